@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace qf {
+
+struct SaveResult {
+    bool ok = false;
+    QString error; // readable reason when !ok
+    explicit operator bool() const { return ok; }
+};
+
+// Every file the program writes goes through here: the bytes go to a
+// temporary file beside the target, which replaces the target only once it
+// is complete, so a failed save leaves any earlier file as it was.
+class FileSaver {
+public:
+    static SaveResult save(const QString& path, const QByteArray& bytes);
+
+    // For writers that stream (an encrypting device, a large list). The
+    // writer returns false, optionally with a reason, to abandon the save.
+    using Writer = std::function<bool(QIODevice& out, QString& error)>;
+    static SaveResult save(const QString& path, const Writer& writer);
+};
+
+} // namespace qf

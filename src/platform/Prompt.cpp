@@ -1,0 +1,127 @@
+#include "platform/Prompt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace qf {
+namespace {
+
+class WidgetPrompt final : public Prompt {
+public:
+    QString openFile(QWidget* parent, const QString& filter) override
+    {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters(TranslateFileFilter(filter));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+    QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
+                     const QString& defaultExtension, bool overwritePrompt) override
+    {
+        QFileDialog dialog(parent);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(TranslateFileFilter(filter));
+        dialog.setDefaultSuffix(defaultExtension);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt);
+        dialog.selectFile(proposedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
+    }
+
+protected:
+    Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
+                       Buttons buttons, Icon icon) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(caption);
+        box.setText(text);
+        switch (icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        switch (buttons) {
+        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default:
+            // Closing the box with Esc or its close button: Windows answers
+            // IDCANCEL, or IDNO / IDOK where the box has no Cancel.
+            if (buttons == Buttons::YesNo) return Answer::No;
+            if (buttons == Buttons::Ok) return Answer::Ok;
+            return Answer::Cancel;
+        }
+    }
+};
+
+WidgetPrompt& widgetPrompt()
+{
+    static WidgetPrompt prompt;
+    return prompt;
+}
+
+Prompt* g_installed = nullptr;
+
+} // namespace
+
+QString AppTitle()
+{
+    return QStringLiteral("QuillfastTool");
+}
+
+Prompt::Answer Prompt::message(QWidget* parent, const QString& text, const QString& caption,
+                               Buttons buttons, Icon icon)
+{
+    return showMessage(parent, text, caption.isEmpty() ? AppTitle() : caption, buttons, icon);
+}
+
+Prompt& Prompt::instance()
+{
+    return g_installed ? *g_installed : widgetPrompt();
+}
+
+void Prompt::install(Prompt* prompt)
+{
+    g_installed = prompt;
+}
+
+QStringList TranslateFileFilter(const QString& windowsFilter)
+{
+    QStringList parts = windowsFilter.split(QLatin1Char('|'));
+    while (!parts.isEmpty() && parts.constLast().isEmpty())
+        parts.removeLast();
+
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts.at(i);
+        description.remove(trailingPatterns);
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            p = p.trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(description.trimmed(), patterns.join(QLatin1Char(' ')));
+    }
+    if (filters.isEmpty())
+        filters << QStringLiteral("All Files (*)");
+    return filters;
+}
+
+} // namespace qf

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace qf {
+
+// The title message boxes carry when their caller gives no caption.
+QString AppTitle();
+
+// Every message box and file dialog of the program goes through this one
+// interface, so that tests can answer them from a script.
+class Prompt {
+public:
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~Prompt() = default;
+
+    // An empty caption shows the application title.
+    Answer message(QWidget* parent, const QString& text, const QString& caption = QString(),
+                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+
+    // Filters come in the Windows form "Text Files (*.txt)|*.txt||".
+    // An empty result means the user cancelled.
+    virtual QString openFile(QWidget* parent, const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
+                             const QString& defaultExtension, bool overwritePrompt) = 0;
+
+    static Prompt& instance();
+    // Takes no ownership; nullptr restores the real dialogs.
+    static void install(Prompt* prompt);
+
+protected:
+    virtual Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
+                               Buttons buttons, Icon icon) = 0;
+};
+
+// The Windows filter form "A (*.a)|*.a|B|*.b;*.c||" as Qt name filters.
+QStringList TranslateFileFilter(const QString& windowsFilter);
+
+} // namespace qf

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Prompt.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace qf {
+
+// Answers message boxes and file dialogs from queues and records every call,
+// for tests. An empty queue gives the first button, or an empty file name
+// (cancelled).
+class ScriptedPrompt final : public Prompt {
+public:
+    enum class Kind { Message, OpenFile, SaveFile };
+
+    struct Call {
+        Kind kind = Kind::Message;
+        QString text;
+        QString caption;
+        Buttons buttons = Buttons::Ok;
+        Icon icon = Icon::None;
+        // File dialogs only.
+        QString filter;
+        QString proposedName;
+        QString defaultExtension;
+        bool overwritePrompt = false;
+    };
+
+    void pushAnswer(Answer answer) { m_answers.enqueue(answer); }
+    void pushFile(const QString& path) { m_files.enqueue(path); }
+
+    const QList<Call>& calls() const { return m_calls; }
+    // The texts of the message boxes shown, in order.
+    QStringList messages() const;
+    void clear();
+
+    QString openFile(QWidget* parent, const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
+                     const QString& defaultExtension, bool overwritePrompt) override;
+
+protected:
+    Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
+                       Buttons buttons, Icon icon) override;
+
+private:
+    QQueue<Answer> m_answers;
+    QQueue<QString> m_files;
+    QList<Call> m_calls;
+};
+
+// Installs a scripted prompt for the life of a scope (a test).
+class ScopedScriptedPrompt {
+public:
+    ScopedScriptedPrompt() { Prompt::install(&m_prompt); }
+    ~ScopedScriptedPrompt() { Prompt::install(nullptr); }
+    ScopedScriptedPrompt(const ScopedScriptedPrompt&) = delete;
+    ScopedScriptedPrompt& operator=(const ScopedScriptedPrompt&) = delete;
+
+    ScriptedPrompt& operator*() { return m_prompt; }
+    ScriptedPrompt* operator->() { return &m_prompt; }
+
+private:
+    ScriptedPrompt m_prompt;
+};
+
+} // namespace qf

@@ -1,0 +1,28 @@
+#include "platform/Settings.h"
+
+#include <QSettings>
+
+namespace qf {
+
+QString SettingsOrganization()
+{
+    return QStringLiteral("应用程序向导生成的本地应用程序");
+}
+
+QString SettingsApplication()
+{
+    return QStringLiteral("QuillfastTool");
+}
+
+std::unique_ptr<QSettings> AppSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       SettingsOrganization(), SettingsApplication());
+}
+
+std::unique_ptr<QSettings> IniFile(const QString& path)
+{
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+} // namespace qf

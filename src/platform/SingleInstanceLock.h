@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace qf {
+
+// One program instance per user session: an exclusive lock on a file of the
+// given name in $XDG_RUNTIME_DIR (or a private folder under /tmp). The
+// system drops the lock when the process ends, however it ends.
+class SingleInstanceLock {
+public:
+    explicit SingleInstanceLock(const QString& name);
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+
+    // False when another holder has the name (or the lock file cannot be made).
+    bool acquired() const { return m_fd >= 0; }
+    QString lockFilePath() const { return m_path; }
+
+    static QString lockFolder();
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace qf

@@ -1,0 +1,55 @@
+#include "common/TestSupport.h"
+
+#include "platform/AppDirectory.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <stdexcept>
+
+namespace qf::test {
+
+TempAppDirectory::TempAppDirectory()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    QDir(m_dir.path()).mkpath(QStringLiteral("system"));
+    SetAppDirectory(m_dir.path());
+}
+
+TempAppDirectory::~TempAppDirectory()
+{
+    SetAppDirectory(QString());
+}
+
+QString TempAppDirectory::path() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
+
+QString TempAppDirectory::filePath(const QString& relative) const
+{
+    return path() + relative;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write test file " + path.toStdString());
+}
+
+QString FixturePath(const QString& name)
+{
+    return QStringLiteral(QF_FIXTURES_DIR "/") + name;
+}
+
+} // namespace qf::test
