@@ -1,0 +1,242 @@
+#include "framework/CBaseDialog.h"
+
+#include "framework/CListControl.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Prompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+// Enter never presses a default button on a page: it moves the focus like
+// Tab, for the nearest page around the focused control. Popups and other
+// windows on the way keep their own Enter.
+class EnterAsTabFilter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        for (QWidget* w = widget; w; w = w->parentWidget()) {
+            if (auto* page = qobject_cast<CBaseDialog*>(w)) {
+                if (event->type() == QEvent::KeyPress)
+                    page->MoveFocusLikeTab();
+                return true;
+            }
+            if (w->isWindow())
+                return false;
+        }
+        return false;
+    }
+};
+
+void loadCardBinTableOnce()
+{
+}
+
+void installEnterAsTab()
+{
+    static EnterAsTabFilter* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new EnterAsTabFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+QString controlText(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+        return text->toPlainText();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    return control->property("text").toString();
+}
+
+void setControlText(QWidget* control, const QString& value)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (edit->text() != value)
+            edit->setText(value);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->isEditable()) {
+            combo->setEditText(value);
+        } else {
+            combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly));
+        }
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(value);
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
+        if (text->toPlainText() != value)
+            text->setPlainText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(value);
+    } else {
+        control->setProperty("text", value);
+    }
+}
+
+} // namespace
+
+CBaseDialog::CBaseDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
+{
+    installEnterAsTab();
+    loadCardBinTableOnce();
+}
+
+CBaseDialog::~CBaseDialog() = default;
+
+void CBaseDialog::EmbedIn(QWidget* host)
+{
+    setParent(host, Qt::Widget);
+}
+
+void CBaseDialog::ResetForm(int) {}
+
+bool CBaseDialog::ValidateForm(int, int)
+{
+    return true;
+}
+
+void CBaseDialog::FormToRow(int) {}
+
+void CBaseDialog::SetImportField(int, QString) {}
+
+void CBaseDialog::SetHostDialog(CBaseDialog*) {}
+
+int CBaseDialog::OnAccountChosen(CListControl*)
+{
+    return 0;
+}
+
+void CBaseDialog::MoveFocusLikeTab()
+{
+    focusNextChild();
+}
+
+void CBaseDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes a chooser, never a page shown inside the main window.
+    if (event->key() == Qt::Key_Escape && IsEmbedded()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QString FieldTooLongMessage(int maxChars)
+{
+    return QStringLiteral("输入的字符请不要多于 %1 个。").arg(maxChars);
+}
+
+void CBaseDialog::BindText(QWidget* control, QString* member, int maxChars)
+{
+    Binding b;
+    b.read = [this, control, member, maxChars] {
+        const QString text = controlText(control);
+        if (maxChars > 0 && text.size() > maxChars) {
+            qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(),
+                                           qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
+            control->setFocus();
+            if (auto* edit = qobject_cast<QLineEdit*>(control))
+                edit->selectAll();
+            return false;
+        }
+        *member = text;
+        return true;
+    };
+    b.write = [control, member] { setControlText(control, *member); };
+    m_bindings << b;
+}
+
+void CBaseDialog::BindIndex(QComboBox* combo, int* member)
+{
+    Binding b;
+    b.read = [combo, member] { *member = combo->currentIndex(); return true; };
+    b.write = [combo, member] { combo->setCurrentIndex(*member); };
+    m_bindings << b;
+}
+
+void CBaseDialog::BindCheck(QAbstractButton* button, int* member)
+{
+    Binding b;
+    b.read = [button, member] { *member = button->isChecked() ? 1 : 0; return true; };
+    b.write = [button, member] { button->setChecked(*member != 0); };
+    m_bindings << b;
+}
+
+void CBaseDialog::BindRadio(const QList<QAbstractButton*>& group, int* member)
+{
+    Binding b;
+    b.read = [group, member] {
+        *member = -1;
+        for (int i = 0; i < group.size(); ++i)
+            if (group.at(i)->isChecked()) {
+                *member = i;
+                break;
+            }
+        return true;
+    };
+    b.write = [group, member] {
+        for (int i = 0; i < group.size(); ++i) {
+            QAbstractButton* button = group.at(i);
+            // Exclusive groups refuse to uncheck their checked button directly.
+            const bool exclusive = button->autoExclusive();
+            button->setAutoExclusive(false);
+            button->setChecked(i == *member);
+            button->setAutoExclusive(exclusive);
+        }
+    };
+    m_bindings << b;
+}
+
+bool CBaseDialog::ReadForm()
+{
+    for (const Binding& b : m_bindings)
+        if (!b.read())
+            return false;
+    return true;
+}
+
+void CBaseDialog::RefreshForm()
+{
+    for (const Binding& b : m_bindings)
+        b.write();
+}
+
+void AddSortedComboItem(QComboBox* combo, const QString& entry)
+{
+    const QByteArray key = qf::AnsiCodec::encode(entry);
+    int at = 0;
+    while (at < combo->count() && qf::AnsiCodec::encode(combo->itemText(at)) <= key)
+        ++at;
+    combo->insertItem(at, entry);
+}
+
+void FillSortedComboBox(QComboBox* combo, const QStringList& entries)
+{
+    QStringList sorted = entries;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return qf::AnsiCodec::encode(a) < qf::AnsiCodec::encode(b);
+    });
+    combo->clear();
+    combo->addItems(sorted);
+}

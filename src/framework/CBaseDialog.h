@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class CListControl;
+class QAbstractButton;
+class QComboBox;
+
+// The base of every page, chooser and roster: four flags, Enter moving the
+// focus like Tab, the one-time card-BIN load, the form data exchange and the
+// page interface through which the business view and the list helpers drive
+// a page without knowing its class.
+class CBaseDialog : public QDialog {
+    Q_OBJECT
+public:
+    CBaseDialog(int templateId, QWidget* parent = nullptr);
+    ~CBaseDialog() override;
+
+    int TemplateId() const { return m_templateId; }
+
+    // Shows the dialog as a page inside the given widget instead of a window.
+    void EmbedIn(QWidget* host);
+    bool IsEmbedded() const { return !isWindow(); }
+
+    // The page interface.
+    virtual void ResetForm(int clearModified);
+    virtual int ConfirmLeave() = 0;
+    virtual bool ValidateForm(int line, int fromImport);
+    virtual void FormToRow(int row);
+    virtual void SetImportField(int column, QString value);
+    virtual void SetHostDialog(CBaseDialog* host);
+    virtual int OnAccountChosen(CListControl* rosterList);
+    virtual int ExportTxt(CListControl* list, QString name, int ask);
+    virtual int ExportExcel(CListControl* list, QString name);
+    virtual int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum);
+
+    // Form data exchange. ReadForm copies the bound controls into their
+    // members in binding order; a text longer than its limit shows
+    // "输入的字符请不要多于 %1 个。", puts the focus there and stops, so later
+    // members keep their values. RefreshForm copies the members back.
+    bool ReadForm();
+    void RefreshForm();
+
+    // Moves the focus to the next control, as Tab does.
+    void MoveFocusLikeTab();
+
+    int m_bEditMode = 0;
+    int m_bResultView = 0;
+    int m_bModified = 0;
+    int m_bChooseMode = 0;
+
+protected:
+    // maxChars 0: no limit. Works for line edits, labels, editable combo
+    // boxes and plain text edits.
+    void BindText(QWidget* control, QString* member, int maxChars = 0);
+    // The selected index of a drop-down list (-1: none).
+    void BindIndex(QComboBox* combo, int* member);
+    // A check box or a single option button: 1 checked, 0 not.
+    void BindCheck(QAbstractButton* button, int* member);
+    // A group of option buttons: the index of the checked one, -1 for none.
+    void BindRadio(const QList<QAbstractButton*>& group, int* member);
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Binding {
+        std::function<bool()> read; // false: stop the exchange
+        std::function<void()> write;
+    };
+    QList<Binding> m_bindings;
+    int m_templateId;
+};
+
+// The message of an over-long form field.
+QString FieldTooLongMessage(int maxChars);
+
+// Fills a drop-down in the order a Chinese list box sorts its entries
+// (GBK byte order, which puts Chinese in pinyin order).
+void FillSortedComboBox(QComboBox* combo, const QStringList& entries);
+void AddSortedComboItem(QComboBox* combo, const QString& entry);
