@@ -1,0 +1,96 @@
+#include "framework/Money.h"
+
+namespace qf {
+namespace {
+
+// 16 integer digits keep every amount and any sum of a realistic list far
+// inside qint64 (about 9.2e16 yuan).
+constexpr int kMaxIntegerDigits = 16;
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+bool Money::isAmountText(QStringView text)
+{
+    int digits = 0;
+    int decimals = -1; // -1: no point seen yet
+    for (QChar c : text) {
+        if (isDigit(c)) {
+            ++digits;
+            if (decimals >= 0 && ++decimals > 2)
+                return false;
+        } else if (c == QLatin1Char('.') && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+std::optional<Money> Money::parse(QStringView text)
+{
+    if (!isAmountText(text))
+        return std::nullopt;
+    qint64 yuan = 0;
+    qint64 fraction = 0;
+    int integerDigits = 0;
+    int decimals = -1;
+    for (QChar c : text) {
+        if (c == QLatin1Char('.')) {
+            decimals = 0;
+            continue;
+        }
+        const int digit = c.unicode() - '0';
+        if (decimals < 0) {
+            if (integerDigits > 0 || digit != 0)
+                ++integerDigits; // leading zeros do not count
+            if (integerDigits > kMaxIntegerDigits)
+                return std::nullopt;
+            yuan = yuan * 10 + digit;
+        } else {
+            fraction = fraction * 10 + digit;
+            ++decimals;
+        }
+    }
+    if (decimals == 1)
+        fraction *= 10; // ".5" is fifty fen
+    return Money(yuan * 100 + fraction);
+}
+
+Money Money::parse(QStringView text, bool* ok)
+{
+    const std::optional<Money> money = parse(text);
+    if (ok)
+        *ok = money.has_value();
+    return money.value_or(Money());
+}
+
+QString Money::toString() const
+{
+    // Work on the magnitude as unsigned so that the smallest qint64 prints too.
+    const bool negative = m_fen < 0;
+    const quint64 magnitude = negative ? 0 - static_cast<quint64>(m_fen) : static_cast<quint64>(m_fen);
+    const quint64 cents = magnitude % 100;
+    QString text = QString::number(magnitude / 100);
+    text += QLatin1Char('.');
+    text += QLatin1Char(static_cast<char>('0' + cents / 10));
+    text += QLatin1Char(static_cast<char>('0' + cents % 10));
+    if (negative)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+std::optional<Money> Money::checkedAdd(Money a, Money b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a.m_fen, b.m_fen, &sum))
+        return std::nullopt;
+    return Money(sum);
+}
+
+} // namespace qf

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+class QIODevice;
+
+namespace qf {
+
+// Reads the next line of a file opened for reading in binary mode (without
+// QIODevice::Text) into `line`, replacing its contents, and returns the
+// number of bytes stored.
+//
+// A line ends only at CR LF, which is not stored: a bare LF, or a CR followed
+// by anything but LF, stays inside the line; a CR as the very last byte of
+// the file is dropped. The whole line is returned whatever its length; the
+// caller decides what length it accepts.
+//
+// 0 is returned for an empty line and at the end of the file; `endOfFile`,
+// when given, tells them apart (true only when no line was left to read).
+// -1 when there is no file or it is not open for reading.
+qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile = nullptr);
+
+} // namespace qf

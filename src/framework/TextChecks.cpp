@@ -1,0 +1,131 @@
+#include "framework/TextChecks.h"
+
+#include "framework/Money.h"
+#include "platform/AnsiCodec.h"
+
+namespace qf {
+namespace {
+
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Every GBK byte of the text satisfies the test. In GBK every character
+// outside ASCII starts with a byte of 0x81 or more, and none of the classes
+// holds such a byte, so the first one decides and its trail byte (which may
+// look like 'x' or '|') is never examined. ASCII text is its own GBK form.
+template <typename ByteTest>
+bool everyAnsiByte(const QString& text, ByteTest test)
+{
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (!test(static_cast<char>(c.unicode())))
+            return false;
+    }
+    if (ascii)
+        return true;
+    const QByteArray bytes = AnsiCodec::encode(text);
+    for (char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80 || !test(b))
+            return false;
+    return true;
+}
+
+int atLeastOne(int count)
+{
+    return count == 0 ? 1 : count;
+}
+
+} // namespace
+
+QString TrimSpaces(const QString& text)
+{
+    // ' ' is never part of a double-byte GBK character, so trimming the
+    // characters is trimming the bytes.
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return text.mid(begin, end - begin);
+}
+
+int CountPipeSeparators(const QString& text)
+{
+    return atLeastOne(static_cast<int>(text.count(QLatin1Char('|'))));
+}
+
+int CountPipeSeparators(const QByteArray& ansiBytes)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < ansiBytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(ansiBytes.at(i));
+        if (b >= 0x81 && b <= 0xFE)
+            ++i; // skip the trail byte of a double-byte character
+        else if (b == '|')
+            ++count;
+    }
+    return atLeastOne(count);
+}
+
+int CountTildePipeSeparators(const QString& text)
+{
+    return atLeastOne(static_cast<int>(text.count(QStringLiteral("~|~"))));
+}
+
+QString RemoveLineFeeds(const QString& text)
+{
+    QString result = text;
+    result.remove(QLatin1Char('\n'));
+    return result;
+}
+
+bool IsAllDigits(const QString& text)
+{
+    return everyAnsiByte(text, isAsciiDigit);
+}
+
+bool IsIdNumberChars(const QString& text)
+{
+    return everyAnsiByte(text, [](char c) { return isAsciiDigit(c) || c == 'x' || c == 'X'; });
+}
+
+bool IsAmountChars(const QString& text)
+{
+    return everyAnsiByte(text, [](char c) { return isAsciiDigit(c) || c == '.'; });
+}
+
+QString NormalizeAmountText(const QString& text)
+{
+    if (!Money::isAmountText(text))
+        return text;
+    qsizetype zeros = 0;
+    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    if (zeros == text.size())
+        return QStringLiteral("0.00");
+    QString rest = text.mid(zeros);
+    if (rest.startsWith(QLatin1Char('.')))
+        rest.prepend(QLatin1Char('0'));
+    return rest;
+}
+
+QString Utf8ToText(const QByteArray& utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray TextToUtf8WithBom(const QString& text)
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace qf

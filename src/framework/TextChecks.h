@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace qf {
+
+// Small checks and clean-ups of field texts. The character checks look at
+// the text as the bank's files carry it (GBK bytes), so a Chinese character
+// is never a digit, a point, an 'x' or a blank. They look at the whole text,
+// however long.
+
+// The text without leading and trailing ' ' (tabs and full-width blanks
+// stay, as do blanks inside). A text of blanks only becomes empty.
+QString TrimSpaces(const QString& text);
+
+// The number of '|' separators, but 1 when there is none: a line without a
+// separator counts like a line with one.
+int CountPipeSeparators(const QString& text);
+// The same over GBK bytes; a trail byte of a double-byte character that
+// happens to be 0x7C is not a separator.
+int CountPipeSeparators(const QByteArray& ansiBytes);
+
+// The number of "~|~" separators, 1 when there is none.
+int CountTildePipeSeparators(const QString& text);
+
+// The text with every line feed removed (carriage returns stay).
+QString RemoveLineFeeds(const QString& text);
+
+// True when every character is '0' to '9'; true for an empty text.
+bool IsAllDigits(const QString& text);
+// True when every character is '0' to '9', 'x' or 'X'; true for an empty text.
+bool IsIdNumberChars(const QString& text);
+// True when every character is '0' to '9' or '.'; true for an empty text.
+// Only the character class: "1.2.3" passes (see Money::isAmountText).
+bool IsAmountChars(const QString& text);
+
+// Tidies an amount text: leading '0's dropped, "0.00" when nothing is left,
+// a "0" put back in front of a leading '.': "007.50" -> "7.50",
+// "000" -> "0.00", ".5" and "0.5" -> "0.5", "100" stays. A text that is not
+// an amount (Money::isAmountText) is returned unchanged, so that the
+// caller's amount check still sees it as it was keyed.
+QString NormalizeAmountText(const QString& text);
+
+// UTF-8 bytes to text.
+QString Utf8ToText(const QByteArray& utf8);
+// The text as UTF-8 after the byte-order mark EF BB BF.
+QByteArray TextToUtf8WithBom(const QString& text);
+
+} // namespace qf
