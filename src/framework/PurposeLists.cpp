@@ -16,13 +16,15 @@ const QStringList g_transferPurposes = {
     QStringLiteral("运费"),
 };
 
-const QStringList g_intraBankPayrollPurposes = {
-    QStringLiteral("工资"),     QStringLiteral("奖金"),       QStringLiteral("津贴"),     QStringLiteral("补贴"),
-    QStringLiteral("加班工资"), QStringLiteral("特殊工资"),   QStringLiteral("创造发明奖"), QStringLiteral("劳动保险"),
-    QStringLiteral("员工福利"), QStringLiteral("退休金"),     QStringLiteral("劳保费"),   QStringLiteral("独生子女费"),
-    QStringLiteral("劳务费"),   QStringLiteral("咨询费"),     QStringLiteral("借款"),     QStringLiteral("差旅费"),
-    QStringLiteral("保险款"),
-};
+const QStringList g_intraBankPayrollPurposes = [] {
+    // The intra-bank page's files carry purpose codes, and its list words
+    // three purposes its own way.
+    QStringList texts = g_payrollPurposes;
+    texts[6] = QStringLiteral("创造发明奖");
+    texts[9] = QStringLiteral("退休金");
+    texts[16] = QStringLiteral("保险款");
+    return texts;
+}();
 
 const QStringList g_payrollPurposeCodes = [] {
     QStringList codes;
