@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qf {
+
+// What a workbook cell holds, as the list imports tell them apart.
+enum class CellKind { Empty, Text, Number, Currency, DateTime, Boolean, Error };
+
+struct WorkbookCell {
+    CellKind kind = CellKind::Empty;
+    // Text: the text (shared, inline and rich text alike); Error: the error
+    // value as the spreadsheet shows it ("#N/A", "#DIV/0!").
+    QString text;
+    // Number and Currency: the value; DateTime: the serial day number of the
+    // 1900 date system (time as the fraction); Boolean: 1 or 0.
+    double number = 0;
+
+    bool isNumeric() const { return kind == CellKind::Number || kind == CellKind::Currency; }
+};
+
+// The used range of a sheet, 1-based. A sheet with no cells gives A1 with one
+// row and one column, the way spreadsheets report an empty sheet.
+struct WorkbookRange {
+    int firstRow = 1;
+    int firstColumn = 1;
+    int rowCount = 1;
+    int columnCount = 1;
+
+    int lastRow() const { return firstRow + rowCount - 1; }
+    int lastColumn() const { return firstColumn + columnCount - 1; }
+};
+
+enum class WorkbookError {
+    None,
+    Missing,      // no such file, or it cannot be read
+    NotAWorkbook, // the content is neither .xlsx nor .xls
+    Damaged,      // it looks like a workbook but cannot be read as one
+};
+
+// Reads the active sheet of an .xlsx or .xls workbook; the format is told by
+// the file's content, never by its name. All cells are read at open, so the
+// file is not held open afterwards.
+class WorkbookReader {
+public:
+    WorkbookReader();
+    ~WorkbookReader();
+    WorkbookReader(const WorkbookReader&) = delete;
+    WorkbookReader& operator=(const WorkbookReader&) = delete;
+
+    // False when the file cannot be read; error() and errorText() say why,
+    // and the reader then holds an empty sheet.
+    bool open(const QString& path);
+
+    WorkbookError error() const { return m_error; }
+    QString errorText() const { return m_errorText; }
+
+    QString sheetName() const { return m_sheetName; }
+    WorkbookRange usedRange() const { return m_range; }
+
+    // The cell at a 1-based row and column; Empty outside the stored cells.
+    WorkbookCell cell(int row, int column) const;
+
+    // Implementation detail shared with the format loaders.
+    struct Entry {
+        quint64 key;
+        WorkbookCell cell;
+    };
+    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
+
+private:
+    void clear();
+
+    WorkbookError m_error = WorkbookError::None;
+    QString m_errorText;
+    QString m_sheetName;
+    WorkbookRange m_range;
+    std::vector<Entry> m_cells; // sorted by key
+};
+
+// A cell as text for a list import: empty → "", text unchanged, number and
+// currency with two decimals ("12345.60"), rounded half away from zero from
+// the shortest decimal form of the value, so whole numbers of up to 15 digits
+// come out exactly. With cutDecimals the number text is cut before its '.'
+// ("12345"). Dates, times, Booleans and errors have no such text: nullopt.
+std::optional<QString> WorkbookImportText(const WorkbookCell& cell, bool cutDecimals = false);
+
+// The shortest decimal text that reads back as the value, never in exponent
+// form ("12345", "0.125", "6222020200000000000").
+QString WorkbookNumberText(double value);
+
+} // namespace qf

@@ -1,0 +1,50 @@
+#pragma once
+
+// Shared by the .xlsx and .xls loaders of WorkbookReader; not for callers.
+
+#include "platform/Workbook.h"
+
+#include <string_view>
+
+namespace qf::workbook_detail {
+
+// The active sheet as a loader hands it over.
+struct Sheet {
+    QString name;
+    std::vector<WorkbookReader::Entry> cells; // any order; sorted by the reader
+    bool any = false;                         // some cell (with a value or a format) was seen
+    int minRow = 0, minColumn = 0, maxRow = 0, maxColumn = 0;
+
+    void extend(int row, int column)
+    {
+        if (!any) {
+            any = true;
+            minRow = maxRow = row;
+            minColumn = maxColumn = column;
+            return;
+        }
+        minRow = std::min(minRow, row);
+        maxRow = std::max(maxRow, row);
+        minColumn = std::min(minColumn, column);
+        maxColumn = std::max(maxColumn, column);
+    }
+};
+
+struct Failure {
+    WorkbookError error = WorkbookError::None;
+    QString reason;
+};
+
+// Each returns false and fills failure when the file cannot be read.
+bool LoadXlsx(const QString& path, Sheet& sheet, Failure& failure);
+bool LoadXls(const QString& path, Sheet& sheet, Failure& failure);
+
+enum class NumberFormatClass { Plain, DateTime, Currency };
+NumberFormatClass ClassifyBuiltinNumberFormat(int id);
+NumberFormatClass ClassifyNumberFormatCode(std::string_view code);
+
+// Sheet limits shared by both formats.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+} // namespace qf::workbook_detail

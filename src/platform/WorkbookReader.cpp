@@ -1,0 +1,151 @@
+#include "platform/Workbook.h"
+#include "platform/WorkbookLoad.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <new>
+
+namespace qf {
+
+namespace {
+
+const QByteArray kZipMagic("PK\x03\x04", 4);
+const QByteArray kEmptyZipMagic("PK\x05\x06", 4);
+const QByteArray kCompoundFileMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+
+} // namespace
+
+WorkbookReader::WorkbookReader() = default;
+WorkbookReader::~WorkbookReader() = default;
+
+void WorkbookReader::clear()
+{
+    m_error = WorkbookError::None;
+    m_errorText.clear();
+    m_sheetName.clear();
+    m_range = WorkbookRange();
+    m_cells.clear();
+}
+
+bool WorkbookReader::open(const QString& path)
+{
+    clear();
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.exists() || info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        m_error = WorkbookError::Missing;
+        m_errorText = info.exists() && !info.isDir() ? QStringLiteral("cannot read %1: %2").arg(path, file.errorString())
+                                                     : QStringLiteral("no such file: %1").arg(path);
+        return false;
+    }
+    const QByteArray head = file.read(8);
+    file.close();
+
+    workbook_detail::Sheet sheet;
+    workbook_detail::Failure failure;
+    bool loaded = false;
+    try {
+        if (head.startsWith(kZipMagic) || head.startsWith(kEmptyZipMagic))
+            loaded = workbook_detail::LoadXlsx(path, sheet, failure);
+        else if (head == kCompoundFileMagic)
+            loaded = workbook_detail::LoadXls(path, sheet, failure);
+        else
+            failure = {WorkbookError::NotAWorkbook, QStringLiteral("the file is neither an .xlsx nor an .xls workbook")};
+    } catch (const std::bad_alloc&) {
+        failure = {WorkbookError::Damaged, QStringLiteral("not enough memory to read the workbook")};
+        loaded = false;
+    }
+    if (!loaded) {
+        m_error = failure.error == WorkbookError::None ? WorkbookError::Damaged : failure.error;
+        m_errorText = failure.reason;
+        return false;
+    }
+
+    m_sheetName = sheet.name;
+    m_cells = std::move(sheet.cells);
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // A cell given twice: the later one holds.
+    auto last = std::unique(m_cells.rbegin(), m_cells.rend(), [](const Entry& a, const Entry& b) { return a.key == b.key; });
+    m_cells.erase(m_cells.begin(), last.base());
+    if (sheet.any) {
+        m_range.firstRow = sheet.minRow;
+        m_range.firstColumn = sheet.minColumn;
+        m_range.rowCount = sheet.maxRow - sheet.minRow + 1;
+        m_range.columnCount = sheet.maxColumn - sheet.minColumn + 1;
+    }
+    return true;
+}
+
+WorkbookCell WorkbookReader::cell(int row, int column) const
+{
+    const quint64 wanted = key(row, column);
+    const auto found = std::lower_bound(m_cells.begin(), m_cells.end(), wanted,
+                                        [](const Entry& entry, quint64 k) { return entry.key < k; });
+    if (found == m_cells.end() || found->key != wanted || row < 1 || column < 1)
+        return {};
+    return found->cell;
+}
+
+QString WorkbookNumberText(double value)
+{
+    char buffer[1100]; // the longest fixed form of a double is about 770 characters
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (ec != std::errc())
+        return QString();
+    QString text = QString::fromLatin1(buffer, end - buffer);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+namespace {
+
+// "12345.605" → "12345.61": the decimal text rounded half away from zero.
+QString twoDecimals(const QString& decimal)
+{
+    const bool negative = decimal.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? decimal.mid(1) : decimal;
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    const bool roundUp = fraction.size() > 2 && fraction[2] >= QLatin1Char('5');
+    fraction = (fraction + QStringLiteral("00")).left(2);
+    QString number = whole + fraction; // in hundredths
+    if (roundUp) {
+        qsizetype i = number.size() - 1;
+        for (; i >= 0 && number[i] == QLatin1Char('9'); --i)
+            number[i] = QLatin1Char('0');
+        if (i < 0)
+            number.prepend(QLatin1Char('1'));
+        else
+            number[i] = QChar(number[i].unicode() + 1);
+    }
+    QString result = number.left(number.size() - 2) + QLatin1Char('.') + number.right(2);
+    const bool zero = std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+    return negative && !zero ? QLatin1Char('-') + result : result;
+}
+
+} // namespace
+
+std::optional<QString> WorkbookImportText(const WorkbookCell& cell, bool cutDecimals)
+{
+    switch (cell.kind) {
+    case CellKind::Empty:
+        return QString();
+    case CellKind::Text:
+        return cell.text;
+    case CellKind::Number:
+    case CellKind::Currency: {
+        const QString text = twoDecimals(WorkbookNumberText(cell.number));
+        return cutDecimals ? text.left(text.indexOf(QLatin1Char('.'))) : text;
+    }
+    case CellKind::DateTime:
+    case CellKind::Boolean:
+    case CellKind::Error:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace qf

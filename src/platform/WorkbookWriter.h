@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/FileSaver.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace qf {
+
+// The path a workbook is saved under: the content is always .xlsx, so a name
+// without an extension, or ending in ".xls", gets ".xlsx"; any other name is
+// kept as given.
+QString WorkbookSavePath(const QString& name);
+
+// A new workbook with one sheet whose every cell is formatted as text ("@").
+class WorkbookWriter {
+public:
+    explicit WorkbookWriter(const QString& sheetName);
+
+    // Puts a text at a 1-based row and column; a later text at the same place
+    // replaces an earlier one. A leading apostrophe, a spreadsheet's mark for
+    // "keep this as text", is dropped: the cell is text anyway.
+    void setText(int row, int column, const QString& text);
+
+    // Writes the workbook to WorkbookSavePath(path) through FileSaver, so a
+    // failed save leaves an earlier file untouched. Fails, with a reason, on an
+    // invalid sheet name, a cell outside the sheet or a text too long for a
+    // cell, as well as on any write failure.
+    SaveResult save(const QString& path) const;
+
+private:
+    struct Entry {
+        int row;
+        int column;
+        QString text;
+    };
+    QString m_sheetName;
+    std::vector<Entry> m_cells;
+};
+
+} // namespace qf
