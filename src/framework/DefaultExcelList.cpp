@@ -1,0 +1,6 @@
+#include "framework/CBaseDialog.h"
+
+int CBaseDialog::ExportExcel(CListControl*, QString)
+{
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The default list text file of every page: no header, each line '|' then
+// each field of columns 1 to the last followed by '|', CR LF, GBK.
+#include "framework/CBaseDialog.h"
+#include "framework/CListControl.h"
+#include "framework/ListHelpers.h"
+#include "framework/ReadFileLine.h"
+#include "framework/TextChecks.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Clock.h"
+#include "platform/FileSaver.h"
+#include "platform/Prompt.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
+const QString kFormatError = QStringLiteral("导入文件格式错误，导入失败！");
+
+// The most rows the default import takes, and what it says when it stops there.
+constexpr int kImportRowLimit = 10000;
+const QString kImportLimitMessage = QStringLiteral("已超过代发工具上限一万条!导入终止");
+
+// Lines longer than this were never readable by the program's files.
+constexpr qsizetype kMaxLineBytes = 1023;
+
+} // namespace
+
+int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
+{
+    if (!list)
+        return 0;
+    QString path = name;
+    if (ask) {
+        path = qf::Prompt::instance().saveFile(this, name + qf::Clock::format("%Y%m%d"), kTextFilter, QString(), true);
+        if (path.isEmpty())
+            return 0;
+        if (!path.contains(QLatin1String(".txt")))
+            path += QLatin1String(".txt");
+    }
+    QString text;
+    const int columns = list->GetColumnCount();
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        text += QLatin1Char('|');
+        for (int c = 1; c < columns; ++c)
+            text += qf::RemoveLineFeeds(list->GetItemText(r, c)) + QLatin1Char('|');
+        text += QLatin1String("\r\n");
+    }
+    return qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok ? 1 : 0;
+}
+
+int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum)
+{
+    if (!list)
+        return -2;
+    qf::Prompt& prompt = qf::Prompt::instance();
+    if (path.isEmpty()) {
+        path = prompt.openFile(this, kTextFilter);
+        if (path.isEmpty())
+            return -1;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -2;
+
+    list->DeleteAllItems();
+    const int columns = list->GetColumnCount();
+    int linesRead = 0;
+    int imported = 0;
+    int lineNumber = 0;
+    QByteArray bytes;
+    bool endOfFile = false;
+    while (qf::ReadFileLine(&file, bytes, &endOfFile) >= 0 && !endOfFile) {
+        ++lineNumber;
+        // A blank line ends nothing: the lines after it are read too.
+        if (bytes.isEmpty())
+            continue;
+        if (bytes.size() > kMaxLineBytes) {
+            prompt.message(this, QStringLiteral("第%1行文件格式错误,导入失败!").arg(lineNumber), QStringLiteral("提示"));
+            return -4;
+        }
+        QString line = qf::AnsiCodec::decode(bytes);
+        if (imported < 2 && qf::CountPipeSeparators(line) != columns) {
+            prompt.message(this, kFormatError, QStringLiteral("提示"));
+            return -4;
+        }
+        if (list->GetItemCount() >= kImportRowLimit) {
+            prompt.message(this, kImportLimitMessage);
+            return -5;
+        }
+        ++linesRead;
+        if (!qf::SplitFields(this, line, columns)) {
+            prompt.message(this, kFormatError, QStringLiteral("提示"));
+            return -4;
+        }
+        if (amountColumn != 0 && !ValidateForm(linesRead, 1))
+            continue;
+        ++imported;
+        const int last = list->GetItemCount() - 1;
+        const int number = last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1;
+        const int row = list->InsertItem(list->GetItemCount(), QString::number(number));
+        list->SetCheck(row, true);
+        list->EnsureVisible(row);
+        FormToRow(row);
+    }
+
+    if (amountColumn != 0) {
+        qf::SumListColumn(sum, list, amountColumn, count);
+        prompt.message(this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(linesRead).arg(imported),
+                       QStringLiteral("提示"));
+    } else if (count) {
+        *count = QString::number(imported);
+    }
+    return imported;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class CBaseDialog;
+class CListControl;
+
+namespace qf {
+
+// Hands the fields of a '|' line to the page: the text before the first '|'
+// is field 0, the text after the k-th '|' up to the next is field k. Every
+// field below count goes to SetImportField, an empty one too, so a blank
+// field clears the form's value instead of keeping the previous record's.
+// The line is consumed. False when the line holds fewer than count '|'
+// (the fields before the missing one have been handed over).
+bool SplitFields(CBaseDialog* host, QString& line, int count);
+
+// Row count into *count ("%d") and the exact sum of the column into *sum
+// (two decimals). A cell that is no amount adds its leading number, cut to
+// two decimals. -1 (texts untouched) when there is no list.
+int SumListColumn(QString* sum, const CListControl* list, int column, QString* count);
+
+// Column 0 as 1, 2, ... ("%d") and as 000001, 000002, ... ("%06d").
+void RenumberRows(CListControl* list);
+void RenumberRowsPadded(CListControl* list);
+
+// Roster deletion: asks, deletes the selected rows, renumbers and, given a
+// file name, rewrites the roster through the host's ExportTxt. Returns the
+// rows deleted, 0 when the user said no, 1 when nothing was selected, -1
+// without a list.
+int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list);
+
+// Single-entry pages: deletes the selected row, from the result list and its
+// twin in the full list when the page shows results.
+void DeleteSelectedRow(CListControl* resultList, CListControl* fullList, CBaseDialog* page);
+
+// Single-entry pages: writes the form into the edited row, or appends a new
+// numbered row (to both lists in the result view).
+void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* resultList);
+
+// Roster lines "|f1|f2|...|" (the leading '|' may be missing): the fields
+// numbered from 1, without the text after the last '|'.
+QStringList RosterFields(const QString& line);
+
+// Appends the roster record unless a line of the file has the same account
+// (field 1): then "该账号信息已经存在" and 0. 1 appended, 0 otherwise.
+int AppendUniqueRecord(const QString& path, const QString& record);
+
+// Field `field` of every line that contains the query in it. 0 found,
+// -1 no path, -2 file missing or nothing found.
+int SearchRosterFile(const QString& path, const QString& query, int field, QStringList* results);
+
+// All fields of the first line whose field `field` equals the key. 0 found,
+// -1 no path, -2 file missing or not found.
+int ReadRosterRecord(const QString& path, const QString& key, int field, QStringList* fields);
+
+} // namespace qf

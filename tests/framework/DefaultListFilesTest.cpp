@@ -1,0 +1,120 @@
+#include "TestPage.h"
+
+#include "common/TestSupport.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using qf::test::ReadBytes;
+using qf::test::WriteBytes;
+
+namespace {
+
+class DefaultListFiles : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+    QTemporaryDir dir;
+    qf::ScopedScriptedPrompt prompt;
+    TestPage page;
+};
+
+} // namespace
+
+TEST_F(DefaultListFiles, ExportWritesGbkPipeLinesAndImportReadsThemBack)
+{
+    AddRow(page.list, {"1", "x", "y"});
+    AddRow(page.list, {"2", QStringLiteral("张三"), "z\nz"});
+    const QString file = path(QStringLiteral("list.txt"));
+    EXPECT_EQ(page.ExportTxt(page.list, file, 0), 1);
+    EXPECT_EQ(ReadBytes(file), QByteArray("|x|y|\r\n|\xD5\xC5\xC8\xFD|zz|\r\n"));
+    EXPECT_TRUE(prompt->calls().isEmpty()) << "the export says nothing";
+
+    QString count, sum;
+    EXPECT_EQ(page.ImportTxt(page.list, file, 0, &count, &sum), 2);
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "x", "y"}, {"2", QStringLiteral("张三"), "zz"}}));
+    EXPECT_EQ(count, QStringLiteral("2"));
+    EXPECT_TRUE(page.list->GetCheck(0));
+}
+
+TEST_F(DefaultListFiles, ExportAsksWithADatedNameAndAddsTxt)
+{
+    qf::Clock::set(QDateTime(QDate(2026, 12, 14), QTime(10, 0)));
+    const QString chosen = path(QStringLiteral("chosen"));
+    prompt->pushFile(chosen);
+    EXPECT_EQ(page.ExportTxt(page.list, QStringLiteral("名册"), 1), 1);
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("名册20261214"));
+    EXPECT_EQ(prompt->calls().at(0).filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
+    EXPECT_TRUE(prompt->calls().at(0).overwritePrompt);
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".txt")));
+    // Cancelled: 0 and nothing written.
+    EXPECT_EQ(page.ExportTxt(page.list, QStringLiteral("名册"), 1), 0);
+    qf::Clock::reset();
+}
+
+TEST_F(DefaultListFiles, ExportThatCannotWriteReportsFailure)
+{
+    AddRow(page.list, {"1", "x", "y"});
+    EXPECT_EQ(page.ExportTxt(page.list, path(QStringLiteral("no/such/folder.txt")), 0), 0);
+}
+
+TEST_F(DefaultListFiles, ImportCases)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int amountColumn;
+        int result;
+        QList<QStringList> rows;
+        QStringList messages;
+    };
+    const QString summary = QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息");
+    const QString format = QStringLiteral("导入文件格式错误，导入失败！");
+    const Case cases[] = {
+        {"wrong separator count on line 1", "|x|y|z|\r\n|p|q|\r\n", 0, -4, {}, {format}},
+        {"wrong count on line 2 too", "|x|y|\r\n|p|\r\n", 0, -4, {{"1", "x", "y"}}, {format}},
+        {"a short line after two rows", "|a|b|\r\n|c|d|\r\n|e\r\n", 0, -4,
+         {{"1", "a", "b"}, {"2", "c", "d"}}, {format}},
+        {"refused line counts as read, not imported", "|a|1|\r\n|bad|2|\r\n|c|3|\r\n", 2, 2,
+         {{"1", "a", "1"}, {"2", "c", "3"}}, {QStringLiteral("第2条数据有误"), summary.arg(3).arg(2)}},
+        {"a blank line in the middle is skipped", "|a|1|\r\n\r\n|c|2|\r\n", 2, 2,
+         {{"1", "a", "1"}, {"2", "c", "2"}}, {summary.arg(2).arg(2)}},
+        {"a line over 1023 bytes", "|a|1|\r\n|" + QByteArray(1030, 'x') + "|2|\r\n", 0, -4,
+         {{"1", "a", "1"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
+        {"empty file", "", 0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        AddRow(page.list, {"9", "old", "row"});
+        const QString file = path(QStringLiteral("in.txt"));
+        WriteBytes(file, c.bytes);
+        QString count, sum;
+        EXPECT_EQ(page.ImportTxt(page.list, file, c.amountColumn, &count, &sum), c.result);
+        EXPECT_EQ(Rows(page.list), c.rows);
+        EXPECT_EQ(prompt->messages(), c.messages);
+    }
+}
+
+TEST_F(DefaultListFiles, ImportStopsAtTheRowLimitWithAMatchingMessage)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 10001; ++i)
+        bytes += "|a|1|\r\n";
+    const QString file = path(QStringLiteral("big.txt"));
+    WriteBytes(file, bytes);
+    QString count, sum;
+    EXPECT_EQ(page.ImportTxt(page.list, file, 0, &count, &sum), -5);
+    EXPECT_EQ(page.list->GetItemCount(), 10000);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止")});
+    EXPECT_EQ(prompt->calls().at(0).caption, QStringLiteral("QuillfastTool"));
+}
+
+TEST_F(DefaultListFiles, ImportCancelledOrMissing)
+{
+    QString count, sum;
+    EXPECT_EQ(page.ImportTxt(page.list, QString(), 0, &count, &sum), -1);
+    EXPECT_EQ(prompt->calls().at(0).filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
+    EXPECT_EQ(page.ImportTxt(page.list, path(QStringLiteral("none.txt")), 0, &count, &sum), -2);
+}

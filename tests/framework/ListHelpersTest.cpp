@@ -1,0 +1,206 @@
+#include "TestPage.h"
+
+#include "common/TestSupport.h"
+#include "framework/ListHelpers.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using qf::test::ReadBytes;
+using qf::test::WriteBytes;
+using Answer = qf::Prompt::Answer;
+
+TEST(SplitFields, HandsEveryFieldOnEmptyOnesToo)
+{
+    TestPage page;
+    page.a = QStringLiteral("left over");
+    QString line = QStringLiteral("1|A||9|");
+    EXPECT_TRUE(qf::SplitFields(&page, line, 4));
+    const QList<QPair<int, QString>> expected{{0, QStringLiteral("1")}, {1, QStringLiteral("A")},
+                                              {2, QString()}, {3, QStringLiteral("9")}};
+    EXPECT_EQ(page.imported, expected);
+    EXPECT_EQ(page.b, QString()) << "an empty field clears the form, never keeps the last record's value";
+
+    page.imported.clear();
+    line = QStringLiteral("1|A||9|");
+    EXPECT_FALSE(qf::SplitFields(&page, line, 5));
+    EXPECT_EQ(page.imported.size(), 4);
+}
+
+TEST(SumListColumn, SumsExactly)
+{
+    CListControl list;
+    list.InsertColumn(0, QStringLiteral("序号"));
+    list.InsertColumn(1, QStringLiteral("金额"));
+    QString sum = QStringLiteral("x"), count = QStringLiteral("x");
+    EXPECT_EQ(qf::SumListColumn(&sum, &list, 1, &count), 0);
+    EXPECT_EQ(count, QStringLiteral("0"));
+    EXPECT_EQ(sum, QStringLiteral("0.00"));
+
+    for (const char* amount : {"1.005", "2", "abc"})
+        AddRow(&list, {QString(), QString::fromLatin1(amount)});
+    qf::SumListColumn(&sum, &list, 1, &count);
+    EXPECT_EQ(count, QStringLiteral("3"));
+    EXPECT_EQ(sum, QStringLiteral("3.00"));
+
+    // Amounts a double-and-cut sum gets wrong: 0.10 + 0.20 + ... ten thousand times.
+    list.DeleteAllItems();
+    for (int i = 0; i < 10000; ++i)
+        AddRow(&list, {QString(), i % 2 ? QStringLiteral("0.10") : QStringLiteral("0.20")});
+    qf::SumListColumn(&sum, &list, 1, &count);
+    EXPECT_EQ(sum, QStringLiteral("1500.00"));
+    EXPECT_EQ(qf::SumListColumn(&sum, nullptr, 1, &count), -1);
+}
+
+TEST(RenumberRows, PlainAndPadded)
+{
+    CListControl list;
+    list.InsertColumn(0, QStringLiteral("序号"));
+    for (const char* n : {"7", "1", "9"})
+        AddRow(&list, {QString::fromLatin1(n)});
+    qf::RenumberRows(&list);
+    EXPECT_EQ(Rows(&list), (QList<QStringList>{{"1"}, {"2"}, {"3"}}));
+    qf::RenumberRowsPadded(&list);
+    EXPECT_EQ(Rows(&list), (QList<QStringList>{{"000001"}, {"000002"}, {"000003"}}));
+}
+
+class RosterPage : public TestPage {
+public:
+    int ExportTxt(CListControl* l, QString name, int ask) override
+    {
+        exports << name;
+        return CBaseDialog::ExportTxt(l, name, ask);
+    }
+    QStringList exports;
+};
+
+TEST(DeleteSelectedRecords, AsksDeletesRenumbersAndRewritesTheRoster)
+{
+    qf::ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString roster = dir.path() + QStringLiteral("/recacc.txt");
+    RosterPage page;
+    page.list->SetSingleSelection(false);
+    for (const char* name : {"a", "b", "c", "d"})
+        AddRow(page.list, {QString(), QString::fromLatin1(name), QStringLiteral("x")});
+    qf::RenumberRows(page.list);
+
+    // Nothing selected: the choice message, no question.
+    EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, page.list), 1);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("请选择需要删除的记录")});
+    EXPECT_EQ(prompt->calls().at(0).caption, QStringLiteral("提示"));
+
+    page.list->SetItemSelected(1, true);
+    page.list->SetItemSelected(2, true);
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, page.list), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
+    EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::YesNo);
+    EXPECT_EQ(page.list->GetItemCount(), 4);
+    EXPECT_TRUE(page.exports.isEmpty());
+
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, page.list), 2);
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "a", "x"}, {"2", "d", "x"}}));
+    EXPECT_EQ(page.list->GetSelectedRows(), QList<int>{1});
+    EXPECT_EQ(page.exports, QStringList{roster});
+    EXPECT_EQ(ReadBytes(roster), QByteArray("|a|x|\r\n|d|x|\r\n"));
+    EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, nullptr), -1);
+}
+
+TEST(CommitFormToList, NumbersAfterTheLastRowAndEditsInBothLists)
+{
+    TestPage page;
+    page.a = QStringLiteral("p");
+    page.b = QStringLiteral("1.00");
+    qf::CommitFormToList(&page, page.list, page.results);
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "p", "1.00"}}));
+    EXPECT_EQ(page.m_bModified, 1);
+
+    page.list->SetItemText(0, 0, QStringLiteral("7"));
+    qf::CommitFormToList(&page, page.list, page.results);
+    EXPECT_EQ(page.list->GetItemText(1, 0), QStringLiteral("8"));
+
+    // Editing in the result view changes the result row and its twin.
+    AddRow(page.results, {"1", "p", "1.00"});
+    page.results->SetItemSelected(0, true);
+    page.m_bResultView = 1;
+    page.m_bEditMode = 1;
+    page.a = QStringLiteral("q");
+    qf::CommitFormToList(&page, page.list, page.results);
+    EXPECT_EQ(page.m_bEditMode, 0);
+    EXPECT_EQ(page.m_bResultView, 1);
+    EXPECT_EQ(Rows(page.results), (QList<QStringList>{{"1", "q", "1.00"}}));
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"7", "q", "1.00"}, {"8", "p", "1.00"}}));
+
+    // Adding in the result view adds to both lists.
+    page.a = QStringLiteral("r");
+    qf::CommitFormToList(&page, page.list, page.results);
+    EXPECT_EQ(Rows(page.results).last(), (QStringList{"2", "r", "1.00"}));
+    EXPECT_EQ(Rows(page.list).last(), (QStringList{"9", "r", "1.00"}));
+}
+
+TEST(DeleteSelectedRow, DeletesTheSelectedSearchRowAndItsTwin)
+{
+    TestPage page;
+    for (const char* name : {"a", "b", "c"})
+        AddRow(page.list, {QString(), QString::fromLatin1(name), QStringLiteral("1")});
+    qf::RenumberRows(page.list);
+    page.list->SetItemSelected(0, true); // a selection the search view hides
+    AddRow(page.results, {"1", "b", "1"});
+    page.results->SetItemSelected(0, true);
+    page.m_bResultView = 1;
+
+    qf::DeleteSelectedRow(page.results, page.list, &page);
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "a", "1"}, {"2", "c", "1"}}));
+    EXPECT_EQ(page.results->GetItemCount(), 0);
+    EXPECT_EQ(page.m_bModified, 1);
+
+    // Main list: the row in the deleted one's place is selected; the last row's predecessor after it.
+    page.m_bResultView = 0;
+    page.list->SetItemSelected(1, true);
+    qf::DeleteSelectedRow(page.results, page.list, &page);
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "a", "1"}}));
+    EXPECT_EQ(page.list->GetSelectedRows(), QList<int>{0});
+    const int resetsBefore = page.resets;
+    qf::DeleteSelectedRow(page.results, page.list, &page);
+    EXPECT_EQ(page.list->GetItemCount(), 0);
+    EXPECT_GT(page.resets, resetsBefore) << "an emptied list resets the form";
+}
+
+TEST(RosterFiles, AppendUniqueSearchAndRead)
+{
+    qf::ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/roster.txt");
+    // Lines with and without the leading '|', a blank line, no CR LF at the end.
+    WriteBytes(path, QByteArray("|6222001|\xD5\xC5\xC8\xFD|\r\n\r\n6222002|bob|"));
+
+    EXPECT_EQ(qf::AppendUniqueRecord(path, QStringLiteral("|6222002|other|")), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("该账号信息已经存在")});
+    EXPECT_EQ(qf::AppendUniqueRecord(path, QStringLiteral("|6222001|x|")), 0);
+    EXPECT_EQ(ReadBytes(path), QByteArray("|6222001|\xD5\xC5\xC8\xFD|\r\n\r\n6222002|bob|"));
+
+    EXPECT_EQ(qf::AppendUniqueRecord(path, QStringLiteral("|6222003|李四|")), 1);
+    EXPECT_EQ(ReadBytes(path), QByteArray("|6222001|\xD5\xC5\xC8\xFD|\r\n\r\n6222002|bob|\r\n|6222003|\xC0\xEE\xCB\xC4|\r\n"));
+    EXPECT_EQ(qf::AppendUniqueRecord(QString(), QStringLiteral("|1|")), 0);
+
+    QStringList found;
+    EXPECT_EQ(qf::SearchRosterFile(path, QStringLiteral("62220"), 1, &found), 0);
+    EXPECT_EQ(found, (QStringList{"6222001", "6222002", "6222003"}));
+    found.clear();
+    EXPECT_EQ(qf::SearchRosterFile(path, QStringLiteral("张"), 2, &found), 0);
+    EXPECT_EQ(found, QStringList{QStringLiteral("张三")});
+    EXPECT_EQ(qf::SearchRosterFile(path, QStringLiteral("zz"), 2, &found), -2);
+    EXPECT_EQ(qf::SearchRosterFile(QString(), QStringLiteral("zz"), 2, &found), -1);
+    EXPECT_EQ(qf::SearchRosterFile(dir.path() + QStringLiteral("/none.txt"), QStringLiteral("1"), 1, &found), -2);
+
+    QStringList record;
+    EXPECT_EQ(qf::ReadRosterRecord(path, QStringLiteral("bob"), 2, &record), 0);
+    EXPECT_EQ(record, (QStringList{"6222002", "bob"}));
+    record.clear();
+    EXPECT_EQ(qf::ReadRosterRecord(path, QStringLiteral("bo"), 2, &record), -2) << "the key matches whole";
+    EXPECT_TRUE(record.isEmpty());
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "framework/CBaseDialog.h"
+#include "framework/CListControl.h"
+#include "platform/Prompt.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// A page with a list 序号/A/B and two bound fields, for driving the base
+// class and the list helpers the way real pages do.
+class TestPage : public CBaseDialog {
+public:
+    explicit TestPage(QWidget* parent = nullptr) : CBaseDialog(999, parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        editA = new QLineEdit(this);
+        editA->setObjectName(QStringLiteral("1001"));
+        editB = new QLineEdit(this);
+        editB->setObjectName(QStringLiteral("1002"));
+        editC = new QLineEdit(this);
+        editC->setObjectName(QStringLiteral("1003"));
+        ok = new QPushButton(QStringLiteral("确定"), this);
+        ok->setDefault(true);
+        list = new CListControl(this);
+        list->InsertColumn(0, QStringLiteral("序号"));
+        list->InsertColumn(1, QStringLiteral("A"));
+        list->InsertColumn(2, QStringLiteral("B"));
+        results = new CListControl(this);
+        results->InsertColumn(0, QStringLiteral("序号"));
+        results->InsertColumn(1, QStringLiteral("A"));
+        results->InsertColumn(2, QStringLiteral("B"));
+        for (QWidget* w : {static_cast<QWidget*>(editA), static_cast<QWidget*>(editB),
+                           static_cast<QWidget*>(editC), static_cast<QWidget*>(ok),
+                           static_cast<QWidget*>(list), static_cast<QWidget*>(results)})
+            layout->addWidget(w);
+        BindText(editA, &a, 30);
+        BindText(editB, &b, 30);
+        BindText(editC, &c);
+        connect(ok, &QPushButton::clicked, this, [this] { ++okClicks; });
+    }
+
+    int ConfirmLeave() override { return 0; }
+    void SetImportField(int column, QString value) override
+    {
+        if (column == 1) a = value;
+        if (column == 2) b = value;
+        imported << qMakePair(column, value);
+    }
+    bool ValidateForm(int line, int fromImport) override
+    {
+        if (a == QLatin1String("bad")) {
+            qf::Prompt::instance().message(this, QStringLiteral("第%1条数据有误").arg(line), QStringLiteral("提示"));
+            return false;
+        }
+        validated << qMakePair(line, fromImport);
+        return true;
+    }
+    void FormToRow(int row) override
+    {
+        CListControl* target = m_bResultView ? results : list;
+        target->SetItemText(row, 1, a);
+        target->SetItemText(row, 2, b);
+    }
+    void ResetForm(int clearModified) override
+    {
+        ++resets;
+        if (clearModified)
+            m_bModified = 0;
+    }
+
+    QLineEdit* editA;
+    QLineEdit* editB;
+    QLineEdit* editC;
+    QPushButton* ok;
+    CListControl* list;
+    CListControl* results;
+    QString a, b, c;
+    int okClicks = 0;
+    int resets = 0;
+    QList<QPair<int, QString>> imported;
+    QList<QPair<int, int>> validated;
+};
+
+// Rows as lists of texts, column 0 included.
+inline QList<QStringList> Rows(const CListControl* list)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            row << list->GetItemText(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
+inline void AddRow(CListControl* list, const QStringList& cells)
+{
+    const int row = list->InsertItem(list->GetItemCount(), cells.value(0));
+    for (int c = 1; c < cells.size(); ++c)
+        list->SetItemText(row, c, cells.at(c));
+}
