@@ -1,0 +1,414 @@
+#include "refdata/TableLoader.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
+#include "platform/ManualResetEvent.h"
+#include "refdata/BankTable.h"
+
+#include <QFile>
+
+#include <chrono>
+
+namespace qf {
+namespace {
+
+constexpr int kBankFile = 0;
+constexpr int kMemberFile = 1;
+// The own-bank copy keeps only this many characters of the clearing number.
+constexpr int kOwnClearingLength = 12;
+
+std::atomic<int>& loadingFlag(RefTable table)
+{
+    switch (table) {
+    case RefTable::MemberCodes:
+        return g_memberCodeTableLoading;
+    case RefTable::Banks:
+        return g_bankTableLoading;
+    default:
+        return g_ownBankTableLoading;
+    }
+}
+
+void clearTable(RefTable table)
+{
+    switch (table) {
+    case RefTable::MemberCodes:
+        MemberCodeTable().clear();
+        break;
+    case RefTable::Banks:
+        BankTable().clear();
+        break;
+    case RefTable::OwnBanks:
+        OwnBankTable().clear();
+        break;
+    }
+}
+
+bool tableIsEmpty(RefTable table)
+{
+    switch (table) {
+    case RefTable::MemberCodes:
+        return MemberCodeTable().isEmpty();
+    case RefTable::Banks:
+        return BankTable().isEmpty();
+    default:
+        return OwnBankTable().isEmpty();
+    }
+}
+
+// Reads the open file line by line until its end or an empty line.
+void readLines(QFile& file, const std::function<bool(const QString&, int)>& line)
+{
+    QByteArray bytes;
+    for (int number = 1;; ++number) {
+        ReadTableLine(&file, bytes);
+        const QString text = AnsiCodec::decode(bytes);
+        if (text.isEmpty() || !line(text, number))
+            return;
+    }
+}
+
+} // namespace
+
+RefTableLoader& RefTableLoader::instance()
+{
+    // Never destroyed: its worker may still run while the process exits.
+    static auto* loader = new RefTableLoader();
+    return *loader;
+}
+
+int RefTableLoader::fileOf(RefTable table)
+{
+    return table == RefTable::MemberCodes ? kMemberFile : kBankFile;
+}
+
+std::mutex& RefTableLoader::fileMutex(RefTable table)
+{
+    static std::mutex mutexes[2];
+    return mutexes[fileOf(table)];
+}
+
+QString RefTableLoader::tableFilePath(RefTable table)
+{
+    return AppFilePath(fileOf(table) == kMemberFile ? QStringLiteral(".\\system\\vipcode.txt")
+                                                    : QStringLiteral(".\\system\\roleid.txt"));
+}
+
+bool RefTableLoader::parseLine(RefTable table, const QString& line, int lineNumber)
+{
+    switch (table) {
+    case RefTable::MemberCodes: {
+        // The first line is a header, whatever it holds.
+        if (line.isEmpty() || lineNumber == 1)
+            return true;
+        const BankRecord fields = ParseBankLine(line);
+        // Same split as a bank line: field 0 is the code, field 1 the name.
+        MemberCodeTable().insert(fields.bankNo, MemberCode{fields.kind, fields.bankNo});
+        return true;
+    }
+    case RefTable::Banks:
+    case RefTable::OwnBanks: {
+        if (line.isEmpty())
+            return true;
+        const BankRecord record =
+            ParseBankLine(line, table == RefTable::OwnBanks ? kOwnClearingLength : -1);
+        (table == RefTable::Banks ? BankTable() : OwnBankTable()).insert(BankRecordKey(record), record);
+        return true;
+    }
+    }
+    return true;
+}
+
+void RefTableLoader::startRun()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_shutdown)
+            return;
+        m_runQueued = true;
+        if (m_runActive)
+            m_superseded = true;
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { workerLoop(); });
+    }
+    m_changed.notify_all();
+}
+
+void RefTableLoader::workerLoop()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_shutdown || m_runQueued; });
+        if (m_shutdown)
+            return;
+        m_runQueued = false;
+        m_superseded = false;
+        m_runActive = true;
+        lock.unlock();
+        runOnce();
+        lock.lock();
+        m_runActive = false;
+        m_changed.notify_all();
+    }
+}
+
+void RefTableLoader::runOnce()
+{
+    for (RefTable table : {RefTable::MemberCodes, RefTable::Banks, RefTable::OwnBanks}) {
+        if (!preWait(true))
+            return;
+        load(table);
+    }
+}
+
+bool RefTableLoader::preWait(bool inRun)
+{
+    std::unique_lock lock(m_mutex);
+    const auto endRun = [&] { return m_shutdown || (inRun && m_superseded); };
+    m_changed.wait_for(lock, std::chrono::milliseconds(m_preWaitMs), endRun);
+    return !endRun();
+}
+
+void RefTableLoader::loadTable(RefTable table)
+{
+    if (preWait(false))
+        load(table);
+}
+
+void RefTableLoader::load(RefTable table)
+{
+    std::unique_lock fileLock(fileMutex(table));
+    QFile file(tableFilePath(table));
+    if (!file.open(QIODevice::ReadOnly))
+        return; // the table keeps what it holds
+
+    quint64 loadId = 0;
+    std::shared_ptr<const LineHook> hook;
+    {
+        std::lock_guard lock(m_mutex);
+        TableState& state = m_tables[static_cast<std::size_t>(table)];
+        state.loading = 1;
+        loadingFlag(table) = 1;
+        loadId = ++state.started;
+        hook = m_lineHook;
+    }
+    clearTable(table);
+
+    QByteArray bytes;
+    for (int number = 1;; ++number) {
+        if (hook && *hook)
+            (*hook)(table, number);
+        if (shouldStop(table, loadId))
+            break;
+        ReadTableLine(&file, bytes);
+        const QString line = AnsiCodec::decode(bytes);
+        if (line.isEmpty())
+            break;
+        parseLine(table, line, number);
+    }
+    file.close();
+
+    // Ended before the file lock goes, so loads of a table end in order.
+    {
+        std::lock_guard lock(m_mutex);
+        TableState& state = m_tables[static_cast<std::size_t>(table)];
+        state.loading = 0;
+        loadingFlag(table) = 0;
+        ++state.ended;
+        if (state.stopFor == loadId)
+            state.stopFor = 0;
+        updateEventStop();
+    }
+    m_changed.notify_all();
+}
+
+bool RefTableLoader::shouldStop(RefTable table, quint64 loadId)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_shutdown || m_replacing[static_cast<std::size_t>(fileOf(table))] > 0)
+        return true;
+    TableState& state = m_tables[static_cast<std::size_t>(table)];
+    if (state.stopFor != loadId)
+        return false;
+    state.stopFor = 0;
+    updateEventStop();
+    return true;
+}
+
+void RefTableLoader::updateEventStop()
+{
+    bool pending = false;
+    for (const TableState& state : m_tables)
+        pending = pending || state.stopFor != 0;
+    ManualResetEvent& event = ManualResetEvent::named(QStringLiteral("EventStop"));
+    if (pending)
+        event.set();
+    else
+        event.reset();
+}
+
+bool RefTableLoader::requestStop(RefTable table)
+{
+    std::lock_guard lock(m_mutex);
+    TableState& state = m_tables[static_cast<std::size_t>(table)];
+    if (!state.loading)
+        return false;
+    state.stopFor = state.started;
+    updateEventStop();
+    return true;
+}
+
+void RefTableLoader::stopLoading()
+{
+    for (RefTable table : {RefTable::MemberCodes, RefTable::Banks, RefTable::OwnBanks})
+        requestStop(table);
+}
+
+bool RefTableLoader::isLoading(RefTable table) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tables[static_cast<std::size_t>(table)].loading != 0;
+}
+
+bool RefTableLoader::waitForLoad(RefTable table, int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    TableState& state = m_tables[static_cast<std::size_t>(table)];
+    if (!state.loading)
+        return true;
+    // Wait for the load running now, not for the table to fall idle: a new
+    // load may start before this waiter wakes.
+    const quint64 target = state.started;
+    const auto ended = [&] { return state.ended >= target; };
+    ++state.waiters;
+    m_changed.notify_all();
+    bool done = true;
+    if (timeoutMs < 0)
+        m_changed.wait(lock, ended);
+    else
+        done = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ended);
+    --state.waiters;
+    return done;
+}
+
+SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourcePath)
+{
+    const auto file = static_cast<std::size_t>(fileOf(table));
+    {
+        // Every load of this file stops at its next line, and the active run
+        // loads nothing more: the run started below reloads all tables.
+        std::lock_guard lock(m_mutex);
+        ++m_replacing[file];
+        if (m_runActive)
+            m_superseded = true;
+    }
+    m_changed.notify_all();
+
+    SaveResult result;
+    {
+        std::lock_guard fileLock(fileMutex(table));
+        QFile source(sourcePath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            result.error = source.errorString();
+        } else {
+            const QByteArray bytes = source.readAll();
+            if (source.error() != QFileDevice::NoError)
+                result.error = source.errorString();
+            else
+                result = FileSaver::save(tableFilePath(table), bytes);
+        }
+        std::lock_guard lock(m_mutex);
+        --m_replacing[file];
+    }
+    startRun();
+    return result;
+}
+
+void RefTableLoader::loadIfEmpty(RefTable table)
+{
+    if (!tableIsEmpty(table))
+        return;
+    std::lock_guard fileLock(fileMutex(table));
+    // A load may have filled the table while this thread waited for the file.
+    if (!tableIsEmpty(table))
+        return;
+    QFile file(tableFilePath(table));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    readLines(file, [table](const QString& line, int number) { return parseLine(table, line, number); });
+}
+
+bool RefTableLoader::forEachFileLine(RefTable table, const std::function<void(const QString&, int)>& line)
+{
+    std::lock_guard fileLock(fileMutex(table));
+    QFile file(tableFilePath(table));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    readLines(file, [&line](const QString& text, int number) {
+        line(text, number);
+        return true;
+    });
+    return true;
+}
+
+bool RefTableLoader::waitUntilIdle(int timeoutMs)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                              [this] { return !m_runQueued && !m_runActive; });
+}
+
+void RefTableLoader::shutdown()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_shutdown = true;
+        m_runQueued = false;
+    }
+    m_changed.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+    std::lock_guard lock(m_mutex);
+    m_shutdown = false;
+}
+
+void RefTableLoader::setPreWaitMs(int milliseconds)
+{
+    std::lock_guard lock(m_mutex);
+    m_preWaitMs = milliseconds;
+}
+
+void RefTableLoader::setLineHook(LineHook hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_lineHook = hook ? std::make_shared<const LineHook>(std::move(hook)) : nullptr;
+}
+
+int RefTableLoader::blockedWaiters(RefTable table) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tables[static_cast<std::size_t>(table)].waiters;
+}
+
+bool RefTableLoader::isStopPending(RefTable table) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tables[static_cast<std::size_t>(table)].stopFor != 0;
+}
+
+void StartTableLoader()
+{
+    RefTableLoader::instance().startRun();
+}
+
+void WaitForTableLoad(RefTable table)
+{
+    RefTableLoader::instance().waitForLoad(table);
+}
+
+SaveResult ReplaceTableFileAndReload(RefTable table, const QString& sourcePath)
+{
+    return RefTableLoader::instance().replaceTableFile(table, sourcePath);
+}
+
+} // namespace qf

@@ -1,0 +1,273 @@
+#include "refdata/TableTestSupport.h"
+
+#include "platform/AnsiCodec.h"
+#include "refdata/BankTableLookups.h"
+
+#include <QBuffer>
+
+#include <cstring>
+#include <random>
+
+using qf::BankTableLookups;
+using qf::MemberCodeLookups;
+using qf::OwnBankTableLookups;
+using qf::RefTable;
+using qf::RefTableLoader;
+
+namespace {
+
+QStringList keysOf(const QList<BankRecord>& records)
+{
+    QStringList keys;
+    for (const BankRecord& record : records)
+        keys << qf::BankRecordKey(record);
+    return keys;
+}
+
+class BankTableFile : public qf::test::RefTableTest {
+protected:
+    void SetUp() override
+    {
+        RefTableTest::SetUp();
+        installTables();
+    }
+};
+
+} // namespace
+
+TEST(ReadTableLine, EndsAtLfDropsTheCrBeforeItAndReadsLongLinesWhole)
+{
+    const QByteArray longField(5000, 'x');
+    QByteArray bytes = "a|b\r\nbare\rcr|inside\n\r\n" + longField + "\nlast";
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+
+    QByteArray line;
+    const QList<QByteArray> expected = {"a|b", "bare\rcr|inside", "", longField, "last", ""};
+    for (const QByteArray& want : expected) {
+        EXPECT_EQ(qf::ReadTableLine(&buffer, line), want.size());
+        EXPECT_EQ(line, want);
+    }
+
+    QBuffer closed;
+    EXPECT_EQ(qf::ReadTableLine(&closed, line), -1);
+    EXPECT_EQ(qf::ReadTableLine(nullptr, line), -1);
+}
+
+TEST(ParseBankLine, FieldsKeysAndTheOwnBankCut)
+{
+    struct Case {
+        QString line;
+        int clearingLimit;
+        BankRecord want;
+        QString key;
+    };
+    const QList<Case> cases = {
+        {"0|102|工行|102100099996", -1, {"102", "工行", "0", "102100099996", {}, {}}, "102"},
+        {"1|313|北京银行|313100000013|x|y", -1, {"313", "北京银行", "1", "313100000013", {}, {}}, "北京银行"},
+        {"1 |403|邮储|4", -1, {"403", "邮储", "1 ", "4", {}, {}}, "403"},
+        {"孤行", -1, {"", "", "孤行", "", {}, {}}, ""},
+        {"0|1", -1, {"1", "", "0", "", {}, {}}, "1"},
+        {"0|5|n|30510000001399", 12, {"5", "n", "0", "305100000013", {}, {}}, "5"},
+        {"0|5|n|3051", 12, {"5", "n", "0", "3051", {}, {}}, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const BankRecord record = qf::ParseBankLine(c.line, c.clearingLimit);
+        EXPECT_EQ(record, c.want);
+        EXPECT_EQ(qf::BankRecordKey(record), c.key);
+    }
+}
+
+TEST_F(BankTableFile, LoadKeysKindOneByNameFirstLineWinsAndStopsAtTheEmptyLine)
+{
+    RefTableLoader::instance().loadTable(RefTable::Banks);
+    EXPECT_EQ(g_bankTableLoading.load(), 0);
+
+    const QList<BankRecord> all = BankTable().select(nullptr);
+    EXPECT_EQ(keysOf(all), (QStringList{"", "102100099996", "105100000017", "201100000017", "305100000013",
+                                        "403100000004", "北京银行"}));
+    EXPECT_EQ(BankTable().findByKey("102100099996")->bankName, "中国工商银行") << "the first line of a key wins";
+    EXPECT_EQ(BankTable().findByKey("北京银行")->bankNo, "313100000013");
+    EXPECT_EQ(BankTable().findByKey("403100000004")->kind, "1 ") << "\"1 \" is not kind 1";
+    EXPECT_EQ(BankTable().findByKey("")->kind, "孤行");
+    EXPECT_FALSE(BankTable().findByKey("999999999999")) << "nothing after the empty line is read";
+    for (const BankRecord& record : all)
+        EXPECT_FALSE(record.clearingBankNo.contains('\r')) << record.bankNo.toStdString();
+    EXPECT_EQ(BankTable().findByKey("305100000013")->clearingBankNo, "30510000001399");
+}
+
+TEST_F(BankTableFile, OwnBankTableKeepsTwelveCharactersOfTheClearingNumber)
+{
+    RefTableLoader::instance().loadTable(RefTable::OwnBanks);
+    EXPECT_EQ(OwnBankTable().size(), 7);
+    EXPECT_EQ(OwnBankTable().findByKey("305100000013")->clearingBankNo, "305100000013");
+    EXPECT_EQ(OwnBankTable().findByKey("102100099996")->clearingBankNo, "102100099996");
+    EXPECT_TRUE(BankTable().isEmpty()) << "each table is loaded on its own";
+}
+
+TEST_F(BankTableFile, FindBankRecordAnswersAsTheFirstRecordInKeyOrder)
+{
+    struct Case {
+        QString key;
+        QString kind; // empty: FindBankRecord
+        int mode;
+        QString wantNo; // empty: none found
+    };
+    const QList<Case> cases = {
+        {"102100099996", {}, 0, "102100099996"},
+        {"102100099996 ", {}, 0, {}},
+        {"同名银行", {}, 1, "105100000017"}, // later line, but its number sorts first
+        {"北京银行", {}, 1, "313100000013"},
+        {"北京银行", "1", 1, "313100000013"},
+        {"北京银行", "0", 1, {}},
+        {"同名银行", "1", 1, {}},
+        {"403100000004", "1 ", 0, "403100000004"},
+        {"403100000004", "1", 0, {}},
+        {"102100099996", {}, 2, {}},
+        {"999999999999", {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.key + "/" + c.kind + "/" + QString::number(c.mode)).toStdString());
+        const std::optional<BankRecord> found = c.kind.isEmpty()
+            ? BankTableLookups::FindBankRecord(c.key, c.mode)
+            : BankTableLookups::FindBankRecordOfKind(c.key, c.kind, c.mode);
+        EXPECT_EQ(found ? found->bankNo : QString(), c.wantNo);
+    }
+    EXPECT_EQ(BankTableLookups::FindBankRecord("同名银行", 1)->clearingBankNo, "105100000017");
+    EXPECT_EQ(OwnBankTableLookups::FindBankRecord("305100000013", 0)->clearingBankNo, "305100000013");
+}
+
+TEST_F(BankTableFile, LookupReadsTheFileItselfWhileTheTableIsEmpty)
+{
+    QFile::remove(m_app->filePath("system/roleid.txt"));
+    EXPECT_FALSE(BankTableLookups::FindBankRecord("102100099996", 0));
+    EXPECT_TRUE(BankTable().isEmpty());
+
+    installFixture("refdata/roleid.txt", "system/roleid.txt");
+    EXPECT_TRUE(BankTableLookups::FindBankRecord("102100099996", 0)) << "every call tries the file again";
+    EXPECT_EQ(BankTable().size(), 7);
+    EXPECT_EQ(g_bankTableLoading.load(), 0);
+    EXPECT_TRUE(OwnBankTable().isEmpty());
+
+    // The table is no longer empty: a changed file is not read again.
+    qf::test::WriteBytes(m_app->filePath("system/roleid.txt"), "0|555|x|555\n");
+    EXPECT_FALSE(BankTableLookups::FindBankRecord("555", 0));
+}
+
+TEST_F(BankTableFile, AMissingFileKeepsWhatTheTableHolds)
+{
+    RefTableLoader::instance().loadTable(RefTable::Banks);
+    QFile::remove(m_app->filePath("system/roleid.txt"));
+    RefTableLoader::instance().loadTable(RefTable::Banks);
+    EXPECT_EQ(BankTable().size(), 7);
+}
+
+TEST_F(BankTableFile, LongLinesAreReadWhole)
+{
+    const QString name = QString(3000, QChar(0x94F6)); // 6000 GBK bytes
+    qf::test::WriteBytes(m_app->filePath("system/roleid.txt"),
+                         qf::AnsiCodec::encode("1|123|" + name + "|456\r\n0|789|短|789\r\n"));
+    RefTableLoader::instance().loadTable(RefTable::Banks);
+    ASSERT_TRUE(BankTable().findByKey(name));
+    EXPECT_EQ(BankTable().findByKey(name)->clearingBankNo, "456");
+    EXPECT_TRUE(BankTable().findByKey("789"));
+}
+
+TEST(BankRecordTable, IndexesGiveTheAnswerOfAWalkInKeyOrder)
+{
+    // Few distinct values, so numbers, names and kinds collide often.
+    std::mt19937 random(8);
+    const auto pick = [&random](const char* letters) {
+        return QString(QChar(letters[random() % std::strlen(letters)]));
+    };
+    qf::BankRecordTable table;
+    QList<BankRecord> inserted;
+    for (int i = 0; i < 400; ++i) {
+        BankRecord record{pick("abcd") + pick("abcd"), pick("xyz") + pick("xyz"), pick("01"), pick("pq"), {}, {}};
+        table.insert(qf::BankRecordKey(record), record);
+    }
+    const QList<BankRecord> walk = table.select(nullptr);
+    for (const QString& kind : {QString(), QString("0"), QString("1")}) {
+        for (int mode : {0, 1}) {
+            QStringList values;
+            for (const BankRecord& r : walk)
+                values << (mode == 0 ? r.bankNo : r.bankName);
+            values << "none";
+            for (const QString& value : values) {
+                std::optional<BankRecord> walked;
+                for (const BankRecord& r : walk) {
+                    if ((mode == 0 ? r.bankNo : r.bankName) == value && (kind.isEmpty() || r.kind == kind)) {
+                        walked = r;
+                        break;
+                    }
+                }
+                const std::optional<BankRecord> indexed = kind.isEmpty()
+                    ? table.findFirst(mode == 0 ? qf::ByBankNo : qf::ByBankName, value)
+                    : table.findFirst(mode == 0 ? qf::ByKindAndBankNo : qf::ByKindAndBankName,
+                                      qf::BankRecordTable::kindKey(kind, value));
+                EXPECT_EQ(indexed, walked) << value.toStdString() << " kind " << kind.toStdString();
+            }
+        }
+    }
+}
+
+class MemberCodeFile : public qf::test::RefTableTest {
+protected:
+    void SetUp() override
+    {
+        RefTableTest::SetUp();
+        installTables();
+    }
+};
+
+TEST_F(MemberCodeFile, HeaderSkippedFirstNameWinsOrderedByName)
+{
+    RefTableLoader::instance().loadTable(RefTable::MemberCodes);
+    const QList<qf::MemberCode> all = MemberCodeTable().select(nullptr);
+    const QList<qf::MemberCode> want = {{"V004", ""}, {"V001", "丙公司"}, {"V002", "乙公司"}, {"V001", "甲公司"}};
+    EXPECT_EQ(all, want);
+    EXPECT_EQ(g_memberCodeTableLoading.load(), 0);
+}
+
+TEST_F(MemberCodeFile, LookupsByCodeAndByName)
+{
+    struct Case {
+        QString key;
+        int mode;
+        QString wantCode;
+        QString wantName;
+    };
+    const QList<Case> cases = {
+        {"V001", 0, "V001", "丙公司"}, // first in name order, not in the file
+        {"V002", 0, "V002", "乙公司"},
+        {"甲公司", 1, "V001", "甲公司"},
+        {"V003", 0, {}, {}},          // its name was taken by an earlier line
+        {"丁公司", 1, {}, {}},        // after the empty line
+        {"V001", 2, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const auto found = MemberCodeLookups::FindMemberCode(c.key, c.mode);
+        EXPECT_EQ(found ? found->code : QString(), c.wantCode);
+        EXPECT_EQ(found ? found->name : QString(), c.wantName);
+    }
+    EXPECT_EQ(MemberCodeLookups::FindMemberCodeOfKind("乙公司", "ignored", 1)->code, "V002");
+}
+
+TEST_F(MemberCodeFile, FilesThatLoadNothing)
+{
+    const QList<QByteArray> files = {"会员代码|会员名称\r\n", "header\r\n\r\nV001|甲\r\n", ""};
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        qf::test::WriteBytes(m_app->filePath("system/vipcode.txt"), qf::AnsiCodec::encode(QString::fromUtf8(file)));
+        RefTableLoader::instance().loadTable(RefTable::MemberCodes);
+        EXPECT_TRUE(MemberCodeTable().isEmpty());
+    }
+}
+
+TEST_F(MemberCodeFile, CrLfNamesCarryNoCarriageReturn)
+{
+    qf::test::WriteBytes(m_app->filePath("system/vipcode.txt"), qf::AnsiCodec::encode("h\r\nV9|某公司\r\n"));
+    EXPECT_EQ(MemberCodeLookups::FindMemberCode("某公司", 1)->code, "V9");
+}
