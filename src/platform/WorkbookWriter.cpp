@@ -43,7 +43,7 @@ QString WorkbookSavePath(const QString& name)
     if (extension.isEmpty())
         return name + QStringLiteral("xlsx");
     if (extension.compare(QStringLiteral("xls"), Qt::CaseInsensitive) == 0)
-        return name + QLatin1Char('x');
+        return name.left(name.size() - 3) + QStringLiteral("xlsx");
     return name;
 }
 
@@ -75,6 +75,10 @@ SaveResult WorkbookWriter::save(const QString& path) const
             return result;
         }
         const QByteArray sheetName = m_sheetName.toUtf8();
+        if (m_sheetName.isEmpty()) {
+            result.error = QStringLiteral("the sheet has no name");
+            return result;
+        }
         const lxw_error nameError = workbook_validate_sheet_name(workbook.get(), sheetName.constData());
         if (nameError != LXW_NO_ERROR) {
             result.error = QStringLiteral("invalid sheet name \"%1\": %2").arg(m_sheetName, lxwReason(nameError));

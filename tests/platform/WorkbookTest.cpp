@@ -1,0 +1,413 @@
+#include "platform/Workbook.h"
+#include "platform/WorkbookWriter.h"
+
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+using qf::CellKind;
+using qf::WorkbookCell;
+using qf::WorkbookError;
+using qf::WorkbookImportText;
+using qf::WorkbookReader;
+using qf::WorkbookWriter;
+using qf::test::ReadBytes;
+using qf::test::WriteBytes;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return qf::test::FixturePath(QStringLiteral("workbooks/") + QString::fromUtf8(name));
+}
+
+// What a list import makes of a cell: its text, or "<refused>".
+std::string importText(const WorkbookCell& cell, bool cut = false)
+{
+    const std::optional<QString> text = WorkbookImportText(cell, cut);
+    return text ? text->toStdString() : std::string("<refused>");
+}
+
+class WorkbookFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QString copyOf(const char* fixtureName, const QString& as) const
+    {
+        WriteBytes(path(as), ReadBytes(fixture(fixtureName)));
+        return path(as);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(WorkbookReader, ReadsEachCellWithItsKind)
+{
+    struct Case {
+        const char* file;
+        int row, column;
+        CellKind kind;
+        const char* text; // the import text, or "<refused>"
+    };
+    const Case cases[] = {
+        // Shared, rich (runs joined, phonetic hint left out), inline and escaped strings.
+        {"list.xlsx", 1, 1, CellKind::Text, "张三"},
+        {"list.xlsx", 2, 1, CellKind::Text, "李四 "},
+        {"list.xlsx", 3, 1, CellKind::Text, "王五"},
+        {"list.xlsx", 3, 4, CellKind::Text, " "},
+        {"list.xlsx", 4, 1, CellKind::Text, "a\rb"},
+        {"list.xlsx", 4, 4, CellKind::Text, "备注"},
+        {"list.xlsx", 1, 4, CellKind::Text, "6222020200000000001"},
+        // Numbers in columns 2 and 3, with two decimals.
+        {"list.xlsx", 1, 2, CellKind::Number, "12345.00"},
+        {"list.xlsx", 1, 3, CellKind::Number, "12345.60"},
+        {"list.xlsx", 2, 3, CellKind::Number, "0.13"},
+        {"list.xlsx", 3, 2, CellKind::Number, "123456789012345.00"},
+        {"list.xlsx", 3, 3, CellKind::Number, "-7.01"},
+        {"list.xlsx", 4, 2, CellKind::Number, "6222020200000000000.00"},
+        {"list.xlsx", 4, 3, CellKind::Number, "0.00"},
+        // Kinds told by the number format.
+        {"kinds.xlsx", 1, 1, CellKind::DateTime, "<refused>"}, // built-in date
+        {"kinds.xlsx", 1, 2, CellKind::DateTime, "<refused>"}, // yyyy"年"m"月"d"日"
+        {"kinds.xlsx", 1, 3, CellKind::DateTime, "<refused>"}, // [h]:mm
+        {"kinds.xlsx", 3, 3, CellKind::DateTime, "<refused>"}, // ISO date cell
+        {"kinds.xlsx", 1, 4, CellKind::Boolean, "<refused>"},
+        {"kinds.xlsx", 3, 1, CellKind::Boolean, "<refused>"},
+        {"kinds.xlsx", 1, 5, CellKind::Error, "<refused>"},
+        {"kinds.xlsx", 3, 2, CellKind::Error, "<refused>"},
+        {"kinds.xlsx", 2, 1, CellKind::Currency, "1234.50"},  // built-in currency
+        {"kinds.xlsx", 2, 2, CellKind::Currency, "99.99"},    // [$¥-804]#,##0.00
+        {"kinds.xlsx", 2, 3, CellKind::Number, "3.14"},       // 0.00
+        {"kinds.xlsx", 2, 4, CellKind::Number, "42.00"},      // a number in a text-formatted cell stays a number
+        {"kinds.xlsx", 2, 5, CellKind::Text, "xy"},           // cached formula text
+        {"kinds.xlsx", 3, 4, CellKind::Empty, ""},
+        // Cells of a range starting at B5; row 6 holds nothing.
+        {"row5.xlsx", 5, 2, CellKind::Text, "账号"},
+        {"row5.xlsx", 6, 3, CellKind::Empty, ""},
+        {"row5.xlsx", 7, 2, CellKind::Text, "6222020200000001"},
+        {"row5.xlsx", 7, 4, CellKind::Number, "200.50"},
+        // Outside every stored cell.
+        {"row5.xlsx", 1, 1, CellKind::Empty, ""},
+        {"row5.xlsx", 0, 0, CellKind::Empty, ""},
+        {"row5.xlsx", 1048576, 16384, CellKind::Empty, ""},
+    };
+    for (const Case& c : cases) {
+        WorkbookReader reader;
+        ASSERT_TRUE(reader.open(fixture(c.file))) << c.file << ": " << reader.errorText().toStdString();
+        const WorkbookCell cell = reader.cell(c.row, c.column);
+        EXPECT_EQ(cell.kind, c.kind) << c.file << " (" << c.row << ", " << c.column << ")";
+        EXPECT_EQ(importText(cell), c.text) << c.file << " (" << c.row << ", " << c.column << ")";
+    }
+}
+
+TEST(WorkbookReader, KeepsValuesOfDatesBooleansAndErrors)
+{
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(fixture("kinds.xlsx")));
+    EXPECT_EQ(reader.cell(1, 1).number, 45366.0);  // 2024-03-15
+    EXPECT_EQ(reader.cell(1, 2).number, 45366.4375); // 10:30
+    EXPECT_DOUBLE_EQ(reader.cell(3, 3).number, 45366.4375);
+    EXPECT_EQ(reader.cell(1, 4).number, 1.0);
+    EXPECT_EQ(reader.cell(3, 1).number, 0.0);
+    EXPECT_EQ(reader.cell(1, 5).text, QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(reader.cell(3, 2).text, QStringLiteral("#N/A"));
+}
+
+TEST(WorkbookReader, GivesTheUsedRangeAndActiveSheet)
+{
+    struct Case {
+        const char* file;
+        const char* sheet;
+        int firstRow, firstColumn, rowCount, columnCount;
+    };
+    const Case cases[] = {
+        {"list.xlsx", "名单", 1, 1, 4, 4},
+        {"list.xls", "名单", 1, 1, 4, 4},
+        // A formatted cell without a value widens the range to column 6.
+        {"wide.xlsx", "Sheet1", 1, 1, 2, 6},
+        // Starts at row 5, column 2: rows 5 to 7 (not to the count, 3).
+        {"row5.xlsx", "Sheet1", 5, 2, 3, 3},
+        // The second sheet is the active one.
+        {"active.xlsx", "Second", 2, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        WorkbookReader reader;
+        ASSERT_TRUE(reader.open(fixture(c.file))) << c.file << ": " << reader.errorText().toStdString();
+        EXPECT_EQ(reader.sheetName().toStdString(), c.sheet) << c.file;
+        const qf::WorkbookRange range = reader.usedRange();
+        EXPECT_EQ(range.firstRow, c.firstRow) << c.file;
+        EXPECT_EQ(range.firstColumn, c.firstColumn) << c.file;
+        EXPECT_EQ(range.rowCount, c.rowCount) << c.file;
+        EXPECT_EQ(range.columnCount, c.columnCount) << c.file;
+        EXPECT_EQ(range.lastRow(), c.firstRow + c.rowCount - 1) << c.file;
+    }
+}
+
+TEST(WorkbookReader, XlsTwinReadsTheSameAsTheXlsx)
+{
+    WorkbookReader xlsx, xls;
+    ASSERT_TRUE(xlsx.open(fixture("list.xlsx")));
+    ASSERT_TRUE(xls.open(fixture("list.xls"))) << xls.errorText().toStdString();
+    EXPECT_EQ(xls.sheetName(), xlsx.sheetName());
+    const qf::WorkbookRange range = xlsx.usedRange();
+    for (int r = range.firstRow; r <= range.lastRow(); ++r) {
+        for (int c = range.firstColumn; c <= range.lastColumn(); ++c) {
+            const WorkbookCell a = xlsx.cell(r, c), b = xls.cell(r, c);
+            EXPECT_EQ(b.kind, a.kind) << "(" << r << ", " << c << ")";
+            EXPECT_EQ(b.text, a.text) << "(" << r << ", " << c << ")";
+            EXPECT_EQ(b.number, a.number) << "(" << r << ", " << c << ")";
+        }
+    }
+}
+
+TEST(WorkbookReader, XlsDatesAreDates)
+{
+    // The .xls twin of kinds.xlsx. Its currency cells read as plain numbers:
+    // the .xls reader sees no number formats, and both give the same text.
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(fixture("kinds.xls"))) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.cell(1, 1).kind, CellKind::DateTime);
+    EXPECT_EQ(reader.cell(1, 1).number, 45366.0);
+    EXPECT_EQ(reader.cell(1, 2).kind, CellKind::DateTime);
+    EXPECT_EQ(reader.cell(1, 3).kind, CellKind::DateTime);
+    EXPECT_EQ(importText(reader.cell(2, 1)), "1234.50");
+    EXPECT_EQ(importText(reader.cell(2, 2)), "99.99");
+}
+
+TEST_F(WorkbookFiles, FormatIsToldByContentNotByName)
+{
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(copyOf("list.xlsx", QStringLiteral("really-xlsx.xls")))) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("张三"));
+    ASSERT_TRUE(reader.open(copyOf("list.xls", QStringLiteral("really-xls.xlsx")))) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("张三"));
+    ASSERT_TRUE(reader.open(copyOf("list.xlsx", QStringLiteral("no-extension")))) << reader.errorText().toStdString();
+}
+
+TEST_F(WorkbookFiles, UnreadableFilesFailWithAReason)
+{
+    const QByteArray xlsx = ReadBytes(fixture("list.xlsx"));
+    const QByteArray xls = ReadBytes(fixture("list.xls"));
+    ASSERT_FALSE(xlsx.isEmpty());
+    ASSERT_FALSE(xls.isEmpty());
+
+    // Damage the compressed sheet part: the inflate or its CRC check fails.
+    QByteArray corrupt = xlsx;
+    const QByteArray sheetName("xl/worksheets/sheet1.xml");
+    qsizetype name = -1;
+    for (qsizetype at = corrupt.indexOf("PK\x03\x04"); at >= 0; at = corrupt.indexOf("PK\x03\x04", at + 4)) {
+        if (corrupt.mid(at + 30, sheetName.size()) == sheetName) {
+            name = at;
+            break;
+        }
+    }
+    ASSERT_GE(name, 0);
+    const int extra = uchar(corrupt[name + 28]) | (uchar(corrupt[name + 29]) << 8);
+    const qsizetype data = name + 30 + sheetName.size() + extra;
+    for (int i = 2; i < 12; ++i)
+        corrupt[data + i] = char(corrupt[data + i] ^ 0x5A);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes; // null: the file is not created
+        WorkbookError error;
+    };
+    const Case cases[] = {
+        {"missing.xlsx", QByteArray(), WorkbookError::Missing},
+        {"empty.xlsx", QByteArray(""), WorkbookError::NotAWorkbook},
+        {"text.xlsx", QByteArray("账号,金额\r\n6222,1.00\r\n"), WorkbookError::NotAWorkbook},
+        {"foreign.xlsx", ReadBytes(fixture("foreign.xlsx")), WorkbookError::NotAWorkbook},
+        {"half.xlsx", xlsx.left(xlsx.size() / 2), WorkbookError::Damaged},
+        {"header-only.xlsx", xlsx.left(4), WorkbookError::Damaged},
+        {"corrupt.xlsx", corrupt, WorkbookError::Damaged},
+        {"half.xls", xls.left(xls.size() / 2), WorkbookError::Damaged},
+        {"header-only.xls", xls.left(8), WorkbookError::Damaged},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QString::fromUtf8(c.name));
+        if (!c.bytes.isNull())
+            WriteBytes(file, c.bytes);
+        WorkbookReader reader;
+        EXPECT_FALSE(reader.open(file)) << c.name;
+        EXPECT_EQ(reader.error(), c.error) << c.name << ": " << reader.errorText().toStdString();
+        EXPECT_FALSE(reader.errorText().isEmpty()) << c.name;
+        EXPECT_EQ(reader.cell(1, 1).kind, CellKind::Empty) << c.name;
+    }
+
+    WorkbookReader folder;
+    EXPECT_FALSE(folder.open(m_dir.path()));
+    EXPECT_EQ(folder.error(), WorkbookError::Missing);
+}
+
+TEST_F(WorkbookFiles, FailedOpenForgetsTheEarlierWorkbook)
+{
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(fixture("row5.xlsx")));
+    EXPECT_FALSE(reader.open(path(QStringLiteral("missing.xlsx"))));
+    EXPECT_EQ(reader.cell(5, 2).kind, CellKind::Empty);
+    EXPECT_TRUE(reader.sheetName().isEmpty());
+    EXPECT_EQ(reader.usedRange().rowCount, 1);
+    ASSERT_TRUE(reader.open(fixture("row5.xlsx")));
+    EXPECT_EQ(reader.error(), WorkbookError::None);
+    EXPECT_TRUE(reader.errorText().isEmpty());
+}
+
+TEST(WorkbookImportText, TurnsCellsIntoImportTexts)
+{
+    struct Case {
+        CellKind kind;
+        double number;
+        const char* text;  // the cell's text
+        const char* full;  // import text
+        const char* cut;   // import text cut before '.'
+    };
+    const Case cases[] = {
+        {CellKind::Empty, 0, "", "", ""},
+        {CellKind::Text, 0, "0012.50", "0012.50", "0012.50"}, // text is never cut
+        {CellKind::Number, 12345, "", "12345.00", "12345"},
+        {CellKind::Number, 12345.6, "", "12345.60", "12345"},
+        {CellKind::Number, 12345.999, "", "12346.00", "12346"},
+        {CellKind::Number, 1.005, "", "1.01", "1"},    // rounded as written, not as stored in binary
+        {CellKind::Number, 99.995, "", "100.00", "100"},
+        {CellKind::Number, -7.005, "", "-7.01", "-7"},
+        {CellKind::Number, -0.001, "", "0.00", "0"},
+        {CellKind::Number, -0.0, "", "0.00", "0"},
+        {CellKind::Number, 999999999999999, "", "999999999999999.00", "999999999999999"},
+        {CellKind::Number, 1e20, "", "100000000000000000000.00", "100000000000000000000"},
+        {CellKind::Number, 1e-7, "", "0.00", "0"},
+        {CellKind::Currency, 1234.5, "", "1234.50", "1234"},
+        {CellKind::DateTime, 45366, "", "<refused>", "<refused>"},
+        {CellKind::Boolean, 1, "", "<refused>", "<refused>"},
+        {CellKind::Error, 0, "#N/A", "<refused>", "<refused>"},
+    };
+    for (const Case& c : cases) {
+        WorkbookCell cell;
+        cell.kind = c.kind;
+        cell.number = c.number;
+        cell.text = QString::fromUtf8(c.text);
+        EXPECT_EQ(importText(cell), c.full) << c.number;
+        EXPECT_EQ(importText(cell, true), c.cut) << c.number;
+    }
+    EXPECT_EQ(qf::WorkbookNumberText(6222020200000000000.0), QStringLiteral("6222020200000000000"));
+    EXPECT_EQ(qf::WorkbookNumberText(0.125), QStringLiteral("0.125"));
+}
+
+TEST(WorkbookSavePath, GivesXlsxToNamesWithoutExtensionOrEndingInXls)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/tmp/out/转账-20240315", "/tmp/out/转账-20240315.xlsx"},
+        {"/tmp/out/转账.xls", "/tmp/out/转账.xlsx"},
+        {"/tmp/out/转账.XLS", "/tmp/out/转账.xlsx"},
+        {"/tmp/out/转账.xlsx", "/tmp/out/转账.xlsx"},
+        {"/tmp/out/转账.", "/tmp/out/转账.xlsx"},
+        {"/tmp/out.v2/转账", "/tmp/out.v2/转账.xlsx"},
+        {"/tmp/out/转账.txt", "/tmp/out/转账.txt"},
+        {"转账", "转账.xlsx"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(qf::WorkbookSavePath(QString::fromUtf8(name)).toStdString(), expected) << name;
+}
+
+TEST_F(WorkbookFiles, WrittenWorkbookReadsBackAsText)
+{
+    WorkbookWriter writer(QStringLiteral("zqj-tool"));
+    writer.setText(1, 1, QStringLiteral("'6222020200000000001"));
+    writer.setText(1, 2, QStringLiteral("张三"));
+    writer.setText(1, 3, QStringLiteral("12345.60"));
+    writer.setText(2, 1, QStringLiteral("0012"));
+    writer.setText(2, 2, QString());
+    writer.setText(2, 3, QStringLiteral("''quoted"));
+    writer.setText(3, 4, QStringLiteral("first"));
+    writer.setText(3, 4, QStringLiteral("last wins"));
+    writer.setText(3, 1, QStringLiteral(" a\nb "));
+    const QString target = path(QStringLiteral("export.xls"));
+    const qf::SaveResult saved = writer.save(target);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_FALSE(QFile::exists(target)) << "written as .xlsx, never under the .xls name";
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("export.xlsx")});
+
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(qf::WorkbookSavePath(target))) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("zqj-tool"));
+    const qf::WorkbookRange range = reader.usedRange();
+    EXPECT_EQ(range.firstRow, 1);
+    EXPECT_EQ(range.firstColumn, 1);
+    EXPECT_EQ(range.rowCount, 3);
+    EXPECT_EQ(range.columnCount, 4);
+    const std::tuple<int, int, const char*> expected[] = {
+        {1, 1, "6222020200000000001"}, {1, 2, "张三"}, {1, 3, "12345.60"}, {2, 1, "0012"},
+        {2, 3, "'quoted"},             {3, 4, "last wins"}, {3, 1, " a\nb "},
+    };
+    for (const auto& [row, column, text] : expected) {
+        const WorkbookCell cell = reader.cell(row, column);
+        EXPECT_EQ(cell.kind, CellKind::Text) << row << ", " << column;
+        EXPECT_EQ(cell.text.toStdString(), text) << row << ", " << column;
+    }
+    EXPECT_TRUE(reader.cell(2, 2).text.isEmpty());
+    EXPECT_NE(reader.cell(2, 2).kind, CellKind::Number);
+}
+
+TEST_F(WorkbookFiles, EmptyWorkbookHasItsSheet)
+{
+    const qf::SaveResult saved = WorkbookWriter(QStringLiteral("TestSheet")).save(path(QStringLiteral("empty")));
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(path(QStringLiteral("empty.xlsx")))) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("TestSheet"));
+    EXPECT_EQ(reader.usedRange().rowCount, 1);
+    EXPECT_EQ(reader.usedRange().columnCount, 1);
+    EXPECT_EQ(reader.cell(1, 1).kind, CellKind::Empty);
+}
+
+TEST_F(WorkbookFiles, FailedSaveKeepsTheEarlierFile)
+{
+    const QString target = path(QStringLiteral("batch.xlsx"));
+    WorkbookWriter good(QStringLiteral("TestSheet"));
+    good.setText(1, 1, QStringLiteral("old"));
+    ASSERT_TRUE(good.save(target).ok);
+    const QByteArray before = ReadBytes(target);
+
+    struct Case {
+        const char* what;
+        QString sheet;
+        int row, column;
+        QString text;
+    };
+    const Case cases[] = {
+        {"sheet name with '/'", QStringLiteral("a/b"), 1, 1, QStringLiteral("new")},
+        {"sheet name over 31 characters", QString(32, QLatin1Char('s')), 1, 1, QStringLiteral("new")},
+        {"empty sheet name", QString(), 1, 1, QStringLiteral("new")},
+        {"row 0", QStringLiteral("TestSheet"), 0, 1, QStringLiteral("new")},
+        {"column past the sheet", QStringLiteral("TestSheet"), 1, 16385, QStringLiteral("new")},
+        {"text too long for a cell", QStringLiteral("TestSheet"), 1, 1, QString(32768, QLatin1Char('x'))},
+    };
+    for (const Case& c : cases) {
+        WorkbookWriter bad(c.sheet);
+        bad.setText(2, 2, QStringLiteral("new"));
+        bad.setText(c.row, c.column, c.text);
+        const qf::SaveResult result = bad.save(target);
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_FALSE(result.error.isEmpty()) << c.what;
+        EXPECT_EQ(ReadBytes(target), before) << c.what;
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("batch.xlsx")});
+
+    const qf::SaveResult noFolder = good.save(path(QStringLiteral("no-such-folder/batch.xlsx")));
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_FALSE(noFolder.error.isEmpty());
+
+    WorkbookWriter replacement(QStringLiteral("TestSheet"));
+    replacement.setText(1, 1, QStringLiteral("new"));
+    ASSERT_TRUE(replacement.save(target).ok);
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(target));
+    EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("new"));
+}
