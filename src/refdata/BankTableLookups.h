@@ -1,6 +1,7 @@
 #pragma once
 
 #include "refdata/BankTable.h"
+#include "refdata/TableLoader.h"
 
 #include <QString>
 
@@ -8,38 +9,41 @@
 
 namespace qf {
 
-// The loading routine and look-ups of the bank-number chooser over
-// BankTable, as static members so that the chooser class can inherit them
+// Waits for a running load of the bank table, reads its file on the calling
+// thread when the table is empty, then gives the first record in key order
+// whose bank number (mode 0) or bank name (mode 1) equals key exactly and,
+// when kind is given, whose kind equals it too. Any other mode finds nothing.
+std::optional<BankRecord> FindInBankTable(RefTable table, const QString& key, const QString* kind, int mode);
+
+// The loading routine and look-ups of a bank-number chooser, as static
+// members so that the chooser class can inherit them
 // (class CBankChooseDlg : public CBaseDialog, public qf::BankTableLookups)
 // and pages can call them without a chooser object. Results are copies.
-class BankTableLookups {
+template <RefTable Table>
+class BankTableLookupsOf {
 public:
     // One load of system/roleid.txt into the table on the calling thread
     // (the loader's step for this table).
-    static void LoadTable();
+    static void LoadTable() { RefTableLoader::instance().loadTable(Table); }
     // One non-empty line into the table; true always.
-    static bool ParseTableLine(const QString& line);
-    // Waits for a running load, reads the file itself when the table is
-    // empty, then gives the first record in key order whose bank number
-    // (mode 0) or bank name (mode 1) equals key exactly; any other mode
-    // finds nothing.
-    static std::optional<BankRecord> FindBankRecord(const QString& key, int mode);
-    // As FindBankRecord, but the record's kind must equal kind too.
-    static std::optional<BankRecord> FindBankRecordOfKind(const QString& key, const QString& kind, int mode);
+    static bool ParseTableLine(const QString& line) { return RefTableLoader::parseLine(Table, line, 0); }
+    static std::optional<BankRecord> FindBankRecord(const QString& key, int mode)
+    {
+        return FindInBankTable(Table, key, nullptr, mode);
+    }
+    static std::optional<BankRecord> FindBankRecordOfKind(const QString& key, const QString& kind, int mode)
+    {
+        return FindInBankTable(Table, key, &kind, mode);
+    }
 };
 
-// The same over OwnBankTable (clearing-bank numbers cut to 12 characters),
-// for the own-bank chooser.
-class OwnBankTableLookups {
-public:
-    static void LoadTable();
-    static bool ParseTableLine(const QString& line);
-    static std::optional<BankRecord> FindBankRecord(const QString& key, int mode);
-    static std::optional<BankRecord> FindBankRecordOfKind(const QString& key, const QString& kind, int mode);
-};
+// Over BankTable (CBankChooseDlg) and over OwnBankTable, whose clearing-bank
+// numbers are cut to 12 characters (CBankzrChooseDlg).
+using BankTableLookups = BankTableLookupsOf<RefTable::Banks>;
+using OwnBankTableLookups = BankTableLookupsOf<RefTable::OwnBanks>;
 
 // The loading routine and look-ups over MemberCodeTable (system/vipcode.txt),
-// for the member-code chooser.
+// for the member-code chooser (CVipCodeChooseDlg).
 class MemberCodeLookups {
 public:
     static void LoadTable();

@@ -396,6 +396,12 @@ bool RefTableLoader::isStopPending(RefTable table) const
     return m_tables[static_cast<std::size_t>(table)].stopFor != 0;
 }
 
+bool RefTableLoader::isReplacing(RefTable table) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_replacing[static_cast<std::size_t>(fileOf(table))] > 0;
+}
+
 void StartTableLoader()
 {
     RefTableLoader::instance().startRun();

@@ -88,6 +88,8 @@ public:
     void setLineHook(LineHook hook);
     int blockedWaiters(RefTable table) const;
     bool isStopPending(RefTable table) const;
+    // True while a replacement of the table's file waits or copies.
+    bool isReplacing(RefTable table) const;
 
 private:
     RefTableLoader() = default;
