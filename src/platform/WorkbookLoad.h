@@ -39,6 +39,15 @@ struct Failure {
 bool LoadXlsx(const QString& path, Sheet& sheet, Failure& failure);
 bool LoadXls(const QString& path, Sheet& sheet, Failure& failure);
 
+// Read from an .xls's own records, beside freexl.
+struct XlsRecords {
+    int sheetCount = 0;            // all sheets, charts included
+    int activeIndex = 0;           // the active sheet among them
+    int activeWorksheetIndex = 0;  // the active sheet counting worksheets only
+    std::vector<WorkbookReader::Entry> cells; // Boolean and error cells of the active sheet
+};
+bool ReadXlsRecords(const QString& path, XlsRecords& records);
+
 enum class NumberFormatClass { Plain, DateTime, Currency };
 NumberFormatClass ClassifyBuiltinNumberFormat(int id);
 NumberFormatClass ClassifyNumberFormatCode(std::string_view code);

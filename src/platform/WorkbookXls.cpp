@@ -80,13 +80,20 @@ bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
         failure = {WorkbookError::Damaged, QStringLiteral("the workbook has no sheet")};
         return false;
     }
-    // freexl does not tell which sheet was active: the first one is read.
+    XlsRecords records;
+    if (!ReadXlsRecords(path, records)) {
+        failure = {WorkbookError::Damaged, QStringLiteral("the workbook stream cannot be read")};
+        return false;
+    }
+    // freexl numbers its sheets either all together or worksheets only.
+    const unsigned short active = ushort(int(sheets) == records.sheetCount ? records.activeIndex
+                                                                           : records.activeWorksheetIndex);
     const char* name = nullptr;
     unsigned int rows = 0;
     unsigned short columns = 0;
-    rc = freexl_select_active_worksheet(handle.get(), 0);
+    rc = active < sheets ? freexl_select_active_worksheet(handle.get(), active) : FREEXL_BIFF_ILLEGAL_SHEET_INDEX;
     if (rc == FREEXL_OK)
-        rc = freexl_get_worksheet_name(handle.get(), 0, &name);
+        rc = freexl_get_worksheet_name(handle.get(), active, &name);
     if (rc == FREEXL_OK)
         rc = freexl_worksheet_dimensions(handle.get(), &rows, &columns);
     if (rc != FREEXL_OK) {
@@ -138,6 +145,11 @@ bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
             sheet.extend(row, column);
             sheet.cells.push_back({WorkbookReader::key(row, column), std::move(cell)});
         }
+    }
+    // Booleans and errors, which freexl reports as empty.
+    for (WorkbookReader::Entry& entry : records.cells) {
+        sheet.extend(int(entry.key >> 32), int(entry.key & 0xFFFFFFFFu));
+        sheet.cells.push_back(std::move(entry));
     }
     return true;
 }

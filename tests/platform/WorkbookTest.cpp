@@ -137,6 +137,7 @@ TEST(WorkbookReader, GivesTheUsedRangeAndActiveSheet)
         {"row5.xlsx", "Sheet1", 5, 2, 3, 3},
         // The second sheet is the active one.
         {"active.xlsx", "Second", 2, 2, 1, 1},
+        {"active.xls", "Second", 2, 2, 1, 1},
     };
     for (const Case& c : cases) {
         WorkbookReader reader;
@@ -168,18 +169,33 @@ TEST(WorkbookReader, XlsTwinReadsTheSameAsTheXlsx)
     }
 }
 
-TEST(WorkbookReader, XlsDatesAreDates)
+TEST(WorkbookReader, XlsCellsKeepTheirKinds)
 {
-    // The .xls twin of kinds.xlsx. Its currency cells read as plain numbers:
-    // the .xls reader sees no number formats, and both give the same text.
+    // The .xls twin of kinds.xlsx. Its currency cells read as plain numbers
+    // (the .xls reader sees no number formats); both give the same text.
+    struct Case {
+        int row, column;
+        CellKind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 1, CellKind::DateTime, "<refused>"}, {1, 2, CellKind::DateTime, "<refused>"},
+        {1, 3, CellKind::DateTime, "<refused>"}, {1, 4, CellKind::Boolean, "<refused>"},
+        {3, 1, CellKind::Boolean, "<refused>"},  {1, 5, CellKind::Error, "<refused>"},
+        {3, 2, CellKind::Error, "<refused>"},    {2, 1, CellKind::Number, "1234.50"},
+        {2, 2, CellKind::Number, "99.99"},       {2, 5, CellKind::Text, "xy"},
+    };
     WorkbookReader reader;
     ASSERT_TRUE(reader.open(fixture("kinds.xls"))) << reader.errorText().toStdString();
-    EXPECT_EQ(reader.cell(1, 1).kind, CellKind::DateTime);
+    for (const Case& c : cases) {
+        EXPECT_EQ(reader.cell(c.row, c.column).kind, c.kind) << "(" << c.row << ", " << c.column << ")";
+        EXPECT_EQ(importText(reader.cell(c.row, c.column)), c.text) << "(" << c.row << ", " << c.column << ")";
+    }
     EXPECT_EQ(reader.cell(1, 1).number, 45366.0);
-    EXPECT_EQ(reader.cell(1, 2).kind, CellKind::DateTime);
-    EXPECT_EQ(reader.cell(1, 3).kind, CellKind::DateTime);
-    EXPECT_EQ(importText(reader.cell(2, 1)), "1234.50");
-    EXPECT_EQ(importText(reader.cell(2, 2)), "99.99");
+    EXPECT_EQ(reader.cell(1, 4).number, 1.0);
+    EXPECT_EQ(reader.cell(1, 5).text, QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(reader.cell(3, 2).text, QStringLiteral("#N/A"));
+    EXPECT_EQ(reader.usedRange().columnCount, 5);
 }
 
 TEST_F(WorkbookFiles, FormatIsToldByContentNotByName)
