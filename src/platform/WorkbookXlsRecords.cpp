@@ -165,6 +165,18 @@ void appendChars(const QByteArray& stream, qsizetype at, qsizetype end, int& wan
         text += wide ? QChar(u16(stream, at)) : QChar(uchar(stream[at]));
 }
 
+// The record at at: its type, length and where its data starts. False when
+// the stream ends inside it.
+bool nextRecord(const QByteArray& stream, qsizetype at, quint16& type, quint16& length, qsizetype& data)
+{
+    if (at < 0 || at + 4 > stream.size())
+        return false;
+    type = u16(stream, at);
+    length = u16(stream, at + 2);
+    data = at + 4;
+    return data + length <= stream.size();
+}
+
 } // namespace
 
 bool ReadXlsRecords(const QString& path, XlsRecords& records)
@@ -187,11 +199,9 @@ bool ReadXlsRecords(const QString& path, XlsRecords& records)
     bool windowSeen = false;
     qsizetype at = 0;
     for (;;) {
-        if (at + 4 > stream.size())
-            return false;
-        const quint16 type = u16(stream, at), length = u16(stream, at + 2);
-        const qsizetype data = at + 4;
-        if (data + length > stream.size())
+        quint16 type = 0, length = 0;
+        qsizetype data = 0;
+        if (!nextRecord(stream, at, type, length, data))
             return false;
         if (type == kEof)
             break;
@@ -220,11 +230,9 @@ bool ReadXlsRecords(const QString& path, XlsRecords& records)
     if (at + 4 > stream.size() || u16(stream, at) != kBof)
         return false;
     for (;;) {
-        if (at + 4 > stream.size())
-            return false;
-        const quint16 type = u16(stream, at), length = u16(stream, at + 2);
-        const qsizetype data = at + 4;
-        if (data + length > stream.size())
+        quint16 type = 0, length = 0;
+        qsizetype data = 0;
+        if (!nextRecord(stream, at, type, length, data))
             return false;
         if (type == kEof)
             break;
