@@ -1,6 +1,7 @@
 #include "framework/CBaseDialog.h"
 
 #include "framework/CListControl.h"
+#include "framework/CardBin.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Prompt.h"
 
@@ -41,10 +42,6 @@ public:
         return false;
     }
 };
-
-void loadCardBinTableOnce()
-{
-}
 
 void installEnterAsTab()
 {
@@ -99,7 +96,8 @@ void setControlText(QWidget* control, const QString& value)
 CBaseDialog::CBaseDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
 {
     installEnterAsTab();
-    loadCardBinTableOnce();
+    // The first page constructed loads the card-BIN table; later ones find it loaded.
+    qf::LoadCardBinTable();
 }
 
 CBaseDialog::~CBaseDialog() = default;

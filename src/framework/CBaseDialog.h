@@ -46,7 +46,7 @@ public:
     void RefreshForm();
 
     // Moves the focus to the next control, as Tab does.
-    void MoveFocusLikeTab();
+    virtual void MoveFocusLikeTab();
 
     int m_bEditMode = 0;
     int m_bResultView = 0;

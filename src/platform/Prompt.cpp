@@ -93,6 +93,11 @@ Prompt::Answer Prompt::message(QWidget* parent, const QString& text, const QStri
     return showMessage(parent, text, caption.isEmpty() ? AppTitle() : caption, buttons, icon);
 }
 
+Prompt::Answer Prompt::FirstButton(Buttons buttons)
+{
+    return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
+}
+
 Prompt& Prompt::instance()
 {
     return g_installed ? *g_installed : widgetPrompt();

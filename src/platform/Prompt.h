@@ -29,6 +29,9 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
                              const QString& defaultExtension, bool overwritePrompt) = 0;
 
+    // The answer of a box's first button (OK or Yes).
+    static Answer FirstButton(Buttons buttons);
+
     static Prompt& instance();
     // Takes no ownership; nullptr restores the real dialogs.
     static void install(Prompt* prompt);

@@ -28,15 +28,7 @@ Prompt::Answer ScriptedPrompt::showMessage(QWidget*, const QString& text, const 
     call.buttons = buttons;
     call.icon = icon;
     m_calls << call;
-    if (!m_answers.isEmpty())
-        return m_answers.dequeue();
-    switch (buttons) {
-    case Buttons::Ok:
-    case Buttons::OkCancel: return Answer::Ok;
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel: return Answer::Yes;
-    }
-    return Answer::Ok;
+    return m_answers.isEmpty() ? FirstButton(buttons) : m_answers.dequeue();
 }
 
 QString ScriptedPrompt::openFile(QWidget*, const QString& filter)

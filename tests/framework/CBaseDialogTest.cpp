@@ -1,5 +1,7 @@
 #include "TestPage.h"
 
+#include "common/TestSupport.h"
+#include "framework/CardBin.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QComboBox>
@@ -82,4 +84,16 @@ TEST(CBaseDialog, SortedDropDownInPinyinOrder)
     EXPECT_EQ(combo.itemText(2), QStringLiteral("实时"));
     AddSortedComboItem(&combo, QStringLiteral("代发"));
     EXPECT_EQ(combo.itemText(0), QStringLiteral("代发"));
+}
+
+TEST(CBaseDialog, FirstPageLoadsTheCardBinTableOnce)
+{
+    qf::test::TempAppDirectory appDir;
+    qf::ClearCardBinTable();
+    TestPage first; // no system/cardbin.txt yet
+    EXPECT_TRUE(qf::CardBinEntries().isEmpty());
+    qf::test::WriteBytes(appDir.filePath(QStringLiteral("system/cardbin.txt")), "622202,1234\r\n");
+    TestPage second;
+    EXPECT_TRUE(qf::CardBinEntries().isEmpty()) << "later pages load nothing";
+    qf::ClearCardBinTable();
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/CQuillfastToolDoc.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+class CBusinessView;
+class CQuillfastToolView;
+class QAction;
+class QSplitter;
+
+// The main window: title, menu, status bar and the two fixed rows, the
+// 60-pixel button bar above the business view.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CQuillfastToolView* m_pTopView = nullptr;
+    CBusinessView* m_pBusinessView = nullptr;
+    CQuillfastToolDoc m_document;
+
+    // Runs a command by its number, as the menu, the accelerators or the
+    // framework would; false when nothing handles it.
+    bool OnCommand(int command);
+    QAction* Action(int command) const { return m_actions.value(command); }
+
+    // The recent-file list (4 entries), newest first.
+    static QStringList RecentFiles();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void buildStatusBar();
+    QAction* addCommand(QMenu* menu, const QString& text, int command);
+    void pageCommand(int pageCode);
+    void newDocument();
+    void openDocument();
+    void saveDocument();
+    void initialUpdate();
+    static void addRecentFile(const QString& path);
+
+    QSplitter* m_wndSplitter = nullptr;
+    QMap<int, QAction*> m_actions;
+};

@@ -1,0 +1,179 @@
+#include "app/CQuillfastToolView.h"
+
+#include "framework/ShellLink.h"
+#include "platform/Prompt.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+std::function<void()>& loaderStarter()
+{
+    static std::function<void()> start;
+    return start;
+}
+
+struct ButtonSpec {
+    int id;
+    const char* caption;
+    int x;
+    bool shown;
+};
+
+// Form positions are dialog units of 1.5 pixels, so 37 units apart is 55 pixels.
+constexpr ButtonSpec kButtons[] = {
+    {1008, "批量转账", 0, true},   {1410, "跨行转账", 55, true},  {1004, "工资发放", 111, true},
+    {1009, "通用发放", 166, true}, {1086, "退出", 222, true},     {1005, "账户名册", 0, false},
+    {1000, "行内批量付款", 0, false}, {1001, "跨行批量付款", 0, false}, {1002, "行内批量收款", 0, false},
+    {1003, "跨行批量收款", 0, false}, {1006, "行内代理批量付款", 0, false},
+    {1007, "跨行代理批量付款", 0, false},
+};
+
+} // namespace
+
+CQuillfastToolView::CQuillfastToolView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CQuillfastToolView"));
+    setFixedHeight(60);
+    for (const ButtonSpec& spec : kButtons) {
+        auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
+        button->setObjectName(QString::number(spec.id));
+        button->setGeometry(spec.x, 0, 52, 52);
+        button->setVisible(spec.shown);
+        button->setFocusPolicy(Qt::TabFocus);
+        // Disabled buttons swallow mouse moves; the bar watches them.
+        button->setMouseTracking(true);
+        button->installEventFilter(this);
+        m_buttons.insert(spec.id, button);
+    }
+    m_buttons.value(1005)->setEnabled(false);
+    connect(m_buttons.value(1004), &QPushButton::clicked, this, [this] { onPageButton(1004, 104); });
+    connect(m_buttons.value(1005), &QPushButton::clicked, this, [this] { onPageButton(1005, 105); });
+    connect(m_buttons.value(1009), &QPushButton::clicked, this, [this] { onPageButton(1009, 124); });
+    connect(m_buttons.value(1008), &QPushButton::clicked, this, [this] { onPageButton(1008, 108); });
+    connect(m_buttons.value(1410), &QPushButton::clicked, this, [this] { onPageButton(1410, 113); });
+    connect(m_buttons.value(1086), &QPushButton::clicked, this, [this] { onExit(); });
+}
+
+void CQuillfastToolView::SetLoaderStarter(std::function<void()> start)
+{
+    loaderStarter() = std::move(start);
+}
+
+void CQuillfastToolView::OnInitialUpdate()
+{
+    if (loaderStarter())
+        loaderStarter()();
+    setFocus();
+}
+
+void CQuillfastToolView::EnablePageButtons()
+{
+    for (int id : kPageButtons)
+        m_buttons.value(id)->setEnabled(true);
+}
+
+void CQuillfastToolView::GreyButton(int id)
+{
+    if (QPushButton* button = m_buttons.value(id))
+        button->setEnabled(false);
+}
+
+void CQuillfastToolView::onPageButton(int id, int pageCode)
+{
+    EnablePageButtons();
+    GreyButton(id);
+    qf::PostShowPage(pageCode);
+}
+
+bool CQuillfastToolView::OnViewPageCommand(int command)
+{
+    struct Command {
+        int command;
+        int grey;
+        int wParam;
+        int code;
+    };
+    static constexpr Command kCommands[] = {
+        {32794, 1004, 0, 104}, {32795, 1005, 3, 112}, {32793, 1005, 0, 110},
+        {32796, 1005, 2, 111}, {32798, 1009, 0, 107}, {32800, 1005, 1, 109},
+    };
+    for (const Command& c : kCommands) {
+        if (c.command == command) {
+            EnablePageButtons();
+            GreyButton(c.grey);
+            qf::PostShowPage(c.code, c.wParam);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CQuillfastToolView::OnPageShown(long long pageCode)
+{
+    EnablePageButtons();
+    switch (pageCode) {
+    case 104: GreyButton(1004); break;
+    case 107: GreyButton(1009); break;
+    case 108: GreyButton(1008); break;
+    case 113: GreyButton(1410); break;
+    default: break;
+    }
+}
+
+bool CQuillfastToolView::event(QEvent* event)
+{
+    if (event->type() == WM_PAGE_SHOWN) {
+        auto* message = static_cast<PageMessageEvent*>(event);
+        OnPageShown(message->lParam());
+        message->result = 0;
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool CQuillfastToolView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const QPoint pos = widget->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint());
+        // A greyed button comes back as soon as the pointer passes over it.
+        for (int id : {1008, 1410, 1004, 1009, 1086}) {
+            QPushButton* button = m_buttons.value(id);
+            if (button->geometry().contains(pos) && !button->isEnabled())
+                button->setEnabled(true);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CQuillfastToolView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The 编辑 popup: its commands have no handler in this program.
+    auto* menu = new QMenu(QStringLiteral("编辑"), this);
+    menu->setObjectName(QStringLiteral("119"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("剪切(&T)\tCtrl+X"))->setObjectName(QStringLiteral("57635"));
+    menu->addAction(QStringLiteral("复制(&C)\tCtrl+C"))->setObjectName(QStringLiteral("57634"));
+    menu->addAction(QStringLiteral("粘贴(&P)\tCtrl+V"))->setObjectName(QStringLiteral("57637"));
+    menu->popup(event->globalPos());
+}
+
+void CQuillfastToolView::onExit()
+{
+    qf::SendShowPage(106);
+    QWidget* main = qf::MainWindow();
+    if (qf::Prompt::instance().message(main, QStringLiteral("确定要退出网上银行离线客户端吗？"), QStringLiteral("提示"),
+                                       qf::Prompt::Buttons::OkCancel)
+        != qf::Prompt::Answer::Ok)
+        return;
+    if (main) {
+        // The question has been asked: the window closes without asking again.
+        main->setProperty("exitConfirmed", true);
+        main->close();
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMap>
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+
+// The 60-pixel bar above the pages: four page buttons and the exit button.
+// A page button greys itself and asks the business view for its page; the
+// business view's WM_PAGE_SHOWN enables them again.
+class CQuillfastToolView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CQuillfastToolView(QWidget* parent = nullptr);
+
+    // Runs when the main window is set up and again after the document's
+    // new and open commands: starts a run of the reference-table loader.
+    void OnInitialUpdate();
+    void OnPageShown(long long pageCode);
+
+    // The page commands both views handle (32793 to 32800, menu 32794, 32795).
+    bool OnViewPageCommand(int command);
+    // Enables 1004, 1005, 1009, 1008 and 1410.
+    void EnablePageButtons();
+    void GreyButton(int id);
+    QPushButton* Button(int id) const { return m_buttons.value(id); }
+
+    // What the initial update starts; the application sets it.
+    static void SetLoaderStarter(std::function<void()> start);
+
+    static constexpr int kPageButtons[] = {1004, 1005, 1009, 1008, 1410};
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void onPageButton(int id, int pageCode);
+    void onExit();
+
+    QMap<int, QPushButton*> m_buttons;
+};

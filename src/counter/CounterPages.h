@@ -1,0 +1,41 @@
+#pragma once
+
+#include "framework/CStandInPage.h"
+
+// The counter-channel pages, until their own screens are built.
+
+class CGMProxyPayrollDlg : public CStandInPage {
+public:
+    explicit CGMProxyPayrollDlg(QWidget* parent = nullptr)
+        : CStandInPage(415, 124, LeaveQuestion::SaveFirst, QStringLiteral("本行代发工资"), parent)
+    {
+        setObjectName(QStringLiteral("CGMProxyPayrollDlg"));
+    }
+};
+
+class CGMKuaHangProxyPayrollDlg : public CStandInPage {
+public:
+    explicit CGMKuaHangProxyPayrollDlg(QWidget* parent = nullptr)
+        : CStandInPage(418, 125, LeaveQuestion::SaveFirst, QStringLiteral("跨行代发工资"), parent)
+    {
+        setObjectName(QStringLiteral("CGMKuaHangProxyPayrollDlg"));
+    }
+};
+
+class CGMAddAccountDlg : public CStandInPage {
+public:
+    explicit CGMAddAccountDlg(QWidget* parent = nullptr)
+        : CStandInPage(419, 126, LeaveQuestion::SaveFirst, QStringLiteral("批量开户录入（四要素）"), parent)
+    {
+        setObjectName(QStringLiteral("CGMAddAccountDlg"));
+    }
+};
+
+class CGMAddAllAccountDlg : public CStandInPage {
+public:
+    explicit CGMAddAllAccountDlg(QWidget* parent = nullptr)
+        : CStandInPage(420, 127, LeaveQuestion::SaveFirst, QStringLiteral("批量开户录入（全要素）"), parent)
+    {
+        setObjectName(QStringLiteral("CGMAddAllAccountDlg"));
+    }
+};

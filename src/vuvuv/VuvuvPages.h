@@ -1,0 +1,59 @@
+#pragma once
+
+#include "framework/CStandInPage.h"
+
+// The e-banking batch pages, until their own screens are built.
+
+class CBatchTransforDlg : public CStandInPage {
+public:
+    explicit CBatchTransforDlg(QWidget* parent = nullptr)
+        : CStandInPage(371, 108, LeaveQuestion::SaveFirst, QStringLiteral("本行批量转账录入"), parent)
+    {
+        setObjectName(QStringLiteral("CBatchTransforDlg"));
+    }
+};
+
+class CBatchTansforKuahangDlg : public CStandInPage {
+public:
+    explicit CBatchTansforKuahangDlg(QWidget* parent = nullptr)
+        : CStandInPage(398, 113, LeaveQuestion::SaveFirst, QStringLiteral("跨行批量转账录入"), parent)
+    {
+        setObjectName(QStringLiteral("CBatchTansforKuahangDlg"));
+    }
+};
+
+class CBatchTansforKuahangNDlg : public CStandInPage {
+public:
+    explicit CBatchTansforKuahangNDlg(QWidget* parent = nullptr)
+        : CStandInPage(413, 122, LeaveQuestion::SaveFirst, QStringLiteral("跨行工资发放录入"), parent)
+    {
+        setObjectName(QStringLiteral("CBatchTansforKuahangNDlg"));
+    }
+};
+
+class CBatchTansforAddAccountDlg : public CStandInPage {
+public:
+    explicit CBatchTansforAddAccountDlg(QWidget* parent = nullptr)
+        : CStandInPage(414, 123, LeaveQuestion::SaveFirst, QStringLiteral("批量上传员工信息"), parent)
+    {
+        setObjectName(QStringLiteral("CBatchTansforAddAccountDlg"));
+    }
+};
+
+class CProxyReimbursementDlg : public CStandInPage {
+public:
+    explicit CProxyReimbursementDlg(QWidget* parent = nullptr)
+        : CStandInPage(369, 107, LeaveQuestion::SaveFirst, QStringLiteral("收款指令提交"), parent)
+    {
+        setObjectName(QStringLiteral("CProxyReimbursementDlg"));
+    }
+};
+
+class CProxyPayrollDlg : public CStandInPage {
+public:
+    explicit CProxyPayrollDlg(QWidget* parent = nullptr)
+        : CStandInPage(361, 104, LeaveQuestion::SaveFirst, QStringLiteral("本行工资发放录入"), parent)
+    {
+        setObjectName(QStringLiteral("CProxyPayrollDlg"));
+    }
+};

@@ -1,0 +1,264 @@
+#include "app/CBusinessView.h"
+#include "app/CMainFrame.h"
+#include "app/CQuillfastToolView.h"
+#include "app/CWelcomeDlg.h"
+#include "common/TestSupport.h"
+#include "framework/CStandInPage.h"
+#include "framework/ShellLink.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using Answer = qf::Prompt::Answer;
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(config.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        frame = std::make_unique<CMainFrame>();
+        frame->resize(1024, 768);
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        view = frame->m_pBusinessView;
+        top = frame->m_pTopView;
+    }
+    void TearDown() override
+    {
+        frame->setProperty("exitConfirmed", true);
+        frame.reset();
+    }
+
+    // Runs the queued messages (WM_SHOW_PAGE, WM_PAGE_SHOWN).
+    static void deliver() { QCoreApplication::sendPostedEvents(); QCoreApplication::sendPostedEvents(); }
+
+    QList<QWidget*> visiblePages() const
+    {
+        QList<QWidget*> shown;
+        for (CBaseDialog* page : view->Pages())
+            if (page->isVisible())
+                shown << page;
+        return shown;
+    }
+    QStringList greyButtons() const
+    {
+        QStringList grey;
+        for (int id : CQuillfastToolView::kPageButtons)
+            if (!top->Button(id)->isEnabled())
+                grey << QString::number(id);
+        return grey;
+    }
+
+    QTemporaryDir config;
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    std::unique_ptr<CMainFrame> frame;
+    CBusinessView* view = nullptr;
+    CQuillfastToolView* top = nullptr;
+};
+
+} // namespace
+
+TEST_F(Shell, StartsOnTheWelcomePageWithTheFixedBar)
+{
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("欢迎使用澜屿银行汇笺"));
+    EXPECT_EQ(frame->minimumSize(), QSize(800, 600));
+    EXPECT_EQ(visiblePages(), QList<QWidget*>{view->WelcomePage()});
+    EXPECT_EQ(view->CurrentPage(), nullptr);
+    EXPECT_EQ(top->height(), 60);
+    frame->resize(1200, 900);
+    QApplication::processEvents();
+    EXPECT_EQ(top->height(), 60) << "the bar keeps its height";
+    EXPECT_EQ(view->WelcomePage()->size(), view->size()) << "the welcome page fills the business area";
+    EXPECT_FALSE(top->Button(1005)->isVisible());
+    EXPECT_FALSE(top->Button(1005)->isEnabled());
+}
+
+TEST_F(Shell, EveryMenuCommandShowsItsPageAndEnablesTheButtonsAgain)
+{
+    struct Case {
+        int command;
+        const char* page;
+    };
+    const Case cases[] = {
+        {32809, "CBatchTransforDlg"}, {32810, "CBatchTansforKuahangDlg"},
+        {32794, "CProxyPayrollDlg"}, {32853, "CBatchTansforKuahangNDlg"},
+        {32845, "CBatchTicketDlg"}, {32834, "CAccountOfTicketDrawerList"},
+        {32835, "CAccountOfTicketAcceptorList"}, {32848, "CBatchDigitalTicketDlg"},
+        {32837, "CAccountOfDigitalTicketPayeeList"}, {32839, "CAccountofDigitalTicketAcceptorList"},
+        {32850, "CAccountListOfPaymentDlg"}, {32852, "CProxyReimbursementDlg"},
+        {32854, "CBatchTansforAddAccountDlg"}, {32877, "CGMProxyPayrollDlg"},
+        {32878, "CGMKuaHangProxyPayrollDlg"}, {32880, "CGMAddAllAccountDlg"},
+        {32881, "CGMAddAccountDlg"}, {32795, "CAccountListOfReceivablesDlg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_NE(frame->Action(c.command), nullptr);
+        frame->Action(c.command)->trigger();
+        EXPECT_FALSE(greyButtons().isEmpty()) << "the command greys a button until the switch";
+        deliver();
+        ASSERT_EQ(visiblePages().size(), 1);
+        EXPECT_EQ(visiblePages().first()->objectName(), QString::fromLatin1(c.page));
+        EXPECT_TRUE(greyButtons().isEmpty());
+    }
+}
+
+TEST_F(Shell, PageCodesAndButtons)
+{
+    struct Case {
+        long long code;
+        const char* page;
+    };
+    const Case cases[] = {
+        {104, "CProxyPayrollDlg"}, {105, "CAccountNameListOfDorvexDlg"}, {106, "CWelcomeDlg"},
+        {107, "CProxyReimbursementDlg"}, {121, "CProxyReimbursementDlg"}, {109, "CProxyReimbursementListDlg"},
+        {110, "CPayrollCreditAccountListDlg"}, {111, "CAccountListOfPaymentDlg"}, {120, "CAccountListOfPaymentDlg"},
+        {112, "CAccountListOfReceivablesDlg"}, {124, "CGMProxyPayrollDlg"}, {-1, "CWelcomeDlg"},
+        {0, "CWelcomeDlg"}, {200, "CWelcomeDlg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        qf::PostShowPage(static_cast<int>(c.code));
+        deliver();
+        ASSERT_EQ(visiblePages().size(), 1);
+        EXPECT_EQ(visiblePages().first()->objectName(), QString::fromLatin1(c.page));
+    }
+    EXPECT_EQ(view->PageForCode(107), view->PageForCode(121));
+    EXPECT_EQ(view->PageForCode(111), view->PageForCode(120));
+
+    const std::pair<int, const char*> buttons[] = {
+        {1004, "CProxyPayrollDlg"}, {1009, "CGMProxyPayrollDlg"}, {1008, "CBatchTransforDlg"},
+        {1410, "CBatchTansforKuahangDlg"}};
+    for (const auto& [id, page] : buttons) {
+        SCOPED_TRACE(id);
+        QTest::mouseClick(top->Button(id), Qt::LeftButton);
+        EXPECT_EQ(greyButtons(), QStringList{QString::number(id)});
+        deliver();
+        EXPECT_EQ(visiblePages().first()->objectName(), QString::fromLatin1(page));
+        EXPECT_TRUE(greyButtons().isEmpty());
+    }
+}
+
+TEST_F(Shell, RefusingPageStaysShownAndGreysItsButton)
+{
+    qf::PostShowPage(108);
+    deliver();
+    CBaseDialog* transfer = view->CurrentPage();
+    transfer->m_bModified = 1;
+    prompt->pushAnswer(Answer::Cancel);
+    frame->Action(32810)->trigger();
+    deliver();
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+    EXPECT_EQ(visiblePages(), QList<QWidget*>{transfer});
+    EXPECT_EQ(greyButtons(), QStringList{QStringLiteral("1008")}) << "the page posted its own code";
+
+    // A greyed button comes back when the pointer passes over it.
+    QTest::mouseMove(top, top->Button(1008)->geometry().center());
+    QApplication::processEvents();
+    EXPECT_TRUE(greyButtons().isEmpty());
+}
+
+TEST_F(Shell, AskingForTheShownPageAsksItsQuestionAndShowsItAgain)
+{
+    qf::PostShowPage(104);
+    deliver();
+    CBaseDialog* payroll = view->CurrentPage();
+    payroll->m_bModified = 1;
+    int hides = 0, shows = 0;
+    struct Counter : QObject {
+        int* hides;
+        int* shows;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Hide) ++*hides;
+            if (e->type() == QEvent::Show) ++*shows;
+            return false;
+        }
+    } counter;
+    counter.hides = &hides;
+    counter.shows = &shows;
+    payroll->installEventFilter(&counter);
+    prompt->pushAnswer(Answer::No);
+    QTest::mouseClick(top->Button(1004), Qt::LeftButton);
+    deliver();
+    payroll->removeEventFilter(&counter);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+    EXPECT_EQ(hides, 1);
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(payroll->isVisible());
+}
+
+TEST_F(Shell, CloseAsksThePageFirstThenTheExitQuestion)
+{
+    qf::PostShowPage(113);
+    deliver();
+    view->CurrentPage()->m_bModified = 1;
+    prompt->pushAnswer(Answer::No);     // the page's question: discard
+    prompt->pushAnswer(Answer::Cancel); // the exit question: stay
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
+                                               QStringLiteral("确定要退出网上银行离线客户端吗？")}));
+    EXPECT_EQ(prompt->calls().at(1).caption, QStringLiteral("提示"));
+    EXPECT_EQ(prompt->calls().at(1).buttons, qf::Prompt::Buttons::OkCancel);
+    EXPECT_EQ(visiblePages(), QList<QWidget*>{view->WelcomePage()});
+
+    // The exit button: no page question now, OK closes.
+    prompt->clear();
+    prompt->pushAnswer(Answer::Ok);
+    QTest::mouseClick(top->Button(1086), Qt::LeftButton);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确定要退出网上银行离线客户端吗？")});
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(Shell, RightClickOnTheBarShowsTheEditPopup)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(400, 20), top->mapToGlobal(QPoint(400, 20)));
+    QApplication::sendEvent(top, &event);
+    auto* menu = top->findChild<QMenu*>(QStringLiteral("119"));
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("剪切(&T)\tCtrl+X"), QStringLiteral("复制(&C)\tCtrl+C"),
+                                  QStringLiteral("粘贴(&P)\tCtrl+V")}));
+    menu->close();
+}
+
+TEST_F(Shell, OpenAndSaveKeepTheTitleAndTheRecentList)
+{
+    const QString file = appDir.filePath(QStringLiteral("doc.dat"));
+    prompt->pushFile(file);
+    frame->OnCommand(57603);
+    EXPECT_EQ(qf::test::ReadBytes(file), QByteArray()) << "the document saves nothing";
+    EXPECT_TRUE(QFile::exists(file));
+    for (int i = 0; i < 5; ++i) {
+        const QString other = appDir.filePath(QStringLiteral("f%1.txt").arg(i));
+        prompt->pushFile(other);
+        frame->OnCommand(57601);
+    }
+    EXPECT_EQ(CMainFrame::RecentFiles().size(), 4);
+    EXPECT_EQ(CMainFrame::RecentFiles().first(), appDir.filePath(QStringLiteral("f4.txt")));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("欢迎使用澜屿银行汇笺"));
+}
+
+TEST_F(Shell, ScreenshotShowsBarAndWelcomePage)
+{
+    frame->resize(1024, 700);
+    QApplication::processEvents();
+    const QImage shot = frame->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    shot.save(QDir::tempPath() + QStringLiteral("/quillfast-main-window.png"));
+    // The welcome page's colours reach the bottom of the business area.
+    const QPoint low = view->mapTo(frame.get(), QPoint(view->width() / 2, view->height() - 5));
+    EXPECT_NE(shot.pixelColor(low), QColor(Qt::black));
+    EXPECT_EQ(view->WelcomePage()->geometry(), view->rect());
+}
