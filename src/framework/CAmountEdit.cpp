@@ -1,0 +1,128 @@
+#include "framework/CAmountEdit.h"
+
+#include "framework/Money.h"
+#include "framework/TypedCharacters.h"
+
+#include <QFocusEvent>
+
+namespace {
+
+constexpr int kAmountIntegerDigits = 13;
+constexpr int kAmountDecimals = 2;
+constexpr int kDisplayWidthLimit = 20;
+constexpr int kDigits30 = 30;
+constexpr int kDigits11 = 11;
+constexpr int kIdNumberLength = 18;
+
+bool isDigit(const QString& ch)
+{
+    return ch.size() == 1 && ch.at(0) >= u'0' && ch.at(0) <= u'9';
+}
+
+bool isChar(const QString& ch, char16_t c)
+{
+    return ch.size() == 1 && ch.at(0).unicode() == c;
+}
+
+} // namespace
+
+CAmountEdit::CAmountEdit(QWidget* parent) : qf::FilteredLineEdit(parent)
+{
+}
+
+QString CAmountEdit::TidyAmountText(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    // Exact: "2.999" is neither cut nor rounded, it stays for the page's
+    // amount check to refuse.
+    const std::optional<qf::Money> amount = qf::Money::parse(text);
+    return amount ? amount->toString() : text;
+}
+
+int CAmountEdit::DisplayWidth(const QString& text)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FBF) ? 2 : 1;
+    return width;
+}
+
+bool CAmountEdit::AcceptChar(const QString& ch)
+{
+    if (isChar(ch, qf::kCharCopy) || isChar(ch, qf::kCharBackspace) || isChar(ch, qf::kCharPaste))
+        return true;
+    const qsizetype length = text().size();
+    switch (m_nInputMode) {
+    case DigitsMode:
+        return isDigit(ch);
+    case AmountMode:
+        return acceptAmountChar(ch);
+    case DisplayWidthMode:
+        return !isChar(ch, u'|') && length < kDisplayWidthLimit;
+    case Digits30Mode:
+        return isDigit(ch) && length < kDigits30;
+    case Digits11Mode:
+        return isDigit(ch) && length < kDigits11;
+    case IdNumberMode:
+        if (length >= kIdNumberLength)
+            return false;
+        if (isDigit(ch))
+            return true;
+        return (isChar(ch, u'X') || isChar(ch, u'x')) && length == kIdNumberLength - 1;
+    case FreeTextMode:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CAmountEdit::acceptAmountChar(const QString& ch)
+{
+    const QString current = text();
+    const qsizetype length = current.size();
+    const qsizetype point = current.indexOf(u'.');
+    const int caret = cursorPosition();
+    if (point < 0 && length >= kAmountIntegerDigits) {
+        // The integer part is full: whatever was typed, the point follows.
+        setText(current + u'.');
+        setCursorPosition(int(text().size()));
+        return false;
+    }
+    const qsizetype decimals = point < 0 ? 0 : length - point - 1;
+    if (point >= kAmountIntegerDigits && isDigit(ch))
+        return caret > point && caret < point + 1 + kAmountDecimals && decimals < kAmountDecimals;
+    if (!isDigit(ch) && !isChar(ch, u'.'))
+        return false;
+    if (isChar(ch, u'.'))
+        return point < 0;
+    if (point >= 0 && decimals >= kAmountDecimals && caret > point)
+        return false;
+    return true;
+}
+
+void CAmountEdit::AfterChar()
+{
+    if (m_nInputMode != DisplayWidthMode)
+        return;
+    // Cut the text after the character that fills the 20 units exactly.
+    const QString current = text();
+    int width = 0;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        width += DisplayWidth(QString(current.at(i)));
+        if (width == kDisplayWidthLimit) {
+            setText(current.left(i + 1));
+            return;
+        }
+    }
+}
+
+void CAmountEdit::focusOutEvent(QFocusEvent* event)
+{
+    qf::FilteredLineEdit::focusOutEvent(event);
+    if (m_nInputMode != AmountMode)
+        return;
+    const QString tidied = TidyAmountText(text());
+    if (tidied != text())
+        setText(tidied);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "framework/FilteredLineEdit.h"
+
+// An edit whose typed characters are filtered by its input mode. The owning
+// page sets the mode before the control is used; text the page sets itself
+// (an import, a chosen record) is not filtered, and neither is a paste.
+//
+// m_nInputMode:
+//   0  digits only, no length limit
+//   1  amount: digits and one '.', at most 13 integer digits and 2 decimals;
+//      tidied to two decimals when the focus leaves
+//   2  text of at most 20 display units (a CJK ideograph counts 2), no '|'
+//   3  digits only, at most 30
+//   4  digits only, at most 11 (mobile numbers)
+//   5  identity number: up to 17 digits, then a digit, 'X' or 'x'
+//   6  anything
+//   any other value refuses every character
+// Ctrl+C, Backspace and Ctrl+V pass in every mode.
+class CAmountEdit : public qf::FilteredLineEdit {
+    Q_OBJECT
+public:
+    enum InputMode {
+        DigitsMode = 0,
+        AmountMode = 1,
+        DisplayWidthMode = 2,
+        Digits30Mode = 3,
+        Digits11Mode = 4,
+        IdNumberMode = 5,
+        FreeTextMode = 6,
+    };
+
+    explicit CAmountEdit(QWidget* parent = nullptr);
+
+    void SetInputMode(int mode) { m_nInputMode = mode; }
+
+    int m_nInputMode = AmountMode;
+
+    // The amount text as the field shows it after the focus left it: an
+    // exact amount with two decimals ("7" -> "7.00", ".5" -> "0.50"); a text
+    // that is not an amount, or empty, stays as it is, for the page's own
+    // check to refuse.
+    static QString TidyAmountText(const QString& text);
+
+    // Display units of a text: 2 for each character from U+4E00 to U+9FBF,
+    // 1 for every other.
+    static int DisplayWidth(const QString& text);
+
+protected:
+    bool AcceptChar(const QString& ch) override;
+    void AfterChar() override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool acceptAmountChar(const QString& ch);
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+namespace qf {
+
+// A label that paints its window text itself on a transparent background,
+// in the self-painted font (Arial 14), from the top: CR LF breaks a line,
+// '&' marks a mnemonic, long lines are not wrapped.
+class PaintedStatic : public QLabel {
+    Q_OBJECT
+public:
+    PaintedStatic(const QString& text, const QColor& color, Qt::Alignment alignment, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_color;
+    Qt::Alignment m_alignment;
+};
+
+} // namespace qf

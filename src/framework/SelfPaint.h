@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QPainter;
+class QPalette;
+
+namespace qf {
+
+// The flat grey look shared by the program's self-painted controls.
+namespace SelfPaint {
+
+inline const QColor kButtonFace{240, 240, 240};
+inline const QColor kPressedFace{100, 100, 100};
+inline const QColor kFrameGrey{143, 143, 143};
+inline const QColor kDisabledText{131, 131, 131};
+inline const QColor kHintText{196, 22, 28};
+inline const QColor kSplitterBar{228, 0, 13};
+inline const QColor kTransparentKey{192, 192, 192};
+inline const QColor kDefaultText{0, 0, 0};
+
+// Arial, 14 pixels high, normal weight (sans-serif when Arial is missing).
+QFont Font();
+
+// The raised frame of a push button around the rectangle.
+void DrawPushFrame(QPainter& painter, const QRect& rect, const QPalette& palette);
+
+// Outline of the pixels from (left, top) to (right - 1, bottom - 1), as a
+// GDI rectangle with exclusive right and bottom edges; dotted or solid.
+void DrawOutline(QPainter& painter, int left, int top, int right, int bottom, const QColor& color,
+                 bool dotted);
+
+} // namespace SelfPaint
+} // namespace qf

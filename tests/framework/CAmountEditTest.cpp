@@ -1,0 +1,213 @@
+#include "framework/CAmountEdit.h"
+
+#include "TypeKeys.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString k13Digits = QStringLiteral("1234567890123");
+const QString kTenHan = QStringLiteral("一二三四五六七八九十");
+
+struct KeyCase {
+    const char* name;
+    int mode;
+    QString start;  // text before typing, caret at its end
+    QString typed;
+    QString expected;
+};
+
+class AmountEditKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(AmountEditKeys, FiltersTypedCharactersByMode)
+{
+    const KeyCase& c = GetParam();
+    CAmountEdit edit;
+    edit.m_nInputMode = c.mode;
+    ShowFocused(&edit);
+    edit.setText(c.start);
+    TypeKeys(&edit, c.typed);
+    EXPECT_EQ(edit.text(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AmountEditKeys,
+    ::testing::Values(
+        KeyCase{"DigitsOnly", 0, {}, QStringLiteral("12a.-3 x"), QStringLiteral("123")},
+        KeyCase{"DigitsWithoutLimit", 0, {}, QString(40, u'7'), QString(40, u'7')},
+        KeyCase{"AmountFullIntegerPartGetsThePoint", 1, {}, k13Digits + u'4', k13Digits + u'.'},
+        KeyCase{"AmountTwoDecimalsAfterFullIntegerPart", 1, {}, k13Digits + QStringLiteral("4456"),
+                k13Digits + QStringLiteral(".45")},
+        KeyCase{"AmountLetterAtFullIntegerPartStillGivesThePoint", 1, {}, k13Digits + u'a',
+                k13Digits + u'.'},
+        KeyCase{"AmountSecondPointRefused", 1, {}, QStringLiteral("12.3.4"), QStringLiteral("12.34")},
+        KeyCase{"AmountLettersAndMinusRefused", 1, {}, QStringLiteral("-1a2b"), QStringLiteral("12")},
+        KeyCase{"AmountThirdDecimalRefused", 1, {}, QStringLiteral("0.129"), QStringLiteral("0.12")},
+        KeyCase{"AmountLeadingPoint", 1, {}, QStringLiteral(".5"), QStringLiteral(".5")},
+        KeyCase{"DisplayWidthTenHanFill", 2, {}, kTenHan + QStringLiteral("十a"), kTenHan},
+        KeyCase{"DisplayWidthNineteenLatinAndOneHan", 2, {}, QString(19, u'a') + QStringLiteral("中b"),
+                QString(19, u'a') + QStringLiteral("中")},
+        KeyCase{"DisplayWidthTwentyLatin", 2, {}, QString(21, u'a'), QString(20, u'a')},
+        KeyCase{"DisplayWidthPipeRefused", 2, {}, QStringLiteral("a|b"), QStringLiteral("ab")},
+        KeyCase{"DisplayWidthCutAtExactlyTwenty", 2, QString(18, u'a'), QStringLiteral("中"),
+                QString(18, u'a') + QStringLiteral("中")},
+        KeyCase{"Digits30", 3, {}, QString(31, u'1') + u'x', QString(30, u'1')},
+        KeyCase{"Digits11", 4, {}, QStringLiteral("1380013800099"), QStringLiteral("13800138000")},
+        KeyCase{"IdNumberLowerXAsEighteenth", 5, {}, QStringLiteral("11010519491231002x"),
+                QStringLiteral("11010519491231002x")},
+        KeyCase{"IdNumberUpperXAsEighteenth", 5, {}, QStringLiteral("11010519491231002X"),
+                QStringLiteral("11010519491231002X")},
+        KeyCase{"IdNumberXAtFifthRefused", 5, {}, QStringLiteral("1101X"), QStringLiteral("1101")},
+        KeyCase{"IdNumberNineteenthRefused", 5, {}, QString(19, u'1'), QString(18, u'1')},
+        KeyCase{"IdNumberLettersRefused", 5, {}, QStringLiteral("1a-2"), QStringLiteral("12")},
+        KeyCase{"FreeText", 6, {}, QStringLiteral("a|中 1."), QStringLiteral("a|中 1.")},
+        KeyCase{"UnknownModeRefusesAll", 7, QStringLiteral("12"), QStringLiteral("3a."),
+                QStringLiteral("12")}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(CAmountEdit, StartsInAmountMode)
+{
+    CAmountEdit edit;
+    EXPECT_EQ(edit.m_nInputMode, CAmountEdit::AmountMode);
+    edit.SetInputMode(CAmountEdit::IdNumberMode);
+    EXPECT_EQ(edit.m_nInputMode, 5);
+}
+
+TEST(CAmountEdit, AmountCaretRulesAroundThePoint)
+{
+    CAmountEdit edit;
+    ShowFocused(&edit);
+    TypeKeys(&edit, k13Digits + QStringLiteral("4"));
+    EXPECT_EQ(edit.text(), k13Digits + u'.');
+    EXPECT_EQ(edit.cursorPosition(), 14) << "the caret moves to the end";
+
+    // With two decimals, digits after the point are refused but the integer
+    // part below 13 digits still takes them.
+    edit.setText(QStringLiteral("1.25"));
+    TypeKeys(&edit, QStringLiteral("9"));
+    EXPECT_EQ(edit.text(), QStringLiteral("1.25"));
+    edit.setCursorPosition(0);
+    TypeKeys(&edit, QStringLiteral("9"));
+    EXPECT_EQ(edit.text(), QStringLiteral("91.25"));
+
+    // A full integer part refuses digits before the point.
+    edit.setText(k13Digits + QStringLiteral(".4"));
+    edit.setCursorPosition(3);
+    TypeKeys(&edit, QStringLiteral("7"));
+    EXPECT_EQ(edit.text(), k13Digits + QStringLiteral(".4"));
+    edit.setCursorPosition(15);
+    TypeKeys(&edit, QStringLiteral("7"));
+    EXPECT_EQ(edit.text(), k13Digits + QStringLiteral(".47"));
+}
+
+TEST(CAmountEdit, EditingKeysAndCopyPastePassEveryMode)
+{
+    CAmountEdit edit;
+    edit.m_nInputMode = CAmountEdit::Digits11Mode;
+    ShowFocused(&edit);
+    edit.setText(QStringLiteral("12345"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QStringLiteral("1234"));
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    EXPECT_EQ(edit.text(), QStringLiteral("234"));
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Left);
+    TypeKeys(&edit, QStringLiteral("9"));
+    EXPECT_EQ(edit.text(), QStringLiteral("2394"));
+
+    // Ctrl+C copies; Ctrl+X is a character the digit modes refuse.
+    QApplication::clipboard()->clear();
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2394"));
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("2394"));
+
+    // Ctrl+V pastes anything, even at the limit; the page's check catches it.
+    edit.m_nInputMode = CAmountEdit::AmountMode;
+    QApplication::clipboard()->setText(QStringLiteral("ab-1"));
+    edit.clear();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("ab-1"));
+
+    // Free text lets Ctrl+X cut.
+    edit.m_nInputMode = CAmountEdit::FreeTextMode;
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QString());
+}
+
+TEST(CAmountEdit, InputMethodTextPassesTheSameFilter)
+{
+    CAmountEdit edit;
+    edit.m_nInputMode = CAmountEdit::DisplayWidthMode;
+    ShowFocused(&edit);
+    QInputMethodEvent event;
+    event.setCommitString(QStringLiteral("中文|") + kTenHan);
+    QApplication::sendEvent(&edit, &event);
+    EXPECT_EQ(edit.text(), QStringLiteral("中文一二三四五六七八"));
+
+    edit.clear();
+    edit.m_nInputMode = CAmountEdit::Digits30Mode;
+    QInputMethodEvent digits;
+    digits.setCommitString(QStringLiteral("１2三4"));
+    QApplication::sendEvent(&edit, &digits);
+    EXPECT_EQ(edit.text(), QStringLiteral("24")) << "full-width digits are not digits";
+}
+
+struct TidyCase {
+    QString typed;
+    QString shown;
+};
+
+TEST(CAmountEdit, AmountIsTidiedExactlyWhenTheFocusLeaves)
+{
+    const TidyCase cases[] = {
+        {QStringLiteral("7"), QStringLiteral("7.00")},
+        {QStringLiteral("0.5"), QStringLiteral("0.50")},
+        {QStringLiteral(".5"), QStringLiteral("0.50")},
+        {QStringLiteral("12."), QStringLiteral("12.00")},
+        {QStringLiteral("007"), QStringLiteral("7.00")},
+        {QStringLiteral("1234567890123.45"), QStringLiteral("1234567890123.45")},
+        // Not cut through a double: the page's check refuses these as typed.
+        {QStringLiteral("2.999"), QStringLiteral("2.999")},
+        {QStringLiteral("abc"), QStringLiteral("abc")},
+        {QStringLiteral("1.2.3"), QStringLiteral("1.2.3")},
+        {QString(), QString()},
+    };
+    QWidget window;
+    auto* edit = new CAmountEdit(&window);
+    auto* other = new CAmountEdit(&window);
+    other->move(0, 40);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (const TidyCase& c : cases) {
+        edit->setFocus();
+        edit->setText(c.typed);
+        other->setFocus();
+        EXPECT_EQ(edit->text(), c.shown) << c.typed.toStdString();
+    }
+
+    // Other modes keep their text.
+    edit->m_nInputMode = CAmountEdit::DigitsMode;
+    edit->setFocus();
+    edit->setText(QStringLiteral("7"));
+    other->setFocus();
+    EXPECT_EQ(edit->text(), QStringLiteral("7"));
+}
+
+TEST(CAmountEdit, DisplayWidthCountsCjkIdeographsTwice)
+{
+    EXPECT_EQ(CAmountEdit::DisplayWidth(QStringLiteral("ab")), 2);
+    EXPECT_EQ(CAmountEdit::DisplayWidth(QStringLiteral("中a")), 3);
+    EXPECT_EQ(CAmountEdit::DisplayWidth(QStringLiteral("\u9FBF\u9FC0\u4DFF")), 4);
+    EXPECT_EQ(CAmountEdit::DisplayWidth(QStringLiteral("，")), 1) << "full-width punctuation counts one";
+}
+
+} // namespace
