@@ -4,7 +4,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegion>
 
 CMySplitter::CMySplitter(Qt::Orientation orientation, QWidget* parent) : QSplitter(orientation, parent)
 {
@@ -22,6 +21,7 @@ QSplitterHandle* CMySplitter::createHandle()
 CMySplitterHandle::CMySplitterHandle(Qt::Orientation orientation, QSplitter* parent)
     : QSplitterHandle(orientation, parent)
 {
+    setContentsMargins(0, 0, 0, 0);
     unsetCursor();
 }
 
@@ -43,15 +43,20 @@ bool CMySplitterHandle::event(QEvent* event)
 void CMySplitterHandle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(contentsRect(), qf::SelfPaint::kSplitterBar);
+    painter.fillRect(rect(), qf::SelfPaint::kSplitterBar);
 }
 
 void CMySplitterHandle::resizeEvent(QResizeEvent* event)
 {
-    QSplitterHandle::resizeEvent(event);
-    // A thin handle reaches over the panes' edges to be easier to grab; this
-    // bar is never grabbed, so it covers only its own pixels.
-    setMask(QRegion(contentsRect()));
+    // A thin handle would get margins that reach over the panes' edges to be
+    // easier to grab; this bar is never grabbed, so it covers only its own
+    // pixels.
+    QWidget::resizeEvent(event);
+    if (contentsMargins() != QMargins()) {
+        setContentsMargins(0, 0, 0, 0);
+        clearMask();
+        splitter()->refresh();
+    }
 }
 
 void CMySplitterHandle::mousePressEvent(QMouseEvent* event)

@@ -43,7 +43,8 @@ TEST(CMySplitter, BarIsATwoPixelRedLineThatCannotBeDragged)
     QSplitterHandle* bar = splitter.handle(1);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(splitter.handleWidth(), 2);
-    EXPECT_EQ(bar->contentsRect().height(), 2);
+    EXPECT_EQ(bar->height(), 2);
+    EXPECT_EQ(bar->geometry().top(), 60);
     EXPECT_FALSE(bar->testAttribute(Qt::WA_SetCursor)) << "no resize cursor";
 
     dragBar(splitter);
