@@ -1,43 +1,31 @@
 #include "refdata/BankTable.h"
 
+#include "platform/AnsiCodec.h"
+
 #include <QIODevice>
 
 namespace qf {
 namespace {
 
-QString bankIndexKey(int index, const BankRecord& record)
+QStringView bankIndexKey(int index, const BankRecordTable::Entry& entry)
 {
-    switch (index) {
-    case ByBankNo:
-        return record.bankNo;
-    case ByBankName:
-        return record.bankName;
-    case ByKindAndBankNo:
-        return BankRecordTable::kindKey(record.kind, record.bankNo);
-    default:
-        return BankRecordTable::kindKey(record.kind, record.bankName);
-    }
+    return index == ByBankNo ? entry.second.bankNo : entry.second.bankName;
 }
 
-QString memberIndexKey(int, const MemberCode& member)
+QStringView memberIndexKey(int, const MemberCodeMap::Entry& entry)
 {
-    return member.code;
+    return entry.second.code;
 }
+
+constexpr qint64 kBlockSize = 1 << 20;
 
 } // namespace
 
 BankRecordTable::BankRecordTable() : OrderedRecordTable(&bankIndexKey) {}
 
-QString BankRecordTable::kindKey(const QString& kind, const QString& value)
-{
-    // The length prefix keeps ("1", "23") and ("12", "3") apart whatever
-    // characters the texts hold.
-    return QString::number(kind.size()) + QLatin1Char(':') + kind + value;
-}
-
 MemberCodeMap::MemberCodeMap() : OrderedRecordTable(&memberIndexKey) {}
 
-BankRecord ParseBankLine(const QString& line, int clearingLimit)
+BankRecord ParseBankLine(QStringView line, int clearingLimit)
 {
     BankRecord record;
     QString* fields[] = {&record.kind, &record.bankNo, &record.bankName, &record.clearingBankNo};
@@ -48,11 +36,12 @@ BankRecord ParseBankLine(const QString& line, int clearingLimit)
         qsizetype end = line.indexOf(QLatin1Char('|'), start);
         if (end < 0)
             end = line.size();
-        *field = line.mid(start, end - start);
+        QStringView value = line.mid(start, end - start);
+        if (field == &record.clearingBankNo && clearingLimit >= 0)
+            value = value.left(clearingLimit);
+        *field = value.toString();
         start = end + 1;
     }
-    if (clearingLimit >= 0)
-        record.clearingBankNo.truncate(clearingLimit);
     return record;
 }
 
@@ -75,6 +64,47 @@ qint64 ReadTableLine(QIODevice* file, QByteArray& line)
             line.chop(1);
     }
     return line.size();
+}
+
+bool TableFileReader::next(QStringView& line)
+{
+    while (m_pos >= m_text.size()) {
+        if (!fill())
+            return false;
+    }
+    qsizetype end = m_text.indexOf(QLatin1Char('\n'), m_pos);
+    if (end < 0)
+        end = m_text.size(); // a last line without LF
+    qsizetype stop = end;
+    if (end < m_text.size() && stop > m_pos && m_text.at(stop - 1) == QLatin1Char('\r'))
+        --stop;
+    line = QStringView(m_text).mid(m_pos, stop - m_pos);
+    m_pos = end + 1;
+    return true;
+}
+
+bool TableFileReader::fill()
+{
+    m_text.clear();
+    m_pos = 0;
+    if (m_atEnd)
+        return false;
+    const QByteArray block = m_file.read(kBlockSize);
+    if (block.isEmpty())
+        m_atEnd = true;
+    m_pending += block;
+    if (m_atEnd) {
+        // The rest is a last line without LF.
+        m_text = AnsiCodec::decode(m_pending);
+        m_pending.clear();
+        return !m_text.isEmpty();
+    }
+    const qsizetype lastLf = m_pending.lastIndexOf('\n');
+    if (lastLf < 0)
+        return true; // a long line goes on in the next block
+    m_text = AnsiCodec::decode(m_pending.constData(), lastLf + 1);
+    m_pending.remove(0, lastLf + 1);
+    return true;
 }
 
 } // namespace qf

@@ -2,15 +2,17 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QStringView>
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <cstdint>
+#include <vector>
 
 class QIODevice;
 
@@ -36,18 +38,102 @@ struct MemberCode {
     friend bool operator==(const MemberCode&, const MemberCode&) = default;
 };
 
+// An index from a field value to every map entry with that value: open
+// addressing over flat arrays that keep each entry's hash, so that a load of
+// 150,000 records allocates nothing per record and compares no text while it
+// inserts. Entries with one value share one probe run; a look-up picks the
+// match whose map key sorts first, the answer of a walk in key order.
+template <typename Entry>
+class ValueIndex {
+public:
+    using KeyFunction = QStringView (*)(int index, const Entry& entry);
+
+    ValueIndex(KeyFunction key, int index) : m_key(key), m_index(index) {}
+
+    void insert(const Entry* entry)
+    {
+        if ((m_count + 1) * 2 > m_entries.size())
+            grow();
+        put(entry, hash(m_key(m_index, *entry)));
+        ++m_count;
+    }
+
+    template <typename Accept>
+    const Entry* findFirst(QStringView value, Accept accept) const
+    {
+        if (m_entries.empty())
+            return nullptr;
+        const std::uint32_t h = hash(value);
+        const std::size_t mask = m_entries.size() - 1;
+        const Entry* best = nullptr;
+        for (std::size_t i = h & mask; m_entries[i]; i = (i + 1) & mask) {
+            const Entry* entry = m_entries[i];
+            if (m_hashes[i] == h && m_key(m_index, *entry) == value && accept(*entry)
+                && (!best || entry->first < best->first))
+                best = entry;
+        }
+        return best;
+    }
+
+    void clear()
+    {
+        std::vector<const Entry*>().swap(m_entries);
+        std::vector<std::uint32_t>().swap(m_hashes);
+        m_count = 0;
+    }
+
+private:
+    static std::uint32_t hash(QStringView value)
+    {
+        return static_cast<std::uint32_t>(qHash(value, 0x51));
+    }
+
+    void put(const Entry* entry, std::uint32_t h)
+    {
+        const std::size_t mask = m_entries.size() - 1;
+        std::size_t i = h & mask;
+        while (m_entries[i])
+            i = (i + 1) & mask;
+        m_entries[i] = entry;
+        m_hashes[i] = h;
+    }
+
+    void grow()
+    {
+        std::vector<const Entry*> entries(m_entries.empty() ? 64 : m_entries.size() * 2, nullptr);
+        std::vector<std::uint32_t> hashes(entries.size(), 0);
+        entries.swap(m_entries);
+        hashes.swap(m_hashes);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i])
+                put(entries[i], hashes[i]);
+    }
+
+    KeyFunction m_key;
+    int m_index;
+    std::vector<const Entry*> m_entries; // null: an empty slot
+    std::vector<std::uint32_t> m_hashes;
+    std::size_t m_count = 0;
+};
+
 // A process-wide reference table: records ordered by a key text (UTF-16
 // code units, ordinal), the first record of a key winning, with one lock for
-// every reader and writer. Look-ups by a field that is not the key go through
-// indexes that remember, per field value, the record whose key sorts first,
-// so they give the answer of a walk in key order without walking.
+// every reader and writer. Look-ups by fields that are not the key go through
+// indexes that hold, per field value, the record whose key sorts first, so
+// they give the answer of a walk in key order without walking.
 // Every result is a copy: a load may clear the table at any time.
 template <typename Record, int IndexCount>
 class OrderedRecordTable {
 public:
-    using IndexKeyFunction = QString (*)(int index, const Record& record);
+    using Map = std::map<QString, Record>;
+    using Entry = typename Map::value_type;
+    using Index = ValueIndex<Entry>;
 
-    explicit OrderedRecordTable(IndexKeyFunction indexKey) : m_indexKey(indexKey) {}
+    explicit OrderedRecordTable(typename Index::KeyFunction indexKey)
+    {
+        for (int i = 0; i < IndexCount; ++i)
+            m_indexes.emplace_back(indexKey, i);
+    }
     OrderedRecordTable(const OrderedRecordTable&) = delete;
     OrderedRecordTable& operator=(const OrderedRecordTable&) = delete;
 
@@ -58,22 +144,15 @@ public:
         const auto [it, inserted] = m_records.try_emplace(key, record);
         if (!inserted)
             return false;
-        for (int i = 0; i < IndexCount; ++i) {
-            auto& index = m_indexes[static_cast<std::size_t>(i)];
-            const QString value = m_indexKey(i, it->second);
-            auto found = index.find(value);
-            if (found == index.end())
-                index.insert(value, it);
-            else if (key < found.value()->first)
-                found.value() = it;
-        }
+        for (Index& index : m_indexes)
+            index.insert(&*it);
         return true;
     }
 
     void clear()
     {
         std::lock_guard lock(m_mutex);
-        for (auto& index : m_indexes)
+        for (Index& index : m_indexes)
             index.clear();
         m_records.clear();
     }
@@ -99,15 +178,22 @@ public:
         return it->second;
     }
 
-    // The first record in key order whose index field `index` equals value.
-    std::optional<Record> findFirst(int index, const QString& value) const
+    // The first record in key order whose field of index `index` equals
+    // value and that `accept` takes.
+    template <typename Accept>
+    std::optional<Record> findFirst(int index, QStringView value, Accept accept) const
     {
         std::lock_guard lock(m_mutex);
-        const auto& map = m_indexes[static_cast<std::size_t>(index)];
-        const auto found = map.constFind(value);
-        if (found == map.constEnd())
+        const Entry* found = m_indexes[static_cast<std::size_t>(index)].findFirst(
+            value, [&accept](const Entry& entry) { return accept(entry.second); });
+        if (!found)
             return std::nullopt;
-        return found.value()->second;
+        return found->second;
+    }
+
+    std::optional<Record> findFirst(int index, QStringView value) const
+    {
+        return findFirst(index, value, [](const Record&) { return true; });
     }
 
     // Copies of the records that pass, in key order (the choosers' searches).
@@ -122,23 +208,20 @@ public:
     }
 
 private:
-    using Map = std::map<QString, Record>;
     mutable std::mutex m_mutex;
     Map m_records;
-    std::array<QHash<QString, typename Map::const_iterator>, IndexCount> m_indexes;
-    IndexKeyFunction m_indexKey;
+    std::vector<Index> m_indexes;
 };
 
 // Indexes of the bank tables.
-enum BankIndex { ByBankNo = 0, ByBankName = 1, ByKindAndBankNo = 2, ByKindAndBankName = 3 };
+enum BankIndex { ByBankNo = 0, ByBankName = 1 };
 
-class BankRecordTable : public OrderedRecordTable<BankRecord, 4> {
+class BankRecordTable : public OrderedRecordTable<BankRecord, 2> {
 public:
     BankRecordTable();
-    // One index text for a kind and a value that no other pair shares.
-    static QString kindKey(const QString& kind, const QString& value);
 };
 
+// Indexed by code; the map key is the name.
 class MemberCodeMap : public OrderedRecordTable<MemberCode, 1> {
 public:
     MemberCodeMap();
@@ -147,7 +230,7 @@ public:
 // Turns one table line into a record: fields 0 to 3 split at '|' (missing
 // ones empty); the clearing-bank number cut to `clearingLimit` characters
 // when that is not negative.
-BankRecord ParseBankLine(const QString& line, int clearingLimit = -1);
+BankRecord ParseBankLine(QStringView line, int clearingLimit = -1);
 // The table key: the bank name for kind "1" exactly, else the bank number.
 QString BankRecordKey(const BankRecord& record);
 
@@ -157,6 +240,26 @@ QString BankRecordKey(const BankRecord& record);
 // number of bytes stored: 0 at the end of the file or for an empty line, -1
 // when the file is missing or not open.
 qint64 ReadTableLine(QIODevice* file, QByteArray& line);
+
+// The same lines as ReadTableLine gives, decoded from GBK, read and decoded
+// a block at a time: a table of 150,000 lines loads in a fraction of a
+// second. Splitting decoded text at LF is safe because no GBK character has
+// the byte 10 (or 13) inside it.
+class TableFileReader {
+public:
+    explicit TableFileReader(QIODevice& file) : m_file(file) {}
+    // The next line, valid until the next call; false at the end of the file.
+    bool next(QStringView& line);
+
+private:
+    bool fill();
+
+    QIODevice& m_file;
+    QByteArray m_pending; // bytes after the last LF read so far
+    QString m_text;       // decoded whole lines
+    qsizetype m_pos = 0;
+    bool m_atEnd = false;
+};
 
 } // namespace qf
 

@@ -10,10 +10,10 @@ std::optional<BankRecord> FindInBankTable(RefTable which, const QString& key, co
     if (mode != 0 && mode != 1)
         return std::nullopt;
     const BankRecordTable& table = which == RefTable::OwnBanks ? OwnBankTable() : BankTable();
+    const BankIndex index = mode == 0 ? ByBankNo : ByBankName;
     if (kind)
-        return table.findFirst(mode == 0 ? ByKindAndBankNo : ByKindAndBankName,
-                               BankRecordTable::kindKey(*kind, key));
-    return table.findFirst(mode == 0 ? ByBankNo : ByBankName, key);
+        return table.findFirst(index, key, [kind](const BankRecord& record) { return record.kind == *kind; });
+    return table.findFirst(index, key);
 }
 
 void MemberCodeLookups::LoadTable()

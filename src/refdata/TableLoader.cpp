@@ -1,6 +1,5 @@
 #include "refdata/TableLoader.h"
 
-#include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "platform/ManualResetEvent.h"
 #include "refdata/BankTable.h"
@@ -57,15 +56,12 @@ bool tableIsEmpty(RefTable table)
 }
 
 // Reads the open file line by line until its end or an empty line.
-void readLines(QFile& file, const std::function<bool(const QString&, int)>& line)
+void readLines(QFile& file, const std::function<void(QStringView, int)>& line)
 {
-    QByteArray bytes;
-    for (int number = 1;; ++number) {
-        ReadTableLine(&file, bytes);
-        const QString text = AnsiCodec::decode(bytes);
-        if (text.isEmpty() || !line(text, number))
-            return;
-    }
+    TableFileReader reader(file);
+    QStringView text;
+    for (int number = 1; reader.next(text) && !text.isEmpty(); ++number)
+        line(text, number);
 }
 
 } // namespace
@@ -94,7 +90,7 @@ QString RefTableLoader::tableFilePath(RefTable table)
                                                     : QStringLiteral(".\\system\\roleid.txt"));
 }
 
-bool RefTableLoader::parseLine(RefTable table, const QString& line, int lineNumber)
+bool RefTableLoader::parseLine(RefTable table, QStringView line, int lineNumber)
 {
     switch (table) {
     case RefTable::MemberCodes: {
@@ -194,15 +190,14 @@ void RefTableLoader::load(RefTable table)
     }
     clearTable(table);
 
-    QByteArray bytes;
+    TableFileReader reader(file);
+    QStringView line;
     for (int number = 1;; ++number) {
         if (hook && *hook)
             (*hook)(table, number);
         if (shouldStop(table, loadId))
             break;
-        ReadTableLine(&file, bytes);
-        const QString line = AnsiCodec::decode(bytes);
-        if (line.isEmpty())
+        if (!reader.next(line) || line.isEmpty())
             break;
         parseLine(table, line, number);
     }
@@ -335,7 +330,7 @@ void RefTableLoader::loadIfEmpty(RefTable table)
     QFile file(tableFilePath(table));
     if (!file.open(QIODevice::ReadOnly))
         return;
-    readLines(file, [table](const QString& line, int number) { return parseLine(table, line, number); });
+    readLines(file, [table](QStringView line, int number) { parseLine(table, line, number); });
 }
 
 bool RefTableLoader::forEachFileLine(RefTable table, const std::function<void(const QString&, int)>& line)
@@ -344,10 +339,7 @@ bool RefTableLoader::forEachFileLine(RefTable table, const std::function<void(co
     QFile file(tableFilePath(table));
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    readLines(file, [&line](const QString& text, int number) {
-        line(text, number);
-        return true;
-    });
+    readLines(file, [&line](QStringView text, int number) { line(text.toString(), number); });
     return true;
 }
 

@@ -73,7 +73,7 @@ public:
     static QString tableFilePath(RefTable table);
     // Puts one line of the table's file into the table (the member codes
     // skip line 1, their header); an empty line is ignored. Always true.
-    static bool parseLine(RefTable table, const QString& line, int lineNumber);
+    static bool parseLine(RefTable table, QStringView line, int lineNumber);
 
     // True once no run is active or queued.
     bool waitUntilIdle(int timeoutMs);

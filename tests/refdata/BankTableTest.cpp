@@ -54,6 +54,38 @@ TEST(ReadTableLine, EndsAtLfDropsTheCrBeforeItAndReadsLongLinesWhole)
     EXPECT_EQ(qf::ReadTableLine(nullptr, line), -1);
 }
 
+TEST(TableFileReader, GivesTheLinesOfReadTableLineDecoded)
+{
+    // A line longer than a read block, GBK text, a byte that is not GBK
+    // before the LF, a bare CR, an empty line and a last line without LF.
+    const QByteArray gbk = qf::AnsiCodec::encode(QStringLiteral("1|123|北京银行|456"));
+    const QByteArray bytes = gbk + "\r\n" + QByteArray(1500000, 'y') + "\n" + "bad\x81\r\n" + "a\rb\n"
+        + gbk + "\n\r\n" + "tail\r";
+
+    QByteArray copy = bytes;
+    QBuffer plain(&copy);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    QStringList want;
+    QByteArray line;
+    while (!plain.atEnd()) {
+        qf::ReadTableLine(&plain, line);
+        want << qf::AnsiCodec::decode(line);
+    }
+    ASSERT_EQ(want.size(), 7);
+    EXPECT_EQ(want[0], "1|123|北京银行|456");
+    EXPECT_EQ(want[6], "tail\r") << "only a CR before an LF is dropped";
+
+    QByteArray copy2 = bytes;
+    QBuffer blocks(&copy2);
+    ASSERT_TRUE(blocks.open(QIODevice::ReadOnly));
+    qf::TableFileReader reader(blocks);
+    QStringList got;
+    QStringView view;
+    while (reader.next(view))
+        got << view.toString();
+    EXPECT_EQ(got, want);
+}
+
 TEST(ParseBankLine, FieldsKeysAndTheOwnBankCut)
 {
     struct Case {
@@ -183,8 +215,8 @@ TEST(BankRecordTable, IndexesGiveTheAnswerOfAWalkInKeyOrder)
     };
     qf::BankRecordTable table;
     QList<BankRecord> inserted;
-    for (int i = 0; i < 400; ++i) {
-        BankRecord record{pick("abcd") + pick("abcd"), pick("xyz") + pick("xyz"), pick("01"), pick("pq"), {}, {}};
+    for (int i = 0; i < 3000; ++i) {
+        BankRecord record{pick("abcdefgh") + pick("abcdefgh"), pick("xyzw") + pick("xyzw"), pick("012"), pick("pq"), {}, {}};
         table.insert(qf::BankRecordKey(record), record);
     }
     const QList<BankRecord> walk = table.select(nullptr);
@@ -202,10 +234,10 @@ TEST(BankRecordTable, IndexesGiveTheAnswerOfAWalkInKeyOrder)
                         break;
                     }
                 }
+                const qf::BankIndex index = mode == 0 ? qf::ByBankNo : qf::ByBankName;
                 const std::optional<BankRecord> indexed = kind.isEmpty()
-                    ? table.findFirst(mode == 0 ? qf::ByBankNo : qf::ByBankName, value)
-                    : table.findFirst(mode == 0 ? qf::ByKindAndBankNo : qf::ByKindAndBankName,
-                                      qf::BankRecordTable::kindKey(kind, value));
+                    ? table.findFirst(index, value)
+                    : table.findFirst(index, value, [&kind](const BankRecord& r) { return r.kind == kind; });
                 EXPECT_EQ(indexed, walked) << value.toStdString() << " kind " << kind.toStdString();
             }
         }
