@@ -1,0 +1,758 @@
+#include "vuvuv/BatchPageCore.h"
+
+#include "framework/CListControl.h"
+#include "framework/ReadFileLine.h"
+#include "framework/ShellLink.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Clock.h"
+#include "platform/FileSaver.h"
+#include "platform/Prompt.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace qf {
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
+const QString kExcelFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||");
+const QString kCellFormatMessage = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+
+// The longest record line the bank's files have ever carried.
+constexpr qsizetype kMaxLineBytes = 1023;
+
+QString LineFormatError(int line)
+{
+    return QStringLiteral("第%1行文件格式错误,导入失败!").arg(line);
+}
+
+QString ImportSummary(int total, int taken)
+{
+    return QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(total).arg(taken);
+}
+
+// A bound or a cell of the amount search: a text that is no amount counts 0.
+Money AmountValue(const QString& text)
+{
+    return Money::parse(text).value_or(Money());
+}
+
+} // namespace
+
+// ---- RowAmountMap ----
+
+void RowAmountMap::Set(int row, Money amount)
+{
+    if (row < 0)
+        return;
+    if (row >= m_fen.size())
+        m_fen.resize(row + 1, 0);
+    m_total += amount - Money::fromFen(m_fen[row]);
+    m_fen[row] = amount.fen();
+}
+
+void RowAmountMap::RemoveRow(int row)
+{
+    if (row < 0 || row >= m_fen.size())
+        return;
+    m_total -= Money::fromFen(m_fen[row]);
+    m_fen.remove(row);
+}
+
+void RowAmountMap::Clear()
+{
+    m_fen.clear();
+    m_total = Money();
+}
+
+Money RowAmountMap::Amount(int row) const
+{
+    return row >= 0 && row < m_fen.size() ? Money::fromFen(m_fen[row]) : Money();
+}
+
+// ---- BatchPageCore ----
+
+BatchPageCore::BatchPageCore(const BatchPageRules& rules, CListModel* mainList, CListModel* searchList,
+                             int* modifiedFlag)
+    : m_rules(rules), m_main(mainList), m_search(searchList), m_modified(modifiedFlag ? modifiedFlag : &m_ownModified)
+{
+}
+
+void BatchPageCore::SetupColumns()
+{
+    for (CListModel* list : {m_main, m_search}) {
+        if (!list)
+            continue;
+        list->DeleteAllColumns();
+        for (int c = 0; c < Table().columnCount(); ++c)
+            list->InsertColumn(c, Table().columns.at(c).header, Table().columns.at(c).width);
+    }
+}
+
+void BatchPageCore::Notice(const QString& text)
+{
+    if (m_notice)
+        m_notice(text);
+}
+
+void BatchPageCore::ShowMessage(const QString& text, const QString& caption)
+{
+    Prompt::instance().message(m_parent, text, caption);
+}
+
+// ---- totals ----
+
+void BatchPageCore::UpdateListTotals(int row, const QString& amountText)
+{
+    m_amounts.Set(row, AmountValue(amountText));
+}
+
+void BatchPageCore::ClearTotals()
+{
+    m_amounts.Clear();
+}
+
+int BatchPageCore::CommittedRowCount() const
+{
+    return m_main->rowCount() - (m_bRowPending ? 1 : 0);
+}
+
+QString BatchPageCore::CountText() const
+{
+    return QString(Table().countFormat).replace(QLatin1String("%d"), QString::number(CommittedRowCount()));
+}
+
+QString BatchPageCore::TotalText() const
+{
+    return m_amounts.Total().toString();
+}
+
+QList<QStringList> BatchPageCore::CommittedRows() const
+{
+    QList<QStringList> rows;
+    const int count = CommittedRowCount();
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        rows.append(m_main->RowTexts(r));
+    return rows;
+}
+
+QList<QStringList> BatchPageCore::VisibleRows() const
+{
+    if (!m_searchShown || !m_search)
+        return CommittedRows();
+    QList<QStringList> rows;
+    for (int r = 0; r < m_search->rowCount(); ++r)
+        rows.append(m_search->RowTexts(r));
+    return rows;
+}
+
+void BatchPageCore::RenumberMain(int from)
+{
+    for (int r = from; r < m_main->rowCount(); ++r)
+        m_main->SetItemText(r, 0, QString::number(r + 1));
+}
+
+int BatchPageCore::ListInUseCount() const
+{
+    return m_searchShown && m_search ? m_search->rowCount() : CommittedRowCount();
+}
+
+// ---- entry ----
+
+int BatchPageCore::BeginNewRecord()
+{
+    if (m_bRowPending)
+        return m_main->rowCount() - 1;
+    m_modifiedBeforeEntry = Modified();
+    m_bModifying = false;
+    SetModified(true);
+    const int row = m_main->rowCount();
+    m_main->InsertItem(row, QString::number(row + 1));
+    m_bRowPending = true;
+    m_bEntryOpen = true;
+    return row;
+}
+
+bool BatchPageCore::BeginEdit(int selectedRow)
+{
+    if (selectedRow < 0 || selectedRow >= ListInUseCount()) {
+        ShowMessage(QStringLiteral("您未选择要修改的记录,请选择记录"), kCaption);
+        return false;
+    }
+    m_modifiedBeforeEntry = Modified();
+    m_bModifying = true;
+    SetModified(true);
+    return true;
+}
+
+BatchRecord BatchPageCore::RecordOfRow(int row) const
+{
+    const CListModel* list = m_searchShown && m_search ? m_search : m_main;
+    return m_rules.RowToRecord(list->RowTexts(row));
+}
+
+BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record, int selectedRow)
+{
+    CommitResult result;
+    const int rows = m_main->rowCount();
+    result.check = m_rules.CheckRecord(record, rows, rows, RecordSource::Keyed);
+    if (!result.check.accepted())
+        return result;
+
+    int target = -1;
+    if (m_bModifying) {
+        if (m_searchShown && m_search) {
+            if (selectedRow >= 0 && selectedRow < m_search->rowCount()) {
+                // The first main-list row with the same texts is the one edited.
+                const QStringList found = m_search->RowTexts(selectedRow);
+                QList<int> columns = Table().twinColumns;
+                if (columns.isEmpty()) {
+                    for (int c = 1; c < Table().columnCount(); ++c)
+                        columns << c;
+                }
+                for (int r = 0; r < CommittedRowCount() && target < 0; ++r) {
+                    bool same = true;
+                    for (int c : columns)
+                        same = same && m_main->GetItemText(r, c) == found.value(c);
+                    if (same)
+                        target = r;
+                }
+            }
+            m_searchShown = false;
+        } else if (selectedRow >= 0 && selectedRow < CommittedRowCount()) {
+            target = selectedRow;
+        }
+        if (target < 0)
+            return result; // the edit stays open
+    } else {
+        if (m_bRowPending) {
+            m_main->DeleteItem(m_main->rowCount() - 1);
+            m_bRowPending = false;
+        }
+        m_searchShown = false;
+        target = m_main->rowCount();
+        m_main->InsertItem(target, QString::number(target + 1));
+    }
+
+    QStringList cells = m_main->RowTexts(target);
+    m_rules.RecordToRow(record, cells);
+    for (int c = 1; c < cells.size(); ++c)
+        m_main->SetItemText(target, c, cells.at(c));
+    if (Table().amountColumn >= 0)
+        UpdateListTotals(target, m_rules.RecordAmount(record));
+
+    result.written = true;
+    result.row = target;
+    m_bModifying = false;
+    m_bEntryOpen = false;
+    SetModified(true);
+    return result;
+}
+
+void BatchPageCore::CancelEntry()
+{
+    if (m_bEntryOpen || m_bModifying)
+        SetModified(m_modifiedBeforeEntry);
+    m_bModifying = false;
+    if (m_bRowPending) {
+        m_main->DeleteItem(m_main->rowCount() - 1);
+        m_bRowPending = false;
+    }
+    m_bEntryOpen = false;
+}
+
+bool BatchPageCore::DeleteSelected(int selectedRow)
+{
+    const bool fromSearch = m_searchShown && m_search;
+    if (selectedRow < 0 || selectedRow >= ListInUseCount()) {
+        ShowMessage(QStringLiteral("请选择需要删除的记录"), kCaption);
+        return false;
+    }
+    if (Prompt::instance().message(m_parent, QStringLiteral("确认删除选中的信息？"), kCaption,
+                                   Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+        return false;
+
+    int mainRow = selectedRow;
+    if (fromSearch) {
+        mainRow = m_searchSource.value(selectedRow, -1);
+        m_search->DeleteItem(selectedRow);
+        m_searchSource.remove(selectedRow);
+        for (int r = selectedRow; r < m_search->rowCount(); ++r)
+            m_search->SetItemText(r, 0, QString::number(r + 1));
+        for (int& source : m_searchSource) {
+            if (source > mainRow)
+                --source;
+        }
+    }
+    if (mainRow >= 0 && mainRow < CommittedRowCount()) {
+        m_main->DeleteItem(mainRow);
+        m_amounts.RemoveRow(mainRow);
+        RenumberMain(mainRow);
+    }
+    SetModified(true);
+    return true;
+}
+
+// ---- search ----
+
+int BatchPageCore::Search(int column, bool exact, const QString& query, const QString& low, const QString& high)
+{
+    if (!m_search)
+        return 0;
+    m_search->DeleteAllItems();
+    m_searchSource.clear();
+    m_searchShown = true;
+
+    const bool amountColumn = column == Table().amountColumn;
+    const bool anywhere = Table().fuzzyAnywhereColumns.contains(column);
+    const std::optional<Money> exactAmount = Money::parse(query);
+    const Money lowAmount = AmountValue(low);
+    const Money highAmount = AmountValue(high);
+
+    QVector<QStringList> found;
+    for (int r = 0; r < CommittedRowCount(); ++r) {
+        const QString cell = m_main->GetItemText(r, column);
+        bool match = false;
+        if (exact) {
+            match = amountColumn ? exactAmount && Money::parse(cell) == exactAmount : cell == query;
+        } else if (amountColumn) {
+            const Money value = AmountValue(cell);
+            match = lowAmount <= value && value <= highAmount;
+        } else {
+            match = anywhere ? cell.contains(query) : cell.startsWith(query);
+        }
+        if (!match)
+            continue;
+        QStringList row = m_main->RowTexts(r);
+        row[0] = QString::number(found.size() + 1);
+        found.append(row);
+        m_searchSource.append(r);
+    }
+    m_search->AppendRows(found);
+    return int(found.size());
+}
+
+void BatchPageCore::ReturnFromSearch()
+{
+    m_searchShown = false;
+}
+
+// ---- leaving ----
+
+QString BatchPageCore::DefaultFileName(bool workbook) const
+{
+    return (workbook ? Table().excelFileName : Table().txtFileName) + QLatin1Char('-')
+        + Clock::format("%Y%m%d%H%M%S");
+}
+
+bool BatchPageCore::AskToSave(const QString& failureText)
+{
+    if (!Modified())
+        return true;
+    const Prompt::Answer answer = Prompt::instance().message(
+        m_parent, QStringLiteral("信息尚未保存，是否导出保存?"), kCaption, Prompt::Buttons::YesNoCancel);
+    if (answer == Prompt::Answer::No)
+        return true;
+    if (answer == Prompt::Answer::Yes) {
+        if (SaveOffered()) {
+            ShowMessage(QStringLiteral("导出文本成功"), kCaption);
+            return true;
+        }
+        ShowMessage(failureText, kCaption);
+    }
+    PostPageShown(Table().pageCode);
+    return false;
+}
+
+int BatchPageCore::SaveOffered()
+{
+    // The remembered file when there is one; otherwise the user chooses one.
+    // Never a bare default name in whatever the current folder is.
+    const QList<QStringList> rows = CommittedRows();
+    if (!m_strSavePath.isEmpty())
+        return ExportTxt(rows, m_strSavePath, false);
+    return ExportTxt(rows, DefaultFileName(), true);
+}
+
+int BatchPageCore::ConfirmLeave()
+{
+    if (!AskToSave(QStringLiteral("保存文件失败")))
+        return -1;
+    ClearPage();
+    SetModified(false);
+    return 0;
+}
+
+void BatchPageCore::ClearPage()
+{
+    m_searchShown = false;
+    m_main->DeleteAllItems();
+    if (m_search)
+        m_search->DeleteAllItems();
+    m_searchSource.clear();
+    ClearTotals();
+    m_strSavePath.clear();
+    m_bSaveEnabled = false;
+    m_bModifying = false;
+    m_bEntryOpen = false;
+    m_bRowPending = false;
+    m_bQuickSave = false;
+}
+
+// ---- text files ----
+
+QString BatchPageCore::TxtFileText(const QList<QStringList>& rows) const
+{
+    QString text;
+    text.reserve((rows.size() + 1) * 64);
+    text += Table().txtHeader;
+    text += QLatin1String("\r\n");
+    for (const QStringList& row : rows) {
+        text += m_rules.TxtLine(row);
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask)
+{
+    if (rows.isEmpty()) {
+        ShowMessage(Table().emptyExportTxtText, kCaption);
+        return 0;
+    }
+    QString path;
+    if (ask) {
+        path = Prompt::instance().saveFile(m_parent, name, kTextFilter, QString(), true);
+        if (path.isEmpty())
+            return 0;
+        if (!path.contains(QLatin1String(".txt")))
+            path += QLatin1String(".txt");
+        m_strSavePath = path;
+        m_bPathChosen = true;
+    } else if (m_bQuickSave && !m_strSavePath.isEmpty()) {
+        path = m_strSavePath;
+    } else if (!name.isEmpty()) {
+        path = name;
+        m_strSavePath = name;
+    } else {
+        return 0;
+    }
+    if (!FileSaver::save(path, AnsiCodec::encode(TxtFileText(rows))).ok)
+        return 0;
+    ShowMessage(QStringLiteral("导出文本成功"), QString());
+    return 1;
+}
+
+bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText)
+{
+    if (rows == 0) {
+        ShowMessage(emptyText, kCaption);
+        return false;
+    }
+    if (rows > Table().recordLimit) {
+        ShowMessage(Table().saveLimitText, kCaption);
+        return false;
+    }
+    return true;
+}
+
+QString BatchPageCore::AskSavePath(const QString& proposedName, const QString& filter, const QString& extension)
+{
+    Prompt& prompt = Prompt::instance();
+    const QString path = prompt.saveFile(m_parent, proposedName, filter, extension, true);
+    if (path.isEmpty())
+        return QString();
+    if (prompt.message(m_parent, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
+                       Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+        return QString();
+    return path;
+}
+
+int BatchPageCore::SaveAsTxt()
+{
+    const QList<QStringList> rows = VisibleRows();
+    if (!RowsFitSave(int(rows.size()), Table().emptySaveAsTxtText))
+        return 0;
+    if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
+        Notice(notice);
+        return 0;
+    }
+    const QString path = AskSavePath(DefaultFileName(), kTextFilter, QStringLiteral("txt"));
+    if (path.isEmpty())
+        return 0;
+    m_bSaveEnabled = true;
+    // The chosen file, even when an earlier 保存 failed and left its flag.
+    m_bQuickSave = false;
+    if (!ExportTxt(rows, path, false)) {
+        ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
+        return 0;
+    }
+    // The rows found by a search are not the whole batch.
+    if (!m_searchShown)
+        SetModified(false);
+    return 1;
+}
+
+int BatchPageCore::Save()
+{
+    const QList<QStringList> rows = VisibleRows();
+    if (!RowsFitSave(int(rows.size()), Table().emptySaveText))
+        return 0;
+    m_bQuickSave = true;
+    if (m_strSavePath.isEmpty() || !ExportTxt(rows, m_strSavePath, false)) {
+        ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
+        return 0;
+    }
+    m_bQuickSave = false;
+    if (!m_searchShown)
+        SetModified(false);
+    return 1;
+}
+
+bool BatchPageCore::PrepareImport()
+{
+    if (!AskToSave(QStringLiteral("保存文件失败！")))
+        return false;
+    SetModified(false);
+    m_bModifying = false;
+    m_bEntryOpen = false;
+    m_bRowPending = false;
+    // The found rows point into the list that is about to go.
+    m_searchShown = false;
+    if (m_search)
+        m_search->DeleteAllItems();
+    m_searchSource.clear();
+    ClearTotals();
+    m_main->DeleteAllItems();
+    return true;
+}
+
+void BatchPageCore::EndImport(int result, bool everyLineTaken)
+{
+    // Only a list that holds every record of its file counts as saved: a
+    // later save would otherwise drop the refused records without a word.
+    SetModified(m_main->rowCount() > 0 && (result < 0 || !everyLineTaken));
+}
+
+bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<QStringList>& rows,
+                                 QVector<Money>& amounts)
+{
+    const RecordCheck check = m_rules.CheckRecord(record, number, int(rows.size()), RecordSource::Imported);
+    if (!check.accepted()) {
+        ShowMessage(check.message, kCaption);
+        return false;
+    }
+    QStringList row(QList<QString>(Table().columnCount()));
+    row[0] = QString::number(m_main->rowCount() + rows.size() + 1);
+    m_rules.RecordToRow(record, row);
+    rows.append(row);
+    amounts.append(AmountValue(m_rules.RecordAmount(record)));
+    return true;
+}
+
+void BatchPageCore::AppendImported(const QVector<QStringList>& rows, const QVector<Money>& amounts)
+{
+    const int first = m_main->rowCount();
+    m_main->AppendRows(rows);
+    for (int i = 0; i < amounts.size(); ++i)
+        m_amounts.Set(first + i, amounts.at(i));
+}
+
+int BatchPageCore::OpenTxt(const QString& path)
+{
+    return PrepareImport() ? ImportTxt(path) : kImportStopped;
+}
+
+int BatchPageCore::ImportTxt(const QString& chosenPath)
+{
+    const QString path = chosenPath.isEmpty() ? Prompt::instance().openFile(m_parent, kTextFilter) : chosenPath;
+    if (path.isEmpty())
+        return kImportCancelled;
+    m_strSavePath = path;
+    m_bSaveEnabled = true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kImportNotOpened;
+    m_main->DeleteAllItems();
+    ClearTotals();
+
+    const BatchPageTable& table = Table();
+    QVector<QStringList> rows;
+    QVector<Money> amounts;
+    int dataLines = 0;
+    int refused = 0;
+    int result = 0;
+    bool firstLine = true;
+    QByteArray bytes;
+    bool endOfFile = false;
+    while (ReadFileLine(&file, bytes, &endOfFile) >= 0 && !endOfFile) {
+        const bool header = firstLine;
+        firstLine = false;
+        const QString text = AnsiCodec::decode(bytes);
+        // A blank line ends nothing: the lines after it are read too.
+        if (text.trimmed().isEmpty())
+            continue;
+        if (header && text.contains(table.headerWord))
+            continue;
+        if (rows.size() == table.recordLimit) {
+            Notice(table.importLimitText);
+            rows.clear();
+            amounts.clear();
+            result = kImportLimit;
+            break;
+        }
+        ++dataLines;
+        BatchRecord record(table.fieldCount);
+        if (bytes.size() > kMaxLineBytes || !m_rules.ParseTxtLine(text, record)) {
+            Notice(LineFormatError(dataLines));
+            result = kImportFormatError;
+            break;
+        }
+        if (!TakeImported(record, dataLines, rows, amounts))
+            ++refused;
+    }
+    file.close();
+    AppendImported(rows, amounts);
+    EndImport(result, refused == 0);
+    if (result < 0)
+        return result;
+    if (table.importSumColumn != 0)
+        ShowMessage(ImportSummary(dataLines, int(rows.size())), kCaption);
+    return int(rows.size());
+}
+
+// ---- workbooks ----
+
+int BatchPageCore::OpenExcel(const QString& path)
+{
+    return PrepareImport() ? ImportExcelFile(path) : kImportStopped;
+}
+
+int BatchPageCore::ImportExcelFile(const QString& chosenPath)
+{
+    const QString path = chosenPath.isEmpty() ? Prompt::instance().openFile(m_parent, kExcelFilter) : chosenPath;
+    if (path.isEmpty())
+        return kImportCancelled;
+    WorkbookReader reader;
+    if (!reader.open(path))
+        return kImportCancelled;
+    const BatchPageTable& table = Table();
+    const WorkbookRange range = reader.usedRange();
+    // Sheet column c is record field c, wherever the used range begins.
+    const int lastColumn = range.lastColumn();
+    if (lastColumn > table.columnCount()) {
+        ShowMessage(QStringLiteral("excel文件格式与列表格式不匹配"), QString());
+        return kImportCancelled;
+    }
+
+    QVector<QStringList> rows;
+    QVector<Money> amounts;
+    int counted = 0;
+    int refused = 0;
+    int result = 0;
+    bool complete = true;
+    // The first used row is the header; every row below it to the last used
+    // row is read.
+    for (int r = range.firstRow + 1; r <= range.lastRow(); ++r) {
+        if (r - range.firstRow > table.recordLimit) {
+            Notice(table.excelLimitText);
+            complete = false;
+            break;
+        }
+        QStringList cells;
+        bool allEmpty = true;
+        bool numberInDigits = false;
+        bool badCell = false;
+        for (int c = 1; c <= lastColumn; ++c) {
+            const WorkbookCell cell = reader.cell(r, c);
+            const std::optional<QString> text = WorkbookImportText(cell, table.excelCutDecimalColumns.contains(c));
+            if (!text) {
+                badCell = true;
+                break;
+            }
+            allEmpty = allEmpty && cell.kind == CellKind::Empty;
+            numberInDigits = numberInDigits || (cell.isNumeric() && table.excelDigitColumns.contains(c));
+            cells << *text;
+        }
+        if (badCell) {
+            ShowMessage(kCellFormatMessage, QString());
+            result = kImportCancelled;
+            break;
+        }
+        if (allEmpty)
+            continue;
+        ++counted;
+        if (numberInDigits) {
+            // A spreadsheet number has lost the digits after the 15th already.
+            ShowMessage(kCellFormatMessage, QString());
+            ++refused;
+            continue;
+        }
+        BatchRecord record(table.fieldCount);
+        if (!m_rules.PlaceExcelRow(cells, record)) {
+            ShowMessage(LineFormatError(counted), kCaption);
+            complete = false;
+            break;
+        }
+        if (!TakeImported(record, counted, rows, amounts))
+            ++refused;
+    }
+    AppendImported(rows, amounts);
+    EndImport(result, complete && refused == 0);
+    if (result < 0)
+        return result;
+    ShowMessage(ImportSummary(counted, int(rows.size())), kCaption);
+    return int(rows.size());
+}
+
+int BatchPageCore::SaveAsExcel()
+{
+    if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText))
+        return 0;
+    const QString path = AskSavePath(DefaultFileName(true), kExcelFilter, QString());
+    if (path.isEmpty())
+        return 0;
+    Prompt& prompt = Prompt::instance();
+    m_bSaveEnabled = true;
+    // The old file stays until the new one is complete; the save replaces it.
+    const QString target = WorkbookSavePath(path);
+    if (QFileInfo::exists(target)
+        && prompt.message(m_parent,
+                          QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(target),
+                          QString(), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+        return 0;
+    const int written = ExportExcelFile(path);
+    if (written)
+        SetModified(false);
+    return written;
+}
+
+int BatchPageCore::ExportExcelFile(const QString& path)
+{
+    const QList<QStringList> rows = CommittedRows();
+    if (rows.isEmpty()) {
+        ShowMessage(Table().emptyExportExcelText, kCaption);
+        return 0;
+    }
+    WorkbookWriter writer(Table().excelSheet);
+    for (int c = 0; c < Table().excelHeaders.size(); ++c)
+        writer.setText(1, c + 1, Table().excelHeaders.at(c));
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList cells = m_rules.ExcelRow(rows.at(i));
+        for (int c = 0; c < cells.size(); ++c)
+            writer.setText(i + 2, c + 1, cells.at(c));
+    }
+    if (!writer.save(path).ok) {
+        ShowMessage(QStringLiteral("保存文件失败"), kCaption);
+        return 0;
+    }
+    ShowMessage(QStringLiteral("保存 %1 成功").arg(QFileInfo(WorkbookSavePath(path)).fileName()), kCaption);
+    return 1;
+}
+
+} // namespace qf

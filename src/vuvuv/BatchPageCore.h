@@ -1,0 +1,215 @@
+#pragma once
+
+#include "framework/Money.h"
+#include "vuvuv/BatchPageRules.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class CListModel;
+class QWidget;
+
+namespace qf {
+
+// The amount of every committed row of a batch list, by row index, and their
+// running sum. When a row goes, the amounts of the rows behind it move down
+// with them, so entry i always belongs to list row i and the total is the
+// exact sum of the listed rows.
+class RowAmountMap {
+public:
+    // Sets the amount of a row (a new row is added, a known one replaced).
+    void Set(int row, Money amount);
+    // The row is removed from the list: its amount goes, later rows move down.
+    void RemoveRow(int row);
+    void Clear();
+
+    Money Amount(int row) const;
+    Money Total() const { return m_total; }
+    int Size() const { return int(m_fen.size()); }
+
+private:
+    QVector<qint64> m_fen;
+    Money m_total;
+};
+
+// The shared half of every batch page without its widgets: the main list and
+// the search list (list models the page's views show), the totals, the entry
+// states, the search, the leave question and the text and workbook files.
+// The page widget moves texts between its controls and BatchRecords, calls
+// these operations, shows what they return and sets the buttons.
+//
+// Message boxes and file dialogs go through qf::Prompt; notice-box texts go
+// to the notice handler, in the order the flows produce them.
+class BatchPageCore {
+public:
+    // Results of ImportTxt (besides the number of rows taken).
+    static constexpr int kImportCancelled = -1;   // open dialog cancelled, or workbook unusable
+    static constexpr int kImportNotOpened = -2;   // the file cannot be read
+    static constexpr int kImportStopped = -3;     // the unsaved-data question stopped the import
+    static constexpr int kImportFormatError = -4; // a line of the wrong form
+    static constexpr int kImportLimit = -5;       // more records than the page takes
+
+    // modifiedFlag: the page's m_bModified, so the page and the core share one
+    // flag; nullptr keeps one here. The models belong to the page's views.
+    BatchPageCore(const BatchPageRules& rules, CListModel* mainList, CListModel* searchList,
+                  int* modifiedFlag = nullptr);
+
+    const BatchPageRules& Rules() const { return m_rules; }
+    const BatchPageTable& Table() const { return m_rules.Table(); }
+    CListModel* MainList() const { return m_main; }
+    CListModel* SearchList() const { return m_search; }
+
+    // Puts the page's column headers into both lists.
+    void SetupColumns();
+
+    // Where notice-box texts go (the page: ShowNotice, then show the box).
+    void SetNoticeHandler(std::function<void(const QString&)> handler) { m_notice = std::move(handler); }
+    // The parent of the message boxes and dialogs the flows open.
+    void SetDialogParent(QWidget* parent) { m_parent = parent; }
+
+    // ---- state ----
+    bool Modified() const { return *m_modified != 0; }
+    void SetModified(bool on) { *m_modified = on ? 1 : 0; }
+    bool Modifying() const { return m_bModifying; }
+    bool RowPending() const { return m_bRowPending; }
+    bool EntryOpen() const { return m_bEntryOpen; }
+    bool SearchShown() const { return m_searchShown; }
+    bool SaveEnabled() const { return m_bSaveEnabled; }
+    bool PathChosen() const { return m_bPathChosen; }
+    bool QuickSave() const { return m_bQuickSave; }
+    QString SavePath() const { return m_strSavePath; }
+
+    // ---- totals ----
+    // Sets the amount of a row from its text (a text that is no amount
+    // counts 0).
+    void UpdateListTotals(int row, const QString& amountText);
+    void ClearTotals();
+    Money TotalAmount() const { return m_amounts.Total(); }
+    // The committed rows of the main list (the pending row of an open entry
+    // is not one).
+    int CommittedRowCount() const;
+    QString CountText() const;
+    QString TotalText() const;
+    // The committed rows of the main list, or the rows found while the search
+    // list is shown: what 保存为TXT and 保存 write.
+    QList<QStringList> VisibleRows() const;
+    QList<QStringList> CommittedRows() const;
+
+    // ---- entry ----
+    // 新增: appends the pending row (numbered count + 1) and returns its index.
+    int BeginNewRecord();
+    // 修改 on the selected row of the list in use (-1: none selected; then
+    // "您未选择要修改的记录,请选择记录" and false).
+    bool BeginEdit(int selectedRow);
+    // A selected row of the list in use as a record (row selection, 修改).
+    BatchRecord RecordOfRow(int row) const;
+
+    struct CommitResult {
+        RecordCheck check;    // refused: show check.message, focus check.field
+        bool written = false; // false with an accepted check: no row to write (edit open)
+        int row = -1;         // the main-list row written
+    };
+    // 确定: checks the record (numbered with the main list's rows) and writes
+    // it into the edited row or a new row at the end. The record comes back
+    // as checked (trimmed, codes set).
+    CommitResult CommitRecord(BatchRecord& record, int selectedRow);
+    // 取消: closes the entry; the pending row goes.
+    void CancelEntry();
+    // 删除 on the selected row of the list in use: while the search list is
+    // shown, that found row and its twin in the main list. Asks first. True
+    // when a row went.
+    bool DeleteSelected(int selectedRow);
+
+    // ---- search ----
+    // 查找: fills the search list with the main-list rows that match in
+    // `column`; exact compares whole texts (amounts by value), otherwise
+    // amounts lie between low and high (both included) and texts contain the
+    // query (the page's anywhere columns) or begin with it. Returns the rows
+    // found.
+    int Search(int column, bool exact, const QString& query, const QString& low = QString(),
+               const QString& high = QString());
+    // 返回.
+    void ReturnFromSearch();
+
+    // ---- leaving ----
+    // The unsaved-data question when leaving: 0 leave (the page is emptied),
+    // -1 stay (WM_PAGE_SHOWN with the page code has been posted).
+    int ConfirmLeave();
+    // Empties the page: lists, totals, remembered path and entry states.
+    void ClearPage();
+    // The default file name: title, '-', local time "%Y%m%d%H%M%S".
+    QString DefaultFileName(bool workbook = false) const;
+
+    // ---- text files ----
+    // 打开TXT: the unsaved-data question, the list emptied, the text import.
+    // The ImportTxt result, or kImportStopped.
+    int OpenTxt(const QString& path = QString());
+    // The text import into the (emptied) main list; asks for the file when
+    // path is empty. Rows taken, or a negative kImport... result.
+    int ImportTxt(const QString& path = QString());
+    // 保存为TXT, 保存: 1 written, 0 not.
+    int SaveAsTxt();
+    int Save();
+    // The text writer: rows to name (asked when ask), "导出文本成功" on
+    // success. 1 written, 0 not.
+    int ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask);
+    // The text of the file (header and records, CR LF) and its GBK bytes.
+    QString TxtFileText(const QList<QStringList>& rows) const;
+
+    // ---- workbooks ----
+    // 打开Excel: the unsaved-data question, the list emptied, the workbook
+    // import. Rows taken, kImportCancelled or kImportStopped.
+    int OpenExcel(const QString& path = QString());
+    int ImportExcelFile(const QString& path = QString());
+    // 保存为Excel: 1 written, 0 not.
+    int SaveAsExcel();
+    // The workbook writer of the main list's committed rows: 1 written, 0 not.
+    int ExportExcelFile(const QString& path);
+
+private:
+    // The unsaved-data question; false stops (WM_PAGE_SHOWN posted).
+    // failureText: the message when the offered save fails.
+    bool AskToSave(const QString& failureText);
+    int SaveOffered();
+    // Empty-list and save-limit texts; false when the rows cannot be saved.
+    bool RowsFitSave(int rows, const QString& emptyText);
+    // The save dialog, then "你确定要保存到文件: %s"; empty when either stops.
+    QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension);
+    void Notice(const QString& text);
+    void ShowMessage(const QString& text, const QString& caption);
+    // Before an import: the unsaved-data question, then the list emptied.
+    bool PrepareImport();
+    void EndImport(int result, bool everyLineTaken);
+    void RenumberMain(int from);
+    // Checks an imported record and, when accepted, adds its row and amount.
+    bool TakeImported(BatchRecord& record, int number, QVector<QStringList>& rows, QVector<Money>& amounts);
+    void AppendImported(const QVector<QStringList>& rows, const QVector<Money>& amounts);
+    int ListInUseCount() const;
+
+    const BatchPageRules& m_rules;
+    CListModel* m_main;
+    CListModel* m_search;
+    int m_ownModified = 0;
+    int* m_modified;
+    QWidget* m_parent = nullptr;
+    std::function<void(const QString&)> m_notice;
+
+    RowAmountMap m_amounts;
+    bool m_bModifying = false;
+    bool m_bRowPending = false;
+    bool m_bEntryOpen = false;
+    bool m_bPathChosen = false;
+    bool m_bSaveEnabled = false;
+    bool m_bQuickSave = false;
+    bool m_searchShown = false;
+    bool m_modifiedBeforeEntry = false;
+    QString m_strSavePath;
+    // The main-list row each search-list row came from.
+    QVector<int> m_searchSource;
+};
+
+} // namespace qf

@@ -1,0 +1,54 @@
+#include "vuvuv/BatchPageRules.h"
+
+#include "platform/AnsiCodec.h"
+
+namespace qf {
+
+QString BatchPageRules::RecordAmount(const BatchRecord&) const
+{
+    return QString();
+}
+
+bool BatchPageRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const
+{
+    for (int f = 0; f < record.fields.size() && f < cells.size(); ++f)
+        record[f] = cells.at(f);
+    return true;
+}
+
+QString BatchPageRules::PreSaveCheck(const QList<QStringList>&) const
+{
+    return QString();
+}
+
+QString RecordMessage(int number, const QString& rest)
+{
+    return QStringLiteral("第%1条数据，").arg(number) + rest;
+}
+
+QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return RecordMessage(number, fieldName + QStringLiteral("不能包含'|'或换行符"));
+    }
+    if (!AnsiCodec::canEncode(text))
+        return RecordMessage(number, fieldName + QStringLiteral("含有无法保存的字符"));
+    if (maxBytes > 0 && AnsiCodec::byteLength(text) > maxBytes)
+        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字节").arg(maxBytes));
+    return QString();
+}
+
+AmountTextCheck CheckAmountText(const QString& text, Money* amount)
+{
+    const std::optional<Money> value = Money::parse(text);
+    if (!value || value->fen() > kMaxAmountFen)
+        return AmountTextCheck::Malformed;
+    if (value->isZero())
+        return AmountTextCheck::Zero;
+    if (amount)
+        *amount = *value;
+    return AmountTextCheck::Ok;
+}
+
+} // namespace qf

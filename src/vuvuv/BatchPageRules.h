@@ -1,0 +1,160 @@
+#pragma once
+
+#include "framework/Money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qf {
+
+// The texts of one record of a batch page, by the page's field number: what
+// the entry form holds. Keyed and imported records take the same road: the
+// record is filled, checked, then written into a list row.
+struct BatchRecord {
+    QStringList fields;
+
+    explicit BatchRecord(int fieldCount = 0) : fields(QList<QString>(fieldCount)) {}
+    QString& operator[](int field) { return fields[field]; }
+    const QString& operator[](int field) const { return fields[field]; }
+};
+
+// What a record check found: empty message when the record is accepted,
+// otherwise the exact text to show and the field it concerns (-1 for the
+// record as a whole, such as the record limit).
+struct RecordCheck {
+    QString message;
+    int field = -1;
+
+    bool accepted() const { return message.isEmpty(); }
+    static RecordCheck Accept() { return {}; }
+    static RecordCheck Refuse(const QString& message, int field) { return {message, field}; }
+};
+
+enum class RecordSource { Keyed, Imported };
+
+// One column of a batch list (column 0 is the sequence number "序号").
+struct BatchColumn {
+    QString header;
+    int width = 100;
+};
+
+// The table of one batch page: what the shared template needs to know about
+// the page. Each page is this table plus the few behaviours below.
+struct BatchPageTable {
+    int pageCode = 0;
+    QList<BatchColumn> columns; // column 0 included
+    int fieldCount = 0;         // fields of a record
+    int amountColumn = -1;      // list column of the amount; -1: the page has none
+    int importSumColumn = 0;    // non-zero: the text import ends with its summary
+
+    // Record limit and its texts.
+    int recordLimit = 0;
+    QString recordLimitText; // record check
+    QString importLimitText; // text import
+    QString excelLimitText;  // workbook import
+    QString saveLimitText;   // 保存, 保存为TXT, 保存为Excel
+
+    // Empty-list texts.
+    QString emptySaveText;        // 保存
+    QString emptySaveAsTxtText;   // 保存为TXT
+    QString emptyExportTxtText;   // the text writer itself
+    QString emptySaveAsExcelText; // 保存为Excel
+    QString emptyExportExcelText; // the workbook writer itself
+
+    // Files.
+    QString txtFileName;   // default name before "-%Y%m%d%H%M%S"
+    QString excelFileName; // the same for workbooks
+    QString txtHeader;     // first line of the text file
+    QString headerWord;    // a first line holding it is the header
+    QString excelSheet = QStringLiteral("TestSheet");
+    QStringList excelHeaders;
+    // Sheet columns (1-based) whose numbers are cut before their '.'.
+    QList<int> excelCutDecimalColumns;
+    // Sheet columns (1-based) of digit strings (account, identity number,
+    // bank number, telephone): a spreadsheet keeps only 15 significant digits
+    // of a number, so a numeric cell there refuses its record.
+    QList<int> excelDigitColumns;
+
+    // Search: list columns the fuzzy search matches anywhere in the text (the
+    // others match at the start); list columns compared to find the twin of
+    // an edited search row (1 to the last when empty).
+    QList<int> fuzzyAnywhereColumns;
+    QList<int> twinColumns;
+
+    QString countFormat = QStringLiteral("%d");
+    QString countResetText = QStringLiteral("0");
+    QString totalResetText = QStringLiteral("0.00");
+
+    int columnCount() const { return int(columns.size()); }
+};
+
+// The rules of one batch page over its records. A page derives from this,
+// fills the table and gives its own record behaviours.
+class BatchPageRules {
+public:
+    virtual ~BatchPageRules() = default;
+
+    const BatchPageTable& Table() const { return m_table; }
+
+    // The record checks, in the page's order. Trims the fields it trims and
+    // sets the fields it derives (codes) in the record. `number` is the number
+    // the messages carry; `listRows` the rows in the main list now (for a
+    // keyed record its pending row included).
+    virtual RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const = 0;
+
+    // A text line (neither header nor blank) into a fresh record; false is a
+    // format error of the line.
+    virtual bool ParseTxtLine(const QString& line, BatchRecord& record) const = 0;
+
+    // The record into the columns 1 to the last of a list row (row[0] holds
+    // the number and stays); columns the record leaves open keep their text.
+    virtual void RecordToRow(const BatchRecord& record, QStringList& row) const = 0;
+    // A list row into a record (a row selected, 修改).
+    virtual BatchRecord RowToRecord(const QStringList& row) const = 0;
+
+    // The amount text of a record; empty on a page without amounts.
+    virtual QString RecordAmount(const BatchRecord& record) const;
+
+    // The record line of a list row, without the line end.
+    virtual QString TxtLine(const QStringList& row) const = 0;
+
+    // The workbook cells of a list row, sheet columns 1 to n.
+    virtual QStringList ExcelRow(const QStringList& row) const = 0;
+    // The texts of sheet columns 1 to n into a fresh record; false is a format
+    // error of the row that ends the import.
+    virtual bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const;
+
+    // A check of the rows about to be saved as text; non-empty: the notice
+    // to show, and nothing is saved.
+    virtual QString PreSaveCheck(const QList<QStringList>& rows) const;
+
+protected:
+    BatchPageTable m_table;
+};
+
+// Field checks every batch page makes on a record's texts before it goes
+// into the bank's '|' file. Each returns the message to show, empty when the
+// text passes. `number` is the record number the message names.
+
+// A '|', carriage return or line feed would break the file's line into other
+// fields or lines; a character GBK cannot hold would be written as '?'; a
+// text longer than its field (maxBytes, counted in GBK bytes; 0: no limit)
+// would not fit the bank's record.
+QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes);
+
+// The largest amount the pages take: 999999999999.99. Ten thousand of them
+// still sum exactly in fen.
+constexpr qint64 kMaxAmountFen = Q_INT64_C(99999999999999);
+
+enum class AmountTextCheck { Ok, Malformed, Zero };
+// Plain digits with at most one '.' and two decimals, at most kMaxAmountFen,
+// and not zero ("0", "000", "0.0" and "0.00" are zero).
+AmountTextCheck CheckAmountText(const QString& text, Money* amount = nullptr);
+
+// "第%1条数据，" + rest.
+QString RecordMessage(int number, const QString& rest);
+
+} // namespace qf

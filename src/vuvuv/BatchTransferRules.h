@@ -1,0 +1,46 @@
+#pragma once
+
+#include "vuvuv/BatchPageRules.h"
+
+namespace qf {
+
+// The intra-bank batch transfer page (CBatchTransforDlg, page code 108):
+// transfers to payees who hold accounts at this bank.
+class BatchTransferRules final : public BatchPageRules {
+public:
+    // The fields of a record. PayeeType holds the chosen option, "企业",
+    // "个人" or empty for neither.
+    enum Field { Account, Name, Amount, PurposeCode, Purpose, PayeeType, FieldCount };
+    // The list columns.
+    enum Column { ColNumber, ColAccount, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType, ColumnCount };
+
+    static constexpr int kRecordLimit = 10000;
+    static constexpr int kAccountMaxChars = 30;
+    static constexpr int kNameMaxBytes = 64;
+
+    BatchTransferRules();
+
+    static const BatchTransferRules& instance();
+
+    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
+    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    BatchRecord RowToRecord(const QStringList& row) const override;
+    QString RecordAmount(const BatchRecord& record) const override;
+    QString TxtLine(const QStringList& row) const override;
+    QStringList ExcelRow(const QStringList& row) const override;
+    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
+    QString PreSaveCheck(const QList<QStringList>& rows) const override;
+
+    // The page's 17 purposes in table order, and the code of a purpose (the
+    // whole text; empty when it is none of them).
+    static const QStringList& Purposes();
+    static QString CodeOfPurpose(const QString& purpose);
+
+    // Payee type between its list text and its file code: "企业" <-> "0",
+    // "个人" <-> "1"; anything else gives empty.
+    static QString PayeeTypeCode(const QString& typeText);
+    static QString PayeeTypeFromCode(const QString& code);
+};
+
+} // namespace qf

@@ -1,0 +1,334 @@
+// The batch template without widgets: totals, numbering, entry states,
+// search, deletion, the leave question and the saves.
+#include "BatchTestSupport.h"
+
+#include "common/TestSupport.h"
+#include "platform/AnsiCodec.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <random>
+
+namespace qf::test {
+namespace {
+
+using Answer = Prompt::Answer;
+using R = BatchTransferRules;
+
+class BatchPageCoreTest : public BatchCoreTest {
+protected:
+    // The total is the exact sum of the listed amounts, the numbers run 1..n.
+    void ExpectListConsistent()
+    {
+        Money sum;
+        for (int r = 0; r < core.CommittedRowCount(); ++r) {
+            ASSERT_EQ(Cell(r, 0), QString::number(r + 1));
+            const std::optional<Money> amount = Money::parse(Cell(r, R::ColAmount));
+            ASSERT_TRUE(amount.has_value()) << Cell(r, R::ColAmount).toStdString();
+            sum += *amount;
+        }
+        ASSERT_EQ(core.TotalAmount(), sum);
+        ASSERT_EQ(core.TotalText(), sum.toString());
+        ASSERT_EQ(core.CountText(), QString::number(core.CommittedRowCount()));
+    }
+};
+
+TEST_F(BatchPageCoreTest, RandomAddEditDeleteKeepTotalExactAndNumbering)
+{
+    std::mt19937 random(20240315);
+    auto amountText = [&random] {
+        const qint64 fen = std::uniform_int_distribution<qint64>(1, 99999999)(random);
+        // Amounts that a double would not add exactly, in varied forms.
+        switch (fen % 3) {
+        case 0: return Money::fromFen(fen).toString();
+        case 1: return QString::number(fen / 100) + QLatin1Char('.') + QString::number(fen % 100 / 10);
+        default: return QString::number(fen / 100 + 1);
+        }
+    };
+    for (int step = 0; step < 600; ++step) {
+        const int rows = core.CommittedRowCount();
+        const int op = std::uniform_int_distribution<int>(0, 9)(random);
+        const int row = rows ? std::uniform_int_distribution<int>(0, rows - 1)(random) : -1;
+        if (op < 4 || rows == 0) {
+            ASSERT_EQ(Key(Transfer(QStringLiteral("6222"), QStringLiteral("张三"), amountText())), QString());
+        } else if (op < 7) {
+            ASSERT_TRUE(core.BeginEdit(row));
+            BatchRecord record = core.RecordOfRow(row);
+            record[R::Amount] = amountText();
+            if (op == 6) {
+                core.CancelEntry();
+            } else {
+                const BatchPageCore::CommitResult result = core.CommitRecord(record, row);
+                ASSERT_TRUE(result.written);
+                ASSERT_EQ(result.row, row);
+            }
+        } else if (op < 9) {
+            prompt->pushAnswer(Answer::Yes);
+            ASSERT_TRUE(core.DeleteSelected(row));
+            ASSERT_EQ(core.CommittedRowCount(), rows - 1);
+        } else {
+            // An entry opened and abandoned leaves nothing behind.
+            core.BeginNewRecord();
+            core.CancelEntry();
+            ASSERT_EQ(core.CommittedRowCount(), rows);
+        }
+        ExpectListConsistent();
+    }
+}
+
+TEST_F(BatchPageCoreTest, PendingRowIsNeitherCountedNorSavedAndCancelRestoresTheFlag)
+{
+    ASSERT_EQ(Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1.10"))), QString());
+    ASSERT_TRUE(core.Save() == 0); // no remembered path yet
+    modified = 0;
+
+    EXPECT_EQ(core.BeginNewRecord(), 1);
+    EXPECT_EQ(mainList.rowCount(), 2);
+    EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(core.CommittedRowCount(), 1);
+    EXPECT_EQ(core.CommittedRows().size(), 1);
+    EXPECT_EQ(core.CountText(), QStringLiteral("1"));
+
+    core.CancelEntry();
+    EXPECT_EQ(mainList.rowCount(), 1);
+    EXPECT_FALSE(core.Modified());
+    EXPECT_FALSE(core.EntryOpen());
+    EXPECT_FALSE(core.RowPending());
+}
+
+TEST_F(BatchPageCoreTest, KeyedRecordIsNumberedWithThePendingRow)
+{
+    ASSERT_EQ(Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1"))), QString());
+    EXPECT_EQ(Key(Transfer(QStringLiteral("1"), QString(), QStringLiteral("1"))),
+              QStringLiteral("第2条数据，请输入账户名称"));
+    // Refused: the entry stays open with its pending row.
+    core.BeginNewRecord();
+    BatchRecord bad = Transfer(QStringLiteral(" 12 "), QStringLiteral("乙"), QStringLiteral("0.00"));
+    const BatchPageCore::CommitResult result = core.CommitRecord(bad, -1);
+    EXPECT_EQ(result.check.message, QStringLiteral("第2条数据，转账金额必须大于0"));
+    EXPECT_EQ(result.check.field, R::Amount);
+    EXPECT_EQ(bad[R::Account], QStringLiteral("12")); // trimmed as checked
+    EXPECT_TRUE(core.EntryOpen());
+    EXPECT_EQ(mainList.rowCount(), 2);
+}
+
+TEST_F(BatchPageCoreTest, SearchExactAndFuzzy)
+{
+    Key(Transfer(QStringLiteral("6222001"), QStringLiteral("张三"), QStringLiteral("100"), QStringLiteral("工资")));
+    Key(Transfer(QStringLiteral("9962220"), QStringLiteral("李张"), QStringLiteral("100.00"), QStringLiteral("奖金")));
+    Key(Transfer(QStringLiteral("1234"), QStringLiteral("张四"), QStringLiteral("250.5"), QStringLiteral("工资")));
+
+    struct Case {
+        int column;
+        bool exact;
+        QString query, low, high;
+        QStringList accounts;
+    };
+    const QList<Case> cases = {
+        {R::ColAccount, true, QStringLiteral("6222001"), {}, {}, {QStringLiteral("6222001")}},
+        {R::ColAccount, false, QStringLiteral("222"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
+        {R::ColName, false, QStringLiteral("张"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("1234")}},
+        {R::ColName, true, QStringLiteral("张"), {}, {}, {}},
+        {R::ColAmount, true, QStringLiteral("100.0"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
+        {R::ColAmount, false, {}, QStringLiteral("100"), QStringLiteral("250.50"),
+         {QStringLiteral("6222001"), QStringLiteral("9962220"), QStringLiteral("1234")}},
+        {R::ColAmount, false, {}, QStringLiteral("100.01"), QStringLiteral("250.49"), {}},
+        {R::ColPurpose, false, QStringLiteral("金"), {}, {}, {QStringLiteral("9962220")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query.toStdString() + "/" + c.low.toStdString());
+        EXPECT_EQ(core.Search(c.column, c.exact, c.query, c.low, c.high), c.accounts.size());
+        QStringList found;
+        for (int r = 0; r < searchList.rowCount(); ++r) {
+            EXPECT_EQ(searchList.GetItemText(r, 0), QString::number(r + 1));
+            found << searchList.GetItemText(r, R::ColAccount);
+        }
+        EXPECT_EQ(found, c.accounts);
+        EXPECT_TRUE(core.SearchShown());
+    }
+}
+
+TEST_F(BatchPageCoreTest, DeleteWhileSearchingDeletesTheFoundRowAndItsTwin)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
+    Key(Transfer(QStringLiteral("3"), QStringLiteral("甲"), QStringLiteral("3")));
+    ASSERT_EQ(core.Search(R::ColName, true, QStringLiteral("甲")), 2);
+
+    prompt->pushAnswer(Answer::Yes);
+    ASSERT_TRUE(core.DeleteSelected(1)); // the second found: account 3
+    EXPECT_EQ(mainList.rowCount(), 2);
+    EXPECT_EQ(Cell(0, R::ColAccount), QStringLiteral("1"));
+    EXPECT_EQ(Cell(1, R::ColAccount), QStringLiteral("2"));
+    EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("3.00"));
+    EXPECT_EQ(searchList.rowCount(), 1);
+    EXPECT_TRUE(core.Modified());
+
+    prompt->pushAnswer(Answer::Yes);
+    ASSERT_TRUE(core.DeleteSelected(0));
+    EXPECT_EQ(mainList.rowCount(), 1);
+    EXPECT_EQ(Cell(0, R::ColAccount), QStringLiteral("2"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("2.00"));
+}
+
+TEST_F(BatchPageCoreTest, DeleteAsksAndNeedsASelection)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    modified = 0;
+    EXPECT_FALSE(core.DeleteSelected(-1));
+    prompt->pushAnswer(Answer::No);
+    EXPECT_FALSE(core.DeleteSelected(0));
+    EXPECT_EQ(prompt->messages(),
+              (QStringList{QStringLiteral("请选择需要删除的记录"), QStringLiteral("确认删除选中的信息？")}));
+    EXPECT_EQ(mainList.rowCount(), 1);
+    EXPECT_FALSE(core.Modified());
+}
+
+TEST_F(BatchPageCoreTest, EditFromSearchChangesTheFirstOfTwoIdenticalRows)
+{
+    Key(Transfer(QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("5")));
+    Key(Transfer(QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("5")));
+    ASSERT_EQ(core.Search(R::ColAccount, true, QStringLiteral("7")), 2);
+    ASSERT_TRUE(core.BeginEdit(1));
+    BatchRecord record = core.RecordOfRow(1);
+    record[R::Amount] = QStringLiteral("8");
+    const BatchPageCore::CommitResult result = core.CommitRecord(record, 1);
+    EXPECT_TRUE(result.written);
+    EXPECT_EQ(result.row, 0);
+    EXPECT_FALSE(core.SearchShown());
+    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("8"));
+    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("5"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("13.00"));
+}
+
+TEST_F(BatchPageCoreTest, EditWithoutSelectionIsRefused)
+{
+    EXPECT_FALSE(core.BeginEdit(-1));
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("您未选择要修改的记录,请选择记录")});
+}
+
+TEST_F(BatchPageCoreTest, LeaveQuestionAnswers)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+
+    // Cancel: the page stays as it is.
+    prompt->pushAnswer(Answer::Cancel);
+    EXPECT_EQ(core.ConfirmLeave(), -1);
+    EXPECT_EQ(mainList.rowCount(), 1);
+    EXPECT_TRUE(core.Modified());
+
+    // Yes with no file chosen yet: the save dialog asks; cancelled, the page stays.
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_EQ(core.ConfirmLeave(), -1);
+    EXPECT_EQ(prompt->calls().last().text, QStringLiteral("保存文件失败"));
+    const ScriptedPrompt::Call dialog = prompt->calls().at(prompt->calls().size() - 2);
+    EXPECT_EQ(dialog.kind, ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(dialog.proposedName, QStringLiteral("本行批量转账-企网-20240315103005"));
+    EXPECT_EQ(mainList.rowCount(), 1);
+
+    // Yes, a file chosen: written, reported twice, the page emptied.
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushFile(Path(QStringLiteral("left")));
+    EXPECT_EQ(core.ConfirmLeave(), 0);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("left.txt"))));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
+                                               QStringLiteral("导出文本成功"), QStringLiteral("导出文本成功")}));
+    EXPECT_EQ(mainList.rowCount(), 0);
+    EXPECT_EQ(core.TotalText(), QStringLiteral("0.00"));
+    EXPECT_TRUE(core.SavePath().isEmpty());
+    EXPECT_FALSE(core.Modified());
+
+    // No: the rows go unsaved.
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    prompt->pushAnswer(Answer::No);
+    EXPECT_EQ(core.ConfirmLeave(), 0);
+    EXPECT_EQ(mainList.rowCount(), 0);
+}
+
+TEST_F(BatchPageCoreTest, LeaveQuestionSavesToTheRememberedPathWithoutADialog)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    prompt->pushFile(Path(QStringLiteral("a.txt")));
+    ASSERT_EQ(core.SaveAsTxt(), 1);
+    EXPECT_FALSE(core.Modified());
+    Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_EQ(core.ConfirmLeave(), 0);
+    for (const ScriptedPrompt::Call& call : prompt->calls())
+        EXPECT_EQ(call.kind, ScriptedPrompt::Kind::Message);
+    EXPECT_TRUE(ReadBytes(Path(QStringLiteral("a.txt"))).contains("2|"));
+}
+
+TEST_F(BatchPageCoreTest, SaveAsTxtQuestionsAndFlag)
+{
+    EXPECT_EQ(core.SaveAsTxt(), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("转账信息为空,请先添加转账信息后再保存")});
+
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    prompt->clear();
+    prompt->pushFile(Path(QStringLiteral("b.txt")));
+    prompt->pushAnswer(Answer::No);
+    EXPECT_EQ(core.SaveAsTxt(), 0);
+    EXPECT_FALSE(QFile::exists(Path(QStringLiteral("b.txt"))));
+    EXPECT_TRUE(core.Modified());
+    const ScriptedPrompt::Call dialog = prompt->calls().at(0);
+    EXPECT_EQ(dialog.defaultExtension, QStringLiteral("txt"));
+    EXPECT_EQ(dialog.filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
+    EXPECT_EQ(prompt->calls().at(1).text, QStringLiteral("你确定要保存到文件: ") + Path(QStringLiteral("b.txt")));
+
+    // A file that cannot be written: reported, the flag stays.
+    prompt->clear();
+    prompt->pushFile(Path(QStringLiteral("no/such/folder/c.txt")));
+    EXPECT_EQ(core.SaveAsTxt(), 0);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
+    EXPECT_TRUE(core.Modified());
+}
+
+TEST_F(BatchPageCoreTest, SavingTheFoundRowsLeavesTheFlagSet)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
+    core.Search(R::ColAccount, true, QStringLiteral("2"));
+    prompt->pushFile(Path(QStringLiteral("found.txt")));
+    ASSERT_EQ(core.SaveAsTxt(), 1);
+    EXPECT_EQ(AnsiCodec::decode(ReadBytes(Path(QStringLiteral("found.txt")))).count(QLatin1String("\r\n")), 2);
+    EXPECT_TRUE(core.Modified());
+}
+
+TEST_F(BatchPageCoreTest, SaveWritesTheRememberedPathAndAFailedSaveKeepsTheFlag)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    prompt->pushFile(Path(QStringLiteral("d.txt")));
+    ASSERT_EQ(core.SaveAsTxt(), 1);
+    Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
+    prompt->clear();
+    EXPECT_EQ(core.Save(), 1);
+    EXPECT_EQ(prompt->calls().size(), 1); // "导出文本成功" only
+    EXPECT_FALSE(core.Modified());
+    EXPECT_TRUE(ReadBytes(Path(QStringLiteral("d.txt"))).contains("2|"));
+
+    // The folder of the remembered file is gone: reported, nothing claimed.
+    QDir(dir.path()).mkdir(QStringLiteral("gone"));
+    const QString gone = Path(QStringLiteral("gone/e.txt"));
+    prompt->pushFile(gone);
+    ASSERT_EQ(core.SaveAsTxt(), 1);
+    QDir(Path(QStringLiteral("gone"))).removeRecursively();
+    Key(Transfer(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3")));
+    prompt->clear();
+    EXPECT_EQ(core.Save(), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出文本文件失败")});
+    EXPECT_TRUE(core.Modified());
+    EXPECT_TRUE(core.QuickSave());
+
+    // The next 保存为TXT writes the file chosen there, not the remembered one.
+    prompt->pushFile(Path(QStringLiteral("f.txt")));
+    EXPECT_EQ(core.SaveAsTxt(), 1);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("f.txt"))));
+}
+
+} // namespace
+} // namespace qf::test

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "framework/CListControl.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompt.h"
+#include "vuvuv/BatchPageCore.h"
+#include "vuvuv/BatchTransferRules.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qf::test {
+
+// A batch page without widgets: the two list models, the core over the
+// intra-bank transfer rules, a scripted prompt, a fixed clock and the
+// notices shown.
+class BatchCoreTest : public ::testing::Test {
+protected:
+    explicit BatchCoreTest(const BatchPageRules& rules = BatchTransferRules::instance())
+        : core(rules, &mainList, &searchList, &modified)
+    {
+        core.SetupColumns();
+        core.SetNoticeHandler([this](const QString& text) { notices << text; });
+        Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
+    }
+    ~BatchCoreTest() override { Clock::reset(); }
+
+    static BatchRecord Transfer(const QString& account, const QString& name, const QString& amount,
+                                const QString& purpose = QStringLiteral("工资"),
+                                const QString& type = QStringLiteral("企业"))
+    {
+        BatchRecord r(BatchTransferRules::FieldCount);
+        r[BatchTransferRules::Account] = account;
+        r[BatchTransferRules::Name] = name;
+        r[BatchTransferRules::Amount] = amount;
+        r[BatchTransferRules::Purpose] = purpose;
+        r[BatchTransferRules::PayeeType] = type;
+        return r;
+    }
+
+    // 新增, then 确定 with the record; the check's message when refused.
+    QString Key(BatchRecord record)
+    {
+        core.BeginNewRecord();
+        const BatchPageCore::CommitResult result = core.CommitRecord(record, -1);
+        if (!result.check.accepted())
+            core.CancelEntry();
+        return result.check.message;
+    }
+
+    QString Cell(int row, int column) const { return mainList.GetItemText(row, column); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+
+    CListModel mainList;
+    CListModel searchList;
+    int modified = 0;
+    BatchPageCore core;
+    ScopedScriptedPrompt prompt;
+    QStringList notices;
+    QTemporaryDir dir;
+};
+
+} // namespace qf::test
