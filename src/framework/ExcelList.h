@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class CBaseDialog;
+class CListControl;
+
+namespace qf {
+
+// Fills a list from a workbook the user chooses: every row of the active
+// sheet's used range, sheet column c handed to the page's SetImportField as
+// list column c, appended after the rows already there, numbered on from the
+// last row and filled by the page's FormToRow. Rows whose cells are all empty
+// are skipped; with amountColumn 0 so is a row whose first cell equals column
+// 1 of a row already in the list. Afterwards *countOut holds the list's rows
+// and *sumOut the amount column's sum, and a summary is shown.
+//
+// digitColumns names the list columns that hold digit strings (accounts,
+// identity and bank numbers): a number there may already have lost digits in
+// the spreadsheet, so such a cell refuses the import like a date does.
+//
+// Returns the rows added, or -1 when the dialog was cancelled, the workbook
+// cannot be read, its columns do not fit the list, or a cell is refused
+// (rows added before that stay in the list).
+int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, int amountColumn, QString* countOut,
+                      const QList<int>& digitColumns = {});
+
+} // namespace qf
