@@ -19,6 +19,17 @@ QStringView memberIndexKey(int, const MemberCodeMap::Entry& entry)
 
 constexpr qint64 kBlockSize = 1 << 20;
 
+QString internedKind(QChar kind)
+{
+    static const QString zero = QStringLiteral("0");
+    static const QString one = QStringLiteral("1");
+    if (kind == u'0')
+        return zero;
+    if (kind == u'1')
+        return one;
+    return QString(kind);
+}
+
 } // namespace
 
 BankRecordTable::BankRecordTable() : OrderedRecordTable(&bankIndexKey) {}
@@ -39,7 +50,10 @@ BankRecord ParseBankLine(QStringView line, int clearingLimit)
         QStringView value = line.mid(start, end - start);
         if (field == &record.clearingBankNo && clearingLimit >= 0)
             value = value.left(clearingLimit);
-        *field = value.toString();
+        if (field == &record.kind && value.size() == 1)
+            *field = internedKind(value.front()); // nearly every line: no allocation
+        else
+            *field = value.toString();
         start = end + 1;
     }
     return record;
