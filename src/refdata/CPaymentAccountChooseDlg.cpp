@@ -1,0 +1,101 @@
+#include "refdata/CPaymentAccountChooseDlg.h"
+
+#include "framework/CListControl.h"
+#include "platform/AppDirectory.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTemplateId = 364;
+
+enum PayerColumn { kAccount = 1, kName, kBankName };
+
+} // namespace
+
+CPaymentAccountChooseDlg::CPaymentAccountChooseDlg() : CBaseDialog(kTemplateId, nullptr)
+{
+    setObjectName(QStringLiteral("CPaymentAccountChooseDlg"));
+    resize(518, 315); // 345 x 194 dialog units
+    qf::SetChooserBackground(this);
+
+    auto* title = new QLabel(QStringLiteral("欢迎使用澜屿银行汇笺"), this);
+    m_list = new CListControl(this);
+    m_list->setObjectName(QStringLiteral("1406"));
+    const Qt::Alignment centred = Qt::AlignHCenter;
+    qf::SetUpChooserList(m_list, {
+                                     {QStringLiteral("序号"), 50, Qt::AlignRight},
+                                     {QStringLiteral("付款人账号"), 150, centred},
+                                     {QStringLiteral("付款人名称"), 200, centred},
+                                     {QStringLiteral("付款人开户行"), 200, centred},
+                                 });
+    m_btnOk = qf::MakeChooserButton(QStringLiteral("确定"), 1, this);
+    m_btnOk->setDefault(true);
+    m_btnCancel = qf::MakeChooserButton(QStringLiteral("取消"), 2, this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_btnOk);
+    buttons->addWidget(m_btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addWidget(m_list);
+    layout->addLayout(buttons);
+
+    connect(m_btnOk, &QPushButton::clicked, this, &CPaymentAccountChooseDlg::accept);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CPaymentAccountChooseDlg::reject);
+    connect(m_list, &QTableView::doubleClicked, this, [this] { accept(); });
+}
+
+QString CPaymentAccountChooseDlg::PayerFilePath()
+{
+    return qf::AppFilePath(QStringLiteral(".\\system\\payacc.txt"));
+}
+
+void CPaymentAccountChooseDlg::GetChosenPayer(QString* account, QString* accountName, QString* bankName) const
+{
+    *account = m_strAccount;
+    *accountName = m_strAccountName;
+    *bankName = m_strBankName;
+}
+
+void CPaymentAccountChooseDlg::SetImportField(int column, QString value)
+{
+    if (column == kAccount)
+        m_strAccount = value;
+    else if (column == kName)
+        m_strAccountName = value;
+    else if (column == kBankName)
+        m_strBankName = value;
+}
+
+void CPaymentAccountChooseDlg::FormToRow(int row)
+{
+    m_list->SetItemText(row, kAccount, m_strAccount);
+    m_list->SetItemText(row, kName, m_strAccountName);
+    m_list->SetItemText(row, kBankName, m_strBankName);
+    m_strAccount.clear();
+    m_strAccountName.clear();
+    m_strBankName.clear();
+}
+
+void CPaymentAccountChooseDlg::accept()
+{
+    if (!qf::CopyChosenRow(m_list, {{kAccount, &m_strAccount}, {kName, &m_strAccountName}, {kBankName, &m_strBankName}}))
+        return;
+    CBaseDialog::accept();
+}
+
+void CPaymentAccountChooseDlg::showEvent(QShowEvent* event)
+{
+    // Each showing reads the file afresh; a window restored from the taskbar
+    // keeps its list.
+    if (!event->spontaneous())
+        qf::LoadChooserList(this, m_list, PayerFilePath(), &m_strRowCount);
+    CBaseDialog::showEvent(event);
+}
