@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CBusinessView.h"
 #include "app/CQuillfastToolView.h"
+#include "framework/CMySplitter.h"
 #include "framework/ShellLink.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
-#include <QSplitter>
 #include <QStatusBar>
 
 namespace {
@@ -42,7 +42,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("欢迎使用澜屿银行汇笺"));
     setMinimumSize(800, 600);
 
-    m_wndSplitter = new QSplitter(Qt::Vertical, this);
+    m_wndSplitter = new CMySplitter(Qt::Vertical, this);
     m_wndSplitter->setObjectName(QStringLiteral("59648"));
     m_wndSplitter->setChildrenCollapsible(false);
     m_pTopView = new CQuillfastToolView(m_wndSplitter);
@@ -51,8 +51,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_wndSplitter->addWidget(m_pBusinessView);
     m_wndSplitter->setStretchFactor(0, 0);
     m_wndSplitter->setStretchFactor(1, 1);
-    // The bar between the rows cannot be dragged.
-    m_wndSplitter->handle(1)->setEnabled(false);
     setCentralWidget(m_wndSplitter);
 
     qf::RegisterShellViews(m_pBusinessView, m_pTopView, this);

@@ -8,7 +8,7 @@
 class CBusinessView;
 class CQuillfastToolView;
 class QAction;
-class QSplitter;
+class CMySplitter;
 
 // The main window: title, menu, status bar and the two fixed rows, the
 // 60-pixel button bar above the business view.
@@ -44,6 +44,6 @@ private:
     void initialUpdate();
     static void addRecentFile(const QString& path);
 
-    QSplitter* m_wndSplitter = nullptr;
+    CMySplitter* m_wndSplitter = nullptr;
     QMap<int, QAction*> m_actions;
 };

@@ -1,11 +1,13 @@
 #include "app/CQuillfastToolView.h"
 
+#include "framework/CMyDrawSelfBtn.h"
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QWidget>
 
@@ -22,16 +24,45 @@ struct ButtonSpec {
     const char* caption;
     int x;
     bool shown;
+    bool painted;
 };
 
 // Form positions are dialog units of 1.5 pixels, so 37 units apart is 55 pixels.
 constexpr ButtonSpec kButtons[] = {
-    {1008, "批量转账", 0, true},   {1410, "跨行转账", 55, true},  {1004, "工资发放", 111, true},
-    {1009, "通用发放", 166, true}, {1086, "退出", 222, true},     {1005, "账户名册", 0, false},
-    {1000, "行内批量付款", 0, false}, {1001, "跨行批量付款", 0, false}, {1002, "行内批量收款", 0, false},
-    {1003, "跨行批量收款", 0, false}, {1006, "行内代理批量付款", 0, false},
-    {1007, "跨行代理批量付款", 0, false},
+    {1008, "批量转账", 0, true, true},   {1410, "跨行转账", 55, true, true},
+    {1004, "工资发放", 111, true, true}, {1009, "通用发放", 166, true, true},
+    {1086, "退出", 222, true, true},     {1005, "账户名册", 0, false, false},
+    {1000, "行内批量付款", 0, false, false}, {1001, "跨行批量付款", 0, false, false},
+    {1002, "行内批量收款", 0, false, false}, {1003, "跨行批量收款", 0, false, false},
+    {1006, "行内代理批量付款", 0, false, false}, {1007, "跨行代理批量付款", 0, false, false},
 };
+
+// A button face: a red badge with the caption's first character above the
+// caption, on the grey that the button leaves transparent. The focused face
+// writes the caption in red.
+QPixmap buttonFace(const QString& caption, const QSize& size, bool focused)
+{
+    QPixmap face(size);
+    face.fill(QColor(192, 192, 192));
+    QPainter painter(&face);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF badge(size.width() / 2.0 - 13, 3, 26, 26);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(228, 0, 13));
+    painter.drawRoundedRect(badge, 6, 6);
+    QFont font = painter.font();
+    font.setPixelSize(15);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(badge, Qt::AlignCenter, caption.left(1));
+    font.setPixelSize(11);
+    font.setBold(false);
+    painter.setFont(font);
+    painter.setPen(focused ? QColor(228, 0, 13) : QColor(40, 40, 40));
+    painter.drawText(QRectF(0, 31, size.width(), size.height() - 31), Qt::AlignHCenter | Qt::AlignTop, caption);
+    return face;
+}
 
 } // namespace
 
@@ -40,9 +71,10 @@ CQuillfastToolView::CQuillfastToolView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("CQuillfastToolView"));
     setFixedHeight(60);
     for (const ButtonSpec& spec : kButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.caption), this);
+        QPushButton* button = spec.painted ? new CMyDrawSelfBtn(QString::fromUtf8(spec.caption), this)
+                                           : new QPushButton(QString::fromUtf8(spec.caption), this);
         button->setObjectName(QString::number(spec.id));
-        button->setGeometry(spec.x, 0, 52, 52);
+        button->setGeometry(spec.x, 0, spec.id == 1086 ? 54 : 52, spec.id == 1086 ? 51 : 52);
         button->setVisible(spec.shown);
         button->setFocusPolicy(Qt::TabFocus);
         // Disabled buttons swallow mouse moves; the bar watches them.
@@ -66,6 +98,13 @@ void CQuillfastToolView::SetLoaderStarter(std::function<void()> start)
 
 void CQuillfastToolView::OnInitialUpdate()
 {
+    for (int id : {1008, 1004, 1086, 1009, 1410}) {
+        auto* button = static_cast<CMyDrawSelfBtn*>(m_buttons.value(id));
+        const QPixmap normal = buttonFace(button->text(), button->size(), false);
+        const QPixmap focused = buttonFace(button->text(), button->size(), true);
+        button->SetBitmaps(normal, normal, focused, focused);
+        button->repaint();
+    }
     if (loaderStarter())
         loaderStarter()();
     setFocus();

@@ -1,5 +1,7 @@
 #include "framework/CCardBinManageDlg.h"
 
+#include "framework/CAmountEdit.h"
+
 #include "framework/CListControl.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
@@ -11,7 +13,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -36,7 +37,8 @@ CCardBinManageDlg::CCardBinManageDlg(QWidget* parent) : CBaseDialog(kTemplateId,
     resize(474, 228); // 316 x 140 dialog units
 
     auto* label = new QLabel(QStringLiteral("卡BIN:"), this);
-    m_editBin = new QLineEdit(this);
+    m_editBin = new CAmountEdit(this);
+    m_editBin->SetInputMode(CAmountEdit::AmountMode);
     m_editBin->setObjectName(QStringLiteral("1414"));
     m_editBin->setMaxLength(6);
     m_btnAdd = makeButton(QStringLiteral("添加"), 1413, this);

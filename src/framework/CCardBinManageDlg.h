@@ -3,7 +3,7 @@
 #include "framework/CBaseDialog.h"
 
 class CListControl;
-class QLineEdit;
+class CAmountEdit;
 class QPushButton;
 
 // A small editor for the card-BIN list "cardbin.txt" of the current folder
@@ -19,7 +19,7 @@ public:
     // The list file, in the current folder.
     static QString ListFilePath();
 
-    QLineEdit* m_editBin = nullptr;       // 1414
+    CAmountEdit* m_editBin = nullptr;     // 1414
     QPushButton* m_btnAdd = nullptr;      // 1413
     QPushButton* m_btnDelete = nullptr;   // 1416
     CListControl* m_list = nullptr;       // 1415

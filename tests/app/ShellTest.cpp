@@ -262,3 +262,18 @@ TEST_F(Shell, ScreenshotShowsBarAndWelcomePage)
     EXPECT_NE(shot.pixelColor(low), QColor(Qt::black));
     EXPECT_EQ(view->WelcomePage()->geometry(), view->rect());
 }
+
+TEST_F(Shell, NewAndOpenRunTheInitialUpdateAgain)
+{
+    int runs = 0;
+    CQuillfastToolView::SetLoaderStarter([&runs] { ++runs; });
+    frame->OnCommand(57600);
+    EXPECT_EQ(runs, 1);
+    prompt->pushFile(appDir.filePath(QStringLiteral("any.txt")));
+    frame->OnCommand(57601);
+    EXPECT_EQ(runs, 2);
+    prompt->pushFile(QString());
+    frame->OnCommand(57601); // cancelled: nothing runs
+    EXPECT_EQ(runs, 2);
+    CQuillfastToolView::SetLoaderStarter({});
+}

@@ -1,4 +1,5 @@
 #include "framework/CCardBinManageDlg.h"
+#include "framework/CAmountEdit.h"
 
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
