@@ -6,7 +6,7 @@ namespace qf {
 
 // The intra-bank batch transfer page (CBatchTransforDlg, page code 108):
 // transfers to payees who hold accounts at this bank.
-class BatchTransferRules final : public BatchPageRules {
+class BatchTransferRules : public BatchPageRules {
 public:
     // The fields of a record. PayeeType holds the chosen option, "企业",
     // "个人" or empty for neither.
