@@ -16,9 +16,11 @@ namespace qf {
 namespace {
 
 // The leading number of a cell that is no clean amount ("12abc" → 12,
-// "1.005" → 1.00), as a decimal reading of the cell would take it.
+// "1.005" → 1.00, "-7.01" → -7.01), as a decimal reading of the cell takes it.
 Money leadingAmount(const QString& text)
 {
+    if (text.startsWith(QLatin1Char('-')))
+        return Money() - leadingAmount(text.mid(1));
     qsizetype end = 0;
     bool point = false;
     int decimals = 0;

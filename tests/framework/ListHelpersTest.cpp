@@ -43,6 +43,9 @@ TEST(SumListColumn, SumsExactly)
     qf::SumListColumn(&sum, &list, 1, &count);
     EXPECT_EQ(count, QStringLiteral("3"));
     EXPECT_EQ(sum, QStringLiteral("3.00"));
+    AddRow(&list, {QString(), QStringLiteral("-7.01")});
+    qf::SumListColumn(&sum, &list, 1, &count);
+    EXPECT_EQ(sum, QStringLiteral("-4.01"));
 
     // Amounts a double-and-cut sum gets wrong: 0.10 + 0.20 + ... ten thousand times.
     list.DeleteAllItems();
