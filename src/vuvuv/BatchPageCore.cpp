@@ -409,11 +409,11 @@ void BatchPageCore::ClearPage()
 QString BatchPageCore::TxtFileText(const QList<QStringList>& rows) const
 {
     QString text;
-    text.reserve((rows.size() + 1) * 64);
+    text.reserve((rows.size() + 1) * 80);
     text += Table().txtHeader;
     text += QLatin1String("\r\n");
     for (const QStringList& row : rows) {
-        text += m_rules.TxtLine(row);
+        m_rules.AppendTxtLine(row, text);
         text += QLatin1String("\r\n");
     }
     return text;

@@ -118,8 +118,8 @@ public:
     // The amount text of a record; empty on a page without amounts.
     virtual QString RecordAmount(const BatchRecord& record) const;
 
-    // The record line of a list row, without the line end.
-    virtual QString TxtLine(const QStringList& row) const = 0;
+    // Appends the record line of a list row, without the line end.
+    virtual void AppendTxtLine(const QStringList& row, QString& text) const = 0;
 
     // The workbook cells of a list row, sheet columns 1 to n.
     virtual QStringList ExcelRow(const QStringList& row) const = 0;

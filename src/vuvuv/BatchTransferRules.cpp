@@ -177,12 +177,14 @@ QString BatchTransferRules::RecordAmount(const BatchRecord& r) const
     return r[Amount];
 }
 
-QString BatchTransferRules::TxtLine(const QStringList& row) const
+void BatchTransferRules::AppendTxtLine(const QStringList& row, QString& text) const
 {
     const auto cell = [&row](int c) { return c < row.size() ? row.at(c) : QString(); };
-    return QStringList{cell(ColAccount), cell(ColName), cell(ColAmount), cell(ColPurposeCode), cell(ColPurpose),
-                       PayeeTypeCode(cell(ColPayeeType))}
-        .join(QLatin1Char('|'));
+    for (int c = ColAccount; c <= ColPurpose; ++c) {
+        text += cell(c);
+        text += QLatin1Char('|');
+    }
+    text += PayeeTypeCode(cell(ColPayeeType));
 }
 
 QStringList BatchTransferRules::ExcelRow(const QStringList& row) const

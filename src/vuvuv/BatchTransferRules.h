@@ -27,7 +27,7 @@ public:
     void RecordToRow(const BatchRecord& record, QStringList& row) const override;
     BatchRecord RowToRecord(const QStringList& row) const override;
     QString RecordAmount(const BatchRecord& record) const override;
-    QString TxtLine(const QStringList& row) const override;
+    void AppendTxtLine(const QStringList& row, QString& text) const override;
     QStringList ExcelRow(const QStringList& row) const override;
     bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
     QString PreSaveCheck(const QList<QStringList>& rows) const override;
