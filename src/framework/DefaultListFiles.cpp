@@ -21,9 +21,6 @@ const QString kFormatError = QStringLiteral("导入文件格式错误，导入�
 constexpr int kImportRowLimit = 10000;
 const QString kImportLimitMessage = QStringLiteral("已超过代发工具上限一万条!导入终止");
 
-// Lines longer than this were never readable by the program's files.
-constexpr qsizetype kMaxLineBytes = 1023;
-
 } // namespace
 
 int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
@@ -67,19 +64,14 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
     const int columns = list->GetColumnCount();
     int linesRead = 0;
     int imported = 0;
-    int lineNumber = 0;
-    QByteArray bytes;
-    bool endOfFile = false;
-    while (qf::ReadFileLine(&file, bytes, &endOfFile) >= 0 && !endOfFile) {
-        ++lineNumber;
-        // A blank line ends nothing: the lines after it are read too.
-        if (bytes.isEmpty())
-            continue;
-        if (bytes.size() > kMaxLineBytes) {
-            prompt.message(this, QStringLiteral("第%1行文件格式错误,导入失败!").arg(lineNumber), QStringLiteral("提示"));
+    qf::ImportLineReader reader(&file);
+    QString line;
+    qf::ImportLineReader::Result next;
+    while ((next = reader.Next(line)) != qf::ImportLineReader::Result::End) {
+        if (next == qf::ImportLineReader::Result::TooLong) {
+            prompt.message(this, reader.LineErrorMessage(), QStringLiteral("提示"));
             return -4;
         }
-        QString line = qf::AnsiCodec::decode(bytes);
         if (imported < 2 && qf::CountPipeSeparators(line) != columns) {
             prompt.message(this, kFormatError, QStringLiteral("提示"));
             return -4;

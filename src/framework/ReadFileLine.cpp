@@ -1,5 +1,7 @@
 #include "framework/ReadFileLine.h"
 
+#include "platform/AnsiCodec.h"
+
 #include <QIODevice>
 
 namespace qf {
@@ -32,6 +34,30 @@ qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile)
     if (line.endsWith('\r'))
         line.chop(1);
     return line.size();
+}
+
+} // namespace qf
+
+namespace qf {
+
+ImportLineReader::Result ImportLineReader::Next(QString& line)
+{
+    bool endOfFile = false;
+    while (ReadFileLine(m_file, m_bytes, &endOfFile) >= 0 && !endOfFile) {
+        ++m_lineNumber;
+        if (m_bytes.isEmpty())
+            continue;
+        if (m_bytes.size() > kMaxLineBytes)
+            return Result::TooLong;
+        line = AnsiCodec::decode(m_bytes);
+        return Result::Line;
+    }
+    return Result::End;
+}
+
+QString ImportLineReader::LineErrorMessage() const
+{
+    return QStringLiteral("第%1行文件格式错误,导入失败!").arg(m_lineNumber);
 }
 
 } // namespace qf

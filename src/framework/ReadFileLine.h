@@ -22,3 +22,31 @@ namespace qf {
 qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile = nullptr);
 
 } // namespace qf
+
+#include <QString>
+
+namespace qf {
+
+// Reads the lines of a '|' import file: blank lines are skipped (nothing
+// after them is lost), each line is decoded from GBK, and a line longer than
+// the program's files ever held (1023 bytes) is a format error of that line.
+class ImportLineReader {
+public:
+    static constexpr qsizetype kMaxLineBytes = 1023;
+    enum class Result { Line, End, TooLong };
+
+    explicit ImportLineReader(QIODevice* file) : m_file(file) {}
+
+    Result Next(QString& line);
+    // The number of the line last read, blank lines counted.
+    int LineNumber() const { return m_lineNumber; }
+    // "第%d行文件格式错误,导入失败!" for the line last read.
+    QString LineErrorMessage() const;
+
+private:
+    QIODevice* m_file;
+    QByteArray m_bytes;
+    int m_lineNumber = 0;
+};
+
+} // namespace qf

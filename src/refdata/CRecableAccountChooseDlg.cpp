@@ -5,7 +5,6 @@
 #include "framework/ListHelpers.h"
 #include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
-#include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
 
@@ -32,9 +31,6 @@ const QString kFormatError = QStringLiteral("导入文件格式错误，导入�
 // The most payees the list takes, and what the load says when it stops there.
 constexpr int kRowLimit = 10000;
 const QString kRowLimitMessage = QStringLiteral("已超过代发工具上限一万条!导入终止");
-
-// Longer lines were never readable by the program's files.
-constexpr qsizetype kMaxLineBytes = 1023;
 
 // List columns of the eight payee texts (column 0 holds the row number).
 enum PayeeColumn {
@@ -326,19 +322,14 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     const int columns = list->GetColumnCount();
     int linesRead = 0;
     int accepted = 0;
-    int lineNumber = 0;
-    QByteArray bytes;
-    bool endOfFile = false;
-    while (qf::ReadFileLine(&file, bytes, &endOfFile) >= 0 && !endOfFile) {
-        ++lineNumber;
-        // A blank line ends nothing: the payees after it are read too.
-        if (bytes.isEmpty())
-            continue;
-        if (bytes.size() > kMaxLineBytes) {
-            prompt.message(this, QStringLiteral("第%1行文件格式错误,导入失败!").arg(lineNumber), QStringLiteral("提示"));
+    qf::ImportLineReader reader(&file);
+    QString line;
+    qf::ImportLineReader::Result next;
+    while ((next = reader.Next(line)) != qf::ImportLineReader::Result::End) {
+        if (next == qf::ImportLineReader::Result::TooLong) {
+            prompt.message(this, reader.LineErrorMessage(), QStringLiteral("提示"));
             return -4;
         }
-        QString line = qf::AnsiCodec::decode(bytes);
         if (accepted < 2) {
             const int separators = qf::CountPipeSeparators(line);
             if (separators != columns && separators != columns + 1) {
