@@ -8,6 +8,7 @@
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "refdata/TableImport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -184,7 +185,12 @@ bool CMainFrame::OnCommand(int command)
         return true;
     }
     case 32788:
-    case 32882:
+    case 32882: {
+        // The view that has the focus handles the table imports.
+        QWidget* view = m_pBusinessView->isAncestorOf(focusWidget()) ? static_cast<QWidget*>(m_pBusinessView)
+                                                                      : m_pTopView;
+        return qf::OnTableImportCommand(command, view);
+    }
     case 32842:
         return true;
     default:

@@ -3,6 +3,7 @@
 #include "framework/CMyDrawSelfBtn.h"
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
+#include "refdata/TopViewChoosers.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -70,6 +71,7 @@ CQuillfastToolView::CQuillfastToolView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CQuillfastToolView"));
     setFixedHeight(60);
+    qf::RegisterTopViewChoosers(&m_bankChooser, &m_ownBankChooser, &m_memberCodeChooser);
     for (const ButtonSpec& spec : kButtons) {
         QPushButton* button = spec.painted ? new CMyDrawSelfBtn(QString::fromUtf8(spec.caption), this)
                                            : new QPushButton(QString::fromUtf8(spec.caption), this);

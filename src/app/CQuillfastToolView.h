@@ -1,5 +1,8 @@
 #pragma once
 
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CVipCodeChooseDlg.h"
+
 #include <QMap>
 #include <QWidget>
 
@@ -32,6 +35,12 @@ public:
 
     static constexpr int kPageButtons[] = {1004, 1005, 1009, 1008, 1410};
 
+    // The three table choosers the pages run (also reachable through
+    // qf::TopViewBankChooser() and its twins).
+    CBankChooseDlg& BankChooser() { return m_bankChooser; }
+    CBankzrChooseDlg& OwnBankChooser() { return m_ownBankChooser; }
+    CVipCodeChooseDlg& MemberCodeChooser() { return m_memberCodeChooser; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,4 +51,7 @@ private:
     void onExit();
 
     QMap<int, QPushButton*> m_buttons;
+    CBankChooseDlg m_bankChooser;
+    CBankzrChooseDlg m_ownBankChooser;
+    CVipCodeChooseDlg m_memberCodeChooser;
 };

@@ -1,0 +1,193 @@
+#include "TableChooserTestSupport.h"
+
+#include "refdata/CFileInputDlg.h"
+#include "refdata/TableImport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+using qf::RefTable;
+using qf::RefTableLoader;
+using qf::test::ChooserDriver;
+
+namespace {
+
+const QString kBadPath = QStringLiteral("路径不合法，请使用浏览选择导入文件！");
+
+void Click(QWidget* dialog, const char* id)
+{
+    auto* button = dialog->findChild<QPushButton*>(QLatin1String(id));
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What each import command works on.
+struct Command {
+    int id;
+    const char* dialogClass;
+    QString target;      // in the program folder
+    QString oldFixture;  // installed first
+    QString newFixture;  // picked
+    QString succeeded;
+    QString failed;
+};
+
+const Command kCommands[] = {
+    {32788, "CFileInputDlg", "system/roleid.txt", "choosers-bank/roleid.txt", "choosers-bank/roleid-import.txt",
+     "导入联行号文件成功", "导入联行号文件失败"},
+    {32882, "CFileNewInputDlg", "system/vipcode.txt", "refdata/vipcode.txt", "choosers-bank/vipcode-import.txt",
+     "导入供应链会员代码文件成功", "导入供应链会员代码文件失败"},
+};
+
+class TableImportTest : public qf::test::TableChooserTest {
+protected:
+    // Runs the command; `drive` works the import dialog while it runs modally.
+    void runCommand(int command, const std::function<void(CTableFileInputDlg*)>& drive)
+    {
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CTableFileInputDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            driven = true;
+            drive(dialog);
+            // Whatever happened, the dialog ends.
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        EXPECT_TRUE(qf::OnTableImportCommand(command, &m_view));
+        EXPECT_TRUE(driven);
+        ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
+    }
+
+    // Picks the file with 浏览 and presses 确定.
+    void importFile(int command, const QString& path)
+    {
+        m_prompt->pushFile(path);
+        runCommand(command, [](CTableFileInputDlg* dialog) {
+            Click(dialog, "1409");
+            Click(dialog, "1");
+        });
+    }
+
+    QWidget m_view;
+};
+
+} // namespace
+
+TEST_F(TableImportTest, TheTwoDialogsAcceptOnlyAPathPickedWithBrowse)
+{
+    CFileInputDlg bank;
+    CFileNewInputDlg member;
+    EXPECT_EQ(bank.windowTitle(), QStringLiteral("支付系统行号表导入"));
+    EXPECT_EQ(member.windowTitle(), QStringLiteral("供应链会员代码表导入"));
+    EXPECT_EQ(bank.TemplateId(), 397);
+    EXPECT_EQ(member.TemplateId(), 421);
+    EXPECT_EQ(bank.findChild<QLabel*>(QStringLiteral("staticTip"))->text(),
+              QStringLiteral("温馨提示：请在澜屿银行官网首页的下载中心\r\n下载《跨行行名行号信息》后导入。"));
+    EXPECT_EQ(member.findChild<QLabel*>(QStringLiteral("staticTip")), nullptr);
+
+    for (CTableFileInputDlg* dlg : {static_cast<CTableFileInputDlg*>(&bank), static_cast<CTableFileInputDlg*>(&member)}) {
+        SCOPED_TRACE(dlg->objectName().toStdString());
+        m_prompt->clear();
+        dlg->open();
+        auto* edit = dlg->findChild<QLineEdit*>(QStringLiteral("1407"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(dlg->findChild<QLabel*>(QStringLiteral("staticPath"))->text(), QStringLiteral("文件路径"));
+
+        // 确定 before 浏览, and a typed path, are refused; the dialog stays.
+        Click(dlg, "1");
+        QTest::keyClicks(edit, QStringLiteral("/tmp/typed.txt"));
+        Click(dlg, "1");
+        EXPECT_EQ(m_prompt->messages(), (QStringList{kBadPath, kBadPath}));
+        EXPECT_EQ(m_prompt->calls().at(0).caption, QStringLiteral("QuillfastTool"));
+        EXPECT_TRUE(dlg->isVisible());
+
+        // 浏览 cancelled keeps nothing.
+        Click(dlg, "1409");
+        EXPECT_TRUE(dlg->GetFilePath().isEmpty());
+        ASSERT_EQ(m_prompt->calls().size(), 3);
+        EXPECT_EQ(m_prompt->calls().at(2).kind, qf::ScriptedPrompt::Kind::OpenFile);
+        EXPECT_EQ(m_prompt->calls().at(2).filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
+
+        m_prompt->pushFile(QStringLiteral("/data/picked.txt"));
+        Click(dlg, "1409");
+        EXPECT_EQ(edit->text(), QStringLiteral("/data/picked.txt"));
+        edit->setText(QStringLiteral("/data/other.txt"));
+        Click(dlg, "1");
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(dlg->GetFilePath(), QStringLiteral("/data/picked.txt"));
+    }
+}
+
+TEST_F(TableImportTest, AnImportCopiesTheFileByteForByteAndTheChooserListsTheNewRows)
+{
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.id);
+        installFixture(c.oldFixture, c.target);
+        qf::StartTableLoader();
+        ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
+        m_prompt->clear();
+
+        importFile(c.id, qf::test::FixturePath(c.newFixture));
+        EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), qf::test::ReadBytes(qf::test::FixturePath(c.newFixture)));
+        ASSERT_EQ(m_prompt->messages(), QStringList{c.succeeded});
+        EXPECT_EQ(m_prompt->calls().last().caption, QStringLiteral("提示"));
+    }
+
+    g_bankKindFilter = QStringLiteral("0");
+    CBankChooseDlg bank;
+    ChooserDriver bankUi(bank);
+    bank.open();
+    bankUi.click("1412");
+    EXPECT_EQ(bankUi.rows(), QStringList{"777700000001|新行号表测试银行"});
+
+    CVipCodeChooseDlg member;
+    ChooserDriver memberUi(member);
+    member.open();
+    memberUi.click("1412");
+    EXPECT_EQ(memberUi.rows(), (QStringList{"N002|又一会员公司", "N001|新会员公司"}));
+}
+
+TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
+{
+    const QDir folder(m_app->path());
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("adirectory.txt")));
+    for (const Command& c : kCommands) {
+        SCOPED_TRACE(c.id);
+        installFixture(c.oldFixture, c.target);
+        const QByteArray before = qf::test::ReadBytes(m_app->filePath(c.target));
+
+        m_prompt->clear();
+        runCommand(c.id, [&c](CTableFileInputDlg* dialog) {
+            EXPECT_EQ(dialog->objectName(), QLatin1String(c.dialogClass));
+            Click(dialog, "2");
+        });
+        EXPECT_TRUE(m_prompt->calls().isEmpty()) << "a cancelled import says nothing";
+        EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), before);
+
+        for (const QString& picked : {m_app->filePath(QStringLiteral("missing.txt")), m_app->filePath(QStringLiteral("adirectory.txt"))}) {
+            SCOPED_TRACE(picked.toStdString());
+            m_prompt->clear();
+            importFile(c.id, picked);
+            EXPECT_EQ(m_prompt->messages(), QStringList{c.failed});
+            EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), before);
+            EXPECT_EQ(QDir(m_app->filePath(QStringLiteral("system"))).entryList(QDir::Files).size(),
+                      c.id == 32788 ? 1 : 2)
+                << "no temporary file is left behind";
+        }
+    }
+    // The old tables were loaded again.
+    EXPECT_FALSE(BankTable().isEmpty());
+    EXPECT_FALSE(MemberCodeTable().isEmpty());
+}
+
+TEST_F(TableImportTest, OtherCommandsAreNotImports)
+{
+    EXPECT_FALSE(qf::OnTableImportCommand(32842, &m_view));
+    EXPECT_TRUE(m_prompt->calls().isEmpty());
+}
