@@ -12,7 +12,7 @@ namespace {
 class Converters {
 public:
     Converters()
-        : m_toGbk(iconv_open("CP936", "UTF-8")),
+        : m_toGbk(iconv_open("CP936", Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE")),
           m_fromGbk(iconv_open("UTF-8", "CP936"))
     {
         if (m_toGbk == invalid() || m_fromGbk == invalid())
@@ -57,16 +57,6 @@ bool isAscii(const QString& text)
     return true;
 }
 
-// Length of the UTF-8 sequence that starts with this byte.
-int utf8SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
 } // namespace
 
 QByteArray AnsiCodec::encode(const QString& text, bool* ok)
@@ -76,42 +66,42 @@ QByteArray AnsiCodec::encode(const QString& text, bool* ok)
     if (isAscii(text))
         return text.toLatin1();
 
-    const QByteArray utf8 = text.toUtf8();
+    // Batch files are mostly digits and '|': runs of ASCII are copied as they
+    // are, and only the runs of other characters go through iconv.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype count = text.size();
     QByteArray out;
-    out.resize(utf8.size() * 2 + 16);
+    out.resize(count * 2 + 16); // GBK needs at most two bytes per UTF-16 unit
+    char* outPtr = out.data();
     iconv_t cd = Converters::local().toGbk();
 
-    char* in = const_cast<char*>(utf8.constData());
-    size_t inLeft = static_cast<size_t>(utf8.size());
-    char* outPtr = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
-
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1))
-            break;
-        const int err = errno;
-        if (err == E2BIG) {
-            const qsizetype used = outPtr - out.data();
-            out.resize(out.size() * 2);
-            outPtr = out.data() + used;
-            outLeft = static_cast<size_t>(out.size() - used);
+    qsizetype i = 0;
+    while (i < count) {
+        if (units[i] < 0x80) {
+            *outPtr++ = static_cast<char>(units[i++]);
             continue;
         }
-        // EILSEQ (no GBK form) or EINVAL (cut sequence): write '?' and step
-        // over the one character.
-        if (ok)
-            *ok = false;
-        if (outLeft == 0) {
-            const qsizetype used = outPtr - out.data();
-            out.resize(out.size() + 16);
-            outPtr = out.data() + used;
-            outLeft = static_cast<size_t>(out.size() - used);
+        qsizetype end = i;
+        while (end < count && units[end] >= 0x80)
+            ++end;
+        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units + i));
+        size_t inLeft = static_cast<size_t>(end - i) * sizeof(char16_t);
+        size_t outLeft = static_cast<size_t>(out.data() + out.size() - outPtr);
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+            // No GBK form, or half a surrogate pair: '?' for the one character.
+            if (ok)
+                *ok = false;
+            *outPtr++ = '?';
+            --outLeft;
+            const char16_t unit = *reinterpret_cast<const char16_t*>(in);
+            const bool pair = QChar::isHighSurrogate(unit) && inLeft >= 4
+                && QChar::isLowSurrogate(*reinterpret_cast<const char16_t*>(in + 2));
+            const size_t skip = pair ? 4 : 2;
+            in += skip;
+            inLeft -= skip;
         }
-        *outPtr++ = '?';
-        --outLeft;
-        const size_t skip = std::min<size_t>(inLeft, utf8SequenceLength(static_cast<unsigned char>(*in)));
-        in += skip;
-        inLeft -= skip;
+        i = end;
     }
     out.resize(outPtr - out.data());
     return out;

@@ -19,7 +19,8 @@ TEST(AnsiCodec, EncodesChineseAsGbkAndBack)
 TEST(AnsiCodec, ReportsCharactersOutsideGbk)
 {
     // A Thai letter and an emoji have no GBK form.
-    for (const QString& text : {QStringLiteral("a\u0E01b"), QString::fromUtf8("张\xF0\x9F\x98\x80三")}) {
+    const QString loneSurrogate = QStringLiteral("张") + QChar(0xD83D) + QStringLiteral("1");
+    for (const QString& text : {QStringLiteral("a\u0E01b"), QString::fromUtf8("张\xF0\x9F\x98\x80三"), loneSurrogate}) {
         bool ok = true;
         const QByteArray bytes = AnsiCodec::encode(text, &ok);
         EXPECT_FALSE(ok) << text.toStdString();
