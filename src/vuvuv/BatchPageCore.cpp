@@ -239,12 +239,7 @@ BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record, int
         m_main->InsertItem(target, QString::number(target + 1));
     }
 
-    QStringList cells = m_main->RowTexts(target);
-    m_rules.RecordToRow(record, cells);
-    for (int c = 1; c < cells.size(); ++c)
-        m_main->SetItemText(target, c, cells.at(c));
-    if (Table().amountColumn >= 0)
-        UpdateListTotals(target, m_rules.RecordAmount(record));
+    WriteRecord(target, record);
 
     result.written = true;
     result.row = target;
@@ -252,6 +247,18 @@ BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record, int
     m_bEntryOpen = false;
     SetModified(true);
     return result;
+}
+
+void BatchPageCore::WriteRecord(int row, const BatchRecord& record)
+{
+    if (row < 0 || row >= m_main->rowCount())
+        return;
+    QStringList cells = m_main->RowTexts(row);
+    m_rules.RecordToRow(record, cells);
+    for (int c = 1; c < cells.size(); ++c)
+        m_main->SetItemText(row, c, cells.at(c));
+    if (Table().amountColumn >= 0)
+        UpdateListTotals(row, m_rules.RecordAmount(record));
 }
 
 void BatchPageCore::CancelEntry()

@@ -117,6 +117,9 @@ public:
     // it into the edited row or a new row at the end. The record comes back
     // as checked (trimmed, codes set).
     CommitResult CommitRecord(BatchRecord& record, int selectedRow);
+    // Writes a record into columns 1 to the last of a main-list row and sets
+    // the row's amount (the row writer behind 确定 and imports).
+    void WriteRecord(int row, const BatchRecord& record);
     // 取消: closes the entry; the pending row goes.
     void CancelEntry();
     // 删除 on the selected row of the list in use: while the search list is

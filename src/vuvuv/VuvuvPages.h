@@ -1,17 +1,9 @@
 #pragma once
 
 #include "framework/CStandInPage.h"
+#include "vuvuv/CBatchTransforDlg.h"
 
 // The e-banking batch pages, until their own screens are built.
-
-class CBatchTransforDlg : public CStandInPage {
-public:
-    explicit CBatchTransforDlg(QWidget* parent = nullptr)
-        : CStandInPage(371, 108, LeaveQuestion::SaveFirst, QStringLiteral("本行批量转账录入"), parent)
-    {
-        setObjectName(QStringLiteral("CBatchTransforDlg"));
-    }
-};
 
 class CBatchTansforKuahangDlg : public CStandInPage {
 public:

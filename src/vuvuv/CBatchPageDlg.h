@@ -1,0 +1,176 @@
+#pragma once
+
+#include "framework/CBaseDialog.h"
+#include "vuvuv/BatchPageCore.h"
+
+#include <QList>
+#include <QString>
+
+class CListControl;
+class CMyTransparentStatic;
+class QAbstractButton;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// The widget half of every e-banking batch page: the two lists, the totals
+// row, the entry, list, search and file buttons with their states, the
+// search controls, the layout and the leave question, all driven by the
+// page's rules through BatchPageCore. A page derives from it, builds its
+// entry form in FormArea() and moves texts between that form and records;
+// its constructor ends with InitPage().
+class CBatchPageDlg : public CBaseDialog {
+    Q_OBJECT
+public:
+    // One of the three search field buttons (1037, 1040, 1041): its caption
+    // and the list column it searches.
+    struct SearchField {
+        QString caption;
+        int column = 0;
+    };
+
+    CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, const QString& breadcrumb,
+                  const QList<SearchField>& searchFields, QWidget* parent = nullptr);
+    ~CBatchPageDlg() override;
+
+    qf::BatchPageCore& Core() { return m_core; }
+    const qf::BatchPageCore& Core() const { return m_core; }
+    int PageCode() const { return m_core.Table().pageCode; }
+
+    // The page interface.
+    void ResetForm(int clearModified) override;
+    int ConfirmLeave() override;
+    bool ValidateForm(int line, int fromImport) override;
+    void FormToRow(int row) override;
+    void SetHostDialog(CBaseDialog* host) override;
+    int ExportTxt(CListControl* list, QString name, int ask) override;
+    int ImportTxt(CListControl* list, QString path, int sumColumn, QString* count, QString* sum) override;
+
+    // Routines of every batch page.
+    void ClearTotals();
+    void ClearForm();
+    void ClearPage();
+    void DisableEntry();
+    void RepaintFrames();
+    void LayoutPage();
+
+    // The list that 修改, 删除 and 保存为TXT work on: the search list while
+    // it is shown, else the main list.
+    CListControl* ListInUse() const;
+
+    CBaseDialog* m_pHostDialog = nullptr;
+
+public slots:
+    void OnNew();          // 新增 1045
+    void OnCommit();       // 确定 1044
+    void OnCancelEntry();  // 取消 1043
+    void OnModify();       // 修改 1046
+    void OnDelete();       // 删除 1047
+    void OnExit();         // 退出 1086
+    void OnOpenTxt();      // 打开TXT 1049
+    void OnSaveAsTxt();    // 保存为TXT 1053
+    void OnSave();         // 保存 1048
+    void OnOpenExcel();    // 打开Excel 1540
+    void OnSaveAsExcel();  // 保存为Excel 1410
+    void OnFind();         // 查找 1051
+    void OnReturn();       // 返回 1033
+
+protected:
+    // ---- what each page gives ----
+    // The form's fields (already read from the controls) as a record.
+    virtual qf::BatchRecord FormRecord() const = 0;
+    // A record into the form's fields, without the payee type (a row selected,
+    // a record checked); the caller refreshes the controls.
+    virtual void RecordToForm(const qf::BatchRecord& record) = 0;
+    // 修改: the type choice from the row being edited.
+    virtual void SetTypeFromRecord(const qf::BatchRecord& record) { Q_UNUSED(record); }
+    // Empties the record fields and clears the type choice (ClearForm).
+    virtual void ClearFormFields() = 0;
+    // Clears the page's option buttons (取消, 新增, ResetForm (1)).
+    virtual void ClearOptionButtons() {}
+    // Entry fields, chooser buttons and type buttons: enabled while a record
+    // is entered or edited.
+    virtual QList<QWidget*> EntryControls() const = 0;
+    // Drop-down fields disabled again after 确定.
+    virtual QList<QWidget*> DropDownFields() const { return {}; }
+    // The control of a record field (focused when a check refuses it).
+    virtual QWidget* FieldControl(int field) const = 0;
+    // The amount text of the form, for the capital words.
+    virtual QString FormAmountText() const { return QString(); }
+
+    // Where the page builds its entry form (above the search frame).
+    QWidget* FormArea() const { return m_formArea; }
+    // Ends construction: lists, totals, states (the dialog initialisation).
+    void InitPage();
+    // Checks or clears an option button, also the checked one of a group.
+    static void SetOptionChecked(QAbstractButton* button, bool on);
+    // A push button named by its id that Enter never presses.
+    QPushButton* MakeButton(const QString& text, int id, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Shows a refused check (caption "提示") and focuses its field.
+    void ShowRefusal(const qf::RecordCheck& check);
+    // The count (1421) and total (1226) texts from the core.
+    void RefreshTotals();
+    // Capital words of the amount (kept hidden on pages that show none).
+    void UpdateAmountWords();
+
+public:
+    // Controls, by their ids.
+    QLabel* m_staticBreadcrumb = nullptr;    // 1426
+    CListControl* m_listMain = nullptr;      // 1057
+    CListControl* m_listSearch = nullptr;    // 1066
+    QPushButton* m_btnNew = nullptr;         // 1045
+    QPushButton* m_btnOk = nullptr;          // 1044
+    QPushButton* m_btnCancel = nullptr;      // 1043
+    QPushButton* m_btnModify = nullptr;      // 1046
+    QPushButton* m_btnDelete = nullptr;      // 1047
+    QPushButton* m_btnExit = nullptr;        // 1086
+    QPushButton* m_btnOpenTxt = nullptr;     // 1049
+    QPushButton* m_btnSaveAsTxt = nullptr;   // 1053
+    QPushButton* m_btnSave = nullptr;        // 1048
+    QPushButton* m_btnOpenExcel = nullptr;   // 1540
+    QPushButton* m_btnSaveAsExcel = nullptr; // 1410
+    QPushButton* m_btnFind = nullptr;        // 1051
+    QPushButton* m_btnReturn = nullptr;      // 1033
+    QGroupBox* m_frameSearch = nullptr;      // 1448
+    QRadioButton* m_radioField[4] = {};      // 1037, 1040, 1041, hidden 1032
+    QRadioButton* m_radioExact = nullptr;    // 1042
+    QRadioButton* m_radioFuzzy = nullptr;    // 1052
+    QLineEdit* m_editQuery = nullptr;        // 1076
+    QLineEdit* m_editLow = nullptr;          // 1038
+    QLineEdit* m_editHigh = nullptr;         // 1039
+    QLineEdit* m_editRangeDash = nullptr;    // 1067
+    QGroupBox* m_frameTotals = nullptr;      // 1449
+    CMyTransparentStatic* m_staticCountLabel = nullptr; // 1438
+    CMyTransparentStatic* m_staticCount = nullptr;      // 1421
+    CMyTransparentStatic* m_staticTotalLabel = nullptr; // 1440
+    CMyTransparentStatic* m_staticTotal = nullptr;      // 1226
+    CMyTransparentStatic* m_staticAmountWords = nullptr;
+
+private:
+    void OnMainSelectionChanged();
+    void OnSearchSelectionChanged();
+    void FillFormFromRow(CListControl* list);
+    void OnFieldOption(int index);
+    void OnExactOption();
+    void OnFuzzyOption();
+    void ShowSearchBox(bool queryBox);
+    void ShowListOfCore();
+    void SelectRow(CListControl* list, int row);
+    // After an import handler: the buttons as the result leaves them.
+    void AfterImport(int result, bool textImport);
+    bool AmountFieldChosen() const;
+
+    qf::BatchPageCore m_core;
+    QList<SearchField> m_searchFields;
+    QWidget* m_formArea = nullptr;
+    QList<QWidget*> m_searchLabels;
+};

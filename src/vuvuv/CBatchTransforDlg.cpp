@@ -1,0 +1,287 @@
+#include "vuvuv/CBatchTransforDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "framework/CardBin.h"
+#include "framework/PurposeLists.h"
+#include "platform/Prompt.h"
+#include "refdata/CPaymentAccountChooseDlg.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+#include "vuvuv/BatchTransferRules.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using R = qf::BatchTransferRules;
+
+namespace {
+
+constexpr int kTemplateId = 371;
+constexpr int kAccountMaxChars = 30;
+constexpr int kBankNameMaxChars = 60;
+constexpr int kNameMaxBytes = 64;
+
+const QString kCompany = QStringLiteral("企业");
+const QString kPerson = QStringLiteral("个人");
+
+template <typename T>
+T* Named(T* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+} // namespace
+
+CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
+    : CBatchPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--企业网银相关业务--批量转账--本行批量转账录入"),
+                    {{QStringLiteral("收款人账号"), R::ColAccount},
+                     {QStringLiteral("收款人名称"), R::ColName},
+                     {QStringLiteral("金额"), R::ColAmount}},
+                    parent)
+{
+    setObjectName(QStringLiteral("CBatchTransforDlg"));
+    QWidget* form = FormArea();
+
+    m_radioCompany = Named(new QRadioButton(kCompany, form), 1456);
+    m_radioPerson = Named(new QRadioButton(kPerson, form), 1029);
+    m_editAccount = Named(new CAmountEdit(form), 1020);
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
+    m_editName = Named(new CMyEdit(form), 1019);
+    m_editName->setMaxLength(kNameMaxBytes);
+    m_editBankName = Named(new QLineEdit(form), 1034);
+    m_editBankName->setEnabled(false);
+    m_editAmount = Named(new CAmountEdit(form), 1405);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_comboPurpose = Named(new QComboBox(form), 1418);
+
+    auto* typeButtons = new QHBoxLayout;
+    typeButtons->setContentsMargins(0, 0, 0, 0);
+    typeButtons->addWidget(m_radioCompany);
+    typeButtons->addWidget(m_radioPerson);
+    typeButtons->addStretch();
+    auto* accountRow = new QHBoxLayout;
+    accountRow->setContentsMargins(0, 0, 0, 0);
+    accountRow->addWidget(m_editAccount, 1);
+    accountRow->addWidget(m_btnChoosePayee);
+
+    auto label = [form](const QString& text) { return new CMyTransparentStatic(text, form); };
+    auto* grid = new QGridLayout(form);
+    grid->setContentsMargins(0, 2, 0, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(label(QStringLiteral("收款人类型:")), 0, 0);
+    grid->addLayout(typeButtons, 0, 1);
+    grid->addWidget(label(QStringLiteral("收款人账号:")), 0, 2);
+    grid->addLayout(accountRow, 0, 3);
+    grid->addWidget(label(QStringLiteral("收款人名称:")), 0, 4);
+    grid->addWidget(m_editName, 0, 5);
+    grid->addWidget(label(QStringLiteral("收款人账户开户行:")), 1, 0);
+    grid->addWidget(m_editBankName, 1, 1);
+    grid->addWidget(label(QStringLiteral("金额:")), 1, 2);
+    grid->addWidget(m_editAmount, 1, 3);
+    grid->addWidget(label(QStringLiteral("摘要:")), 1, 4);
+    grid->addWidget(m_comboPurpose, 1, 5);
+    for (int c : {1, 3, 5})
+        grid->setColumnMinimumWidth(c, 190);
+    grid->setColumnStretch(6, 1);
+
+    // Controls of the dialog that no user reaches.
+    m_editPurposeCode = Named(new QLineEdit(form), 1461);
+    m_radioOwnBank = Named(new QRadioButton(QStringLiteral("本行"), form), 1023);
+    m_radioOtherBank = Named(new QRadioButton(QStringLiteral("他行"), form), 1024);
+    m_btnFindBank = MakeButton(QStringLiteral("查找..."), 1063, form);
+    m_btnChoosePayer = MakeButton(QStringLiteral("浏览..."), 1062, form);
+    m_comboRemitMode = Named(new QComboBox(form), 1395);
+    m_editPayerAccount = Named(new QLineEdit(form), 1388);
+    m_editPayerName = Named(new QLineEdit(form), 1389);
+    m_editPayerBank = Named(new QLineEdit(form), 1017);
+    for (QWidget* hidden : {static_cast<QWidget*>(m_editPurposeCode), static_cast<QWidget*>(m_radioOwnBank),
+                            static_cast<QWidget*>(m_radioOtherBank), static_cast<QWidget*>(m_btnFindBank),
+                            static_cast<QWidget*>(m_btnChoosePayer), static_cast<QWidget*>(m_comboRemitMode),
+                            static_cast<QWidget*>(m_editPayerAccount), static_cast<QWidget*>(m_editPayerName),
+                            static_cast<QWidget*>(m_editPayerBank)}) {
+        hidden->hide();
+        hidden->setEnabled(false);
+    }
+
+    BindRadio({m_radioCompany, m_radioPerson}, &m_nPayeeType);
+    BindText(m_editAccount, &m_strAccount, kAccountMaxChars);
+    BindText(m_editName, &m_strName);
+    BindText(m_editBankName, &m_strBankName, kBankNameMaxChars);
+    BindText(m_editAmount, &m_strAmount);
+    BindIndex(m_comboPurpose, &m_nPurpose);
+    BindText(m_editPurposeCode, &m_strPurposeCode);
+    BindRadio({m_radioOwnBank, m_radioOtherBank}, &m_nBankKind);
+    BindText(m_editPayerAccount, &m_strPayerAccount);
+    BindText(m_editPayerName, &m_strPayerName);
+    BindText(m_editPayerBank, &m_strPayerBank);
+
+    connect(m_btnChoosePayee, &QPushButton::clicked, this, &CBatchTransforDlg::OnChoosePayee);
+    connect(m_btnChoosePayer, &QPushButton::clicked, this, &CBatchTransforDlg::OnChoosePayer);
+    connect(m_radioOwnBank, &QRadioButton::clicked, this, &CBatchTransforDlg::OnOwnBank);
+    connect(m_radioOtherBank, &QRadioButton::clicked, this, &CBatchTransforDlg::OnOtherBank);
+    connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
+    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
+
+    // The purposes, in the order a Chinese list box sorts them; the codes
+    // for the record checks.
+    qf::FillPurposeCodeMap();
+    FillSortedComboBox(m_comboPurpose, R::Purposes());
+    m_comboPurpose->setCurrentIndex(0);
+    m_nPurpose = 0;
+
+    InitPage();
+}
+
+// ---- form and records ----
+
+qf::BatchRecord CBatchTransforDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    record[R::Account] = m_strAccount;
+    record[R::Name] = m_strName;
+    record[R::Amount] = m_strAmount;
+    record[R::PurposeCode] = m_strPurposeCode;
+    record[R::Purpose] = m_nPurpose >= 0 ? m_comboPurpose->itemText(m_nPurpose) : QString();
+    record[R::PayeeType] = m_nPayeeType == 0 ? kCompany : m_nPayeeType == 1 ? kPerson : QString();
+    return record;
+}
+
+void CBatchTransforDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_strAccount = record[R::Account];
+    m_strName = record[R::Name];
+    m_strAmount = record[R::Amount];
+    m_strPurposeCode = record[R::PurposeCode];
+    // The list selects the first purpose that begins with the text and keeps
+    // its choice when none does.
+    for (int i = 0; i < m_comboPurpose->count(); ++i) {
+        if (m_comboPurpose->itemText(i).startsWith(record[R::Purpose], Qt::CaseInsensitive)) {
+            m_nPurpose = i;
+            break;
+        }
+    }
+}
+
+void CBatchTransforDlg::SetTypeFromRecord(const qf::BatchRecord& record)
+{
+    const QString& type = record[R::PayeeType];
+    SetPayeeTypeButtons(type == kCompany ? 0 : type == kPerson ? 1 : -1);
+}
+
+void CBatchTransforDlg::SetPayeeTypeButtons(int type)
+{
+    m_nPayeeType = type;
+    SetOptionChecked(m_radioCompany, type == 0);
+    SetOptionChecked(m_radioPerson, type == 1);
+}
+
+void CBatchTransforDlg::ClearFormFields()
+{
+    m_strAccount.clear();
+    m_strName.clear();
+    m_strBankName.clear();
+    m_strAmount.clear();
+    m_strPurposeCode.clear();
+    m_nPurpose = m_comboPurpose->count() > 0 ? 0 : -1;
+    m_nPayeeType = -1;
+}
+
+void CBatchTransforDlg::ClearOptionButtons()
+{
+    SetPayeeTypeButtons(-1);
+    m_nBankKind = 0;
+    SetOptionChecked(m_radioOwnBank, true);
+    SetOptionChecked(m_radioOtherBank, false);
+}
+
+QList<QWidget*> CBatchTransforDlg::EntryControls() const
+{
+    return {m_radioCompany, m_radioPerson, m_editAccount, m_editName, m_editAmount, m_comboPurpose, m_btnChoosePayee};
+}
+
+QList<QWidget*> CBatchTransforDlg::DropDownFields() const
+{
+    return {m_comboPurpose};
+}
+
+QWidget* CBatchTransforDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::Account: return m_editAccount;
+    case R::Name: return m_editName;
+    case R::Amount: return m_editAmount;
+    case R::PurposeCode:
+    case R::Purpose: return m_comboPurpose;
+    case R::PayeeType: return m_radioCompany;
+    default: return nullptr;
+    }
+}
+
+QString CBatchTransforDlg::FormAmountText() const
+{
+    return m_editAmount->text();
+}
+
+// ---- choosers and hidden buttons ----
+
+void CBatchTransforDlg::OnChoosePayee()
+{
+    ReadForm();
+    if (m_nPayeeType < 0) {
+        qf::Prompt::instance().message(this, QStringLiteral("请选择企业或个人账户类型"), QString());
+        return;
+    }
+    CRecableAccountChooseDlg chooser;
+    chooser.SetFilters(QStringLiteral("本行"), m_nPayeeType == 0 ? kCompany : kPerson);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    m_strAccount = chooser.m_strAccount;
+    m_strName = chooser.m_strAccountName;
+    m_strBankName = chooser.m_strBankName;
+    if (chooser.m_strPayeeType == kCompany)
+        m_nPayeeType = 0;
+    else if (chooser.m_strPayeeType == kPerson)
+        m_nPayeeType = 1;
+    const QString& account = m_strAccount;
+    if (!qf::IsCardAccount19(account) && !qf::IsAccount15(account) && !qf::IsPassbookAccount19(account))
+        m_nBankKind = 1;
+    RefreshForm();
+}
+
+void CBatchTransforDlg::OnChoosePayer()
+{
+    CPaymentAccountChooseDlg chooser;
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    ReadForm();
+    m_strPayerAccount = chooser.m_strAccount;
+    m_strPayerName = chooser.m_strAccountName;
+    m_strPayerBank = chooser.m_strBankName;
+    RefreshForm();
+    m_btnFindBank->setEnabled(true);
+}
+
+void CBatchTransforDlg::OnOwnBank()
+{
+    ReadForm();
+    m_btnFindBank->hide();
+    m_btnFindBank->setEnabled(false);
+    m_comboRemitMode->setEnabled(false);
+    m_strBankName.clear();
+    RefreshForm();
+}
+
+void CBatchTransforDlg::OnOtherBank()
+{
+    m_btnFindBank->show();
+    m_btnFindBank->setEnabled(true);
+    m_comboRemitMode->setEnabled(true);
+}
