@@ -71,18 +71,21 @@ public:
 
     void Select(const ChooserTextTest* test) override
     {
-        *m_results = m_tableOf().select([this, test](const Record& record) {
-            return (!m_filter || m_filter(record)) && (!test || test->matches(record.*m_number, record.*m_name));
+        // Appended here rather than collected by the table: the results
+        // keep their capacity from one search to the next, so a show-all of
+        // the whole table does not grow a fresh list each time.
+        m_results->clear();
+        m_tableOf().select([this, test](const Record& record) {
+            if ((!m_filter || m_filter(record)) && (!test || test->matches(record.*m_number, record.*m_name)))
+                m_results->append(record);
+            return false;
         });
     }
 
     void Narrow(const ChooserTextTest& test) override
     {
-        QList<Record> kept;
-        for (const Record& record : std::as_const(*m_results))
-            if (test.matches(record.*m_number, record.*m_name))
-                kept.append(record);
-        *m_results = std::move(kept);
+        m_results->removeIf(
+            [this, &test](const Record& record) { return !test.matches(record.*m_number, record.*m_name); });
     }
 
     int ResultCount() const override { return static_cast<int>(m_results->size()); }
