@@ -6,8 +6,12 @@
 #include "framework/CardBin.h"
 #include "framework/PurposeLists.h"
 #include "platform/Prompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/CBankChooseDlg.h"
 #include "refdata/CPaymentAccountChooseDlg.h"
 #include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
 #include "vuvuv/BatchTransferRules.h"
 
 #include <QComboBox>
@@ -125,6 +129,7 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
 
     connect(m_btnChoosePayee, &QPushButton::clicked, this, &CBatchTransforDlg::OnChoosePayee);
     connect(m_btnChoosePayer, &QPushButton::clicked, this, &CBatchTransforDlg::OnChoosePayer);
+    connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTransforDlg::OnFindBank);
     connect(m_radioOwnBank, &QRadioButton::clicked, this, &CBatchTransforDlg::OnOwnBank);
     connect(m_radioOtherBank, &QRadioButton::clicked, this, &CBatchTransforDlg::OnOtherBank);
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
@@ -267,6 +272,20 @@ void CBatchTransforDlg::OnChoosePayer()
     m_strPayerBank = chooser.m_strBankName;
     RefreshForm();
     m_btnFindBank->setEnabled(true);
+}
+
+void CBatchTransforDlg::OnFindBank()
+{
+    // The chooser searches the table only once its load has ended.
+    if (g_bankTableLoading)
+        qf::WaitForTableLoad(qf::RefTable::Banks);
+    CBankChooseDlg* chooser = qf::TopViewBankChooser();
+    if (!chooser || chooser->exec() != QDialog::Accepted)
+        return;
+    ReadForm();
+    m_strBankNo = chooser->m_strResultNo;
+    m_strBankName = chooser->m_strResultName;
+    RefreshForm();
 }
 
 void CBatchTransforDlg::OnOwnBank()

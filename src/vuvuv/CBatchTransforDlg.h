@@ -49,6 +49,7 @@ public:
 public slots:
     void OnChoosePayee(); // 浏览... 1061
     void OnChoosePayer(); // 浏览... 1062
+    void OnFindBank();    // 查找... 1063
     void OnOwnBank();     // 1023
     void OnOtherBank();   // 1024
 

@@ -97,6 +97,23 @@ TEST_F(BatchPageCoreTest, PendingRowIsNeitherCountedNorSavedAndCancelRestoresThe
     EXPECT_FALSE(core.RowPending());
 }
 
+TEST_F(BatchPageCoreTest, WriteRecordReplacesARowAndItsAmount)
+{
+    ASSERT_EQ(Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1.10"))), QString());
+    ASSERT_EQ(Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2.20"))), QString());
+    BatchRecord record = Transfer(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("0.05"), QStringLiteral("奖金"),
+                                  QString());
+    core.WriteRecord(0, record);
+    EXPECT_EQ(mainList.RowTexts(0), (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("丙"),
+                                                 QStringLiteral("0.05"), QString(), QStringLiteral("奖金"),
+                                                 QStringLiteral("企业")}))
+        << "a type left open keeps the row's";
+    EXPECT_EQ(core.TotalText(), QStringLiteral("2.25"));
+    core.WriteRecord(5, record); // no such row: nothing
+    EXPECT_EQ(mainList.rowCount(), 2);
+    EXPECT_EQ(core.TotalText(), QStringLiteral("2.25"));
+}
+
 TEST_F(BatchPageCoreTest, KeyedRecordIsNumberedWithThePendingRow)
 {
     ASSERT_EQ(Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1"))), QString());

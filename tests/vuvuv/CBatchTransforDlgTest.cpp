@@ -453,6 +453,51 @@ TEST_F(BatchTransferPage, KeyedLimitWithTenThousandRows)
     EXPECT_EQ(Text(1421), QStringLiteral("10000"));
 }
 
+TEST_F(BatchTransferPage, ImportPastTheLimitShowsTheNoticeAndEmptiesTheList)
+{
+    QStringList lines{kHeader};
+    for (int i = 0; i < 10001; ++i)
+        lines << QStringLiteral("%1|收款人|1.00|5001|工资|1").arg(6222000000 + i);
+    const QString file = Path(QStringLiteral("too-big.txt"));
+    WriteTxt(file, lines);
+    prompt->pushFile(file);
+    Click(1049);
+    EXPECT_EQ(notice.text(), QStringLiteral("已超过代发工具上限一万条!导入终止!"));
+    EXPECT_TRUE(notice.isShown());
+    EXPECT_EQ(List(1057)->GetItemCount(), 0);
+    EXPECT_EQ(Text(1421), QStringLiteral("0"));
+    EXPECT_EQ(Text(1226), QStringLiteral("0.00"));
+    EXPECT_TRUE(Button(1048)->isEnabled()) << "the file was remembered before it was read";
+}
+
+TEST_F(BatchTransferPage, WorkbookSaveAndOpenThroughTheButtons)
+{
+    Click(1410);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("批量转账信息为空,请先添加代发信息后再保存")});
+    Key(kZhang);
+    Key(kLi);
+    prompt->clear();
+    const QString book = Path(QStringLiteral("batch"));
+    prompt->pushFile(book);
+    prompt->pushAnswer(Answer::Yes);
+    Click(1410);
+    EXPECT_EQ(prompt->calls().first().proposedName, QStringLiteral("本行批量转账-企网-20240315103005"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + book,
+                                               QStringLiteral("保存 batch.xlsx 成功")}));
+    EXPECT_EQ(page->m_bModified, 0);
+
+    prompt->clear();
+    prompt->pushFile(book + QStringLiteral(".xlsx"));
+    Click(1540);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息")});
+    ASSERT_EQ(List(1057)->GetItemCount(), 2);
+    EXPECT_EQ(Row(1057, 1).mid(1), (QStringList{kLi.account, kLi.name, kLi.amount, QStringLiteral("5002"),
+                                                QStringLiteral("奖金"), QStringLiteral("个人")}));
+    EXPECT_EQ(Text(1226), QStringLiteral("100.10"));
+    EXPECT_EQ(List(1057)->GetFirstSelected(), 0);
+    EXPECT_EQ(Enabled({1045, 1046, 1047, 1053, 1048}), (QList<int>{1045, 1046, 1047, 1053}));
+}
+
 TEST_F(BatchTransferPage, SaveAsTxtWithItsQuestionsAndFailures)
 {
     Click(1053);
@@ -513,6 +558,27 @@ TEST_F(BatchTransferPage, PayeeChooserFillsTheFormAndNeedsAType)
     EXPECT_EQ(Control<QLineEdit>(1019)->text(), QStringLiteral("杭州甲公司"));
     EXPECT_EQ(Control<QLineEdit>(1034)->text(), QStringLiteral("澜屿银行杭州分行"));
     EXPECT_TRUE(Control<QRadioButton>(1456)->isChecked());
+}
+
+TEST_F(BatchTransferPage, HiddenPayerChooserFillsOnlyHiddenFields)
+{
+    QFile::remove(Path(QStringLiteral("system/payacc.txt")));
+    ASSERT_TRUE(QFile::copy(qf::test::FixturePath(QStringLiteral("choosers/payacc.txt")),
+                            Path(QStringLiteral("system/payacc.txt"))));
+    EXPECT_FALSE(Control(1062)->isEnabled()) << "no click reaches it";
+    QTimer::singleShot(0, [] {
+        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->accept();
+    });
+    page->OnChoosePayer();
+    EXPECT_EQ(Control<QLineEdit>(1388)->text(), QStringLiteral("3301100"));
+    EXPECT_EQ(Control<QLineEdit>(1389)->text(), QStringLiteral("杭州付款公司"));
+    EXPECT_EQ(Control<QLineEdit>(1017)->text(), QStringLiteral("澜屿银行杭州分行"));
+    EXPECT_TRUE(Control(1063)->isEnabled());
+    EXPECT_FALSE(Control(1063)->isVisible());
+    Key(kZhang);
+    EXPECT_EQ(Row(1057, 0).size(), 7) << "the payer is kept nowhere in the list";
 }
 
 TEST_F(BatchTransferPage, ExitAsksFirst)
