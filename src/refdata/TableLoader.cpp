@@ -115,15 +115,26 @@ bool RefTableLoader::parseLine(RefTable table, QStringView line, int lineNumber)
     return true;
 }
 
-void RefTableLoader::startRun()
+unsigned RefTableLoader::bit(RefTable table)
+{
+    return 1u << static_cast<unsigned>(table);
+}
+
+unsigned RefTableLoader::tablesOfFile(RefTable table)
+{
+    return fileOf(table) == fileOf(RefTable::MemberCodes) ? bit(RefTable::MemberCodes)
+                                                           : bit(RefTable::Banks) | bit(RefTable::OwnBanks);
+}
+
+void RefTableLoader::startRun(unsigned tables)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_shutdown)
             return;
-        m_runQueued = true;
+        m_queued |= tables;
         if (m_runActive)
-            m_superseded = true;
+            m_skip |= tables;
         if (!m_worker.joinable())
             m_worker = std::thread([this] { workerLoop(); });
     }
@@ -134,40 +145,46 @@ void RefTableLoader::workerLoop()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_shutdown || m_runQueued; });
+        m_changed.wait(lock, [this] { return m_shutdown || m_queued != 0; });
         if (m_shutdown)
             return;
-        m_runQueued = false;
-        m_superseded = false;
+        const unsigned tables = m_queued;
+        m_queued = 0;
+        m_skip = 0;
         m_runActive = true;
         lock.unlock();
-        runOnce();
+        runOnce(tables);
         lock.lock();
         m_runActive = false;
         m_changed.notify_all();
     }
 }
 
-void RefTableLoader::runOnce()
+void RefTableLoader::runOnce(unsigned tables)
 {
     for (RefTable table : {RefTable::MemberCodes, RefTable::Banks, RefTable::OwnBanks}) {
-        if (!preWait(true))
+        if ((tables & bit(table)) == 0)
+            continue;
+        if (preWait(table, true))
+            load(table);
+        std::lock_guard lock(m_mutex);
+        if (m_shutdown)
             return;
-        load(table);
     }
 }
 
-bool RefTableLoader::preWait(bool inRun)
+bool RefTableLoader::preWait(RefTable table, bool inRun)
 {
     std::unique_lock lock(m_mutex);
-    const auto endRun = [&] { return m_shutdown || (inRun && m_superseded); };
-    m_changed.wait_for(lock, std::chrono::milliseconds(m_preWaitMs), endRun);
-    return !endRun();
+    // A run skips a table that a run queued after it loads again anyway.
+    const auto skip = [&] { return m_shutdown || (inRun && (m_skip & bit(table)) != 0); };
+    m_changed.wait_for(lock, std::chrono::milliseconds(m_preWaitMs), skip);
+    return !skip();
 }
 
 void RefTableLoader::loadTable(RefTable table)
 {
-    if (preWait(false))
+    if (preWait(table, false))
         load(table);
 }
 
@@ -291,11 +308,11 @@ SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourc
     const auto file = static_cast<std::size_t>(fileOf(table));
     {
         // Every load of this file stops at its next line, and the active run
-        // loads nothing more: the run started below reloads all tables.
+        // leaves the tables of this file to the run started below.
         std::lock_guard lock(m_mutex);
         ++m_replacing[file];
         if (m_runActive)
-            m_superseded = true;
+            m_skip |= tablesOfFile(table);
     }
     m_changed.notify_all();
 
@@ -315,7 +332,8 @@ SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourc
         std::lock_guard lock(m_mutex);
         --m_replacing[file];
     }
-    startRun();
+    // Only the tables of the replaced file are loaded again.
+    startRun(tablesOfFile(table));
     return result;
 }
 
@@ -347,7 +365,7 @@ bool RefTableLoader::waitUntilIdle(int timeoutMs)
 {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [this] { return !m_runQueued && !m_runActive; });
+                              [this] { return m_queued == 0 && !m_runActive; });
 }
 
 void RefTableLoader::shutdown()
@@ -355,7 +373,7 @@ void RefTableLoader::shutdown()
     {
         std::lock_guard lock(m_mutex);
         m_shutdown = true;
-        m_runQueued = false;
+        m_queued = 0;
     }
     m_changed.notify_all();
     if (m_worker.joinable())

@@ -37,9 +37,11 @@ public:
     RefTableLoader(const RefTableLoader&) = delete;
     RefTableLoader& operator=(const RefTableLoader&) = delete;
 
-    // Queues a run. A run still active finishes the table it is loading and
-    // skips the rest, since the new run reloads them all.
-    void startRun();
+    static constexpr unsigned kAllTables = 7;
+    // Queues a run of the given tables (bits 1 << RefTable). A run still
+    // active finishes the table it is loading and skips those of the rest
+    // that the new run loads again.
+    void startRun(unsigned tables = kAllTables);
 
     // Asks the running load of the table to stop after the line it is on;
     // false (and nothing pending) when no load of that table runs.
@@ -53,7 +55,8 @@ public:
     // load takes; false only when the timeout passed first.
     bool waitForLoad(RefTable table, int timeoutMs = -1);
 
-    // Replaces the table's file by a copy of sourcePath, then starts a run.
+    // Replaces the table's file by a copy of sourcePath, then starts a run of
+    // the tables read from that file (the two bank tables share roleid.txt).
     // Loads reading the file are stopped and the copy waits until they have
     // closed it. A failed copy leaves the old file and is reported; the run
     // starts either way.
@@ -104,9 +107,11 @@ private:
     };
 
     void workerLoop();
-    void runOnce();
-    // The pre-wait; false when it ended because the run should end.
-    bool preWait(bool inRun);
+    void runOnce(unsigned tables);
+    // The pre-wait before a table; false when the table is to be skipped.
+    bool preWait(RefTable table, bool inRun);
+    static unsigned bit(RefTable table);
+    static unsigned tablesOfFile(RefTable table);
     void load(RefTable table);
     bool shouldStop(RefTable table, quint64 loadId);
     void updateEventStop();
@@ -117,9 +122,9 @@ private:
     std::condition_variable m_changed;
     std::array<TableState, 3> m_tables{};
     std::array<int, 2> m_replacing{}; // per file: replacements in progress
-    bool m_runQueued = false;
+    unsigned m_queued = 0; // tables of the next run
+    unsigned m_skip = 0;   // tables the active run leaves to the next one
     bool m_runActive = false;
-    bool m_superseded = false;
     bool m_shutdown = false;
     int m_preWaitMs = 2000;
     std::shared_ptr<const LineHook> m_lineHook;

@@ -3,6 +3,7 @@
 #include "platform/ManualResetEvent.h"
 #include "refdata/BankTableLookups.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <deque>
@@ -319,8 +320,12 @@ TEST_F(TableLoaderTest, AnImportWaitsForTheReaderAndEndsWithTheNewFile)
     const Log log = m_gate.log();
     const Log firstRun(log.begin(), log.begin() + kMemberEndLine + 2);
     EXPECT_EQ(firstRun, lines(RefTable::MemberCodes, 1, kMemberEndLine) + lines(RefTable::Banks, 1, 2));
-    EXPECT_EQ(log.at(kMemberEndLine + 2), LogEntry(RefTable::MemberCodes, 1))
-        << "the held load stops at once and its run ends";
+    EXPECT_EQ(log.at(kMemberEndLine + 2), LogEntry(RefTable::Banks, 1))
+        << "the held load stops at once; only the tables of the replaced file load again";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) { return e == LogEntry(RefTable::MemberCodes, 1); }),
+              1)
+        << "the member codes are not reloaded";
     EXPECT_EQ(MemberCodeTable().size(), 4);
 }
 
@@ -338,6 +343,10 @@ TEST_F(TableLoaderTest, AMemberCodeImportLeavesTheBankLoadRunning)
     const Log log = m_gate.log();
     const Log firstBankLoad(log.begin() + kMemberEndLine, log.begin() + kMemberEndLine + kBankEndLine);
     EXPECT_EQ(firstBankLoad, lines(RefTable::Banks, 1, kBankEndLine)) << "the bank load was not stopped";
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const LogEntry& e) { return e == LogEntry(RefTable::Banks, 1); }),
+              1)
+        << "only the member codes load again";
     EXPECT_EQ(MemberCodeTable().select(nullptr), (QList<qf::MemberCode>{{"N001", "新会员"}}));
     EXPECT_EQ(BankTable().size(), 7);
 }
