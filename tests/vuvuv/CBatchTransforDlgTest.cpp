@@ -217,6 +217,23 @@ TEST_F(BatchTransferPage, RefusedRecordKeepsTheEntryOpenAndFocusesItsField)
     EXPECT_EQ(Text(1421), QStringLiteral("1"));
 }
 
+TEST_F(BatchTransferPage, TheMouseCannotMoveTheSelectionDuringAnEntry)
+{
+    Key(kZhang);
+    Key(kLi);
+    CListControl* list = List(1057);
+    const QPoint firstRow = list->visualRect(list->Model()->index(0, 1)).center();
+    Click(1045);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, firstRow);
+    EXPECT_EQ(list->GetFirstSelected(), 2) << "the pending row stays selected";
+    Click(1043);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, firstRow);
+    EXPECT_EQ(list->GetFirstSelected(), 0);
+    EXPECT_EQ(Control<QLineEdit>(1020)->text(), kZhang.account) << "a selected row fills the form";
+    EXPECT_FALSE(Control<QRadioButton>(1456)->isChecked()) << "but not the type";
+    EXPECT_TRUE(Button(1046)->isEnabled());
+}
+
 TEST_F(BatchTransferPage, CancelRemovesThePendingRowAndKeepsTheFlagTruthful)
 {
     Click(1045);
