@@ -50,6 +50,10 @@ private:
     bool m_checkBoxes = false;
 };
 
+// The look and behaviour of every report list: whole-row single selection,
+// grid, no editing, fixed row heights, no row header.
+void SetUpReportView(QTableView* view);
+
 // The report list every page shows: column 0 the row number, a header of
 // column titles, single or multiple selection, optional check boxes. It
 // keeps the calls the pages make on a list control.

@@ -1,5 +1,7 @@
 #include "refdata/OwnerDataList.h"
 
+#include "framework/CListControl.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -70,18 +72,7 @@ Qt::ItemFlags OwnerDataModel::flags(const QModelIndex& index) const
 OwnerDataList::OwnerDataList(QWidget* parent) : QTableView(parent), m_model(new OwnerDataModel(this))
 {
     setModel(m_model);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setShowGrid(true);
-    setWordWrap(false);
-    setTabKeyNavigation(false);
-    verticalHeader()->hide();
-    // Fixed row heights: the view lays out any number of rows without
-    // asking for their texts.
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    horizontalHeader()->setHighlightSections(false);
+    SetUpReportView(this);
     horizontalHeader()->setStretchLastSection(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, Qt::white);
