@@ -26,6 +26,11 @@ QString RecordMessage(int number, const QString& rest)
     return QStringLiteral("第%1条数据，").arg(number) + rest;
 }
 
+QString RecordMessage(const char* format, int number)
+{
+    return QString::asprintf(format, number);
+}
+
 QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes)
 {
     for (const QChar c : text) {

@@ -156,5 +156,7 @@ AmountTextCheck CheckAmountText(const QString& text, Money* amount = nullptr);
 
 // "第%1条数据，" + rest.
 QString RecordMessage(int number, const QString& rest);
+// A record message written out whole, "第%d条数据，..." (UTF-8), with its number.
+QString RecordMessage(const char* format, int number);
 
 } // namespace qf

@@ -95,39 +95,39 @@ RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int list
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
     if (r[PayeeType] != kCompany && r[PayeeType] != kPerson)
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("请选择企业或个人账户类型")), PayeeType);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，请选择企业或个人账户类型", number), PayeeType);
 
     r[Account] = TrimSpaces(r[Account]);
     if (r[Account].isEmpty())
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("收款账号不能为空")), Account);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，收款账号不能为空", number), Account);
     if (!IsAllDigits(r[Account]))
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("收款账号请输入数字")), Account);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，收款账号请输入数字", number), Account);
     if (QString m = CheckFileFieldText(number, QStringLiteral("收款账号"), r[Account], kAccountMaxChars); !m.isEmpty())
         return RecordCheck::Refuse(m, Account);
 
     r[Name] = TrimSpaces(r[Name]);
     if (r[Name].isEmpty())
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("请输入账户名称")), Name);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，请输入账户名称", number), Name);
     if (QString m = CheckFileFieldText(number, QStringLiteral("收款人名称"), r[Name], kNameMaxBytes); !m.isEmpty())
         return RecordCheck::Refuse(m, Name);
 
     r[Amount] = TrimSpaces(r[Amount]);
     if (r[Amount].isEmpty())
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("请输入转账金额")), Amount);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，请输入转账金额", number), Amount);
     switch (CheckAmountText(r[Amount])) {
     case AmountTextCheck::Malformed:
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("转账金额格式不正确")), Amount);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额格式不正确", number), Amount);
     case AmountTextCheck::Zero:
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("转账金额必须大于0")), Amount);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额必须大于0", number), Amount);
     case AmountTextCheck::Ok:
         break;
     }
 
     if (r[Purpose].isEmpty())
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("请输入摘要")), Purpose);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，请输入摘要", number), Purpose);
     const QString code = CodeOfPurpose(r[Purpose]);
     if (code.isEmpty())
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("摘要不在可选的摘要中")), Purpose);
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，摘要不在可选的摘要中", number), Purpose);
     r[PurposeCode] = code;
     return RecordCheck::Accept();
 }
