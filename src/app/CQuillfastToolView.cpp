@@ -20,7 +20,7 @@ std::function<void()>& loaderStarter()
     return start;
 }
 
-struct ButtonSpec {
+struct ButtonForm {
     int id;
     const char* caption;
     int x;
@@ -29,7 +29,7 @@ struct ButtonSpec {
 };
 
 // Form positions are dialog units of 1.5 pixels, so 37 units apart is 55 pixels.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonForm kButtons[] = {
     {1008, "批量转账", 0, true, true},   {1410, "跨行转账", 55, true, true},
     {1004, "工资发放", 111, true, true}, {1009, "通用发放", 166, true, true},
     {1086, "退出", 222, true, true},     {1005, "账户名册", 0, false, false},
@@ -72,17 +72,17 @@ CQuillfastToolView::CQuillfastToolView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("CQuillfastToolView"));
     setFixedHeight(60);
     qf::RegisterTopViewChoosers(&m_bankChooser, &m_ownBankChooser, &m_memberCodeChooser);
-    for (const ButtonSpec& spec : kButtons) {
-        QPushButton* button = spec.painted ? new CMyDrawSelfBtn(QString::fromUtf8(spec.caption), this)
-                                           : new QPushButton(QString::fromUtf8(spec.caption), this);
-        button->setObjectName(QString::number(spec.id));
-        button->setGeometry(spec.x, 0, spec.id == 1086 ? 54 : 52, spec.id == 1086 ? 51 : 52);
-        button->setVisible(spec.shown);
+    for (const ButtonForm& form : kButtons) {
+        QPushButton* button = form.painted ? new CMyDrawSelfBtn(QString::fromUtf8(form.caption), this)
+                                           : new QPushButton(QString::fromUtf8(form.caption), this);
+        button->setObjectName(QString::number(form.id));
+        button->setGeometry(form.x, 0, form.id == 1086 ? 54 : 52, form.id == 1086 ? 51 : 52);
+        button->setVisible(form.shown);
         button->setFocusPolicy(Qt::TabFocus);
         // Disabled buttons swallow mouse moves; the bar watches them.
         button->setMouseTracking(true);
         button->installEventFilter(this);
-        m_buttons.insert(spec.id, button);
+        m_buttons.insert(form.id, button);
     }
     m_buttons.value(1005)->setEnabled(false);
     connect(m_buttons.value(1004), &QPushButton::clicked, this, [this] { onPageButton(1004, 104); });
