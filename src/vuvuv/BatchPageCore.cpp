@@ -186,8 +186,38 @@ bool BatchPageCore::BeginEdit(int selectedRow)
     }
     m_modifiedBeforeEntry = Modified();
     m_bModifying = true;
+    m_editRow = MainRowOf(selectedRow);
     SetModified(true);
     return true;
+}
+
+int BatchPageCore::MainRowOf(int selectedRow) const
+{
+    if (!m_searchShown || !m_search)
+        return selectedRow >= 0 && selectedRow < CommittedRowCount() ? selectedRow : -1;
+    if (selectedRow < 0 || selectedRow >= m_search->rowCount())
+        return -1;
+    // The first main-list row with the same texts is the one a found row stands for.
+    const QStringList found = m_search->RowTexts(selectedRow);
+    QList<int> columns = Table().twinColumns;
+    if (columns.isEmpty()) {
+        for (int c = 1; c < Table().columnCount(); ++c)
+            columns << c;
+    }
+    for (int r = 0; r < CommittedRowCount(); ++r) {
+        bool same = true;
+        for (int c : columns)
+            same = same && m_main->GetItemText(r, c) == found.value(c);
+        if (same)
+            return r;
+    }
+    return -1;
+}
+
+void BatchPageCore::EditRowSelected(int selectedRow)
+{
+    if (m_bModifying && selectedRow >= 0)
+        m_editRow = MainRowOf(selectedRow);
 }
 
 BatchRecord BatchPageCore::RecordOfRow(int row) const
@@ -196,7 +226,7 @@ BatchRecord BatchPageCore::RecordOfRow(int row) const
     return m_rules.RowToRecord(list->RowTexts(row));
 }
 
-BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record, int selectedRow)
+BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record)
 {
     CommitResult result;
     const int rows = m_main->rowCount();
@@ -206,27 +236,10 @@ BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record, int
 
     int target = -1;
     if (m_bModifying) {
-        if (m_searchShown && m_search) {
-            if (selectedRow >= 0 && selectedRow < m_search->rowCount()) {
-                // The first main-list row with the same texts is the one edited.
-                const QStringList found = m_search->RowTexts(selectedRow);
-                QList<int> columns = Table().twinColumns;
-                if (columns.isEmpty()) {
-                    for (int c = 1; c < Table().columnCount(); ++c)
-                        columns << c;
-                }
-                for (int r = 0; r < CommittedRowCount() && target < 0; ++r) {
-                    bool same = true;
-                    for (int c : columns)
-                        same = same && m_main->GetItemText(r, c) == found.value(c);
-                    if (same)
-                        target = r;
-                }
-            }
-            m_searchShown = false;
-        } else if (selectedRow >= 0 && selectedRow < CommittedRowCount()) {
-            target = selectedRow;
-        }
+        // The row whose texts the form holds: the one 修改 opened, or the one
+        // selected since; never a selection 查找 or 返回 left behind.
+        target = m_editRow >= 0 && m_editRow < CommittedRowCount() ? m_editRow : -1;
+        m_searchShown = false;
         if (target < 0)
             return result; // the edit stays open
     } else {

@@ -105,6 +105,9 @@ public:
     // 修改 on the selected row of the list in use (-1: none selected; then
     // "您未选择要修改的记录,请选择记录" and false).
     bool BeginEdit(int selectedRow);
+    // While 修改 is open, the user selected another row of the list in use
+    // (its texts are now in the form): the edit goes to that row.
+    void EditRowSelected(int selectedRow);
     // A selected row of the list in use as a record (row selection, 修改).
     BatchRecord RecordOfRow(int row) const;
 
@@ -116,7 +119,7 @@ public:
     // 确定: checks the record (numbered with the main list's rows) and writes
     // it into the edited row or a new row at the end. The record comes back
     // as checked (trimmed, codes set).
-    CommitResult CommitRecord(BatchRecord& record, int selectedRow);
+    CommitResult CommitRecord(BatchRecord& record);
     // Writes a record into columns 1 to the last of a main-list row and sets
     // the row's amount (the row writer behind 确定 and imports).
     void WriteRecord(int row, const BatchRecord& record);
@@ -192,6 +195,8 @@ private:
     bool TakeImported(BatchRecord& record, int number, QVector<QStringList>& rows, QVector<Money>& amounts);
     void AppendImported(const QVector<QStringList>& rows, const QVector<Money>& amounts);
     int ListInUseCount() const;
+    // The main-list row a selected row of the list in use stands for; -1: none.
+    int MainRowOf(int selectedRow) const;
 
     const BatchPageRules& m_rules;
     CListModel* m_main;
@@ -203,6 +208,7 @@ private:
 
     RowAmountMap m_amounts;
     bool m_bModifying = false;
+    int m_editRow = -1; // the main-list row an open 修改 writes to
     bool m_bRowPending = false;
     bool m_bEntryOpen = false;
     bool m_bPathChosen = false;

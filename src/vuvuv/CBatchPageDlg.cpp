@@ -474,7 +474,7 @@ void CBatchPageDlg::OnCommit()
     if (!ReadForm())
         return;
     qf::BatchRecord record = FormRecord();
-    const qf::BatchPageCore::CommitResult result = m_core.CommitRecord(record, ListInUse()->GetFirstSelected());
+    const qf::BatchPageCore::CommitResult result = m_core.CommitRecord(record);
     if (!result.check.accepted()) {
         RecordToForm(record);
         ShowRefusal(result.check);
@@ -575,8 +575,10 @@ void CBatchPageDlg::FillFormFromRow(CListControl* list)
         UpdateAmountWords();
         RefreshForm();
     }
-    if (m_core.Modifying())
+    if (m_core.Modifying()) {
+        m_core.EditRowSelected(row);
         m_btnModify->setEnabled(false);
+    }
     RepaintFrames();
 }
 

@@ -59,7 +59,7 @@ TEST_F(BatchPageCoreTest, RandomAddEditDeleteKeepTotalExactAndNumbering)
             if (op == 6) {
                 core.CancelEntry();
             } else {
-                const BatchPageCore::CommitResult result = core.CommitRecord(record, row);
+                const BatchPageCore::CommitResult result = core.CommitRecord(record);
                 ASSERT_TRUE(result.written);
                 ASSERT_EQ(result.row, row);
             }
@@ -122,7 +122,7 @@ TEST_F(BatchPageCoreTest, KeyedRecordIsNumberedWithThePendingRow)
     // Refused: the entry stays open with its pending row.
     core.BeginNewRecord();
     BatchRecord bad = Transfer(QStringLiteral(" 12 "), QStringLiteral("乙"), QStringLiteral("0.00"));
-    const BatchPageCore::CommitResult result = core.CommitRecord(bad, -1);
+    const BatchPageCore::CommitResult result = core.CommitRecord(bad);
     EXPECT_EQ(result.check.message, QStringLiteral("第2条数据，转账金额必须大于0"));
     EXPECT_EQ(result.check.field, R::Amount);
     EXPECT_EQ(bad[R::Account], QStringLiteral("12")); // trimmed as checked
@@ -211,13 +211,41 @@ TEST_F(BatchPageCoreTest, EditFromSearchChangesTheFirstOfTwoIdenticalRows)
     ASSERT_TRUE(core.BeginEdit(1));
     BatchRecord record = core.RecordOfRow(1);
     record[R::Amount] = QStringLiteral("8");
-    const BatchPageCore::CommitResult result = core.CommitRecord(record, 1);
+    const BatchPageCore::CommitResult result = core.CommitRecord(record);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(result.row, 0);
     EXPECT_FALSE(core.SearchShown());
     EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("8"));
     EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("5"));
     EXPECT_EQ(core.TotalText(), QStringLiteral("13.00"));
+}
+
+TEST_F(BatchPageCoreTest, EditGoesToTheRowItOpenedNeverALeftoverSelection)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
+    Key(Transfer(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3")));
+    // 修改 a found row, then 返回 before 确定: the found row's source changes.
+    ASSERT_EQ(core.Search(R::ColAccount, true, QStringLiteral("3")), 1);
+    ASSERT_TRUE(core.BeginEdit(0));
+    BatchRecord record = core.RecordOfRow(0);
+    core.ReturnFromSearch();
+    record[R::Amount] = QStringLiteral("30");
+    BatchPageCore::CommitResult result = core.CommitRecord(record);
+    EXPECT_EQ(result.row, 2);
+    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("1"));
+    EXPECT_EQ(Cell(2, R::ColAmount), QStringLiteral("30"));
+
+    // Selecting another row during 修改 puts its texts in the form: the edit follows it.
+    ASSERT_TRUE(core.BeginEdit(0));
+    core.EditRowSelected(1);
+    record = core.RecordOfRow(1);
+    record[R::Amount] = QStringLiteral("20");
+    result = core.CommitRecord(record);
+    EXPECT_EQ(result.row, 1);
+    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("1"));
+    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("20"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("51.00"));
 }
 
 TEST_F(BatchPageCoreTest, EditWithoutSelectionIsRefused)

@@ -44,7 +44,7 @@ protected:
     QString Key(BatchRecord record)
     {
         core.BeginNewRecord();
-        const BatchPageCore::CommitResult result = core.CommitRecord(record, -1);
+        const BatchPageCore::CommitResult result = core.CommitRecord(record);
         if (!result.check.accepted())
             core.CancelEntry();
         return result.check.message;

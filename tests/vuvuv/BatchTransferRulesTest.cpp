@@ -122,7 +122,7 @@ TEST_F(BatchTransferRulesTest, ChecksOfKeyedRecords)
         SCOPED_TRACE(c.label);
         core.BeginNewRecord();
         BatchRecord record = Transfer(c.account, c.name, c.amount, c.purpose, c.type);
-        const BatchPageCore::CommitResult result = core.CommitRecord(record, -1);
+        const BatchPageCore::CommitResult result = core.CommitRecord(record);
         // The pending row makes this the second record.
         EXPECT_EQ(result.check.message, c.message.isEmpty() ? QString() : c.message.arg(2));
         EXPECT_EQ(result.check.field, c.field);
