@@ -20,7 +20,9 @@ CQuillfastToolApp::~CQuillfastToolApp() = default;
 bool CQuillfastToolApp::InitInstance()
 {
     m_instanceLock = std::make_unique<qf::SingleInstanceLock>(QStringLiteral("DorvexClient.exe"));
-    if (!m_instanceLock->acquired()) {
+    // Only a lock another instance holds stops the start; a session whose
+    // lock file cannot be made runs without the check rather than not at all.
+    if (m_instanceLock->heldElsewhere()) {
         qf::Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动"));
         std::exit(0);
     }

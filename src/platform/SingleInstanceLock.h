@@ -16,6 +16,9 @@ public:
 
     // False when another holder has the name (or the lock file cannot be made).
     bool acquired() const { return m_fd >= 0; }
+    // True only when another holder has the name; false when the lock file
+    // could not be made at all, so nothing is known of other instances.
+    bool heldElsewhere() const { return m_heldElsewhere; }
     QString lockFilePath() const { return m_path; }
 
     static QString lockFolder();
@@ -23,6 +26,7 @@ public:
 private:
     QString m_path;
     int m_fd = -1;
+    bool m_heldElsewhere = false;
 };
 
 } // namespace qf

@@ -1,6 +1,7 @@
 #include "platform/SingleInstanceLock.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -31,10 +32,21 @@ TEST_F(SingleInstanceLockTest, SecondHolderInTheSameSessionIsRefused)
     auto first = std::make_unique<qf::SingleInstanceLock>(QStringLiteral("DorvexClient.exe"));
     ASSERT_TRUE(first->acquired());
     EXPECT_EQ(first->lockFilePath(), m_runtime.path() + QStringLiteral("/DorvexClient.exe.lock"));
-    EXPECT_FALSE(qf::SingleInstanceLock(QStringLiteral("DorvexClient.exe")).acquired());
+    qf::SingleInstanceLock second(QStringLiteral("DorvexClient.exe"));
+    EXPECT_FALSE(second.acquired());
+    EXPECT_TRUE(second.heldElsewhere());
     EXPECT_TRUE(qf::SingleInstanceLock(QStringLiteral("another")).acquired());
     first.reset();
     EXPECT_TRUE(qf::SingleInstanceLock(QStringLiteral("DorvexClient.exe")).acquired());
+}
+
+TEST_F(SingleInstanceLockTest, ALockFileThatCannotBeMadeIsNotAnotherInstance)
+{
+    // A folder in the way of the lock file.
+    ASSERT_TRUE(QDir(m_runtime.path()).mkdir(QStringLiteral("blocked.lock")));
+    qf::SingleInstanceLock lock(QStringLiteral("blocked"));
+    EXPECT_FALSE(lock.acquired());
+    EXPECT_FALSE(lock.heldElsewhere());
 }
 
 TEST_F(SingleInstanceLockTest, LockOfAKilledProcessIsFree)
