@@ -1,5 +1,6 @@
 // One batch from the menu to the bank's file and back, through the main
 // window, the business view and the intra-bank batch transfer page.
+#include "ShellFixture.h"
 #include "app/CBusinessView.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillfastToolView.h"
@@ -33,20 +34,14 @@ namespace {
 
 using Answer = qf::Prompt::Answer;
 
-class BatchTransferEndToEnd : public ::testing::Test {
+class BatchTransferEndToEnd : public ShellFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(config.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
         qf::Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
-        frame = std::make_unique<CMainFrame>();
-        frame->resize(1024, 768);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        view = frame->m_pBusinessView;
-        top = frame->m_pTopView;
-
+        ShellFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         frame->Action(32809)->trigger();
         EXPECT_EQ(frame->Action(32809)->text(), QStringLiteral("本行批量转账录入"));
         deliver();
@@ -56,15 +51,8 @@ protected:
     }
     void TearDown() override
     {
-        frame->setProperty("exitConfirmed", true);
-        frame.reset();
+        ShellFixture::TearDown();
         qf::Clock::reset();
-    }
-
-    static void deliver()
-    {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents();
     }
 
     template <typename T = QWidget>
@@ -103,21 +91,6 @@ protected:
         return rows;
     }
 
-    QStringList GreyButtons() const
-    {
-        QStringList grey;
-        for (int id : CQuillfastToolView::kPageButtons)
-            if (!top->Button(id)->isEnabled())
-                grey << QString::number(id);
-        return grey;
-    }
-
-    QTemporaryDir config;
-    qf::test::TempAppDirectory appDir;
-    qf::ScopedScriptedPrompt prompt;
-    std::unique_ptr<CMainFrame> frame;
-    CBusinessView* view = nullptr;
-    CQuillfastToolView* top = nullptr;
     CBatchTransforDlg* page = nullptr;
 };
 
@@ -185,7 +158,7 @@ TEST_F(BatchTransferEndToEnd, CancelOnLeavingKeepsThePageAndGreysItsButton)
     EXPECT_EQ(view->CurrentPage(), page);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(Rows().size(), 1);
-    EXPECT_EQ(GreyButtons(), QStringList{QStringLiteral("1008")}) << "the page posted 108";
+    EXPECT_EQ(greyButtons(), QStringList{QStringLiteral("1008")}) << "the page posted 108";
 
     // No: the page is left and emptied.
     prompt->clear();

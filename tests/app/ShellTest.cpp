@@ -1,3 +1,4 @@
+#include "ShellFixture.h"
 #include "app/CBusinessView.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillfastToolView.h"
@@ -19,28 +20,8 @@ using Answer = qf::Prompt::Answer;
 
 namespace {
 
-class Shell : public ::testing::Test {
+class Shell : public ShellFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(config.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-        frame = std::make_unique<CMainFrame>();
-        frame->resize(1024, 768);
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-        view = frame->m_pBusinessView;
-        top = frame->m_pTopView;
-    }
-    void TearDown() override
-    {
-        frame->setProperty("exitConfirmed", true);
-        frame.reset();
-    }
-
-    // Runs the queued messages (WM_SHOW_PAGE, WM_PAGE_SHOWN).
-    static void deliver() { QCoreApplication::sendPostedEvents(); QCoreApplication::sendPostedEvents(); }
-
     QList<QWidget*> visiblePages() const
     {
         QList<QWidget*> shown;
@@ -49,21 +30,6 @@ protected:
                 shown << page;
         return shown;
     }
-    QStringList greyButtons() const
-    {
-        QStringList grey;
-        for (int id : CQuillfastToolView::kPageButtons)
-            if (!top->Button(id)->isEnabled())
-                grey << QString::number(id);
-        return grey;
-    }
-
-    QTemporaryDir config;
-    qf::test::TempAppDirectory appDir;
-    qf::ScopedScriptedPrompt prompt;
-    std::unique_ptr<CMainFrame> frame;
-    CBusinessView* view = nullptr;
-    CQuillfastToolView* top = nullptr;
 };
 
 } // namespace
