@@ -7,6 +7,7 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
