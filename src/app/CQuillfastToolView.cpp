@@ -1,5 +1,6 @@
 #include "app/CQuillfastToolView.h"
 
+#include "framework/SelfPaint.h"
 #include "framework/CMyDrawSelfBtn.h"
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
@@ -44,7 +45,8 @@ constexpr ButtonForm kButtons[] = {
 QPixmap buttonFace(const QString& caption, const QSize& size, bool focused)
 {
     QPixmap face(size);
-    face.fill(QColor(192, 192, 192));
+    // The hover button leaves its key colour transparent.
+    face.fill(qf::SelfPaint::kTransparentKey);
     QPainter painter(&face);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF badge(size.width() / 2.0 - 13, 3, 26, 26);

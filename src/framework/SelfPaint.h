@@ -20,6 +20,8 @@ inline const QColor kHintText{196, 22, 28};
 inline const QColor kSplitterBar{228, 0, 13};
 inline const QColor kTransparentKey{192, 192, 192};
 inline const QColor kDefaultText{0, 0, 0};
+// The cream background of the pages and choosers.
+inline const QColor kPageBackground{255, 251, 240};
 
 // Arial, 14 pixels high, normal weight (sans-serif when Arial is missing).
 QFont Font();

@@ -1,5 +1,6 @@
 #include "refdata/CRecableAccountChooseDlg.h"
 
+#include "framework/SelfPaint.h"
 #include "framework/CListControl.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/ListHelpers.h"
@@ -97,7 +98,7 @@ void SetUpChooserList(CListControl* list, std::initializer_list<ChooserColumn> c
 void SetChooserBackground(QWidget* dialog)
 {
     QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, QColor(255, 251, 240));
+    palette.setColor(QPalette::Window, qf::SelfPaint::kPageBackground);
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
 }

@@ -1,5 +1,6 @@
 #include "vuvuv/CBatchPageDlg.h"
 
+#include "framework/SelfPaint.h"
 #include "framework/AmountWords.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-const QColor kBackground(255, 251, 240);
 
 // The rows of the lists are 20 pixels high, whatever the font.
 constexpr int kRowHeight = 20;
@@ -740,7 +740,7 @@ void CBatchPageDlg::resizeEvent(QResizeEvent* event)
 void CBatchPageDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    painter.fillRect(rect(), qf::SelfPaint::kPageBackground);
 }
 
 bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event)
