@@ -21,7 +21,9 @@ const QString kCaption = QStringLiteral("提示");
 const QString kCannotCreate = QStringLiteral("创建Excel服务失败!");
 const QString kMismatch = QStringLiteral("excel文件格式与列表格式不匹配");
 const QString kCellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
-const QString kExportFilter = QStringLiteral("Excel 文件(*.xls)|*.xls||");
+// Workbooks are written as .xlsx only, so the save dialog offers nothing else.
+const QString kExportFilter = QStringLiteral("Excel 文件(*.xlsx)|*.xlsx||");
+const QString kWorkbookExtension = QStringLiteral("xlsx");
 const QString kImportFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||");
 
 void ShowCannotCreate(QWidget* parent)
@@ -65,8 +67,8 @@ int CBaseDialog::ExportExcel(CListControl* list, QString name)
     }
 
     qf::Prompt& prompt = qf::Prompt::instance();
-    const QString path =
-        prompt.saveFile(this, name + qf::Clock::format("-%Y%m%d"), kExportFilter, QStringLiteral("xls"), true);
+    const QString path = prompt.saveFile(this, name + qf::Clock::format("-%Y%m%d.") + kWorkbookExtension, kExportFilter,
+                                         kWorkbookExtension, true);
     if (path.isEmpty())
         return 0;
     // The workbook comes into being only as it is saved, so a save that fails

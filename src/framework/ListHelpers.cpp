@@ -157,14 +157,35 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
             list->setFocus();
         return 0;
     }
+    // The list as it was, for a roster file that cannot be rewritten.
+    QVector<QStringList> before;
+    QList<int> checked;
+    if (!fileName.isEmpty() && host) {
+        before.reserve(list->GetItemCount());
+        for (int r = 0; r < list->GetItemCount(); ++r) {
+            before.append(list->Model()->RowTexts(r));
+            if (list->GetCheck(r))
+                checked.append(r);
+        }
+    }
     for (auto it = selected.crbegin(); it != selected.crend(); ++it)
         list->DeleteItem(*it);
     RenumberRows(list);
     if (list->GetItemCount() > 0)
         list->SetItemSelected(list->GetItemCount() - 1, true);
     list->setFocus();
-    if (!fileName.isEmpty() && host)
-        host->ExportTxt(list, fileName, 0);
+    if (!fileName.isEmpty() && host && !host->ExportTxt(list, fileName, 0)) {
+        // The file still holds the rows, so the list keeps them too.
+        list->DeleteAllItems();
+        list->Model()->AppendRows(before);
+        for (int r : checked)
+            list->SetCheck(r, true);
+        list->ClearSelection();
+        for (int r : selected)
+            list->SetItemSelected(r, true);
+        Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
+        return 0;
+    }
     return static_cast<int>(selected.size());
 }
 
@@ -277,8 +298,8 @@ int AppendUniqueRecord(const QString& path, const QString& record)
         bytes = old.readAll();
         old.close();
     }
-    // A last line without its CR LF would otherwise swallow the new record.
-    if (!bytes.isEmpty() && !bytes.endsWith("\r\n"))
+    // A last line without its line end would otherwise swallow the new record.
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n";
     bytes += AnsiCodec::encode(record) + "\r\n";
     return FileSaver::save(path, bytes).ok ? 1 : 0;

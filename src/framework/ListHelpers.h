@@ -26,9 +26,10 @@ void RenumberRows(CListControl* list);
 void RenumberRowsPadded(CListControl* list);
 
 // Roster deletion: asks, deletes the selected rows, renumbers and, given a
-// file name, rewrites the roster through the host's ExportTxt. Returns the
-// rows deleted, 0 when the user said no, 1 when nothing was selected, -1
-// without a list.
+// file name, rewrites the roster through the host's ExportTxt. When that
+// rewrite fails the list is put back as it was, "保存文件失败，记录未删除" is
+// shown and 0 returned. Returns the rows deleted, 0 when the user said no or
+// the rewrite failed, 1 when nothing was selected, -1 without a list.
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list);
 
 // Single-entry pages: deletes the selected row, from the result list and its

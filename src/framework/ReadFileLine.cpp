@@ -18,19 +18,10 @@ qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile)
             *endOfFile = true;
         return 0;
     }
-    // QIODevice::readLine stops after each LF, so a CR LF pair always lies
-    // within one piece; a piece ending in a bare LF keeps it and reading goes
-    // on.
-    while (!file->atEnd()) {
-        const QByteArray piece = file->readLine();
-        if (piece.isEmpty())
-            break; // read error: hand on what we have
-        line += piece;
-        if (line.endsWith("\r\n")) {
-            line.chop(2);
-            return line.size();
-        }
-    }
+    // QIODevice::readLine stops after the LF, so one call reads one line.
+    line = file->readLine();
+    if (line.endsWith('\n'))
+        line.chop(1);
     if (line.endsWith('\r'))
         line.chop(1);
     return line.size();
@@ -55,9 +46,9 @@ ImportLineReader::Result ImportLineReader::Next(QString& line)
     return Result::End;
 }
 
-QString ImportLineReader::LineErrorMessage() const
+QString ImportLineReader::LineErrorMessage(int lineNumber)
 {
-    return QStringLiteral("第%1行文件格式错误,导入失败!").arg(m_lineNumber);
+    return QStringLiteral("第%1行文件格式错误,导入失败!").arg(lineNumber);
 }
 
 } // namespace qf

@@ -11,10 +11,11 @@ namespace qf {
 // QIODevice::Text) into `line`, replacing its contents, and returns the
 // number of bytes stored.
 //
-// A line ends only at CR LF, which is not stored: a bare LF, or a CR followed
-// by anything but LF, stays inside the line; a CR as the very last byte of
-// the file is dropped. The whole line is returned whatever its length; the
-// caller decides what length it accepts.
+// A line ends at CR LF or at a bare LF (files made on Linux); neither the LF
+// nor the CR before it is stored. A CR followed by anything but LF stays
+// inside the line; a CR as the very last byte of the file is dropped. The
+// whole line is returned whatever its length; the caller decides what length
+// it accepts.
 //
 // 0 is returned for an empty line and at the end of the file; `endOfFile`,
 // when given, tells them apart (true only when no line was left to read).
@@ -41,7 +42,9 @@ public:
     // The number of the line last read, blank lines counted.
     int LineNumber() const { return m_lineNumber; }
     // "第%d行文件格式错误,导入失败!" for the line last read.
-    QString LineErrorMessage() const;
+    QString LineErrorMessage() const { return LineErrorMessage(m_lineNumber); }
+    // The same for a line (or sheet row) of that number.
+    static QString LineErrorMessage(int lineNumber);
 
 private:
     QIODevice* m_file;

@@ -82,6 +82,10 @@ TEST_F(DefaultListFiles, ImportCases)
          {{"1", "a", "1"}, {"2", "c", "2"}}, {summary.arg(2).arg(2)}},
         {"a line over 1023 bytes", "|a|1|\r\n|" + QByteArray(1030, 'x') + "|2|\r\n", 0, -4,
          {{"1", "a", "1"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
+        {"lines ended by a bare LF", "|a|1|\n\n|c|2|\n", 2, 2, {{"1", "a", "1"}, {"2", "c", "2"}},
+         {summary.arg(2).arg(2)}},
+        {"an editor's line number in an LF file", "|a|1|\n\n|" + QByteArray(1030, 'x') + "|2|\n", 0, -4,
+         {{"1", "a", "1"}}, {QStringLiteral("第3行文件格式错误,导入失败!")}},
         {"empty file", "", 0, 0, {}, {}},
     };
     for (const Case& c : cases) {

@@ -221,9 +221,10 @@ TEST_F(ExcelList, ExportWritesTextCellsWithoutHeaderAndImportsBackTheSameRows)
     ASSERT_EQ(prompt->calls().size(), 2);
     const ScriptedPrompt::Call& save = prompt->calls().at(0);
     EXPECT_EQ(save.kind, ScriptedPrompt::Kind::SaveFile);
-    EXPECT_EQ(save.proposedName, QStringLiteral("代付工资-20261214"));
-    EXPECT_EQ(save.filter, QStringLiteral("Excel 文件(*.xls)|*.xls||"));
-    EXPECT_EQ(save.defaultExtension, QStringLiteral("xls"));
+    // Proposed and filtered as what is written, so the overwrite question is about that file.
+    EXPECT_EQ(save.proposedName, QStringLiteral("代付工资-20261214.xlsx"));
+    EXPECT_EQ(save.filter, QStringLiteral("Excel 文件(*.xlsx)|*.xlsx||"));
+    EXPECT_EQ(save.defaultExtension, QStringLiteral("xlsx"));
     EXPECT_TRUE(save.overwritePrompt);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出excel成功")});
     EXPECT_EQ(prompt->calls().at(1).caption, qf::AppTitle());

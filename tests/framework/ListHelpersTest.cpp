@@ -113,6 +113,30 @@ TEST(DeleteSelectedRecords, AsksDeletesRenumbersAndRewritesTheRoster)
     EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, nullptr), -1);
 }
 
+TEST(DeleteSelectedRecords, ARosterThatCannotBeRewrittenKeepsItsRows)
+{
+    qf::ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString roster = dir.path() + QStringLiteral("/gone/recacc.txt");
+    RosterPage page;
+    for (const char* name : {"a", "b", "c"})
+        AddRow(page.list, {QString(), QString::fromLatin1(name), QStringLiteral("x")});
+    qf::RenumberRows(page.list);
+    page.list->SetCheck(2, true);
+    page.list->SetItemSelected(1, true);
+
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, page.list), 0);
+    EXPECT_EQ(page.exports, QStringList{roster});
+    EXPECT_EQ(prompt->messages(),
+              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("保存文件失败，记录未删除")}));
+    EXPECT_EQ(prompt->calls().at(1).caption, QStringLiteral("提示"));
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "a", "x"}, {"2", "b", "x"}, {"3", "c", "x"}}));
+    EXPECT_EQ(page.list->GetSelectedRows(), QList<int>{1});
+    EXPECT_TRUE(page.list->GetCheck(2));
+    EXPECT_FALSE(QFile::exists(roster));
+}
+
 TEST(CommitFormToList, NumbersAfterTheLastRowAndEditsInBothLists)
 {
     TestPage page;
@@ -206,4 +230,24 @@ TEST(RosterFiles, AppendUniqueSearchAndRead)
     record.clear();
     EXPECT_EQ(qf::ReadRosterRecord(path, QStringLiteral("bo"), 2, &record), -2) << "the key matches whole";
     EXPECT_TRUE(record.isEmpty());
+}
+
+TEST(RosterFiles, LinesEndedByABareLineFeedAreLines)
+{
+    qf::ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/roster.txt");
+    WriteBytes(path, QByteArray("|6222001|a|\n\n|6222002|b|\n"));
+
+    QStringList found;
+    EXPECT_EQ(qf::SearchRosterFile(path, QStringLiteral("6222"), 1, &found), 0);
+    EXPECT_EQ(found, (QStringList{"6222001", "6222002"}));
+    QStringList record;
+    EXPECT_EQ(qf::ReadRosterRecord(path, QStringLiteral("b"), 2, &record), 0);
+    EXPECT_EQ(record, (QStringList{"6222002", "b"}));
+
+    EXPECT_EQ(qf::AppendUniqueRecord(path, QStringLiteral("|6222002|other|")), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("该账号信息已经存在")});
+    EXPECT_EQ(qf::AppendUniqueRecord(path, QStringLiteral("|6222003|c|")), 1);
+    EXPECT_EQ(ReadBytes(path), QByteArray("|6222001|a|\n\n|6222002|b|\n|6222003|c|\r\n"));
 }

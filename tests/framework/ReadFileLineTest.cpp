@@ -40,20 +40,22 @@ QList<QByteArray> ReadAll(const QByteArray& bytes)
 
 } // namespace
 
-TEST(ReadFileLine, EndsLinesOnlyAtCrLf)
+TEST(ReadFileLine, EndsLinesAtCrLfAndAtABareLf)
 {
     const struct {
         QByteArray bytes;
         QList<QByteArray> lines;
     } cases[] = {
         {"a|b\r\nc", {"a|b", "c"}},
-        {"x\ny\r\n", {"x\ny"}},
+        {"x\ny\r\n", {"x", "y"}},
         {"p\rq\r\n", {"p\rq"}},
         {"", {}},
         {"\r\n\r\nz\r\n", {"", "", "z"}}, // blank lines are lines, not the end
         {"tail\r", {"tail"}},             // a CR as the last byte is dropped
         {"\r\r\n", {"\r"}},
-        {"x\n\r\n", {"x\n"}},
+        {"x\n\r\n", {"x", ""}},
+        {"1|a|\n2|b|\n\n3|c|", {"1|a|", "2|b|", "", "3|c|"}}, // a file made on Linux
+        {"mixed\r\nlf\ncr\rx\n", {"mixed", "lf", "cr\rx"}},
         {QByteArray("n\0ul\r\n", 6), {QByteArray("n\0ul", 4)}},
     };
     for (const auto& c : cases)

@@ -139,13 +139,29 @@ TEST_F(RecableAccountChooseDlgTest, FormatErrorsStopTheLoadWithTheirCaptions)
 
 TEST_F(RecableAccountChooseDlgTest, OverLongLineIsAFormatErrorNamingItsLine)
 {
-    qf::test::WriteBytes(payeeFile(), qf::AnsiCodec::encode(QStringLiteral("|1|甲|行||1|0|||\r\n\r\n|2|")) +
-                                          QByteArray(1100, 'x') + "||1|0|||\r\n|3|丙|行||1|0|||\r\n");
-    CRecableAccountChooseDlg dlg;
-    dlg.SetFilters(QStringLiteral("本行"), QStringLiteral("企业"));
-    dlg.show();
-    EXPECT_EQ(Accounts(list(dlg)), QStringList{"1:1"});
-    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("第3行文件格式错误,导入失败!")});
+    const QByteArray longPayee = "|9|" + QByteArray(1100, 'x') + "||1|0|||";
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        QStringList accounts;
+        QString message; // the line as an editor counts it, blank lines included
+    };
+    const QList<Case> cases{
+        {"CR LF", qf::AnsiCodec::encode(QStringLiteral("|1|甲|行||1|0|||\r\n\r\n")) + longPayee + "\r\n|3|丙|行||1|0|||\r\n",
+         {"1:1"}, QStringLiteral("第3行文件格式错误,导入失败!")},
+        {"a bare LF", qf::AnsiCodec::encode(QStringLiteral("|1|甲|行||1|0|||\n\n|2|乙|行||1|0|||\n")) + longPayee + "\n",
+         {"1:1", "2:2"}, QStringLiteral("第4行文件格式错误,导入失败!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        m_prompt->clear();
+        qf::test::WriteBytes(payeeFile(), c.bytes);
+        CRecableAccountChooseDlg dlg;
+        dlg.SetFilters(QStringLiteral("本行"), QStringLiteral("企业"));
+        dlg.show();
+        EXPECT_EQ(Accounts(list(dlg)), c.accounts);
+        EXPECT_EQ(m_prompt->messages(), QStringList{c.message});
+    }
 }
 
 TEST_F(RecableAccountChooseDlgTest, FindMatchesAnyCharacterAndBackRestoresAllCountingFromZero)
