@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace qf {
 
 namespace {
@@ -20,25 +22,49 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
 const QString kExcelFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||");
+// Workbooks are written as .xlsx only, so the save dialog offers nothing else.
+const QString kExcelSaveFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xlsx)|*.xlsx||");
+const QString kWorkbookExtension = QStringLiteral("xlsx");
 const QString kCellFormatMessage = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
-
-// The longest record line the bank's files have ever carried.
-constexpr qsizetype kMaxLineBytes = 1023;
-
-QString LineFormatError(int line)
-{
-    return QStringLiteral("第%1行文件格式错误,导入失败!").arg(line);
-}
 
 QString ImportSummary(int total, int taken)
 {
     return QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(total).arg(taken);
 }
 
-// A bound or a cell of the amount search: a text that is no amount counts 0.
+// A cell as record text; a number in the amount column keeps more than two
+// decimals as typed (2.675), so the amount check refuses it instead of the
+// two-decimal text rounding it.
+std::optional<QString> ExcelCellText(const WorkbookCell& cell, bool amountColumn, bool cutDecimals)
+{
+    if (amountColumn && cell.isNumeric()) {
+        const QString typed = WorkbookNumberText(cell.number);
+        const qsizetype point = typed.indexOf(QLatin1Char('.'));
+        if (point >= 0 && typed.size() - point - 1 > 2)
+            return typed;
+    }
+    return WorkbookImportText(cell, cutDecimals);
+}
+
+// The amount of a row: a text that is no amount counts 0.
 Money AmountValue(const QString& text)
 {
     return Money::parse(text).value_or(Money());
+}
+
+// The value of an amount looked for, or of a listed one: blanks around it and
+// zeros at the end of its decimals change nothing (" 12.5" and "12.500" are
+// 12.50). nullopt when the text is no amount.
+std::optional<Money> SearchAmount(const QString& text)
+{
+    QString value = text.trimmed();
+    if (value.contains(QLatin1Char('.'))) {
+        while (value.endsWith(QLatin1Char('0')))
+            value.chop(1);
+        if (value == QLatin1String("."))
+            value = QStringLiteral("0");
+    }
+    return Money::parse(value);
 }
 
 } // namespace
@@ -51,7 +77,7 @@ void RowAmountMap::Set(int row, Money amount)
         return;
     if (row >= m_fen.size())
         m_fen.resize(row + 1, 0);
-    m_total += amount - Money::fromFen(m_fen[row]);
+    m_total += FenSum(amount.fen()) - m_fen[row];
     m_fen[row] = amount.fen();
 }
 
@@ -59,14 +85,27 @@ void RowAmountMap::RemoveRow(int row)
 {
     if (row < 0 || row >= m_fen.size())
         return;
-    m_total -= Money::fromFen(m_fen[row]);
+    m_total -= m_fen[row];
     m_fen.remove(row);
 }
 
 void RowAmountMap::Clear()
 {
     m_fen.clear();
-    m_total = Money();
+    m_total = 0;
+}
+
+QString RowAmountMap::TotalText() const
+{
+    // Amounts are never negative, nor is their sum.
+    FenSum rest = m_total / 100;
+    const int cents = int(m_total % 100);
+    QString text;
+    do {
+        text.prepend(QLatin1Char(char('0' + int(rest % 10))));
+        rest /= 10;
+    } while (rest > 0);
+    return text + QLatin1Char('.') + QLatin1Char(char('0' + cents / 10)) + QLatin1Char(char('0' + cents % 10));
 }
 
 Money RowAmountMap::Amount(int row) const
@@ -128,7 +167,7 @@ QString BatchPageCore::CountText() const
 
 QString BatchPageCore::TotalText() const
 {
-    return m_amounts.Total().toString();
+    return m_amounts.TotalText();
 }
 
 QList<QStringList> BatchPageCore::CommittedRows() const
@@ -324,25 +363,28 @@ int BatchPageCore::Search(int column, bool exact, const QString& query, const QS
 {
     if (!m_search)
         return 0;
+    const bool amountColumn = column == Table().amountColumn;
+    const bool anywhere = Table().fuzzyAnywhereColumns.contains(column);
+    const std::optional<Money> exactAmount = SearchAmount(query);
+    const std::optional<Money> lowAmount = SearchAmount(low);
+    const std::optional<Money> highAmount = SearchAmount(high);
+    if (!exact && amountColumn && (!lowAmount || !highAmount)) {
+        ShowMessage(QStringLiteral("金额范围格式不正确,请重新输入"), kCaption);
+        return kSearchRefused;
+    }
     m_search->DeleteAllItems();
     m_searchSource.clear();
     m_searchShown = true;
-
-    const bool amountColumn = column == Table().amountColumn;
-    const bool anywhere = Table().fuzzyAnywhereColumns.contains(column);
-    const std::optional<Money> exactAmount = Money::parse(query);
-    const Money lowAmount = AmountValue(low);
-    const Money highAmount = AmountValue(high);
 
     QVector<QStringList> found;
     for (int r = 0; r < CommittedRowCount(); ++r) {
         const QString cell = m_main->GetItemText(r, column);
         bool match = false;
         if (exact) {
-            match = amountColumn ? exactAmount && Money::parse(cell) == exactAmount : cell == query;
+            match = amountColumn ? exactAmount && SearchAmount(cell) == exactAmount : cell == query;
         } else if (amountColumn) {
-            const Money value = AmountValue(cell);
-            match = lowAmount <= value && value <= highAmount;
+            const std::optional<Money> value = SearchAmount(cell);
+            match = value && *lowAmount <= *value && *value <= *highAmount;
         } else {
             match = anywhere ? cell.contains(query) : cell.startsWith(query);
         }
@@ -391,10 +433,11 @@ bool BatchPageCore::AskToSave(const QString& failureText)
 
 int BatchPageCore::SaveOffered()
 {
-    // The remembered file when there is one; otherwise the user chooses one.
+    // Without a dialog only to a file the user chose in a save dialog here: a
+    // file remembered from an import would lose the lines it refused.
     // Never a bare default name in whatever the current folder is.
     const QList<QStringList> rows = CommittedRows();
-    if (!m_strSavePath.isEmpty())
+    if (m_bSavePathChosen && !m_strSavePath.isEmpty())
         return ExportTxt(rows, m_strSavePath, false);
     return ExportTxt(rows, DefaultFileName(), true);
 }
@@ -417,6 +460,7 @@ void BatchPageCore::ClearPage()
     m_searchSource.clear();
     ClearTotals();
     m_strSavePath.clear();
+    m_bSavePathChosen = false;
     m_bSaveEnabled = false;
     m_bModifying = false;
     m_bEntryOpen = false;
@@ -454,10 +498,14 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
             path += QLatin1String(".txt");
         m_strSavePath = path;
         m_bPathChosen = true;
+        m_bSavePathChosen = true;
     } else if (m_bQuickSave && !m_strSavePath.isEmpty()) {
         path = m_strSavePath;
     } else if (!name.isEmpty()) {
         path = name;
+        // A name no save dialog gave is never written unasked on leaving.
+        if (name != m_strSavePath)
+            m_bSavePathChosen = false;
         m_strSavePath = name;
     } else {
         return 0;
@@ -481,12 +529,16 @@ bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText)
     return true;
 }
 
-QString BatchPageCore::AskSavePath(const QString& proposedName, const QString& filter, const QString& extension)
+QString BatchPageCore::AskSavePath(const QString& proposedName, const QString& filter, const QString& extension,
+                                   bool workbook)
 {
     Prompt& prompt = Prompt::instance();
-    const QString path = prompt.saveFile(m_parent, proposedName, filter, extension, true);
+    QString path = prompt.saveFile(m_parent, proposedName, filter, extension, true);
     if (path.isEmpty())
         return QString();
+    // The question names the file that will really be written.
+    if (workbook)
+        path = WorkbookSavePath(path);
     if (prompt.message(m_parent, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
                        Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return QString();
@@ -508,6 +560,8 @@ int BatchPageCore::SaveAsTxt()
     m_bSaveEnabled = true;
     // The chosen file, even when an earlier 保存 failed and left its flag.
     m_bQuickSave = false;
+    m_strSavePath = path;
+    m_bSavePathChosen = true;
     if (!ExportTxt(rows, path, false)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
@@ -594,6 +648,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     if (path.isEmpty())
         return kImportCancelled;
     m_strSavePath = path;
+    m_bSavePathChosen = false;
     m_bSaveEnabled = true;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -604,20 +659,25 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     const BatchPageTable& table = Table();
     QVector<QStringList> rows;
     QVector<Money> amounts;
+    // Record messages carry the record's number; line messages the line of
+    // the file as an editor counts it (header and blank lines included).
     int dataLines = 0;
     int refused = 0;
     int result = 0;
-    bool firstLine = true;
-    QByteArray bytes;
-    bool endOfFile = false;
-    while (ReadFileLine(&file, bytes, &endOfFile) >= 0 && !endOfFile) {
-        const bool header = firstLine;
-        firstLine = false;
-        const QString text = AnsiCodec::decode(bytes);
+    bool beforeFirstLine = true;
+    ImportLineReader reader(&file);
+    QString text;
+    ImportLineReader::Result next;
+    while ((next = reader.Next(text)) != ImportLineReader::Result::End) {
+        if (next == ImportLineReader::Result::TooLong) {
+            Notice(reader.LineErrorMessage());
+            result = kImportFormatError;
+            break;
+        }
         // A blank line ends nothing: the lines after it are read too.
         if (text.trimmed().isEmpty())
             continue;
-        if (header && text.contains(table.headerWord))
+        if (std::exchange(beforeFirstLine, false) && text.contains(table.headerWord))
             continue;
         if (rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
@@ -628,8 +688,8 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
         }
         ++dataLines;
         BatchRecord record(table.fieldCount);
-        if (bytes.size() > kMaxLineBytes || !m_rules.ParseTxtLine(text, record)) {
-            Notice(LineFormatError(dataLines));
+        if (!m_rules.ParseTxtLine(text, record)) {
+            Notice(reader.LineErrorMessage());
             result = kImportFormatError;
             break;
         }
@@ -690,7 +750,8 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
         bool badCell = false;
         for (int c = 1; c <= lastColumn; ++c) {
             const WorkbookCell cell = reader.cell(r, c);
-            const std::optional<QString> text = WorkbookImportText(cell, table.excelCutDecimalColumns.contains(c));
+            const std::optional<QString> text =
+                ExcelCellText(cell, c == table.excelAmountColumn, table.excelCutDecimalColumns.contains(c));
             if (!text) {
                 badCell = true;
                 break;
@@ -715,7 +776,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
         }
         BatchRecord record(table.fieldCount);
         if (!m_rules.PlaceExcelRow(cells, record)) {
-            ShowMessage(LineFormatError(counted), kCaption);
+            ShowMessage(ImportLineReader::LineErrorMessage(r), kCaption);
             complete = false;
             break;
         }
@@ -734,16 +795,16 @@ int BatchPageCore::SaveAsExcel()
 {
     if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText))
         return 0;
-    const QString path = AskSavePath(DefaultFileName(true), kExcelFilter, QString());
+    const QString path = AskSavePath(DefaultFileName(true) + QLatin1Char('.') + kWorkbookExtension, kExcelSaveFilter,
+                                     kWorkbookExtension, true);
     if (path.isEmpty())
         return 0;
     Prompt& prompt = Prompt::instance();
     m_bSaveEnabled = true;
     // The old file stays until the new one is complete; the save replaces it.
-    const QString target = WorkbookSavePath(path);
-    if (QFileInfo::exists(target)
+    if (QFileInfo::exists(path)
         && prompt.message(m_parent,
-                          QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(target),
+                          QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(path),
                           QString(), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return 0;
     const int written = ExportExcelFile(path);
@@ -767,8 +828,11 @@ int BatchPageCore::ExportExcelFile(const QString& path)
         for (int c = 0; c < cells.size(); ++c)
             writer.setText(i + 2, c + 1, cells.at(c));
     }
+    // The workbook comes into being only as it is saved: one that cannot be
+    // written is the workbook that could not be created.
     if (!writer.save(path).ok) {
-        ShowMessage(QStringLiteral("保存文件失败"), kCaption);
+        Prompt::instance().message(m_parent, QStringLiteral("创建Excel服务失败!"), kCaption, Prompt::Buttons::Ok,
+                                   Prompt::Icon::Warning);
         return 0;
     }
     ShowMessage(QStringLiteral("保存 %1 成功").arg(QFileInfo(WorkbookSavePath(path)).fileName()), kCaption);

@@ -18,7 +18,8 @@ namespace qf {
 // The amount of every committed row of a batch list, by row index, and their
 // running sum. When a row goes, the amounts of the rows behind it move down
 // with them, so entry i always belongs to list row i and the total is the
-// exact sum of the listed rows.
+// exact sum of the listed rows. Ten thousand of the largest amounts pass the
+// range of qint64 fen, so the sum is kept in 128 bits.
 class RowAmountMap {
 public:
     // Sets the amount of a row (a new row is added, a known one replaced).
@@ -28,12 +29,14 @@ public:
     void Clear();
 
     Money Amount(int row) const;
-    Money Total() const { return m_total; }
+    // The total with two decimals ("0.00", "99999999999999900.00").
+    QString TotalText() const;
     int Size() const { return int(m_fen.size()); }
 
 private:
+    __extension__ typedef __int128 FenSum;
     QVector<qint64> m_fen;
-    Money m_total;
+    FenSum m_total = 0;
 };
 
 // The shared half of every batch page without its widgets: the main list and
@@ -88,7 +91,6 @@ public:
     // counts 0).
     void UpdateListTotals(int row, const QString& amountText);
     void ClearTotals();
-    Money TotalAmount() const { return m_amounts.Total(); }
     // The committed rows of the main list (the pending row of an open entry
     // is not one).
     int CommittedRowCount() const;
@@ -135,7 +137,9 @@ public:
     // `column`; exact compares whole texts (amounts by value), otherwise
     // amounts lie between low and high (both included) and texts contain the
     // query (the page's anywhere columns) or begin with it. Returns the rows
-    // found.
+    // found, or kSearchRefused (a message shown, the lists as they were) when
+    // a bound of the amount range is no amount.
+    static constexpr int kSearchRefused = -1;
     int Search(int column, bool exact, const QString& query, const QString& low = QString(),
                const QString& high = QString());
     // 返回.
@@ -184,7 +188,9 @@ private:
     // Empty-list and save-limit texts; false when the rows cannot be saved.
     bool RowsFitSave(int rows, const QString& emptyText);
     // The save dialog, then "你确定要保存到文件: %s"; empty when either stops.
-    QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension);
+    // For a workbook the path is the one really written (WorkbookSavePath).
+    QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension,
+                        bool workbook = false);
     void Notice(const QString& text);
     void ShowMessage(const QString& text, const QString& caption);
     // Before an import: the unsaved-data question, then the list emptied.
@@ -217,6 +223,9 @@ private:
     bool m_searchShown = false;
     bool m_modifiedBeforeEntry = false;
     QString m_strSavePath;
+    // m_strSavePath was chosen in a save dialog of this page (not remembered
+    // from an import), so the save offered on leaving may write it unasked.
+    bool m_bSavePathChosen = false;
     // The main-list row each search-list row came from.
     QVector<int> m_searchSource;
 };

@@ -46,9 +46,11 @@ QString CheckFileFieldText(int number, const QString& fieldName, const QString& 
 
 AmountTextCheck CheckAmountText(const QString& text, Money* amount)
 {
+    if (!Money::isAmountText(text))
+        return AmountTextCheck::Malformed;
     const std::optional<Money> value = Money::parse(text);
     if (!value || value->fen() > kMaxAmountFen)
-        return AmountTextCheck::Malformed;
+        return AmountTextCheck::TooLarge;
     if (value->isZero())
         return AmountTextCheck::Zero;
     if (amount)

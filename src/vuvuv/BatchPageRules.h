@@ -73,6 +73,9 @@ struct BatchPageTable {
     QStringList excelHeaders;
     // Sheet columns (1-based) whose numbers are cut before their '.'.
     QList<int> excelCutDecimalColumns;
+    // Sheet column (1-based) of the amount; 0: none. A number there with more
+    // than two decimals reaches the amount check as typed, never rounded.
+    int excelAmountColumn = 0;
     // Sheet columns (1-based) of digit strings (account, identity number,
     // bank number, telephone): a spreadsheet keeps only 15 significant digits
     // of a number, so a numeric cell there refuses its record.
@@ -145,13 +148,14 @@ protected:
 // would not fit the bank's record.
 QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes);
 
-// The largest amount the pages take: 999999999999.99. Ten thousand of them
-// still sum exactly in fen.
-constexpr qint64 kMaxAmountFen = Q_INT64_C(99999999999999);
+// The largest amount the pages take, what the amount edit lets the user type
+// (13 integer digits): 9999999999999.99.
+constexpr qint64 kMaxAmountFen = Q_INT64_C(999999999999999);
 
-enum class AmountTextCheck { Ok, Malformed, Zero };
-// Plain digits with at most one '.' and two decimals, at most kMaxAmountFen,
-// and not zero ("0", "000", "0.0" and "0.00" are zero).
+enum class AmountTextCheck { Ok, Malformed, TooLarge, Zero };
+// Plain digits with at most one '.' and two decimals (else Malformed), at
+// most kMaxAmountFen (else TooLarge), and not zero ("0", "000", "0.0" and
+// "0.00" are zero).
 AmountTextCheck CheckAmountText(const QString& text, Money* amount = nullptr);
 
 // "第%1条数据，" + rest.

@@ -50,6 +50,7 @@ BatchTransferRules::BatchTransferRules()
                       QStringLiteral("摘要码"),     QStringLiteral("摘要"),
                       QStringLiteral("收款人类型（企业：0   个人：1）")};
     t.excelCutDecimalColumns = {2, 4};
+    t.excelAmountColumn = 3;
     t.excelDigitColumns = {1};
 
     t.fuzzyAnywhereColumns = {1, 4, 5};
@@ -117,6 +118,8 @@ RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int list
     switch (CheckAmountText(r[Amount])) {
     case AmountTextCheck::Malformed:
         return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额格式不正确", number), Amount);
+    case AmountTextCheck::TooLarge:
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额过大", number), Amount);
     case AmountTextCheck::Zero:
         return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额必须大于0", number), Amount);
     case AmountTextCheck::Ok:

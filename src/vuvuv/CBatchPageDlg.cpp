@@ -651,7 +651,11 @@ void CBatchPageDlg::OnFind()
             break;
         }
     }
-    m_core.Search(column, m_radioExact->isChecked(), m_editQuery->text(), m_editLow->text(), m_editHigh->text());
+    if (m_core.Search(column, m_radioExact->isChecked(), m_editQuery->text(), m_editLow->text(), m_editHigh->text())
+        == qf::BatchPageCore::kSearchRefused) {
+        m_editLow->setFocus();
+        return;
+    }
     ShowListOfCore();
     m_listSearch->setFocus();
 }

@@ -27,7 +27,6 @@ namespace {
 
 constexpr int kTemplateId = 371;
 constexpr int kAccountMaxChars = 30;
-constexpr int kBankNameMaxChars = 60;
 constexpr int kNameMaxBytes = 64;
 
 const QString kCompany = QStringLiteral("企业");
@@ -118,7 +117,8 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     BindRadio({m_radioCompany, m_radioPerson}, &m_nPayeeType);
     BindText(m_editAccount, &m_strAccount, kAccountMaxChars);
     BindText(m_editName, &m_strName);
-    BindText(m_editBankName, &m_strBankName, kBankNameMaxChars);
+    // Display only, filled by the payee chooser: a longer name must not block 确定.
+    BindText(m_editBankName, &m_strBankName);
     BindText(m_editAmount, &m_strAmount);
     BindIndex(m_comboPurpose, &m_nPurpose);
     BindText(m_editPurposeCode, &m_strPurposeCode);

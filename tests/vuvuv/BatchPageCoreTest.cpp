@@ -28,7 +28,6 @@ protected:
             ASSERT_TRUE(amount.has_value()) << Cell(r, R::ColAmount).toStdString();
             sum += *amount;
         }
-        ASSERT_EQ(core.TotalAmount(), sum);
         ASSERT_EQ(core.TotalText(), sum.toString());
         ASSERT_EQ(core.CountText(), QString::number(core.CommittedRowCount()));
     }
@@ -148,6 +147,13 @@ TEST_F(BatchPageCoreTest, SearchExactAndFuzzy)
         {R::ColName, false, QStringLiteral("张"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("1234")}},
         {R::ColName, true, QStringLiteral("张"), {}, {}, {}},
         {R::ColAmount, true, QStringLiteral("100.0"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
+        // Amounts compare as values: blanks around and zeros after the decimals change nothing.
+        {R::ColAmount, true, QStringLiteral(" 250.5"), {}, {}, {QStringLiteral("1234")}},
+        {R::ColAmount, true, QStringLiteral("250.500"), {}, {}, {QStringLiteral("1234")}},
+        {R::ColAmount, true, QStringLiteral("100.000 "), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
+        {R::ColAmount, true, QStringLiteral("250.501"), {}, {}, {}},
+        {R::ColAmount, true, QStringLiteral("abc"), {}, {}, {}},
+        {R::ColAmount, false, {}, QStringLiteral(" 250.500"), QStringLiteral("250.5 "), {QStringLiteral("1234")}},
         {R::ColAmount, false, {}, QStringLiteral("100"), QStringLiteral("250.50"),
          {QStringLiteral("6222001"), QStringLiteral("9962220"), QStringLiteral("1234")}},
         {R::ColAmount, false, {}, QStringLiteral("100.01"), QStringLiteral("250.49"), {}},
@@ -164,6 +170,38 @@ TEST_F(BatchPageCoreTest, SearchExactAndFuzzy)
         EXPECT_EQ(found, c.accounts);
         EXPECT_TRUE(core.SearchShown());
     }
+}
+
+TEST_F(BatchPageCoreTest, AmountRangeBoundsThatAreNoAmountAreRefused)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("5")));
+    const QList<QPair<QString, QString>> bounds = {
+        {QStringLiteral("abc"), QStringLiteral("10")}, {QStringLiteral("1"), QString()},
+        {QString(), QStringLiteral("10")},             {QStringLiteral("1.005"), QStringLiteral("10")},
+        {QStringLiteral("-1"), QStringLiteral("10")},
+    };
+    for (const auto& [low, high] : bounds) {
+        SCOPED_TRACE((low + QLatin1Char('/') + high).toStdString());
+        prompt->clear();
+        EXPECT_EQ(core.Search(R::ColAmount, false, {}, low, high), BatchPageCore::kSearchRefused);
+        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("金额范围格式不正确,请重新输入")});
+        EXPECT_EQ(prompt->calls().at(0).caption, QStringLiteral("提示"));
+        EXPECT_FALSE(core.SearchShown());
+    }
+}
+
+TEST(RowAmountMap, TenThousandOfTheLargestAmountsSumExactly)
+{
+    RowAmountMap amounts;
+    for (int r = 0; r < 10000; ++r)
+        amounts.Set(r, Money::fromFen(kMaxAmountFen));
+    EXPECT_EQ(amounts.TotalText(), QStringLiteral("99999999999999900.00"));
+    amounts.RemoveRow(0);
+    EXPECT_EQ(amounts.TotalText(), QStringLiteral("99989999999999900.01"));
+    amounts.Set(0, Money::fromFen(7));
+    EXPECT_EQ(amounts.TotalText(), QStringLiteral("99979999999999900.09"));
+    amounts.Clear();
+    EXPECT_EQ(amounts.TotalText(), QStringLiteral("0.00"));
 }
 
 TEST_F(BatchPageCoreTest, DeleteWhileSearchingDeletesTheFoundRowAndItsTwin)

@@ -81,7 +81,8 @@ const QList<CheckCase> kCheckCases = {
     {"66-byte name", QStringLiteral("1"), k32Chinese + QStringLiteral("张"), QStringLiteral("1"),
      QStringLiteral("工资"), QStringLiteral("企业"), QStringLiteral("第%1条数据，收款人名称不能超过64个字节"), R::Name},
     {"line feed in name", QStringLiteral("1"), QStringLiteral("张\n三"), QStringLiteral("1"), QStringLiteral("工资"),
-     QStringLiteral("企业"), QStringLiteral("第%1条数据，收款人名称不能包含'|'或换行符"), R::Name},
+     QStringLiteral("企业"), QStringLiteral("第%1条数据，收款人名称不能包含'|'或换行符"), R::Name,
+     false}, // in a text file the line feed ends the line
     {"separator in name", QStringLiteral("1"), QStringLiteral("张|三"), QStringLiteral("1"), QStringLiteral("工资"),
      QStringLiteral("企业"), QStringLiteral("第%1条数据，收款人名称不能包含'|'或换行符"), R::Name, false},
     {"name GBK cannot hold", QStringLiteral("1"), QStringLiteral("张\U0001F600"), QStringLiteral("1"),
@@ -105,8 +106,15 @@ const QList<CheckCase> kCheckCases = {
      QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额格式不正确"), R::Amount},
     {"negative", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("-5"), QStringLiteral("工资"),
      QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额格式不正确"), R::Amount},
-    {"13 integer digits", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("1000000000000"),
-     QStringLiteral("工资"), QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额格式不正确"), R::Amount},
+    // The cap is what the amount edit lets the user type: 13 integer digits.
+    {"13 integer digits", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("1000000000000.00"),
+     QStringLiteral("工资"), QStringLiteral("企业"), {}, -1},
+    {"the largest amount", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("9999999999999.99"),
+     QStringLiteral("工资"), QStringLiteral("企业"), {}, -1},
+    {"14 integer digits", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("10000000000000"),
+     QStringLiteral("工资"), QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额过大"), R::Amount},
+    {"20 integer digits", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("12345678901234567890.5"),
+     QStringLiteral("工资"), QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额过大"), R::Amount},
     {"no purpose", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("1"), QString(), QStringLiteral("企业"),
      QStringLiteral("第%1条数据，请输入摘要"), R::Purpose},
     {"purpose prefix", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("1"), QStringLiteral("工"),
@@ -150,8 +158,9 @@ TEST_F(BatchTransferRulesTest, ChecksOfImportedRecordsNameTheirLine)
         const QString typeCode = c.type.isEmpty() ? QStringLiteral("2") : R::PayeeTypeCode(c.type);
         const QString line = QStringList{c.account, c.name, c.amount, QStringLiteral("9999"), c.purpose, typeCode}
                                  .join(QLatin1Char('|'));
-        // A good record before and after: the refused one is line 2.
-        const int taken = core.ImportTxt(ImportLines({kHeader, Line(1), line, Line(3)}));
+        // A good record before and after: the refused one is record 2 (the
+        // header and the blank line are no records).
+        const int taken = core.ImportTxt(ImportLines({kHeader, Line(1), QString(), line, Line(3)}));
         if (c.message.isEmpty()) {
             EXPECT_EQ(taken, 3);
             EXPECT_EQ(Cell(1, R::ColPurposeCode), R::CodeOfPurpose(c.purpose)); // the file's code is replaced
@@ -233,7 +242,7 @@ TEST_F(BatchTransferRulesTest, FullFileImportsAndOneRecordMoreStops)
     ASSERT_EQ(core.ImportTxt(ImportLines(lines)), 10000);
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(core.CountText(), QStringLiteral("10000"));
-    EXPECT_EQ(core.TotalAmount(), expected);
+    EXPECT_EQ(core.TotalText(), expected.toString());
     EXPECT_EQ(Cell(9999, 0), QStringLiteral("10000"));
 
     // Keying one more is refused: its pending row makes 10001.
@@ -269,12 +278,13 @@ TEST_F(BatchTransferRulesTest, LinesOfTheWrongFormStopTheImport)
         SCOPED_TRACE(c.label);
         notices.clear();
         prompt->clear();
-        EXPECT_EQ(core.ImportTxt(ImportLines({kHeader, Line(1), c.badLine, Line(3)})),
+        // Line 4 as an editor counts: the header and the blank line included.
+        EXPECT_EQ(core.ImportTxt(ImportLines({kHeader, Line(1), QString(), c.badLine, Line(3)})),
                   BatchPageCore::kImportFormatError);
-        EXPECT_EQ(notices, QStringList{QStringLiteral("第2行文件格式错误,导入失败!")});
+        EXPECT_EQ(notices, QStringList{QStringLiteral("第4行文件格式错误,导入失败!")});
         EXPECT_TRUE(prompt->messages().isEmpty());
         EXPECT_EQ(mainList.rowCount(), 1); // the rows before stay
-        EXPECT_EQ(core.TotalAmount(), *Money::parse(Line(1).section(QLatin1Char('|'), 2, 2)));
+        EXPECT_EQ(core.TotalText(), Money::parse(Line(1).section(QLatin1Char('|'), 2, 2))->toString());
         EXPECT_TRUE(core.Modified());
     }
 }
@@ -292,6 +302,34 @@ TEST_F(BatchTransferRulesTest, BlankLinesAreSkippedAndTheHeaderIsOnlyTheFirstLin
     // A file without a header: its first line is a record.
     prompt->clear();
     EXPECT_EQ(core.ImportTxt(ImportLines({Line(5)})), 1);
+}
+
+TEST_F(BatchTransferRulesTest, LinesEndedByABareLineFeedAreLines)
+{
+    // A file made on Linux: before, it was one long line, skipped as a header.
+    const QString path = WriteTxt(QStringLiteral("linux.txt"), kHeader + QLatin1Char('\n') + Line(1)
+                                                                   + QStringLiteral("\n\n") + Line(2)
+                                                                   + QStringLiteral("\r\n") + Line(3) + QLatin1Char('\n'));
+    EXPECT_EQ(core.ImportTxt(path), 3);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
+    EXPECT_EQ(Cell(2, R::ColAccount), Line(3).section(QLatin1Char('|'), 0, 0));
+    EXPECT_FALSE(core.Modified());
+}
+
+TEST_F(BatchTransferRulesTest, TheHeaderIsTheFirstLineThatIsNotBlankAndNotTooLong)
+{
+    // Blank lines before the header: it is still the header.
+    EXPECT_EQ(core.ImportTxt(WriteTxt(QStringLiteral("a.txt"), QStringLiteral("\r\n  \n") + kHeader
+                                                                   + QStringLiteral("\r\n") + Line(1))),
+              1);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入1条信息\r\n成功导入1条信息")});
+
+    // A first line of more than 1023 bytes is a format error, header word or not.
+    prompt->clear();
+    EXPECT_EQ(core.ImportTxt(ImportLines({kHeader + QString(1100, QLatin1Char('x')), Line(1)})),
+              BatchPageCore::kImportFormatError);
+    EXPECT_EQ(notices, QStringList{QStringLiteral("第1行文件格式错误,导入失败!")});
+    EXPECT_TRUE(prompt->messages().isEmpty());
 }
 
 TEST_F(BatchTransferRulesTest, ImportQuestionAndMissingFile)
@@ -331,9 +369,12 @@ TEST_F(BatchTransferRulesTest, WorkbookRoundTrip)
                  QStringLiteral("企业")));
     prompt->pushFile(Path(QStringLiteral("book")));
     ASSERT_EQ(core.SaveAsExcel(), 1);
-    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("本行批量转账-企网-20240315103005"));
-    EXPECT_EQ(prompt->calls().at(0).filter, QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"));
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存 book.xlsx 成功"));
+    // Proposed and filtered as what is written; the question names that file.
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("本行批量转账-企网-20240315103005.xlsx"));
+    EXPECT_EQ(prompt->calls().at(0).filter, QStringLiteral("Microsoft Office Excel 工作簿(*.xlsx)|*.xlsx||"));
+    EXPECT_EQ(prompt->calls().at(0).defaultExtension, QStringLiteral("xlsx"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + Path(QStringLiteral("book.xlsx")),
+                                               QStringLiteral("保存 book.xlsx 成功")}));
     EXPECT_FALSE(core.Modified());
 
     WorkbookReader reader;
@@ -382,6 +423,48 @@ TEST_F(BatchTransferRulesTest, WorkbookCellKinds)
     EXPECT_TRUE(core.Modified());
 }
 
+TEST_F(BatchTransferRulesTest, WorkbookSaveNamesTheFileWrittenAndReportsAFailureOneWay)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    const QString written = Path(QStringLiteral("old.xlsx"));
+    WriteBytes(written, QByteArray("earlier"));
+
+    // "old.xls" is saved as "old.xlsx": the questions are about that file.
+    prompt->pushFile(Path(QStringLiteral("old.xls")));
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::No);
+    EXPECT_EQ(core.SaveAsExcel(), 0);
+    EXPECT_EQ(prompt->messages(),
+              (QStringList{QStringLiteral("你确定要保存到文件: ") + written,
+                           QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(written)}));
+    EXPECT_EQ(ReadBytes(written), QByteArray("earlier"));
+
+    // A workbook that cannot be written.
+    prompt->clear();
+    const QString nowhere = Path(QStringLiteral("no/such/book.xlsx"));
+    prompt->pushFile(nowhere);
+    EXPECT_EQ(core.SaveAsExcel(), 0);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + nowhere,
+                                               QStringLiteral("创建Excel服务失败!")}));
+    EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
+    EXPECT_EQ(prompt->calls().last().icon, Prompt::Icon::Warning);
+    EXPECT_TRUE(core.Modified());
+}
+
+TEST_F(BatchTransferRulesTest, NumericAmountCellsAreTakenAsTypedNeverRounded)
+{
+    // 2.675 and 0.30000000000000004 have more than two decimals; 2.5, 12.10
+    // and 1000000000000 have not.
+    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_amounts.xlsx"))), 3);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第1条数据，转账金额格式不正确"),
+                                               QStringLiteral("第4条数据，转账金额格式不正确"),
+                                               QStringLiteral("总共导入5条信息\r\n成功导入3条信息")}));
+    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("2.50"));
+    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("1000000000000.00"));
+    EXPECT_EQ(Cell(2, R::ColAmount), QStringLiteral("12.10"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("1000000000014.60"));
+}
+
 TEST_F(BatchTransferRulesTest, WorkbookWiderThanTheListIsRefused)
 {
     WorkbookWriter writer(QStringLiteral("Sheet1"));
@@ -391,6 +474,23 @@ TEST_F(BatchTransferRulesTest, WorkbookWiderThanTheListIsRefused)
     EXPECT_EQ(core.OpenExcel(Path(QStringLiteral("wide.xlsx"))), BatchPageCore::kImportCancelled);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("excel文件格式与列表格式不匹配")});
     EXPECT_EQ(mainList.rowCount(), 0);
+}
+
+// A workbook in the page's layout: the header cell, then the given sheet rows.
+void WriteTransferSheet(const QString& path, const QMap<int, QStringList>& rows)
+{
+    WorkbookWriter writer(QStringLiteral("TestSheet"));
+    writer.setText(1, 1, QStringLiteral("收款人账号"));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        for (int c = 0; c < it->size(); ++c)
+            writer.setText(it.key(), c + 1, it->at(c));
+    }
+    ASSERT_TRUE(writer.save(path).ok);
+}
+
+QStringList SheetRecord(const QString& account)
+{
+    return {account, QStringLiteral("甲"), QStringLiteral("1"), QString(), QStringLiteral("工资"), QStringLiteral("0")};
 }
 
 // The same page with a limit of three records, for the workbook limit.
@@ -407,20 +507,40 @@ protected:
 
 TEST_F(SmallLimitTest, WorkbookRowsBeyondTheLimitEndTheImportWithANotice)
 {
-    WorkbookWriter writer(QStringLiteral("TestSheet"));
-    writer.setText(1, 1, QStringLiteral("收款人账号"));
-    for (int r = 2; r <= 6; ++r) {
-        const QStringList cells = {QString::number(r), QStringLiteral("甲"), QStringLiteral("1"), QString(),
-                                   QStringLiteral("工资"), QStringLiteral("0")};
-        for (int c = 0; c < cells.size(); ++c)
-            writer.setText(r, c + 1, cells.at(c));
-    }
-    ASSERT_TRUE(writer.save(Path(QStringLiteral("many.xlsx"))).ok);
+    QMap<int, QStringList> rows;
+    for (int r = 2; r <= 6; ++r)
+        rows.insert(r, SheetRecord(QString::number(r)));
+    WriteTransferSheet(Path(QStringLiteral("many.xlsx")), rows);
     EXPECT_EQ(core.OpenExcel(Path(QStringLiteral("many.xlsx"))), 3);
     EXPECT_EQ(notices, QStringList{QStringLiteral("已超过代发工具上限一万条!")});
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
     EXPECT_EQ(mainList.rowCount(), 3);
     EXPECT_TRUE(core.Modified()); // the sheet's last rows are not in the list
+}
+
+// The same page refusing the layout of a sheet row whose account reads "bad".
+class PickyWorkbookRules : public BatchTransferRules {
+public:
+    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override
+    {
+        return cells.value(0) != QLatin1String("bad") && BatchTransferRules::PlaceExcelRow(cells, record);
+    }
+};
+const PickyWorkbookRules kPicky;
+
+class PickyWorkbookTest : public BatchCoreTest {
+protected:
+    PickyWorkbookTest() : BatchCoreTest(kPicky) {}
+};
+
+TEST_F(PickyWorkbookTest, ARowOfTheWrongFormIsNamedByItsSheetRow)
+{
+    // Row 3 is empty.
+    WriteTransferSheet(Path(QStringLiteral("picky.xlsx")),
+                       {{2, SheetRecord(QStringLiteral("1"))}, {4, SheetRecord(QStringLiteral("bad"))}});
+    core.OpenExcel(Path(QStringLiteral("picky.xlsx")));
+    EXPECT_EQ(prompt->messages().value(0), QStringLiteral("第4行文件格式错误,导入失败!"));
+    EXPECT_EQ(mainList.rowCount(), 1);
 }
 
 } // namespace

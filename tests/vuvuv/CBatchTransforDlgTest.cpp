@@ -339,6 +339,18 @@ TEST_F(BatchTransferPage, AmountSearchShowsTheRangeBoxesInFuzzyMode)
     Click(1042);
     EXPECT_TRUE(Control(1076)->isVisible());
     EXPECT_FALSE(Control(1038)->isVisible());
+
+    // A bound that is no amount: refused, the main list stays.
+    Click(1033); // 返回
+    Click(1041);
+    Click(1052);
+    SetText(1038, QStringLiteral("abc"));
+    SetText(1039, QStringLiteral("99.99"));
+    prompt->clear();
+    Click(1051);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("金额范围格式不正确,请重新输入")});
+    EXPECT_TRUE(List(1057)->isVisible());
+    EXPECT_FALSE(List(1066)->isVisible());
 }
 
 TEST_F(BatchTransferPage, LeaveQuestionAnswers)
@@ -445,6 +457,66 @@ TEST_F(BatchTransferPage, SaveAfterAnImportWritesToTheRememberedFile)
     EXPECT_EQ(page->m_bModified, 0);
 }
 
+TEST_F(BatchTransferPage, LeavingAfterAnImportAsksWhereToSaveAndNeverWritesOverTheImportedFile)
+{
+    const QString file = Path(QStringLiteral("source.txt"));
+    WriteTxt(file, {kHeader, QStringLiteral("6222001|张三|100.00|5001|工资|0"),
+                    QStringLiteral("6222002|李四|0.00|5001|工资|0")});
+    const QByteArray source = qf::test::ReadBytes(file);
+    prompt->pushFile(file);
+    Click(1049);
+    ASSERT_EQ(List(1057)->GetItemCount(), 1) << "the line with 0.00 is refused";
+    ASSERT_EQ(page->m_bModified, 1);
+    const QString question = QStringLiteral("信息尚未保存，是否导出保存?");
+
+    // Before another import: Yes shows the save dialog; cancelled, nothing is imported.
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    Click(1049);
+    ASSERT_GE(prompt->calls().size(), 2);
+    EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(prompt->messages(), (QStringList{question, QStringLiteral("保存文件失败！")}));
+    EXPECT_EQ(List(1057)->GetItemCount(), 1);
+
+    // Leaving: Yes shows the save dialog too; the chosen file is written.
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    const QString chosen = Path(QStringLiteral("chosen.txt"));
+    prompt->pushFile(chosen);
+    EXPECT_EQ(page->ConfirmLeave(), 0);
+    ASSERT_GE(prompt->calls().size(), 2);
+    EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(qf::test::ReadBytes(chosen),
+              qf::AnsiCodec::encode(kHeader + QStringLiteral("\r\n6222001|张三|100.00|5001|工资|0\r\n")));
+    EXPECT_EQ(qf::test::ReadBytes(file), source) << "the refused line is still in the user's file";
+}
+
+TEST_F(BatchTransferPage, AChosenPayeeWithALongBankNameCanBeCommitted)
+{
+    const QString bank = QString(70, QChar(0x884C)); // longer than any bank name the form used to take
+    qf::test::WriteBytes(Path(QStringLiteral("system/recacc.txt")),
+                         qf::AnsiCodec::encode(QStringLiteral("|6222009|赵九|") + bank + QStringLiteral("||1|1|||\r\n")));
+    Click(1045);
+    Click(1029);
+    QTimer::singleShot(0, [] {
+        auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        chooser->accept();
+    });
+    Click(1061);
+    EXPECT_EQ(Control<QLineEdit>(1034)->text(), bank);
+    SetText(1405, QStringLiteral("5.00"));
+    auto* purposes = Control<QComboBox>(1418);
+    purposes->setCurrentIndex(purposes->findText(QStringLiteral("工资")));
+    Click(1044);
+    EXPECT_TRUE(prompt->messages().isEmpty());
+    ASSERT_EQ(List(1057)->GetItemCount(), 1);
+    EXPECT_EQ(Row(1057, 0).mid(1), (QStringList{QStringLiteral("6222009"), QStringLiteral("赵九"),
+                                                QStringLiteral("5.00"), QStringLiteral("5001"), QStringLiteral("工资"),
+                                                QStringLiteral("个人")}));
+    EXPECT_FALSE(Button(1044)->isEnabled()) << "the entry is closed";
+}
+
 TEST_F(BatchTransferPage, KeyedLimitWithTenThousandRows)
 {
     QStringList lines{kHeader};
@@ -498,8 +570,8 @@ TEST_F(BatchTransferPage, WorkbookSaveAndOpenThroughTheButtons)
     prompt->pushFile(book);
     prompt->pushAnswer(Answer::Yes);
     Click(1410);
-    EXPECT_EQ(prompt->calls().first().proposedName, QStringLiteral("本行批量转账-企网-20240315103005"));
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + book,
+    EXPECT_EQ(prompt->calls().first().proposedName, QStringLiteral("本行批量转账-企网-20240315103005.xlsx"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + book + QStringLiteral(".xlsx"),
                                                QStringLiteral("保存 batch.xlsx 成功")}));
     EXPECT_EQ(page->m_bModified, 0);
 
