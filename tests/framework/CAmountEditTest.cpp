@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 const QString k13Digits = QStringLiteral("1234567890123");
@@ -20,6 +22,12 @@ struct KeyCase {
     QString typed;
     QString expected;
 };
+
+// The case's own label, so test names and failures say which case it is.
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << "mode " << c.mode << ", typed \"" << c.typed.toStdString() << "\"";
+}
 
 class AmountEditKeys : public ::testing::TestWithParam<KeyCase> {};
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -96,6 +97,11 @@ struct PasteWay {
     const char* name;
     PasteAction paste;
 };
+
+void PrintTo(const PasteWay& way, std::ostream* os)
+{
+    *os << way.name;
+}
 
 class CMyEditPaste : public ::testing::TestWithParam<PasteWay> {};
 
