@@ -13,6 +13,8 @@ constexpr int kDisplayWidthLimit = 20;
 constexpr int kDigits30 = 30;
 constexpr int kDigits11 = 11;
 constexpr int kIdNumberLength = 18;
+// How far the text area moves down when the field gets the focus.
+constexpr int kTextDrop = 4;
 
 bool isDigit(const QString& ch)
 {
@@ -115,6 +117,14 @@ void CAmountEdit::AfterChar()
             return;
         }
     }
+}
+
+void CAmountEdit::focusInEvent(QFocusEvent* event)
+{
+    // The whole text area moves down, its height kept: the text is centred
+    // in it, so it sits that much lower.
+    setTextMargins(0, kTextDrop, 0, -kTextDrop);
+    qf::FilteredLineEdit::focusInEvent(event);
 }
 
 void CAmountEdit::focusOutEvent(QFocusEvent* event)

@@ -5,6 +5,8 @@
 // An edit whose typed characters are filtered by its input mode. The owning
 // page sets the mode before the control is used; text the page sets itself
 // (an import, a chosen record) is not filtered, and neither is a paste.
+// Once it has had the focus, its text sits 4 pixels lower, so it looks
+// centred in the tall fields of the pages.
 //
 // m_nInputMode:
 //   0  digits only, no length limit
@@ -49,6 +51,7 @@ public:
 protected:
     bool AcceptChar(const QString& ch) override;
     void AfterChar() override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:

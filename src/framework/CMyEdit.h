@@ -2,33 +2,23 @@
 
 #include "framework/FilteredLineEdit.h"
 
-#include <QClipboard>
-
-class QMenu;
-
 // An edit whose length limit (the page's setMaxLength) counts GBK bytes, so a
 // Chinese character counts two. Typing stops once the text holds the limit;
 // a paste, by keyboard, context menu or middle click alike, either replaces
 // the whole text with the clipboard's or, when that is longer than the
-// limit, shows a message and changes nothing.
+// limit, shows a message and changes nothing. Text the program sets is kept
+// whole, however long.
 class CMyEdit : public qf::FilteredLineEdit {
     Q_OBJECT
 public:
     explicit CMyEdit(QWidget* parent = nullptr);
 
     // The paste rule, with the text of the given clipboard.
-    void PasteWithLimit(QClipboard::Mode mode = QClipboard::Clipboard);
-
-    // The edit's context menu, its paste entry ("edit-paste") going through
-    // the paste rule.
-    QMenu* CreateContextMenu();
+    void Paste(QClipboard::Mode mode = QClipboard::Clipboard) override;
 
     // "复制的内容字数超过此编辑框最大字数长度%d个字符或者%d个汉字" for the limit.
     static QString PasteTooLongMessage(int limit);
 
 protected:
-    bool PreTranslateKey(QKeyEvent* event) override;
     bool AcceptChar(const QString& ch) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 };

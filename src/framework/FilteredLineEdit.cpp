@@ -2,14 +2,53 @@
 
 #include "framework/TypedCharacters.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace qf {
+
+namespace {
+
+bool isControlChar(const QString& ch)
+{
+    return ch.size() == 1 && ch.at(0).unicode() < 0x20;
+}
+
+} // namespace
 
 FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAcceptDrops(false);
+}
+
+void FilteredLineEdit::setMaxLength(int limit)
+{
+    m_limit = std::max(limit, 0);
+}
+
+bool FilteredLineEdit::fitsLimit(const QString& ch) const
+{
+    if (isControlChar(ch))
+        return true;
+    return text().size() - selectedText().size() < m_limit;
+}
+
+void FilteredLineEdit::Paste(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    const qsizetype room = std::max<qsizetype>(m_limit - (text().size() - selectedText().size()), 0);
+    if (pasted.isEmpty() && !hasSelectedText())
+        return;
+    insert(pasted.left(room));
 }
 
 bool FilteredLineEdit::PreTranslateKey(QKeyEvent*)
@@ -24,6 +63,13 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     const QStringList chars = TypedCharacters(event);
+    if (event->matches(QKeySequence::Paste) || chars == QStringList{QString(QChar(kCharPaste))}) {
+        // Ctrl+V passes every filter, and every paste key pastes through
+        // Paste, so the limit holds for it.
+        Paste();
+        event->accept();
+        return;
+    }
     if (chars.isEmpty()) {
         QLineEdit::keyPressEvent(event);
         return;
@@ -31,7 +77,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
     if (chars.size() == 1) {
         // The standard edit does the work, so Ctrl+C copies, Backspace
         // deletes and a selection is replaced as usual.
-        if (AcceptChar(chars.front())) {
+        if (AcceptChar(chars.front()) && fitsLimit(chars.front())) {
             QLineEdit::keyPressEvent(event);
             AfterChar();
         }
@@ -61,9 +107,9 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event)
 void FilteredLineEdit::typeCharacters(const QStringList& chars)
 {
     for (const QString& ch : chars) {
-        if (!AcceptChar(ch))
+        if (!AcceptChar(ch) || !fitsLimit(ch))
             continue;
-        if (ch.size() == 1 && ch.at(0).unicode() < 0x20) {
+        if (isControlChar(ch)) {
             if (ch.at(0).unicode() == kCharBackspace)
                 backspace();
         } else {
@@ -71,6 +117,39 @@ void FilteredLineEdit::typeCharacters(const QStringList& chars)
         }
         AfterChar();
     }
+}
+
+QMenu* FilteredLineEdit::CreateContextMenu()
+{
+    QMenu* menu = createStandardContextMenu();
+    const QString pasteText = QLineEdit::tr("&Paste");
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste") || action->text().startsWith(pasteText)) {
+            action->setObjectName(QStringLiteral("edit-paste"));
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, [this] { Paste(); });
+        }
+    }
+    return menu;
+}
+
+void FilteredLineEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+void FilteredLineEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        if (QGuiApplication::clipboard()->supportsSelection())
+            Paste(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
 }
 
 } // namespace qf

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QStringList>
+
+class QMenu;
 
 namespace qf {
 
@@ -10,10 +13,27 @@ namespace qf {
 // from the input method's committed text alike. Editing keys (arrows, Home,
 // End, Delete) never reach the filter. Text dropped onto the edit is refused,
 // as it would bypass the filter; text set by the program is never filtered.
+//
+// The length limit (setMaxLength) is this edit's own, not QLineEdit's: that
+// one also cuts text the program sets, and a chosen or imported value must
+// reach the page whole so that the page's check can refuse it. The limit
+// governs typing and pasting only.
 class FilteredLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit FilteredLineEdit(QWidget* parent = nullptr);
+
+    // Hide QLineEdit's pair, whose limit would cut setText.
+    void setMaxLength(int limit);
+    int maxLength() const { return m_limit; }
+
+    // Pastes the clipboard's text the way this edit pastes; by default what
+    // fits in the limit is inserted at the caret, replacing the selection.
+    virtual void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
+
+    // The edit's context menu, its paste entry ("edit-paste") going through
+    // Paste.
+    QMenu* CreateContextMenu();
 
 protected:
     // True when the character (one code point, or a control character such
@@ -27,9 +47,16 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void typeCharacters(const QStringList& chars);
+    // True when a typed character still fits in the limit, the selection
+    // being replaced by it.
+    bool fitsLimit(const QString& ch) const;
+
+    int m_limit = 32767;
 };
 
 } // namespace qf

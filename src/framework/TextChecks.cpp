@@ -1,6 +1,5 @@
 #include "framework/TextChecks.h"
 
-#include "framework/Money.h"
 #include "platform/AnsiCodec.h"
 
 namespace qf {
@@ -105,7 +104,12 @@ bool IsAmountChars(const QString& text)
 
 QString NormalizeAmountText(const QString& text)
 {
-    if (!Money::isAmountText(text))
+    // Only the shape of an amount matters here: digits with at most one
+    // point. How many decimals it may have is the amount check's business,
+    // and dropping leading zeros never touches them.
+    const bool amountShape = IsAmountChars(text) && text.count(QLatin1Char('.')) <= 1 &&
+                             text.size() > text.count(QLatin1Char('.'));
+    if (!amountShape)
         return text;
     qsizetype zeros = 0;
     while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))

@@ -37,9 +37,10 @@ bool IsAmountChars(const QString& text);
 
 // Tidies an amount text: leading '0's dropped, "0.00" when nothing is left,
 // a "0" put back in front of a leading '.': "007.50" -> "7.50",
-// "000" -> "0.00", ".5" and "0.5" -> "0.5", "100" stays. A text that is not
-// an amount (Money::isAmountText) is returned unchanged, so that the
-// caller's amount check still sees it as it was keyed.
+// "000" -> "0.00", ".5" and "0.5" -> "0.5", "100" stays, "00.125" ->
+// "0.125". A text that is not an amount (anything but digits with at most
+// one point) is returned unchanged, so that the caller's amount check still
+// sees it as it was keyed.
 QString NormalizeAmountText(const QString& text);
 
 // UTF-8 bytes to text.

@@ -91,8 +91,17 @@ SaveResult WorkbookWriter::save(const QString& path) const
             return result;
         }
         format_set_num_format_index(textFormat, kTextFormatIndex);
-        // Every column's default format, so cells typed in later are text too.
-        lxw_error error = worksheet_set_column(sheet, 0, LXW_COL_MAX - 1, LXW_DEF_COL_WIDTH, textFormat);
+        // The used columns' default format, so cells typed in later are text
+        // too. Only those columns: the sheet's dimension takes in every
+        // column given a format, and readers that trust it would read each
+        // row 16,384 cells wide.
+        int lastColumn = 0;
+        for (const Entry& entry : m_cells)
+            if (entry.column <= LXW_COL_MAX)
+                lastColumn = std::max(lastColumn, entry.column);
+        lxw_error error = LXW_NO_ERROR;
+        if (lastColumn > 0)
+            error = worksheet_set_column(sheet, 0, lxw_col_t(lastColumn - 1), LXW_DEF_COL_WIDTH, textFormat);
 
         // Rows in order, and the last text put at a place wins.
         std::vector<const Entry*> cells;

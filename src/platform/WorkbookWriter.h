@@ -13,7 +13,8 @@ namespace qf {
 // kept as given.
 QString WorkbookSavePath(const QString& name);
 
-// A new workbook with one sheet whose every cell is formatted as text ("@").
+// A new workbook with one sheet whose every written cell, and every cell of
+// the columns it uses, is formatted as text ("@").
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const QString& sheetName);

@@ -1,11 +1,14 @@
-// What freexl leaves out of an .xls: which sheet is active, and Boolean and
-// error cells (plain or as formula results), which it reports as empty. Both
+// What freexl leaves out of an .xls: which sheet is active, Boolean and
+// error cells (plain or as formula results), which it reports as empty, and
+// the results of formulas. Both
 // are read here from the BIFF records of the compound file's workbook stream.
 #include "platform/WorkbookLoad.h"
 
 #include "platform/AnsiCodec.h"
 
 #include <QFile>
+
+#include <cstring>
 
 namespace qf::workbook_detail {
 
@@ -264,6 +267,11 @@ bool ReadXlsRecords(const QString& path, XlsRecords& records)
                 cell.text = errorText(uchar(stream[data + 6]));
             else
                 cell.number = stream[data + 6] ? 1 : 0;
+        } else if (type == kFormula && length >= 14 && u16(stream, data + 12) != 0xFFFF) {
+            // A number result: the eight bytes are the value itself.
+            const quint64 bits = quint64(u32(stream, data + 6)) | (quint64(u32(stream, data + 10)) << 32);
+            cell.kind = CellKind::Number;
+            std::memcpy(&cell.number, &bits, sizeof bits);
         } else if (type == kFormula && length >= 14 && u16(stream, data + 12) == 0xFFFF &&
                    (stream[data + 6] == 1 || stream[data + 6] == 2)) {
             // A formula's cached result that is not a number: 1 Boolean, 2 error.

@@ -434,7 +434,13 @@ private:
         const pugi::xml_node valueNode = child(c, "v");
         const char* value = valueNode.text().get();
         WorkbookCell cell;
-        if (type == "inlineStr") {
+        // Some tools write a formula without its result, or with an empty
+        // one; only a text result may be empty. Such a cell has no value to
+        // give, like a cell whose formula failed.
+        const bool noResult = !valueNode || (*value == '\0' && type != "str");
+        if (child(c, "f") && noResult) {
+            cell.kind = CellKind::Error;
+        } else if (type == "inlineStr") {
             cell.kind = CellKind::Text;
             cell.text = itemText(child(c, "is"));
         } else if (!valueNode) {

@@ -55,13 +55,25 @@ bool tableIsEmpty(RefTable table)
     }
 }
 
-// Reads the open file line by line until its end or an empty line.
+// A blank line carries no record: the reader has dropped the CR before its
+// LF, and a last line of a lone CR has none after it.
+bool isBlankLine(QStringView line)
+{
+    return line.isEmpty() || line == u"\r";
+}
+
+// Reads the open file to its end, handing on each line that is not blank
+// with its number among those lines (from 1). A blank line never ends the
+// table: the lines after it are read too.
 void readLines(QFile& file, const std::function<void(QStringView, int)>& line)
 {
     TableFileReader reader(file);
     QStringView text;
-    for (int number = 1; reader.next(text) && !text.isEmpty(); ++number)
-        line(text, number);
+    int number = 0;
+    while (reader.next(text)) {
+        if (!isBlankLine(text))
+            line(text, ++number);
+    }
 }
 
 } // namespace
@@ -209,14 +221,16 @@ void RefTableLoader::load(RefTable table)
 
     TableFileReader reader(file);
     QStringView line;
+    int recordLine = 0; // among the lines that are not blank
     for (int number = 1;; ++number) {
         if (hook && *hook)
             (*hook)(table, number);
         if (shouldStop(table, loadId))
             break;
-        if (!reader.next(line) || line.isEmpty())
+        if (!reader.next(line))
             break;
-        parseLine(table, line, number);
+        if (!isBlankLine(line))
+            parseLine(table, line, ++recordLine);
     }
     file.close();
 

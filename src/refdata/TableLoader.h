@@ -68,14 +68,16 @@ public:
     // without touching the loading flag (the look-ups' fallback).
     void loadIfEmpty(RefTable table);
 
-    // Reads the table's file line by line under its file lock, handing each
-    // decoded line and its number (from 1) to `line` until the end of the
-    // file or an empty line. False when the file cannot be opened.
+    // Reads the table's file to its end under its file lock, handing each
+    // decoded line that is not blank, with its number among those lines
+    // (from 1), to `line`; blank lines (also a lone CR) are skipped, never
+    // the end of the table. False when the file cannot be opened.
     static bool forEachFileLine(RefTable table, const std::function<void(const QString&, int)>& line);
     // Full path of the table's file in the program folder.
     static QString tableFilePath(RefTable table);
     // Puts one line of the table's file into the table (the member codes
-    // skip line 1, their header); an empty line is ignored. Always true.
+    // skip line 1, their header, the first line that is not blank); an empty
+    // line is ignored. Always true.
     static bool parseLine(RefTable table, QStringView line, int lineNumber);
 
     // True once no run is active or queued.

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 const QString k13Digits = QStringLiteral("1234567890123");
@@ -20,6 +22,12 @@ struct KeyCase {
     QString typed;
     QString expected;
 };
+
+// The case's own label, so test names and failures say which case it is.
+void PrintTo(const KeyCase& c, std::ostream* os)
+{
+    *os << "mode " << c.mode << ", typed \"" << c.typed.toStdString() << "\"";
+}
 
 class AmountEditKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -211,3 +219,82 @@ TEST(CAmountEdit, DisplayWidthCountsCjkIdeographsTwice)
 }
 
 } // namespace
+
+// The page's length limit stops typing and cuts a paste to the room left,
+// but a value the program sets (a chosen or imported one) stays whole, in
+// every mode with a limit of its own too: the page's check refuses it.
+TEST(CAmountEdit, LimitsGovernTypingAndPastingNeverTextSetByTheProgram)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        int maxLength; // 0: none set
+        QString set;
+        bool typingRefused = true; // display width: a typed character cuts the text to 20 units
+    };
+    const Case cases[] = {
+        {"page limit", CAmountEdit::DigitsMode, 6, QStringLiteral("12345678")},
+        {"30 digits", CAmountEdit::Digits30Mode, 0, QString(40, u'3')},
+        {"11 digits", CAmountEdit::Digits11Mode, 0, QStringLiteral("138001380001234")},
+        {"identity number", CAmountEdit::IdNumberMode, 0, QStringLiteral("110105194912310021X")},
+        {"display width", CAmountEdit::DisplayWidthMode, 0, kTenHan + QStringLiteral("百千"), false},
+        {"amount", CAmountEdit::AmountMode, 10, QStringLiteral("12345678901234.56")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAmountEdit edit;
+        edit.m_nInputMode = c.mode;
+        if (c.maxLength > 0)
+            edit.setMaxLength(c.maxLength);
+        ShowFocused(&edit);
+        edit.setText(c.set);
+        EXPECT_EQ(edit.text(), c.set);
+        if (!c.typingRefused)
+            continue;
+        TypeKeys(&edit, QStringLiteral("1"));
+        EXPECT_EQ(edit.text(), c.set) << "nothing more is typed in";
+    }
+
+    CAmountEdit edit;
+    edit.m_nInputMode = CAmountEdit::DigitsMode;
+    edit.setMaxLength(6);
+    ShowFocused(&edit);
+    TypeKeys(&edit, QStringLiteral("1234567"));
+    EXPECT_EQ(edit.text(), QStringLiteral("123456"));
+    edit.setText(QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("987654321"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("129876")) << "a paste is cut to the room left";
+    edit.selectAll();
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("987654")) << "the selection makes room";
+}
+
+// Where the edit draws its caret, as it tells an input method, once painted.
+int caretTop(QWidget* edit)
+{
+    edit->repaint();
+    return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().top();
+}
+
+// Once the field has had the focus its text area is moved 4 pixels down,
+// its height kept, so the text (and the caret) sit 4 pixels lower.
+TEST(CAmountEdit, TextSitsFourPixelsLowerOnceFocused)
+{
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* edit = new CAmountEdit(&window);
+    edit->setGeometry(0, 40, 200, 40);
+    edit->setText(QStringLiteral("12.00"));
+    window.show();
+    other->setFocus();
+    (void)QTest::qWaitForWindowActive(&window);
+    const int before = caretTop(edit);
+    EXPECT_EQ(edit->textMargins(), QMargins());
+
+    edit->setFocus();
+    EXPECT_EQ(caretTop(edit), before + 4);
+    EXPECT_EQ(edit->textMargins(), QMargins(0, 4, 0, -4));
+    other->setFocus();
+    EXPECT_EQ(caretTop(edit), before + 4) << "it stays there";
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -72,12 +73,35 @@ TEST(CMyEdit, AtTheLimitOnlyBackspaceAndEditingKeysPass)
     EXPECT_TRUE(prompt->calls().isEmpty());
 }
 
+// The limit governs typing and pasting only: a value the program sets (a
+// chosen or imported one) stays whole, for the page's check to refuse.
+TEST(CMyEdit, TextSetByTheProgramIsKeptWhole)
+{
+    CMyEdit edit;
+    edit.setMaxLength(20);
+    ShowFocused(&edit);
+    const QString chosen = kElevenHan + QStringLiteral("ab"); // 24 bytes
+    edit.setText(chosen);
+    EXPECT_EQ(edit.text(), chosen);
+    TypeKeys(&edit, QStringLiteral("c"));
+    EXPECT_EQ(edit.text(), chosen) << "typing stays refused";
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), kElevenHan + u'a');
+    EXPECT_EQ(edit.maxLength(), 20);
+}
+
 // Each way of pasting: Ctrl+V, the platform's paste keys, the context menu.
 using PasteAction = void (*)(CMyEdit&);
 struct PasteWay {
     const char* name;
     PasteAction paste;
 };
+
+void PrintTo(const PasteWay& way, std::ostream* os)
+{
+    *os << way.name;
+}
 
 class CMyEditPaste : public ::testing::TestWithParam<PasteWay> {};
 

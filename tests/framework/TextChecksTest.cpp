@@ -97,8 +97,11 @@ TEST(TextChecks, NormalizeAmountText)
     } cases[] = {
         {"007.50", "7.50"}, {"0.5", "0.5"}, {".5", "0.5"}, {"000", "0.00"}, {"0", "0.00"},
         {"100", "100"},     {"0.00", "0.00"}, {"10.0", "10.0"}, {"12.", "12."},
+        // Leading zeros go whatever the decimals: their number is the amount
+        // check's business.
+        {"00.125", "0.125"}, {"0012.3456", "12.3456"}, {"0.123", "0.123"}, {"0.", "0."},
         // Not amounts: left for the caller's check to refuse.
-        {"", ""}, {"00-5", "00-5"}, {"0.123", "0.123"}, {"0a", "0a"},
+        {"", ""}, {"00-5", "00-5"}, {"0a", "0a"}, {"00.1.2", "00.1.2"}, {".", "."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NormalizeAmountText(QString::fromLatin1(c.in)), QLatin1String(c.out)) << c.in;

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <minizip/unzip.h>
+
 #include <cmath>
 #include <optional>
 
@@ -32,6 +34,23 @@ std::string importText(const WorkbookCell& cell, bool cut = false)
 {
     const std::optional<QString> text = WorkbookImportText(cell, cut);
     return text ? text->toStdString() : std::string("<refused>");
+}
+
+// One part of a written .xlsx package, or nothing when it is not there.
+QByteArray packagePart(const QString& path, const char* part)
+{
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip)
+        return {};
+    QByteArray bytes;
+    if (unzLocateFile(zip, part, 1) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[4096];
+        for (int n; (n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, n);
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    return bytes;
 }
 
 class WorkbookFiles : public ::testing::Test {
@@ -89,6 +108,18 @@ TEST(WorkbookReader, ReadsEachCellWithItsKind)
         {"kinds.xlsx", 2, 4, CellKind::Number, "42.00"},      // a number in a text-formatted cell stays a number
         {"kinds.xlsx", 2, 5, CellKind::Text, "xy"},           // cached formula text
         {"kinds.xlsx", 3, 4, CellKind::Empty, ""},
+        // Formula results: a number from an .xls reads as its .xlsx twin does.
+        {"formulas.xlsx", 1, 1, CellKind::Number, "100.25"},
+        {"formulas.xls", 1, 1, CellKind::Number, "100.25"},
+        {"formulas.xls", 1, 2, CellKind::Number, "6.00"},
+        {"formulas.xls", 1, 3, CellKind::Text, "text"},
+        // Formulas written without a result are cells with no value, refused
+        // like an error; the rest of the workbook reads as usual.
+        {"nocache.xlsx", 1, 1, CellKind::Text, "x"},
+        {"nocache.xlsx", 1, 2, CellKind::Error, "<refused>"}, // empty value
+        {"nocache.xlsx", 1, 3, CellKind::Error, "<refused>"}, // no value at all
+        {"nocache.xlsx", 1, 4, CellKind::Text, ""},           // a cached empty text
+        {"nocache.xlsx", 1, 5, CellKind::Number, "5.00"},
         // Cells of a range starting at B5; row 6 holds nothing.
         {"row5.xlsx", 5, 2, CellKind::Text, "账号"},
         {"row5.xlsx", 6, 3, CellKind::Empty, ""},
@@ -369,6 +400,35 @@ TEST_F(WorkbookFiles, WrittenWorkbookReadsBackAsText)
     }
     EXPECT_TRUE(reader.cell(2, 2).text.isEmpty());
     EXPECT_NE(reader.cell(2, 2).kind, CellKind::Number);
+}
+
+// The sheet declares the columns it uses, not all 16,384: a reader that
+// trusts the dimension reads each row as wide as the data. Every written
+// cell, and the used columns, are still text.
+TEST_F(WorkbookFiles, WrittenSheetDeclaresOnlyTheColumnsItUses)
+{
+    WorkbookWriter writer(QStringLiteral("zqj-tool"));
+    writer.setText(1, 1, QStringLiteral("6222020200000000001"));
+    writer.setText(2, 3, QStringLiteral("12.50"));
+    const QString target = path(QStringLiteral("narrow.xlsx"));
+    ASSERT_TRUE(writer.save(target).ok);
+
+    const QByteArray sheet = packagePart(target, "xl/worksheets/sheet1.xml");
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(sheet.contains(R"(<dimension ref="A1:C2"/>)")) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(R"(<col min="1" max="3" )")) << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("XFD")) << sheet.toStdString();
+
+    // Each cell and the column default carry the one format, which is "@".
+    const QByteArray styles = packagePart(target, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains(R"(<xf numFmtId="49")")) << styles.toStdString();
+    EXPECT_EQ(sheet.count(R"(s="1")"), 2) << sheet.toStdString();
+    EXPECT_EQ(sheet.count(R"(style="1")"), 1) << sheet.toStdString();
+
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(target));
+    EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("6222020200000000001"));
+    EXPECT_EQ(reader.cell(2, 3).text, QStringLiteral("12.50"));
 }
 
 TEST_F(WorkbookFiles, EmptyWorkbookHasItsSheet)

@@ -1,5 +1,6 @@
 #include "TableChooserTestSupport.h"
 
+#include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
 #include "framework/ShellLink.h"
 
@@ -97,7 +98,8 @@ TEST_F(BankChooseDlgTest, BothChoosersHaveTheirControlsColumnsAndCaptions)
             EXPECT_TRUE(radio->isHidden());
             EXPECT_FALSE(radio->isEnabled());
         }
-        EXPECT_EQ(ui.numberEdit()->maxLength(), 30);
+        // The number edit's limit is its own: it governs typing only.
+        EXPECT_EQ(static_cast<CAmountEdit*>(ui.numberEdit())->maxLength(), 30);
         EXPECT_EQ(ui.nameEdit()->maxLength(), 60);
         ASSERT_EQ(ui.list()->GetColumnCount(), 2);
         EXPECT_EQ(ui.list()->GetColumnHeading(0), QStringLiteral("行号"));

@@ -111,19 +111,19 @@ TEST(ParseBankLine, FieldsKeysAndTheOwnBankCut)
     }
 }
 
-TEST_F(BankTableFile, LoadKeysKindOneByNameFirstLineWinsAndStopsAtTheEmptyLine)
+TEST_F(BankTableFile, LoadKeysKindOneByNameFirstLineWinsAndReadsPastTheBlankLine)
 {
     RefTableLoader::instance().loadTable(RefTable::Banks);
     EXPECT_EQ(g_bankTableLoading.load(), 0);
 
     const QList<BankRecord> all = BankTable().select(nullptr);
     EXPECT_EQ(keysOf(all), (QStringList{"", "102100099996", "105100000017", "201100000017", "305100000013",
-                                        "403100000004", "北京银行"}));
+                                        "403100000004", "999999999999", "北京银行"}));
     EXPECT_EQ(BankTable().findByKey("102100099996")->bankName, "中国工商银行") << "the first line of a key wins";
     EXPECT_EQ(BankTable().findByKey("北京银行")->bankNo, "313100000013");
     EXPECT_EQ(BankTable().findByKey("403100000004")->kind, "1 ") << "\"1 \" is not kind 1";
     EXPECT_EQ(BankTable().findByKey("")->kind, "孤行");
-    EXPECT_FALSE(BankTable().findByKey("999999999999")) << "nothing after the empty line is read";
+    EXPECT_TRUE(BankTable().findByKey("999999999999")) << "the blank CR LF line ends nothing";
     for (const BankRecord& record : all)
         EXPECT_FALSE(record.clearingBankNo.contains('\r')) << record.bankNo.toStdString();
     EXPECT_EQ(BankTable().findByKey("305100000013")->clearingBankNo, "30510000001399");
@@ -132,7 +132,7 @@ TEST_F(BankTableFile, LoadKeysKindOneByNameFirstLineWinsAndStopsAtTheEmptyLine)
 TEST_F(BankTableFile, OwnBankTableKeepsTwelveCharactersOfTheClearingNumber)
 {
     RefTableLoader::instance().loadTable(RefTable::OwnBanks);
-    EXPECT_EQ(OwnBankTable().size(), 7);
+    EXPECT_EQ(OwnBankTable().size(), 8);
     EXPECT_EQ(OwnBankTable().findByKey("305100000013")->clearingBankNo, "305100000013");
     EXPECT_EQ(OwnBankTable().findByKey("102100099996")->clearingBankNo, "102100099996");
     EXPECT_TRUE(BankTable().isEmpty()) << "each table is loaded on its own";
@@ -157,7 +157,7 @@ TEST_F(BankTableFile, FindBankRecordAnswersAsTheFirstRecordInKeyOrder)
         {"403100000004", "1 ", 0, "403100000004"},
         {"403100000004", "1", 0, {}},
         {"102100099996", {}, 2, {}},
-        {"999999999999", {}, 0, {}},
+        {"999999999999", {}, 0, "999999999999"}, // after the blank line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.key + "/" + c.kind + "/" + QString::number(c.mode)).toStdString());
@@ -178,7 +178,7 @@ TEST_F(BankTableFile, LookupReadsTheFileItselfWhileTheTableIsEmpty)
 
     installFixture("refdata/roleid.txt", "system/roleid.txt");
     EXPECT_TRUE(BankTableLookups::FindBankRecord("102100099996", 0)) << "every call tries the file again";
-    EXPECT_EQ(BankTable().size(), 7);
+    EXPECT_EQ(BankTable().size(), 8);
     EXPECT_EQ(g_bankTableLoading.load(), 0);
     EXPECT_TRUE(OwnBankTable().isEmpty());
 
@@ -192,7 +192,7 @@ TEST_F(BankTableFile, AMissingFileKeepsWhatTheTableHolds)
     RefTableLoader::instance().loadTable(RefTable::Banks);
     QFile::remove(m_app->filePath("system/roleid.txt"));
     RefTableLoader::instance().loadTable(RefTable::Banks);
-    EXPECT_EQ(BankTable().size(), 7);
+    EXPECT_EQ(BankTable().size(), 8);
 }
 
 TEST_F(BankTableFile, LongLinesAreReadWhole)
@@ -257,7 +257,8 @@ TEST_F(MemberCodeFile, HeaderSkippedFirstNameWinsOrderedByName)
 {
     RefTableLoader::instance().loadTable(RefTable::MemberCodes);
     const QList<qf::MemberCode> all = MemberCodeTable().select(nullptr);
-    const QList<qf::MemberCode> want = {{"V004", ""}, {"V001", "丙公司"}, {"V002", "乙公司"}, {"V001", "甲公司"}};
+    const QList<qf::MemberCode> want = {
+        {"V004", ""}, {"V005", "丁公司"}, {"V001", "丙公司"}, {"V002", "乙公司"}, {"V001", "甲公司"}};
     EXPECT_EQ(all, want);
     EXPECT_EQ(g_memberCodeTableLoading.load(), 0);
 }
@@ -275,7 +276,7 @@ TEST_F(MemberCodeFile, LookupsByCodeAndByName)
         {"V002", 0, "V002", "乙公司"},
         {"甲公司", 1, "V001", "甲公司"},
         {"V003", 0, {}, {}},          // its name was taken by an earlier line
-        {"丁公司", 1, {}, {}},        // after the empty line
+        {"丁公司", 1, "V005", "丁公司"}, // after the blank line
         {"V001", 2, {}, {}},
     };
     for (const Case& c : cases) {
@@ -289,13 +290,37 @@ TEST_F(MemberCodeFile, LookupsByCodeAndByName)
 
 TEST_F(MemberCodeFile, FilesThatLoadNothing)
 {
-    const QList<QByteArray> files = {"会员代码|会员名称\r\n", "header\r\n\r\nV001|甲\r\n", ""};
+    const QList<QByteArray> files = {"会员代码|会员名称\r\n", "\r\n会员代码|会员名称\r\n\r\n\n\r", ""};
     for (const QByteArray& file : files) {
         SCOPED_TRACE(file.toStdString());
         qf::test::WriteBytes(m_app->filePath("system/vipcode.txt"), qf::AnsiCodec::encode(QString::fromUtf8(file)));
         RefTableLoader::instance().loadTable(RefTable::MemberCodes);
         EXPECT_TRUE(MemberCodeTable().isEmpty());
     }
+}
+
+// Blank lines of every form (LF only, CR LF, a lone CR at the end) are
+// skipped by every table, wherever they stand; the member codes' header is
+// the first line that is not blank.
+TEST_F(MemberCodeFile, BlankLinesAreSkippedAndNeverEndATable)
+{
+    qf::test::WriteBytes(m_app->filePath("system/roleid.txt"),
+                         qf::AnsiCodec::encode("\n0|101|甲行|101\r\n\r\n\n0|102|乙行|102\n\r"));
+    qf::test::WriteBytes(m_app->filePath("system/vipcode.txt"),
+                         qf::AnsiCodec::encode("\r\n会员代码|会员名称\r\n\r\nV1|甲\n\nV2|乙\r\n\r"));
+    for (RefTable table : {RefTable::MemberCodes, RefTable::Banks, RefTable::OwnBanks})
+        RefTableLoader::instance().loadTable(table);
+    for (const qf::BankRecordTable* table : {&BankTable(), &OwnBankTable()}) {
+        const QList<BankRecord> all = table->select(nullptr);
+        EXPECT_EQ(keysOf(all), (QStringList{"101", "102"}));
+    }
+    EXPECT_EQ(MemberCodeTable().select(nullptr), (QList<qf::MemberCode>{{"V2", "乙"}, {"V1", "甲"}}));
+
+    // The look-ups' own read of the file skips them too.
+    BankTable().clear();
+    EXPECT_EQ(BankTableLookups::FindBankRecord("乙行", 1)->bankNo, "102");
+    MemberCodeTable().clear();
+    EXPECT_EQ(MemberCodeLookups::FindMemberCode("乙", 1)->code, "V2");
 }
 
 TEST_F(MemberCodeFile, CrLfNamesCarryNoCarriageReturn)

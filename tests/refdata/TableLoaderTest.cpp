@@ -115,10 +115,11 @@ qf::ManualResetEvent& eventStop()
     return qf::ManualResetEvent::named(QStringLiteral("EventStop"));
 }
 
-// Fixture files: roleid.txt has 9 lines before its empty line 10 (7 keys);
-// vipcode.txt a header and 5 lines before its empty line 7 (4 names).
-constexpr int kBankEndLine = 10;
-constexpr int kMemberEndLine = 7;
+// Fixture files: roleid.txt has 11 lines, line 10 blank (CR LF), 8 keys;
+// vipcode.txt a header and 6 lines, line 7 blank, 5 names. A blank line ends
+// nothing: a load's last position is the read that finds the end of the file.
+constexpr int kBankEndLine = 12;
+constexpr int kMemberEndLine = 9;
 
 class TableLoaderTest : public qf::test::RefTableTest {
 protected:
@@ -172,8 +173,8 @@ TEST_F(TableLoaderTest, AStopKeepsTheLinesReadBeforeIt)
         releaseAndFinish();
 
         EXPECT_EQ(BankTable().size(), c.keys);
-        EXPECT_EQ(OwnBankTable().size(), 7) << "the stop was meant for the bank table's load only";
-        EXPECT_EQ(MemberCodeTable().size(), 4);
+        EXPECT_EQ(OwnBankTable().size(), 8) << "the stop was meant for the bank table's load only";
+        EXPECT_EQ(MemberCodeTable().size(), 5);
         EXPECT_EQ(g_bankTableLoading.load(), 0);
         EXPECT_FALSE(eventStop().isSet());
         EXPECT_FALSE(RefTableLoader::instance().isStopPending(RefTable::Banks));
@@ -191,17 +192,17 @@ TEST_F(TableLoaderTest, AStopRequestIsNeverLeftForALaterLoad)
     EXPECT_FALSE(loader.requestStop(RefTable::Banks));
     EXPECT_FALSE(loader.requestStop(RefTable::OwnBanks));
     releaseAndFinish();
-    EXPECT_EQ(MemberCodeTable().size(), 4);
-    EXPECT_EQ(BankTable().size(), 7);
-    EXPECT_EQ(OwnBankTable().size(), 7);
+    EXPECT_EQ(MemberCodeTable().size(), 5);
+    EXPECT_EQ(BankTable().size(), 8);
+    EXPECT_EQ(OwnBankTable().size(), 8);
 
     // The stop message stops only the load that runs when it comes.
     startHeld(RefTable::Banks, 3);
     loader.stopLoading();
     releaseAndFinish();
     EXPECT_EQ(BankTable().size(), 2);
-    EXPECT_EQ(OwnBankTable().size(), 7);
-    EXPECT_EQ(MemberCodeTable().size(), 4);
+    EXPECT_EQ(OwnBankTable().size(), 8);
+    EXPECT_EQ(MemberCodeTable().size(), 5);
 }
 
 TEST_F(TableLoaderTest, AWaiterIsReleasedInEveryInterleaving)
@@ -262,8 +263,8 @@ TEST_F(TableLoaderTest, RunsNeverOverlap)
         + lines(RefTable::MemberCodes, 1, kMemberEndLine) + lines(RefTable::Banks, 1, kBankEndLine)
         + lines(RefTable::OwnBanks, 1, kBankEndLine);
     EXPECT_EQ(m_gate.log(), want);
-    EXPECT_EQ(BankTable().size(), 7);
-    EXPECT_EQ(OwnBankTable().size(), 7);
+    EXPECT_EQ(BankTable().size(), 8);
+    EXPECT_EQ(OwnBankTable().size(), 8);
 }
 
 TEST_F(TableLoaderTest, ALoadOnAnotherThreadWaitsForTheRunningLoadOfItsFile)
@@ -274,7 +275,7 @@ TEST_F(TableLoaderTest, ALoadOnAnotherThreadWaitsForTheRunningLoadOfItsFile)
     m_gate.release();
     direct.get();
     ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
-    EXPECT_EQ(OwnBankTable().size(), 7);
+    EXPECT_EQ(OwnBankTable().size(), 8);
 }
 
 TEST_F(TableLoaderTest, ALookupWaitsForTheRunningLoad)
@@ -326,7 +327,7 @@ TEST_F(TableLoaderTest, AnImportWaitsForTheReaderAndEndsWithTheNewFile)
                             [](const LogEntry& e) { return e == LogEntry(RefTable::MemberCodes, 1); }),
               1)
         << "the member codes are not reloaded";
-    EXPECT_EQ(MemberCodeTable().size(), 4);
+    EXPECT_EQ(MemberCodeTable().size(), 5);
 }
 
 TEST_F(TableLoaderTest, AMemberCodeImportLeavesTheBankLoadRunning)
@@ -348,7 +349,7 @@ TEST_F(TableLoaderTest, AMemberCodeImportLeavesTheBankLoadRunning)
               1)
         << "only the member codes load again";
     EXPECT_EQ(MemberCodeTable().select(nullptr), (QList<qf::MemberCode>{{"N001", "新会员"}}));
-    EXPECT_EQ(BankTable().size(), 7);
+    EXPECT_EQ(BankTable().size(), 8);
 }
 
 TEST_F(TableLoaderTest, AFailedCopyKeepsTheOldFileAndStillReloads)
@@ -361,5 +362,5 @@ TEST_F(TableLoaderTest, AFailedCopyKeepsTheOldFileAndStillReloads)
     EXPECT_FALSE(result.error.isEmpty());
     ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
     EXPECT_EQ(qf::test::ReadBytes(target), oldBytes);
-    EXPECT_EQ(BankTable().size(), 7);
+    EXPECT_EQ(BankTable().size(), 8);
 }

@@ -43,9 +43,10 @@ TEST_F(VipCodeChooseDlgTest, ShowAllSearchAndSearchInResultsOverTheMembers)
     dlg.open();
 
     // Ordered by name; of two members with one name only the first is kept;
-    // a line without '|' is a member with an empty name.
+    // a line without '|' is a member with an empty name; the blank line
+    // ends nothing.
     ui.click("1412");
-    EXPECT_EQ(ui.rows(), (QStringList{"V004|", "V001|丙公司", "V002|乙公司", "V001|甲公司"}));
+    EXPECT_EQ(ui.rows(), (QStringList{"V004|", "V005|丁公司", "V001|丙公司", "V002|乙公司", "V001|甲公司"}));
 
     struct Case {
         const char* what;
@@ -58,9 +59,9 @@ TEST_F(VipCodeChooseDlgTest, ShowAllSearchAndSearchInResultsOverTheMembers)
         {"by code", "1420", "V001", "", {"V001|丙公司", "V001|甲公司"}},
         {"by name", "1420", "", " 甲公司 ", {"V001|甲公司"}},
         {"by both", "1420", "V00", "乙", {"V002|乙公司"}},
-        {"not found", "1420", "", "丁", {}},
-        {"every member", "1420", "", "", {"V004|", "V001|丙公司", "V002|乙公司", "V001|甲公司"}},
-        {"within the results", "1410", "", "公司", {"V001|丙公司", "V002|乙公司", "V001|甲公司"}},
+        {"not found", "1420", "", "戊", {}},
+        {"every member", "1420", "", "", {"V004|", "V005|丁公司", "V001|丙公司", "V002|乙公司", "V001|甲公司"}},
+        {"within the results", "1410", "", "公司", {"V005|丁公司", "V001|丙公司", "V002|乙公司", "V001|甲公司"}},
         {"within again", "1410", "1", "", {"V001|丙公司", "V001|甲公司"}},
         {"both empty keep them", "1410", "", "", {"V001|丙公司", "V001|甲公司"}},
     };
@@ -85,7 +86,7 @@ TEST_F(VipCodeChooseDlgTest, OkAndDoubleClickHandBackCodeAndName)
     EXPECT_TRUE(dlg.isVisible()) << "OK without a row keeps the chooser open";
     EXPECT_TRUE(dlg.m_strResultNo.isEmpty());
 
-    ui.list()->SetItemSelected(2, true);
+    ui.list()->SetItemSelected(3, true);
     ui.click("1");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_strResultNo, QStringLiteral("V001"));
@@ -97,7 +98,7 @@ TEST_F(VipCodeChooseDlgTest, OkAndDoubleClickHandBackCodeAndName)
     ui.click("1410");
     ui.doubleClickBlank();
     EXPECT_TRUE(dlg.isVisible());
-    ui.doubleClickRow(1);
+    ui.doubleClickRow(2);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_strResultNo, QStringLiteral("V002"));
     EXPECT_EQ(dlg.m_strResultName, QStringLiteral("乙公司"));
@@ -111,10 +112,10 @@ TEST_F(VipCodeChooseDlgTest, ImportTxtSkipsTheHeaderLine)
     CListControl list;
     list.InsertColumn(0, QStringLiteral("0"));
     list.InsertColumn(1, QStringLiteral("1"));
-    // Five member lines before the empty line.
-    EXPECT_EQ(dlg.ImportTxt(&list, QString(), 0, nullptr, nullptr), 5);
-    EXPECT_EQ(list.GetItemCount(), 5);
+    // Six member lines; the blank line among them is skipped.
+    EXPECT_EQ(dlg.ImportTxt(&list, QString(), 0, nullptr, nullptr), 6);
+    EXPECT_EQ(list.GetItemCount(), 6);
     EXPECT_EQ(list.GetItemText(0, 0), QStringLiteral("1"));
-    EXPECT_EQ(MemberCodeTable().size(), 4);
+    EXPECT_EQ(MemberCodeTable().size(), 5);
     EXPECT_EQ(CVipCodeChooseDlg::FindMemberCode(QStringLiteral("V002"), 0)->name, QStringLiteral("乙公司"));
 }

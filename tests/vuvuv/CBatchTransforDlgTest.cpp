@@ -4,6 +4,7 @@
 
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
@@ -147,7 +148,7 @@ TEST_F(BatchTransferPage, OpensWithItsFormListsAndBrowsingButtons)
     EXPECT_EQ(purposes->currentIndex(), 0);
     for (int i = 1; i < purposes->count(); ++i)
         EXPECT_LT(qf::AnsiCodec::encode(purposes->itemText(i - 1)), qf::AnsiCodec::encode(purposes->itemText(i)));
-    EXPECT_EQ(Control<QLineEdit>(1019)->maxLength(), 64);
+    EXPECT_EQ(Control<CMyEdit>(1019)->maxLength(), 64);
 }
 
 TEST_F(BatchTransferPage, NewFillCommitAddsNumberedRowsAndUpdatesTheTotals)
