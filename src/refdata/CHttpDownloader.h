@@ -24,7 +24,8 @@ bool UpdateAddressIsSecure(const QString& address, int port);
 // Fetches one file with a single GET and stores it as system/UnionBankNo.zip
 // in the data folder. The steps are called in order on a worker thread; each
 // returns 0 or a negative value, closes every handle when it fails and shows
-// its own message (on the GUI thread, through Prompt).
+// its own message (on the GUI thread, through Prompt: the worker waits for the
+// box, so the GUI thread must not block waiting for the worker meanwhile).
 class CHttpDownloader {
 public:
     explicit CHttpDownloader(QObject* owner);

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
 #include <atomic>
 #include <memory>
 
@@ -208,19 +211,53 @@ TEST_F(HttpDownloaderTest, SchemeAndPortChooseTls)
         EXPECT_EQ(UpdateAddressIsSecure(QString::fromLatin1(c.address), c.port), c.secure)
             << c.address << ":" << c.port;
 
-    // Against a plain server a TLS client fails in the request step, having
-    // sent a handshake rather than a request.
+}
+
+// A TLS server whose certificate no authority signed: only a client that
+// checks nothing would get its answer.
+TEST_F(HttpDownloaderTest, TlsIsUsedAndAnUntrustedCertificateIsRefused)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    ASSERT_NE(context, nullptr);
+    ASSERT_EQ(SSL_CTX_use_certificate_file(
+                  context, QFile::encodeName(FixturePath(QStringLiteral("tls/loopback-cert.pem"))),
+                  SSL_FILETYPE_PEM),
+              1);
+    ASSERT_EQ(SSL_CTX_use_PrivateKey_file(
+                  context, QFile::encodeName(FixturePath(QStringLiteral("tls/loopback-key.pem"))),
+                  SSL_FILETYPE_PEM),
+              1);
+    std::atomic<int> handshakes = 0;
+    const auto script = [context, &handshakes](ServerConnection& c, const QByteArray&) {
+        SSL* tls = SSL_new(context);
+        SSL_set_fd(tls, c.fd());
+        ++handshakes;
+        if (SSL_accept(tls) == 1) {
+            char request[4096];
+            SSL_read(tls, request, sizeof request);
+            const QByteArray answer = HttpAnswer("200 OK", "Content-Length: 5\r\n", "hello");
+            SSL_write(tls, answer.constData(), int(answer.size()));
+            SSL_shutdown(tls);
+        }
+        SSL_free(tls);
+    };
+
     for (const char* address : {"https://127.0.0.1", "127.0.0.1"}) {
         SCOPED_TRACE(address);
         m_prompt->clear();
-        LoopbackHttpServer server([](ServerConnection&, const QByteArray&) {});
-        CHttpDownloader downloader(&m_owner);
-        EXPECT_EQ(RunSteps(downloader, QString::fromLatin1(address), server.port()),
-                  QList<int>({0, -6}));
-        EXPECT_TRUE(server.lastRequest().startsWith('\x16'));
-        ASSERT_EQ(m_prompt->messages().size(), 1);
-        EXPECT_TRUE(m_prompt->messages().front().startsWith(kRequestFailed));
+        handshakes = 0;
+        {
+            LoopbackHttpServer server(script, LoopbackHttpServer::Mode::Raw);
+            CHttpDownloader downloader(&m_owner);
+            EXPECT_EQ(RunSteps(downloader, QString::fromLatin1(address), server.port()),
+                      QList<int>({0, -6}));
+        }
+        EXPECT_EQ(handshakes, 1);
+        EXPECT_EQ(m_prompt->messages(),
+                  QStringList{kRequestFailed + QString::number(CURLE_PEER_FAILED_VERIFICATION)});
+        EXPECT_FALSE(QFileInfo::exists(CHttpDownloader::ArchiveFilePath()));
     }
+    SSL_CTX_free(context);
 }
 
 TEST_F(HttpDownloaderTest, UnusableAddressesStopBeforeTheNetwork)

@@ -18,6 +18,8 @@ class ServerConnection {
 public:
     explicit ServerConnection(int fd) : m_fd(fd) {}
 
+    int fd() const { return m_fd; }
+
     // Reads until the end of the request headers (or of the stream).
     QByteArray readRequest()
     {
@@ -28,9 +30,6 @@ public:
             if (got <= 0)
                 break;
             request.append(buffer, got);
-            // A TLS client hello never ends like an HTTP request.
-            if (request.startsWith('\x16'))
-                break;
         }
         return request;
     }
@@ -64,10 +63,12 @@ private:
 // connection with a script, on a thread of its own.
 class LoopbackHttpServer {
 public:
-    // Runs once the request is in.
+    // Runs once the request is in (Raw: at once, with no request read).
     using Script = std::function<void(ServerConnection&, const QByteArray& request)>;
+    enum class Mode { Http, Raw };
 
-    explicit LoopbackHttpServer(Script script) : m_script(std::move(script))
+    explicit LoopbackHttpServer(Script script, Mode mode = Mode::Http)
+        : m_script(std::move(script)), m_mode(mode)
     {
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -109,7 +110,8 @@ private:
             if (client < 0)
                 return;
             ServerConnection connection(client);
-            const QByteArray request = connection.readRequest();
+            const QByteArray request =
+                m_mode == Mode::Http ? connection.readRequest() : QByteArray();
             {
                 std::lock_guard lock(m_mutex);
                 m_lastRequest = request;
@@ -120,6 +122,7 @@ private:
     }
 
     Script m_script;
+    Mode m_mode;
     int m_listen = -1;
     int m_port = 0;
     std::thread m_thread;
