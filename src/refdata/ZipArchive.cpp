@@ -489,6 +489,11 @@ int ZipFolder(const QString& sourcePath, const QString& archivePath)
         pattern.chop(1);
     if (pattern.isEmpty() || archivePath.isEmpty())
         return 0;
+    // An archive written inside the folder it packs would pack itself while
+    // it grows.
+    const QString folder = QFileInfo(pattern).absoluteFilePath() + QLatin1Char('/');
+    if (QFileInfo(archivePath).absoluteFilePath().startsWith(folder))
+        return 0;
 
     const SaveResult saved = FileSaver::save(archivePath, [&pattern](QIODevice& out, QString&) {
         zlib_filefunc64_def functions{};

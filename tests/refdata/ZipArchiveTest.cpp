@@ -354,6 +354,10 @@ TEST_F(ZipArchiveTest, ZipOfOneFileAndFailedZipsThatKeepTheOlderArchive)
     EXPECT_EQ(ZipFolder(path(QStringLiteral("missing")), archive), 0);
     EXPECT_EQ(ReadBytes(archive), older);
 
+    // Never an archive inside the folder it packs.
+    EXPECT_EQ(ZipFolder(source, source + QStringLiteral("/self.zip")), 0);
+    EXPECT_FALSE(QFileInfo::exists(source + QStringLiteral("/self.zip")));
+
     // A name GBK cannot hold has no entry name to go under.
     WriteBytes(source + QStringLiteral("/\U0001F600.txt"), "smile");
     EXPECT_EQ(ZipFolder(source, archive), 0);
