@@ -1,0 +1,84 @@
+#pragma once
+
+#include "framework/ShellLink.h"
+#include "platform/ManualResetEvent.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QObject;
+
+// Download progress, lParam = whole percent (1 to 100), posted to the owner.
+constexpr QEvent::Type WM_UPDATE_PROGRESS = static_cast<QEvent::Type>(kWmUser + 104);
+
+namespace qf {
+
+// True when the download of this server address goes over TLS: whenever the
+// address starts with "https://" or the port is 443. Only an address that
+// starts with "http://" is fetched in plain HTTP.
+bool UpdateAddressIsSecure(const QString& address, int port);
+
+// Fetches one file with a single GET and stores it as system/UnionBankNo.zip
+// in the data folder. The steps are called in order on a worker thread; each
+// returns 0 or a negative value, closes every handle when it fails and shows
+// its own message (on the GUI thread, through Prompt: the worker waits for the
+// box, so the GUI thread must not block waiting for the worker meanwhile).
+class CHttpDownloader {
+public:
+    explicit CHttpDownloader(QObject* owner);
+    ~CHttpDownloader();
+    CHttpDownloader(const CHttpDownloader&) = delete;
+    CHttpDownloader& operator=(const CHttpDownloader&) = delete;
+
+    // The address as the settings hold it: "https://" or "http://" in front
+    // is taken off here and decides the scheme. -1: no host or port 0;
+    // -2: no session.
+    int Open(const QString& address, int port);
+    // -4: no connection (the host was not usable); -5: no request could be
+    // made; -6: the server was not reached or the request not sent.
+    int SendRequest(int port, const QString& path);
+    // -6: the answer ended or stalled before its headers were complete.
+    int ReceiveResponse();
+    // -1: the file cannot be written; -2: stopped; -3: the data stopped
+    // coming; -4: not a 200 answer with a content length, or the file could
+    // not take its final name; -5: a chunk could not be written.
+    int DownloadToFile();
+    int CloseHandles();
+
+    // Any thread. Stop ends the download before its next chunk; Hold keeps
+    // it from taking the next chunk until Resume (or Stop).
+    void Stop();
+    void Hold();
+    void Resume();
+
+    // Seconds without a byte before a step gives up with a time-out.
+    void SetTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
+
+    // The files of a download, in the data folder's system/.
+    static QString TemporaryFilePath();
+    static QString ArchiveFilePath();
+
+private:
+    struct Connection;
+    struct Response;
+    enum class Drive { Reached, Finished, Failed, Stopped };
+
+    Drive Run(bool (*reached)(const Response&), bool stoppable);
+    int AwaitAnswer(bool (*reached)(const Response&));
+    bool TakeStop();
+
+    void* m_hSession = nullptr; // libcurl multi handle
+    std::unique_ptr<Connection> m_hConnect;
+    void* m_hRequest = nullptr; // libcurl easy handle
+    QObject* m_pOwner;
+    std::atomic<bool> m_stopEvent{false};
+
+    std::unique_ptr<Response> m_response;
+    int m_timeoutSeconds = 30;
+    ManualResetEvent m_running{true}; // reset while the download is held
+};
+
+} // namespace qf
