@@ -1,8 +1,9 @@
 #include "app/CAboutDlg.h"
 
+#include "app/BankLogo.h"
+#include "framework/CMyDrawButten.h"
+
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 
 namespace {
@@ -13,24 +14,6 @@ QRect du(int x, int y, int w, int h)
     return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
 }
 
-QPixmap bankLogo(const QSize& size)
-{
-    QPixmap pixmap(size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(228, 0, 13));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(4, 4, -4, -4), 14, 14);
-    QFont font = painter.font();
-    font.setPixelSize(size.height() / 2);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("澜"));
-    return pixmap;
-}
-
 } // namespace
 
 void BuildAboutBox(QDialog* dialog, QPushButton* ok)
@@ -39,7 +22,7 @@ void BuildAboutBox(QDialog* dialog, QPushButton* ok)
     dialog->setFixedSize(du(0, 0, 218, 118).size());
     auto* picture = new QLabel(dialog);
     picture->setGeometry(du(14, 14, 62, 61));
-    picture->setPixmap(bankLogo(picture->size()));
+    picture->setPixmap(BankLogo(picture->size()));
     auto addText = [dialog](const QString& text, const QRect& place) {
         auto* label = new QLabel(text, dialog);
         label->setGeometry(place);
@@ -55,10 +38,13 @@ void BuildAboutBox(QDialog* dialog, QPushButton* ok)
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
 }
 
-CAboutDlg2::CAboutDlg2(QWidget* parent) : QDialog(parent), m_ok(new QPushButton)
+CAboutDlg2::CAboutDlg2(QWidget* parent) : QDialog(parent), m_ok(new CMyDrawButten)
 {
     setObjectName(QStringLiteral("CAboutDlg2"));
     BuildAboutBox(this, m_ok);
+    // The painted faces come from the caption, so they are made once it is set.
+    m_ok->LoadBitmaps();
+    m_ok->repaint();
 }
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)

@@ -2,17 +2,18 @@
 
 #include <QDialog>
 
+class CMyDrawButten;
 class QPushButton;
 
-// The about box of the 关于 menu item.
+// The about box of the 关于 menu item; its OK is a painted button.
 class CAboutDlg2 : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg2(QWidget* parent = nullptr);
-    QPushButton* OkButton() const { return m_ok; }
+    CMyDrawButten* OkButton() const { return m_ok; }
 
 private:
-    QPushButton* m_ok;
+    CMyDrawButten* m_ok;
 };
 
 // The same box with a plain OK button, for the application's about command.

@@ -1,8 +1,11 @@
 #include "app/CMainFrame.h"
 
+#include "app/BankLogo.h"
 #include "app/CAboutDlg.h"
 #include "app/CBusinessView.h"
+#include "app/CQuillfastToolApp.h"
 #include "app/CQuillfastToolView.h"
+#include "framework/CCardBinManageDlg.h"
 #include "framework/CMySplitter.h"
 #include "framework/ShellLink.h"
 #include "platform/FileSaver.h"
@@ -11,6 +14,7 @@
 #include "refdata/TableImport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -41,6 +45,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("欢迎使用澜屿银行汇笺"));
+    setWindowIcon(ProgramIcon());
     setMinimumSize(800, 600);
 
     m_wndSplitter = new CMySplitter(Qt::Vertical, this);
@@ -57,11 +62,15 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     qf::RegisterShellViews(m_pBusinessView, m_pTopView, this);
     buildMenu();
     buildStatusBar();
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { scopeAccelerators(now); });
     initialUpdate();
 }
 
 CMainFrame::~CMainFrame()
 {
+    // The views go before QObject would drop the connection; focus moves
+    // while they are destroyed.
+    disconnect(m_focusWatch);
     qf::RegisterShellViews(nullptr, nullptr, nullptr);
 }
 
@@ -127,8 +136,22 @@ void CMainFrame::buildMenu()
     addCommand(nullptr, QStringLiteral("保存"), 57603)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addCommand(nullptr, QStringLiteral("下一窗格"), 57680)->setShortcut(QKeySequence(Qt::Key_F6));
     addCommand(nullptr, QStringLiteral("上一窗格"), 57681)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
-    for (int command : {57600, 57601, 57603, 57680, 57681})
+    for (int command : kAccelerators)
         m_actions.value(command)->setShortcutContext(Qt::WindowShortcut);
+}
+
+void CMainFrame::scopeAccelerators(QWidget* focus)
+{
+    // The frame's keys belong to the top view and the frame itself: inside a
+    // page, Ctrl+S typed in an edit must not save (and so empty) a file.
+    const bool inPage = focus && focus != m_pBusinessView && m_pBusinessView->isAncestorOf(focus);
+    for (int command : kAccelerators)
+        m_actions.value(command)->setEnabled(!inPage);
+}
+
+QWidget* CMainFrame::activeView() const
+{
+    return m_pBusinessView->isAncestorOf(focusWidget()) ? static_cast<QWidget*>(m_pBusinessView) : m_pTopView;
 }
 
 void CMainFrame::buildStatusBar()
@@ -185,16 +208,19 @@ bool CMainFrame::OnCommand(int command)
         return true;
     }
     case 32788:
-    case 32882: {
+    case 32882:
         // The view that has the focus handles the table imports.
-        QWidget* view = m_pBusinessView->isAncestorOf(focusWidget()) ? static_cast<QWidget*>(m_pBusinessView)
-                                                                      : m_pTopView;
-        return qf::OnTableImportCommand(command, view);
+        return qf::OnTableImportCommand(command, activeView());
+    case 32802: {
+        // Either view runs the card-BIN list editor.
+        CCardBinManageDlg editor(activeView());
+        editor.exec();
+        return true;
     }
     case 32842:
         return true;
     default:
-        return false;
+        return CQuillfastToolApp::OnCommand(command, this);
     }
 }
 
@@ -211,9 +237,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The shown page's own question first, then the exit question, whatever
-    // the page answered.
-    qf::SendShowPage(106);
+    // The shown page's own question first. A page that refuses to be left
+    // (Cancel) keeps its records, and the program goes on without asking
+    // about the exit: an OK there would throw away what the user just kept.
+    if (qf::SendShowPage(106) < 0) {
+        event->ignore();
+        return;
+    }
     if (qf::Prompt::instance().message(this, QStringLiteral("确定要退出网上银行离线客户端吗？"), QStringLiteral("提示"),
                                        qf::Prompt::Buttons::OkCancel)
         == qf::Prompt::Answer::Ok) {

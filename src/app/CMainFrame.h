@@ -30,6 +30,9 @@ public:
     // The recent-file list (4 entries), newest first.
     static QStringList RecentFiles();
 
+    // The frame's accelerators: new, open, save and the two pane moves.
+    static constexpr int kAccelerators[] = {57600, 57601, 57603, 57680, 57681};
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -42,8 +45,13 @@ private:
     void openDocument();
     void saveDocument();
     void initialUpdate();
+    // Enables the accelerators unless the focus is inside a page.
+    void scopeAccelerators(QWidget* focus);
+    // The view that has the focus (the top view when neither has).
+    QWidget* activeView() const;
     static void addRecentFile(const QString& path);
 
     CMySplitter* m_wndSplitter = nullptr;
     QMap<int, QAction*> m_actions;
+    QMetaObject::Connection m_focusWatch;
 };

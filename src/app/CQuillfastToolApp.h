@@ -3,6 +3,8 @@
 #include <memory>
 
 class CMainFrame;
+class CMyMessageBox;
+class QWidget;
 namespace qf {
 class SingleInstanceLock;
 }
@@ -19,6 +21,18 @@ public:
     int ExitInstance();
 
     CMainFrame* MainFrame() const { return m_mainFrame.get(); }
+
+    // Commands that neither the views nor the frame handle: 57664 runs the
+    // application's about box. False for any other command.
+    static bool OnCommand(int command, QWidget* mainWindow);
+    static void OnAppAbout(QWidget* mainWindow);
+
+    // Fills the user's data folder from the defaults beside the program,
+    // only with the files it lacks.
+    static void PrepareDataFolder();
+
+    // The hidden notice box over the main window, with the program icon.
+    static CMyMessageBox* CreateNoticeBox(QWidget* mainWindow);
 
 private:
     std::unique_ptr<qf::SingleInstanceLock> m_instanceLock;

@@ -3,7 +3,6 @@
 #include "framework/SelfPaint.h"
 #include "framework/CMyDrawSelfBtn.h"
 #include "framework/ShellLink.h"
-#include "platform/Prompt.h"
 #include "refdata/TopViewChoosers.h"
 
 #include <QContextMenuEvent>
@@ -208,15 +207,8 @@ void CQuillfastToolView::contextMenuEvent(QContextMenuEvent* event)
 
 void CQuillfastToolView::onExit()
 {
-    qf::SendShowPage(106);
-    QWidget* main = qf::MainWindow();
-    if (qf::Prompt::instance().message(main, QStringLiteral("确定要退出网上银行离线客户端吗？"), QStringLiteral("提示"),
-                                       qf::Prompt::Buttons::OkCancel)
-        != qf::Prompt::Answer::Ok)
-        return;
-    if (main) {
-        // The question has been asked: the window closes without asking again.
-        main->setProperty("exitConfirmed", true);
+    // The same close as the window's own: the shown page's question, then
+    // the exit question, asked once.
+    if (QWidget* main = qf::MainWindow())
         main->close();
-    }
 }

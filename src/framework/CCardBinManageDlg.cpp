@@ -5,10 +5,10 @@
 #include "framework/CListControl.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,7 +76,10 @@ CCardBinManageDlg::CCardBinManageDlg(QWidget* parent) : CBaseDialog(kTemplateId,
 
 QString CCardBinManageDlg::ListFilePath()
 {
-    return QDir::current().filePath(QStringLiteral("cardbin.txt"));
+    // Beside system/ in the data folder, where the program folder's current
+    // folder would have put it: the user's list outlives the build, and it
+    // never lands wherever the program happened to be started from.
+    return qf::GetAppDirectory() + QStringLiteral("cardbin.txt");
 }
 
 void CCardBinManageDlg::LoadList()

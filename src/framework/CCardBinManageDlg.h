@@ -6,7 +6,7 @@ class CListControl;
 class CAmountEdit;
 class QPushButton;
 
-// A small editor for the card-BIN list "cardbin.txt" of the current folder
+// A small editor for the card-BIN list "cardbin.txt" of the data folder
 // (one BIN per line). This list is separate from system/cardbin.txt, the
 // table of BINs and keys that the account checks use.
 class CCardBinManageDlg : public CBaseDialog {
@@ -16,7 +16,7 @@ public:
 
     int ConfirmLeave() override { return 0; }
 
-    // The list file, in the current folder.
+    // The list file, in the data folder beside system/.
     static QString ListFilePath();
 
     CAmountEdit* m_editBin = nullptr;     // 1414

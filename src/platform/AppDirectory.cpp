@@ -1,6 +1,10 @@
 #include "platform/AppDirectory.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <mutex>
 
 namespace qf {
@@ -9,22 +13,22 @@ namespace {
 std::mutex g_mutex;
 QString g_override;
 
-QString executableDirectory()
+QString withSlash(QString folder)
 {
-    static const QString dir = [] {
-        const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-        const QString target = exe.symLinkTarget();
-        if (target.isEmpty())
-            return QString();
-        QString folder = QFileInfo(target).absolutePath();
-        if (!folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        return folder;
-    }();
-    return dir;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
 }
 
 } // namespace
+
+QString DataDirectory()
+{
+    const QString home = qEnvironmentVariable("QUILLFAST_HOME");
+    if (!home.isEmpty())
+        return withSlash(QDir(home).absolutePath());
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
 
 QString GetAppDirectory()
 {
@@ -33,15 +37,53 @@ QString GetAppDirectory()
         if (!g_override.isEmpty())
             return g_override;
     }
-    return executableDirectory();
+    return DataDirectory();
 }
 
 void SetAppDirectory(const QString& directory)
 {
     std::lock_guard lock(g_mutex);
-    g_override = directory;
-    if (!g_override.isEmpty() && !g_override.endsWith(QLatin1Char('/')))
-        g_override += QLatin1Char('/');
+    g_override = withSlash(directory);
+}
+
+QString ProgramDirectory()
+{
+    static const QString dir = [] {
+        const QString target = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+        return target.isEmpty() ? QString() : withSlash(QFileInfo(target).absolutePath());
+    }();
+    return dir;
+}
+
+QStringList SeedDataFolder(const QString& defaultsFolder, const QString& targetFolder)
+{
+    QStringList failed;
+    const QDir target(targetFolder);
+    if (!target.mkpath(QStringLiteral(".")))
+        failed << targetFolder;
+    const QDir defaults(defaultsFolder);
+    QDirIterator it(defaultsFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = defaults.relativeFilePath(source);
+        const QString destination = target.filePath(relative);
+        if (QFileInfo::exists(destination))
+            continue;
+        // Copy under a temporary name first, so a copy cut short never
+        // stands in for a table at the next start.
+        const QString partial = destination + QStringLiteral(".seeding");
+        QFile::remove(partial);
+        if (!target.mkpath(QFileInfo(relative).path()) || !QFile::copy(source, partial)
+            || !QFile::rename(partial, destination)) {
+            QFile::remove(partial);
+            failed << destination;
+            continue;
+        }
+        // The defaults beside the program may be read-only; the user's copy
+        // must not be.
+        QFile(destination).setPermissions(QFile(destination).permissions() | QFileDevice::WriteOwner);
+    }
+    return failed;
 }
 
 QString ToLocalPath(const QString& windowsPath)

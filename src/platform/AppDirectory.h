@@ -1,16 +1,35 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace qf {
 
-// The folder of the running program with a trailing '/'; reference files lie
-// in its system/ folder. Empty when the executable's path cannot be read.
+// The data folder with a trailing '/': the folder whose system/ holds the
+// reference tables, rosters and every other file the program writes. It is
+// $QUILLFAST_HOME when that is set, else the user's application data folder
+// (~/.local/share/QuillfastTool), never the build or install tree.
 QString GetAppDirectory();
 
 // Points GetAppDirectory at another folder (tests); an empty text restores
-// the executable's folder.
+// the data folder.
 void SetAppDirectory(const QString& directory);
+
+// The data folder GetAppDirectory gives when no test has pointed it
+// elsewhere, with a trailing '/'.
+QString DataDirectory();
+
+// The folder of the running executable with a trailing '/': the read-only
+// defaults (system/) and the libraries loaded at run time lie there. Empty
+// when the executable's path cannot be read.
+QString ProgramDirectory();
+
+// Copies every file of defaultsFolder that targetFolder lacks into it,
+// keeping the relative path; files already there are left as they are, so
+// the user's rosters and imported tables survive. targetFolder is made even
+// when there is nothing to copy. Returns the files that could not be
+// copied (empty when all went well).
+QStringList SeedDataFolder(const QString& defaultsFolder, const QString& targetFolder);
 
 // A Windows-style relative path ("system\\cardbin.txt", ".\\system\\recacc.txt")
 // with '/' separators and without its leading ".\\".

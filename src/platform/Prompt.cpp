@@ -1,9 +1,13 @@
 #include "platform/Prompt.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <utility>
 
 namespace qf {
 namespace {
@@ -29,11 +33,22 @@ public:
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(TranslateFileFilter(filter));
         dialog.setDefaultSuffix(defaultExtension);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !overwritePrompt);
+        // The dialog's own overwrite box would speak English; ours asks in
+        // the program's words and buttons.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.selectFile(proposedName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().constFirst();
+        for (;;) {
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return QString();
+            const QString path = dialog.selectedFiles().constFirst();
+            if (!overwritePrompt || !QFileInfo::exists(path))
+                return path;
+            if (message(&dialog, QStringLiteral("%1 已存在。\n要替换它吗?").arg(QFileInfo(path).fileName()),
+                        QStringLiteral("确认另存为"), Buttons::YesNo, Icon::Warning)
+                == Answer::Yes)
+                return path;
+            // No: back to the dialog, as the system's own dialog does.
+        }
     }
 
 protected:
@@ -58,6 +73,12 @@ protected:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
         }
+        // The system's boxes read 确定, 取消, 是 and 否, whatever Qt's language.
+        static const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
+            {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+        for (const auto& [button, text] : texts)
+            if (QAbstractButton* shown = box.button(button))
+                shown->setText(QString::fromUtf8(text));
         switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(BatchTransferEndToEnd, KeyTwoRecordsSaveAsTxtAndOpenTheFileAgain)
     EXPECT_EQ(Text(1421), QStringLiteral("2"));
     EXPECT_EQ(Text(1226), QStringLiteral("1234.55"));
     QApplication::processEvents();
-    frame->grab().save(QDir::tempPath() + QStringLiteral("/quillfast-batch-transfer-shell.png"));
+    qf::test::SaveScreenshot(frame->grab().toImage(), QStringLiteral("batch-transfer-shell.png"));
     // The totals row stays inside the business area, under the list.
     const QRect totals = Control(1449)->geometry();
     EXPECT_LE(totals.bottom(), page->height());
@@ -182,6 +183,57 @@ TEST_F(BatchTransferEndToEnd, ExitGoesToTheWelcomePageAfterTheQuestions)
                                                QStringLiteral("信息尚未保存，是否导出保存?")}));
     EXPECT_EQ(view->CurrentPage(), static_cast<CBaseDialog*>(view->WelcomePage()));
     EXPECT_FALSE(page->isVisible());
+}
+
+TEST_F(BatchTransferEndToEnd, ClosingWhileThePageRefusesKeepsTheBatchAndAsksNoExitQuestion)
+{
+    Key(0, QStringLiteral("6222001"), QStringLiteral("张三"), QStringLiteral("10"), QStringLiteral("工资"));
+    // The window's close and the bar's 退出 end the same way.
+    const std::function<void()> closes[] = {[this] { EXPECT_FALSE(frame->close()); },
+                                            [this] { QTest::mouseClick(top->Button(1086), Qt::LeftButton); }};
+    for (const auto& close : closes) {
+        prompt->clear();
+        prompt->pushAnswer(Answer::Cancel); // the page's question: stay
+        prompt->pushAnswer(Answer::Ok);     // an exit question would close
+        close();
+        deliver();
+        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(view->CurrentPage(), page);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(Rows().size(), 1);
+        EXPECT_EQ(page->m_bModified, 1);
+    }
+}
+
+TEST_F(BatchTransferEndToEnd, FrameKeysDoNothingWhileTypingInThePage)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    Click(1045);
+    auto* account = Control<QLineEdit>(1020);
+    account->setFocus();
+    QTest::keyClicks(account, QStringLiteral("6222"));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, account);
+    for (const QKeySequence& key : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_O),
+                                    QKeySequence(Qt::CTRL | Qt::Key_N), QKeySequence(Qt::Key_F6)}) {
+        SCOPED_TRACE(key.toString().toStdString());
+        QTest::keySequence(account, key);
+        EXPECT_TRUE(prompt->calls().isEmpty()) << "no save or open dialog from inside the page";
+        EXPECT_EQ(QApplication::focusWidget(), account) << "the focus stays where the user types";
+    }
+    EXPECT_EQ(account->text(), QStringLiteral("6222"));
+
+    // On the bar the same keys are the frame's.
+    top->setFocus();
+    QTest::keySequence(top, QKeySequence(Qt::CTRL | Qt::Key_S));
+    ASSERT_EQ(prompt->calls().size(), 1);
+    EXPECT_EQ(prompt->calls().first().kind, qf::ScriptedPrompt::Kind::SaveFile);
+    QTest::keyClick(top, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), view) << "F6 moves to the business view";
+    QTest::keyClick(view, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), top) << "and back";
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 #include "app/CBusinessView.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillfastToolView.h"
+#include "app/CAboutDlg.h"
 #include "app/CWelcomeDlg.h"
+#include "framework/CCardBinManageDlg.h"
+#include "framework/CMyDrawButten.h"
 #include "common/TestSupport.h"
 #include "framework/CStandInPage.h"
 #include "framework/ShellLink.h"
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,37 @@ protected:
         return shown;
     }
 };
+
+// What a command run modally showed: the class of the dialog, its caption,
+// the class of its OK button (control 1) and the dialog's parent.
+struct ModalSeen {
+    QString dialog;
+    QString caption;
+    QString okClass;
+    QWidget* parent = nullptr;
+    bool closedByOk = false;
+};
+
+ModalSeen RunCommandAndCloseItsDialog(CMainFrame& frame, int command, bool* handled)
+{
+    ModalSeen seen;
+    QTimer::singleShot(0, qApp, [&seen] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen.dialog = dialog->objectName();
+        seen.caption = dialog->windowTitle();
+        seen.parent = dialog->parentWidget();
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("1"));
+        seen.okClass = ok ? QString::fromLatin1(ok->metaObject()->className()) : QString();
+        if (ok)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        seen.closedByOk = dialog->isHidden() && dialog->result() == QDialog::Accepted;
+        dialog->reject(); // whatever OK did, the command must return
+    });
+    *handled = frame.OnCommand(command);
+    return seen;
+}
 
 } // namespace
 
@@ -222,7 +257,9 @@ TEST_F(Shell, ScreenshotShowsBarAndWelcomePage)
     QApplication::processEvents();
     const QImage shot = frame->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    shot.save(QDir::tempPath() + QStringLiteral("/quillfast-main-window.png"));
+    EXPECT_TRUE(qf::test::SaveScreenshot(shot, QStringLiteral("main-window.png")));
+    EXPECT_TRUE(qf::test::ScreenshotPath(QStringLiteral("main-window.png")).startsWith(QStringLiteral(QF_BUILD_DIR "/")))
+        << "screenshots stay in the build folder";
     // The welcome page's colours reach the bottom of the business area.
     const QPoint low = view->mapTo(frame.get(), QPoint(view->width() / 2, view->height() - 5));
     EXPECT_NE(shot.pixelColor(low), QColor(Qt::black));
@@ -242,4 +279,47 @@ TEST_F(Shell, NewAndOpenRunTheInitialUpdateAgain)
     frame->OnCommand(57601); // cancelled: nothing runs
     EXPECT_EQ(runs, 2);
     CQuillfastToolView::SetLoaderStarter({});
+}
+
+TEST_F(Shell, AboutBoxesAndTheCardBinEditorRunModally)
+{
+    struct Case {
+        int command;
+        const char* dialog;
+        const char* caption;
+        const char* okClass;
+    };
+    const Case cases[] = {
+        {32812, "CAboutDlg2", "关于澜屿银行汇笺", "CMyDrawButten"},
+        {57664, "CAboutDlg", "关于澜屿银行汇笺", "QPushButton"},
+        {32802, "CCardBinManageDlg", "卡BIN管理", "QPushButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        bool handled = false;
+        const ModalSeen seen = RunCommandAndCloseItsDialog(*frame, c.command, &handled);
+        EXPECT_TRUE(handled);
+        EXPECT_EQ(seen.dialog, QString::fromLatin1(c.dialog));
+        EXPECT_EQ(seen.caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(seen.okClass, QString::fromLatin1(c.okClass));
+        EXPECT_TRUE(seen.closedByOk) << "OK closes the box";
+    }
+    EXPECT_TRUE(prompt->calls().isEmpty());
+}
+
+TEST_F(Shell, CardBinEditorBelongsToTheViewThatHasTheFocus)
+{
+    bool handled = false;
+    top->setFocus();
+    EXPECT_EQ(RunCommandAndCloseItsDialog(*frame, 32802, &handled).parent, top);
+    qf::PostShowPage(108);
+    deliver();
+    view->CurrentPage()->findChild<QPushButton*>(QStringLiteral("1045"))->setFocus();
+    EXPECT_EQ(RunCommandAndCloseItsDialog(*frame, 32802, &handled).parent, view);
+}
+
+TEST_F(Shell, TheMainWindowCarriesTheProgramIcon)
+{
+    EXPECT_FALSE(frame->windowIcon().isNull());
+    EXPECT_FALSE(frame->windowIcon().pixmap(16, 16).isNull());
 }

@@ -1,4 +1,14 @@
+#include "app/CMainFrame.h"
+#include "app/CQuillfastToolApp.h"
+#include "app/CQuillfastToolView.h"
+#include "common/TestSupport.h"
+#include "framework/CMyMessageBox.h"
+#include "platform/AppDirectory.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QSettings>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -19,6 +29,7 @@ public:
         env.insert(QStringLiteral("QUILLFAST_AUTO_ANSWER"), QStringLiteral("1"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+        env.insert(QStringLiteral("QUILLFAST_HOME"), configDir + QStringLiteral("/data"));
         setProcessEnvironment(env);
         start(QCoreApplication::applicationDirPath() + QStringLiteral("/QuillfastTool"), {});
     }
@@ -49,4 +60,38 @@ TEST(Startup, OneInstancePerSessionAndAKilledOneFreesTheName)
     EXPECT_FALSE(third.readAllStandardError().contains("客户端已经启动"));
     third.terminate();
     EXPECT_TRUE(third.waitForFinished(10000));
+}
+
+TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
+{
+    QTemporaryDir runtime, config, home;
+    qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    // A roster the user already has is kept; the missing table is copied.
+    const QString system = home.path() + QStringLiteral("/system/");
+    QDir().mkpath(system);
+    qf::test::WriteBytes(system + QStringLiteral("recacc.txt"), "|6222001|张三|\r\n");
+    const QByteArray shipped = qf::test::ReadBytes(qf::ProgramDirectory() + QStringLiteral("system/cardbin.txt"));
+    ASSERT_FALSE(shipped.isEmpty()) << "the build puts the defaults beside the program";
+
+    qf::ScopedScriptedPrompt prompt;
+    {
+        CQuillfastToolApp program;
+        ASSERT_TRUE(program.InitInstance());
+        EXPECT_EQ(qf::test::ReadBytes(system + QStringLiteral("cardbin.txt")), shipped);
+        EXPECT_EQ(qf::test::ReadBytes(system + QStringLiteral("recacc.txt")), QByteArray("|6222001|张三|\r\n"));
+        ASSERT_NE(program.MainFrame(), nullptr);
+        EXPECT_TRUE(program.MainFrame()->isMaximized());
+        EXPECT_FALSE(program.MainFrame()->windowIcon().isNull());
+        ASSERT_NE(g_pNoticeBox, nullptr);
+        EXPECT_FALSE(g_pNoticeBox->isVisible());
+        EXPECT_EQ(g_pNoticeBox->windowTitle(), QStringLiteral("欢迎使用澜屿银行汇笺"));
+        EXPECT_FALSE(g_pNoticeBox->windowIcon().isNull());
+        program.MainFrame()->setProperty("exitConfirmed", true);
+        EXPECT_EQ(program.ExitInstance(), 0);
+        EXPECT_EQ(g_pNoticeBox, nullptr);
+    }
+    CQuillfastToolView::SetLoaderStarter({});
+    EXPECT_TRUE(prompt->calls().isEmpty());
 }

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 #include <stdexcept>
 
@@ -32,6 +34,23 @@ QString TempAppDirectory::filePath(const QString& relative) const
     return path() + relative;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
+    : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+{
+    if (value.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_had)
+        qputenv(m_name, m_old);
+    else
+        qunsetenv(m_name);
+}
+
 QByteArray ReadBytes(const QString& path)
 {
     QFile file(path);
@@ -50,6 +69,17 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 QString FixturePath(const QString& name)
 {
     return QStringLiteral(QF_FIXTURES_DIR "/") + name;
+}
+
+QString ScreenshotPath(const QString& name)
+{
+    return QStringLiteral(QF_SCREENSHOT_DIR "/") + name;
+}
+
+bool SaveScreenshot(const QImage& image, const QString& name)
+{
+    const QString path = ScreenshotPath(name);
+    return QDir().mkpath(QFileInfo(path).path()) && image.save(path);
 }
 
 } // namespace qf::test

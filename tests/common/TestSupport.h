@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QImage;
+
 namespace qf::test {
 
 // A fresh program folder (with system/ in it) that GetAppDirectory points at
@@ -22,9 +24,30 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Sets (or, with an empty value, removes) an environment variable for the
+// life of a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
 // A fixture file under tests/fixtures/.
 QString FixturePath(const QString& name);
+
+// Where a test keeps a screenshot for people to look at: a folder of the
+// build, so runs of different builds never overwrite each other's pictures.
+QString ScreenshotPath(const QString& name);
+// Saves the image there; false when it could not be written.
+bool SaveScreenshot(const QImage& image, const QString& name);
 
 } // namespace qf::test

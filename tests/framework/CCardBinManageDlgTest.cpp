@@ -17,16 +17,9 @@ using qf::Prompt;
 
 namespace {
 
-// Runs each test in a fresh current folder, where the editor keeps its list.
+// Runs each test over a fresh data folder, where the editor keeps its list.
 class CardBinManageDlgTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_oldCurrent = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
-    }
-    void TearDown() override { QDir::setCurrent(m_oldCurrent); }
-
     QString listPath() const { return m_dir.filePath(QStringLiteral("cardbin.txt")); }
 
     static QStringList rows(const CCardBinManageDlg& dlg)
@@ -43,14 +36,13 @@ protected:
         QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1413")), Qt::LeftButton);
     }
 
-    QTemporaryDir m_dir;
-    QString m_oldCurrent;
+    qf::test::TempAppDirectory m_dir;
     qf::ScopedScriptedPrompt m_prompt;
 };
 
 } // namespace
 
-TEST_F(CardBinManageDlgTest, ShowsTheListOfTheCurrentFolder)
+TEST_F(CardBinManageDlgTest, ShowsTheListOfTheDataFolder)
 {
     qf::test::WriteBytes(listPath(), "622188\r\n621098\r\n");
     CCardBinManageDlg dlg;

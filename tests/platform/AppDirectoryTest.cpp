@@ -4,13 +4,29 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(AppDirectory, IsTheExecutablesFolderWithTrailingSlash)
+using qf::test::ScopedEnv;
+
+TEST(AppDirectory, IsTheUsersDataFolderNeverTheProgramFolder)
 {
+    ScopedEnv noHome("QUILLFAST_HOME", QByteArray());
     const QString dir = qf::GetAppDirectory();
-    ASSERT_TRUE(dir.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(QDir(dir).canonicalPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    EXPECT_EQ(dir, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/'));
+    EXPECT_TRUE(dir.endsWith(QStringLiteral("/QuillfastTool/"))) << dir.toStdString();
+    EXPECT_NE(QDir(dir).absolutePath(), QDir(qf::ProgramDirectory()).absolutePath());
+    EXPECT_FALSE(dir.startsWith(qf::ProgramDirectory()));
+}
+
+TEST(AppDirectory, QuillfastHomeOverridesTheDataFolder)
+{
+    QTemporaryDir home;
+    ScopedEnv env("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    EXPECT_EQ(qf::GetAppDirectory(), home.path() + QLatin1Char('/'));
+    EXPECT_EQ(qf::AppFilePath(QStringLiteral(".\\system\\recacc.txt")), home.path() + QStringLiteral("/system/recacc.txt"));
 }
 
 TEST(AppDirectory, TestsCanPointItElsewhere)
@@ -25,9 +41,51 @@ TEST(AppDirectory, TestsCanPointItElsewhere)
     EXPECT_EQ(qf::GetAppDirectory(), real);
 }
 
+TEST(AppDirectory, ProgramDirectoryIsTheExecutablesFolder)
+{
+    const QString dir = qf::ProgramDirectory();
+    ASSERT_TRUE(dir.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(QDir(dir).canonicalPath(), QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+}
+
 TEST(AppDirectory, TurnsWindowsPathsIntoLocalOnes)
 {
     EXPECT_EQ(qf::ToLocalPath(QStringLiteral(".\\system\\config.ini")), QStringLiteral("system/config.ini"));
     EXPECT_EQ(qf::ToLocalPath(QStringLiteral(".\\cardbin.txt")), QStringLiteral("cardbin.txt"));
     EXPECT_EQ(qf::ToLocalPath(QStringLiteral("PKB.dat")), QStringLiteral("PKB.dat"));
+}
+
+TEST(SeedDataFolder, CopiesOnlyTheMissingFilesAndKeepsTheUsersOnes)
+{
+    QTemporaryDir defaults, data;
+    const QString target = data.filePath(QStringLiteral("home/system"));
+    qf::test::WriteBytes(defaults.filePath(QStringLiteral("cardbin.txt")), "622188,0001\r\n");
+    qf::test::WriteBytes(defaults.filePath(QStringLiteral("recacc.txt")), "default roster\r\n");
+    QDir(defaults.path()).mkpath(QStringLiteral("keys"));
+    qf::test::WriteBytes(defaults.filePath(QStringLiteral("keys/readme.txt")), "k");
+    // Defaults shipped read-only still give the user a copy to write.
+    QFile::setPermissions(defaults.filePath(QStringLiteral("cardbin.txt")), QFileDevice::ReadOwner);
+
+    ASSERT_TRUE(QDir().mkpath(target));
+    qf::test::WriteBytes(target + QStringLiteral("/recacc.txt"), "the user's roster\r\n");
+
+    EXPECT_EQ(qf::SeedDataFolder(defaults.path(), target), QStringList());
+    EXPECT_EQ(qf::test::ReadBytes(target + QStringLiteral("/cardbin.txt")), QByteArray("622188,0001\r\n"));
+    EXPECT_EQ(qf::test::ReadBytes(target + QStringLiteral("/recacc.txt")), QByteArray("the user's roster\r\n"));
+    EXPECT_EQ(qf::test::ReadBytes(target + QStringLiteral("/keys/readme.txt")), QByteArray("k"));
+    EXPECT_TRUE(QFile(target + QStringLiteral("/cardbin.txt")).permissions() & QFileDevice::WriteOwner);
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("/cardbin.txt.seeding")));
+
+    // A second start copies nothing over what the user changed since.
+    qf::test::WriteBytes(target + QStringLiteral("/cardbin.txt"), "changed\r\n");
+    EXPECT_EQ(qf::SeedDataFolder(defaults.path(), target), QStringList());
+    EXPECT_EQ(qf::test::ReadBytes(target + QStringLiteral("/cardbin.txt")), QByteArray("changed\r\n"));
+}
+
+TEST(SeedDataFolder, MakesTheFolderEvenWithoutDefaults)
+{
+    QTemporaryDir data;
+    const QString target = data.filePath(QStringLiteral("a/b/system"));
+    EXPECT_EQ(qf::SeedDataFolder(data.filePath(QStringLiteral("missing")), target), QStringList());
+    EXPECT_TRUE(QDir(target).exists());
 }

@@ -1,6 +1,15 @@
 #include "platform/ScriptedPrompt.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using qf::Prompt;
 using qf::ScriptedPrompt;
@@ -71,4 +80,95 @@ TEST(Prompt, TranslatesWindowsFilters)
     };
     for (const Case& c : cases)
         EXPECT_EQ(qf::TranslateFileFilter(c.windows), c.qt) << c.windows.toStdString();
+}
+
+namespace {
+
+// Runs `act` on the next modal window the event loop shows (a message box or
+// a file dialog of the real prompt).
+template <typename Widget>
+void OnNextModal(std::function<void(Widget*)> act)
+{
+    QTimer::singleShot(0, qApp, [act] {
+        auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
+        ASSERT_NE(widget, nullptr) << "no modal window of the expected kind";
+        act(widget);
+    });
+}
+
+QStringList ButtonTexts(QMessageBox* box)
+{
+    QStringList texts;
+    for (QAbstractButton* button : box->buttons())
+        texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+TEST(WidgetPrompt, ButtonsSpeakTheInterfacesLanguage)
+{
+    struct Case {
+        Buttons buttons;
+        QStringList texts; // sorted
+        QMessageBox::StandardButton clicked;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {Buttons::Ok, {QStringLiteral("确定")}, QMessageBox::Ok, Answer::Ok},
+        {Buttons::OkCancel, {QStringLiteral("取消"), QStringLiteral("确定")}, QMessageBox::Cancel, Answer::Cancel},
+        {Buttons::YesNo, {QStringLiteral("否"), QStringLiteral("是")}, QMessageBox::No, Answer::No},
+        {Buttons::YesNoCancel, {QStringLiteral("取消"), QStringLiteral("否"), QStringLiteral("是")}, QMessageBox::Yes,
+         Answer::Yes},
+    };
+    for (const Case& c : cases) {
+        QStringList shown;
+        QString caption;
+        OnNextModal<QMessageBox>([&shown, &caption, &c](QMessageBox* box) {
+            shown = ButtonTexts(box);
+            caption = box->windowTitle();
+            box->button(c.clicked)->click();
+        });
+        EXPECT_EQ(Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动"), QString(), c.buttons), c.answer);
+        QStringList expected = c.texts;
+        expected.sort();
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(caption, QStringLiteral("QuillfastTool"));
+    }
+}
+
+TEST(WidgetPrompt, OverwriteQuestionIsOursAndNoGoesBackToTheDialog)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("批量.txt"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QStringList questions;
+    int dialogs = 0;
+    // The dialog picks the existing file; the question is answered No, then
+    // the dialog (shown again) picks it once more and the question gets Yes.
+    std::function<void(QFileDialog*)> pick;
+    pick = [&](QFileDialog* dialog) {
+        ++dialogs;
+        const bool firstTime = dialogs == 1;
+        dialog->selectFile(existing);
+        OnNextModal<QMessageBox>([&, firstTime](QMessageBox* box) {
+            questions << box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|')
+                             + ButtonTexts(box).join(QLatin1Char(','));
+            if (firstTime)
+                OnNextModal<QFileDialog>(pick);
+            box->button(firstTime ? QMessageBox::No : QMessageBox::Yes)->click();
+        });
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it
+    };
+    OnNextModal<QFileDialog>(pick);
+    EXPECT_EQ(Prompt::instance().saveFile(nullptr, QStringLiteral("批量"), QStringLiteral("文本|*.txt||"),
+                                          QStringLiteral("txt"), true),
+              existing);
+    EXPECT_EQ(dialogs, 2);
+    const QString question = QStringLiteral("确认另存为|批量.txt 已存在。\n要替换它吗?|否,是");
+    EXPECT_EQ(questions, QStringList({question, question}));
 }

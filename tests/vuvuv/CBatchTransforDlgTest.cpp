@@ -688,7 +688,7 @@ TEST_F(BatchTransferPage, ScreenshotWithAFewRows)
     QApplication::processEvents();
     const QImage shot = page->grab().toImage();
     ASSERT_FALSE(shot.isNull());
-    shot.save(QDir::tempPath() + QStringLiteral("/quillfast-batch-transfer-page.png"));
+    qf::test::SaveScreenshot(shot, QStringLiteral("batch-transfer-page.png"));
     EXPECT_EQ(shot.pixelColor(page->width() - 3, 60), QColor(255, 251, 240)) << "the page's background";
     // Nothing overlaps: the form, the buttons, the search frame and the list
     // lie one below the other, the totals under the list.
