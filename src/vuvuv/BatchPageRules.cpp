@@ -21,6 +21,11 @@ QString BatchPageRules::PreSaveCheck(const QList<QStringList>&) const
     return QString();
 }
 
+QString ImportedAmountText(const QString& field)
+{
+    return field.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + field : field;
+}
+
 QString RecordMessage(int number, const QString& rest)
 {
     return QStringLiteral("第%1条数据，").arg(number) + rest;
@@ -41,6 +46,15 @@ QString CheckFileFieldText(int number, const QString& fieldName, const QString& 
         return RecordMessage(number, fieldName + QStringLiteral("含有无法保存的字符"));
     if (maxBytes > 0 && AnsiCodec::byteLength(text) > maxBytes)
         return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字节").arg(maxBytes));
+    return QString();
+}
+
+QString CheckFileFieldChars(int number, const QString& fieldName, const QString& text, int maxChars)
+{
+    if (QString message = CheckFileFieldText(number, fieldName, text, 0); !message.isEmpty())
+        return message;
+    if (maxChars > 0 && text.size() > maxChars)
+        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字符").arg(maxChars));
     return QString();
 }
 

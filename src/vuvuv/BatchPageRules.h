@@ -147,6 +147,8 @@ protected:
 // text longer than its field (maxBytes, counted in GBK bytes; 0: no limit)
 // would not fit the bank's record.
 QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes);
+// The same for a field whose limit counts characters (maxChars), not bytes.
+QString CheckFileFieldChars(int number, const QString& fieldName, const QString& text, int maxChars);
 
 // The largest amount the pages take, what the amount edit lets the user type
 // (13 integer digits): 9999999999999.99.
@@ -157,6 +159,9 @@ enum class AmountTextCheck { Ok, Malformed, TooLarge, Zero };
 // most kMaxAmountFen (else TooLarge), and not zero ("0", "000", "0.0" and
 // "0.00" are zero).
 AmountTextCheck CheckAmountText(const QString& text, Money* amount = nullptr);
+
+// An amount field of a text line: "0" put before a leading '.' (".5" reads "0.5").
+QString ImportedAmountText(const QString& field);
 
 // "第%1条数据，" + rest.
 QString RecordMessage(int number, const QString& rest);

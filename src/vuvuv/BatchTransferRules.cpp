@@ -142,7 +142,7 @@ bool BatchTransferRules::ParseTxtLine(const QString& line, BatchRecord& r) const
     const QStringList f = line.split(QLatin1Char('|'));
     r[Account] = f.at(0);
     r[Name] = f.at(1);
-    r[Amount] = f.at(2).startsWith(QLatin1Char('.')) ? QLatin1Char('0') + f.at(2) : f.at(2);
+    r[Amount] = ImportedAmountText(f.at(2));
     r[PurposeCode] = f.at(3);
     r[Purpose] = f.at(4);
     r[PayeeType] = PayeeTypeFromCode(f.at(5));

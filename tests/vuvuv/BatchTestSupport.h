@@ -50,6 +50,34 @@ protected:
         return result.check.message;
     }
 
+    // 新增, then 确定 with the record; an accepted record's row (its texts in
+    // `row`) is deleted again, so the list stays as it was.
+    RecordCheck KeyAndTakeBack(BatchRecord record, QStringList* row = nullptr)
+    {
+        core.BeginNewRecord();
+        const BatchPageCore::CommitResult result = core.CommitRecord(record);
+        if (!result.check.accepted()) {
+            core.CancelEntry();
+            return result.check;
+        }
+        if (row)
+            *row = mainList.RowTexts(result.row);
+        prompt->pushAnswer(Prompt::Answer::Yes);
+        core.DeleteSelected(result.row);
+        return result.check;
+    }
+
+    // A text import that a line of the wrong form stops: the notice names
+    // the line, no summary follows.
+    void ExpectImportStopsAt(const QString& path, int line)
+    {
+        notices.clear();
+        prompt->clear();
+        EXPECT_EQ(core.ImportTxt(path), BatchPageCore::kImportFormatError);
+        EXPECT_EQ(notices, QStringList{QStringLiteral("第%1行文件格式错误,导入失败!").arg(line)});
+        EXPECT_TRUE(prompt->messages().isEmpty());
+    }
+
     QString Cell(int row, int column) const { return mainList.GetItemText(row, column); }
     QString Path(const QString& name) const { return dir.filePath(name); }
 
