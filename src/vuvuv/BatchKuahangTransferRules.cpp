@@ -227,15 +227,9 @@ RecordCheck BatchKuahangTransferRules::CheckRecord(BatchRecord& r, int number, i
         !m.isEmpty())
         return RecordCheck::Refuse(m, BankName);
 
-    r[Amount] = TrimSpaces(r[Amount]);
-    if (r[Amount].isEmpty())
-        return refuse("第%d条数据，请输入转账金额", Amount);
     Money amount;
-    const AmountTextCheck amountCheck = CheckAmountText(r[Amount], &amount);
-    if (amountCheck == AmountTextCheck::Zero)
-        return refuse("第%d条数据，转账金额必须大于0", Amount);
-    if (amountCheck != AmountTextCheck::Ok)
-        return refuse("第%d条数据，转账金额格式不正确", Amount);
+    if (RecordCheck c = CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额"), &amount); !c.accepted())
+        return c;
 
     if (r[PayeeType] != kCompany && r[PayeeType] != kPerson)
         return refuse("第%d条数据，请选择企业或个人账户类型", PayeeType);

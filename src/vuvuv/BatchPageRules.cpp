@@ -1,5 +1,6 @@
 #include "vuvuv/BatchPageRules.h"
 
+#include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 
 namespace qf {
@@ -56,6 +57,24 @@ QString CheckFileFieldChars(int number, const QString& fieldName, const QString&
     if (maxChars > 0 && text.size() > maxChars)
         return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字符").arg(maxChars));
     return QString();
+}
+
+RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount)
+{
+    text = TrimSpaces(text);
+    if (text.isEmpty())
+        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("请输入") + fieldName), field);
+    switch (CheckAmountText(text, amount)) {
+    case AmountTextCheck::Malformed:
+        return RecordCheck::Refuse(RecordMessage(number, fieldName + QStringLiteral("格式不正确")), field);
+    case AmountTextCheck::TooLarge:
+        return RecordCheck::Refuse(RecordMessage(number, fieldName + QStringLiteral("过大")), field);
+    case AmountTextCheck::Zero:
+        return RecordCheck::Refuse(RecordMessage(number, fieldName + QStringLiteral("必须大于0")), field);
+    case AmountTextCheck::Ok:
+        break;
+    }
+    return RecordCheck::Accept();
 }
 
 AmountTextCheck CheckAmountText(const QString& text, Money* amount)

@@ -163,6 +163,12 @@ AmountTextCheck CheckAmountText(const QString& text, Money* amount = nullptr);
 // An amount field of a text line: "0" put before a leading '.' (".5" reads "0.5").
 QString ImportedAmountText(const QString& field);
 
+// The amount field of a record, trimmed in place: empty, malformed, too large
+// and zero each refuse the record with the page's numbered message built from
+// the field's name ("第%d条数据，请输入转账金额", "...转账金额格式不正确",
+// "...转账金额过大", "...转账金额必须大于0"). The amount comes back when accepted.
+RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount = nullptr);
+
 // "第%1条数据，" + rest.
 QString RecordMessage(int number, const QString& rest);
 // A record message written out whole, "第%d条数据，..." (UTF-8), with its number.

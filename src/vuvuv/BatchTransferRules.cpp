@@ -112,19 +112,8 @@ RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int list
     if (QString m = CheckFileFieldText(number, QStringLiteral("收款人名称"), r[Name], kNameMaxBytes); !m.isEmpty())
         return RecordCheck::Refuse(m, Name);
 
-    r[Amount] = TrimSpaces(r[Amount]);
-    if (r[Amount].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，请输入转账金额", number), Amount);
-    switch (CheckAmountText(r[Amount])) {
-    case AmountTextCheck::Malformed:
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额格式不正确", number), Amount);
-    case AmountTextCheck::TooLarge:
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额过大", number), Amount);
-    case AmountTextCheck::Zero:
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额必须大于0", number), Amount);
-    case AmountTextCheck::Ok:
-        break;
-    }
+    if (RecordCheck c = CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额")); !c.accepted())
+        return c;
 
     if (r[Purpose].isEmpty())
         return RecordCheck::Refuse(RecordMessage("第%d条数据，请输入摘要", number), Purpose);

@@ -4,7 +4,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 class QImage;
+
+// Failed comparisons of texts print the text itself (UTF-8), not its bytes.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace qf::test {
 

@@ -195,6 +195,11 @@ const QList<CheckCase> kCheckCases = {
     {.label = "digits then a letter", .amount = QStringLiteral("12a"), .message = kBadAmount, .field = R::Amount},
     {.label = "three decimals", .amount = QStringLiteral("1.234"), .message = kBadAmount, .field = R::Amount},
     {.label = "negative", .amount = QStringLiteral("-5"), .message = kBadAmount, .field = R::Amount},
+    {.label = "加急 with 14 integer digits",
+     .mode = kUrgent,
+     .amount = QStringLiteral("10000000000000.00"),
+     .message = QStringLiteral("第%1条数据，转账金额过大"),
+     .field = R::Amount},
     // Payee type and remark.
     {.label = "no type",
      .type = QString(),
@@ -292,7 +297,7 @@ TEST_F(KuahangRulesTest, ModeCodesOtherThanTheThreeStopTheImportAndABadTypeRefus
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        ExpectImportStopsAt(ImportLines({kHeader, Line(1), c.badLine, Line(3)}), 2);
+        ExpectImportStopsAt(ImportLines({kHeader, Line(1), c.badLine, Line(3)}), 3);
         EXPECT_EQ(mainList.rowCount(), 1); // the row before stays
     }
 
@@ -459,7 +464,7 @@ TEST_F(KuahangRulesTest, WorkbookRoundTrip)
     prompt->clear();
     prompt->pushFile(Path(QStringLiteral("book")));
     ASSERT_EQ(core.SaveAsExcel(), 1);
-    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("跨行批量转账工具-20240315103005"));
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("跨行批量转账工具-20240315103005.xlsx"));
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存 book.xlsx 成功"));
 
     WorkbookReader reader;
@@ -501,7 +506,7 @@ TEST_F(KuahangRulesTest, WorkbookBankNumberFromColumnSevenAndModeErrors)
 
     ASSERT_EQ(core.OpenExcel(Path(QStringLiteral("banks.xlsx"))), 2);
     EXPECT_EQ(prompt->messages(),
-              (QStringList{QStringLiteral("第3行文件格式错误,导入失败!"),
+              (QStringList{QStringLiteral("第4行文件格式错误,导入失败!"),
                            QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
     EXPECT_EQ(Bank(0), (QStringList{"301000000022", kShared, "301000000022", "301000000002"}));
     EXPECT_EQ(Bank(1), (QStringList{"301000000011", kShared, "301000000011", "301000000001"}));
