@@ -305,9 +305,11 @@ void CBatchPageDlg::DisableEntry()
 {
     for (QWidget* w : EntryControls())
         w->setEnabled(false);
-    for (QWidget* w : {m_btnNew, m_btnModify, m_btnDelete, m_btnOk, m_btnCancel, m_btnExit, m_btnOpenTxt,
-                       m_btnSaveAsTxt, m_btnSave})
-        w->setEnabled(false);
+    // Every button of the row but the workbook ones.
+    for (QPushButton* w : std::as_const(m_buttonRow)) {
+        if (w != m_btnOpenExcel && w != m_btnSaveAsExcel)
+            w->setEnabled(false);
+    }
 }
 
 void CBatchPageDlg::RepaintFrames()
