@@ -143,16 +143,26 @@ void BatchPageCore::ShowMessage(const QString& text, const QString& caption)
     Prompt::instance().message(m_parent, text, caption);
 }
 
+void BatchPageCore::Show(ShownIn where, const QString& text, const QString& caption)
+{
+    if (where == ShownIn::NoticeBox)
+        Notice(text);
+    else
+        ShowMessage(text, caption);
+}
+
 // ---- totals ----
 
 void BatchPageCore::UpdateListTotals(int row, const QString& amountText)
 {
     m_amounts.Set(row, AmountValue(amountText));
+    m_totalsShown = TotalsShown::Counted;
 }
 
 void BatchPageCore::ClearTotals()
 {
     m_amounts.Clear();
+    m_totalsShown = TotalsShown::Reset;
 }
 
 int BatchPageCore::CommittedRowCount() const
@@ -162,12 +172,22 @@ int BatchPageCore::CommittedRowCount() const
 
 QString BatchPageCore::CountText() const
 {
+    switch (m_totalsShown) {
+    case TotalsShown::Reset: return Table().countResetText;
+    case TotalsShown::DeletedAll: return Table().countDeleteAllText;
+    case TotalsShown::Counted: break;
+    }
     return QString(Table().countFormat).replace(QLatin1String("%d"), QString::number(CommittedRowCount()));
 }
 
 QString BatchPageCore::TotalText() const
 {
-    return m_amounts.TotalText();
+    switch (m_totalsShown) {
+    case TotalsShown::Reset: return Table().totalResetText;
+    case TotalsShown::DeletedAll: return Table().totalDeleteAllText;
+    case TotalsShown::Counted: break;
+    }
+    return QString(Table().totalFormat).replace(QLatin1String("%.2lf"), m_amounts.TotalText());
 }
 
 QList<QStringList> BatchPageCore::CommittedRows() const
@@ -311,6 +331,7 @@ void BatchPageCore::WriteRecord(int row, const BatchRecord& record)
         m_main->SetItemText(row, c, cells.at(c));
     if (Table().amountColumn >= 0)
         UpdateListTotals(row, m_rules.RecordAmount(record));
+    m_totalsShown = TotalsShown::Counted;
 }
 
 void BatchPageCore::CancelEntry()
@@ -351,8 +372,30 @@ bool BatchPageCore::DeleteSelected(int selectedRow)
     if (mainRow >= 0 && mainRow < CommittedRowCount()) {
         m_main->DeleteItem(mainRow);
         m_amounts.RemoveRow(mainRow);
+        m_totalsShown = TotalsShown::Counted;
         RenumberMain(mainRow);
     }
+    SetModified(true);
+    return true;
+}
+
+bool BatchPageCore::DeleteAll()
+{
+    if (Prompt::instance().message(m_parent, Table().deleteAllQuestion, kCaption, Prompt::Buttons::YesNo,
+                                   Prompt::Icon::Error)
+        != Prompt::Answer::Yes)
+        return false;
+    m_searchShown = false;
+    if (m_search)
+        m_search->DeleteAllItems();
+    m_searchSource.clear();
+    m_main->DeleteAllItems();
+    m_amounts.Clear();
+    m_totalsShown = TotalsShown::DeletedAll;
+    m_bModifying = false;
+    m_bEntryOpen = false;
+    m_bRowPending = false;
+    // The list changed: what was saved is no longer what the page shows.
     SetModified(true);
     return true;
 }
@@ -439,12 +482,12 @@ int BatchPageCore::SaveOffered()
     const QList<QStringList> rows = CommittedRows();
     if (m_bSavePathChosen && !m_strSavePath.isEmpty())
         return ExportTxt(rows, m_strSavePath, false);
-    return ExportTxt(rows, DefaultFileName(), true);
+    return ExportTxt(rows, Table().txtFileName + QLatin1Char('-') + Clock::format(Table().leaveNameTimeFormat.toLatin1().constData()), true);
 }
 
 int BatchPageCore::ConfirmLeave()
 {
-    if (!AskToSave(QStringLiteral("保存文件失败")))
+    if (!AskToSave(Table().leaveSaveFailureText))
         return -1;
     ClearPage();
     SetModified(false);
@@ -466,18 +509,23 @@ void BatchPageCore::ClearPage()
     m_bEntryOpen = false;
     m_bRowPending = false;
     m_bQuickSave = false;
+    m_bAskFlag = false;
 }
 
 // ---- text files ----
 
-QString BatchPageCore::TxtFileText(const QList<QStringList>& rows) const
+QString BatchPageCore::TxtFileText(const QList<QStringList>& rows, bool* cancelled) const
 {
     QString text;
     text.reserve((rows.size() + 1) * 80);
     text += Table().txtHeader;
     text += QLatin1String("\r\n");
-    for (const QStringList& row : rows) {
-        m_rules.AppendTxtLine(row, text);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (cancelled && !GoOn(i, rows.size())) {
+            *cancelled = true;
+            return QString();
+        }
+        m_rules.AppendTxtLine(rows.at(i), text);
         text += QLatin1String("\r\n");
     }
     return text;
@@ -499,6 +547,7 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
         m_strSavePath = path;
         m_bPathChosen = true;
         m_bSavePathChosen = true;
+        m_bAskFlag = true;
     } else if (m_bQuickSave && !m_strSavePath.isEmpty()) {
         path = m_strSavePath;
     } else if (!name.isEmpty()) {
@@ -510,7 +559,10 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     } else {
         return 0;
     }
-    if (!FileSaver::save(path, AnsiCodec::encode(TxtFileText(rows))).ok)
+    // Built in memory first: a cancelled export leaves any earlier file as it was.
+    bool cancelled = false;
+    const QString text = TxtFileText(rows, &cancelled);
+    if (cancelled || !FileSaver::save(path, AnsiCodec::encode(text)).ok)
         return 0;
     ShowMessage(QStringLiteral("导出文本成功"), QString());
     return 1;
@@ -567,6 +619,27 @@ int BatchPageCore::SaveAsTxt()
         return 0;
     }
     // The rows found by a search are not the whole batch.
+    if (!m_searchShown)
+        SetModified(false);
+    return 1;
+}
+
+int BatchPageCore::SaveData()
+{
+    const QList<QStringList> rows = VisibleRows();
+    if (rows.size() > Table().recordLimit) {
+        ShowMessage(Table().saveLimitText, kCaption);
+        return 0;
+    }
+    m_bQuickSave = true;
+    // Never a bare default name in whatever the current folder is.
+    const bool ask = m_bAskFlag || m_strSavePath.isEmpty();
+    const int written = ExportTxt(rows, DefaultFileName(), ask);
+    m_bQuickSave = false;
+    if (!written) {
+        ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
+        return 0;
+    }
     if (!m_searchShown)
         SetModified(false);
     return 1;
@@ -635,6 +708,8 @@ void BatchPageCore::AppendImported(const QVector<QStringList>& rows, const QVect
     m_main->AppendRows(rows);
     for (int i = 0; i < amounts.size(); ++i)
         m_amounts.Set(first + i, amounts.at(i));
+    if (!rows.isEmpty())
+        m_totalsShown = TotalsShown::Counted;
 }
 
 int BatchPageCore::OpenTxt(const QString& path)
@@ -664,13 +739,20 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     int dataLines = 0;
     int refused = 0;
     int result = 0;
+    bool cancelled = false;
     bool beforeFirstLine = true;
     ImportLineReader reader(&file);
     QString text;
-    ImportLineReader::Result next;
-    while ((next = reader.Next(text)) != ImportLineReader::Result::End) {
+    for (;;) {
+        if (!GoOn(file.pos(), file.size())) {
+            cancelled = true;
+            break;
+        }
+        const ImportLineReader::Result next = reader.Next(text);
+        if (next == ImportLineReader::Result::End)
+            break;
         if (next == ImportLineReader::Result::TooLong) {
-            Notice(reader.LineErrorMessage());
+            Show(table.txtFormatErrorShownIn, reader.LineErrorMessage());
             result = kImportFormatError;
             break;
         }
@@ -681,15 +763,17 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
             continue;
         if (rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
-            rows.clear();
-            amounts.clear();
+            if (table.importLimitEmptiesList) {
+                rows.clear();
+                amounts.clear();
+            }
             result = kImportLimit;
             break;
         }
         ++dataLines;
         BatchRecord record(table.fieldCount);
         if (!m_rules.ParseTxtLine(text, record)) {
-            Notice(reader.LineErrorMessage());
+            Show(table.txtFormatErrorShownIn, reader.LineErrorMessage());
             result = kImportFormatError;
             break;
         }
@@ -698,7 +782,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     }
     file.close();
     AppendImported(rows, amounts);
-    EndImport(result, refused == 0);
+    EndImport(result, !cancelled && refused == 0);
     if (result < 0)
         return result;
     if (table.importSumColumn != 0)
@@ -725,7 +809,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     const WorkbookRange range = reader.usedRange();
     // Sheet column c is record field c, wherever the used range begins.
     const int lastColumn = range.lastColumn();
-    if (lastColumn > table.columnCount()) {
+    if (table.refuseWiderSheet && lastColumn > table.columnCount()) {
         ShowMessage(QStringLiteral("excel文件格式与列表格式不匹配"), QString());
         return kImportCancelled;
     }
@@ -736,11 +820,16 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     int refused = 0;
     int result = 0;
     bool complete = true;
-    // The first used row is the header; every row below it to the last used
-    // row is read.
-    for (int r = range.firstRow + 1; r <= range.lastRow(); ++r) {
-        if (r - range.firstRow > table.recordLimit) {
-            Notice(table.excelLimitText);
+    // The header is the first used row (or sheet row 1); every row below it
+    // to the last used row is read.
+    const int headerRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
+    for (int r = headerRow + 1; r <= range.lastRow(); ++r) {
+        if (!GoOn(r - headerRow - 1, range.lastRow() - headerRow)) {
+            complete = false;
+            break;
+        }
+        if (r - headerRow > table.recordLimit) {
+            Show(table.excelLimitShownIn, table.excelLimitText);
             complete = false;
             break;
         }
@@ -761,7 +850,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
             cells << *text;
         }
         if (badCell) {
-            ShowMessage(kCellFormatMessage, QString());
+            Show(table.cellFormatErrorShownIn, kCellFormatMessage, QString());
             result = kImportCancelled;
             break;
         }
@@ -770,7 +859,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
         ++counted;
         if (numberInDigits) {
             // A spreadsheet number has lost the digits after the 15th already.
-            ShowMessage(kCellFormatMessage, QString());
+            Show(table.cellFormatErrorShownIn, kCellFormatMessage, QString());
             ++refused;
             continue;
         }
@@ -824,6 +913,9 @@ int BatchPageCore::ExportExcelFile(const QString& path)
     for (int c = 0; c < Table().excelHeaders.size(); ++c)
         writer.setText(1, c + 1, Table().excelHeaders.at(c));
     for (int i = 0; i < rows.size(); ++i) {
+        // Cancelled: nothing is saved, an earlier file stays as it was.
+        if (!GoOn(i, rows.size()))
+            return 0;
         const QStringList cells = m_rules.ExcelRow(rows.at(i));
         for (int c = 0; c < cells.size(); ++c)
             writer.setText(i + 2, c + 1, cells.at(c));

@@ -74,6 +74,14 @@ public:
     // The parent of the message boxes and dialogs the flows open.
     void SetDialogParent(QWidget* parent) { m_parent = parent; }
 
+    // Called before each record of the text and workbook imports and
+    // exports with the work done and the whole (bytes of a text file read,
+    // rows of a sheet or a list); false cancels. A cancelled import keeps the
+    // rows taken before; a cancelled export writes nothing and reports
+    // failure. By default every run goes to its end.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
+
     // ---- state ----
     bool Modified() const { return *m_modified != 0; }
     void SetModified(bool on) { *m_modified = on ? 1 : 0; }
@@ -85,11 +93,15 @@ public:
     bool PathChosen() const { return m_bPathChosen; }
     bool QuickSave() const { return m_bQuickSave; }
     QString SavePath() const { return m_strSavePath; }
+    // The payroll pages' ask flag: the next 保存数据 shows the save dialog.
+    bool AskFlag() const { return m_bAskFlag; }
 
     // ---- totals ----
     // Sets the amount of a row from its text (a text that is no amount
     // counts 0).
     void UpdateListTotals(int row, const QString& amountText);
+    // Empties the amounts; the totals read the page's reset texts until the
+    // next row is written or deleted.
     void ClearTotals();
     // The committed rows of the main list (the pending row of an open entry
     // is not one).
@@ -131,6 +143,9 @@ public:
     // shown, that found row and its twin in the main list. Asks first. True
     // when a row went.
     bool DeleteSelected(int selectedRow);
+    // 删除全部: asks the page's question, then empties the list; the totals
+    // read the page's 删除全部 texts. True when the rows went.
+    bool DeleteAll();
 
     // ---- search ----
     // 查找: fills the search list with the main-list rows that match in
@@ -164,11 +179,15 @@ public:
     // 保存为TXT, 保存: 1 written, 0 not.
     int SaveAsTxt();
     int Save();
+    // 保存数据 of the payroll pages: to the remembered file, or through the
+    // save dialog while the ask flag is set (or no file is remembered).
+    int SaveData();
     // The text writer: rows to name (asked when ask), "导出文本成功" on
     // success. 1 written, 0 not.
     int ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask);
     // The text of the file (header and records, CR LF) and its GBK bytes.
-    QString TxtFileText(const QList<QStringList>& rows) const;
+    // With `cancelled`, the progress callback runs per row and may stop it.
+    QString TxtFileText(const QList<QStringList>& rows, bool* cancelled = nullptr) const;
 
     // ---- workbooks ----
     // 打开Excel: the unsaved-data question, the list emptied, the workbook
@@ -200,6 +219,9 @@ private:
     // Checks an imported record and, when accepted, adds its row and amount.
     bool TakeImported(BatchRecord& record, int number, QVector<QStringList>& rows, QVector<Money>& amounts);
     void AppendImported(const QVector<QStringList>& rows, const QVector<Money>& amounts);
+    // A text of the file flows where the page shows it.
+    void Show(ShownIn where, const QString& text, const QString& caption = QStringLiteral("提示"));
+    bool GoOn(qint64 done, qint64 total) const { return !m_progress || m_progress(done, total); }
     int ListInUseCount() const;
     // The main-list row a selected row of the list in use stands for; -1: none.
     int MainRowOf(int selectedRow) const;
@@ -211,8 +233,11 @@ private:
     int* m_modified;
     QWidget* m_parent = nullptr;
     std::function<void(const QString&)> m_notice;
+    Progress m_progress;
 
     RowAmountMap m_amounts;
+    enum class TotalsShown { Counted, Reset, DeletedAll };
+    TotalsShown m_totalsShown = TotalsShown::Reset;
     bool m_bModifying = false;
     int m_editRow = -1; // the main-list row an open 修改 writes to
     bool m_bRowPending = false;
@@ -220,6 +245,7 @@ private:
     bool m_bPathChosen = false;
     bool m_bSaveEnabled = false;
     bool m_bQuickSave = false;
+    bool m_bAskFlag = false;
     bool m_searchShown = false;
     bool m_modifiedBeforeEntry = false;
     QString m_strSavePath;

@@ -27,6 +27,30 @@ QString ImportedAmountText(const QString& field)
     return field.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + field : field;
 }
 
+BatchPageControls BatchPageControls::PayrollFamily()
+{
+    BatchPageControls c;
+    c.newRecord.id = 1229;
+    c.commit.id = 1230;
+    c.modify.id = 1231;
+    c.cancel.id = 1232;
+    c.remove.id = 1233;
+    c.removeAll.id = 1242;
+    c.openTxt.id = 1235;
+    c.save = {1236, QStringLiteral("保存数据")};
+    c.openExcel = {1237, QStringLiteral("打开EXCEL")};
+    c.exit.id = 1239;
+    c.saveAsTxt.id = 1241;
+    c.saveAsExcel = {1244, QStringLiteral("保存为EXCEL")};
+    c.mainList = 1227;
+    c.searchList = 0;
+    c.countLabel = {1432, QStringLiteral("总人数:")};
+    c.count = 1433;
+    c.totalLabel = {1434, QStringLiteral("总金额:")};
+    c.total = 1435;
+    return c;
+}
+
 QString RecordMessage(int number, const QString& rest)
 {
     return QStringLiteral("第%1条数据，").arg(number) + rest;

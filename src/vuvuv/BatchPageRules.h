@@ -41,6 +41,50 @@ struct BatchColumn {
     int width = 100;
 };
 
+// One push button or label of a batch page: its control id (its objectName)
+// and its text. Id 0: the page has no such control.
+struct BatchControl {
+    int id = 0;
+    QString text;
+};
+
+// The control ids of a batch page. The transfer pages share one family; the
+// payroll-style pages another (PayrollFamily).
+struct BatchPageControls {
+    BatchControl newRecord{1045, QStringLiteral("新增")};
+    BatchControl commit{1044, QStringLiteral("确定")};
+    BatchControl cancel{1043, QStringLiteral("取消")};
+    BatchControl modify{1046, QStringLiteral("修改")};
+    BatchControl remove{1047, QStringLiteral("删除")};
+    BatchControl removeAll{0, QStringLiteral("删除全部")};
+    BatchControl exit{1086, QStringLiteral("退出")};
+    BatchControl openTxt{1049, QStringLiteral("打开TXT")};
+    BatchControl saveAsTxt{1053, QStringLiteral("保存为TXT")};
+    BatchControl save{1048, QStringLiteral("保存")};
+    BatchControl openExcel{1540, QStringLiteral("打开Excel")};
+    BatchControl saveAsExcel{1410, QStringLiteral("保存为Excel")};
+    int mainList = 1057;
+    int searchList = 1066; // 0: no search
+    int totalsFrame = 1449;
+    BatchControl countLabel{1438, QStringLiteral("总笔数:")};
+    int count = 1421;
+    BatchControl totalLabel{1440, QStringLiteral("总金额:")};
+    int total = 1226;
+
+    // Ids 1229 to 1244 and list 1227, with 删除全部 and 保存数据 and no search.
+    static BatchPageControls PayrollFamily();
+};
+
+// One search field button (1037, 1040, 1041 in that order): its caption and
+// the list column it searches.
+struct BatchSearchField {
+    QString caption;
+    int column = 0;
+};
+
+// Where a page shows a text of its file flows.
+enum class ShownIn { NoticeBox, MessageBox };
+
 // The table of one batch page: what the shared template needs to know about
 // the page. Each page is this table plus the few behaviours below.
 struct BatchPageTable {
@@ -87,9 +131,34 @@ struct BatchPageTable {
     QList<int> fuzzyAnywhereColumns;
     QList<int> twinColumns;
 
+    // Search fields, in the order of their buttons (buttons beyond them are
+    // hidden); the column the hidden 1032 searches.
+    QList<BatchSearchField> searchFields;
+    int hiddenSearchColumn = 0;
+
+    // Imports and saves.
+    bool importLimitEmptiesList = true; // the text import at its limit keeps nothing
+    ShownIn txtFormatErrorShownIn = ShownIn::NoticeBox;
+    ShownIn excelLimitShownIn = ShownIn::NoticeBox;
+    ShownIn cellFormatErrorShownIn = ShownIn::MessageBox;
+    bool excelReadsFromSheetRow2 = false; // else from the row below the first used row
+    bool refuseWiderSheet = true;         // a sheet wider than the list is refused
+    QString leaveSaveFailureText = QStringLiteral("保存文件失败");
+    QString leaveNameTimeFormat = QStringLiteral("%Y%m%d%H%M%S"); // the name the leave question proposes
+    QString deleteAllQuestion; // 删除全部
+
+    // Totals under the list: formats ("%d", "%.2lf" stand for the numbers),
+    // the texts after ClearTotals and after 删除全部.
     QString countFormat = QStringLiteral("%d");
+    QString totalFormat = QStringLiteral("%.2lf");
     QString countResetText = QStringLiteral("0");
     QString totalResetText = QStringLiteral("0.00");
+    QString countDeleteAllText = QStringLiteral("0");
+    QString totalDeleteAllText = QStringLiteral("0.00");
+    bool showTotals = true;
+    bool showAmountWords = false;
+
+    BatchPageControls controls;
 
     int columnCount() const { return int(columns.size()); }
 };

@@ -54,6 +54,11 @@ BatchTransferRules::BatchTransferRules()
     t.excelDigitColumns = {1};
 
     t.fuzzyAnywhereColumns = {1, 4, 5};
+    t.searchFields = {{QStringLiteral("收款人账号"), ColAccount},
+                      {QStringLiteral("收款人名称"), ColName},
+                      {QStringLiteral("金额"), ColAmount}};
+    // The hidden field button stands for the payee account too.
+    t.hiddenSearchColumn = ColAccount;
 }
 
 const BatchTransferRules& BatchTransferRules::instance()

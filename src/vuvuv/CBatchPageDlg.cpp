@@ -35,8 +35,7 @@ constexpr int kFormTop = 30;
 constexpr int kFormHeight = 64;
 constexpr int kButtonTop = 100;
 constexpr int kButtonHeight = 26;
-constexpr int kSearchTop = 134;
-constexpr int kSearchHeight = 44;
+constexpr int kBandTop = 134;
 
 // Column 0 right-aligned, the others centred.
 class BatchListDelegate final : public QStyledItemDelegate {
@@ -76,103 +75,56 @@ void SetUpBatchList(CListControl* list, const qf::BatchPageTable& table)
 } // namespace
 
 CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, const QString& breadcrumb,
-                             const QList<SearchField>& searchFields, QWidget* parent)
+                             QWidget* parent)
     : CBaseDialog(templateId, parent),
       m_listMain(new CListControl(this)),
-      m_listSearch(new CListControl(this)),
-      m_core(rules, m_listMain->Model(), m_listSearch->Model(), &m_bModified),
-      m_searchFields(searchFields)
+      m_listSearch(rules.Table().controls.searchList ? new CListControl(this) : nullptr),
+      m_core(rules, m_listMain->Model(), m_listSearch ? m_listSearch->Model() : nullptr, &m_bModified)
 {
+    const qf::BatchPageControls& ids = Controls();
     m_staticBreadcrumb = new QLabel(breadcrumb, this);
     m_staticBreadcrumb->setObjectName(QStringLiteral("1426"));
 
     m_formArea = new QWidget(this);
     m_formArea->setObjectName(QStringLiteral("m_formArea"));
 
-    m_btnNew = MakeButton(QStringLiteral("新增"), 1045, this);
-    m_btnOk = MakeButton(QStringLiteral("确定"), 1044, this);
-    m_btnCancel = MakeButton(QStringLiteral("取消"), 1043, this);
-    m_btnModify = MakeButton(QStringLiteral("修改"), 1046, this);
-    m_btnDelete = MakeButton(QStringLiteral("删除"), 1047, this);
-    m_btnOpenTxt = MakeButton(QStringLiteral("打开TXT"), 1049, this);
-    m_btnSaveAsTxt = MakeButton(QStringLiteral("保存为TXT"), 1053, this);
-    m_btnSave = MakeButton(QStringLiteral("保存"), 1048, this);
-    m_btnOpenExcel = MakeButton(QStringLiteral("打开Excel"), 1540, this);
-    m_btnSaveAsExcel = MakeButton(QStringLiteral("保存为Excel"), 1410, this);
-    m_btnExit = MakeButton(QStringLiteral("退出"), 1086, this);
+    m_btnNew = MakeButton(ids.newRecord, QStringLiteral("m_btnNew"), this);
+    m_btnOk = MakeButton(ids.commit, QStringLiteral("m_btnOk"), this);
+    m_btnCancel = MakeButton(ids.cancel, QStringLiteral("m_btnCancel"), this);
+    m_btnModify = MakeButton(ids.modify, QStringLiteral("m_btnModify"), this);
+    m_btnDelete = MakeButton(ids.remove, QStringLiteral("m_btnDelete"), this);
+    m_btnOpenTxt = MakeButton(ids.openTxt, QStringLiteral("m_btnOpenTxt"), this);
+    m_btnSaveAsTxt = MakeButton(ids.saveAsTxt, QStringLiteral("m_btnSaveAsTxt"), this);
+    m_btnSave = MakeButton(ids.save, QStringLiteral("m_btnSave"), this);
+    m_btnOpenExcel = MakeButton(ids.openExcel, QStringLiteral("m_btnOpenExcel"), this);
+    m_btnSaveAsExcel = MakeButton(ids.saveAsExcel, QStringLiteral("m_btnSaveAsExcel"), this);
+    m_btnExit = MakeButton(ids.exit, QStringLiteral("m_btnExit"), this);
+    m_buttonRow = {m_btnNew,      m_btnOk,           m_btnCancel,      m_btnModify, m_btnDelete, m_btnOpenTxt,
+                   m_btnSaveAsTxt, m_btnSave, m_btnOpenExcel, m_btnSaveAsExcel, m_btnExit};
 
-    // The search frame: field buttons, match buttons, query or amount range.
-    m_frameSearch = new QGroupBox(this);
-    m_frameSearch->setObjectName(QStringLiteral("1448"));
-    auto* searchLabel = new QLabel(QStringLiteral("查询条件:"), m_frameSearch);
-    searchLabel->setGeometry(10, 12, 62, 20);
-    m_searchLabels << searchLabel;
-    const int fieldIds[4] = {1037, 1040, 1041, 1032};
-    int x = 74;
-    for (int i = 0; i < 4; ++i) {
-        const QString caption = i < 3 && i < m_searchFields.size() ? m_searchFields.at(i).caption : QString();
-        m_radioField[i] = new QRadioButton(caption, m_frameSearch);
-        m_radioField[i]->setObjectName(QString::number(fieldIds[i]));
-        m_radioField[i]->setAutoExclusive(false);
-        const int width = i == 2 ? 58 : 96;
-        m_radioField[i]->setGeometry(x, 12, width, 20);
-        x += width;
-        connect(m_radioField[i], &QRadioButton::clicked, this, [this, i] { OnFieldOption(i); });
+    m_listMain->setObjectName(QString::number(ids.mainList));
+    if (m_listSearch) {
+        m_listSearch->setObjectName(QString::number(ids.searchList));
+        m_listSearch->hide();
     }
-    m_radioField[3]->hide(); // stands for the first field button
-    x = 74 + 96 + 96 + 58 + 16;
-    m_radioExact = new QRadioButton(QStringLiteral("精确匹配"), m_frameSearch);
-    m_radioExact->setObjectName(QStringLiteral("1042"));
-    m_radioExact->setAutoExclusive(false);
-    m_radioExact->setGeometry(x, 12, 84, 20);
-    m_radioFuzzy = new QRadioButton(QStringLiteral("模糊查询"), m_frameSearch);
-    m_radioFuzzy->setObjectName(QStringLiteral("1052"));
-    m_radioFuzzy->setAutoExclusive(false);
-    m_radioFuzzy->setGeometry(x + 84, 12, 84, 20);
-    connect(m_radioExact, &QRadioButton::clicked, this, &CBatchPageDlg::OnExactOption);
-    connect(m_radioFuzzy, &QRadioButton::clicked, this, &CBatchPageDlg::OnFuzzyOption);
-    x += 176;
-    m_editQuery = new QLineEdit(m_frameSearch);
-    m_editQuery->setObjectName(QStringLiteral("1076"));
-    m_editQuery->setGeometry(x, 10, 170, 24);
-    m_editLow = new QLineEdit(m_frameSearch);
-    m_editLow->setObjectName(QStringLiteral("1038"));
-    m_editLow->setGeometry(x, 10, 72, 24);
-    m_editRangeDash = new QLineEdit(QStringLiteral("--"), m_frameSearch);
-    m_editRangeDash->setObjectName(QStringLiteral("1067"));
-    m_editRangeDash->setReadOnly(true);
-    m_editRangeDash->setFrame(false);
-    m_editRangeDash->setAlignment(Qt::AlignCenter);
-    m_editRangeDash->setGeometry(x + 73, 10, 24, 24);
-    m_editHigh = new QLineEdit(m_frameSearch);
-    m_editHigh->setObjectName(QStringLiteral("1039"));
-    m_editHigh->setGeometry(x + 98, 10, 72, 24);
-    for (QWidget* range : {static_cast<QWidget*>(m_editLow), static_cast<QWidget*>(m_editRangeDash),
-                           static_cast<QWidget*>(m_editHigh)})
-        range->hide();
-    x += 180;
-    m_btnFind = MakeButton(QStringLiteral("查找"), 1051, m_frameSearch);
-    m_btnFind->setGeometry(x, 9, 72, kButtonHeight);
-    m_btnReturn = MakeButton(QStringLiteral("返回"), 1033, m_frameSearch);
-    m_btnReturn->setGeometry(x + 78, 9, 72, kButtonHeight);
-
-    m_listMain->setObjectName(QStringLiteral("1057"));
-    m_listSearch->setObjectName(QStringLiteral("1066"));
-    m_listSearch->hide();
 
     m_frameTotals = new QGroupBox(this);
-    m_frameTotals->setObjectName(QStringLiteral("1449"));
-    m_staticCountLabel = new CMyTransparentStatic(QStringLiteral("总笔数:"), this);
-    m_staticCountLabel->setObjectName(QStringLiteral("1438"));
+    m_frameTotals->setObjectName(QString::number(ids.totalsFrame));
+    m_staticCountLabel = new CMyTransparentStatic(ids.countLabel.text, this);
+    m_staticCountLabel->setObjectName(QString::number(ids.countLabel.id));
     m_staticCount = new CMyTransparentStatic(m_core.Table().countResetText, this);
-    m_staticCount->setObjectName(QStringLiteral("1421"));
-    m_staticTotalLabel = new CMyTransparentStatic(QStringLiteral("总金额:"), this);
-    m_staticTotalLabel->setObjectName(QStringLiteral("1440"));
+    m_staticCount->setObjectName(QString::number(ids.count));
+    m_staticTotalLabel = new CMyTransparentStatic(ids.totalLabel.text, this);
+    m_staticTotalLabel->setObjectName(QString::number(ids.totalLabel.id));
     m_staticTotal = new CMyTransparentStatic(m_core.Table().totalResetText, this);
-    m_staticTotal->setObjectName(QStringLiteral("1226"));
+    m_staticTotal->setObjectName(QString::number(ids.total));
+    for (QWidget* totals : {static_cast<QWidget*>(m_frameTotals), static_cast<QWidget*>(m_staticCountLabel),
+                            static_cast<QWidget*>(m_staticCount), static_cast<QWidget*>(m_staticTotalLabel),
+                            static_cast<QWidget*>(m_staticTotal)})
+        totals->setVisible(m_core.Table().showTotals);
     m_staticAmountWords = new CMyTransparentStatic(QString(), this);
     m_staticAmountWords->setObjectName(QStringLiteral("m_staticAmountWords"));
-    m_staticAmountWords->hide();
+    m_staticAmountWords->setVisible(m_core.Table().showAmountWords);
 
     connect(m_btnNew, &QPushButton::clicked, this, &CBatchPageDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CBatchPageDlg::OnCommit);
@@ -185,10 +137,9 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
     connect(m_btnSave, &QPushButton::clicked, this, &CBatchPageDlg::OnSave);
     connect(m_btnOpenExcel, &QPushButton::clicked, this, &CBatchPageDlg::OnOpenExcel);
     connect(m_btnSaveAsExcel, &QPushButton::clicked, this, &CBatchPageDlg::OnSaveAsExcel);
-    connect(m_btnFind, &QPushButton::clicked, this, &CBatchPageDlg::OnFind);
-    connect(m_btnReturn, &QPushButton::clicked, this, &CBatchPageDlg::OnReturn);
     connect(m_listMain, &CListControl::SelectionChanged, this, &CBatchPageDlg::OnMainSelectionChanged);
-    connect(m_listSearch, &CListControl::SelectionChanged, this, &CBatchPageDlg::OnSearchSelectionChanged);
+    if (m_listSearch)
+        connect(m_listSearch, &CListControl::SelectionChanged, this, &CBatchPageDlg::OnSearchSelectionChanged);
     m_listMain->viewport()->installEventFilter(this);
 
     m_core.SetDialogParent(this);
@@ -218,13 +169,22 @@ QPushButton* CBatchPageDlg::MakeButton(const QString& text, int id, QWidget* par
     return button;
 }
 
+QPushButton* CBatchPageDlg::MakeButton(const qf::BatchControl& control, const QString& memberName, QWidget* parent)
+{
+    QPushButton* button = MakeButton(control.text, control.id, parent);
+    if (control.id == 0) {
+        button->setObjectName(memberName);
+        button->hide();
+    }
+    return button;
+}
+
 void CBatchPageDlg::InitPage()
 {
     m_core.SetupColumns();
     SetUpBatchList(m_listMain, m_core.Table());
-    SetUpBatchList(m_listSearch, m_core.Table());
-    SetOptionChecked(m_radioField[3], true);
-    SetOptionChecked(m_radioExact, true);
+    if (m_listSearch)
+        SetUpBatchList(m_listSearch, m_core.Table());
     DisableEntry();
     ResetForm(1);
     LayoutPage();
@@ -235,20 +195,13 @@ void CBatchPageDlg::InitPage()
 void CBatchPageDlg::ResetForm(int clearModified)
 {
     DisableEntry();
-    for (QWidget* w : {static_cast<QWidget*>(m_btnNew), static_cast<QWidget*>(m_btnExit),
-                       static_cast<QWidget*>(m_btnFind), static_cast<QWidget*>(m_btnReturn),
-                       static_cast<QWidget*>(m_btnOpenTxt), static_cast<QWidget*>(m_btnSaveAsTxt),
-                       static_cast<QWidget*>(m_radioExact), static_cast<QWidget*>(m_radioFuzzy)})
+    for (QWidget* w : {m_btnNew, m_btnExit, m_btnOpenTxt, m_btnSaveAsTxt})
         w->setEnabled(true);
-    for (QRadioButton* field : m_radioField)
-        field->setEnabled(true);
     if (m_listMain->GetItemCount() == 0) {
         m_staticAmountWords->clear();
         RefreshForm();
     } else {
         m_btnDelete->setEnabled(true);
-        m_editQuery->setEnabled(true);
-        OnExactOption();
         if (isVisible())
             m_listMain->setFocus();
     }
@@ -256,6 +209,7 @@ void CBatchPageDlg::ResetForm(int clearModified)
     // clears it, so committed rows are never dropped without the question.
     if (clearModified)
         ClearOptionButtons();
+    AfterResetForm(clearModified);
     RepaintFrames();
 }
 
@@ -351,14 +305,16 @@ void CBatchPageDlg::DisableEntry()
 {
     for (QWidget* w : EntryControls())
         w->setEnabled(false);
-    for (QWidget* w : {m_btnNew, m_btnModify, m_btnDelete, m_btnOk, m_btnCancel, m_btnExit, m_btnOpenTxt,
-                       m_btnSaveAsTxt, m_btnSave})
-        w->setEnabled(false);
+    // Every button of the row but the workbook ones.
+    for (QPushButton* w : std::as_const(m_buttonRow)) {
+        if (w != m_btnOpenExcel && w != m_btnSaveAsExcel)
+            w->setEnabled(false);
+    }
 }
 
 void CBatchPageDlg::RepaintFrames()
 {
-    m_frameSearch->update();
+    RepaintBand();
     m_frameTotals->update();
     update();
 }
@@ -379,19 +335,19 @@ void CBatchPageDlg::LayoutPage()
     m_formArea->setGeometry(kLeft, kFormTop, std::max(clientWidth - 50, 860), kFormHeight);
 
     int x = kLeft;
-    for (QPushButton* b : {m_btnNew, m_btnOk, m_btnCancel, m_btnModify, m_btnDelete, m_btnOpenTxt, m_btnSaveAsTxt,
-                           m_btnSave, m_btnOpenExcel, m_btnSaveAsExcel, m_btnExit}) {
+    for (QPushButton* b : std::as_const(m_buttonRow)) {
+        if (b->isHidden() && b->objectName().startsWith(QLatin1String("m_")))
+            continue; // a role the page lacks
         const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
         b->setGeometry(x, kButtonTop, w, kButtonHeight);
         x += w + 6;
     }
-    m_frameSearch->setGeometry(kLeft, kSearchTop, std::max(clientWidth - 50, 860), kSearchHeight);
-
-    const int listX = m_frameSearch->x();
-    const int listY = m_frameSearch->geometry().bottom() + 1 + 10;
+    const int listX = kLeft;
+    const int listY = LayoutBand(kLeft, kBandTop, std::max(clientWidth - 50, 860));
     const QRect listRect(listX, listY, clientWidth - 50, (clientBottom - 120) - listY);
     m_listMain->setGeometry(listRect);
-    m_listSearch->setGeometry(listRect);
+    if (m_listSearch)
+        m_listSearch->setGeometry(listRect);
 
     m_frameTotals->setGeometry(listX + 400, clientBottom - 118, 350, 30);
     const int textY = clientBottom - 110;
@@ -432,8 +388,9 @@ void CBatchPageDlg::UpdateAmountWords()
 
 void CBatchPageDlg::ShowListOfCore()
 {
-    const bool search = m_core.SearchShown();
-    m_listSearch->setVisible(search);
+    const bool search = m_core.SearchShown() && m_listSearch;
+    if (m_listSearch)
+        m_listSearch->setVisible(search);
     m_listMain->setVisible(!search);
 }
 
@@ -442,11 +399,6 @@ void CBatchPageDlg::SelectRow(CListControl* list, int row)
     list->ClearSelection();
     list->SetItemSelected(row, true);
     list->EnsureVisible(row);
-}
-
-bool CBatchPageDlg::AmountFieldChosen() const
-{
-    return m_radioField[2]->isChecked();
 }
 
 // ---- entry ----
@@ -465,6 +417,7 @@ void CBatchPageDlg::OnNew()
     SelectRow(m_listMain, row);
     m_listMain->setFocus();
     RefreshTotals();
+    AfterNew();
 }
 
 void CBatchPageDlg::OnCommit()
@@ -539,6 +492,7 @@ void CBatchPageDlg::OnDelete()
     ResetForm(1);
     RepaintFrames();
     RefreshTotals();
+    AfterDelete();
 }
 
 void CBatchPageDlg::OnExit()
@@ -637,80 +591,6 @@ void CBatchPageDlg::OnSaveAsExcel()
 {
     m_core.SaveAsExcel();
     RepaintFrames();
-}
-
-// ---- search ----
-
-void CBatchPageDlg::OnFind()
-{
-    int column = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (m_radioField[i]->isChecked()) {
-            const int field = i == 3 ? 0 : i;
-            column = field < m_searchFields.size() ? m_searchFields.at(field).column : 0;
-            break;
-        }
-    }
-    if (m_core.Search(column, m_radioExact->isChecked(), m_editQuery->text(), m_editLow->text(), m_editHigh->text())
-        == qf::BatchPageCore::kSearchRefused) {
-        m_editLow->setFocus();
-        return;
-    }
-    ShowListOfCore();
-    m_listSearch->setFocus();
-}
-
-void CBatchPageDlg::OnReturn()
-{
-    m_core.ReturnFromSearch();
-    ShowListOfCore();
-    for (int i = 0; i < 3; ++i)
-        SetOptionChecked(m_radioField[i], false);
-    SetOptionChecked(m_radioField[3], true);
-    SetOptionChecked(m_radioExact, false);
-    SetOptionChecked(m_radioFuzzy, false);
-    m_editQuery->clear();
-    m_editLow->clear();
-    m_editHigh->clear();
-}
-
-void CBatchPageDlg::ShowSearchBox(bool queryBox)
-{
-    m_editQuery->setVisible(queryBox);
-    m_editQuery->setEnabled(queryBox);
-    for (QLineEdit* range : {m_editLow, m_editRangeDash, m_editHigh})
-        range->setVisible(!queryBox);
-}
-
-void CBatchPageDlg::OnFieldOption(int index)
-{
-    for (int i = 0; i < 4; ++i)
-        SetOptionChecked(m_radioField[i], i == index);
-    m_editQuery->clear();
-    if (index == 2 && m_radioFuzzy->isChecked()) {
-        ShowSearchBox(false);
-        SetOptionChecked(m_radioExact, false);
-        return;
-    }
-    ShowSearchBox(true);
-    SetOptionChecked(m_radioExact, true);
-    SetOptionChecked(m_radioFuzzy, false);
-}
-
-void CBatchPageDlg::OnExactOption()
-{
-    SetOptionChecked(m_radioExact, true);
-    SetOptionChecked(m_radioFuzzy, false);
-    if (AmountFieldChosen())
-        ShowSearchBox(true);
-}
-
-void CBatchPageDlg::OnFuzzyOption()
-{
-    SetOptionChecked(m_radioFuzzy, true);
-    SetOptionChecked(m_radioExact, false);
-    if (AmountFieldChosen())
-        ShowSearchBox(false);
 }
 
 // ---- window ----

@@ -15,24 +15,19 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// The widget half of every e-banking batch page: the two lists, the totals
-// row, the entry, list, search and file buttons with their states, the
-// search controls, the layout and the leave question, all driven by the
-// page's rules through BatchPageCore. A page derives from it, builds its
-// entry form in FormArea() and moves texts between that form and records;
-// its constructor ends with InitPage().
+// The widget half of every e-banking batch page: the lists, the totals row,
+// the entry and file buttons with their states, the layout and the leave
+// question, all driven by the page's rules through BatchPageCore; control
+// ids and texts come from the page's table. Two layers build on it: the
+// search pages (CBatchSearchPageDlg) and the payroll-style pages
+// (CBatchPayrollPageDlg). A page derives from a layer, builds its entry form
+// in FormArea() and moves texts between that form and records; its
+// constructor ends with InitPage().
 class CBatchPageDlg : public CBaseDialog {
     Q_OBJECT
 public:
-    // One of the three search field buttons (1037, 1040, 1041): its caption
-    // and the list column it searches.
-    struct SearchField {
-        QString caption;
-        int column = 0;
-    };
-
     CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, const QString& breadcrumb,
-                  const QList<SearchField>& searchFields, QWidget* parent = nullptr);
+                  QWidget* parent = nullptr);
     ~CBatchPageDlg() override;
 
     qf::BatchPageCore& Core() { return m_core; }
@@ -74,8 +69,6 @@ public slots:
     void OnSave();         // 保存 1048
     void OnOpenExcel();    // 打开Excel 1540
     void OnSaveAsExcel();  // 保存为Excel 1410
-    void OnFind();         // 查找 1051
-    void OnReturn();       // 返回 1033
 
 protected:
     // ---- what each page gives ----
@@ -100,6 +93,15 @@ protected:
     // The amount text of the form, for the capital words.
     virtual QString FormAmountText() const { return QString(); }
 
+    // ---- where a page or a layer does more ----
+    virtual void AfterNew() {}
+    virtual void AfterDelete() {}
+    virtual void AfterResetForm(int clearModified) { Q_UNUSED(clearModified); }
+    // The band between the buttons and the lists (the search frame): laid
+    // out from `top`; returns where the lists begin.
+    virtual int LayoutBand(int left, int top, int width) { Q_UNUSED(left); Q_UNUSED(width); return top; }
+    virtual void RepaintBand() {}
+
     // Where the page builds its entry form (above the search frame).
     QWidget* FormArea() const { return m_formArea; }
     // Ends construction: lists, totals, states (the dialog initialisation).
@@ -107,7 +109,7 @@ protected:
     // Checks or clears an option button, also the checked one of a group.
     static void SetOptionChecked(QAbstractButton* button, bool on);
     // A push button named by its id that Enter never presses.
-    QPushButton* MakeButton(const QString& text, int id, QWidget* parent);
+    static QPushButton* MakeButton(const QString& text, int id, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -121,12 +123,19 @@ protected:
     void RefreshTotals();
     // Capital words of the amount (kept hidden on pages that show none).
     void UpdateAmountWords();
+    // The ids, list and totals texts of the page.
+    const qf::BatchPageControls& Controls() const { return m_core.Table().controls; }
+    // A button of the table's family; a role the page lacks is hidden.
+    QPushButton* MakeButton(const qf::BatchControl& control, const QString& memberName, QWidget* parent);
+    // The buttons of the row above the lists, in their order.
+    QList<QPushButton*> m_buttonRow;
+    void ShowListOfCore();
 
 public:
     // Controls, by their ids.
     QLabel* m_staticBreadcrumb = nullptr;    // 1426
     CListControl* m_listMain = nullptr;      // 1057
-    CListControl* m_listSearch = nullptr;    // 1066
+    CListControl* m_listSearch = nullptr;    // 1066; none without search
     QPushButton* m_btnNew = nullptr;         // 1045
     QPushButton* m_btnOk = nullptr;          // 1044
     QPushButton* m_btnCancel = nullptr;      // 1043
@@ -138,16 +147,6 @@ public:
     QPushButton* m_btnSave = nullptr;        // 1048
     QPushButton* m_btnOpenExcel = nullptr;   // 1540
     QPushButton* m_btnSaveAsExcel = nullptr; // 1410
-    QPushButton* m_btnFind = nullptr;        // 1051
-    QPushButton* m_btnReturn = nullptr;      // 1033
-    QGroupBox* m_frameSearch = nullptr;      // 1448
-    QRadioButton* m_radioField[4] = {};      // 1037, 1040, 1041, hidden 1032
-    QRadioButton* m_radioExact = nullptr;    // 1042
-    QRadioButton* m_radioFuzzy = nullptr;    // 1052
-    QLineEdit* m_editQuery = nullptr;        // 1076
-    QLineEdit* m_editLow = nullptr;          // 1038
-    QLineEdit* m_editHigh = nullptr;         // 1039
-    QLineEdit* m_editRangeDash = nullptr;    // 1067
     QGroupBox* m_frameTotals = nullptr;      // 1449
     CMyTransparentStatic* m_staticCountLabel = nullptr; // 1438
     CMyTransparentStatic* m_staticCount = nullptr;      // 1421
@@ -159,18 +158,10 @@ private:
     void OnMainSelectionChanged();
     void OnSearchSelectionChanged();
     void FillFormFromRow(CListControl* list);
-    void OnFieldOption(int index);
-    void OnExactOption();
-    void OnFuzzyOption();
-    void ShowSearchBox(bool queryBox);
-    void ShowListOfCore();
     void SelectRow(CListControl* list, int row);
     // After an import handler: the buttons as the result leaves them.
     void AfterImport(int result, bool textImport);
-    bool AmountFieldChosen() const;
 
     qf::BatchPageCore m_core;
-    QList<SearchField> m_searchFields;
     QWidget* m_formArea = nullptr;
-    QList<QWidget*> m_searchLabels;
 };

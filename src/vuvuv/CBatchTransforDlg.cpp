@@ -42,11 +42,8 @@ T* Named(T* widget, int id)
 } // namespace
 
 CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
-    : CBatchPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--企业网银相关业务--批量转账--本行批量转账录入"),
-                    {{QStringLiteral("收款人账号"), R::ColAccount},
-                     {QStringLiteral("收款人名称"), R::ColName},
-                     {QStringLiteral("金额"), R::ColAmount}},
-                    parent)
+    : CBatchSearchPageDlg(kTemplateId, R::instance(),
+                          QStringLiteral("首页--企业网银相关业务--批量转账--本行批量转账录入"), parent)
 {
     setObjectName(QStringLiteral("CBatchTransforDlg"));
     QWidget* form = FormArea();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vuvuv/CBatchPageDlg.h"
+#include "vuvuv/CBatchSearchPageDlg.h"
 
 class CAmountEdit;
 class CMyEdit;
@@ -8,7 +8,7 @@ class QComboBox;
 
 // The intra-bank batch transfer page (dialog 371, page code 108): a batch of
 // transfers to payees who hold accounts at this bank.
-class CBatchTransforDlg : public CBatchPageDlg {
+class CBatchTransforDlg : public CBatchSearchPageDlg {
     Q_OBJECT
 public:
     explicit CBatchTransforDlg(QWidget* parent = nullptr);

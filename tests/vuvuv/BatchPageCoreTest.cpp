@@ -4,6 +4,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
+#include "platform/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -411,6 +412,321 @@ TEST_F(BatchPageCoreTest, SaveWritesTheRememberedPathAndAFailedSaveKeepsTheFlag)
     prompt->pushFile(Path(QStringLiteral("f.txt")));
     EXPECT_EQ(core.SaveAsTxt(), 1);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("f.txt"))));
+}
+
+// The transfer page with a limit of three records and one policy of its
+// table changed: what the other batch pages set differently.
+class PolicyRules : public BatchTransferRules {
+public:
+    explicit PolicyRules(const std::function<void(BatchPageTable&)>& change)
+    {
+        m_table.recordLimit = 3;
+        change(m_table);
+    }
+};
+
+// A page over such rules, fresh for each case.
+struct PolicyPage {
+    explicit PolicyPage(const std::function<void(BatchPageTable&)>& change)
+        : rules(change), core(rules, &mainList, &searchList, &modified)
+    {
+        core.SetupColumns();
+        core.SetNoticeHandler([this](const QString& text) { notices << text; });
+    }
+    PolicyRules rules;
+    CListModel mainList;
+    CListModel searchList;
+    int modified = 0;
+    BatchPageCore core;
+    QStringList notices;
+};
+
+using TableChange = std::function<void(BatchPageTable&)>;
+const TableChange kAsTheTransferPage = [](BatchPageTable&) {};
+
+QString TransferLine(int account)
+{
+    return QStringLiteral("%1|甲|1.00|5001|工资|0").arg(account);
+}
+
+void WriteSheet(const QString& path, const QMap<int, QStringList>& rows)
+{
+    WorkbookWriter writer(QStringLiteral("TestSheet"));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        for (int c = 0; c < it->size(); ++c)
+            writer.setText(it.key(), c + 1, it->at(c));
+    }
+    ASSERT_TRUE(writer.save(path).ok);
+}
+
+QStringList SheetTransfer(int account, int extraColumns = 0)
+{
+    QStringList cells{QString::number(account), QStringLiteral("甲"), QStringLiteral("1"), QString(),
+                      QStringLiteral("工资"), QStringLiteral("0")};
+    for (int i = 0; i < extraColumns; ++i)
+        cells << QStringLiteral("x");
+    return cells;
+}
+
+TEST_F(BatchPageCoreTest, TextImportPoliciesOfTheTable)
+{
+    // Four records for a limit of three, or a line of the wrong form.
+    const QStringList tooMany = {TransferLine(1), TransferLine(2), TransferLine(3), TransferLine(4)};
+    const QStringList malformed = {TransferLine(1), QStringLiteral("2|乙")};
+    struct Case {
+        const char* name;
+        TableChange change;
+        QStringList lines;
+        int result;
+        int rows;
+        QStringList notices;
+        QStringList messages;
+    };
+    const QString limit = QStringLiteral("已超过代发工具上限一万条!导入终止!");
+    const QString lineError = QStringLiteral("第2行文件格式错误,导入失败!");
+    const QList<Case> cases = {
+        {"limit empties the list", kAsTheTransferPage, tooMany, BatchPageCore::kImportLimit, 0, {limit}, {}},
+        {"limit keeps the rows", [](BatchPageTable& t) { t.importLimitEmptiesList = false; }, tooMany,
+         BatchPageCore::kImportLimit, 3, {limit}, {}},
+        {"format error in the notice box", kAsTheTransferPage, malformed, BatchPageCore::kImportFormatError, 1,
+         {lineError}, {}},
+        {"format error in a message box", [](BatchPageTable& t) { t.txtFormatErrorShownIn = ShownIn::MessageBox; },
+         malformed, BatchPageCore::kImportFormatError, 1, {}, {lineError}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        PolicyPage page(c.change);
+        const QString path = Path(QStringLiteral("policy.txt"));
+        WriteBytes(path, AnsiCodec::encode(c.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        EXPECT_EQ(page.core.OpenTxt(path), c.result);
+        EXPECT_EQ(page.mainList.rowCount(), c.rows);
+        EXPECT_EQ(page.notices, c.notices);
+        EXPECT_EQ(prompt->messages(), c.messages);
+        // Rows kept from a file that was not taken whole count as unsaved.
+        EXPECT_EQ(page.core.Modified(), c.rows > 0);
+        EXPECT_EQ(page.core.CountText(), c.rows ? QString::number(c.rows) : QStringLiteral("0"));
+    }
+}
+
+TEST_F(BatchPageCoreTest, WorkbookImportPoliciesOfTheTable)
+{
+    const QString limit = QStringLiteral("已超过代发工具上限一万条!");
+    const QString summary3 = QStringLiteral("总共导入3条信息\r\n成功导入3条信息");
+    // A table whose header stands in sheet row 3.
+    const QMap<int, QStringList> lowTable = {{3, {QStringLiteral("收款人账号"), QStringLiteral("收款人名称")}},
+                                             {4, SheetTransfer(4)},
+                                             {5, SheetTransfer(5)}};
+    QMap<int, QStringList> tooMany{{1, {QStringLiteral("收款人账号")}}};
+    for (int r = 2; r <= 6; ++r)
+        tooMany.insert(r, SheetTransfer(r));
+    const QMap<int, QStringList> wide = {{1, {QStringLiteral("收款人账号")}}, {2, SheetTransfer(2, 2)}};
+    struct Case {
+        const char* name;
+        TableChange change;
+        QMap<int, QStringList> sheet;
+        int result;
+        QStringList accounts;
+        QStringList notices;
+        QStringList messages;
+    };
+    const QList<Case> cases = {
+        {"limit in the notice box", kAsTheTransferPage, tooMany, 3, {"2", "3", "4"}, {limit}, {summary3}},
+        {"limit in a message box", [](BatchPageTable& t) { t.excelLimitShownIn = ShownIn::MessageBox; }, tooMany, 3,
+         {"2", "3", "4"}, {}, {limit, summary3}},
+        {"data below the first used row", kAsTheTransferPage, lowTable, 2, {"4", "5"}, {},
+         {QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}},
+        // From sheet row 2: the header in row 3 is read as a record and refused.
+        {"data from sheet row 2",
+         [](BatchPageTable& t) {
+             t.excelReadsFromSheetRow2 = true;
+             t.recordLimit = 10;
+         },
+         lowTable, 2, {"4", "5"}, {},
+         {QStringLiteral("第1条数据，请选择企业或个人账户类型"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
+        {"a wider sheet refused", kAsTheTransferPage, wide, BatchPageCore::kImportCancelled, {}, {},
+         {QStringLiteral("excel文件格式与列表格式不匹配")}},
+        {"a wider sheet read", [](BatchPageTable& t) { t.refuseWiderSheet = false; }, wide, 1, {"2"}, {},
+         {QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        PolicyPage page(c.change);
+        const QString path = Path(QStringLiteral("policy.xlsx"));
+        WriteSheet(path, c.sheet);
+        EXPECT_EQ(page.core.OpenExcel(path), c.result);
+        QStringList accounts;
+        for (int r = 0; r < page.mainList.rowCount(); ++r)
+            accounts << page.mainList.GetItemText(r, R::ColAccount);
+        EXPECT_EQ(accounts, c.accounts);
+        EXPECT_EQ(page.notices, c.notices);
+        EXPECT_EQ(prompt->messages(), c.messages);
+    }
+}
+
+TEST_F(BatchPageCoreTest, TotalsTextsFollowTheTableFromResetToRowsToDeleteAll)
+{
+    PolicyPage page([](BatchPageTable& t) {
+        t.countFormat = QStringLiteral("%d   人");
+        t.totalFormat = QStringLiteral("%.2lf   元");
+        t.countResetText = QStringLiteral("0  人");
+        t.totalResetText = QStringLiteral("0.00  元");
+        t.countDeleteAllText = QStringLiteral("0   人");
+        t.totalDeleteAllText = QStringLiteral("0.00 元");
+        t.deleteAllQuestion = QStringLiteral("确定要删除全部本行工资发放信息吗?");
+    });
+    BatchPageCore& core = page.core;
+    auto texts = [&core] { return QStringList{core.CountText(), core.TotalText()}; };
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("0  人"), QStringLiteral("0.00  元")}));
+
+    BatchRecord record = Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("2.50"));
+    core.BeginNewRecord();
+    ASSERT_TRUE(core.CommitRecord(record).written);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("1   人"), QStringLiteral("2.50   元")}));
+
+    // 删除全部 asks first; No keeps everything.
+    prompt->pushAnswer(Answer::No);
+    EXPECT_FALSE(core.DeleteAll());
+    EXPECT_EQ(page.mainList.rowCount(), 1);
+    page.modified = 0;
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_TRUE(core.DeleteAll());
+    EXPECT_EQ(page.mainList.rowCount(), 0);
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("0   人"), QStringLiteral("0.00 元")}));
+    EXPECT_TRUE(core.Modified());
+    EXPECT_EQ(prompt->calls().last().text, QStringLiteral("确定要删除全部本行工资发放信息吗?"));
+    EXPECT_EQ(prompt->calls().last().buttons, Prompt::Buttons::YesNo);
+
+    core.BeginNewRecord();
+    ASSERT_TRUE(core.CommitRecord(record).written);
+    core.ClearTotals();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("0  人"), QStringLiteral("0.00  元")}));
+}
+
+TEST_F(BatchPageCoreTest, LeaveQuestionTakesItsFailureTextAndNameFromTheTable)
+{
+    PolicyPage page([](BatchPageTable& t) {
+        t.leaveSaveFailureText = QStringLiteral("保存文件失败！");
+        t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
+    });
+    BatchRecord record = Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1"));
+    page.core.BeginNewRecord();
+    ASSERT_TRUE(page.core.CommitRecord(record).written);
+    prompt->pushAnswer(Answer::Yes); // the save dialog is then cancelled
+    EXPECT_EQ(page.core.ConfirmLeave(), -1);
+    ASSERT_EQ(prompt->calls().size(), 3);
+    EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("本行批量转账-企网-20240315"));
+    EXPECT_EQ(prompt->calls().at(2).text, QStringLiteral("保存文件失败！"));
+}
+
+// Progress callbacks that cancel at their k-th call.
+class CancelAt {
+public:
+    explicit CancelAt(int k) : m_k(k) {}
+    bool operator()(qint64 done, qint64 total)
+    {
+        EXPECT_LE(done, total);
+        return ++m_calls <= m_k;
+    }
+
+private:
+    int m_k;
+    int m_calls = 0;
+};
+
+TEST_F(BatchPageCoreTest, ACancelledImportKeepsTheRowsBeforeAndStaysUnsaved)
+{
+    const QString txt = Path(QStringLiteral("five.txt"));
+    QStringList lines;
+    for (int i = 1; i <= 5; ++i)
+        lines << TransferLine(i);
+    WriteBytes(txt, AnsiCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    QMap<int, QStringList> sheet{{1, {QStringLiteral("收款人账号")}}};
+    for (int r = 2; r <= 6; ++r)
+        sheet.insert(r, SheetTransfer(r));
+    const QString xlsx = Path(QStringLiteral("five.xlsx"));
+    WriteSheet(xlsx, sheet);
+
+    for (const bool workbook : {false, true}) {
+        SCOPED_TRACE(workbook ? "workbook" : "text");
+        for (const int k : {0, 2}) {
+            SCOPED_TRACE(k);
+            prompt->clear();
+            modified = 0;
+            core.SetProgress(CancelAt(k));
+            const int taken = workbook ? core.OpenExcel(xlsx) : core.OpenTxt(txt);
+            EXPECT_EQ(taken, k);
+            EXPECT_EQ(mainList.rowCount(), k);
+            EXPECT_EQ(core.CountText(), QString::number(k));
+            EXPECT_EQ(core.Modified(), k > 0) << "the file was not taken whole";
+        }
+    }
+    // Run to the end, the same files are taken whole and count as saved.
+    core.SetProgress({});
+    modified = 0;
+    EXPECT_EQ(core.OpenTxt(txt), 5);
+    EXPECT_FALSE(core.Modified());
+}
+
+TEST_F(BatchPageCoreTest, ACancelledExportWritesNothingOverAnEarlierFile)
+{
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_EQ(Key(Transfer(QString::number(i), QStringLiteral("甲"), QStringLiteral("1"))), QString());
+    const QString txt = Path(QStringLiteral("earlier.txt"));
+    const QString xlsx = Path(QStringLiteral("earlier.xlsx"));
+    WriteBytes(txt, "earlier");
+    WriteBytes(xlsx, "earlier");
+
+    core.SetProgress(CancelAt(2));
+    prompt->pushFile(txt);
+    EXPECT_EQ(core.SaveAsTxt(), 0);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(ReadBytes(txt), QByteArray("earlier"));
+    EXPECT_TRUE(core.Modified());
+
+    core.SetProgress(CancelAt(2));
+    prompt->clear();
+    prompt->pushFile(xlsx);
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::Yes); // replace the earlier workbook
+    EXPECT_EQ(core.SaveAsExcel(), 0);
+    EXPECT_EQ(ReadBytes(xlsx), QByteArray("earlier"));
+    EXPECT_TRUE(core.Modified()) << "no workbook was written";
+
+    // Not cancelled: written, and only then saved.
+    core.SetProgress({});
+    prompt->clear();
+    prompt->pushFile(xlsx);
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_EQ(core.SaveAsExcel(), 1);
+    EXPECT_NE(ReadBytes(xlsx), QByteArray("earlier"));
+    EXPECT_FALSE(core.Modified());
+}
+
+TEST_F(BatchPageCoreTest, SaveDataWritesTheRememberedFileUnlessTheAskFlagIsSet)
+{
+    Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
+    // No file remembered: the dialog asks, never a bare name in the current folder.
+    prompt->pushFile(Path(QStringLiteral("data")));
+    EXPECT_EQ(core.SaveData(), 1);
+    EXPECT_TRUE(QFile::exists(Path(QStringLiteral("data.txt"))));
+    EXPECT_EQ(prompt->calls().at(0).kind, ScriptedPrompt::Kind::SaveFile);
+    EXPECT_TRUE(core.AskFlag()) << "a dialog save asks again next time";
+
+    // A file chosen by 保存为TXT and no ask flag: written unasked.
+    Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
+    core.ClearPage();
+    Key(Transfer(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3")));
+    prompt->pushFile(Path(QStringLiteral("chosen.txt")));
+    ASSERT_EQ(core.SaveAsTxt(), 1);
+    Key(Transfer(QStringLiteral("4"), QStringLiteral("丁"), QStringLiteral("4")));
+    prompt->clear();
+    EXPECT_EQ(core.SaveData(), 1);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出文本成功")});
+    EXPECT_TRUE(ReadBytes(Path(QStringLiteral("chosen.txt"))).contains("4|"));
+    EXPECT_FALSE(core.Modified());
 }
 
 } // namespace

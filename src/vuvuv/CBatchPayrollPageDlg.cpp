@@ -1,0 +1,37 @@
+#include "vuvuv/CBatchPayrollPageDlg.h"
+
+#include "framework/CListControl.h"
+
+#include <QPushButton>
+
+CBatchPayrollPageDlg::CBatchPayrollPageDlg(int templateId, const qf::BatchPageRules& rules,
+                                           const QString& breadcrumb, QWidget* parent)
+    : CBatchPageDlg(templateId, rules, breadcrumb, parent)
+{
+    m_btnDeleteAll = MakeButton(Controls().removeAll, QStringLiteral("m_btnDeleteAll"), this);
+    // 删除全部 stands beside 删除.
+    m_buttonRow.insert(m_buttonRow.indexOf(m_btnDelete) + 1, m_btnDeleteAll);
+    disconnect(m_btnSave, &QPushButton::clicked, this, nullptr);
+    connect(m_btnSave, &QPushButton::clicked, this, &CBatchPayrollPageDlg::OnSaveData);
+    connect(m_btnDeleteAll, &QPushButton::clicked, this, &CBatchPayrollPageDlg::OnDeleteAll);
+}
+
+void CBatchPayrollPageDlg::AfterResetForm(int)
+{
+    m_btnDeleteAll->setEnabled(m_listMain->GetItemCount() > 0);
+}
+
+void CBatchPayrollPageDlg::OnDeleteAll()
+{
+    if (!Core().DeleteAll())
+        return;
+    ShowListOfCore();
+    RefreshTotals();
+    RepaintFrames();
+}
+
+void CBatchPayrollPageDlg::OnSaveData()
+{
+    Core().SaveData();
+    RepaintFrames();
+}

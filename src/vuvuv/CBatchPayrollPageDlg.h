@@ -1,0 +1,22 @@
+#pragma once
+
+#include "vuvuv/CBatchPageDlg.h"
+
+// The layer of the payroll-style batch pages (intra-bank payroll, direct
+// debit): their own id family, 删除全部, 保存数据 with the ask flag, and no
+// search. The page's table holds BatchPageControls::PayrollFamily() ids.
+class CBatchPayrollPageDlg : public CBatchPageDlg {
+    Q_OBJECT
+public:
+    CBatchPayrollPageDlg(int templateId, const qf::BatchPageRules& rules, const QString& breadcrumb,
+                         QWidget* parent = nullptr);
+
+    QPushButton* m_btnDeleteAll = nullptr; // 1242
+
+public slots:
+    void OnDeleteAll();  // 删除全部
+    void OnSaveData();   // 保存数据
+
+protected:
+    void AfterResetForm(int clearModified) override;
+};

@@ -1,0 +1,195 @@
+#include "vuvuv/CBatchSearchPageDlg.h"
+
+#include "framework/CListControl.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+constexpr int kSearchHeight = 44;
+constexpr int kButtonHeight = 26;
+
+} // namespace
+
+CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRules& rules, const QString& breadcrumb,
+                                         QWidget* parent)
+    : CBatchPageDlg(templateId, rules, breadcrumb, parent)
+{
+    const QList<qf::BatchSearchField>& fields = Core().Table().searchFields;
+    // The search frame: field buttons, match buttons, query or amount range.
+    m_frameSearch = new QGroupBox(this);
+    m_frameSearch->setObjectName(QStringLiteral("1448"));
+    auto* searchLabel = new QLabel(QStringLiteral("查询条件:"), m_frameSearch);
+    searchLabel->setGeometry(10, 12, 62, 20);
+    const int fieldIds[4] = {1037, 1040, 1041, 1032};
+    int x = 74;
+    for (int i = 0; i < 4; ++i) {
+        const QString caption = i < 3 && i < fields.size() ? fields.at(i).caption : QString();
+        m_radioField[i] = new QRadioButton(caption, m_frameSearch);
+        m_radioField[i]->setObjectName(QString::number(fieldIds[i]));
+        m_radioField[i]->setAutoExclusive(false);
+        const int width = i == 2 ? 58 : 96;
+        m_radioField[i]->setGeometry(x, 12, width, 20);
+        x += width;
+        connect(m_radioField[i], &QRadioButton::clicked, this, [this, i] { OnFieldOption(i); });
+        // The hidden 1032 and the buttons beyond the page's fields.
+        m_radioField[i]->setVisible(i < 3 && i < fields.size());
+    }
+    x = 74 + 96 + 96 + 58 + 16;
+    m_radioExact = new QRadioButton(QStringLiteral("精确匹配"), m_frameSearch);
+    m_radioExact->setObjectName(QStringLiteral("1042"));
+    m_radioExact->setAutoExclusive(false);
+    m_radioExact->setGeometry(x, 12, 84, 20);
+    m_radioFuzzy = new QRadioButton(QStringLiteral("模糊查询"), m_frameSearch);
+    m_radioFuzzy->setObjectName(QStringLiteral("1052"));
+    m_radioFuzzy->setAutoExclusive(false);
+    m_radioFuzzy->setGeometry(x + 84, 12, 84, 20);
+    connect(m_radioExact, &QRadioButton::clicked, this, &CBatchSearchPageDlg::OnExactOption);
+    connect(m_radioFuzzy, &QRadioButton::clicked, this, &CBatchSearchPageDlg::OnFuzzyOption);
+    x += 176;
+    m_editQuery = new QLineEdit(m_frameSearch);
+    m_editQuery->setObjectName(QStringLiteral("1076"));
+    m_editQuery->setGeometry(x, 10, 170, 24);
+    m_editLow = new QLineEdit(m_frameSearch);
+    m_editLow->setObjectName(QStringLiteral("1038"));
+    m_editLow->setGeometry(x, 10, 72, 24);
+    m_editRangeDash = new QLineEdit(QStringLiteral("--"), m_frameSearch);
+    m_editRangeDash->setObjectName(QStringLiteral("1067"));
+    m_editRangeDash->setReadOnly(true);
+    m_editRangeDash->setFrame(false);
+    m_editRangeDash->setAlignment(Qt::AlignCenter);
+    m_editRangeDash->setGeometry(x + 73, 10, 24, 24);
+    m_editHigh = new QLineEdit(m_frameSearch);
+    m_editHigh->setObjectName(QStringLiteral("1039"));
+    m_editHigh->setGeometry(x + 98, 10, 72, 24);
+    for (QWidget* range : {static_cast<QWidget*>(m_editLow), static_cast<QWidget*>(m_editRangeDash),
+                           static_cast<QWidget*>(m_editHigh)})
+        range->hide();
+    x += 180;
+    m_btnFind = MakeButton(QStringLiteral("查找"), 1051, m_frameSearch);
+    m_btnFind->setGeometry(x, 9, 72, kButtonHeight);
+    m_btnReturn = MakeButton(QStringLiteral("返回"), 1033, m_frameSearch);
+    m_btnReturn->setGeometry(x + 78, 9, 72, kButtonHeight);
+    connect(m_btnFind, &QPushButton::clicked, this, &CBatchSearchPageDlg::OnFind);
+    connect(m_btnReturn, &QPushButton::clicked, this, &CBatchSearchPageDlg::OnReturn);
+
+    SetOptionChecked(m_radioField[3], true);
+    SetOptionChecked(m_radioExact, true);
+}
+
+int CBatchSearchPageDlg::ColumnOfField(int index) const
+{
+    const QList<qf::BatchSearchField>& fields = Core().Table().searchFields;
+    if (index == 3)
+        return Core().Table().hiddenSearchColumn;
+    return index < fields.size() ? fields.at(index).column : 0;
+}
+
+bool CBatchSearchPageDlg::AmountFieldChosen() const
+{
+    // The amount button is whichever field searches the amount column.
+    for (int i = 0; i < 3; ++i) {
+        if (m_radioField[i]->isChecked())
+            return ColumnOfField(i) == Core().Table().amountColumn && Core().Table().amountColumn > 0;
+    }
+    return false;
+}
+
+void CBatchSearchPageDlg::AfterResetForm(int)
+{
+    for (QWidget* w : {static_cast<QWidget*>(m_btnFind), static_cast<QWidget*>(m_btnReturn),
+                       static_cast<QWidget*>(m_radioExact), static_cast<QWidget*>(m_radioFuzzy)})
+        w->setEnabled(true);
+    for (QRadioButton* field : m_radioField)
+        field->setEnabled(true);
+    if (m_listMain->GetItemCount() > 0) {
+        m_editQuery->setEnabled(true);
+        SelectMatchOnReset();
+    }
+}
+
+int CBatchSearchPageDlg::LayoutBand(int left, int top, int width)
+{
+    m_frameSearch->setGeometry(left, top, width, kSearchHeight);
+    return m_frameSearch->geometry().bottom() + 1 + 10;
+}
+
+void CBatchSearchPageDlg::RepaintBand()
+{
+    m_frameSearch->update();
+}
+
+void CBatchSearchPageDlg::OnFind()
+{
+    int column = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (m_radioField[i]->isChecked()) {
+            column = ColumnOfField(i);
+            break;
+        }
+    }
+    if (Core().Search(column, m_radioExact->isChecked(), m_editQuery->text(), m_editLow->text(), m_editHigh->text())
+        == qf::BatchPageCore::kSearchRefused) {
+        m_editLow->setFocus();
+        return;
+    }
+    ShowListOfCore();
+    m_listSearch->setFocus();
+}
+
+void CBatchSearchPageDlg::OnReturn()
+{
+    Core().ReturnFromSearch();
+    ShowListOfCore();
+    for (int i = 0; i < 3; ++i)
+        SetOptionChecked(m_radioField[i], false);
+    SetOptionChecked(m_radioField[3], true);
+    SetOptionChecked(m_radioExact, false);
+    SetOptionChecked(m_radioFuzzy, false);
+    m_editQuery->clear();
+    m_editLow->clear();
+    m_editHigh->clear();
+}
+
+void CBatchSearchPageDlg::ShowSearchBox(bool queryBox)
+{
+    m_editQuery->setVisible(queryBox);
+    m_editQuery->setEnabled(queryBox);
+    for (QLineEdit* range : {m_editLow, m_editRangeDash, m_editHigh})
+        range->setVisible(!queryBox);
+}
+
+void CBatchSearchPageDlg::OnFieldOption(int index)
+{
+    for (int i = 0; i < 4; ++i)
+        SetOptionChecked(m_radioField[i], i == index);
+    m_editQuery->clear();
+    if (index < 3 && ColumnOfField(index) == Core().Table().amountColumn && m_radioFuzzy->isChecked()) {
+        ShowSearchBox(false);
+        SetOptionChecked(m_radioExact, false);
+        return;
+    }
+    ShowSearchBox(true);
+    SetOptionChecked(m_radioExact, true);
+    SetOptionChecked(m_radioFuzzy, false);
+}
+
+void CBatchSearchPageDlg::OnExactOption()
+{
+    SetOptionChecked(m_radioExact, true);
+    SetOptionChecked(m_radioFuzzy, false);
+    if (AmountFieldChosen())
+        ShowSearchBox(true);
+}
+
+void CBatchSearchPageDlg::OnFuzzyOption()
+{
+    SetOptionChecked(m_radioFuzzy, true);
+    SetOptionChecked(m_radioExact, false);
+    if (AmountFieldChosen())
+        ShowSearchBox(false);
+}
