@@ -11,6 +11,7 @@
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
+#include "refdata/CUpdateInfoDlg.h"
 #include "refdata/TableImport.h"
 
 #include <QAction>
@@ -218,6 +219,10 @@ bool CMainFrame::OnCommand(int command)
         return true;
     }
     case 32842:
+        return true;
+    case 32780:
+        // The bank-data update; nothing in the menu issues it.
+        qf::OnBankDataUpdateCommand(this, &m_document);
         return true;
     default:
         return CQuillfastToolApp::OnCommand(command, this);

@@ -9,6 +9,7 @@
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstanceLock.h"
+#include "refdata/BankDataUpdate.h"
 #include "refdata/TableLoader.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int CQuillfastToolApp::ExitInstance()
     qf::AppSettings()->remove(QStringLiteral("Workspace"));
     delete g_pNoticeBox;
     g_pNoticeBox = nullptr;
+    qf::StopUpdateWorkers();
     m_mainFrame.reset();
     qf::RefTableLoader::instance().shutdown();
     return 0;

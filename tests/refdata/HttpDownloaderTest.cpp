@@ -85,10 +85,7 @@ class HttpDownloaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The loopback server is reached directly, whatever the environment says.
-        for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY",
-                                 "ALL_PROXY", "all_proxy"})
-            qunsetenv(name);
+        DropProxySettings();
     }
 
     QList<long long> progress()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -129,6 +130,14 @@ private:
     mutable std::mutex m_mutex;
     QByteArray m_lastRequest;
 };
+
+// The loopback server is reached directly, whatever the environment says.
+inline void DropProxySettings()
+{
+    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY",
+                             "all_proxy"})
+        qunsetenv(name);
+}
 
 // "HTTP/1.1 <status>" with the given header lines and body.
 inline QByteArray HttpAnswer(const QByteArray& status, const QByteArray& headers,

@@ -1,0 +1,410 @@
+#include "refdata/BankDataUpdate.h"
+
+#include "framework/TextChecks.h"
+#include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
+#include "refdata/BankTable.h"
+#include "refdata/ZipArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace qf {
+
+class UpdateRelay : public QObject {
+public:
+    explicit UpdateRelay(QObject* target) : m_target(target) {}
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != WM_UPDATE_PROGRESS && e->type() != WM_UPDATE_RESULT)
+            return QObject::event(e);
+        if (m_target)
+            QCoreApplication::sendEvent(m_target, e);
+        return true;
+    }
+
+private:
+    QPointer<QObject> m_target;
+};
+
+namespace {
+
+constexpr qsizetype kMaxProfileValue = 255;
+const QString kUpgradeSection = QStringLiteral("upgrade_address");
+const QString kCardBinName = QStringLiteral("cardbin.txt");
+const QString kBankTableName = QStringLiteral("roleid.txt");
+constexpr int kBinLength = 6;
+constexpr int kKeyLength = 4;
+
+bool IsAsciiDigits(const QString& text, qsizetype length = -1)
+{
+    if (text.isEmpty() || (length >= 0 && text.size() != length))
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// Hands every line of a GBK table that is not blank to `line` until it says
+// no; a CR before the LF is dropped. False when the bytes are not GBK text,
+// hold no line or a line was refused.
+bool EveryTableLine(const QByteArray& bytes, const std::function<bool(const QString&)>& line)
+{
+    const QString text = AnsiToUnicode(bytes);
+    if (text.isEmpty())
+        return false;
+    int lines = 0;
+    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        if (raw.isEmpty())
+            continue;
+        if (!line(raw.toString()))
+            return false;
+        ++lines;
+    }
+    return lines > 0;
+}
+
+// The one file of the folder whose name is `name` whatever its case; empty
+// when there is none or more than one.
+QString FindTableFile(const QString& folder, const QString& name)
+{
+    QString found;
+    const QFileInfoList items =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
+                                   | QDir::NoDotAndDotDot);
+    for (const QFileInfo& item : items) {
+        if (item.fileName().compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!found.isEmpty() || !item.isFile() || item.isSymLink())
+            return QString();
+        found = item.absoluteFilePath();
+    }
+    return found;
+}
+
+bool SyncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+bool RenameFile(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
+        == 0;
+}
+
+// One table taking its place in system/, with the old file kept aside until
+// both tables are in.
+struct TableSwap {
+    QString fresh;
+    QString target;
+    QString backup;
+    bool hadOld = false;
+    bool placed = false;
+};
+
+bool KeepOldAside(TableSwap& swap)
+{
+    swap.hadOld = QFileInfo::exists(swap.target) || QFileInfo(swap.target).isSymLink();
+    if (!swap.hadOld)
+        return true;
+    return ::link(QFile::encodeName(swap.target).constData(),
+                  QFile::encodeName(swap.backup).constData())
+        == 0
+        || QFile::copy(swap.target, swap.backup);
+}
+
+void PutOldBack(const TableSwap& swap)
+{
+    if (!swap.placed)
+        return;
+    if (swap.hadOld)
+        RenameFile(swap.backup, swap.target);
+    else
+        QFile::remove(swap.target);
+}
+
+// Unpacks the archive into the staging folder and checks the two tables;
+// the fresh files in `swaps` on success.
+bool StageTables(const QString& archive, const QString& staging, TableSwap (&swaps)[2])
+{
+    UnzipLimits limits;
+    limits.maxTotalBytes = quint64(2 * kMaxBankDataTableBytes);
+    const QString unpacked = staging + QStringLiteral("/unpacked");
+    if (UnzipToFolder(archive, unpacked, limits) != 1)
+        return false;
+
+    const QString names[2] = {kCardBinName, kBankTableName};
+    bool (*const checks[2])(const QByteArray&) = {&IsCardBinTableText, &IsBankTableText};
+    for (int i = 0; i < 2; ++i) {
+        const QString fresh = FindTableFile(unpacked, names[i]);
+        if (fresh.isEmpty() || QFileInfo(fresh).size() > kMaxBankDataTableBytes)
+            return false;
+        QFile file(fresh);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.read(kMaxBankDataTableBytes + 1);
+        if (file.error() != QFileDevice::NoError || bytes.size() > kMaxBankDataTableBytes
+            || !checks[i](bytes))
+            return false;
+        if (!SyncFile(fresh))
+            return false;
+        swaps[i].fresh = fresh;
+        swaps[i].target = GetAppDirectory() + QStringLiteral("system/") + names[i];
+        swaps[i].backup = staging + QLatin1Char('/') + names[i] + QStringLiteral(".old");
+    }
+    return true;
+}
+
+// The update workers still known, for the stop at exit.
+struct WorkerRegistry {
+    std::mutex mutex;
+    std::list<std::unique_ptr<UpdateWorker>> workers;
+};
+
+WorkerRegistry& Workers()
+{
+    static auto* registry = new WorkerRegistry();
+    return *registry;
+}
+
+} // namespace
+
+class UpdateWorker {
+public:
+    explicit UpdateWorker(const std::shared_ptr<CUpdateTask>& task)
+        : m_task(task), m_thread([this, owned = std::shared_ptr<CUpdateTask>(task)]() mutable {
+              RunUpdate(owned);
+              // The task goes now, not when the worker is joined.
+              owned.reset();
+              m_finished = true;
+          })
+    {
+    }
+    ~UpdateWorker()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    UpdateWorker(const UpdateWorker&) = delete;
+    UpdateWorker& operator=(const UpdateWorker&) = delete;
+
+    bool finished() const { return m_finished; }
+    void stop()
+    {
+        if (const auto task = m_task.lock())
+            task->Stop();
+    }
+
+private:
+    std::weak_ptr<CUpdateTask> m_task;
+    std::atomic<bool> m_finished{false};
+    std::thread m_thread;
+};
+
+QString ReadPrivateProfileString(const QString& path, const QString& section, const QString& key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString text = AnsiCodec::decode(file.readAll());
+    bool inSection = false;
+    bool sectionSeen = false;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            // Only the first section of that name is read.
+            if (sectionSeen)
+                return QString();
+            qsizetype end = line.indexOf(QLatin1Char(']'));
+            if (end < 0)
+                end = line.size();
+            inSection = line.mid(1, end - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+            sectionSeen = inSection;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!inSection || equals < 0)
+            continue;
+        if (line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(equals + 1).trimmed().left(kMaxProfileValue).toString();
+    }
+    return QString();
+}
+
+QString UpdateSettingsFilePath()
+{
+    return GetAppDirectory() + QStringLiteral("system/config.ini");
+}
+
+int ReadUpgradeAddress(QString& port, QString& host, QString& path)
+{
+    const QString file = UpdateSettingsFilePath();
+    host = ReadPrivateProfileString(file, kUpgradeSection, QStringLiteral("URI"));
+    port = ReadPrivateProfileString(file, kUpgradeSection, QStringLiteral("PORT"));
+    path = ReadPrivateProfileString(file, kUpgradeSection, QStringLiteral("URIPath"));
+    return host.isEmpty() || port.isEmpty() || path.isEmpty() ? 0 : 1;
+}
+
+int DecimalValue(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
+        negative = text.at(i++) == QLatin1Char('-');
+    qint64 value = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9');
+         ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > INT_MAX)
+            return negative ? INT_MIN : INT_MAX;
+    }
+    return int(negative ? -value : value);
+}
+
+bool IsCardBinTableText(const QByteArray& bytes)
+{
+    return EveryTableLine(bytes, [](const QString& line) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        return fields.size() == 2 && IsAsciiDigits(TrimSpaces(fields.at(0)), kBinLength)
+            && IsAsciiDigits(TrimSpaces(fields.at(1)), kKeyLength);
+    });
+}
+
+bool IsBankTableText(const QByteArray& bytes)
+{
+    return EveryTableLine(bytes, [](const QString& line) {
+        const BankRecord record = ParseBankLine(line);
+        return line.count(QLatin1Char('|')) >= 3 && IsAsciiDigits(record.bankNo)
+            && !record.bankName.isEmpty();
+    });
+}
+
+int InstallBankData()
+{
+    const QString archive = CHttpDownloader::ArchiveFilePath();
+    const QString system = GetAppDirectory() + QStringLiteral("system");
+    // Beside the tables, so that every move into place is a rename.
+    QTemporaryDir staging(system + QStringLiteral("/.update-XXXXXX"));
+    TableSwap swaps[2];
+    if (!staging.isValid() || !StageTables(archive, staging.path(), swaps))
+        return -1;
+
+    bool ok = true;
+    for (TableSwap& swap : swaps) {
+        ok = KeepOldAside(swap) && RenameFile(swap.fresh, swap.target);
+        swap.placed = ok;
+        if (!ok)
+            break;
+    }
+    if (!ok) {
+        for (const TableSwap& swap : swaps)
+            PutOldBack(swap);
+        return -1;
+    }
+    QFile::remove(archive);
+    return 0;
+}
+
+QString CUpdateTask::DefaultHost()
+{
+    return QStringLiteral("localhost");
+}
+
+CUpdateTask::CUpdateTask(QObject* dialog, const void* document)
+    : m_strHost(DefaultHost()), m_pDialog(dialog), m_pDocument(document),
+      m_relay(new UpdateRelay(dialog), [](UpdateRelay* relay) { relay->deleteLater(); }),
+      m_downloader(m_relay.get())
+{
+}
+
+CUpdateTask::~CUpdateTask() = default;
+
+void CUpdateTask::PostResult(int code)
+{
+    QCoreApplication::postEvent(m_relay.get(), new PageMessageEvent(WM_UPDATE_RESULT, 0, code));
+}
+
+int RunUpdate(const std::shared_ptr<CUpdateTask>& task)
+{
+    CHttpDownloader& downloader = task->m_downloader;
+    int result = 0;
+    // The address goes to the download as the settings hold it: its
+    // "http://" or "https://" decides whether the download uses TLS.
+    if (downloader.Open(task->m_strHost, task->m_nPort) < 0)
+        result = -1;
+    else if (downloader.SendRequest(task->m_nPort, task->m_strPath) < 0)
+        result = -2;
+    else if (downloader.ReceiveResponse() < 0)
+        result = -3;
+    else if (downloader.DownloadToFile() < 0)
+        result = -4;
+    else
+        result = InstallBankData();
+    task->PostResult(result);
+    return result;
+}
+
+UpdateWorker* StartUpdateWorker(const std::shared_ptr<CUpdateTask>& task)
+{
+    WorkerRegistry& registry = Workers();
+    std::lock_guard lock(registry.mutex);
+    registry.workers.remove_if([](const std::unique_ptr<UpdateWorker>& worker) {
+        return worker->finished();
+    });
+    registry.workers.push_back(std::make_unique<UpdateWorker>(task));
+    return registry.workers.back().get();
+}
+
+void StopUpdateWorkers()
+{
+    WorkerRegistry& registry = Workers();
+    std::list<std::unique_ptr<UpdateWorker>> workers;
+    {
+        std::lock_guard lock(registry.mutex);
+        workers.swap(registry.workers);
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool guiThread = app && QThread::currentThread() == app->thread();
+    for (const auto& worker : workers) {
+        worker->stop();
+        // A step under way (connecting, a message the worker shows) ends
+        // first; the GUI thread keeps serving the worker meanwhile.
+        while (!worker->finished()) {
+            if (guiThread)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    workers.clear();
+}
+
+} // namespace qf

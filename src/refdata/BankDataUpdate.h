@@ -1,0 +1,111 @@
+#pragma once
+
+#include "framework/ShellLink.h"
+#include "refdata/CHttpDownloader.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// The worker's result, in lParam, posted to the update dialog: 0 installed,
+// -1 to -4 the failing download step, -1 also a refused archive.
+constexpr QEvent::Type WM_UPDATE_RESULT = static_cast<QEvent::Type>(kWmUser + 103);
+
+namespace qf {
+
+// A value of a Windows-style settings file read the way the system reads
+// them: section and key without regard to case, the first match wins, the
+// value trimmed and cut to 255 characters, ',' and '%' taken as written.
+// Empty when the file, the section or the key is missing.
+QString ReadPrivateProfileString(const QString& path, const QString& section,
+                                 const QString& key);
+
+// system/config.ini in the data folder: the update server's address.
+QString UpdateSettingsFilePath();
+
+// Reads "URI", "PORT" and "URIPath" of section "upgrade_address"; 0 when
+// any of them is empty, else 1.
+int ReadUpgradeAddress(QString& port, QString& host, QString& path);
+
+// The decimal number at the start of the text (blanks and a sign allowed
+// before it), 0 when there is none; the way the port text becomes a number.
+int DecimalValue(const QString& text);
+
+// What a table brought by the archive may weigh; the bank-number table of
+// the whole payment system is a few megabytes.
+constexpr qint64 kMaxBankDataTableBytes = 64ll * 1024 * 1024;
+
+// True when the bytes are a card-BIN table (system/cardbin.txt): GBK text,
+// at least one entry, every line that is not blank a six-digit BIN, ',' and
+// a four-digit key (blanks around each allowed).
+bool IsCardBinTableText(const QByteArray& bytes);
+// True when the bytes are a bank-number table (system/roleid.txt): GBK
+// text, at least one record, every line that is not blank holding the four
+// fields kind|bank number|bank name|clearing number with a bank number of
+// digits and a bank name.
+bool IsBankTableText(const QByteArray& bytes);
+
+// Installs the downloaded archive (CHttpDownloader::ArchiveFilePath) into
+// system/: it must hold cardbin.txt and roleid.txt, each a table of its kind
+// within kMaxBankDataTableBytes; nothing else is taken from it. Both tables
+// are replaced, or neither. Success deletes the archive and returns 0;
+// failure keeps it and returns -1. The tables are not reloaded here: the
+// card-BIN table is read at the next start, the bank tables at the next
+// loader run.
+int InstallBankData();
+
+class UpdateRelay;
+
+// The address of one update and the download that fetches it. The worker
+// and the dialog share it: it lives until both are done with it.
+class CUpdateTask {
+public:
+    // The host the task has before the settings set theirs.
+    static QString DefaultHost();
+
+    // dialog receives the progress and the result (on the GUI thread, for as
+    // long as it exists); document is kept for the caller.
+    CUpdateTask(QObject* dialog, const void* document);
+    ~CUpdateTask();
+    CUpdateTask(const CUpdateTask&) = delete;
+    CUpdateTask& operator=(const CUpdateTask&) = delete;
+
+    void SetHost(const QString& host) { m_strHost = host; }
+    void SetPath(const QString& path) { m_strPath = path; }
+    void SetPort(const QString& decimalPort) { m_nPort = DecimalValue(decimalPort); }
+
+    // Any thread: stop the download before its next chunk; hold it before
+    // its next chunk until Resume.
+    void Stop() { m_downloader.Stop(); }
+    void Hold() { m_downloader.Hold(); }
+    void Resume() { m_downloader.Resume(); }
+
+    // The worker's message to the dialog.
+    void PostResult(int code);
+
+    QString m_strHost;
+    int m_nPort = 8080;
+    QString m_strPath = QStringLiteral("/eweb/etransfer.zip");
+    QObject* m_pDialog;
+    const void* m_pDocument;
+    // Lives on the GUI thread and forwards to the dialog while it exists, so
+    // that a worker never posts to a dialog that has gone. The downloader
+    // reports its progress here too.
+    std::unique_ptr<UpdateRelay, void (*)(UpdateRelay*)> m_relay;
+    CHttpDownloader m_downloader;
+};
+
+// The worker's body: download the archive and install it. Returns the
+// result code it also posts to the dialog.
+int RunUpdate(const std::shared_ptr<CUpdateTask>& task);
+
+// Starts RunUpdate on a worker thread of its own. The thread holds the task
+// until it ends; StopUpdateWorkers stops and joins every worker still there.
+class UpdateWorker;
+UpdateWorker* StartUpdateWorker(const std::shared_ptr<CUpdateTask>& task);
+// Stops every running update and waits for its worker, serving the GUI
+// thread's events meanwhile (a worker may be showing a message).
+void StopUpdateWorkers();
+
+} // namespace qf
