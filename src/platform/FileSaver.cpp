@@ -21,7 +21,7 @@ bool Denied(const QString& path, int mode)
 bool AccessDenied(const QString& path)
 {
     const QFileInfo target(path);
-    if (Denied(target.absolutePath(), W_OK | X_OK))
+    if (QFileInfo(target.absolutePath()).isDir() && Denied(target.absolutePath(), W_OK | X_OK))
         return true;
     return target.exists() && Denied(target.absoluteFilePath(), W_OK);
 }
