@@ -1,8 +1,32 @@
 #include "platform/FileSaver.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace qf {
+
+namespace {
+
+bool Denied(const QString& path, int mode)
+{
+    return ::access(QFile::encodeName(path).constData(), mode) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+// Why a save file could not be opened: the folder that gets the temporary
+// file, or the file it replaces, refuses this user.
+bool AccessDenied(const QString& path)
+{
+    const QFileInfo target(path);
+    if (QFileInfo(target.absolutePath()).isDir() && Denied(target.absolutePath(), W_OK | X_OK))
+        return true;
+    return target.exists() && Denied(target.absoluteFilePath(), W_OK);
+}
+
+} // namespace
 
 SaveResult FileSaver::save(const QString& path, const QByteArray& bytes)
 {
@@ -23,6 +47,7 @@ SaveResult FileSaver::save(const QString& path, const Writer& writer)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         result.error = file.errorString();
+        result.accessDenied = AccessDenied(path);
         return result;
     }
     QString error;

@@ -12,6 +12,9 @@ namespace qf {
 struct SaveResult {
     bool ok = false;
     QString error; // readable reason when !ok
+    // The file could not be made because the user may not write there
+    // (EACCES or EPERM on the folder or on the file).
+    bool accessDenied = false;
     explicit operator bool() const { return ok; }
 };
 

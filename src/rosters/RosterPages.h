@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CStandInPage.h"
+#include "rosters/CAccountListOfReceivablesDlg.h"
 
 // The account roster pages, until their own screens are built.
 
@@ -37,14 +38,5 @@ public:
         : CStandInPage(360, 111, LeaveQuestion::ExitAnyway, QStringLiteral("代收协议签约管理"), parent)
     {
         setObjectName(QStringLiteral("CAccountListOfPaymentDlg"));
-    }
-};
-
-class CAccountListOfReceivablesDlg : public CStandInPage {
-public:
-    explicit CAccountListOfReceivablesDlg(QWidget* parent = nullptr)
-        : CStandInPage(359, 112, LeaveQuestion::ExitAnyway, QStringLiteral("收款账号维护"), parent)
-    {
-        setObjectName(QStringLiteral("CAccountListOfReceivablesDlg"));
     }
 };

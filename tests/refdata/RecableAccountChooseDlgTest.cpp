@@ -101,7 +101,7 @@ TEST_F(RecableAccountChooseDlgTest, EachFilterPairListsExactlyItsPayeesNumberedF
         EXPECT_EQ(qf::test::ChooserRows(list(dlg)), c.rows);
         EXPECT_EQ(dlg.m_strRowCount, QString::number(c.rows.size()));
         EXPECT_EQ(list(dlg)->GetFirstSelected(), 0);
-        EXPECT_EQ(dlg.m_payeeRows.size(), c.rows.size());
+        EXPECT_EQ(dlg.m_rowStore.size(), c.rows.size());
     }
     EXPECT_TRUE(m_prompt->calls().isEmpty());
 }
@@ -164,7 +164,7 @@ TEST_F(RecableAccountChooseDlgTest, OverLongLineIsAFormatErrorNamingItsLine)
     }
 }
 
-TEST_F(RecableAccountChooseDlgTest, FindMatchesAnyCharacterAndBackRestoresAllCountingFromZero)
+TEST_F(RecableAccountChooseDlgTest, FindMatchesTheWholeQueryAndBackRestoresAllCountingFromZero)
 {
     useFixture(QStringLiteral("recacc.txt"));
     CRecableAccountChooseDlg dlg;
@@ -177,11 +177,14 @@ TEST_F(RecableAccountChooseDlgTest, FindMatchesAnyCharacterAndBackRestoresAllCou
         QStringList accounts;
     };
     const QList<Case> cases{
-        // Either character of the name, also where the two do not stand together.
-        {"", "丙甲", {"0:3301002", "1:3301005"}},
-        {"25", "", {"0:3301002", "1:3301005"}},
+        // The query as a whole, never its characters one by one.
+        {"", "甲公司", {"0:3301002"}},
+        {"", "丙甲", {}},
+        {"25", "", {}},
+        {"3301", "", {"0:3301002", "1:3301005", "2:3301008"}},
         // Both given: both tests.
-        {"8", "丁甲", {"0:3301008"}},
+        {"8", "丁", {"0:3301008"}},
+        {"8", "甲", {}},
         {"9", "", {}},
     };
     for (const Case& c : cases) {

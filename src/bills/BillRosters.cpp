@@ -1,0 +1,117 @@
+#include "bills/BillRosters.h"
+
+#include "platform/AppDirectory.h"
+
+namespace {
+
+using Table = qf::RosterPageTable;
+
+const char* const kFiles[] = {"draweracc.txt", "acceptoracc.txt", "payeeacc.txt", "dtacceptoracc.txt"};
+
+template <int Mode>
+QString RosterPath()
+{
+    return qf::BillRosterFilePath(QString::number(Mode));
+}
+
+// What the four pages share; each sets its own ids, texts and search.
+Table BillTable(const char* className, int templateId, int pageCode, QString (*path)(),
+                const QString& breadcrumb, const QStringList& labels)
+{
+    Table t;
+    t.className = QLatin1String(className);
+    t.templateId = templateId;
+    t.pageCode = pageCode;
+    t.filePath = path;
+    t.format = qf::BillRosterFormat();
+    t.breadcrumb = breadcrumb;
+    t.labels = labels;
+    t.columns = {{QStringLiteral("序号"), 60},
+                 {QStringLiteral("账号"), 150},
+                 {QStringLiteral("名称"), 200},
+                 {QStringLiteral("开户行"), 200},
+                 {QStringLiteral("开户行行号"), 200}};
+    t.nameMaxBytes = 64;
+    t.emptyAccountMessage = QStringLiteral("账号不能空");
+    t.emptyNameMessage = QStringLiteral("请输入名称");
+    return t;
+}
+
+} // namespace
+
+namespace qf {
+
+QString BillRosterFileName(const QString& mode)
+{
+    bool ok = false;
+    const int m = mode.toInt(&ok);
+    if (!ok || m < 1 || m > 4 || mode != QString::number(m))
+        return QStringLiteral("null.txt");
+    return QLatin1String(kFiles[m - 1]);
+}
+
+QString BillRosterFilePath(const QString& mode)
+{
+    return AppFilePath(QStringLiteral(".\\system\\") + BillRosterFileName(mode));
+}
+
+RosterFormat BillRosterFormat()
+{
+    RosterFormat format;
+    format.fieldCount = 4;
+    format.headPipeCounts = {5, 4};
+    format.closingPipeRequired = false;
+    return format;
+}
+
+} // namespace qf
+
+CAccountOfTicketDrawerList::CAccountOfTicketDrawerList(QWidget* parent)
+    : CRosterPageDlg(BillTable("CAccountOfTicketDrawerList", 403, 115, &RosterPath<1>,
+                               QStringLiteral("首页--企业网银相关业务--票据池--出票人账户维护"),
+                               {QStringLiteral("出票人账户："), QStringLiteral("出票人名称："),
+                                QStringLiteral("出票人开户行："), QStringLiteral("出票人开户行行号:")}),
+                     parent)
+{
+    InitPage();
+}
+
+CAccountOfTicketAcceptorList::CAccountOfTicketAcceptorList(QWidget* parent)
+    : CRosterPageDlg(BillTable("CAccountOfTicketAcceptorList", 404, 116, &RosterPath<2>,
+                               QStringLiteral("首页--企业网银相关业务--票据池--承兑人账户维护"),
+                               {QStringLiteral("承兑人账户："), QStringLiteral("承兑人名称："),
+                                QStringLiteral("承兑人开户行："), QStringLiteral("承兑人开户行行号:")}),
+                     parent)
+{
+    InitPage();
+}
+
+CAccountOfDigitalTicketPayeeList::CAccountOfDigitalTicketPayeeList(QWidget* parent)
+    : CRosterPageDlg(BillTable("CAccountOfDigitalTicketPayeeList", 411, 118, &RosterPath<3>,
+                               QStringLiteral("首页--企业网银相关业务--电子票据--收款人账户维护"),
+                               {QStringLiteral("收款人账户："), QStringLiteral("收款人名称："),
+                                QStringLiteral("收款人开户行："), QStringLiteral("收款人开户行行号：")}),
+                     parent)
+{
+    InitPage();
+}
+
+namespace {
+
+Table DigitalAcceptorTable()
+{
+    Table t = BillTable("CAccountofDigitalTicketAcceptorList", 412, 119, &RosterPath<4>,
+                        QStringLiteral("首页--企业网银相关业务--电子票据--承兑人账户维护"),
+                        {QStringLiteral("承兑人账户："), QStringLiteral("承兑人名称："),
+                         QStringLiteral("承兑人开户行："), QStringLiteral("承兑人开户行行号：")});
+    t.bankSearch = Table::BankSearch::OwnBanks;
+    return t;
+}
+
+} // namespace
+
+CAccountofDigitalTicketAcceptorList::CAccountofDigitalTicketAcceptorList(QWidget* parent)
+    : CRosterPageDlg(DigitalAcceptorTable(), parent)
+{
+    InitPage();
+}

@@ -1,0 +1,625 @@
+#include "rosters/CRosterPageDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "framework/ListHelpers.h"
+#include "framework/SelfPaint.h"
+#include "framework/ShellLink.h"
+#include "framework/TextChecks.h"
+#include "platform/Prompt.h"
+#include "platform/Settings.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CRosterChooseDlg.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+constexpr int kLeft = 20;
+constexpr int kGroupTop = 30;
+constexpr int kAccountMax = 30;
+constexpr int kBankNameMax = 60;
+constexpr int kBankNoMax = 12;
+
+QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
+{
+    return qf::MakeChooserButton(text, id, parent);
+}
+
+CMyTransparentStatic* MakeStatic(const QString& text, int id, QWidget* parent)
+{
+    auto* label = new CMyTransparentStatic(text, parent);
+    label->setObjectName(QString::number(id));
+    return label;
+}
+
+} // namespace
+
+namespace qf {
+
+QString OwnBankNumber()
+{
+    return AppSettings()->value(QStringLiteral("OwnBankNo"), QStringLiteral("307640519866")).toString();
+}
+
+} // namespace qf
+
+CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent)
+    : CBaseDialog(table.templateId, parent), m_table(table)
+{
+    setObjectName(table.className);
+
+    m_staticBreadcrumb = new QLabel(table.breadcrumb, this);
+    m_staticBreadcrumb->setObjectName(QStringLiteral("1426"));
+
+    m_groupForm = new QGroupBox(this);
+    m_groupForm->setObjectName(QStringLiteral("1427"));
+    m_formGrid = new QGridLayout(m_groupForm);
+
+    m_editAccount = new CAmountEdit(m_groupForm);
+    m_editAccount->setObjectName(QStringLiteral("1399"));
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_editAccount->setMaxLength(kAccountMax);
+    m_editName = new CMyEdit(m_groupForm);
+    m_editName->setObjectName(QStringLiteral("1400"));
+    if (table.nameMaxBytes > 0)
+        m_editName->setMaxLength(table.nameMaxBytes);
+    m_editBankName = new CMyEdit(m_groupForm);
+    m_editBankName->setObjectName(QStringLiteral("1401"));
+    m_editBankName->setMaxLength(kBankNameMax);
+    m_btnFind = MakeButton(QStringLiteral("查找"), 1412, m_groupForm);
+
+    m_formGrid->addWidget(MakeStatic(table.labels.value(0), 1430, m_groupForm), 0, 0);
+    m_formGrid->addWidget(m_editAccount, 0, 1);
+    m_formGrid->addWidget(MakeStatic(QStringLiteral("*"), 65532, m_groupForm), 0, 2);
+    m_formGrid->addWidget(MakeStatic(table.labels.value(1), 1428, m_groupForm), 1, 0);
+    m_formGrid->addWidget(m_editName, 1, 1);
+    m_formGrid->addWidget(MakeStatic(QStringLiteral("*"), 65533, m_groupForm), 1, 2);
+    m_formGrid->addWidget(MakeStatic(table.labels.value(2), 1444, m_groupForm), 2, 0);
+    m_formGrid->addWidget(m_editBankName, 2, 1);
+    m_formGrid->addWidget(m_btnFind, 2, 2);
+    if (!table.labels.value(3).isEmpty()) {
+        m_editBankNo = new CAmountEdit(m_groupForm);
+        m_editBankNo->setObjectName(QStringLiteral("1515"));
+        m_editBankNo->SetInputMode(CAmountEdit::DigitsMode);
+        m_editBankNo->setMaxLength(kBankNoMax);
+        m_formGrid->addWidget(MakeStatic(table.labels.value(3), 1516, m_groupForm), 3, 0);
+        m_formGrid->addWidget(m_editBankNo, 3, 1);
+    }
+    m_formGrid->setColumnStretch(1, 1);
+
+    m_list = new CListControl(this);
+    m_list->setObjectName(QStringLiteral("1393"));
+    m_list->SetSingleSelection(false);
+    QList<qf::ChooserColumn> columns;
+    for (const auto& [heading, width] : table.columns)
+        columns.append({heading, width, columns.isEmpty() ? Qt::AlignLeft : Qt::AlignHCenter});
+    qf::SetUpChooserList(m_list, columns);
+
+    m_staticRowCount = new QLabel(this);
+    m_staticRowCount->setObjectName(QStringLiteral("1330"));
+    m_staticRowCount->hide();
+
+    m_btnNew = MakeButton(QStringLiteral("新增"), 1333, m_groupForm);
+    m_btnOk = MakeButton(QStringLiteral("确定"), 1334, m_groupForm);
+    m_btnModify = MakeButton(QStringLiteral("修改"), 1335, m_groupForm);
+    m_btnCancel = MakeButton(QStringLiteral("取消"), 1336, m_groupForm);
+    m_btnDelete = MakeButton(QStringLiteral("删除"), 1337, m_groupForm);
+    m_btnExit = MakeButton(QStringLiteral("退出"), 1338, m_groupForm);
+
+    BindText(m_editAccount, &m_strAccount);
+    BindText(m_editName, &m_strName);
+    BindText(m_editBankName, &m_strBankName);
+    if (m_editBankNo)
+        BindText(m_editBankNo, &m_strBankNo);
+    BindText(m_staticRowCount, &m_strRowCount);
+
+    connect(m_btnNew, &QPushButton::clicked, this, &CRosterPageDlg::OnNew);
+    connect(m_btnOk, &QPushButton::clicked, this, &CRosterPageDlg::OnCommit);
+    connect(m_btnModify, &QPushButton::clicked, this, &CRosterPageDlg::OnModify);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CRosterPageDlg::OnCancelEntry);
+    connect(m_btnDelete, &QPushButton::clicked, this, &CRosterPageDlg::OnDelete);
+    connect(m_btnExit, &QPushButton::clicked, this, &CRosterPageDlg::OnExit);
+    connect(m_btnFind, &QPushButton::clicked, this, &CRosterPageDlg::OnFindBank);
+    connect(m_list, &CListControl::SelectionChanged, this, &CRosterPageDlg::OnSelectionChanged);
+}
+
+int CRosterPageDlg::NextFormRow() const
+{
+    return m_formGrid->rowCount();
+}
+
+void CRosterPageDlg::InitPage()
+{
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    m_formGrid->addLayout(buttons, NextFormRow(), 0, 1, 3);
+    DisableAll();
+    ResetForm(1);
+    LayoutPage();
+}
+
+// ---- states ----
+
+QList<QWidget*> CRosterPageDlg::AllControls() const
+{
+    QList<QWidget*> all{m_editAccount, m_editName, m_editBankName, m_btnNew,    m_btnOk,  m_btnModify,
+                        m_btnCancel,   m_btnDelete, m_btnExit,     m_btnFind,   m_list};
+    if (m_editBankNo)
+        all << m_editBankNo;
+    return all;
+}
+
+QList<QWidget*> CRosterPageDlg::EntryControls() const
+{
+    QList<QWidget*> entry{m_btnOk, m_btnCancel, m_btnFind, m_editAccount, m_editName, m_editBankName};
+    if (m_editBankNo)
+        entry << m_editBankNo;
+    return entry;
+}
+
+void CRosterPageDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
+{
+    for (QWidget* w : controls)
+        w->setEnabled(on);
+}
+
+void CRosterPageDlg::DisableAll()
+{
+    SetEnabled(AllControls(), false);
+}
+
+void CRosterPageDlg::Refuse(const QString& message, QWidget* focus)
+{
+    qf::Prompt::instance().message(this, message, kCaption);
+    if (focus)
+        focus->setFocus();
+}
+
+int CRosterPageDlg::SelectedRow() const
+{
+    return m_list->GetFirstSelected();
+}
+
+void CRosterPageDlg::SelectOnly(int row)
+{
+    m_list->ClearSelection();
+    m_list->SetItemSelected(row, true);
+    m_list->EnsureVisible(row);
+    if (isVisible())
+        m_list->setFocus();
+}
+
+void CRosterPageDlg::ResetForm(int)
+{
+    DisableAll();
+    SetEnabled({m_btnNew, m_btnExit, m_list}, true);
+    if (m_list->GetItemCount() == 0) {
+        ClearFormStrings();
+        m_strRowCount = QStringLiteral("0");
+        m_bEditMode = 0;
+        RefreshForm();
+    } else {
+        m_btnDelete->setEnabled(true);
+        if (isVisible())
+            m_list->setFocus();
+    }
+}
+
+void CRosterPageDlg::AfterListChange()
+{
+    m_strRowCount = QString::number(m_list->GetItemCount());
+    RefreshForm();
+}
+
+// ---- the form ----
+
+QStringList CRosterPageDlg::FormFields() const
+{
+    return {m_strAccount, qf::TrimSpaces(m_strName), qf::TrimSpaces(m_strBankName), m_strBankNo};
+}
+
+void CRosterPageDlg::RowToForm(int row)
+{
+    m_strAccount = m_list->GetItemText(row, 1);
+    m_strName = m_list->GetItemText(row, 2);
+    m_strBankName = m_list->GetItemText(row, 3);
+    m_strBankNo = m_list->GetItemText(row, 4);
+}
+
+void CRosterPageDlg::ClearFormStrings()
+{
+    for (QString* text : {&m_strAccount, &m_strName, &m_strBankName, &m_strBankNo})
+        text->clear();
+}
+
+void CRosterPageDlg::SetImportField(int column, QString value)
+{
+    QString* const fields[] = {&m_strAccount, &m_strName, &m_strBankName, &m_strBankNo};
+    if (column >= 1 && column <= 4)
+        *fields[column - 1] = value;
+    RefreshForm();
+}
+
+void CRosterPageDlg::SetHostDialog(CBaseDialog* host)
+{
+    m_pHostDialog = host;
+}
+
+bool CRosterPageDlg::ValidateForm(int, int)
+{
+    ReadForm();
+    m_strAccount = qf::TrimSpaces(m_strAccount);
+    if (m_strAccount.isEmpty()) {
+        Refuse(m_table.emptyAccountMessage, m_editAccount);
+        return false;
+    }
+    if (!qf::IsAllDigits(m_strAccount)) {
+        Refuse(QStringLiteral("账号请输入数字 "), m_editAccount);
+        return false;
+    }
+    m_strName = qf::TrimSpaces(m_strName);
+    if (m_strName.isEmpty()) {
+        Refuse(m_table.emptyNameMessage, m_editName);
+        return false;
+    }
+    if (!CheckFormExtra())
+        return false;
+    // An account stands once in the roster: a new row may not repeat one,
+    // and an edit may not take another row's.
+    const int edited = m_bEditMode ? SelectedRow() : -1;
+    const int placeholder = m_placeholderPending ? m_list->GetItemCount() - 1 : -1;
+    for (int r = 0; r < m_list->GetItemCount(); ++r) {
+        if (r != edited && r != placeholder && m_list->GetItemText(r, 1) == m_strAccount) {
+            Refuse(QStringLiteral("此账号已经存在,账号不可重复,请重新输入"), m_editAccount);
+            return false;
+        }
+    }
+    // The account goes into the row as it was checked, without blanks.
+    RefreshForm();
+    return true;
+}
+
+void CRosterPageDlg::FormToRow(int row)
+{
+    ReadForm();
+    const QStringList fields = FormFields();
+    for (int i = 0; i < fields.size(); ++i)
+        m_list->SetItemText(row, i + 1, fields.at(i));
+    ClearFormStrings();
+}
+
+// ---- buttons ----
+
+void CRosterPageDlg::OnNew()
+{
+    m_adding = true;
+    m_bEditMode = 0;
+    m_bModified = 1;
+    DisableAll();
+    SetEnabled(EntryControls(), true);
+    ClearFormStrings();
+    m_list->ClearSelection();
+    const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+    m_placeholderPending = true;
+    SelectOnly(row);
+    RefreshForm();
+    AfterNew();
+    m_editAccount->setFocus();
+}
+
+void CRosterPageDlg::OnModify()
+{
+    const int row = SelectedRow();
+    if (row < 0) {
+        Refuse(QStringLiteral("您未选择要修改的记录,请选择记录"));
+        return;
+    }
+    ReadForm();
+    SelectOnly(row);
+    DisableAll();
+    SetEnabled(EntryControls(), true);
+    m_bEditMode = 1;
+    m_bModified = 1;
+    if (!AfterModify(row)) {
+        // The row cannot be edited: back to Idle with the row selected.
+        m_bEditMode = 0;
+        m_bModified = 0;
+        ResetForm(0);
+        SetEnabled({m_btnModify, m_btnDelete}, true);
+        return;
+    }
+    m_editAccount->setFocus();
+}
+
+void CRosterPageDlg::OnCommit()
+{
+    if (!m_adding && !m_bEditMode)
+        return;
+    if (!m_loadedWhole) {
+        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+        return;
+    }
+    if (!ValidateForm(0, 0) || !BeforeCommit())
+        return;
+    const int target = m_bEditMode ? SelectedRow()
+                                   : m_list->GetItemCount() - (m_placeholderPending ? 1 : 0);
+    QStringList names;
+    for (int c = 1; c < m_table.columns.size(); ++c)
+        names << m_table.columns.at(c).first;
+    if (const QString message = qf::CheckRosterRow(m_table.format, FormFields(), names, target + 1);
+        !message.isEmpty()) {
+        Refuse(message, m_editAccount);
+        return;
+    }
+
+    DisableAll();
+    SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnExit, m_list}, true);
+    if (m_bEditMode) {
+        const int row = SelectedRow();
+        if (row < 0)
+            return;
+        FormToRow(row);
+    } else {
+        // Only the placeholder that 新增 added is taken out, never a row of the roster.
+        if (m_placeholderPending) {
+            m_list->DeleteItem(m_list->GetItemCount() - 1);
+            m_placeholderPending = false;
+        }
+        m_list->ClearSelection();
+        const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+        FormToRow(row);
+        SelectOnly(row);
+        m_adding = false;
+    }
+    ExportTxt(m_list, FilePath(), 0);
+    m_bEditMode = 0;
+    m_bModified = 0;
+    AfterListChange();
+}
+
+void CRosterPageDlg::OnCancelEntry()
+{
+    const bool wasEditing = m_bEditMode != 0;
+    ResetForm(0);
+    if (wasEditing)
+        m_btnModify->setEnabled(true);
+    if (const int row = SelectedRow(); row >= 0 && isVisible())
+        m_list->setFocus();
+    m_bEditMode = 0;
+    m_bModified = 0;
+    if (m_adding && m_placeholderPending) {
+        m_list->DeleteItem(m_list->GetItemCount() - 1);
+        m_placeholderPending = false;
+        if (m_list->GetItemCount() > 0)
+            SelectOnly(m_list->GetItemCount() - 1);
+        else
+            ResetForm(0);
+    }
+    m_adding = false;
+    AfterCancel();
+}
+
+void CRosterPageDlg::OnDelete()
+{
+    if (!m_loadedWhole) {
+        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+        return;
+    }
+    // The page writes its own file; the name only tells the helper to rewrite.
+    if (qf::DeleteSelectedRecords(this, QStringLiteral(".\\system\\recacc.txt"), m_list) != 0) {
+        ResetForm(0);
+        AfterListChange();
+    }
+}
+
+void CRosterPageDlg::OnExit()
+{
+    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), kCaption,
+                                       qf::Prompt::Buttons::OkCancel)
+        == qf::Prompt::Answer::Ok)
+        qf::PostShowPage(106);
+}
+
+void CRosterPageDlg::OnFindBank()
+{
+    RunBankChooser(QStringLiteral("0"));
+}
+
+bool CRosterPageDlg::RunBankChooser(const QString& kind)
+{
+    ReadForm();
+    CTableChooseDlg* chooser = nullptr;
+    if (m_table.bankSearch == qf::RosterPageTable::BankSearch::OwnBanks) {
+        g_ownBankKindFilter = kind;
+        g_ownBankClearingFilter = qf::OwnBankNumber();
+        // The chooser searches the table only once its load has ended.
+        qf::WaitForTableLoad(qf::RefTable::OwnBanks);
+        chooser = qf::TopViewOwnBankChooser();
+    } else {
+        g_bankKindFilter = kind;
+        qf::WaitForTableLoad(qf::RefTable::Banks);
+        chooser = qf::TopViewBankChooser();
+    }
+    if (!chooser || chooser->exec() != QDialog::Accepted)
+        return false;
+    m_strBankNo = chooser->m_strResultNo;
+    m_strBankName = chooser->m_strResultName;
+    RefreshForm();
+    return true;
+}
+
+void CRosterPageDlg::OnSelectionChanged()
+{
+    if (m_adding)
+        return;
+    ResetForm(0);
+    SetEnabled({m_btnModify, m_btnDelete}, true);
+    if (const int row = SelectedRow(); row >= 0) {
+        RowToForm(row);
+        RefreshForm();
+    }
+}
+
+// ---- the file ----
+
+QList<QStringList> CRosterPageDlg::ListRows(const CListControl* list) const
+{
+    QList<QStringList> rows;
+    int count = list->GetItemCount();
+    // The placeholder of an open entry is no row of the roster.
+    if (list == m_list && m_placeholderPending)
+        --count;
+    for (int r = 0; r < count; ++r)
+        rows << list->Model()->RowTexts(r).mid(1, m_table.format.fieldCount);
+    return rows;
+}
+
+int CRosterPageDlg::ExportTxt(CListControl* list, QString, int)
+{
+    if (!list)
+        return 0;
+    if (!m_loadedWhole) {
+        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+        return 0;
+    }
+    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, FilePath(), ListRows(list));
+    if (!write.ok) {
+        Refuse(write.message);
+        return 0;
+    }
+    return 1;
+}
+
+int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* count, QString*)
+{
+    if (!list)
+        return -2;
+    const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path);
+    if (list == m_list)
+        m_loadedWhole = load.Complete();
+    if (load.error == qf::RosterLoad::Error::Missing)
+        return -2;
+    QVector<QStringList> rows;
+    rows.reserve(load.rows.size());
+    for (const QStringList& fields : load.rows)
+        rows.append(QStringList{QString::number(rows.size() + 1)} + LoadedRow(fields));
+    list->DeleteAllItems();
+    list->Model()->AppendRows(rows);
+    if (const QString message = load.Message(); !message.isEmpty())
+        qf::Prompt::instance().message(this, message, kCaption);
+    if (count)
+        *count = QString::number(rows.size());
+    return load.Result();
+}
+
+void CRosterPageDlg::LoadPage()
+{
+    DisableAll();
+    m_list->DeleteAllItems();
+    m_adding = false;
+    m_placeholderPending = false;
+    m_bEditMode = 0;
+    const int result = ImportTxt(m_list, FilePath(), 0, &m_strRowCount, nullptr);
+    SetEnabled({m_btnNew, m_btnExit, m_list}, true);
+    if (result > 0 || m_list->GetItemCount() > 0)
+        SetEnabled({m_btnModify, m_btnDelete}, true);
+    m_strRowCount = QString::number(m_list->GetItemCount());
+    RefreshForm();
+    if (parentWidget() && !isWindow())
+        setGeometry(parentWidget()->rect());
+    LayoutPage();
+    if (const int rows = m_list->GetItemCount(); rows > 0) {
+        SelectOnly(rows - 1);
+        m_list->setFocus();
+    }
+}
+
+// ---- leaving ----
+
+int CRosterPageDlg::ConfirmLeave()
+{
+    int answer = 0;
+    if (m_bModified) {
+        if (qf::Prompt::instance().message(this, QStringLiteral("信息尚未保存，是否退出该页面?"), kCaption,
+                                           qf::Prompt::Buttons::YesNo)
+            != qf::Prompt::Answer::Yes) {
+            qf::PostPageShown(112);
+            return -1;
+        }
+        answer = 6;
+    }
+    m_list->DeleteAllItems();
+    ClearFormStrings();
+    m_strRowCount = QStringLiteral("0");
+    m_bEditMode = 0;
+    m_adding = false;
+    m_placeholderPending = false;
+    ResetForm(1);
+    AfterCancel();
+    m_bModified = 0;
+    return answer;
+}
+
+// ---- look ----
+
+void CRosterPageDlg::LayoutPage()
+{
+    // The measures come from the main window's client area when the page
+    // sits in it, else from the page itself.
+    QRect area(0, 0, width(), height() + 80);
+    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(this)) {
+        area = frame->rect();
+        if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
+            area.setBottom(area.bottom() - main->menuWidget()->height());
+    }
+    m_staticBreadcrumb->setGeometry(0, 0, area.width(), 23);
+    const QSize form = m_groupForm->sizeHint();
+    m_groupForm->setGeometry(kLeft, kGroupTop, std::max(area.width() - 50, form.width()), form.height());
+    const int below = m_groupForm->geometry().bottom();
+    m_list->setGeometry(kLeft, below + 30, area.width() - 50, std::max(60, area.bottom() - below - 130));
+}
+
+void CRosterPageDlg::showEvent(QShowEvent* event)
+{
+    CBaseDialog::showEvent(event);
+    // The roster is read afresh whenever the page is shown, not when the
+    // window comes back from the taskbar.
+    if (!event->spontaneous())
+        LoadPage();
+}
+
+void CRosterPageDlg::hideEvent(QHideEvent* event)
+{
+    m_bChooseMode = 0;
+    CBaseDialog::hideEvent(event);
+}
+
+void CRosterPageDlg::resizeEvent(QResizeEvent* event)
+{
+    CBaseDialog::resizeEvent(event);
+    LayoutPage();
+}
+
+void CRosterPageDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), qf::SelfPaint::kPageBackground);
+}

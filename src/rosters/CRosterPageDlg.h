@@ -1,0 +1,175 @@
+#pragma once
+
+#include "framework/CBaseDialog.h"
+#include "rosters/RosterFile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+class CAmountEdit;
+class CListControl;
+class CMyEdit;
+class CMyTransparentStatic;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace qf {
+
+// What one roster page is: its class, ids, texts, file and bank search.
+struct RosterPageTable {
+    enum class BankSearch {
+        Banks,   // every bank of the kind "0"
+        OwnBanks // only the bank's own branches
+    };
+
+    QString className;
+    int templateId = 0;
+    int pageCode = 0;
+    QString (*filePath)() = nullptr;
+    RosterFormat format;
+    QString breadcrumb;                    // 1426
+    QStringList labels;                    // 1430, 1428, 1444 and 1516 (none: no bank-number edit)
+    QList<std::pair<QString, int>> columns; // list 1393: heading and width, 序号 first
+    int nameMaxBytes = 0;                  // edit 1400; 0: no limit
+    BankSearch bankSearch = BankSearch::Banks;
+    QString emptyAccountMessage;
+    QString emptyNameMessage;
+};
+
+// The bank's own 12-digit payment-system bank number: the setting
+// "OwnBankNo", 307640519866 when it is not set.
+QString OwnBankNumber();
+
+} // namespace qf
+
+// A roster page: the roster's rows in list 1393, a form of account, name,
+// bank name and bank number, and the buttons 新增, 确定, 修改, 取消, 删除,
+// 退出 and 查找. The page is Idle, Adding (a placeholder row waits at the end
+// of the list) or Editing; every confirmed change and every delete rewrites
+// the roster file, and showing the page reads it again. A roster that was
+// not read whole is never rewritten. Pages that show more derive from it and
+// build on the hooks; a page's constructor ends with InitPage().
+class CRosterPageDlg : public CBaseDialog {
+    Q_OBJECT
+public:
+    CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent = nullptr);
+
+    const qf::RosterPageTable& Table() const { return m_table; }
+    int PageCode() const { return m_table.pageCode; }
+    QString FilePath() const { return m_table.filePath(); }
+    bool Adding() const { return m_adding; }
+    bool Editing() const { return m_bEditMode != 0; }
+    bool LoadedWhole() const { return m_loadedWhole; }
+
+    // The page interface.
+    void ResetForm(int clearModified) override;
+    int ConfirmLeave() override;
+    bool ValidateForm(int line, int fromImport) override;
+    void FormToRow(int row) override;
+    void SetImportField(int column, QString value) override;
+    void SetHostDialog(CBaseDialog* host) override;
+    int ExportTxt(CListControl* list, QString name, int ask) override;
+    int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;
+
+    CBaseDialog* m_pHostDialog = nullptr;
+
+    // Form strings.
+    QString m_strAccount;  // 1399
+    QString m_strName;     // 1400
+    QString m_strBankName; // 1401
+    QString m_strBankNo;   // 1515, or set by the bank search
+    QString m_strRowCount; // 1330 (hidden)
+
+    // Controls, by their ids.
+    QLabel* m_staticBreadcrumb = nullptr; // 1426
+    QGroupBox* m_groupForm = nullptr;     // 1427
+    CListControl* m_list = nullptr;       // 1393
+    CAmountEdit* m_editAccount = nullptr; // 1399
+    CMyEdit* m_editName = nullptr;        // 1400
+    CMyEdit* m_editBankName = nullptr;    // 1401
+    CAmountEdit* m_editBankNo = nullptr;  // 1515; none on a page without it
+    QLabel* m_staticRowCount = nullptr;   // 1330
+    QPushButton* m_btnNew = nullptr;      // 1333
+    QPushButton* m_btnOk = nullptr;       // 1334
+    QPushButton* m_btnModify = nullptr;   // 1335
+    QPushButton* m_btnCancel = nullptr;   // 1336
+    QPushButton* m_btnDelete = nullptr;   // 1337
+    QPushButton* m_btnExit = nullptr;     // 1338
+    QPushButton* m_btnFind = nullptr;     // 1412
+
+public slots:
+    void OnNew();
+    void OnCommit();
+    void OnModify();
+    void OnCancelEntry();
+    void OnDelete();
+    void OnExit();
+    void OnFindBank();
+
+protected:
+    // ---- where a page does more ----
+    // The list row the form makes (columns 1..n), from the form strings.
+    virtual QStringList FormFields() const;
+    // The form strings from a selected row.
+    virtual void RowToForm(int row);
+    // Empties the form strings.
+    virtual void ClearFormStrings();
+    // What 新增 and 修改 open for input.
+    virtual QList<QWidget*> EntryControls() const;
+    // After 新增 has opened the entry.
+    virtual void AfterNew() {}
+    // 修改 on the selected row, after the buttons are set: false when the
+    // row cannot be edited (the page goes back to Idle).
+    virtual bool AfterModify(int row) { Q_UNUSED(row); return true; }
+    // After 取消 closed the entry.
+    virtual void AfterCancel() {}
+    // A check of the page's own after the name (false: refused, shown).
+    virtual bool CheckFormExtra() { return true; }
+    // The last step of 确定 before the row is written (false: refused, shown).
+    virtual bool BeforeCommit() { return true; }
+    // A row as the file gives it, before it goes into the list.
+    virtual QStringList LoadedRow(const QStringList& fields) { return fields; }
+    // Runs the bank chooser of the page; on a choice sets m_strBankNo and
+    // m_strBankName and returns true.
+    bool RunBankChooser(const QString& kind);
+    // Every control that "disable all" takes.
+    virtual QList<QWidget*> AllControls() const;
+
+    // Where a page adds its own rows to the form, below the four fields.
+    QGridLayout* FormGrid() const { return m_formGrid; }
+    int NextFormRow() const;
+    // Ends construction: the buttons, the list, the first state.
+    void InitPage();
+
+    void DisableAll();
+    void SetEnabled(const QList<QWidget*>& controls, bool on);
+    // A refused check: the message (caption "提示") and the focus.
+    void Refuse(const QString& message, QWidget* focus = nullptr);
+    int SelectedRow() const;
+    void SelectOnly(int row);
+
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    bool m_adding = false;
+    bool m_placeholderPending = false;
+
+private:
+    void OnSelectionChanged();
+    void LoadPage();
+    void LayoutPage();
+    // The rows of the list, without column 0.
+    QList<QStringList> ListRows(const CListControl* list) const;
+    void AfterListChange();
+
+    qf::RosterPageTable m_table;
+    QGridLayout* m_formGrid = nullptr;
+    bool m_loadedWhole = true;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "refdata/RosterCodes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qf {
+
+// The file of one roster: "|f1|...|fn|" CR LF per row in GBK, no header, an
+// empty roster a file of zero bytes. What differs between the rosters is
+// given here; the load and the write are the same for all.
+struct RosterFormat {
+    int fieldCount = 4;
+    // The '|' counts the first two lines may have (the closing '|' or not).
+    QList<int> headPipeCounts;
+    // Every line must hold fieldCount + 1 '|'; otherwise fieldCount do, and
+    // the text after the last '|' is dropped.
+    bool closingPipeRequired = false;
+    // Fields the file holds as codes.
+    QList<RosterFieldCode> codes;
+    // A row the file may not take: the message naming it by its number
+    // (序号), empty when it may be written.
+    std::function<QString(const QStringList& fields, int number)> writeRefusal;
+};
+
+// The most rows a roster loads.
+constexpr int kRosterRowLimit = 10000;
+QString RosterRowLimitMessage();
+QString RosterFormatErrorMessage();
+
+struct RosterLoad {
+    enum class Error { None, Missing, HeadPipes, TooFewPipes, LineTooLong, RowLimit };
+    QList<QStringList> rows; // the fields 1..n of each line, codes as texts
+    Error error = Error::None;
+    int lineNumber = 0; // of the line that stopped the load
+
+    // Every row of the file is in `rows` (a missing file is an empty roster).
+    bool Complete() const { return error == Error::None || error == Error::Missing; }
+    // The rows loaded, -2 missing, -4 malformed, -5 the row limit.
+    int Result() const;
+    // What to tell the user; empty when there is nothing to tell.
+    QString Message() const;
+};
+
+// Reads the roster; blank lines are skipped and a line may end at a bare LF.
+RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path);
+
+// One row as its file line (GBK, CR LF); line feeds are taken out of every
+// field and the coded fields written as their codes.
+QByteArray RosterLine(const RosterFormat& format, const QStringList& fields);
+
+// The checks a row must pass before it goes into the file, so that every
+// line stays readable: no '|', CR or LF, only what GBK holds, at most the
+// line length the load takes. `names` are the fields' names for the message.
+QString CheckRosterRow(const RosterFormat& format, const QStringList& fields, const QStringList& names,
+                       int number);
+
+struct RosterWrite {
+    bool ok = false;
+    QString message; // why nothing was written
+};
+
+// Rewrites the roster with the rows; a row the format refuses, or a file
+// that cannot be made, leaves the old file as it was.
+RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows);
+
+// "名册文件%s未完整读入，..." for a roster that must not be rewritten.
+QString RosterNotLoadedWholeMessage(const QString& path);
+
+} // namespace qf
