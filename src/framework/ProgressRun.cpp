@@ -6,6 +6,9 @@
 namespace {
 // The longest the box goes without handling its events while a run lasts.
 constexpr qint64 kEventsEveryMs = 50;
+// A new percentage is painted at most this often: painting the box for
+// every percent would cost a short run more than its records.
+constexpr qint64 kRepaintEveryMs = 20;
 } // namespace
 
 void ProgressRun::Begin(const QString& caption, qint64 finishedFromRecord)
@@ -39,7 +42,8 @@ bool ProgressRun::Step(qint64 done, qint64 total)
     if (changed && m_box.isVisible())
         m_box.SetPercent(percent);
     m_percent = percent;
-    if (changed || m_sinceEvents.elapsed() >= kEventsEveryMs) {
+    const qint64 since = m_sinceEvents.elapsed();
+    if ((changed && since >= kRepaintEveryMs) || since >= kEventsEveryMs) {
         m_box.WaitWhilePaused();
         m_sinceEvents.restart();
     }

@@ -12,8 +12,8 @@ class ManualResetEvent;
 // its work record by record (done, total). The box comes up at the first
 // record, so the questions and file dialogs before the loop are not covered
 // by it. The box handles its events (a 取消 and its question included) when
-// the percentage changes or 50 ms have passed, never once per record, so it
-// costs the loop next to nothing.
+// the percentage changes (at most every 20 ms) or 50 ms have passed, never
+// once per record, so it costs the loop next to nothing.
 class ProgressRun {
 public:
     ProgressRun(CProgressDlg& box, qf::ManualResetEvent& cancelEvent) : m_box(box), m_cancel(cancelEvent) {}
