@@ -134,12 +134,15 @@ void BatchPageCore::SetupColumns()
 
 void BatchPageCore::Notice(const QString& text)
 {
+    EndProgress();
     if (m_notice)
         m_notice(text);
 }
 
-void BatchPageCore::ShowMessage(const QString& text, const QString& caption)
+void BatchPageCore::ShowMessage(const QString& text, const QString& caption, bool endsProgress)
 {
+    if (endsProgress)
+        EndProgress();
     Prompt::instance().message(m_parent, text, caption);
 }
 
@@ -645,6 +648,24 @@ int BatchPageCore::SaveData()
     return 1;
 }
 
+int BatchPageCore::ExportTxtAsked()
+{
+    const QList<QStringList> rows = CommittedRows();
+    if (rows.isEmpty()) {
+        ShowMessage(Table().emptySaveAsTxtText, kCaption);
+        return 0;
+    }
+    m_bQuickSave = true;
+    const int written = ExportTxt(rows, DefaultFileName(), true);
+    m_bQuickSave = false;
+    if (!written) {
+        ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
+        return 0;
+    }
+    SetModified(false);
+    return 1;
+}
+
 int BatchPageCore::Save()
 {
     const QList<QStringList> rows = VisibleRows();
@@ -691,7 +712,7 @@ bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<QStrin
 {
     const RecordCheck check = m_rules.CheckRecord(record, number, int(rows.size()), RecordSource::Imported);
     if (!check.accepted()) {
-        ShowMessage(check.message, kCaption);
+        ShowMessage(check.message, kCaption, false);
         return false;
     }
     QStringList row(QList<QString>(Table().columnCount()));
@@ -923,6 +944,7 @@ int BatchPageCore::ExportExcelFile(const QString& path)
     // The workbook comes into being only as it is saved: one that cannot be
     // written is the workbook that could not be created.
     if (!writer.save(path).ok) {
+        EndProgress();
         Prompt::instance().message(m_parent, QStringLiteral("创建Excel服务失败!"), kCaption, Prompt::Buttons::Ok,
                                    Prompt::Icon::Warning);
         return 0;

@@ -81,6 +81,10 @@ public:
     // failure. By default every run goes to its end.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
+    // Called before a file flow shows a message or a notice (not a refused
+    // record's message, which leaves its import running), so a progress box
+    // is closed first.
+    void SetProgressEnd(std::function<void()> end) { m_progressEnd = std::move(end); }
 
     // ---- state ----
     bool Modified() const { return *m_modified != 0; }
@@ -182,6 +186,9 @@ public:
     // 保存数据 of the payroll pages: to the remembered file, or through the
     // save dialog while the ask flag is set (or no file is remembered).
     int SaveData();
+    // 导出TXT of the direct-debit page: always through the save dialog,
+    // with no record limit; "导出文本文件失败" when nothing was written.
+    int ExportTxtAsked();
     // The text writer: rows to name (asked when ask), "导出文本成功" on
     // success. 1 written, 0 not.
     int ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask);
@@ -211,7 +218,12 @@ private:
     QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension,
                         bool workbook = false);
     void Notice(const QString& text);
-    void ShowMessage(const QString& text, const QString& caption);
+    void ShowMessage(const QString& text, const QString& caption, bool endsProgress = true);
+    void EndProgress() const
+    {
+        if (m_progressEnd)
+            m_progressEnd();
+    }
     // Before an import: the unsaved-data question, then the list emptied.
     bool PrepareImport();
     void EndImport(int result, bool everyLineTaken);
@@ -234,6 +246,7 @@ private:
     QWidget* m_parent = nullptr;
     std::function<void(const QString&)> m_notice;
     Progress m_progress;
+    std::function<void()> m_progressEnd;
 
     RowAmountMap m_amounts;
     enum class TotalsShown { Counted, Reset, DeletedAll };

@@ -51,6 +51,17 @@ BatchPageControls BatchPageControls::PayrollFamily()
     return c;
 }
 
+void BatchPageTable::SetPayrollStyle()
+{
+    controls = BatchPageControls::PayrollFamily();
+    importLimitEmptiesList = false;
+    txtFormatErrorShownIn = ShownIn::MessageBox;
+    cellFormatErrorShownIn = ShownIn::NoticeBox;
+    excelReadsFromSheetRow2 = true;
+    refuseWiderSheet = false;
+    leaveSaveFailureText = QStringLiteral("保存文件失败！");
+}
+
 QString RecordMessage(int number, const QString& rest)
 {
     return QStringLiteral("第%1条数据，").arg(number) + rest;

@@ -97,6 +97,7 @@ struct BatchPageTable {
     // Record limit and its texts.
     int recordLimit = 0;
     QString recordLimitText; // record check
+    QString newLimitText;    // non-empty: 新增 refuses once the list holds recordLimit rows
     QString importLimitText; // text import
     QString excelLimitText;  // workbook import
     QString saveLimitText;   // 保存, 保存为TXT, 保存为Excel
@@ -161,6 +162,12 @@ struct BatchPageTable {
     BatchPageControls controls;
 
     int columnCount() const { return int(columns.size()); }
+
+    // The policies of the payroll-style pages: the payroll id family, an
+    // import that keeps its rows at the limit, a line of the wrong form told
+    // in a message box, the workbook read from sheet row 2 whatever its
+    // width, cell format errors in the notice box, "保存文件失败！".
+    void SetPayrollStyle();
 };
 
 // The rules of one batch page over its records. A page derives from this,

@@ -405,6 +405,11 @@ void CBatchPageDlg::SelectRow(CListControl* list, int row)
 
 void CBatchPageDlg::OnNew()
 {
+    const qf::BatchPageTable& table = m_core.Table();
+    if (!table.newLimitText.isEmpty() && m_core.CommittedRowCount() >= table.recordLimit) {
+        qf::Prompt::instance().message(this, table.newLimitText, kCaption);
+        return;
+    }
     DisableEntry();
     for (QWidget* w : EntryControls())
         w->setEnabled(true);

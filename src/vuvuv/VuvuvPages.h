@@ -2,6 +2,8 @@
 
 #include "framework/CStandInPage.h"
 #include "vuvuv/CBatchTransforDlg.h"
+#include "vuvuv/CProxyPayrollDlg.h"
+#include "vuvuv/CProxyReimbursementDlg.h"
 
 // The e-banking batch pages, until their own screens are built.
 
@@ -29,23 +31,5 @@ public:
         : CStandInPage(414, 123, LeaveQuestion::SaveFirst, QStringLiteral("批量上传员工信息"), parent)
     {
         setObjectName(QStringLiteral("CBatchTansforAddAccountDlg"));
-    }
-};
-
-class CProxyReimbursementDlg : public CStandInPage {
-public:
-    explicit CProxyReimbursementDlg(QWidget* parent = nullptr)
-        : CStandInPage(369, 107, LeaveQuestion::SaveFirst, QStringLiteral("收款指令提交"), parent)
-    {
-        setObjectName(QStringLiteral("CProxyReimbursementDlg"));
-    }
-};
-
-class CProxyPayrollDlg : public CStandInPage {
-public:
-    explicit CProxyPayrollDlg(QWidget* parent = nullptr)
-        : CStandInPage(361, 104, LeaveQuestion::SaveFirst, QStringLiteral("本行工资发放录入"), parent)
-    {
-        setObjectName(QStringLiteral("CProxyPayrollDlg"));
     }
 };

@@ -1,0 +1,107 @@
+#include "vuvuv/CProxyPayrollDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyInfoStatic.h"
+#include "framework/CMyTransparentStatic.h"
+#include "vuvuv/ProxyPayrollRules.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+
+using R = qf::ProxyPayrollRules;
+
+namespace {
+
+constexpr int kTemplateId = 361;
+
+template <typename T>
+T* Named(T* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+} // namespace
+
+CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
+    : CBatchPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--企业网银相关业务--工资发放--本行工资发放录入"),
+                           parent)
+{
+    setObjectName(QStringLiteral("CProxyPayrollDlg"));
+    QWidget* form = FormArea();
+    m_groupEntry = Named(new QGroupBox(form), 1427);
+
+    m_editName = Named(new CMyEdit(m_groupEntry), 1403);
+    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_editAccount = Named(new CAmountEdit(m_groupEntry), 1404);
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_editAmount = Named(new CAmountEdit(m_groupEntry), 1405);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_staticNote = Named(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。"), form), 1567);
+
+    auto* grid = new QGridLayout(m_groupEntry);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(6);
+    const QList<std::tuple<int, QString, QWidget*, int>> fields = {
+        {1428, QStringLiteral("姓名："), m_editName, 65532},
+        {1430, QStringLiteral("账号："), m_editAccount, 65533},
+        {1429, QStringLiteral("工资金额："), m_editAmount, 65534},
+    };
+    int column = 0;
+    for (const auto& [labelId, text, edit, starId] : fields) {
+        grid->addWidget(Named(new CMyTransparentStatic(text, m_groupEntry), labelId), 0, column++);
+        grid->addWidget(edit, 0, column++);
+        grid->addWidget(Named(new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry), starId), 0, column++);
+        grid->setColumnMinimumWidth(column - 2, 170);
+    }
+    auto* row = new QHBoxLayout(form);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_groupEntry);
+    row->addWidget(m_staticNote, 1);
+
+    BindText(m_editName, &m_strName);
+    BindText(m_editAccount, &m_strAccount, R::kAccountMaxChars);
+    BindText(m_editAmount, &m_strAmount);
+
+    InitPage();
+}
+
+qf::BatchRecord CProxyPayrollDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    record[R::Name] = m_strName;
+    record[R::Account] = m_strAccount;
+    record[R::Amount] = m_strAmount;
+    return record;
+}
+
+void CProxyPayrollDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_strName = record[R::Name];
+    m_strAccount = record[R::Account];
+    m_strAmount = record[R::Amount];
+}
+
+void CProxyPayrollDlg::ClearFormFields()
+{
+    m_strName.clear();
+    m_strAccount.clear();
+    m_strAmount.clear();
+}
+
+QList<QWidget*> CProxyPayrollDlg::EntryControls() const
+{
+    return {m_editName, m_editAccount, m_editAmount};
+}
+
+QWidget* CProxyPayrollDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::Name: return m_editName;
+    case R::Account: return m_editAccount;
+    case R::Amount: return m_editAmount;
+    default: return nullptr;
+    }
+}

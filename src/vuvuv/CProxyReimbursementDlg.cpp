@@ -1,0 +1,252 @@
+#include "vuvuv/CProxyReimbursementDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "refdata/BankTable.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
+#include "vuvuv/ProxyReimbursementRules.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using R = qf::ProxyReimbursementRules;
+
+namespace {
+
+constexpr int kTemplateId = 369;
+const QString kImportCaption = QStringLiteral("正在导入批量代扣信息请耐心等待");
+const QString kExportCaption = QStringLiteral("正在导出批量代扣信息请耐心等待");
+// From sheet row 3000 on (the third record being row 2), a 取消 of the
+// workbook import stops without asking.
+constexpr qint64 kExcelFinishedFromRecord = 3000 - 2;
+
+template <typename T>
+T* Named(T* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+} // namespace
+
+CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
+    : CBatchPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--企业网银相关业务--批量代收--收款指令提交"),
+                           parent),
+      m_progressDlg(this),
+      m_run(m_progressDlg, m_hCancelEvent)
+{
+    setObjectName(QStringLiteral("CProxyReimbursementDlg"));
+    QWidget* form = FormArea();
+    m_groupEntry = Named(new QGroupBox(form), 1427);
+
+    m_editAgreement = Named(new CMyEdit(m_groupEntry), 1554);
+    m_editAgreement->setMaxLength(R::kAgreementMaxBytes);
+    m_editCustomer = Named(new CMyEdit(m_groupEntry), 1555);
+    m_editCustomer->setMaxLength(R::kCustomerMaxBytes);
+    m_editAccount = Named(new CAmountEdit(m_groupEntry), 1556);
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_editName = Named(new CMyEdit(m_groupEntry), 1558);
+    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_editBankName = Named(new QLineEdit(m_groupEntry), 1560);
+    m_editBankNo = Named(new QLineEdit(m_groupEntry), 1563);
+    m_editAmount = Named(new CAmountEdit(m_groupEntry), 1565);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_radioOwnBank = Named(new QRadioButton(QStringLiteral(" 是"), m_groupEntry), 1023);
+    m_radioOtherBank = Named(new QRadioButton(QStringLiteral(" 否"), m_groupEntry), 1024);
+    m_btnFindBank = MakeButton(QStringLiteral("查找"), 1568, m_groupEntry);
+    m_editBankName->setEnabled(false);
+    m_editBankNo->setEnabled(false);
+
+    auto* ownBank = new QHBoxLayout;
+    ownBank->setContentsMargins(0, 0, 0, 0);
+    ownBank->addWidget(m_radioOwnBank);
+    ownBank->addWidget(m_radioOtherBank);
+    auto* bankName = new QHBoxLayout;
+    bankName->setContentsMargins(0, 0, 0, 0);
+    bankName->addWidget(m_editBankName, 1);
+    bankName->addWidget(m_btnFindBank);
+
+    auto label = [this](const QString& text) { return new CMyTransparentStatic(text, m_groupEntry); };
+    auto* grid = new QGridLayout(m_groupEntry);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(label(QStringLiteral("多方协议号：")), 0, 0);
+    grid->addWidget(m_editAgreement, 0, 1);
+    grid->addWidget(label(QStringLiteral("个人客户编号：")), 0, 2);
+    grid->addWidget(m_editCustomer, 0, 3);
+    grid->addWidget(label(QStringLiteral("付款账号：")), 0, 4);
+    grid->addWidget(m_editAccount, 0, 5);
+    grid->addWidget(label(QStringLiteral("付款人户名：")), 0, 6);
+    grid->addWidget(m_editName, 0, 7);
+    grid->addWidget(label(QStringLiteral("付方开户行行名：")), 1, 0);
+    grid->addLayout(bankName, 1, 1);
+    grid->addWidget(label(QStringLiteral("付方开户行行号：")), 1, 2);
+    grid->addWidget(m_editBankNo, 1, 3);
+    grid->addWidget(label(QStringLiteral("应扣金额：")), 1, 4);
+    grid->addWidget(m_editAmount, 1, 5);
+    grid->addWidget(label(QStringLiteral("付方账号是否澜屿银行：")), 1, 6);
+    grid->addLayout(ownBank, 1, 7);
+    auto* row = new QHBoxLayout(form);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_groupEntry);
+
+    // 退出 stays hidden: the page is left through the menu and the top bar.
+    m_btnExit->hide();
+    m_buttonRow.removeOne(m_btnExit);
+
+    BindText(m_editAgreement, &m_strAgreement);
+    BindText(m_editCustomer, &m_strCustomer);
+    BindText(m_editAccount, &m_strAccount, R::kAccountMaxChars);
+    BindText(m_editName, &m_strName);
+    BindText(m_editBankName, &m_strBankName, R::kBankNameMaxChars);
+    BindText(m_editBankNo, &m_strBankNo, R::kBankNoMaxChars);
+    BindText(m_editAmount, &m_strAmount);
+    BindRadio({m_radioOwnBank, m_radioOtherBank}, &m_nOwnBank);
+    SetOwnBankButtons(0);
+
+    connect(m_radioOwnBank, &QRadioButton::clicked, this, &CProxyReimbursementDlg::OnOwnBank);
+    connect(m_radioOtherBank, &QRadioButton::clicked, this, &CProxyReimbursementDlg::OnOtherBank);
+    connect(m_btnFindBank, &QPushButton::clicked, this, &CProxyReimbursementDlg::OnFindBank);
+
+    // The four file operations run under the progress box.
+    Core().SetProgress([this](qint64 done, qint64 total) { return m_run.Step(done, total); });
+    Core().SetProgressEnd([this] { m_run.Close(); });
+    for (QPushButton* button : {m_btnOpenTxt, m_btnSaveAsTxt, m_btnOpenExcel, m_btnSaveAsExcel})
+        disconnect(button, &QPushButton::clicked, this, nullptr);
+    connect(m_btnOpenTxt, &QPushButton::clicked, this,
+            [this] { WithProgress(kImportCaption, [this] { OnOpenTxt(); }); });
+    connect(m_btnSaveAsTxt, &QPushButton::clicked, this, [this] {
+        WithProgress(kExportCaption, [this] { Core().ExportTxtAsked(); });
+        RepaintFrames();
+    });
+    connect(m_btnOpenExcel, &QPushButton::clicked, this,
+            [this] { WithProgress(kImportCaption, [this] { OnOpenExcel(); }, kExcelFinishedFromRecord); });
+    connect(m_btnSaveAsExcel, &QPushButton::clicked, this,
+            [this] { WithProgress(kExportCaption, [this] { OnSaveAsExcel(); }); });
+
+    InitPage();
+}
+
+void CProxyReimbursementDlg::WithProgress(const QString& caption, const std::function<void()>& operation,
+                                          qint64 finishedFrom)
+{
+    m_run.Begin(caption, finishedFrom);
+    operation();
+    m_run.Finish();
+}
+
+// ---- form and records ----
+
+qf::BatchRecord CProxyReimbursementDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    record[R::Agreement] = m_strAgreement;
+    record[R::Customer] = m_strCustomer;
+    record[R::Account] = m_strAccount;
+    record[R::Name] = m_strName;
+    record[R::BankName] = m_strBankName;
+    record[R::BankNo] = m_strBankNo;
+    record[R::Amount] = m_strAmount;
+    record[R::OwnBank] = R::OwnBankOfCode(m_nOwnBank == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    return record;
+}
+
+void CProxyReimbursementDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_strAgreement = record[R::Agreement];
+    m_strCustomer = record[R::Customer];
+    m_strAccount = record[R::Account];
+    m_strName = record[R::Name];
+    m_strBankName = record[R::BankName];
+    m_strBankNo = record[R::BankNo];
+    m_strAmount = record[R::Amount];
+    SetOwnBankButtons(R::OwnBankCode(record[R::OwnBank]) == QLatin1String("1") ? 0 : 1);
+}
+
+void CProxyReimbursementDlg::SetTypeFromRecord(const qf::BatchRecord& record)
+{
+    RecordToForm(record);
+    m_btnFindBank->setEnabled(m_nOwnBank == 1);
+}
+
+void CProxyReimbursementDlg::SetOwnBankButtons(int ownBank)
+{
+    m_nOwnBank = ownBank;
+    SetOptionChecked(m_radioOwnBank, ownBank == 0);
+    SetOptionChecked(m_radioOtherBank, ownBank == 1);
+}
+
+void CProxyReimbursementDlg::ClearFormFields()
+{
+    for (QString* text : {&m_strAgreement, &m_strCustomer, &m_strAccount, &m_strName, &m_strBankName, &m_strBankNo,
+                          &m_strAmount})
+        text->clear();
+}
+
+QList<QWidget*> CProxyReimbursementDlg::EntryControls() const
+{
+    return {m_editAgreement, m_editCustomer,   m_editAccount,   m_editName,
+            m_editAmount,    m_radioOwnBank,   m_radioOtherBank, m_btnFindBank};
+}
+
+QWidget* CProxyReimbursementDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::Agreement: return m_editAgreement;
+    case R::Customer: return m_editCustomer;
+    case R::Account: return m_editAccount;
+    case R::Name: return m_editName;
+    case R::Amount: return m_editAmount;
+    case R::OwnBank: return m_radioOwnBank;
+    default: return nullptr;
+    }
+}
+
+void CProxyReimbursementDlg::AfterNew()
+{
+    // The 本行 answer stays as it was; 查找 only serves 否.
+    m_btnFindBank->setEnabled(m_nOwnBank == 1);
+}
+
+// ---- the 本行 question and the bank chooser ----
+
+void CProxyReimbursementDlg::OnOwnBank()
+{
+    ReadForm();
+    SetOwnBankButtons(0);
+    m_btnFindBank->setEnabled(false);
+    m_strBankName.clear();
+    m_strBankNo.clear();
+    RefreshForm();
+}
+
+void CProxyReimbursementDlg::OnOtherBank()
+{
+    ReadForm();
+    SetOwnBankButtons(1);
+    m_btnFindBank->setEnabled(true);
+    RefreshForm();
+}
+
+void CProxyReimbursementDlg::OnFindBank()
+{
+    g_bankKindFilter = QStringLiteral("0");
+    // The chooser searches the table only once its load has ended.
+    if (g_bankTableLoading)
+        qf::WaitForTableLoad(qf::RefTable::Banks);
+    ReadForm();
+    CBankChooseDlg* chooser = qf::TopViewBankChooser();
+    if (!chooser || chooser->exec() != QDialog::Accepted)
+        return;
+    m_strBankNo = chooser->m_strResultNo;
+    m_strBankName = chooser->m_strResultName;
+    RefreshForm();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "vuvuv/BatchPageRules.h"
+
+namespace qf {
+
+// The batch direct-debit page (CProxyReimbursementDlg, page codes 121 and
+// 107): collection instructions that debit private customers' accounts
+// under collection agreements. Only payers at this bank (本行) are taken.
+class ProxyReimbursementRules : public BatchPageRules {
+public:
+    // OwnBank holds the list text "本行" or "他行".
+    enum Field { Agreement, Customer, Account, Name, BankName, BankNo, Amount, OwnBank, FieldCount };
+    enum Column {
+        ColNumber,
+        ColAgreement,
+        ColCustomer,
+        ColAccount,
+        ColName,
+        ColBankName,
+        ColBankNo,
+        ColAmount,
+        ColOwnBank,
+        ColumnCount
+    };
+
+    static constexpr int kRecordLimit = 5000;
+    static constexpr int kAgreementMaxBytes = 30;
+    static constexpr int kCustomerMaxBytes = 35;
+    static constexpr int kAccountMaxChars = 30;
+    static constexpr int kNameMaxBytes = 70;
+    static constexpr int kBankNameMaxChars = 120;
+    static constexpr int kBankNoMaxChars = 12;
+
+    ProxyReimbursementRules();
+    static const ProxyReimbursementRules& instance();
+
+    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
+    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    BatchRecord RowToRecord(const QStringList& row) const override;
+    QString RecordAmount(const BatchRecord& record) const override;
+    void AppendTxtLine(const QStringList& row, QString& text) const override;
+    QStringList ExcelRow(const QStringList& row) const override;
+    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
+
+    // "本行" <-> "1", "他行" <-> "0" in the file and the workbook.
+    static QString OwnBankCode(const QString& ownBank);
+    static QString OwnBankOfCode(const QString& code);
+};
+
+} // namespace qf
