@@ -81,6 +81,10 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
     t.excelDigitColumns = {1, 7, 8};
 
     t.fuzzyAnywhereColumns = {ColAccount, ColName};
+    t.searchFields = {{QStringLiteral("收款人账号"), ColAccount},
+                      {QStringLiteral("收款人名称"), ColName},
+                      {QStringLiteral("金额"), ColAmount}};
+    t.showAmountWords = true;
     // A found row's twin: columns 1 to 9 equal, the payee type not compared.
     for (int c = ColAccount; c <= ColRemark; ++c)
         t.twinColumns << c;

@@ -7,6 +7,12 @@
 #include "framework/CMyTransparentStatic.h"
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CPaymentAccountChooseDlg.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -355,6 +361,42 @@ void CBatchPageDlg::LayoutPage()
     m_staticCount->setGeometry(listX + 458, textY, 80, 20);
     m_staticTotalLabel->setGeometry(listX + 548, textY, 50, 20);
     m_staticTotal->setGeometry(listX + 608, textY, 130, 20);
+}
+
+bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType)
+{
+    if (!ReadForm())
+        return false;
+    if (*payeeType < 0) {
+        qf::Prompt::instance().message(this, QStringLiteral("请选择企业或个人账户类型"), QString());
+        return false;
+    }
+    chooser.SetFilters(bankKind, *payeeType == 0 ? QStringLiteral("企业") : QStringLiteral("个人"));
+    return chooser.exec() == QDialog::Accepted;
+}
+
+CBankChooseDlg* CBatchPageDlg::RunBankChooser()
+{
+    // The chooser searches the table only once its load has ended.
+    if (g_bankTableLoading)
+        qf::WaitForTableLoad(qf::RefTable::Banks);
+    CBankChooseDlg* chooser = qf::TopViewBankChooser();
+    if (!chooser || !ReadForm() || chooser->exec() != QDialog::Accepted)
+        return nullptr;
+    return chooser;
+}
+
+bool CBatchPageDlg::RunPayerChooser(QString* account, QString* name, QString* bank)
+{
+    CPaymentAccountChooseDlg chooser;
+    if (chooser.exec() != QDialog::Accepted)
+        return false;
+    ReadForm();
+    *account = chooser.m_strAccount;
+    *name = chooser.m_strAccountName;
+    *bank = chooser.m_strBankName;
+    RefreshForm();
+    return true;
 }
 
 CListControl* CBatchPageDlg::ListInUse() const

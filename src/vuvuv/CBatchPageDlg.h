@@ -6,7 +6,9 @@
 #include <QList>
 #include <QString>
 
+class CBankChooseDlg;
 class CListControl;
+class CRecableAccountChooseDlg;
 class CMyTransparentStatic;
 class QAbstractButton;
 class QGroupBox;
@@ -110,6 +112,25 @@ protected:
     static void SetOptionChecked(QAbstractButton* button, bool on);
     // A push button named by its id that Enter never presses.
     static QPushButton* MakeButton(const QString& text, int id, QWidget* parent);
+    // A control named by its id.
+    template <typename T>
+    static T* Named(T* widget, int id)
+    {
+        widget->setObjectName(QString::number(id));
+        return widget;
+    }
+
+    // The choosers of the transfer pages. Each reads the form first.
+    // The payee roster of one bank kind for the payee type the form holds
+    // once read (*payeeType: 0 企业, 1 个人); with neither it says so. True
+    // when a payee was chosen.
+    bool RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType);
+    // The top view's bank chooser, once the bank table has loaded; the
+    // chooser when a bank was chosen, else null.
+    CBankChooseDlg* RunBankChooser();
+    // The payer chooser: its account, name and bank into the three texts,
+    // then the form refreshed. True when a payer was chosen.
+    bool RunPayerChooser(QString* account, QString* name, QString* bank);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

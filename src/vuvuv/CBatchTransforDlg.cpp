@@ -32,13 +32,6 @@ constexpr int kNameMaxBytes = 64;
 const QString kCompany = QStringLiteral("企业");
 const QString kPerson = QStringLiteral("个人");
 
-template <typename T>
-T* Named(T* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 } // namespace
 
 CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
@@ -236,14 +229,8 @@ QString CBatchTransforDlg::FormAmountText() const
 
 void CBatchTransforDlg::OnChoosePayee()
 {
-    ReadForm();
-    if (m_nPayeeType < 0) {
-        qf::Prompt::instance().message(this, QStringLiteral("请选择企业或个人账户类型"), QString());
-        return;
-    }
     CRecableAccountChooseDlg chooser;
-    chooser.SetFilters(QStringLiteral("本行"), m_nPayeeType == 0 ? kCompany : kPerson);
-    if (chooser.exec() != QDialog::Accepted)
+    if (!RunPayeeChooser(chooser, QStringLiteral("本行"), &m_nPayeeType))
         return;
     m_strAccount = chooser.m_strAccount;
     m_strName = chooser.m_strAccountName;
@@ -260,26 +247,15 @@ void CBatchTransforDlg::OnChoosePayee()
 
 void CBatchTransforDlg::OnChoosePayer()
 {
-    CPaymentAccountChooseDlg chooser;
-    if (chooser.exec() != QDialog::Accepted)
-        return;
-    ReadForm();
-    m_strPayerAccount = chooser.m_strAccount;
-    m_strPayerName = chooser.m_strAccountName;
-    m_strPayerBank = chooser.m_strBankName;
-    RefreshForm();
-    m_btnFindBank->setEnabled(true);
+    if (RunPayerChooser(&m_strPayerAccount, &m_strPayerName, &m_strPayerBank))
+        m_btnFindBank->setEnabled(true);
 }
 
 void CBatchTransforDlg::OnFindBank()
 {
-    // The chooser searches the table only once its load has ended.
-    if (g_bankTableLoading)
-        qf::WaitForTableLoad(qf::RefTable::Banks);
-    CBankChooseDlg* chooser = qf::TopViewBankChooser();
-    if (!chooser || chooser->exec() != QDialog::Accepted)
+    CBankChooseDlg* chooser = RunBankChooser();
+    if (!chooser)
         return;
-    ReadForm();
     m_strBankNo = chooser->m_strResultNo;
     m_strBankName = chooser->m_strResultName;
     RefreshForm();

@@ -1,20 +1,12 @@
 #pragma once
 
 #include "framework/CStandInPage.h"
+#include "vuvuv/CBatchTansforKuahangDlg.h"
 #include "vuvuv/CBatchTransforDlg.h"
 #include "vuvuv/CProxyPayrollDlg.h"
 #include "vuvuv/CProxyReimbursementDlg.h"
 
 // The e-banking batch pages, until their own screens are built.
-
-class CBatchTansforKuahangDlg : public CStandInPage {
-public:
-    explicit CBatchTansforKuahangDlg(QWidget* parent = nullptr)
-        : CStandInPage(398, 113, LeaveQuestion::SaveFirst, QStringLiteral("跨行批量转账录入"), parent)
-    {
-        setObjectName(QStringLiteral("CBatchTansforKuahangDlg"));
-    }
-};
 
 class CBatchTansforKuahangNDlg : public CStandInPage {
 public:

@@ -151,21 +151,35 @@ TEST_F(Shell, PageCodesAndButtons)
 
 TEST_F(Shell, RefusingPageStaysShownAndGreysItsButton)
 {
-    qf::PostShowPage(108);
-    deliver();
-    CBaseDialog* transfer = view->CurrentPage();
-    transfer->m_bModified = 1;
-    prompt->pushAnswer(Answer::Cancel);
-    frame->Action(32810)->trigger();
-    deliver();
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
-    EXPECT_EQ(visiblePages(), QList<QWidget*>{transfer});
-    EXPECT_EQ(greyButtons(), QStringList{QStringLiteral("1008")}) << "the page posted its own code";
+    struct Case {
+        int code;
+        int otherCommand; // a menu command that asks for another page
+        QStringList grey;
+    };
+    const Case cases[] = {{108, 32810, {QStringLiteral("1008")}}, {113, 32809, {QStringLiteral("1410")}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        prompt->clear();
+        qf::PostShowPage(c.code);
+        deliver();
+        CBaseDialog* page = view->CurrentPage();
+        page->m_bModified = 1;
+        prompt->pushAnswer(Answer::Cancel);
+        frame->Action(c.otherCommand)->trigger();
+        deliver();
+        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+        EXPECT_EQ(visiblePages(), QList<QWidget*>{page});
+        EXPECT_EQ(greyButtons(), c.grey) << "the page posted its own code";
 
-    // A greyed button comes back when the pointer passes over it.
-    QTest::mouseMove(top, top->Button(1008)->geometry().center());
-    QApplication::processEvents();
-    EXPECT_TRUE(greyButtons().isEmpty());
+        // A greyed button comes back when the pointer passes over it.
+        QTest::mouseMove(top, top->Button(c.grey.first().toInt())->geometry().center());
+        QApplication::processEvents();
+        EXPECT_TRUE(greyButtons().isEmpty());
+
+        prompt->pushAnswer(Answer::No);
+        qf::PostShowPage(106);
+        deliver();
+    }
 }
 
 TEST_F(Shell, AskingForTheShownPageAsksItsQuestionAndShowsItAgain)

@@ -1,0 +1,380 @@
+#include "vuvuv/CBatchTansforKuahangDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "platform/Prompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CPaymentAccountChooseDlg.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
+#include "vuvuv/BatchKuahangTransferRules.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using R = qf::BatchKuahangTransferRules;
+
+namespace {
+
+constexpr int kTemplateId = 398;
+constexpr int kAccountMaxChars = 30;
+constexpr int kNameMaxBytes = 64;
+constexpr int kPayerAccountMaxChars = 19;
+constexpr int kPayerBankMaxChars = 60;
+
+const QString kCompany = QStringLiteral("企业");
+const QString kPerson = QStringLiteral("个人");
+
+QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, bool stretch)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (QWidget* w : widgets)
+        row->addWidget(w, stretch && w == *widgets.begin() ? 1 : 0);
+    if (!stretch)
+        row->addStretch();
+    return row;
+}
+
+} // namespace
+
+CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
+    : CBatchSearchPageDlg(kTemplateId, R::instance(),
+                          QStringLiteral("首页--企业网银相关业务--批量转账--跨行批量转账录入"), parent)
+{
+    setObjectName(QStringLiteral("CBatchTansforKuahangDlg"));
+    QWidget* form = FormArea();
+    m_framePayee = Named(new QGroupBox(QStringLiteral("收款账户信息"), form), 40015);
+    QWidget* box = m_framePayee;
+
+    m_radioCompany = Named(new QRadioButton(kCompany, box), 1456);
+    m_radioPerson = Named(new QRadioButton(kPerson, box), 1029);
+    m_comboMode = Named(new QComboBox(box), 1395);
+    m_editAccount = Named(new CAmountEdit(box), 1020);
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, box);
+    m_editName = Named(new CMyEdit(box), 1019);
+    m_editName->setMaxLength(kNameMaxBytes);
+    m_editBankName = Named(new CMyEdit(box), 1034);
+    m_editBankName->setEnabled(false);
+    m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, box);
+    m_editAmount = Named(new CAmountEdit(box), 1405);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_comboRemark = Named(new QComboBox(box), 1418);
+    m_staticAmountWords->setParent(box);
+    m_staticAmountWords->setObjectName(QStringLiteral("1089"));
+
+    auto label = [box](const QString& text) { return new CMyTransparentStatic(text, box); };
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(label(QStringLiteral("收款人类型:")), 0, 0);
+    grid->addLayout(Row({m_radioCompany, m_radioPerson}, false), 0, 1);
+    grid->addWidget(label(QStringLiteral("转账方式:")), 0, 2);
+    grid->addWidget(m_comboMode, 0, 3);
+    grid->addWidget(label(QStringLiteral("收款人账号:")), 0, 4);
+    grid->addLayout(Row({m_editAccount, m_btnChoosePayee}, true), 0, 5);
+    grid->addWidget(label(QStringLiteral("收款人名称:")), 0, 6);
+    grid->addWidget(m_editName, 0, 7);
+    grid->addWidget(label(QStringLiteral("收款人账户开户行:")), 1, 0);
+    grid->addLayout(Row({m_editBankName, m_btnFindBank}, true), 1, 1, 1, 3);
+    grid->addWidget(label(QStringLiteral("金额:")), 1, 4);
+    grid->addLayout(Row({m_editAmount, m_staticAmountWords}, true), 1, 5);
+    grid->addWidget(label(QStringLiteral("备注:")), 1, 6);
+    grid->addWidget(m_comboRemark, 1, 7);
+    for (int c : {1, 3, 5, 7})
+        grid->setColumnStretch(c, 1);
+    auto* formLayout = new QHBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    formLayout->addWidget(m_framePayee);
+
+    // Controls of the dialog that no user reaches.
+    m_framePayer = Named(new QGroupBox(QStringLiteral("付款账户信息"), form), 40014);
+    auto* payerAccount = new CAmountEdit(m_framePayer);
+    payerAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_editPayerAccount = Named(payerAccount, 1388);
+    m_editPayerName = Named(new CMyEdit(m_framePayer), 1389);
+    m_editPayerName->setMaxLength(kNameMaxBytes);
+    m_editPayerBank = Named(new QLineEdit(m_framePayer), 1017);
+    m_btnChoosePayer = MakeButton(QStringLiteral("浏览..."), 1062, m_framePayer);
+    auto* payerGrid = new QGridLayout(m_framePayer);
+    payerGrid->addWidget(new CMyTransparentStatic(QStringLiteral("付款人账号"), m_framePayer), 0, 0);
+    payerGrid->addWidget(m_editPayerAccount, 0, 1);
+    payerGrid->addWidget(m_btnChoosePayer, 0, 2);
+    payerGrid->addWidget(new CMyTransparentStatic(QStringLiteral("付款人名称"), m_framePayer), 1, 0);
+    payerGrid->addWidget(m_editPayerName, 1, 1);
+    payerGrid->addWidget(new CMyTransparentStatic(QStringLiteral("付款人账户开户行"), m_framePayer), 2, 0);
+    payerGrid->addWidget(m_editPayerBank, 2, 1);
+    auto* currencyLabel = new CMyTransparentStatic(QStringLiteral("币种"), form);
+    m_comboCurrency = Named(new QComboBox(form), 1021);
+    m_comboCurrency->addItem(QStringLiteral("人民币"));
+    m_comboCurrency->setCurrentIndex(0);
+    m_radioOwnBank = Named(new QRadioButton(QStringLiteral("本行"), form), 1023);
+    m_radioOtherBank = Named(new QRadioButton(QStringLiteral("他行"), form), 1024);
+    m_comboHidden = Named(new QComboBox(form), 1028);
+    for (QWidget* hidden :
+         {static_cast<QWidget*>(m_framePayer), static_cast<QWidget*>(currencyLabel),
+          static_cast<QWidget*>(m_comboCurrency), static_cast<QWidget*>(m_radioOwnBank),
+          static_cast<QWidget*>(m_radioOtherBank), static_cast<QWidget*>(m_comboHidden)})
+        hidden->hide();
+    m_btnChoosePayer->setEnabled(false);
+
+    BindRadio({m_radioCompany, m_radioPerson}, &m_nPayeeType);
+    BindText(m_comboMode, &m_strMode);
+    BindText(m_editAccount, &m_strAccount, kAccountMaxChars);
+    BindText(m_editName, &m_strName);
+    // Filled only by the choosers and imports: the record check measures it
+    // and names it, so an over-long name never blocks the form unnamed.
+    BindText(m_editBankName, &m_strBankName);
+    BindText(m_editAmount, &m_strAmount);
+    BindText(m_comboRemark, &m_strRemark);
+    BindText(m_comboCurrency, &m_strCurrency);
+    BindRadio({m_radioOwnBank, m_radioOtherBank}, &m_nBankKind);
+    BindText(m_editPayerAccount, &m_strPayerAccount, kPayerAccountMaxChars);
+    BindText(m_editPayerName, &m_strPayerName);
+    BindText(m_editPayerBank, &m_strPayerBank, kPayerBankMaxChars);
+
+    connect(m_btnChoosePayee, &QPushButton::clicked, this, &CBatchTansforKuahangDlg::OnChoosePayee);
+    connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTansforKuahangDlg::OnFindBank);
+    connect(m_btnChoosePayer, &QPushButton::clicked, this, &CBatchTansforKuahangDlg::OnChoosePayer);
+    connect(m_radioOwnBank, &QRadioButton::clicked, this, &CBatchTansforKuahangDlg::OnOwnBank);
+    connect(m_radioOtherBank, &QRadioButton::clicked, this, &CBatchTansforKuahangDlg::OnOtherBank);
+    connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
+    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
+    m_comboRemark->installEventFilter(this);
+
+    // The modes in a fixed order, so a fresh page starts with 普通 whatever
+    // the sort order of the system.
+    m_comboMode->addItems(R::Modes());
+    m_comboMode->setCurrentIndex(0);
+    m_strMode = m_comboMode->currentText();
+    m_strCurrency = m_comboCurrency->currentText();
+
+    InitPage();
+    SetPayeeTypeButtons(QString());
+}
+
+// ---- form and records ----
+
+qf::BatchRecord CBatchTansforKuahangDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    record[R::Account] = m_strAccount;
+    record[R::Name] = m_strName;
+    record[R::Mode] = m_strMode;
+    record[R::Amount] = m_strAmount;
+    record[R::BankNo] = m_strPayeeBankNo;
+    record[R::BankName] = m_strBankName;
+    record[R::ClearingNo] = m_strPayeeClearingNo;
+    record[R::Remark] = m_strRemark;
+    record[R::PayeeType] = m_nPayeeType == 0 ? kCompany : m_nPayeeType == 1 ? kPerson : QString();
+    return record;
+}
+
+void CBatchTansforKuahangDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_strAccount = record[R::Account];
+    m_strName = record[R::Name];
+    m_strMode = record[R::Mode];
+    m_strAmount = record[R::Amount];
+    m_strPayeeBankNo = record[R::BankNo];
+    m_strBankName = record[R::BankName];
+    m_strPayeeClearingNo = record[R::ClearingNo];
+    m_strRemark = record[R::Remark];
+    // A remark the list does not offer (another payee type's, or a file's own
+    // text) is shown as it is, so the row keeps it; only a whole match counts.
+    if (!m_strRemark.isEmpty() && m_comboRemark->findText(m_strRemark, Qt::MatchExactly) < 0)
+        m_comboRemark->addItem(m_strRemark);
+}
+
+void CBatchTansforKuahangDlg::SetTypeFromRecord(const qf::BatchRecord& record)
+{
+    SetPayeeTypeButtons(record[R::PayeeType]);
+    // The edited row keeps the bank it was given unless another is chosen.
+    m_strPayeeBankNo = record[R::BankNo];
+    m_strPayeeClearingNo = record[R::ClearingNo];
+}
+
+void CBatchTansforKuahangDlg::SetPayeeTypeButtons(const QString& type)
+{
+    m_nPayeeType = type == kCompany ? 0 : type == kPerson ? 1 : -1;
+    SetOptionChecked(m_radioCompany, m_nPayeeType == 0);
+    SetOptionChecked(m_radioPerson, m_nPayeeType == 1);
+}
+
+void CBatchTansforKuahangDlg::ClearFormFields()
+{
+    // The transfer mode outlives the record.
+    m_strAccount.clear();
+    m_strName.clear();
+    m_strBankName.clear();
+    m_strAmount.clear();
+    m_strRemark.clear();
+    m_strPayeeBankNo.clear();
+    m_strPayeeClearingNo.clear();
+    m_nPayeeType = -1;
+}
+
+void CBatchTansforKuahangDlg::ClearOptionButtons()
+{
+    SetPayeeTypeButtons(QString());
+    m_nBankKind = 0;
+    SetOptionChecked(m_radioOwnBank, true);
+    SetOptionChecked(m_radioOtherBank, false);
+}
+
+QList<QWidget*> CBatchTansforKuahangDlg::EntryControls() const
+{
+    return {m_radioCompany,     m_radioPerson,   m_comboMode,     m_editAccount,    m_editName,
+            m_editAmount,       m_comboRemark,   m_btnChoosePayee, m_btnFindBank,   m_editPayerAccount,
+            m_editPayerName,    m_editPayerBank, m_comboHidden};
+}
+
+QList<QWidget*> CBatchTansforKuahangDlg::DropDownFields() const
+{
+    return {m_comboMode, m_comboRemark};
+}
+
+QWidget* CBatchTansforKuahangDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::Account: return m_editAccount;
+    case R::Name: return m_editName;
+    case R::Mode: return m_comboMode;
+    case R::Amount: return m_editAmount;
+    // The bank name is never typed: 查找 is where the user fills it.
+    case R::BankNo:
+    case R::BankName:
+    case R::ClearingNo: return m_btnFindBank;
+    case R::Remark: return m_comboRemark;
+    case R::PayeeType: return m_radioCompany;
+    default: return nullptr;
+    }
+}
+
+QString CBatchTansforKuahangDlg::FormAmountText() const
+{
+    return m_editAmount->text();
+}
+
+// ---- hooks ----
+
+void CBatchTansforKuahangDlg::AfterDelete()
+{
+    if (Core().SaveEnabled())
+        m_btnSave->setEnabled(true);
+}
+
+void CBatchTansforKuahangDlg::AfterResetForm(int clearModified)
+{
+    CBatchSearchPageDlg::AfterResetForm(clearModified);
+    m_btnFindBank->show();
+    m_btnFindBank->setEnabled(false);
+}
+
+bool CBatchTansforKuahangDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // The focus that the message box or the combo's own drop-down hands back
+    // is no new visit: refilling then would ask again or drop the choice.
+    if (watched == m_comboRemark && event->type() == QEvent::FocusIn && !m_bAskingPayeeType) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            RefillRemarks();
+    }
+    return CBatchSearchPageDlg::eventFilter(watched, event);
+}
+
+void CBatchTansforKuahangDlg::RefillRemarks()
+{
+    m_comboRemark->clear();
+    const QString type = m_radioCompany->isChecked() && !m_radioPerson->isChecked()   ? kCompany
+                         : m_radioPerson->isChecked() && !m_radioCompany->isChecked() ? kPerson
+                                                                                       : QString();
+    const QStringList& remarks = R::RemarksFor(type);
+    if (remarks.isEmpty()) {
+        m_bAskingPayeeType = true;
+        qf::Prompt::instance().message(this, QStringLiteral("请先选择收款人类型"), QString());
+        m_bAskingPayeeType = false;
+        return;
+    }
+    FillSortedComboBox(m_comboRemark, remarks);
+    m_comboRemark->setCurrentIndex(-1);
+}
+
+// ---- choosers ----
+
+void CBatchTansforKuahangDlg::OnChoosePayee()
+{
+    CRecableAccountChooseDlg chooser;
+    if (!RunPayeeChooser(chooser, QStringLiteral("他行"), &m_nPayeeType))
+        return;
+    qf::KuahangPayeeChoice payee;
+    chooser.GetChosenPayee(&payee.account, &payee.accountName, &payee.bankName, &payee.payeeType,
+                           &payee.clearingBankNo, &payee.transferMode);
+    chooser.GetChosenPayee(&payee.account, &payee.accountName, &payee.bankName, &payee.bankNo,
+                           &payee.clearingBankNo);
+    qf::BatchRecord record = FormRecord();
+    R::instance().ApplyPayeeChoice(record, payee);
+    RecordToForm(record);
+    SetPayeeTypeButtons(record[R::PayeeType]);
+    RefreshForm();
+}
+
+void CBatchTansforKuahangDlg::OnFindBank()
+{
+    g_bankKindFilter = R::BankKindOfMode(m_comboMode->currentText());
+    if (CBankChooseDlg* chooser = RunBankChooser()) {
+        qf::BatchRecord record = FormRecord();
+        R::instance().ApplyBankChoice(record, chooser->m_strResultNo, chooser->m_strResultName);
+        RecordToForm(record);
+        RefreshForm();
+    }
+    RepaintFrames();
+}
+
+void CBatchTansforKuahangDlg::OnChoosePayer()
+{
+    if (RunPayerChooser(&m_strPayerAccount, &m_strPayerName, &m_strPayerBank))
+        m_btnFindBank->setEnabled(true);
+}
+
+void CBatchTansforKuahangDlg::OnOwnBank()
+{
+    ReadForm();
+    m_nBankKind = 0;
+    m_btnFindBank->setEnabled(false);
+    m_comboMode->setEnabled(false);
+    m_strBankName.clear();
+    RefreshForm();
+    RepaintFrames();
+}
+
+void CBatchTansforKuahangDlg::OnOtherBank()
+{
+    ReadForm();
+    m_nBankKind = 1;
+    m_btnFindBank->show();
+    m_btnFindBank->setEnabled(true);
+    m_comboMode->setEnabled(true);
+    const int row = m_listMain->GetFirstSelected();
+    if (row >= 0) {
+        const QString number = m_listMain->GetItemText(row, R::ColPayeeType);
+        if (!number.isEmpty()) {
+            const std::optional<BankRecord> found = CBankChooseDlg::FindBankRecord(number, 0);
+            m_strBankName = found ? found->bankName : number;
+        }
+    }
+    RefreshForm();
+}

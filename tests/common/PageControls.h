@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace qf::test {
+
+// A control of a page found by its id (its objectName); the test fails when
+// the page lacks it.
+template <typename T = QWidget>
+T* FindControl(const QWidget* page, int id)
+{
+    T* control = page->findChild<T*>(QString::number(id));
+    EXPECT_NE(control, nullptr) << id;
+    return control;
+}
+
+// A left click on the page's button with that id.
+inline void ClickControl(const QWidget* page, int id)
+{
+    QTest::mouseClick(FindControl<QAbstractButton>(page, id), Qt::LeftButton);
+}
+
+} // namespace qf::test
