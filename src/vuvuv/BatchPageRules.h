@@ -238,6 +238,16 @@ QString ImportedAmountText(const QString& field);
 // "...转账金额过大", "...转账金额必须大于0"). The amount comes back when accepted.
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount = nullptr);
 
+// The payee fields of the inter-bank pages, in this order, each trimmed in
+// place: the account (digits, at most 30), the name (at most 64 GBK bytes)
+// and the bank name (at most 60 characters), with their numbered messages.
+struct PayeeFieldIds {
+    int account;
+    int name;
+    int bankName;
+};
+RecordCheck CheckPayeeFields(BatchRecord& record, int number, const PayeeFieldIds& fields);
+
 // "第%1条数据，" + rest.
 QString RecordMessage(int number, const QString& rest);
 // A record message written out whole, "第%d条数据，..." (UTF-8), with its number.

@@ -110,6 +110,13 @@ protected:
     static void SetOptionChecked(QAbstractButton* button, bool on);
     // A push button named by its id that Enter never presses.
     static QPushButton* MakeButton(const QString& text, int id, QWidget* parent);
+    // A control named by its id.
+    template <typename T>
+    static T* WithId(T* control, int id)
+    {
+        control->setObjectName(QString::number(id));
+        return control;
+    }
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

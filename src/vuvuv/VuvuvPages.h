@@ -1,6 +1,8 @@
 #pragma once
 
 #include "framework/CStandInPage.h"
+#include "vuvuv/CBatchTansforAddAccountDlg.h"
+#include "vuvuv/CBatchTansforKuahangNDlg.h"
 #include "vuvuv/CBatchTransforDlg.h"
 
 // The e-banking batch pages, until their own screens are built.
@@ -11,24 +13,6 @@ public:
         : CStandInPage(398, 113, LeaveQuestion::SaveFirst, QStringLiteral("跨行批量转账录入"), parent)
     {
         setObjectName(QStringLiteral("CBatchTansforKuahangDlg"));
-    }
-};
-
-class CBatchTansforKuahangNDlg : public CStandInPage {
-public:
-    explicit CBatchTansforKuahangNDlg(QWidget* parent = nullptr)
-        : CStandInPage(413, 122, LeaveQuestion::SaveFirst, QStringLiteral("跨行工资发放录入"), parent)
-    {
-        setObjectName(QStringLiteral("CBatchTansforKuahangNDlg"));
-    }
-};
-
-class CBatchTansforAddAccountDlg : public CStandInPage {
-public:
-    explicit CBatchTansforAddAccountDlg(QWidget* parent = nullptr)
-        : CStandInPage(414, 123, LeaveQuestion::SaveFirst, QStringLiteral("批量上传员工信息"), parent)
-    {
-        setObjectName(QStringLiteral("CBatchTansforAddAccountDlg"));
     }
 };
 
