@@ -199,8 +199,7 @@ void CBatchTansforKuahangNDlg::SelectMatchOnReset()
 void CBatchTansforKuahangNDlg::OnFindBank()
 {
     const QString mode = m_comboRemitMode->currentText();
-    g_bankKindFilter = mode == QLatin1String("加急") || mode == QLatin1String("普通") ? QStringLiteral("0")
-                                                                                   : QStringLiteral("1");
+    g_bankKindFilter = mode == u"加急" || mode == u"普通" ? QStringLiteral("0") : QStringLiteral("1");
     // The chooser searches the table only once its load has ended.
     if (g_bankTableLoading)
         qf::WaitForTableLoad(qf::RefTable::Banks);
