@@ -30,12 +30,6 @@ protected:
         r[R::Mobile] = mobile;
         return r;
     }
-    QString ImportLines(const QStringList& lines)
-    {
-        const QString path = Path(QStringLiteral("in.txt"));
-        WriteBytes(path, AnsiCodec::encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-        return path;
-    }
     static QString Line(int i)
     {
         return QStringLiteral("员工%1|1101051949%2|138%3|")

@@ -51,12 +51,6 @@ protected:
         r[R::BankName] = bankName;
         return r;
     }
-    QString ImportLines(const QStringList& lines)
-    {
-        const QString path = Path(QStringLiteral("in.txt"));
-        WriteBytes(path, AnsiCodec::encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-        return path;
-    }
     // A good line whose numbers are left to the table.
     static QString Line(int i)
     {
