@@ -71,6 +71,8 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
                       {QStringLiteral("收款人名称"), ColName},
                       {QStringLiteral("金额"), ColAmount}};
     t.showAmountWords = true;
+    t.controls.openExcel.text = QStringLiteral("打开EXCEL");
+    t.controls.saveAsExcel.text = QStringLiteral("保存为EXCEL");
 }
 
 const BatchKuahangPayrollRules& BatchKuahangPayrollRules::instance()

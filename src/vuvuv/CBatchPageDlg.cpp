@@ -8,7 +8,9 @@
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
@@ -332,18 +334,20 @@ void CBatchPageDlg::LayoutPage()
             clientBottom -= main->menuWidget()->height();
     }
     m_staticBreadcrumb->setGeometry(0, 0, clientWidth, 23);
-    m_formArea->setGeometry(kLeft, kFormTop, std::max(clientWidth - 50, 860), kFormHeight);
+    // A taller form moves everything below it down.
+    const int below = std::max(m_formHeight, kFormHeight) - kFormHeight;
+    m_formArea->setGeometry(kLeft, kFormTop, std::max(clientWidth - 50, 860), kFormHeight + below);
 
     int x = kLeft;
     for (QPushButton* b : std::as_const(m_buttonRow)) {
         if (b->isHidden() && b->objectName().startsWith(QLatin1String("m_")))
             continue; // a role the page lacks
         const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-        b->setGeometry(x, kButtonTop, w, kButtonHeight);
+        b->setGeometry(x, kButtonTop + below, w, kButtonHeight);
         x += w + 6;
     }
     const int listX = kLeft;
-    const int listY = LayoutBand(kLeft, kBandTop, std::max(clientWidth - 50, 860));
+    const int listY = LayoutBand(kLeft, kBandTop + below, std::max(clientWidth - 50, 860));
     const QRect listRect(listX, listY, clientWidth - 50, (clientBottom - 120) - listY);
     m_listMain->setGeometry(listRect);
     if (m_listSearch)
@@ -355,6 +359,19 @@ void CBatchPageDlg::LayoutPage()
     m_staticCount->setGeometry(listX + 458, textY, 80, 20);
     m_staticTotalLabel->setGeometry(listX + 548, textY, 50, 20);
     m_staticTotal->setGeometry(listX + 608, textY, 130, 20);
+}
+
+QGridLayout* CBatchPageDlg::FormGroup(int id, const QString& title)
+{
+    auto* group = WithId(new QGroupBox(title, m_formArea), id);
+    auto* row = new QHBoxLayout(m_formArea);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(group);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    return grid;
 }
 
 CListControl* CBatchPageDlg::ListInUse() const

@@ -9,6 +9,7 @@
 class CListControl;
 class CMyTransparentStatic;
 class QAbstractButton;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -104,6 +105,12 @@ protected:
 
     // Where the page builds its entry form (above the search frame).
     QWidget* FormArea() const { return m_formArea; }
+    // The height of the form area in pixels (at least the default, 64).
+    void SetFormHeight(int height) { m_formHeight = height; }
+    // A titled group box (named by its id) in the form area's row, and the
+    // grid the page lays its fields out in; widgets beside the group go into
+    // the row (FormArea()->layout()).
+    QGridLayout* FormGroup(int id, const QString& title);
     // Ends construction: lists, totals, states (the dialog initialisation).
     void InitPage();
     // Checks or clears an option button, also the checked one of a group.
@@ -171,4 +178,5 @@ private:
 
     qf::BatchPageCore m_core;
     QWidget* m_formArea = nullptr;
+    int m_formHeight = 0;
 };

@@ -12,6 +12,7 @@ using R = qf::BatchAddAccountRules;
 
 namespace {
 
+constexpr int kFormHeight = 96;
 constexpr int kTemplateId = 414;
 // The mobile edit's data exchange limit (its key filter stops at 11 digits).
 constexpr int kMobileMaxChars = 60;
@@ -39,10 +40,9 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
 
     auto label = [form](const QString& text) { return new CMyTransparentStatic(text, form); };
     auto star = [form](int id) { return WithId(new CMyTransparentStatic(QStringLiteral("*"), form), id); };
-    auto* grid = new QGridLayout(form);
-    grid->setContentsMargins(0, 2, 0, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
+    // The group box and the four lines of the tip need more than the default.
+    SetFormHeight(kFormHeight);
+    QGridLayout* grid = FormGroup(40015, QStringLiteral("开户信息"));
     const struct {
         const char16_t* text;
         CAmountEdit* edit;
@@ -58,10 +58,10 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
         grid->addWidget(star(row.star), line, column + 2);
         ++i;
     }
-    grid->addWidget(m_staticTip, 0, 6, 2, 1);
+    form->layout()->addWidget(m_staticTip);
     for (int c : {1, 4})
         grid->setColumnMinimumWidth(c, 220);
-    grid->setColumnStretch(7, 1);
+    grid->setColumnStretch(6, 1);
 
     BindText(m_editName, &m_strName, R::kNameMaxChars);
     BindText(m_editIdNumber, &m_strIdNumber);

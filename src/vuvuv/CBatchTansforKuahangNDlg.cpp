@@ -19,6 +19,7 @@ using R = qf::BatchKuahangPayrollRules;
 
 namespace {
 
+constexpr int kFormHeight = 96;
 constexpr int kTemplateId = 413;
 
 } // namespace
@@ -65,10 +66,9 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     bankRow->addWidget(m_btnFindBank);
     bankRow->addWidget(star(40021));
 
-    auto* grid = new QGridLayout(form);
-    grid->setContentsMargins(0, 2, 0, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
+    // The group box and the four lines of the tip need more than the default.
+    SetFormHeight(kFormHeight);
+    QGridLayout* grid = FormGroup(40015, QStringLiteral("收款账户信息"));
     grid->addWidget(label(QStringLiteral("收款人账号：")), 0, 0);
     grid->addLayout(accountRow, 0, 1);
     grid->addWidget(label(QStringLiteral("收款人名称：")), 0, 2);
@@ -78,11 +78,11 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     grid->addWidget(label(QStringLiteral("金额：")), 1, 2);
     grid->addWidget(m_editAmount, 1, 3);
     grid->addWidget(m_staticAmountWords, 1, 4);
-    grid->addWidget(m_staticTip, 0, 5, 2, 1);
+    form->layout()->addWidget(m_staticTip);
     for (int c : {1, 3})
         grid->setColumnMinimumWidth(c, 220);
     grid->setColumnMinimumWidth(4, 160);
-    grid->setColumnStretch(6, 1);
+    grid->setColumnStretch(5, 1);
 
     // The dialog's hidden transfer modes; the first of the sorted list stays
     // selected.

@@ -7,6 +7,7 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -39,6 +40,22 @@ public:
     CListControl* List(int id = 1057) const { return Find<CListControl>(id); }
     QStringList Row(int row, int listId = 1057) const { return List(listId)->Model()->RowTexts(row); }
     void Select(int row, int listId = 1057) const { List(listId)->SetItemSelected(row, true); }
+
+    // Takes a picture of the page for the screenshots folder and checks that
+    // the form's fields and the tip show whole inside the form area.
+    void ExpectFormShownWhole(const QList<int>& ids, const QString& shotName) const
+    {
+        QApplication::processEvents();
+        SaveScreenshot(m_page->grab().toImage(), shotName);
+        const QWidget* form = m_page->findChild<QWidget*>(QStringLiteral("m_formArea"));
+        ASSERT_NE(form, nullptr);
+        for (int id : ids) {
+            const QWidget* w = Find(id);
+            const QRect inForm(w->mapTo(form, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(form->rect().contains(inForm)) << id;
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << id;
+        }
+    }
 
 private:
     QWidget* m_page;

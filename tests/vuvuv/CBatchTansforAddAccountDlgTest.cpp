@@ -27,6 +27,8 @@ TEST_F(AddAccountPage, OpensWithoutTotalsOrAmountAndTwoSearchFields)
 {
     EXPECT_EQ(page->objectName(), QStringLiteral("CBatchTansforAddAccountDlg"));
     EXPECT_EQ(page->PageCode(), 123);
+    EXPECT_EQ(ui.Find<QAbstractButton>(1540)->text(), QStringLiteral("打开EXCEL"));
+    EXPECT_EQ(ui.Find<QAbstractButton>(1410)->text(), QStringLiteral("保存为EXCEL"));
     EXPECT_EQ(ui.Label(1426), QStringLiteral("首页--企业网银相关业务--员工开卡信息管理--批量上传员工信息"));
     EXPECT_EQ(ui.Find<QWidget>(1567)->property("text").toString(),
               QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n2、手机号必须为开户员工本人的手机号。"));
@@ -35,6 +37,7 @@ TEST_F(AddAccountPage, OpensWithoutTotalsOrAmountAndTwoSearchFields)
     EXPECT_EQ(ui.Find<QAbstractButton>(1037)->text(), QStringLiteral("姓名"));
     EXPECT_EQ(ui.Find<QAbstractButton>(1040)->text(), QStringLiteral("身份证件号码"));
     EXPECT_EQ(ui.List()->GetColumnCount(), 4);
+    ui.ExpectFormShownWhole({1020, 1019, 1034, 1567}, QStringLiteral("add-account-page.png"));
     for (int edit : {1020, 1019, 1034})
         EXPECT_FALSE(ui.Enabled(edit)) << edit;
 }

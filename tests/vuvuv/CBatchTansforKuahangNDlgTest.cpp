@@ -81,6 +81,8 @@ TEST_F(KuahangPayrollPage, OpensWithItsFormTipAndSearchFields)
 {
     EXPECT_EQ(page->objectName(), QStringLiteral("CBatchTansforKuahangNDlg"));
     EXPECT_EQ(page->PageCode(), 122);
+    EXPECT_EQ(ui.Find<QAbstractButton>(1540)->text(), QStringLiteral("打开EXCEL"));
+    EXPECT_EQ(ui.Find<QAbstractButton>(1410)->text(), QStringLiteral("保存为EXCEL"));
     EXPECT_EQ(ui.Label(1426), QStringLiteral("首页--企业网银相关业务--工资发放--跨行工资发放录入"));
     EXPECT_EQ(ui.Find<QWidget>(1567)->property("text").toString(),
               QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
@@ -99,6 +101,8 @@ TEST_F(KuahangPayrollPage, OpensWithItsFormTipAndSearchFields)
         headers << ui.List()->GetColumnHeading(c);
     EXPECT_EQ(headers, (QStringList{"序号", "收款人账号", "收款人名称", "收款人行号", "收款人行名", "收款人开户行行号",
                                     "收款人清算行行号", "金额"}));
+
+    ui.ExpectFormShownWhole({1020, 1019, 1034, 1063, 1405, 1089, 1567}, QStringLiteral("kuahang-payroll-page.png"));
 
     // 新增 enables the bank look-up with the entry; 1061 stays hidden.
     ui.Click(1045);
