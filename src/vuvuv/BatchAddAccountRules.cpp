@@ -51,6 +51,7 @@ BatchAddAccountRules::BatchAddAccountRules()
     t.fuzzyAnywhereColumns = {ColName, ColIdNumber};
     t.searchFields = {{QStringLiteral("姓名"), ColName}, {QStringLiteral("身份证件号码"), ColIdNumber}};
     t.showTotals = false;
+    t.lastColumnFillsList = true;
     t.controls.openExcel.text = QStringLiteral("打开EXCEL");
     t.controls.saveAsExcel.text = QStringLiteral("保存为EXCEL");
 }

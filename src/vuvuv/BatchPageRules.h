@@ -157,6 +157,9 @@ struct BatchPageTable {
     QString totalDeleteAllText = QStringLiteral("0.00");
     bool showTotals = true;
     bool showAmountWords = false;
+    // The last list column stretches over the rest of the list's width
+    // (else it is widened only to fit its header).
+    bool lastColumnFillsList = false;
 
     BatchPageControls controls;
 

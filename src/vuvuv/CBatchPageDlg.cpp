@@ -72,6 +72,7 @@ void SetUpBatchList(CListControl* list, const qf::BatchPageTable& table)
             width = std::max(width, header->fontMetrics().horizontalAdvance(table.columns.at(c).header) + 16);
         header->resizeSection(c, width);
     }
+    header->setStretchLastSection(table.lastColumnFillsList);
 }
 
 } // namespace

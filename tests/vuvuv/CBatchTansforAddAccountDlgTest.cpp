@@ -37,6 +37,10 @@ TEST_F(AddAccountPage, OpensWithoutTotalsOrAmountAndTwoSearchFields)
     EXPECT_EQ(ui.Find<QAbstractButton>(1037)->text(), QStringLiteral("姓名"));
     EXPECT_EQ(ui.Find<QAbstractButton>(1040)->text(), QStringLiteral("身份证件号码"));
     EXPECT_EQ(ui.List()->GetColumnCount(), 4);
+    // The mobile column fills the rest of the list.
+    const int used = ui.List()->columnWidth(0) + ui.List()->columnWidth(1) + ui.List()->columnWidth(2)
+        + ui.List()->columnWidth(3);
+    EXPECT_GE(used, ui.List()->viewport()->width() - 1);
     ui.ExpectFormShownWhole({1020, 1019, 1034, 1567}, QStringLiteral("add-account-page.png"));
     for (int edit : {1020, 1019, 1034})
         EXPECT_FALSE(ui.Enabled(edit)) << edit;
