@@ -210,26 +210,8 @@ RecordCheck BatchKuahangTransferRules::CheckRecord(BatchRecord& r, int number, i
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
 
-    r[Account] = TrimSpaces(r[Account]);
-    if (r[Account].isEmpty())
-        return refuse("第%d条数据，收款账号不能为空", Account);
-    if (!IsAllDigits(r[Account]))
-        return refuse("第%d条数据，收款账号请输入数字", Account);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款账号"), r[Account], kAccountMaxChars); !m.isEmpty())
-        return RecordCheck::Refuse(m, Account);
-
-    r[Name] = TrimSpaces(r[Name]);
-    if (r[Name].isEmpty())
-        return refuse("第%d条数据，请输入账户名称", Name);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款人名称"), r[Name], kNameMaxBytes); !m.isEmpty())
-        return RecordCheck::Refuse(m, Name);
-
-    r[BankName] = r[BankName].trimmed();
-    if (r[BankName].isEmpty())
-        return refuse("第%d条数据，收款账户开户行不能为空，请点击查询按钮选择开户行", BankName);
-    if (QString m = CheckFileFieldChars(number, QStringLiteral("收款账户开户行"), r[BankName], kBankNameMaxChars);
-        !m.isEmpty())
-        return RecordCheck::Refuse(m, BankName);
+    if (RecordCheck c = CheckPayeeFields(r, number, {Account, Name, BankName}); !c.accepted())
+        return c;
 
     Money amount;
     if (RecordCheck c = CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额"), &amount); !c.accepted())

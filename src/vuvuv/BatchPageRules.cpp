@@ -94,6 +94,37 @@ QString CheckFileFieldChars(int number, const QString& fieldName, const QString&
     return QString();
 }
 
+RecordCheck CheckPayeeFields(BatchRecord& r, int number, const PayeeFieldIds& f)
+{
+    constexpr int kAccountMaxChars = 30;
+    constexpr int kNameMaxBytes = 64;
+    constexpr int kBankNameMaxChars = 60;
+    const auto refuse = [number](const char* format, int field) {
+        return RecordCheck::Refuse(RecordMessage(format, number), field);
+    };
+    r[f.account] = TrimSpaces(r[f.account]);
+    if (r[f.account].isEmpty())
+        return refuse("第%d条数据，收款账号不能为空", f.account);
+    if (!IsAllDigits(r[f.account]))
+        return refuse("第%d条数据，收款账号请输入数字", f.account);
+    if (QString m = CheckFileFieldText(number, QStringLiteral("收款账号"), r[f.account], kAccountMaxChars); !m.isEmpty())
+        return RecordCheck::Refuse(m, f.account);
+
+    r[f.name] = TrimSpaces(r[f.name]);
+    if (r[f.name].isEmpty())
+        return refuse("第%d条数据，请输入账户名称", f.name);
+    if (QString m = CheckFileFieldText(number, QStringLiteral("收款人名称"), r[f.name], kNameMaxBytes); !m.isEmpty())
+        return RecordCheck::Refuse(m, f.name);
+
+    r[f.bankName] = r[f.bankName].trimmed();
+    if (r[f.bankName].isEmpty())
+        return refuse("第%d条数据，收款账户开户行不能为空，请点击查询按钮选择开户行", f.bankName);
+    if (QString m = CheckFileFieldChars(number, QStringLiteral("收款账户开户行"), r[f.bankName], kBankNameMaxChars);
+        !m.isEmpty())
+        return RecordCheck::Refuse(m, f.bankName);
+    return RecordCheck::Accept();
+}
+
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount)
 {
     text = TrimSpaces(text);

@@ -158,6 +158,9 @@ struct BatchPageTable {
     QString totalDeleteAllText = QStringLiteral("0.00");
     bool showTotals = true;
     bool showAmountWords = false;
+    // The last list column stretches over the rest of the list's width
+    // (else it is widened only to fit its header).
+    bool lastColumnFillsList = false;
 
     BatchPageControls controls;
 
@@ -244,6 +247,16 @@ QString ImportedAmountText(const QString& field);
 // the field's name ("第%d条数据，请输入转账金额", "...转账金额格式不正确",
 // "...转账金额过大", "...转账金额必须大于0"). The amount comes back when accepted.
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount = nullptr);
+
+// The payee fields of the inter-bank pages, in this order, each trimmed in
+// place: the account (digits, at most 30), the name (at most 64 GBK bytes)
+// and the bank name (at most 60 characters), with their numbered messages.
+struct PayeeFieldIds {
+    int account;
+    int name;
+    int bankName;
+};
+RecordCheck CheckPayeeFields(BatchRecord& record, int number, const PayeeFieldIds& fields);
 
 // "第%1条数据，" + rest.
 QString RecordMessage(int number, const QString& rest);

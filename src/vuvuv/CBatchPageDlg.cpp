@@ -14,7 +14,9 @@
 #include "refdata/TableLoader.h"
 #include "refdata/TopViewChoosers.h"
 
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
 #include <QLabel>
@@ -76,6 +78,7 @@ void SetUpBatchList(CListControl* list, const qf::BatchPageTable& table)
             width = std::max(width, header->fontMetrics().horizontalAdvance(table.columns.at(c).header) + 16);
         header->resizeSection(c, width);
     }
+    header->setStretchLastSection(table.lastColumnFillsList);
 }
 
 } // namespace
@@ -338,18 +341,20 @@ void CBatchPageDlg::LayoutPage()
             clientBottom -= main->menuWidget()->height();
     }
     m_staticBreadcrumb->setGeometry(0, 0, clientWidth, 23);
-    m_formArea->setGeometry(kLeft, kFormTop, std::max(clientWidth - 50, 860), kFormHeight);
+    // A taller form moves everything below it down.
+    const int below = std::max(m_formHeight, kFormHeight) - kFormHeight;
+    m_formArea->setGeometry(kLeft, kFormTop, std::max(clientWidth - 50, 860), kFormHeight + below);
 
     int x = kLeft;
     for (QPushButton* b : std::as_const(m_buttonRow)) {
         if (b->isHidden() && b->objectName().startsWith(QLatin1String("m_")))
             continue; // a role the page lacks
         const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-        b->setGeometry(x, kButtonTop, w, kButtonHeight);
+        b->setGeometry(x, kButtonTop + below, w, kButtonHeight);
         x += w + 6;
     }
     const int listX = kLeft;
-    const int listY = LayoutBand(kLeft, kBandTop, std::max(clientWidth - 50, 860));
+    const int listY = LayoutBand(kLeft, kBandTop + below, std::max(clientWidth - 50, 860));
     const QRect listRect(listX, listY, clientWidth - 50, (clientBottom - 120) - listY);
     m_listMain->setGeometry(listRect);
     if (m_listSearch)
@@ -397,6 +402,19 @@ bool CBatchPageDlg::RunPayerChooser(QString* account, QString* name, QString* ba
     *bank = chooser.m_strBankName;
     RefreshForm();
     return true;
+}
+
+QGridLayout* CBatchPageDlg::FormGroup(int id, const QString& title)
+{
+    auto* group = WithId(new QGroupBox(title, m_formArea), id);
+    auto* row = new QHBoxLayout(m_formArea);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(group);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    return grid;
 }
 
 CListControl* CBatchPageDlg::ListInUse() const

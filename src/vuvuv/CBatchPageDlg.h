@@ -11,6 +11,7 @@ class CListControl;
 class CRecableAccountChooseDlg;
 class CMyTransparentStatic;
 class QAbstractButton;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -106,6 +107,12 @@ protected:
 
     // Where the page builds its entry form (above the search frame).
     QWidget* FormArea() const { return m_formArea; }
+    // The height of the form area in pixels (at least the default, 64).
+    void SetFormHeight(int height) { m_formHeight = height; }
+    // A titled group box (named by its id) in the form area's row, and the
+    // grid the page lays its fields out in; widgets beside the group go into
+    // the row (FormArea()->layout()).
+    QGridLayout* FormGroup(int id, const QString& title);
     // Ends construction: lists, totals, states (the dialog initialisation).
     void InitPage();
     // Checks or clears an option button, also the checked one of a group.
@@ -114,10 +121,10 @@ protected:
     static QPushButton* MakeButton(const QString& text, int id, QWidget* parent);
     // A control named by its id.
     template <typename T>
-    static T* Named(T* widget, int id)
+    static T* WithId(T* control, int id)
     {
-        widget->setObjectName(QString::number(id));
-        return widget;
+        control->setObjectName(QString::number(id));
+        return control;
     }
 
     // The choosers of the transfer pages. Each reads the form first.
@@ -185,4 +192,5 @@ private:
 
     qf::BatchPageCore m_core;
     QWidget* m_formArea = nullptr;
+    int m_formHeight = 0;
 };

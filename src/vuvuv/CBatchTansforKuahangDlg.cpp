@@ -55,23 +55,23 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CBatchTansforKuahangDlg"));
     QWidget* form = FormArea();
-    m_framePayee = Named(new QGroupBox(QStringLiteral("收款账户信息"), form), 40015);
+    m_framePayee = WithId(new QGroupBox(QStringLiteral("收款账户信息"), form), 40015);
     QWidget* box = m_framePayee;
 
-    m_radioCompany = Named(new QRadioButton(kCompany, box), 1456);
-    m_radioPerson = Named(new QRadioButton(kPerson, box), 1029);
-    m_comboMode = Named(new QComboBox(box), 1395);
-    m_editAccount = Named(new CAmountEdit(box), 1020);
+    m_radioCompany = WithId(new QRadioButton(kCompany, box), 1456);
+    m_radioPerson = WithId(new QRadioButton(kPerson, box), 1029);
+    m_comboMode = WithId(new QComboBox(box), 1395);
+    m_editAccount = WithId(new CAmountEdit(box), 1020);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, box);
-    m_editName = Named(new CMyEdit(box), 1019);
+    m_editName = WithId(new CMyEdit(box), 1019);
     m_editName->setMaxLength(kNameMaxBytes);
-    m_editBankName = Named(new CMyEdit(box), 1034);
+    m_editBankName = WithId(new CMyEdit(box), 1034);
     m_editBankName->setEnabled(false);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, box);
-    m_editAmount = Named(new CAmountEdit(box), 1405);
+    m_editAmount = WithId(new CAmountEdit(box), 1405);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_comboRemark = Named(new QComboBox(box), 1418);
+    m_comboRemark = WithId(new QComboBox(box), 1418);
     m_staticAmountWords->setParent(box);
     m_staticAmountWords->setObjectName(QStringLiteral("1089"));
 
@@ -101,13 +101,13 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     formLayout->addWidget(m_framePayee);
 
     // Controls of the dialog that no user reaches.
-    m_framePayer = Named(new QGroupBox(QStringLiteral("付款账户信息"), form), 40014);
+    m_framePayer = WithId(new QGroupBox(QStringLiteral("付款账户信息"), form), 40014);
     auto* payerAccount = new CAmountEdit(m_framePayer);
     payerAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editPayerAccount = Named(payerAccount, 1388);
-    m_editPayerName = Named(new CMyEdit(m_framePayer), 1389);
+    m_editPayerAccount = WithId(payerAccount, 1388);
+    m_editPayerName = WithId(new CMyEdit(m_framePayer), 1389);
     m_editPayerName->setMaxLength(kNameMaxBytes);
-    m_editPayerBank = Named(new QLineEdit(m_framePayer), 1017);
+    m_editPayerBank = WithId(new QLineEdit(m_framePayer), 1017);
     m_btnChoosePayer = MakeButton(QStringLiteral("浏览..."), 1062, m_framePayer);
     auto* payerGrid = new QGridLayout(m_framePayer);
     payerGrid->addWidget(new CMyTransparentStatic(QStringLiteral("付款人账号"), m_framePayer), 0, 0);
@@ -118,12 +118,12 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     payerGrid->addWidget(new CMyTransparentStatic(QStringLiteral("付款人账户开户行"), m_framePayer), 2, 0);
     payerGrid->addWidget(m_editPayerBank, 2, 1);
     auto* currencyLabel = new CMyTransparentStatic(QStringLiteral("币种"), form);
-    m_comboCurrency = Named(new QComboBox(form), 1021);
+    m_comboCurrency = WithId(new QComboBox(form), 1021);
     m_comboCurrency->addItem(QStringLiteral("人民币"));
     m_comboCurrency->setCurrentIndex(0);
-    m_radioOwnBank = Named(new QRadioButton(QStringLiteral("本行"), form), 1023);
-    m_radioOtherBank = Named(new QRadioButton(QStringLiteral("他行"), form), 1024);
-    m_comboHidden = Named(new QComboBox(form), 1028);
+    m_radioOwnBank = WithId(new QRadioButton(QStringLiteral("本行"), form), 1023);
+    m_radioOtherBank = WithId(new QRadioButton(QStringLiteral("他行"), form), 1024);
+    m_comboHidden = WithId(new QComboBox(form), 1028);
     for (QWidget* hidden :
          {static_cast<QWidget*>(m_framePayer), static_cast<QWidget*>(currencyLabel),
           static_cast<QWidget*>(m_comboCurrency), static_cast<QWidget*>(m_radioOwnBank),

@@ -41,18 +41,18 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     setObjectName(QStringLiteral("CBatchTransforDlg"));
     QWidget* form = FormArea();
 
-    m_radioCompany = Named(new QRadioButton(kCompany, form), 1456);
-    m_radioPerson = Named(new QRadioButton(kPerson, form), 1029);
-    m_editAccount = Named(new CAmountEdit(form), 1020);
+    m_radioCompany = WithId(new QRadioButton(kCompany, form), 1456);
+    m_radioPerson = WithId(new QRadioButton(kPerson, form), 1029);
+    m_editAccount = WithId(new CAmountEdit(form), 1020);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
-    m_editName = Named(new CMyEdit(form), 1019);
+    m_editName = WithId(new CMyEdit(form), 1019);
     m_editName->setMaxLength(kNameMaxBytes);
-    m_editBankName = Named(new QLineEdit(form), 1034);
+    m_editBankName = WithId(new QLineEdit(form), 1034);
     m_editBankName->setEnabled(false);
-    m_editAmount = Named(new CAmountEdit(form), 1405);
+    m_editAmount = WithId(new CAmountEdit(form), 1405);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_comboPurpose = Named(new QComboBox(form), 1418);
+    m_comboPurpose = WithId(new QComboBox(form), 1418);
 
     auto* typeButtons = new QHBoxLayout;
     typeButtons->setContentsMargins(0, 0, 0, 0);
@@ -86,15 +86,15 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     grid->setColumnStretch(6, 1);
 
     // Controls of the dialog that no user reaches.
-    m_editPurposeCode = Named(new QLineEdit(form), 1461);
-    m_radioOwnBank = Named(new QRadioButton(QStringLiteral("本行"), form), 1023);
-    m_radioOtherBank = Named(new QRadioButton(QStringLiteral("他行"), form), 1024);
+    m_editPurposeCode = WithId(new QLineEdit(form), 1461);
+    m_radioOwnBank = WithId(new QRadioButton(QStringLiteral("本行"), form), 1023);
+    m_radioOtherBank = WithId(new QRadioButton(QStringLiteral("他行"), form), 1024);
     m_btnFindBank = MakeButton(QStringLiteral("查找..."), 1063, form);
     m_btnChoosePayer = MakeButton(QStringLiteral("浏览..."), 1062, form);
-    m_comboRemitMode = Named(new QComboBox(form), 1395);
-    m_editPayerAccount = Named(new QLineEdit(form), 1388);
-    m_editPayerName = Named(new QLineEdit(form), 1389);
-    m_editPayerBank = Named(new QLineEdit(form), 1017);
+    m_comboRemitMode = WithId(new QComboBox(form), 1395);
+    m_editPayerAccount = WithId(new QLineEdit(form), 1388);
+    m_editPayerName = WithId(new QLineEdit(form), 1389);
+    m_editPayerBank = WithId(new QLineEdit(form), 1017);
     for (QWidget* hidden : {static_cast<QWidget*>(m_editPurposeCode), static_cast<QWidget*>(m_radioOwnBank),
                             static_cast<QWidget*>(m_radioOtherBank), static_cast<QWidget*>(m_btnFindBank),
                             static_cast<QWidget*>(m_btnChoosePayer), static_cast<QWidget*>(m_comboRemitMode),

@@ -17,7 +17,7 @@ namespace {
 constexpr int kTemplateId = 361;
 
 template <typename T>
-T* Named(T* widget, int id)
+T* WithId(T* widget, int id)
 {
     widget->setObjectName(QString::number(id));
     return widget;
@@ -31,15 +31,15 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CProxyPayrollDlg"));
     QWidget* form = FormArea();
-    m_groupEntry = Named(new QGroupBox(form), 1427);
+    m_groupEntry = WithId(new QGroupBox(form), 1427);
 
-    m_editName = Named(new CMyEdit(m_groupEntry), 1403);
+    m_editName = WithId(new CMyEdit(m_groupEntry), 1403);
     m_editName->setMaxLength(R::kNameMaxBytes);
-    m_editAccount = Named(new CAmountEdit(m_groupEntry), 1404);
+    m_editAccount = WithId(new CAmountEdit(m_groupEntry), 1404);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editAmount = Named(new CAmountEdit(m_groupEntry), 1405);
+    m_editAmount = WithId(new CAmountEdit(m_groupEntry), 1405);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_staticNote = Named(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。"), form), 1567);
+    m_staticNote = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。"), form), 1567);
 
     auto* grid = new QGridLayout(m_groupEntry);
     grid->setContentsMargins(6, 4, 6, 4);
@@ -51,9 +51,9 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
     };
     int column = 0;
     for (const auto& [labelId, text, edit, starId] : fields) {
-        grid->addWidget(Named(new CMyTransparentStatic(text, m_groupEntry), labelId), 0, column++);
+        grid->addWidget(WithId(new CMyTransparentStatic(text, m_groupEntry), labelId), 0, column++);
         grid->addWidget(edit, 0, column++);
-        grid->addWidget(Named(new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry), starId), 0, column++);
+        grid->addWidget(WithId(new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry), starId), 0, column++);
         grid->setColumnMinimumWidth(column - 2, 170);
     }
     auto* row = new QHBoxLayout(form);

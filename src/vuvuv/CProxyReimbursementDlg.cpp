@@ -28,7 +28,7 @@ const QString kExportCaption = QStringLiteral("正在导出批量代扣信息请
 constexpr qint64 kExcelFinishedFromRecord = 3000 - 2;
 
 template <typename T>
-T* Named(T* widget, int id)
+T* WithId(T* widget, int id)
 {
     widget->setObjectName(QString::number(id));
     return widget;
@@ -44,22 +44,22 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CProxyReimbursementDlg"));
     QWidget* form = FormArea();
-    m_groupEntry = Named(new QGroupBox(form), 1427);
+    m_groupEntry = WithId(new QGroupBox(form), 1427);
 
-    m_editAgreement = Named(new CMyEdit(m_groupEntry), 1554);
+    m_editAgreement = WithId(new CMyEdit(m_groupEntry), 1554);
     m_editAgreement->setMaxLength(R::kAgreementMaxBytes);
-    m_editCustomer = Named(new CMyEdit(m_groupEntry), 1555);
+    m_editCustomer = WithId(new CMyEdit(m_groupEntry), 1555);
     m_editCustomer->setMaxLength(R::kCustomerMaxBytes);
-    m_editAccount = Named(new CAmountEdit(m_groupEntry), 1556);
+    m_editAccount = WithId(new CAmountEdit(m_groupEntry), 1556);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editName = Named(new CMyEdit(m_groupEntry), 1558);
+    m_editName = WithId(new CMyEdit(m_groupEntry), 1558);
     m_editName->setMaxLength(R::kNameMaxBytes);
-    m_editBankName = Named(new QLineEdit(m_groupEntry), 1560);
-    m_editBankNo = Named(new QLineEdit(m_groupEntry), 1563);
-    m_editAmount = Named(new CAmountEdit(m_groupEntry), 1565);
+    m_editBankName = WithId(new QLineEdit(m_groupEntry), 1560);
+    m_editBankNo = WithId(new QLineEdit(m_groupEntry), 1563);
+    m_editAmount = WithId(new CAmountEdit(m_groupEntry), 1565);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_radioOwnBank = Named(new QRadioButton(QStringLiteral(" 是"), m_groupEntry), 1023);
-    m_radioOtherBank = Named(new QRadioButton(QStringLiteral(" 否"), m_groupEntry), 1024);
+    m_radioOwnBank = WithId(new QRadioButton(QStringLiteral(" 是"), m_groupEntry), 1023);
+    m_radioOtherBank = WithId(new QRadioButton(QStringLiteral(" 否"), m_groupEntry), 1024);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1568, m_groupEntry);
     m_editBankName->setEnabled(false);
     m_editBankNo->setEnabled(false);

@@ -59,12 +59,6 @@ protected:
         return r;
     }
 
-    QString ImportLines(const QStringList& lines)
-    {
-        const QString path = Path(QStringLiteral("in.txt"));
-        WriteBytes(path, AnsiCodec::encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-        return path;
-    }
     // A good line of the mode 普通 at the bank of kind 0, numbers left to the
     // table.
     static QString Line(int i)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "common/TestSupport.h"
 #include "framework/CListControl.h"
+#include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
 #include "vuvuv/BatchPageCore.h"
@@ -76,6 +78,14 @@ protected:
         EXPECT_EQ(core.ImportTxt(path), BatchPageCore::kImportFormatError);
         EXPECT_EQ(notices, QStringList{QStringLiteral("第%1行文件格式错误,导入失败!").arg(line)});
         EXPECT_TRUE(prompt->messages().isEmpty());
+    }
+
+    // The lines as a GBK text file with CR LF line ends; its path.
+    QString ImportLines(const QStringList& lines) const
+    {
+        const QString path = Path(QStringLiteral("in.txt"));
+        WriteBytes(path, AnsiCodec::encode(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
+        return path;
     }
 
     QString Cell(int row, int column) const { return mainList.GetItemText(row, column); }

@@ -1,0 +1,148 @@
+#include "vuvuv/BatchAddAccountRules.h"
+
+#include "framework/TextChecks.h"
+
+namespace qf {
+
+namespace {
+
+QString Cell(const QStringList& row, int column)
+{
+    return column < row.size() ? row.at(column) : QString();
+}
+
+} // namespace
+
+BatchAddAccountRules::BatchAddAccountRules()
+{
+    BatchPageTable& t = m_table;
+    t.pageCode = 123;
+    t.columns = {
+        {QStringLiteral("序号"), 50},
+        {QStringLiteral("姓名"), 150},
+        {QStringLiteral("身份证件号码"), 250},
+        {QStringLiteral("手机号"), 80},
+    };
+    t.fieldCount = FieldCount;
+    // 打开TXT asks for the sum of column 7, which this list lacks: the import
+    // ends with its summary and nothing is summed.
+    t.importSumColumn = 7;
+
+    t.recordLimit = kRecordLimit;
+    t.recordLimitText = QStringLiteral("已超过代发工具上限2000条!");
+    t.importLimitText = QStringLiteral("已超过代发工具上限2000条!导入终止!");
+    t.excelLimitText = t.recordLimitText;
+    t.saveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限2000条!");
+
+    t.emptySaveText = QStringLiteral("批量开户信息为空,请先添加转账信息后再保存");
+    t.emptySaveAsTxtText = QStringLiteral("批量开户信息为空,请先添加信息后再保存");
+    t.emptyExportTxtText = t.emptySaveAsTxtText;
+    t.emptySaveAsExcelText = QStringLiteral("批量开户信息为空,请先添加代发信息后再保存");
+    t.emptyExportExcelText = QStringLiteral("批量信息为空,请先添加代发信息后再保存");
+
+    t.txtFileName = QStringLiteral("批量开户信息-企网");
+    t.excelFileName = t.txtFileName;
+    t.txtHeader = QStringLiteral("姓名|身份证件号码|手机号|");
+    t.headerWord = QStringLiteral("姓名");
+    t.excelHeaders = {QStringLiteral("姓名"), QStringLiteral("身份证件号码"), QStringLiteral("手机号")};
+    // Identity and mobile numbers are digit strings.
+    t.excelDigitColumns = {2, 3};
+
+    t.fuzzyAnywhereColumns = {ColName, ColIdNumber};
+    t.searchFields = {{QStringLiteral("姓名"), ColName}, {QStringLiteral("身份证件号码"), ColIdNumber}};
+    t.showTotals = false;
+    t.lastColumnFillsList = true;
+    t.controls.openExcel.text = QStringLiteral("打开EXCEL");
+    t.controls.saveAsExcel.text = QStringLiteral("保存为EXCEL");
+}
+
+const BatchAddAccountRules& BatchAddAccountRules::instance()
+{
+    static const BatchAddAccountRules rules;
+    return rules;
+}
+
+RecordCheck BatchAddAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource source) const
+{
+    const bool keyed = source == RecordSource::Keyed;
+    // The keyed texts: "身份证件号码长度必须为18位 " and "手机号码长度必须为11位 "
+    // end in a blank there; the imported ones do not.
+    const auto refuse = [&](const QString& rest, int field, bool keyedBlank = false) {
+        return RecordCheck::Refuse(keyed ? rest + (keyedBlank ? QStringLiteral(" ") : QString())
+                                         : RecordMessage(number, rest),
+                                   field);
+    };
+    if (listRows > kRecordLimit)
+        return RecordCheck::Refuse(m_table.recordLimitText, -1);
+
+    r[Name] = TrimSpaces(r[Name]);
+    if (r[Name].isEmpty())
+        return refuse(QStringLiteral("姓名不能为空"), Name);
+    // The name goes into the file as it is: it must fit its field and line.
+    if (QString m = CheckFileFieldChars(number, QStringLiteral("姓名"), r[Name], kNameMaxChars); !m.isEmpty())
+        return RecordCheck::Refuse(keyed ? m.mid(RecordMessage(number, QString()).size()) : m, Name);
+
+    r[IdNumber] = TrimSpaces(r[IdNumber]);
+    if (r[IdNumber].isEmpty())
+        return refuse(QStringLiteral("身份证件号码不能为空"), IdNumber);
+    if (!IsIdNumberChars(r[IdNumber]))
+        return refuse(QStringLiteral("身份证件号码不能包含特殊字符"), IdNumber);
+    if (r[IdNumber].size() != kIdNumberChars)
+        return refuse(QStringLiteral("身份证件号码长度必须为18位"), IdNumber, true);
+
+    r[Mobile] = TrimSpaces(r[Mobile]);
+    if (r[Mobile].isEmpty())
+        return refuse(QStringLiteral("手机号码不能为空"), Mobile);
+    if (!IsAllDigits(r[Mobile]))
+        return refuse(QStringLiteral("手机号码不能包含特殊字符"), Mobile);
+    if (r[Mobile].size() != kMobileChars)
+        return refuse(QStringLiteral("手机号码长度必须为11位"), Mobile, true);
+    return RecordCheck::Accept();
+}
+
+bool BatchAddAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
+{
+    if (line.count(QLatin1Char('|')) != 3)
+        return false;
+    const QStringList f = line.split(QLatin1Char('|'));
+    r[Name] = f.at(0);
+    r[IdNumber] = f.at(1);
+    r[Mobile] = f.at(2);
+    return true;
+}
+
+void BatchAddAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) const
+{
+    while (row.size() < ColumnCount)
+        row << QString();
+    row[ColName] = r[Name];
+    row[ColIdNumber] = r[IdNumber];
+    row[ColMobile] = r[Mobile];
+}
+
+BatchRecord BatchAddAccountRules::RowToRecord(const QStringList& row) const
+{
+    BatchRecord r(FieldCount);
+    r[Name] = Cell(row, ColName);
+    r[IdNumber] = Cell(row, ColIdNumber);
+    r[Mobile] = Cell(row, ColMobile);
+    return r;
+}
+
+void BatchAddAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
+{
+    for (int c = ColName; c <= ColMobile; ++c) {
+        text += Cell(row, c);
+        text += QLatin1Char('|');
+    }
+}
+
+QStringList BatchAddAccountRules::ExcelRow(const QStringList& row) const
+{
+    QStringList cells;
+    for (int c = ColName; c <= ColMobile; ++c)
+        cells << QLatin1Char('\'') + Cell(row, c);
+    return cells;
+}
+
+} // namespace qf

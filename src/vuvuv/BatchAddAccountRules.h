@@ -1,0 +1,34 @@
+#pragma once
+
+#include "vuvuv/BatchPageRules.h"
+
+namespace qf {
+
+// The employee data upload page (CBatchTansforAddAccountDlg, page code 123):
+// name, identity number and mobile number of the employees the bank is to
+// open cards for. No amounts.
+class BatchAddAccountRules : public BatchPageRules {
+public:
+    enum Field { Name, IdNumber, Mobile, FieldCount };
+    enum Column { ColNumber, ColName, ColIdNumber, ColMobile, ColumnCount };
+
+    static constexpr int kRecordLimit = 2000;
+    static constexpr int kNameMaxChars = 30;
+    static constexpr int kIdNumberChars = 18;
+    static constexpr int kMobileChars = 11;
+
+    BatchAddAccountRules();
+
+    static const BatchAddAccountRules& instance();
+
+    // Keyed records are refused with texts that carry no record number;
+    // imported ones with "第%d条数据，" before them.
+    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
+    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    BatchRecord RowToRecord(const QStringList& row) const override;
+    void AppendTxtLine(const QStringList& row, QString& text) const override;
+    QStringList ExcelRow(const QStringList& row) const override;
+};
+
+} // namespace qf

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "vuvuv/BatchPageRules.h"
+
+namespace qf {
+
+// The inter-bank payroll page (CBatchTansforKuahangNDlg, page code 122):
+// salaries paid to accounts held at other banks, each with the payee's bank
+// and that bank's two numbers, at most 1,000,000.00 a record.
+class BatchKuahangPayrollRules : public BatchPageRules {
+public:
+    // The fields of a record. BankNo and ClearingNo are hidden fields: the
+    // numbers of the bank chosen for this record (bank chooser, or the line or
+    // row imported); empty when none was chosen, and the check then fills them
+    // from the bank table.
+    enum Field { Account, Name, BankNo, BankName, ClearingNo, Amount, FieldCount };
+    // The list columns; ColBankNo and ColOpeningBankNo always hold the same
+    // number.
+    enum Column {
+        ColNumber,
+        ColAccount,
+        ColName,
+        ColBankNo,
+        ColBankName,
+        ColOpeningBankNo,
+        ColClearingNo,
+        ColAmount,
+        ColumnCount
+    };
+
+    static constexpr int kRecordLimit = 2000;
+    static constexpr int kAccountMaxChars = 30;
+    static constexpr int kNameMaxBytes = 64;
+    // 1,000,000.00: the most one payroll record may carry.
+    static constexpr qint64 kAmountCapFen = Q_INT64_C(100000000);
+    // The kind of bank the chooser offers here: the mode list this page hides
+    // keeps "普通", whose banks are the ordinary participants.
+    static QString BankKind() { return QStringLiteral("0"); }
+
+    BatchKuahangPayrollRules();
+
+    static const BatchKuahangPayrollRules& instance();
+
+    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
+    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    BatchRecord RowToRecord(const QStringList& row) const override;
+    QString RecordAmount(const BatchRecord& record) const override;
+    void AppendTxtLine(const QStringList& row, QString& text) const override;
+    QStringList ExcelRow(const QStringList& row) const override;
+    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
+
+    // The bank chooser ended with OK on a bank (its number and name; both
+    // empty when nothing was selected): the record takes the name and both
+    // numbers of that one table record.
+    void ApplyBankChoice(BatchRecord& record, const QString& bankNo, const QString& bankName) const;
+
+    // The two numbers a record's row gets: the chosen bank number with its
+    // clearing number (one from the table record of that number when the
+    // record carries none); without a chosen number, both numbers of the first
+    // table record with the bank name. Empty texts when nothing is found.
+    struct BankNumbers {
+        QString bankNo;
+        QString clearingNo;
+    };
+    BankNumbers ResolveBank(const BatchRecord& record) const;
+};
+
+} // namespace qf

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "vuvuv/CBatchSearchPageDlg.h"
+
+class CAmountEdit;
+class CMyInfoStatic;
+
+// The employee data upload page (dialog 414, page code 123): name, identity
+// number and mobile number of each employee the bank is to open a card for.
+class CBatchTansforAddAccountDlg : public CBatchSearchPageDlg {
+    Q_OBJECT
+public:
+    explicit CBatchTansforAddAccountDlg(QWidget* parent = nullptr);
+
+    // Form fields (data exchange).
+    QString m_strName;     // 1020
+    QString m_strIdNumber; // 1019
+    QString m_strMobile;   // 1034
+
+    CAmountEdit* m_editName = nullptr;     // 1020
+    CAmountEdit* m_editIdNumber = nullptr; // 1019
+    CAmountEdit* m_editMobile = nullptr;   // 1034
+    CMyInfoStatic* m_staticTip = nullptr;  // 1567
+
+protected:
+    qf::BatchRecord FormRecord() const override;
+    void RecordToForm(const qf::BatchRecord& record) override;
+    void ClearFormFields() override;
+    QList<QWidget*> EntryControls() const override;
+    QWidget* FieldControl(int field) const override;
+    void AfterNew() override;
+    void AfterDelete() override;
+};

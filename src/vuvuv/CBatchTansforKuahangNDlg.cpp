@@ -1,0 +1,215 @@
+#include "vuvuv/CBatchTansforKuahangNDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyInfoStatic.h"
+#include "framework/CMyTransparentStatic.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
+#include "vuvuv/BatchKuahangPayrollRules.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+
+using R = qf::BatchKuahangPayrollRules;
+
+namespace {
+
+constexpr int kFormHeight = 96;
+constexpr int kTemplateId = 413;
+
+} // namespace
+
+CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
+    : CBatchSearchPageDlg(kTemplateId, R::instance(),
+                          QStringLiteral("首页--企业网银相关业务--工资发放--跨行工资发放录入"), parent)
+{
+    setObjectName(QStringLiteral("CBatchTansforKuahangNDlg"));
+    QWidget* form = FormArea();
+
+    m_editAccount = WithId(new CAmountEdit(form), 1020);
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
+    m_editName = WithId(new CMyEdit(form), 1019);
+    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_editBankName = WithId(new CMyEdit(form), 1034);
+    m_editBankName->setEnabled(false);
+    m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, form);
+    m_editAmount = WithId(new CAmountEdit(form), 1405);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_staticAmountWords->setObjectName(QStringLiteral("1089"));
+    m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n"
+                                                          "1、每次最多支持2000笔数据的文件上传。\r\n"
+                                                          "2、我行将在2小时内发送至人行二代清算系统，\r\n"
+                                                          "      具体到账时间以收款行入账时间为准。"),
+                                           form),
+                         1567);
+
+    auto label = [form](const QString& text) { return new CMyTransparentStatic(text, form); };
+    auto star = [form](int id) { return WithId(new CMyTransparentStatic(QStringLiteral("*"), form), id); };
+    auto* accountRow = new QHBoxLayout;
+    accountRow->setContentsMargins(0, 0, 0, 0);
+    accountRow->addWidget(m_editAccount, 1);
+    accountRow->addWidget(m_btnChoosePayee);
+    accountRow->addWidget(star(65534));
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setContentsMargins(0, 0, 0, 0);
+    nameRow->addWidget(m_editName, 1);
+    nameRow->addWidget(star(40020));
+    auto* bankRow = new QHBoxLayout;
+    bankRow->setContentsMargins(0, 0, 0, 0);
+    bankRow->addWidget(m_editBankName, 1);
+    bankRow->addWidget(m_btnFindBank);
+    bankRow->addWidget(star(40021));
+
+    // The group box and the four lines of the tip need more than the default.
+    SetFormHeight(kFormHeight);
+    QGridLayout* grid = FormGroup(40015, QStringLiteral("收款账户信息"));
+    grid->addWidget(label(QStringLiteral("收款人账号：")), 0, 0);
+    grid->addLayout(accountRow, 0, 1);
+    grid->addWidget(label(QStringLiteral("收款人名称：")), 0, 2);
+    grid->addLayout(nameRow, 0, 3);
+    grid->addWidget(label(QStringLiteral("收款人账户开户行：")), 1, 0);
+    grid->addLayout(bankRow, 1, 1);
+    grid->addWidget(label(QStringLiteral("金额：")), 1, 2);
+    grid->addWidget(m_editAmount, 1, 3);
+    grid->addWidget(m_staticAmountWords, 1, 4);
+    form->layout()->addWidget(m_staticTip);
+    for (int c : {1, 3})
+        grid->setColumnMinimumWidth(c, 220);
+    grid->setColumnMinimumWidth(4, 160);
+    grid->setColumnStretch(5, 1);
+
+    // The dialog's hidden transfer modes; the first of the sorted list stays
+    // selected.
+    m_comboRemitMode = WithId(new QComboBox(form), 1395);
+    m_comboRemitMode->hide();
+    FillSortedComboBox(m_comboRemitMode, {QStringLiteral("普通"), QStringLiteral("加急"), QStringLiteral("实时")});
+    m_comboRemitMode->setCurrentIndex(0);
+
+    BindText(m_editAccount, &m_strAccount, R::kAccountMaxChars);
+    BindText(m_editName, &m_strName);
+    // Filled by 查找 from the bank table; the record check judges its length.
+    BindText(m_editBankName, &m_strBankName);
+    BindText(m_editAmount, &m_strAmount);
+
+    connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTansforKuahangNDlg::OnFindBank);
+    connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
+    connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
+
+    InitPage();
+}
+
+// ---- form and records ----
+
+qf::BatchRecord CBatchTansforKuahangNDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    record[R::Account] = m_strAccount;
+    record[R::Name] = m_strName;
+    record[R::BankNo] = m_strPayeeBankNo;
+    record[R::BankName] = m_strBankName;
+    record[R::ClearingNo] = m_strPayeeClearingNo;
+    record[R::Amount] = m_strAmount;
+    return record;
+}
+
+void CBatchTansforKuahangNDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_strAccount = record[R::Account];
+    m_strName = record[R::Name];
+    m_strPayeeBankNo = record[R::BankNo];
+    m_strBankName = record[R::BankName];
+    m_strPayeeClearingNo = record[R::ClearingNo];
+    m_strAmount = record[R::Amount];
+}
+
+void CBatchTansforKuahangNDlg::SetTypeFromRecord(const qf::BatchRecord&)
+{
+    // 修改: the bank is chosen anew or looked up by its name.
+    m_strPayeeBankNo.clear();
+    m_strPayeeClearingNo.clear();
+}
+
+void CBatchTansforKuahangNDlg::ClearFormFields()
+{
+    m_strAccount.clear();
+    m_strName.clear();
+    m_strBankName.clear();
+    m_strAmount.clear();
+    m_strPayeeBankNo.clear();
+    m_strPayeeClearingNo.clear();
+}
+
+QList<QWidget*> CBatchTansforKuahangNDlg::EntryControls() const
+{
+    return {m_editAccount, m_editName, m_editAmount, m_btnFindBank};
+}
+
+QWidget* CBatchTansforKuahangNDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::Account: return m_editAccount;
+    case R::Name: return m_editName;
+    case R::Amount: return m_editAmount;
+    case R::BankNo:
+    case R::BankName:
+    case R::ClearingNo: return m_btnFindBank;
+    default: return nullptr;
+    }
+}
+
+QString CBatchTansforKuahangNDlg::FormAmountText() const
+{
+    return m_editAmount->text();
+}
+
+// ---- hooks ----
+
+void CBatchTansforKuahangNDlg::AfterDelete()
+{
+    m_btnSave->setEnabled(Core().SaveEnabled());
+}
+
+void CBatchTansforKuahangNDlg::AfterResetForm(int clearModified)
+{
+    CBatchSearchPageDlg::AfterResetForm(clearModified);
+    // The payee roster is out of reach here: the bank comes from 查找 only.
+    m_btnChoosePayee->hide();
+    m_btnFindBank->show();
+    m_btnFindBank->setEnabled(false);
+    // A bank chosen for the row just written goes with it.
+    m_strPayeeBankNo.clear();
+    m_strPayeeClearingNo.clear();
+}
+
+void CBatchTansforKuahangNDlg::SelectMatchOnReset()
+{
+    // A fuzzy search choice stays.
+    if (!m_radioFuzzy->isChecked())
+        OnExactOption();
+}
+
+// ---- the bank ----
+
+void CBatchTansforKuahangNDlg::OnFindBank()
+{
+    const QString mode = m_comboRemitMode->currentText();
+    g_bankKindFilter = mode == u"加急" || mode == u"普通" ? QStringLiteral("0") : QStringLiteral("1");
+    // The chooser searches the table only once its load has ended.
+    if (g_bankTableLoading)
+        qf::WaitForTableLoad(qf::RefTable::Banks);
+    ReadForm();
+    CBankChooseDlg* chooser = qf::TopViewBankChooser();
+    if (chooser && chooser->exec() == QDialog::Accepted) {
+        qf::BatchRecord record = FormRecord();
+        R::instance().ApplyBankChoice(record, chooser->m_strResultNo, chooser->m_strResultName);
+        RecordToForm(record);
+        RefreshForm();
+    }
+    RepaintFrames();
+}
