@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/CBatchDigitalTicketDlg.h"
 #include "framework/CStandInPage.h"
 
 // The bill pages and bill rosters, until their own screens are built.
@@ -46,14 +47,5 @@ public:
         : CStandInPage(402, 114, LeaveQuestion::SaveFirst, QStringLiteral("批量导入票据"), parent)
     {
         setObjectName(QStringLiteral("CBatchTicketDlg"));
-    }
-};
-
-class CBatchDigitalTicketDlg : public CStandInPage {
-public:
-    explicit CBatchDigitalTicketDlg(QWidget* parent = nullptr)
-        : CStandInPage(408, 117, LeaveQuestion::SaveFirst, QStringLiteral("批量出票"), parent)
-    {
-        setObjectName(QStringLiteral("CBatchDigitalTicketDlg"));
     }
 };
