@@ -27,6 +27,8 @@ struct BatchRecord {
 struct RecordCheck {
     QString message;
     int field = -1;
+    // Shown under the application's title instead of "提示".
+    bool titleCaption = false;
 
     bool accepted() const { return message.isEmpty(); }
     static RecordCheck Accept() { return {}; }

@@ -341,20 +341,23 @@ void CBatchPageDlg::LayoutPage()
             clientBottom -= main->menuWidget()->height();
     }
     m_staticBreadcrumb->setGeometry(0, 0, clientWidth, 23);
-    // A taller form moves everything below it down.
-    const int below = std::max(m_formHeight, kFormHeight) - kFormHeight;
-    m_formArea->setGeometry(kLeft, kFormTop, std::max(clientWidth - 50, 860), kFormHeight + below);
+    const int formHeight = FormHeight();
+    const bool buttonsAbove = ButtonsAboveForm();
+    const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 : kFormTop;
+    const int buttonTop = buttonsAbove ? kFormTop : kButtonTop - kFormHeight + formHeight;
+    m_formArea->setGeometry(kLeft, formTop, std::max(clientWidth - 50, 860), formHeight);
 
     int x = kLeft;
     for (QPushButton* b : std::as_const(m_buttonRow)) {
         if (b->isHidden() && b->objectName().startsWith(QLatin1String("m_")))
             continue; // a role the page lacks
         const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-        b->setGeometry(x, kButtonTop + below, w, kButtonHeight);
+        b->setGeometry(x, buttonTop, w, kButtonHeight);
         x += w + 6;
     }
     const int listX = kLeft;
-    const int listY = LayoutBand(kLeft, kBandTop + below, std::max(clientWidth - 50, 860));
+    const int bandTop = buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop;
+    const int listY = LayoutBand(kLeft, bandTop, std::max(clientWidth - 50, 860));
     const QRect listRect(listX, listY, clientWidth - 50, (clientBottom - 120) - listY);
     m_listMain->setGeometry(listRect);
     if (m_listSearch)
@@ -417,6 +420,11 @@ QGridLayout* CBatchPageDlg::FormGroup(int id, const QString& title)
     return grid;
 }
 
+int CBatchPageDlg::FormHeight() const
+{
+    return std::max(m_formHeight, kFormHeight);
+}
+
 CListControl* CBatchPageDlg::ListInUse() const
 {
     return m_core.SearchShown() ? m_listSearch : m_listMain;
@@ -426,7 +434,7 @@ CListControl* CBatchPageDlg::ListInUse() const
 
 void CBatchPageDlg::ShowRefusal(const qf::RecordCheck& check)
 {
-    qf::Prompt::instance().message(this, check.message, kCaption);
+    qf::Prompt::instance().message(this, check.message, check.titleCaption ? QString() : kCaption);
     if (QWidget* field = FieldControl(check.field)) {
         field->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(field))

@@ -1,0 +1,472 @@
+#include "bills/CBatchDigitalTicketDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "framework/TextChecks.h"
+#include "platform/Clock.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using R = qf::EBillIssueRules;
+
+namespace {
+
+constexpr int kTemplateId = 408;
+const QString kDateFormat = QStringLiteral("yyyyMMdd");
+
+// An edit of the form: its id, input mode, character limit (0: none), the
+// record field it holds and the member bound to it.
+struct EditSpec {
+    int id;
+    int mode;
+    int limit;
+    int field;
+    QString CBatchDigitalTicketDlg::*member;
+};
+
+const EditSpec kEdits[] = {
+    {1491, CAmountEdit::DigitsMode, 32, R::Account, &CBatchDigitalTicketDlg::m_strAccount},
+    {1405, CAmountEdit::AmountMode, 0, R::Amount, &CBatchDigitalTicketDlg::m_strAmount},
+    {1568, CAmountEdit::FreeTextMode, 100, R::PayeeMemberCode, &CBatchDigitalTicketDlg::m_strPayeeMemberCode},
+    {1470, CAmountEdit::DigitsMode, 32, R::PayeeAccount, &CBatchDigitalTicketDlg::m_strPayeeAccount},
+    {1468, CAmountEdit::FreeTextMode, 60, R::PayeeName, &CBatchDigitalTicketDlg::m_strPayeeName},
+    {1472, CAmountEdit::FreeTextMode, 60, R::PayeeBank, &CBatchDigitalTicketDlg::m_strPayeeBank},
+    {1473, CAmountEdit::DigitsMode, 12, R::PayeeBankNo, &CBatchDigitalTicketDlg::m_strPayeeBankNo},
+    {1558, CAmountEdit::FreeTextMode, 100, R::AcceptorMemberCode, &CBatchDigitalTicketDlg::m_strAcceptorMemberCode},
+    {1534, CAmountEdit::FreeTextMode, 60, R::AcceptingBank, &CBatchDigitalTicketDlg::m_strAcceptingBank},
+    {1519, CAmountEdit::DigitsMode, 12, R::AcceptingBankNo, &CBatchDigitalTicketDlg::m_strAcceptingBankNo},
+    {1474, CAmountEdit::FreeTextMode, 60, R::AcceptorName, &CBatchDigitalTicketDlg::m_strAcceptorName},
+    {1475, CAmountEdit::DigitsMode, 32, R::AcceptorAccount, &CBatchDigitalTicketDlg::m_strAcceptorAccount},
+    {1476, CAmountEdit::FreeTextMode, 60, R::AcceptorBank, &CBatchDigitalTicketDlg::m_strAcceptorBank},
+    {1477, CAmountEdit::DigitsMode, 12, R::AcceptorBankNo, &CBatchDigitalTicketDlg::m_strAcceptorBankNo},
+    {1408, CAmountEdit::FreeTextMode, 50, R::Contract, &CBatchDigitalTicketDlg::m_strContract},
+    {1521, CAmountEdit::FreeTextMode, 60, R::DrawerRemark, &CBatchDigitalTicketDlg::m_strDrawerRemark},
+    {1522, CAmountEdit::FreeTextMode, 60, R::Remark, &CBatchDigitalTicketDlg::m_strRemark},
+    {1486, CAmountEdit::FreeTextMode, 60, R::GuarantorName, &CBatchDigitalTicketDlg::m_strGuarantorName},
+    {1487, CAmountEdit::DigitsMode, 32, R::GuarantorAccount, &CBatchDigitalTicketDlg::m_strGuarantorAccount},
+    {1488, CAmountEdit::FreeTextMode, 60, R::GuarantorOrgCode, &CBatchDigitalTicketDlg::m_strGuarantorOrgCode},
+    {1489, CAmountEdit::DigitsMode, 12, R::GuarantorBankNo, &CBatchDigitalTicketDlg::m_strGuarantorBankNo},
+};
+const int kMobileIds[3] = {1531, 1532, 1533};
+
+// Radio captions by id.
+struct RadioSpec {
+    int id;
+    const char* caption;
+};
+const RadioSpec kRadios[] = {
+    {1027, "是"}, {1028, "否"}, {1552, "是"}, {1553, "否"}, {1492, "银行承兑汇票"}, {1493, "商业承兑汇票"},
+    {1554, "是"}, {1555, "否"}, {1556, "是"}, {1557, "否"}, {1536, "出票人承兑"}, {1537, "第三方承兑"},
+    {1029, "是"}, {1031, "否"}, {1032, "是"}, {1524, "否"}, {1525, "企业"}, {1526, "银行"},
+    {1527, "是"}, {1528, "否"}, {1529, "是"}, {1530, "否"},
+};
+
+// Chooser buttons: the choosers behind them come with the page's commands.
+struct ButtonSpec {
+    int id;
+    const char* caption;
+};
+const ButtonSpec kChooserButtons[] = {
+    {1411, "查找"}, {1469, "浏览"}, {1410, "查找"}, {1412, "查找"},
+    {1535, "承兑人银行查询"}, {1478, "浏览"}, {1479, "查找"}, {1490, "查找"},
+};
+
+// The field rules act on the page's controls by id.
+class FormTarget final : public R::FieldRuleTarget {
+public:
+    explicit FormTarget(const QHash<int, QWidget*>& controls) : m_controls(controls) {}
+    void SetEnabled(int id, bool on) override
+    {
+        if (QWidget* w = m_controls.value(id))
+            w->setEnabled(on);
+    }
+    void SetChecked(int id, bool on) override
+    {
+        if (auto* b = qobject_cast<QAbstractButton*>(m_controls.value(id))) {
+            b->setAutoExclusive(false);
+            b->setChecked(on);
+        }
+    }
+    void ClearText(int id) override
+    {
+        if (auto* edit = qobject_cast<QLineEdit*>(m_controls.value(id)))
+            edit->clear();
+    }
+
+private:
+    const QHash<int, QWidget*>& m_controls;
+};
+
+} // namespace
+
+CBatchDigitalTicketDlg::CBatchDigitalTicketDlg(QWidget* parent)
+    : CBatchSearchPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--企业网银相关业务--电子票据--批量出票"),
+                          parent)
+{
+    setObjectName(QStringLiteral("CBatchDigitalTicketDlg"));
+    // The search frame and its list are never shown on this page.
+    m_frameSearch->hide();
+    BuildForm();
+
+    for (const EditSpec& e : kEdits)
+        BindText(Control(e.id), &(this->*e.member));
+    for (int i = 0; i < 3; ++i)
+        BindText(Control(kMobileIds[i]), &m_strMobile[i]);
+    BindIndex(m_comboEndorsement, &m_nEndorsement);
+
+    for (const RadioSpec& r : kRadios)
+        connect(Radio(r.id), &QAbstractButton::clicked, this, [this, id = r.id] { OnRadio(id); });
+    connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
+    connect(m_editAmount, &QLineEdit::editingFinished, this, &CBatchDigitalTicketDlg::OnAmountLeft);
+
+    InitPage();
+    ClearEntryForm();
+}
+
+void CBatchDigitalTicketDlg::BuildForm()
+{
+    QWidget* form = FormArea();
+    auto named = [this](QWidget* w, int id) {
+        w->setObjectName(QString::number(id));
+        m_controls.insert(id, w);
+        return w;
+    };
+    for (const EditSpec& e : kEdits) {
+        auto* edit = new CAmountEdit(form);
+        edit->SetInputMode(e.mode);
+        if (e.limit > 0)
+            edit->setMaxLength(e.limit);
+        named(edit, e.id);
+    }
+    for (int id : kMobileIds) {
+        auto* edit = new CAmountEdit(form);
+        edit->SetInputMode(CAmountEdit::DigitsMode);
+        edit->setMaxLength(11);
+        named(edit, id);
+    }
+    m_editAmount = static_cast<CAmountEdit*>(Control(1405));
+    for (const RadioSpec& r : kRadios) {
+        auto* radio = new QRadioButton(QString::fromUtf8(r.caption), form);
+        // Pairs share their group boxes, so each pair keeps its own choice.
+        radio->setAutoExclusive(false);
+        named(radio, r.id);
+    }
+    for (const ButtonSpec& b : kChooserButtons) {
+        QPushButton* button = MakeButton(QString::fromUtf8(b.caption), b.id, form);
+        // Narrow, so the edit beside it keeps its room.
+        button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
+        named(button, b.id);
+    }
+    m_dateDue = static_cast<QDateEdit*>(named(new QDateEdit(form), 1462));
+    m_dateDue->setCalendarPopup(true);
+    m_dateDue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_comboEndorsement = static_cast<QComboBox*>(named(new QComboBox(form), 1538));
+    m_comboEndorsement->addItems({R::kEndorsementAllowed, R::kEndorsementForbidden});
+    m_comboEndorsement->setCurrentIndex(0);
+    m_staticAmountWords->setObjectName(QStringLiteral("1089"));
+    m_staticAmountWords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Only the member-code chooser fills these.
+    for (int id : {1568, 1558})
+        Control(id)->setEnabled(false);
+
+    auto label = [form](const char* text, int id = 0) {
+        auto* l = new CMyTransparentStatic(QString::fromUtf8(text), form);
+        if (id)
+            l->setObjectName(QString::number(id));
+        return l;
+    };
+    auto row = [this](std::initializer_list<int> ids) {
+        auto* box = new QHBoxLayout;
+        box->setContentsMargins(0, 0, 0, 0);
+        for (int id : ids)
+            box->addWidget(Control(id), qobject_cast<QLineEdit*>(Control(id)) ? 1 : 0);
+        box->addStretch(qobject_cast<QLineEdit*>(Control(*ids.begin())) ? 0 : 1);
+        return box;
+    };
+    auto group = [form](const char* title, QGridLayout*& grid) {
+        auto* box = new QGroupBox(QString::fromUtf8(title), form);
+        grid = new QGridLayout(box);
+        grid->setContentsMargins(8, 4, 8, 6);
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(4);
+        return box;
+    };
+
+    QGridLayout* g = nullptr;
+    QGroupBox* basic = group("基本信息", g);
+    g->addWidget(label("是否金融机构票"), 0, 0);
+    g->addLayout(row({1027, 1028}), 0, 1);
+    g->addWidget(label("是否分包流转"), 0, 2);
+    g->addLayout(row({1552, 1553}), 0, 3);
+    g->addWidget(label("客户账号"), 1, 0);
+    g->addWidget(Control(1491), 1, 1);
+    g->addWidget(label("票据类型"), 1, 2);
+    g->addLayout(row({1492, 1493}), 1, 3);
+    g->addWidget(label("票面到期日"), 2, 0);
+    g->addWidget(m_dateDue, 2, 1);
+    g->addWidget(label("金额"), 2, 2);
+    g->addWidget(m_editAmount, 2, 3);
+    g->addWidget(label("金额大写"), 3, 0);
+    g->addWidget(m_staticAmountWords, 3, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    QGroupBox* payee = group("票面收款人信息", g);
+    g->addWidget(label("收款人是否供应链会员"), 0, 0);
+    g->addLayout(row({1554, 1555}), 0, 1);
+    g->addWidget(label("收款人会员代码"), 0, 2);
+    g->addLayout(row({1568, 1411}), 0, 3);
+    g->addWidget(label("票面收款人账户"), 1, 0);
+    g->addLayout(row({1470, 1469}), 1, 1);
+    g->addWidget(label("票面收款人名称", 1497), 1, 2);
+    g->addWidget(Control(1468), 1, 3);
+    g->addWidget(label("票面收款人开户行"), 2, 0);
+    g->addLayout(row({1472, 1410}), 2, 1);
+    g->addWidget(label("票面收款人开户行行号"), 2, 2);
+    g->addWidget(Control(1473), 2, 3);
+    g->addWidget(label("承兑人是否供应链会员"), 3, 0);
+    g->addLayout(row({1556, 1557}), 3, 1);
+    g->addWidget(label("承兑人会员代码"), 3, 2);
+    g->addLayout(row({1558, 1412}), 3, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    QGroupBox* bank = group("银行承兑汇票-承兑行信息", g);
+    g->addWidget(label("承兑人银行"), 0, 0);
+    g->addWidget(Control(1534), 0, 1);
+    g->addWidget(label("承兑人银行行号"), 1, 0);
+    g->addLayout(row({1519, 1535}), 1, 1);
+    g->addWidget(label("注：网点只能是澜屿银行网点"), 2, 0, 1, 2);
+    g->setColumnStretch(1, 1);
+
+    QGroupBox* commercial = group("商业承兑汇票-承兑人信息", g);
+    g->addWidget(label("承兑人类型"), 0, 0);
+    g->addLayout(row({1536, 1537}), 0, 1);
+    g->addWidget(label("自动承兑应答"), 0, 2);
+    g->addLayout(row({1029, 1031}), 0, 3);
+    g->addWidget(label("承兑人名称"), 1, 0);
+    g->addWidget(Control(1474), 1, 1);
+    g->addWidget(label("承兑人账号"), 1, 2);
+    g->addLayout(row({1475, 1478}), 1, 3);
+    g->addWidget(label("承兑人开户行"), 2, 0);
+    g->addLayout(row({1476, 1479}), 2, 1);
+    g->addWidget(label("承兑人开户行行号"), 2, 2);
+    g->addWidget(Control(1477), 2, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+
+    m_groupOther = group("其他信息", g);
+    m_groupOther->setObjectName(QStringLiteral("1539"));
+    g->addWidget(label("禁止背书标识"), 0, 0);
+    g->addWidget(m_comboEndorsement, 0, 1);
+    g->addWidget(label("交易合同编码", 1503), 0, 2);
+    g->addWidget(Control(1408), 0, 3);
+    g->addWidget(label("出票人备注"), 0, 4);
+    g->addWidget(Control(1521), 0, 5);
+    g->addWidget(label("备注"), 0, 6);
+    g->addWidget(Control(1522), 0, 7);
+    g->addWidget(label("是否保证"), 1, 0);
+    g->addLayout(row({1032, 1524}), 1, 1);
+    g->addWidget(label("保证人类型"), 1, 2);
+    g->addLayout(row({1525, 1526}), 1, 3);
+    g->addWidget(label("保证人名称"), 1, 4);
+    g->addWidget(Control(1486), 1, 5);
+    g->addWidget(label("保证人账号"), 1, 6);
+    g->addWidget(Control(1487), 1, 7);
+    g->addWidget(label("保证人组织结构代码"), 2, 0);
+    g->addWidget(Control(1488), 2, 1);
+    g->addWidget(label("保证人开户行行号"), 2, 2);
+    g->addLayout(row({1489, 1490}), 2, 3);
+    g->addWidget(label("自动提示"), 2, 4);
+    g->addLayout(row({1527, 1528}), 2, 5);
+    g->addWidget(label("发送短信"), 2, 6);
+    g->addLayout(row({1529, 1530}), 2, 7);
+    g->addWidget(label("手机1"), 3, 0);
+    g->addWidget(Control(1531), 3, 1);
+    g->addWidget(label("手机2"), 3, 2);
+    g->addWidget(Control(1532), 3, 3);
+    g->addWidget(label("手机3"), 3, 4);
+    g->addWidget(Control(1533), 3, 5);
+    for (int c : {1, 3, 5, 7})
+        g->setColumnStretch(c, 1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(basic, 4);
+    top->addWidget(payee, 5);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(bank, 2);
+    middle->addWidget(commercial, 3);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addLayout(top);
+    column->addLayout(middle);
+    column->addWidget(m_groupOther);
+}
+
+int CBatchDigitalTicketDlg::FormHeight() const
+{
+    return FormArea()->layout()->sizeHint().height();
+}
+
+int CBatchDigitalTicketDlg::LayoutBand(int, int top, int)
+{
+    // No search frame: the lists begin 8 pixels below 其他信息.
+    return top;
+}
+
+QAbstractButton* CBatchDigitalTicketDlg::Radio(int id) const
+{
+    return qobject_cast<QAbstractButton*>(Control(id));
+}
+
+void CBatchDigitalTicketDlg::SetPairChecked(R::Pair pair, bool first, bool second)
+{
+    SetOptionChecked(Radio(R::PairOf(pair).first), first);
+    SetOptionChecked(Radio(R::PairOf(pair).second), second);
+}
+
+// ---- radio pairs and the amount ----
+
+void CBatchDigitalTicketDlg::OnRadio(int id)
+{
+    const R::PairInfo& pair = R::PairOf(R::PairOfButton(id));
+    SetOptionChecked(Radio(pair.first), pair.first == id);
+    SetOptionChecked(Radio(pair.second), pair.second == id);
+    FormTarget target(m_controls);
+    R::RunFieldRule(id, m_codes, target);
+    // The rule may have emptied edits: the bound texts follow them.
+    ReadForm();
+}
+
+void CBatchDigitalTicketDlg::OnAmountLeft()
+{
+    const QString normalized = qf::NormalizeAmountText(m_editAmount->text());
+    if (normalized != m_editAmount->text())
+        m_editAmount->setText(normalized);
+    UpdateAmountWords();
+}
+
+// ---- form and records ----
+
+qf::BatchRecord CBatchDigitalTicketDlg::FormRecord() const
+{
+    qf::BatchRecord r(R::FieldCount);
+    for (const EditSpec& e : kEdits)
+        r[e.field] = this->*e.member;
+    for (int i = 0; i < 3; ++i)
+        r[R::Mobile1 + i] = m_strMobile[i];
+    r[R::DueDate] = m_dateDue->date().toString(kDateFormat);
+    r[R::Endorsement] = m_comboEndorsement->itemText(m_nEndorsement);
+    for (int c = 0; c < R::kCodeCount; ++c)
+        r[R::kFirstCode + c] = m_codes[c];
+    auto checked = [this](R::Pair pair) {
+        const R::PairInfo& info = R::PairOf(pair);
+        return Radio(info.first)->isChecked() ? QStringLiteral("1")
+               : Radio(info.second)->isChecked() ? QStringLiteral("0")
+                                                 : QString();
+    };
+    r[R::FinInstChecked] = checked(R::FinInstPair);
+    r[R::SplitChecked] = checked(R::SplitPair);
+    r[R::PayeeMemberChecked] = checked(R::PayeeMemberPair);
+    r[R::AcceptorMemberChecked] = checked(R::AcceptorMemberPair);
+    return r;
+}
+
+void CBatchDigitalTicketDlg::RecordToForm(const qf::BatchRecord& r)
+{
+    for (const EditSpec& e : kEdits)
+        this->*e.member = r[e.field];
+    for (int i = 0; i < 3; ++i)
+        m_strMobile[i] = r[R::Mobile1 + i];
+    const QDate due = QDate::fromString(r[R::DueDate], kDateFormat);
+    m_dateDue->setDate(due.isValid() ? due : qf::Clock::now().date());
+    m_nEndorsement = r[R::Endorsement] == R::kEndorsementAllowed ? 0 : 1;
+    for (int c = 0; c < R::kCodeCount; ++c)
+        m_codes[c] = r[R::kFirstCode + c];
+
+    // The buttons follow the codes; a choice below another shows only under
+    // the code that opens it.
+    auto is = [&r](int field, const char* value) { return r[field] == QLatin1String(value); };
+    SetPairChecked(R::BillTypePair, is(R::BillTypeCode, "1"), is(R::BillTypeCode, "2"));
+    SetPairChecked(R::FinInstPair, is(R::FinInstChecked, "1"), is(R::FinInstChecked, "0"));
+    SetPairChecked(R::SplitPair, is(R::SplitChecked, "1"), is(R::SplitChecked, "0"));
+    SetPairChecked(R::PayeeMemberPair, is(R::PayeeMemberChecked, "1"), is(R::PayeeMemberChecked, "0"));
+    SetPairChecked(R::AcceptorMemberPair, is(R::AcceptorMemberChecked, "1"), is(R::AcceptorMemberChecked, "0"));
+    SetPairChecked(R::AcceptorTypePair, is(R::AcceptorTypeCode, "1"), is(R::AcceptorTypeCode, "2"));
+    const bool drawer = is(R::AcceptorTypeCode, "1");
+    SetPairChecked(R::AutoAcceptPair, drawer && is(R::AutoAcceptCode, "0"), drawer && is(R::AutoAcceptCode, "1"));
+    SetPairChecked(R::GuaranteePair, is(R::GuaranteeCode, "0"), is(R::GuaranteeCode, "1"));
+    const bool guaranteed = is(R::GuaranteeCode, "0");
+    SetPairChecked(R::GuarantorTypePair, guaranteed && is(R::GuarantorTypeCode, "0"),
+                   guaranteed && is(R::GuarantorTypeCode, "1"));
+    SetPairChecked(R::PromptPair, is(R::PromptCode, "0"), is(R::PromptCode, "1"));
+    const bool prompt = is(R::PromptCode, "0");
+    SetPairChecked(R::SmsPair, prompt && is(R::SmsCode, "0"), prompt && is(R::SmsCode, "1"));
+    // The controls show the record at once, so a refused check leaves its
+    // trimmed texts in the form.
+    RefreshForm();
+}
+
+void CBatchDigitalTicketDlg::ClearFormFields()
+{
+    RecordToForm(R::ClearedRecord());
+}
+
+QList<QWidget*> CBatchDigitalTicketDlg::EntryControls() const
+{
+    // The member codes are never enabled: only their chooser fills them.
+    QList<QWidget*> controls;
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        if (it.key() != 1568 && it.key() != 1558)
+            controls << it.value();
+    }
+    return controls;
+}
+
+void CBatchDigitalTicketDlg::AfterNew()
+{
+    // A new record opens with the account and the first choices only; the
+    // rest opens through the field rules, starting with the bill type.
+    for (QWidget* w : EntryControls())
+        w->setEnabled(false);
+    Control(1491)->setEnabled(true);
+    for (R::Pair pair : {R::BillTypePair, R::FinInstPair, R::SplitPair, R::PayeeMemberPair, R::AcceptorMemberPair}) {
+        Radio(R::PairOf(pair).first)->setEnabled(true);
+        Radio(R::PairOf(pair).second)->setEnabled(true);
+    }
+}
+
+QWidget* CBatchDigitalTicketDlg::FieldControl(int field) const
+{
+    for (const EditSpec& e : kEdits) {
+        if (e.field == field)
+            return Control(e.id);
+    }
+    if (field >= R::Mobile1 && field <= R::Mobile3)
+        return Control(kMobileIds[field - R::Mobile1]);
+    static const QHash<int, R::Pair> pairs = {
+        {R::BillTypeCode, R::BillTypePair},      {R::FinInstCode, R::FinInstPair},
+        {R::FinInstChecked, R::FinInstPair},     {R::SplitCode, R::SplitPair},
+        {R::SplitChecked, R::SplitPair},         {R::AcceptorTypeCode, R::AcceptorTypePair},
+        {R::AutoAcceptCode, R::AutoAcceptPair},  {R::GuaranteeCode, R::GuaranteePair},
+        {R::GuarantorTypeCode, R::GuarantorTypePair}, {R::PromptCode, R::PromptPair},
+        {R::SmsCode, R::SmsPair},
+    };
+    if (pairs.contains(field))
+        return Radio(R::PairOf(pairs.value(field)).first);
+    return nullptr;
+}
+
+QString CBatchDigitalTicketDlg::FormAmountText() const
+{
+    return m_editAmount->text();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "bills/EBillIssueRules.h"
+#include "vuvuv/CBatchSearchPageDlg.h"
+
+#include <QHash>
+
+class CAmountEdit;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+
+// The e-bill batch issue page (dialog 408, page code 117): one bank or
+// commercial acceptance bill per list row. The entry form opens step by
+// step: the radio pairs enable, disable and clear the fields their choice
+// calls for, through the rules' field-rule table.
+class CBatchDigitalTicketDlg : public CBatchSearchPageDlg {
+    Q_OBJECT
+public:
+    explicit CBatchDigitalTicketDlg(QWidget* parent = nullptr);
+
+    // Every entry control to its default: the cleared record of the rules.
+    // Changes no enabled state.
+    void ClearEntryForm() { ClearForm(); }
+
+    // The value codes behind the radio pairs (bill type first).
+    const qf::EBillIssueRules::Codes& Codes() const { return m_codes; }
+
+    // Form texts (data exchange), by their edits.
+    QString m_strAccount;            // 1491
+    QString m_strAmount;             // 1405
+    QString m_strPayeeName;          // 1468
+    QString m_strPayeeAccount;       // 1470
+    QString m_strPayeeBank;          // 1472
+    QString m_strPayeeBankNo;        // 1473
+    QString m_strPayeeMemberCode;    // 1568
+    QString m_strAcceptorMemberCode; // 1558
+    QString m_strAcceptingBank;      // 1534
+    QString m_strAcceptingBankNo;    // 1519
+    QString m_strAcceptorName;       // 1474
+    QString m_strAcceptorAccount;    // 1475
+    QString m_strAcceptorBank;       // 1476
+    QString m_strAcceptorBankNo;     // 1477
+    QString m_strContract;           // 1408
+    QString m_strDrawerRemark;       // 1521
+    QString m_strRemark;             // 1522
+    QString m_strGuarantorName;      // 1486
+    QString m_strGuarantorAccount;   // 1487
+    QString m_strGuarantorOrgCode;   // 1488
+    QString m_strGuarantorBankNo;    // 1489
+    QString m_strMobile[3];          // 1531 to 1533
+    int m_nEndorsement = 0;          // 1538
+
+    QDateEdit* m_dateDue = nullptr;          // 1462
+    CAmountEdit* m_editAmount = nullptr;     // 1405
+    QComboBox* m_comboEndorsement = nullptr; // 1538
+    QGroupBox* m_groupOther = nullptr;       // 1539 其他信息
+
+protected:
+    qf::BatchRecord FormRecord() const override;
+    void RecordToForm(const qf::BatchRecord& record) override;
+    void ClearFormFields() override;
+    QList<QWidget*> EntryControls() const override;
+    QWidget* FieldControl(int field) const override;
+    QString FormAmountText() const override;
+    void AfterNew() override;
+    int LayoutBand(int left, int top, int width) override;
+    int FormHeight() const override;
+    bool ButtonsAboveForm() const override { return true; }
+
+private:
+    void BuildForm();
+    // A click on a radio button: its pair, then its field rule.
+    void OnRadio(int id);
+    void OnAmountLeft();
+    QWidget* Control(int id) const { return m_controls.value(id); }
+    QAbstractButton* Radio(int id) const;
+    void SetPairChecked(qf::EBillIssueRules::Pair pair, bool first, bool second);
+
+    qf::EBillIssueRules::Codes m_codes;
+    // The form's controls by their ids (the search frame reuses some ids).
+    QHash<int, QWidget*> m_controls;
+};
