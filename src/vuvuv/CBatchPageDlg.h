@@ -164,4 +164,6 @@ private:
 
     qf::BatchPageCore m_core;
     QWidget* m_formArea = nullptr;
+    // The table's hidden and disabled buttons.
+    QList<QPushButton*> m_heldOff;
 };
