@@ -11,6 +11,7 @@
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 
 using R = qf::AddAccountRules;
@@ -67,13 +68,17 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     for (int i = 0; i < labels.size(); ++i) {
         grid->addWidget(Named(new CMyTransparentStatic(labels.at(i).second, m_groupForm), labels.at(i).first), 0, 2 * i);
         grid->addWidget(fields.at(i), 0, 2 * i + 1);
-        grid->setColumnMinimumWidth(2 * i + 1, 150);
+        grid->setColumnMinimumWidth(2 * i + 1, 110);
     }
+    // Eighteen characters of an identity number stay readable.
+    m_editIdNumber->setMinimumWidth(m_editIdNumber->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(19)) + 12);
 
     m_staticTip = Named(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
                                                          "2、手机号必须为开户员工本人的手机号。"),
                                           form),
                         1567);
+    // On a narrow window the tip gives way, never the fields.
+    m_staticTip->setMinimumWidth(1);
     auto* row = new QHBoxLayout(form);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_groupForm);
@@ -94,6 +99,8 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
     m_strIdType = R::IdTypeText();
     InitPage();
+    // The last column fills the list.
+    m_listMain->horizontalHeader()->setStretchLastSection(true);
 }
 
 qf::BatchRecord CGMAddAccountDlg::FormRecord() const
