@@ -226,6 +226,14 @@ TEST_F(AddAccountCore, TwoThousandRecordsAndNoMore)
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据数量已超过代发工具文件保存上限条数!")});
 }
 
+TEST_F(AddAccountCore, TheTwoThousandthKeyedRecordIsTaken)
+{
+    FillRows(1999);
+    EXPECT_EQ(Key(Person(QStringLiteral("李四"))), QString());
+    ASSERT_EQ(mainList.rowCount(), 2000);
+    EXPECT_EQ(mainList.RowTexts(1999).mid(0, 2), (QStringList{QStringLiteral("002000"), QStringLiteral("李四")}));
+}
+
 TEST_F(AddAccountCore, KeyedRecordsAreNumberedWithSixDigitsAndRenumberedAfterADelete)
 {
     for (const QString& name : {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")})
