@@ -1,5 +1,6 @@
 #pragma once
 
+#include "counter/CGMAddAccountDlg.h"
 #include "framework/CStandInPage.h"
 
 // The counter-channel pages, until their own screens are built.
@@ -19,15 +20,6 @@ public:
         : CStandInPage(418, 125, LeaveQuestion::SaveFirst, QStringLiteral("跨行代发工资"), parent)
     {
         setObjectName(QStringLiteral("CGMKuaHangProxyPayrollDlg"));
-    }
-};
-
-class CGMAddAccountDlg : public CStandInPage {
-public:
-    explicit CGMAddAccountDlg(QWidget* parent = nullptr)
-        : CStandInPage(419, 126, LeaveQuestion::SaveFirst, QStringLiteral("批量开户录入（四要素）"), parent)
-    {
-        setObjectName(QStringLiteral("CGMAddAccountDlg"));
     }
 };
 

@@ -216,7 +216,7 @@ QList<QStringList> BatchPageCore::VisibleRows() const
 void BatchPageCore::RenumberMain(int from)
 {
     for (int r = from; r < m_main->rowCount(); ++r)
-        m_main->SetItemText(r, 0, QString::number(r + 1));
+        m_main->SetItemText(r, 0, Table().RowNumber(r + 1));
 }
 
 int BatchPageCore::ListInUseCount() const
@@ -234,7 +234,7 @@ int BatchPageCore::BeginNewRecord()
     m_bModifying = false;
     SetModified(true);
     const int row = m_main->rowCount();
-    m_main->InsertItem(row, QString::number(row + 1));
+    m_main->InsertItem(row, Table().RowNumber(row + 1));
     m_bRowPending = true;
     m_bEntryOpen = true;
     return row;
@@ -311,7 +311,7 @@ BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record)
         }
         m_searchShown = false;
         target = m_main->rowCount();
-        m_main->InsertItem(target, QString::number(target + 1));
+        m_main->InsertItem(target, Table().RowNumber(target + 1));
     }
 
     WriteRecord(target, record);
@@ -521,8 +521,11 @@ QString BatchPageCore::TxtFileText(const QList<QStringList>& rows, bool* cancell
 {
     QString text;
     text.reserve((rows.size() + 1) * 80);
-    text += Table().txtHeader;
-    text += QLatin1String("\r\n");
+    // A file without a header starts with its first record.
+    if (!Table().txtHeader.isEmpty()) {
+        text += Table().txtHeader;
+        text += QLatin1String("\r\n");
+    }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (cancelled && !GoOn(i, rows.size())) {
             *cancelled = true;
@@ -567,7 +570,7 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     const QString text = TxtFileText(rows, &cancelled);
     if (cancelled || !FileSaver::save(path, AnsiCodec::encode(text)).ok)
         return 0;
-    ShowMessage(QStringLiteral("导出文本成功"), QString());
+    ShowMessage(Table().txtWrittenText, QString());
     return 1;
 }
 
@@ -716,7 +719,7 @@ bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<QStrin
         return false;
     }
     QStringList row(QList<QString>(Table().columnCount()));
-    row[0] = QString::number(m_main->rowCount() + rows.size() + 1);
+    row[0] = Table().RowNumber(int(m_main->rowCount() + rows.size() + 1));
     m_rules.RecordToRow(record, row);
     rows.append(row);
     amounts.append(AmountValue(m_rules.RecordAmount(record)));
@@ -780,7 +783,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
         // A blank line ends nothing: the lines after it are read too.
         if (text.trimmed().isEmpty())
             continue;
-        if (std::exchange(beforeFirstLine, false) && text.contains(table.headerWord))
+        if (std::exchange(beforeFirstLine, false) && !table.headerWord.isEmpty() && text.contains(table.headerWord))
             continue;
         if (rows.size() == table.recordLimit) {
             Notice(table.importLimitText);

@@ -149,6 +149,10 @@ struct BatchPageTable {
     QString leaveSaveFailureText = QStringLiteral("保存文件失败");
     QString leaveNameTimeFormat = QStringLiteral("%Y%m%d%H%M%S"); // the name the leave question proposes
     QString deleteAllQuestion; // 删除全部
+    // The message after a text file was written (caption: the program's title).
+    QString txtWrittenText = QStringLiteral("导出文本成功");
+    // The sequence number of column 0 as printf text ("%d", or "%06d" for 000001).
+    QString rowNumberFormat = QStringLiteral("%d");
 
     // Totals under the list: formats ("%d", "%.2lf" stand for the numbers),
     // the texts after ClearTotals and after 删除全部.
@@ -159,12 +163,16 @@ struct BatchPageTable {
     QString countDeleteAllText = QStringLiteral("0");
     QString totalDeleteAllText = QStringLiteral("0.00");
     bool showTotals = true;
+    bool showAmountTotal = true; // false: the count alone is shown
     bool showAmountWords = false;
     // The last list column stretches over the rest of the list's width
     // (else it is widened only to fit its header).
     bool lastColumnFillsList = false;
 
     BatchPageControls controls;
+    // Buttons of the row that the page keeps disabled: hidden ones also do nothing.
+    QList<int> hiddenButtons;
+    QList<int> disabledButtons;
 
     int columnCount() const { return int(columns.size()); }
 
@@ -173,6 +181,7 @@ struct BatchPageTable {
     // in a message box, the workbook read from sheet row 2 whatever its
     // width, cell format errors in the notice box, "保存文件失败！".
     void SetPayrollStyle();
+    QString RowNumber(int number) const { return QString::asprintf(rowNumberFormat.toLatin1().constData(), number); }
 };
 
 // The rules of one batch page over its records. A page derives from this,

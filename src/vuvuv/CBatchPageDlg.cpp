@@ -131,6 +131,10 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
                             static_cast<QWidget*>(m_staticCount), static_cast<QWidget*>(m_staticTotalLabel),
                             static_cast<QWidget*>(m_staticTotal)})
         totals->setVisible(m_core.Table().showTotals);
+    if (!m_core.Table().showAmountTotal) {
+        m_staticTotalLabel->hide();
+        m_staticTotal->hide();
+    }
     m_staticAmountWords = new CMyTransparentStatic(QString(), this);
     m_staticAmountWords->setObjectName(QStringLiteral("m_staticAmountWords"));
     m_staticAmountWords->setVisible(m_core.Table().showAmountWords);
@@ -190,6 +194,20 @@ QPushButton* CBatchPageDlg::MakeButton(const qf::BatchControl& control, const QS
 
 void CBatchPageDlg::InitPage()
 {
+    // Buttons the page does not offer stay off whatever state the entry is in.
+    const qf::BatchPageTable& table = m_core.Table();
+    for (QPushButton* b : std::as_const(m_buttonRow)) {
+        const int id = b->objectName().toInt();
+        if (id == 0 || !(table.hiddenButtons.contains(id) || table.disabledButtons.contains(id)))
+            continue;
+        if (table.hiddenButtons.contains(id)) {
+            b->hide();
+            disconnect(b, &QPushButton::clicked, this, nullptr);
+        }
+        b->setEnabled(false);
+        b->installEventFilter(this);
+        m_heldOff << b;
+    }
     m_core.SetupColumns();
     SetUpBatchList(m_listMain, m_core.Table());
     if (m_listSearch)
@@ -349,8 +367,10 @@ void CBatchPageDlg::LayoutPage()
 
     int x = kLeft;
     for (QPushButton* b : std::as_const(m_buttonRow)) {
-        if (b->isHidden() && b->objectName().startsWith(QLatin1String("m_")))
-            continue; // a role the page lacks
+        if (b->isHidden()
+            && (b->objectName().startsWith(QLatin1String("m_"))
+                || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
+            continue; // a role the page lacks or hides
         const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
         b->setGeometry(x, buttonTop, w, kButtonHeight);
         x += w + 6;
@@ -702,6 +722,12 @@ void CBatchPageDlg::paintEvent(QPaintEvent*)
 
 bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::EnabledChange) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && m_heldOff.contains(button) && button->isEnabled())
+            button->setEnabled(false);
+        return false;
+    }
     // During an entry the selection cannot be moved with the mouse.
     if (watched == m_listMain->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)

@@ -196,4 +196,6 @@ private:
     qf::BatchPageCore m_core;
     QWidget* m_formArea = nullptr;
     int m_formHeight = 0;
+    // The table's hidden and disabled buttons.
+    QList<QPushButton*> m_heldOff;
 };

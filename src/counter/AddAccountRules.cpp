@@ -1,0 +1,154 @@
+#include "counter/AddAccountRules.h"
+
+#include "counter/CounterBatchFile.h"
+#include "framework/TextChecks.h"
+
+namespace qf {
+
+AddAccountRules::AddAccountRules()
+{
+    BatchPageTable& t = m_table;
+    t.pageCode = 126;
+    t.columns = {
+        {QStringLiteral("序号"), 100},     {QStringLiteral("姓名"), 200},   {QStringLiteral("身份类别"), 200},
+        {QStringLiteral("证件号码"), 200}, {QStringLiteral("手机号"), 200},
+    };
+    t.fieldCount = FieldCount;
+    t.importSumColumn = 3;
+
+    t.recordLimit = kRecordLimit;
+    t.recordLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!");
+    t.importLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止!");
+    t.excelLimitText = t.recordLimitText;
+    t.saveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条数!");
+
+    const QString emptyText = QStringLiteral("代发信息为空,请先添加代发信息后再保存");
+    t.emptySaveText = emptyText;
+    t.emptySaveAsTxtText = emptyText;
+    t.emptyExportTxtText = emptyText;
+    t.emptySaveAsExcelText = emptyText;
+    t.emptyExportExcelText = emptyText;
+
+    // The file has no header; its names read "...-柜面-" then '-' and the time.
+    t.txtFileName = QStringLiteral("批量开户录入（四要素）-柜面-");
+    t.excelFileName = t.txtFileName;
+
+    t.importLimitEmptiesList = false;
+    t.txtFormatErrorShownIn = ShownIn::MessageBox;
+    t.leaveSaveFailureText = QStringLiteral("保存文件失败！");
+    t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
+    t.deleteAllQuestion = QStringLiteral("确定要删除全部批量开户录入（四要素）信息吗?");
+    t.txtWrittenText = QStringLiteral("导出成功");
+    t.rowNumberFormat = QStringLiteral("%06d");
+
+    t.countFormat = QStringLiteral("%d   笔");
+    t.totalFormat = QStringLiteral("%.2lf   元");
+    t.countResetText = QStringLiteral("0  笔");
+    t.totalResetText = QStringLiteral("0.00  元");
+    t.countDeleteAllText = QStringLiteral("0   人");
+    t.totalDeleteAllText = QStringLiteral("0.00  元");
+    t.showAmountTotal = false;
+
+    t.controls = BatchPageControls::PayrollFamily();
+    t.controls.countLabel.text = QStringLiteral("总笔数:");
+    t.controls.save.text = QStringLiteral("保存为加密文件（.M）");
+    t.hiddenButtons = {t.controls.save.id, t.controls.removeAll.id};
+    // The workbook of this page is not built yet.
+    t.disabledButtons = {t.controls.openExcel.id, t.controls.saveAsExcel.id};
+}
+
+const AddAccountRules& AddAccountRules::instance()
+{
+    static const AddAccountRules rules;
+    return rules;
+}
+
+QString AddAccountRules::IdTypeText()
+{
+    return QStringLiteral("身份证");
+}
+
+QString AddAccountRules::IdTypeFileCode()
+{
+    return QStringLiteral("01");
+}
+
+RecordCheck AddAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
+{
+    if (listRows > kRecordLimit)
+        return RecordCheck::Refuse(m_table.recordLimitText, -1);
+
+    r[Name] = TrimSpaces(r[Name]);
+    if (r[Name].isEmpty())
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，姓名不能为空", number), Name);
+    if (r[Name].contains(QLatin1Char(' ')))
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，姓名中间不能有空格", number), Name);
+    // A '|' would shift every later field of the "~|~" line.
+    if (QString m = CheckFileFieldText(number, QStringLiteral("姓名"), r[Name], kNameMaxBytes); !m.isEmpty())
+        return RecordCheck::Refuse(m, Name);
+
+    r[IdNumber] = TrimSpaces(r[IdNumber]);
+    if (r[IdNumber].isEmpty())
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，身份证号不能为空", number), IdNumber);
+    if (r[IdNumber].size() > 18)
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，身份证号不能大于18位", number), IdNumber);
+    if (!IsIdNumberChars(r[IdNumber]))
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，身份证号中不能包含特殊字符", number), IdNumber);
+
+    r[Mobile] = TrimSpaces(r[Mobile]);
+    if (r[Mobile].isEmpty())
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，手机号码不能为空", number), Mobile);
+    if (!IsAllDigits(r[Mobile]))
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，手机号码请输入数字", number), Mobile);
+    if (r[Mobile].size() > 11)
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，手机号码不能大于11位", number), Mobile);
+    return RecordCheck::Accept();
+}
+
+bool AddAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
+{
+    // Field 0 (the sequence number) and the empty text after the last
+    // separator are not the record's; the file's type code is not kept.
+    r[IdType] = IdTypeText();
+    return SplitCounterLine(line, ColumnCount, [&r](int field, const QString& text) {
+        if (field == ColName)
+            r[Name] = text;
+        else if (field == ColIdNumber)
+            r[IdNumber] = text;
+        else if (field == ColMobile)
+            r[Mobile] = text;
+    });
+}
+
+void AddAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) const
+{
+    while (row.size() < ColumnCount)
+        row << QString();
+    row[ColName] = r[Name];
+    row[ColIdType] = r[IdType];
+    row[ColIdNumber] = r[IdNumber];
+    row[ColMobile] = r[Mobile];
+}
+
+BatchRecord AddAccountRules::RowToRecord(const QStringList& row) const
+{
+    BatchRecord r(FieldCount);
+    r[Name] = row.value(ColName);
+    r[IdType] = row.value(ColIdType);
+    r[IdNumber] = row.value(ColIdNumber);
+    r[Mobile] = row.value(ColMobile);
+    return r;
+}
+
+void AddAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
+{
+    text += CounterBatchLine(row.value(ColNumber).toInt(),
+                             {row.value(ColName), IdTypeFileCode(), row.value(ColIdNumber), row.value(ColMobile)});
+}
+
+QStringList AddAccountRules::ExcelRow(const QStringList& row) const
+{
+    return row.mid(ColName, ColumnCount - ColName);
+}
+
+} // namespace qf

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "vuvuv/BatchPageRules.h"
+
+namespace qf {
+
+// The counter batch account opening with four elements (CGMAddAccountDlg,
+// page code 126): the employees for whom the bank opens accounts at its
+// counter, saved as a counter "~|~" file without a header.
+class AddAccountRules : public BatchPageRules {
+public:
+    enum Field { Name, IdType, IdNumber, Mobile, FieldCount };
+    enum Column { ColNumber, ColName, ColIdType, ColIdNumber, ColMobile, ColumnCount };
+
+    static constexpr int kRecordLimit = 2000;
+    // The form's edit takes 30 GBK bytes; an imported name is held to the same.
+    static constexpr int kNameMaxBytes = 30;
+
+    AddAccountRules();
+    static const AddAccountRules& instance();
+
+    // The only identity type of this page, and its code in the file.
+    static QString IdTypeText();
+    static QString IdTypeFileCode();
+
+    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
+    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    BatchRecord RowToRecord(const QStringList& row) const override;
+    void AppendTxtLine(const QStringList& row, QString& text) const override;
+    QStringList ExcelRow(const QStringList& row) const override;
+};
+
+} // namespace qf

@@ -1,0 +1,146 @@
+#include "counter/CGMAddAccountDlg.h"
+
+#include "counter/AddAccountRules.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyInfoStatic.h"
+#include "framework/CMyTransparentStatic.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QHBoxLayout>
+
+using R = qf::AddAccountRules;
+
+namespace {
+
+constexpr int kTemplateId = 419;
+// What the form reads back at most, in characters.
+constexpr int kNameMaxChars = 30;
+constexpr int kIdNumberMaxChars = 19;
+constexpr int kMobileMaxChars = 18;
+constexpr int kAmountMaxChars = 13;
+
+template <typename T>
+T* Named(T* widget, int id)
+{
+    widget->setObjectName(QString::number(id));
+    return widget;
+}
+
+} // namespace
+
+CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
+    : CBatchPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--柜面相关业务--批量开户录入（四要素）"),
+                           parent)
+{
+    setObjectName(QStringLiteral("CGMAddAccountDlg"));
+    QWidget* form = FormArea();
+
+    m_groupForm = Named(new QGroupBox(QStringLiteral("柜面开户信息"), form), 1427);
+    m_editName = Named(new CMyEdit(m_groupForm), 1403);
+    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_comboIdType = Named(new QComboBox(m_groupForm), 1453);
+    m_comboIdType->addItem(R::IdTypeText());
+    m_comboIdType->setCurrentIndex(0);
+    m_comboIdType->setEnabled(false);
+    m_editIdNumber = Named(new CAmountEdit(m_groupForm), 1560);
+    m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
+    m_editMobile = Named(new CAmountEdit(m_groupForm), 1406);
+    m_editMobile->SetInputMode(CAmountEdit::Digits11Mode);
+    m_editAmount = Named(new CAmountEdit(m_groupForm), 1405);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_editAmount->hide();
+    m_editAmount->setEnabled(false);
+
+    auto* grid = new QGridLayout(m_groupForm);
+    grid->setContentsMargins(8, 2, 8, 4);
+    grid->setHorizontalSpacing(6);
+    const QList<QPair<int, QString>> labels = {{1428, QStringLiteral("姓名：")},
+                                               {1429, QStringLiteral("证件类型：")},
+                                               {1430, QStringLiteral("身份证号：")},
+                                               {1431, QStringLiteral("手机号：")}};
+    const QList<QWidget*> fields = {m_editName, m_comboIdType, m_editIdNumber, m_editMobile};
+    for (int i = 0; i < labels.size(); ++i) {
+        grid->addWidget(Named(new CMyTransparentStatic(labels.at(i).second, m_groupForm), labels.at(i).first), 0, 2 * i);
+        grid->addWidget(fields.at(i), 0, 2 * i + 1);
+        grid->setColumnMinimumWidth(2 * i + 1, 110);
+    }
+    // Eighteen characters of an identity number stay readable.
+    m_editIdNumber->setMinimumWidth(m_editIdNumber->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(19)) + 12);
+
+    m_staticTip = Named(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
+                                                         "2、手机号必须为开户员工本人的手机号。"),
+                                          form),
+                        1567);
+    // On a narrow window the tip gives way, never the fields.
+    m_staticTip->setMinimumWidth(1);
+    auto* row = new QHBoxLayout(form);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_groupForm);
+    row->addWidget(m_staticTip);
+    row->addStretch();
+
+    // Controls of the dialog that no user reaches.
+    m_listUnused = Named(new CListControl(this), 1228);
+    m_dateHidden = Named(new QDateTimeEdit(this), 1462);
+    for (QWidget* hidden : {static_cast<QWidget*>(m_listUnused), static_cast<QWidget*>(m_dateHidden)}) {
+        hidden->hide();
+        hidden->setEnabled(false);
+    }
+
+    BindText(m_editName, &m_strName, kNameMaxChars);
+    BindText(m_editIdNumber, &m_strIdNumber, kIdNumberMaxChars);
+    BindText(m_editMobile, &m_strMobile, kMobileMaxChars);
+    BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
+    m_strIdType = R::IdTypeText();
+    InitPage();
+    // The last column fills the list.
+    m_listMain->horizontalHeader()->setStretchLastSection(true);
+}
+
+qf::BatchRecord CGMAddAccountDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    record[R::Name] = m_strName;
+    record[R::IdType] = m_strIdType;
+    record[R::IdNumber] = m_strIdNumber;
+    record[R::Mobile] = m_strMobile;
+    return record;
+}
+
+void CGMAddAccountDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_strName = record[R::Name];
+    m_strIdNumber = record[R::IdNumber];
+    m_strMobile = record[R::Mobile];
+    // The combo holds the one type there is.
+    m_strIdType = R::IdTypeText();
+}
+
+void CGMAddAccountDlg::ClearFormFields()
+{
+    m_strName.clear();
+    m_strIdNumber.clear();
+    m_strMobile.clear();
+    m_strAmount.clear();
+}
+
+QList<QWidget*> CGMAddAccountDlg::EntryControls() const
+{
+    return {m_editName, m_editIdNumber, m_editMobile};
+}
+
+QWidget* CGMAddAccountDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::Name: return m_editName;
+    case R::IdNumber: return m_editIdNumber;
+    case R::Mobile: return m_editMobile;
+    default: return nullptr;
+    }
+}

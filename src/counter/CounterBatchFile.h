@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qf {
+
+// The counter channel's "~|~" line: a six-digit sequence number, then
+// "~|~" before every field and "~|~" at the end. The account-opening and
+// counter payroll pages write and read their text files in this form.
+inline const QString kCounterSeparator = QStringLiteral("~|~");
+
+// One line without its line end: "000001~|~f1~|~f2~|~...~|~".
+QString CounterBatchLine(int sequence, const QStringList& fields);
+
+// Splits a line at its "~|~" and hands field k (0: the sequence number) to
+// setField. A line must hold exactly columnCount separators; the text after
+// the last one is handed over as field columnCount. An empty line gives true
+// without any field; a wrong count gives false and hands nothing over.
+bool SplitCounterLine(const QString& line, int columnCount,
+                      const std::function<void(int field, const QString& text)>& setField);
+
+} // namespace qf

@@ -1,0 +1,147 @@
+#include "counter/RegionTable.h"
+
+#include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
+
+#include <QFile>
+
+namespace qf {
+
+namespace {
+
+const QString kProvince = QStringLiteral("P");
+const QString kCity = QStringLiteral("S");
+const QString kDistrict = QStringLiteral("Q");
+constexpr int kMinFields = 7;
+
+} // namespace
+
+const QString RegionTable::kMissingFileText = QStringLiteral("省市区文件不存在！");
+
+QString RegionTable::DefaultPath()
+{
+    return GetAppDirectory() + QStringLiteral("system/citynum.txt");
+}
+
+QString RegionTable::Load(const QString& path)
+{
+    m_rows.clear();
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return kMissingFileText;
+    LoadText(AnsiCodec::decode(file.readAll()));
+    return QString();
+}
+
+void RegionTable::LoadText(const QString& text)
+{
+    m_rows.clear();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        QStringList fields = line.split(QLatin1Char('|'));
+        // A separator at the end of a line gives no further field.
+        if (line.endsWith(QLatin1Char('|')))
+            fields.removeLast();
+        // A line too short to be a region (a blank one too) is no row; the
+        // rows after it still count.
+        if (fields.size() < kMinFields)
+            continue;
+        m_rows.append({fields.at(2), fields.at(3), fields.at(4), fields.at(5), fields.at(6)});
+    }
+}
+
+QString RegionTable::DistrictParentKey(const Row& city)
+{
+    return city.cityKey.isEmpty() ? city.provinceKey : city.cityKey;
+}
+
+const RegionTable::Row* RegionTable::Find(const QString& level, const QString* provinceKey, const QString* cityKey,
+                                          bool byCode, const QString& value) const
+{
+    for (const Row& row : m_rows) {
+        if (row.level == level && (!provinceKey || row.provinceKey == *provinceKey)
+            && (!cityKey || row.cityKey == *cityKey) && (byCode ? row.code : row.name) == value)
+            return &row;
+    }
+    return nullptr;
+}
+
+QStringList RegionTable::NamesOf(const QString& level, const QString* provinceKey, const QString* cityKey) const
+{
+    QStringList names;
+    for (const Row& row : m_rows) {
+        if (row.level == level && (!provinceKey || row.provinceKey == *provinceKey)
+            && (!cityKey || row.cityKey == *cityKey))
+            names << row.name;
+    }
+    return names;
+}
+
+QStringList RegionTable::Provinces() const
+{
+    return NamesOf(kProvince, nullptr, nullptr);
+}
+
+QString RegionTable::ProvinceKey(const QString& provinceName) const
+{
+    const Row* row = Find(kProvince, nullptr, nullptr, false, provinceName);
+    return row ? row->provinceKey : QString();
+}
+
+QStringList RegionTable::Cities(const QString& provinceKey) const
+{
+    if (provinceKey.isEmpty())
+        return {};
+    return NamesOf(kCity, &provinceKey, nullptr);
+}
+
+QString RegionTable::CityKey(const QString& provinceKey, const QString& cityName) const
+{
+    const Row* row = Find(kCity, &provinceKey, nullptr, false, cityName);
+    return row ? DistrictParentKey(*row) : QString();
+}
+
+QStringList RegionTable::Districts(const QString& provinceKey, const QString& cityKey) const
+{
+    if (cityKey.isEmpty())
+        return {};
+    return NamesOf(kDistrict, &provinceKey, &cityKey);
+}
+
+RegionTable::Codes RegionTable::Resolve(bool byCode, const QString& province, const QString& city,
+                                        const QString& district) const
+{
+    // Each level is looked up inside the row found for its parent; what is
+    // given back is the other half of each row found.
+    Codes out;
+    const auto other = [byCode](const Row& row) { return byCode ? row.name : row.code; };
+    const Row* p = Find(kProvince, nullptr, nullptr, byCode, province);
+    if (!p)
+        return out;
+    out.province = other(*p);
+    const Row* c = Find(kCity, &p->provinceKey, nullptr, byCode, city);
+    if (!c)
+        return out;
+    out.city = other(*c);
+    const QString cityKey = DistrictParentKey(*c);
+    if (const Row* d = Find(kDistrict, &p->provinceKey, &cityKey, byCode, district))
+        out.district = other(*d);
+    return out;
+}
+
+RegionTable::Codes RegionTable::NamesToCodes(const QString& province, const QString& city,
+                                             const QString& district) const
+{
+    return Resolve(false, province, city, district);
+}
+
+RegionTable::Names RegionTable::CodesToNames(const QString& province, const QString& city,
+                                             const QString& district) const
+{
+    return Resolve(true, province, city, district);
+}
+
+} // namespace qf

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qf {
+
+// Province, city and district codes of system/citynum.txt (GBK, fields
+// split at '|', the first line a title that no look-up uses). A row is
+// field 2 level ("P" province, "S" city, "Q" district), field 3 province
+// key, field 4 city key (a city's own key; on a district the key of its
+// city), field 5 region code, field 6 region name.
+//
+// A name is looked up only among the rows of its level inside its parents,
+// so two districts "朝阳区" under two cities keep their own codes. A city row
+// with an empty city key stands for its province: its districts carry the
+// province key as their city key.
+class RegionTable {
+public:
+    struct Row {
+        QString level;
+        QString provinceKey;
+        QString cityKey;
+        QString code;
+        QString name;
+    };
+    struct Codes {
+        QString province;
+        QString city;
+        QString district;
+    };
+    using Names = Codes;
+
+    static QString DefaultPath(); // <program folder>system/citynum.txt
+    static const QString kMissingFileText;
+
+    // Reads the file: empty when loaded, else the message to show (the file
+    // is missing; the table stays empty). A CR before the LF is dropped;
+    // blank lines and lines of fewer than seven fields are skipped.
+    QString Load(const QString& path = DefaultPath());
+    // The same from the file's text (tests, and Load).
+    void LoadText(const QString& text);
+
+    bool IsEmpty() const { return m_rows.isEmpty(); }
+    const QList<Row>& Rows() const { return m_rows; }
+
+    // The cascade: province names; the key of a province; the cities of a
+    // province key; the key of a city of that province (its own key, or the
+    // province key when it has none); the districts of a city.
+    QStringList Provinces() const;
+    QString ProvinceKey(const QString& provinceName) const;
+    QStringList Cities(const QString& provinceKey) const;
+    QString CityKey(const QString& provinceKey, const QString& cityName) const;
+    QStringList Districts(const QString& provinceKey, const QString& cityKey) const;
+
+    // The codes of a row's names, each found inside its parents; a name that
+    // matches no row gives an empty code.
+    Codes NamesToCodes(const QString& province, const QString& city, const QString& district) const;
+    // The names of imported codes, each found inside its parents; a code that
+    // matches no row gives an empty name (and so does every level below it).
+    Names CodesToNames(const QString& province, const QString& city, const QString& district) const;
+
+private:
+    // The first row of a level inside its parents (a null key: any) whose
+    // name, or code, equals the value.
+    const Row* Find(const QString& level, const QString* provinceKey, const QString* cityKey, bool byCode,
+                    const QString& value) const;
+    Codes Resolve(bool byCode, const QString& province, const QString& city, const QString& district) const;
+    QStringList NamesOf(const QString& level, const QString* provinceKey, const QString* cityKey) const;
+    // A city's key for its districts.
+    static QString DistrictParentKey(const Row& city);
+
+    QList<Row> m_rows; // without the title line
+};
+
+} // namespace qf

@@ -1,0 +1,376 @@
+// The four-element account-opening page driven through its controls: the
+// form and buttons, entry and deletion with the unsaved flag, the leave and
+// import questions and where the offered save writes.
+#include "counter/CGMAddAccountDlg.h"
+
+#include "common/PageTestSupport.h"
+#include "common/TestSupport.h"
+#include "framework/CListControl.h"
+#include "framework/CMyMessageBox.h"
+#include "framework/ShellLink.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Answer = qf::Prompt::Answer;
+using Kind = qf::ScriptedPrompt::Kind;
+
+const QString kQuestion = QStringLiteral("信息尚未保存，是否导出保存?");
+const QString kId = QStringLiteral("11010519491231002X");
+
+class AddAccountPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qf::Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
+        qf::RegisterShellViews(nullptr, &topView, nullptr);
+        page = std::make_unique<CGMAddAccountDlg>();
+        ASSERT_TRUE(qf::test::ShowPage(page.get()));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        qf::RegisterShellViews(nullptr, nullptr, nullptr);
+        qf::Clock::reset();
+    }
+
+    template <typename T = QWidget>
+    T* Control(int id) const { return qf::test::PageControl<T>(page.get(), id); }
+    void Click(int id) const { qf::test::ClickControl(page.get(), id); }
+    QString Text(int id) const { return Control<QLabel>(id)->text(); }
+    CListControl* List() const { return Control<CListControl>(1227); }
+    QStringList Row(int row) const { return List()->Model()->RowTexts(row); }
+    QList<long long> PostedCodes()
+    {
+        QCoreApplication::sendPostedEvents(&topView);
+        return std::exchange(topView.received, {});
+    }
+    QList<int> Enabled(std::initializer_list<int> ids) const { return qf::test::EnabledControls(page.get(), ids); }
+    void Fill(const QString& name, const QString& id, const QString& mobile) const
+    {
+        Control<QLineEdit>(1403)->setText(name);
+        Control<QLineEdit>(1560)->setText(id);
+        Control<QLineEdit>(1406)->setText(mobile);
+    }
+    void Key(const QString& name, const QString& mobile = QStringLiteral("13800138000")) const
+    {
+        Click(1229);
+        Fill(name, kId, mobile);
+        Click(1230);
+    }
+    QString Path(const QString& name) const { return appDir.filePath(name); }
+    void WriteLines(const QString& path, const QStringList& lines) const
+    {
+        qf::test::WriteBytes(path, qf::AnsiCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    }
+    static QString Line(int sequence, const QString& name, const QString& mobile = QStringLiteral("13800138000"))
+    {
+        return QString::asprintf("%06d~|~", sequence) + name + QStringLiteral("~|~01~|~") + kId + QStringLiteral("~|~")
+            + mobile + QStringLiteral("~|~");
+    }
+
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    qf::ScopedNoticeBox notice;
+    // Stands for the top view: the page codes of the WM_PAGE_SHOWN it receives.
+    qf::test::PageMessageRecorder topView{WM_PAGE_SHOWN};
+    std::unique_ptr<CGMAddAccountDlg> page;
+};
+
+constexpr std::initializer_list<int> kButtons = {1229, 1231, 1230, 1232, 1233, 1239, 1235, 1241, 1237, 1244, 1236, 1242};
+
+TEST_F(AddAccountPage, OpensWithItsFormListAndButtons)
+{
+    EXPECT_EQ(page->objectName(), QStringLiteral("CGMAddAccountDlg"));
+    EXPECT_EQ(Text(1426), QStringLiteral("首页--柜面相关业务--批量开户录入（四要素）"));
+    EXPECT_EQ(Control<QGroupBox>(1427)->title(), QStringLiteral("柜面开户信息"));
+    const QList<QPair<int, QString>> labels = {{1428, QStringLiteral("姓名：")}, {1429, QStringLiteral("证件类型：")},
+                                               {1430, QStringLiteral("身份证号：")}, {1431, QStringLiteral("手机号：")},
+                                               {1432, QStringLiteral("总笔数:")}, {1433, QStringLiteral("0  笔")}};
+    for (const auto& [id, text] : labels)
+        EXPECT_EQ(Text(id), text) << id;
+    EXPECT_EQ(Text(1567), QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
+                                         "2、手机号必须为开户员工本人的手机号。"));
+    const QList<QPair<int, QString>> buttons = {
+        {1229, QStringLiteral("新增")},    {1231, QStringLiteral("修改")},      {1230, QStringLiteral("确定")},
+        {1232, QStringLiteral("取消")},    {1233, QStringLiteral("删除")},      {1239, QStringLiteral("退出")},
+        {1237, QStringLiteral("打开EXCEL")}, {1235, QStringLiteral("打开TXT")}, {1244, QStringLiteral("保存为EXCEL")},
+        {1241, QStringLiteral("保存为TXT")}, {1236, QStringLiteral("保存为加密文件（.M）")},
+        {1242, QStringLiteral("删除全部")}};
+    for (const auto& [id, text] : buttons)
+        EXPECT_EQ(Control<QPushButton>(id)->text(), text) << id;
+    for (int hidden : {1236, 1242, 1405, 1228, 1434, 1435, 1462})
+        EXPECT_FALSE(Control(hidden)->isVisible()) << hidden;
+    for (int shown : {1237, 1244, 1432, 1433, 1567, 1227})
+        EXPECT_TRUE(Control(shown)->isVisible()) << shown;
+
+    auto* type = Control<QComboBox>(1453);
+    EXPECT_EQ(type->count(), 1);
+    EXPECT_EQ(type->currentText(), QStringLiteral("身份证"));
+    EXPECT_FALSE(type->isEnabled());
+    EXPECT_EQ(List()->Model()->columnCount(), 5);
+    QStringList headers;
+    for (int c = 0; c < 5; ++c)
+        headers << List()->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("序号"), QStringLiteral("姓名"), QStringLiteral("身份类别"),
+                                    QStringLiteral("证件号码"), QStringLiteral("手机号")}));
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1239, 1235, 1241}));
+    EXPECT_EQ(Enabled({1403, 1560, 1406}), QList<int>{});
+}
+
+TEST_F(AddAccountPage, EntryAddsSixDigitRowsAndTheWorkbookAndHiddenButtonsStayOff)
+{
+    Click(1229);
+    ASSERT_EQ(List()->GetItemCount(), 1);
+    EXPECT_EQ(Row(0).value(0), QStringLiteral("000001"));
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1230, 1232}));
+    EXPECT_EQ(Enabled({1403, 1560, 1406, 1453}), (QList<int>{1403, 1560, 1406}));
+    Fill(QStringLiteral(" 张三 "), kId, QStringLiteral("138"));
+    Click(1230);
+    EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("张三"), QStringLiteral("身份证"), kId,
+                                   QStringLiteral("138")}));
+    EXPECT_EQ(Text(1433), QStringLiteral("1   笔"));
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1231, 1233, 1239, 1235, 1241}));
+
+    // A refused record keeps the entry open; its number counts the placeholder.
+    Click(1229);
+    Fill(QStringLiteral("李 四"), kId, QStringLiteral("139"));
+    prompt->clear();
+    Click(1230);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第2条数据，姓名中间不能有空格")});
+    EXPECT_EQ(List()->GetItemCount(), 2);
+    EXPECT_TRUE(Control(1403)->hasFocus());
+    Control<QLineEdit>(1403)->setText(QStringLiteral("李四"));
+    Click(1230);
+    EXPECT_EQ(Row(1).value(0), QStringLiteral("000002"));
+    EXPECT_EQ(Text(1433), QStringLiteral("2   笔"));
+    EXPECT_EQ(Enabled({1237, 1244, 1236, 1242}), QList<int>{});
+}
+
+TEST_F(AddAccountPage, DeleteRenumbersAndLeavesTheBatchUnsavedAndCancelRestoresTheFlag)
+{
+    Key(QStringLiteral("甲"));
+    Key(QStringLiteral("乙"));
+    Key(QStringLiteral("丙"));
+    // Saved: nothing is unsaved.
+    prompt->pushFile(Path(QStringLiteral("saved.txt")));
+    prompt->pushAnswer(Answer::Yes);
+    Click(1241);
+    ASSERT_EQ(page->m_bModified, 0);
+
+    // 新增 then 取消 changes nothing.
+    Click(1229);
+    EXPECT_EQ(page->m_bModified, 1);
+    Click(1232);
+    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_EQ(List()->GetItemCount(), 3);
+
+    List()->SetItemSelected(0, true);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    Click(1233);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
+    EXPECT_EQ(Row(0).mid(0, 2), (QStringList{QStringLiteral("000001"), QStringLiteral("乙")}));
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
+    EXPECT_EQ(Text(1433), QStringLiteral("2   笔"));
+    EXPECT_EQ(page->m_bModified, 1) << "the list is no longer what was saved";
+
+    // With unsaved rows, 新增 then 取消 keeps them unsaved.
+    Click(1229);
+    Click(1232);
+    EXPECT_EQ(page->m_bModified, 1);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Cancel);
+    EXPECT_EQ(page->ConfirmLeave(), -1);
+    EXPECT_EQ(prompt->messages(), QStringList{kQuestion});
+}
+
+TEST_F(AddAccountPage, ModifyAndDeleteNeedASelectedRow)
+{
+    Key(QStringLiteral("甲"));
+    List()->ClearSelection();
+    prompt->clear();
+    EXPECT_FALSE(Control(1231)->isEnabled()) << "修改 follows the selection";
+    page->OnModify();
+    Click(1233);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("您未选择要修改的记录,请选择记录"),
+                                               QStringLiteral("请选择需要删除的记录")}));
+
+    List()->SetItemSelected(0, true);
+    EXPECT_EQ(Control<QLineEdit>(1403)->text(), QStringLiteral("甲"));
+    Click(1231);
+    Control<QLineEdit>(1406)->setText(QStringLiteral("139"));
+    Click(1230);
+    EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("甲"), QStringLiteral("身份证"), kId,
+                                   QStringLiteral("139")}));
+}
+
+TEST_F(AddAccountPage, LeaveQuestionAnswers)
+{
+    struct Case {
+        Answer answer;
+        int result;
+        QStringList messages;
+        QList<long long> posted;
+    };
+    const Case cases[] = {
+        {Answer::No, 0, {kQuestion}, {}},
+        {Answer::Yes, 0, {kQuestion, QStringLiteral("导出成功"), QStringLiteral("导出文本成功")}, {}},
+        {Answer::Cancel, -1, {kQuestion}, {126}},
+    };
+    const QString file = Path(QStringLiteral("leave.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        Key(QStringLiteral("甲"));
+        prompt->clear();
+        prompt->pushAnswer(c.answer);
+        if (c.answer == Answer::Yes)
+            prompt->pushFile(file);
+        EXPECT_EQ(page->ConfirmLeave(), c.result);
+        EXPECT_EQ(prompt->messages(), c.messages);
+        EXPECT_EQ(PostedCodes(), c.posted);
+        if (c.answer == Answer::Yes) {
+            ASSERT_EQ(prompt->calls().at(1).kind, Kind::SaveFile);
+            EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("批量开户录入（四要素）-柜面--20240315"));
+            EXPECT_EQ(qf::test::ReadBytes(file), qf::AnsiCodec::encode(Line(1, QStringLiteral("甲")) + "\r\n"));
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(List()->GetItemCount(), 0);
+            EXPECT_EQ(Text(1433), QStringLiteral("0  笔"));
+            EXPECT_EQ(page->m_bModified, 0);
+        } else {
+            EXPECT_EQ(List()->GetItemCount(), 1);
+            EXPECT_EQ(page->m_bModified, 1);
+        }
+        page->ClearPage();
+        page->Core().SetModified(false);
+    }
+}
+
+TEST_F(AddAccountPage, QuestionBeforeOpenTxt)
+{
+    const QString file = Path(QStringLiteral("in.txt"));
+    WriteLines(file, {Line(7, QStringLiteral("李四"))});
+    Key(QStringLiteral("甲"));
+
+    prompt->pushAnswer(Answer::Cancel);
+    Click(1235);
+    EXPECT_EQ(prompt->calls().size(), 1) << "no open dialog after Cancel";
+    EXPECT_EQ(PostedCodes(), QList<long long>{126});
+    EXPECT_EQ(List()->GetItemCount(), 1);
+
+    // Yes with the save dialog cancelled: the page stays as it was.
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    Click(1235);
+    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("保存文件失败！")}));
+    EXPECT_EQ(PostedCodes(), QList<long long>{126});
+    EXPECT_EQ(List()->GetItemCount(), 1);
+
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    prompt->pushFile(file);
+    Click(1235);
+    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}));
+    EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("李四"), QStringLiteral("身份证"), kId,
+                                   QStringLiteral("13800138000")}));
+    EXPECT_EQ(Text(1433), QStringLiteral("1   笔"));
+    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_EQ(Enabled({1237, 1244, 1236, 1242}), QList<int>{});
+
+    // The open dialog cancelled: the list stays empty.
+    prompt->clear();
+    Click(1235);
+    EXPECT_EQ(List()->GetItemCount(), 0);
+}
+
+TEST_F(AddAccountPage, LeavingAfterAPartlyTakenImportAsksWhereToSave)
+{
+    const QString file = Path(QStringLiteral("source.txt"));
+    WriteLines(file, {Line(1, QStringLiteral("甲")), Line(2, QStringLiteral("乙"), QStringLiteral("1380013800a")),
+                      QString(), Line(3, QStringLiteral("丙"))});
+    const QByteArray source = qf::test::ReadBytes(file);
+    prompt->pushFile(file);
+    Click(1235);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，手机号码请输入数字"),
+                                               QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
+    ASSERT_EQ(List()->GetItemCount(), 2) << "the line after the blank one is read";
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
+    ASSERT_EQ(page->m_bModified, 1) << "a refused line leaves the batch unsaved";
+
+    const QString chosen = Path(QStringLiteral("chosen.txt"));
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushFile(chosen);
+    EXPECT_EQ(page->ConfirmLeave(), 0);
+    EXPECT_EQ(prompt->calls().value(1).kind, Kind::SaveFile) << "the save dialog, never the imported file";
+    EXPECT_EQ(qf::test::ReadBytes(chosen),
+              qf::AnsiCodec::encode(Line(1, QStringLiteral("甲")) + "\r\n" + Line(2, QStringLiteral("丙")) + "\r\n"));
+    EXPECT_EQ(qf::test::ReadBytes(file), source) << "the refused line is still in the user's file";
+}
+
+TEST_F(AddAccountPage, ASavedFileIsWrittenAgainWithoutADialogOnLeaving)
+{
+    Key(QStringLiteral("甲"));
+    const QString file = Path(QStringLiteral("batch.txt"));
+    prompt->pushFile(file);
+    prompt->pushAnswer(Answer::Yes);
+    Click(1241);
+    ASSERT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("批量开户录入（四要素）-柜面--20240315103005"));
+    Key(QStringLiteral("乙"));
+
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_EQ(page->ConfirmLeave(), 0);
+    for (const auto& call : prompt->calls())
+        EXPECT_NE(call.kind, Kind::SaveFile);
+    EXPECT_EQ(qf::test::ReadBytes(file),
+              qf::AnsiCodec::encode(Line(1, QStringLiteral("甲")) + "\r\n" + Line(2, QStringLiteral("乙")) + "\r\n"));
+}
+
+TEST_F(AddAccountPage, ExitAsksFirst)
+{
+    prompt->pushAnswer(Answer::Cancel);
+    Click(1239);
+    ASSERT_EQ(prompt->calls().size(), 1);
+    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("确定退出到欢迎界面？"));
+    EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::OkCancel);
+}
+
+TEST_F(AddAccountPage, ScreenshotWithAFewRows)
+{
+    Key(QStringLiteral("张三"));
+    Key(QStringLiteral("欧阳小明"), QStringLiteral("13912345678"));
+    List()->SetItemSelected(1, true);
+    QCoreApplication::processEvents();
+    const QImage shot = page->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    qf::test::SaveScreenshot(shot, QStringLiteral("counter-add-account-page.png"));
+    // The form with its tip, the buttons, the list and the count lie one
+    // below the other; the tip stays inside the page.
+    const QRect form = Control(1427)->geometry().translated(page->findChild<QWidget*>(QStringLiteral("m_formArea"))->pos());
+    EXPECT_LT(form.bottom(), Control(1229)->geometry().top());
+    EXPECT_LT(Control(1229)->geometry().bottom(), List()->geometry().top());
+    EXPECT_LT(List()->geometry().bottom(), Control(1449)->geometry().top());
+    EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
+    EXPECT_TRUE(Control(1567)->visibleRegion().boundingRect().height() >= Control(1567)->height() - 1)
+        << "the tip is not cut off";
+}
+
+} // namespace

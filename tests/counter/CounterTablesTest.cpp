@@ -1,0 +1,177 @@
+// The counter "~|~" line, the region table of citynum.txt and the code
+// tables of the account-opening files.
+#include "counter/CounterBatchFile.h"
+#include "counter/CounterCodeTables.h"
+#include "counter/RegionTable.h"
+
+#include "common/TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qf::RegionTable;
+
+TEST(CounterBatchFile, LineHasTheSequenceThenASeparatorBeforeEveryFieldAndAtTheEnd)
+{
+    EXPECT_EQ(qf::CounterBatchLine(1, {QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("X"), QString()}),
+              QStringLiteral("000001~|~张三~|~01~|~X~|~~|~"));
+    EXPECT_EQ(qf::CounterBatchLine(2000, {}), QStringLiteral("002000~|~"));
+}
+
+TEST(CounterBatchFile, SplitCounterLineTakesExactlyTheColumnCountOfSeparators)
+{
+    struct Case {
+        QString line;
+        bool ok;
+        QStringList fields; // as handed over
+    };
+    const Case cases[] = {
+        {QStringLiteral("1~|~a~|~b~|~c~|~"), false, {}},
+        {QStringLiteral("1~|~a~|~b~|~c~|~d~|~"), true,
+         {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+          QString()}},
+        {QStringLiteral("1~|~a~|~b~|~c~|~d~|~e~|~"), false, {}},
+        {QString(), true, {}},
+        {QStringLiteral("no separator"), false, {}},
+        // Separators are found one after another: "~|~|~" is one and "|~".
+        {QStringLiteral("1~|~|~a~|~b~|~c~|~d~|~"), true,
+         {QStringLiteral("1"), QStringLiteral("|~a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+          QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QStringList got;
+        const bool ok = qf::SplitCounterLine(c.line, 5, [&got](int field, const QString& text) {
+            EXPECT_EQ(field, got.size());
+            got << text;
+        });
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(got, c.fields);
+    }
+}
+
+class RegionTableTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(table.Load(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))).isEmpty()); }
+    RegionTable table;
+};
+
+TEST_F(RegionTableTest, RowsSkipTheTitleBlankAndShortLinesOfCrLfAndLfFiles)
+{
+    ASSERT_EQ(table.Rows().size(), 8);
+    // The LF line's last field has no CR; the CR LF line's neither.
+    EXPECT_EQ(table.Rows().at(1).name, QStringLiteral("北京市"));
+    EXPECT_EQ(table.Rows().at(2).name, QStringLiteral("朝阳区"));
+    EXPECT_EQ(table.Rows().last().name, QStringLiteral("延吉市"));
+    EXPECT_EQ(table.Rows().last().code, QStringLiteral("222401"));
+}
+
+TEST_F(RegionTableTest, CascadeFindsEachLevelInsideItsParents)
+{
+    EXPECT_EQ(table.Provinces(), (QStringList{QStringLiteral("北京市"), QStringLiteral("吉林省")}));
+    // A province and a city of one name: the province row gives the province key.
+    EXPECT_EQ(table.ProvinceKey(QStringLiteral("北京市")), QStringLiteral("11"));
+    EXPECT_EQ(table.Cities(QStringLiteral("11")), QStringList{QStringLiteral("北京市")});
+    EXPECT_EQ(table.CityKey(QStringLiteral("11"), QStringLiteral("北京市")), QStringLiteral("1101"));
+    EXPECT_EQ(table.Districts(QStringLiteral("11"), QStringLiteral("1101")), QStringList{QStringLiteral("朝阳区")});
+
+    const QString jilin = table.ProvinceKey(QStringLiteral("吉林省"));
+    EXPECT_EQ(table.Cities(jilin), (QStringList{QStringLiteral("长春市"), QStringLiteral("延边州")}));
+    EXPECT_EQ(table.Districts(jilin, table.CityKey(jilin, QStringLiteral("长春市"))),
+              QStringList{QStringLiteral("朝阳区")});
+    // A city with an empty key stands for its province key.
+    EXPECT_EQ(table.CityKey(jilin, QStringLiteral("延边州")), QStringLiteral("22"));
+    EXPECT_EQ(table.Districts(jilin, QStringLiteral("22")), QStringList{QStringLiteral("延吉市")});
+    // A city of another province is not one of this province's.
+    EXPECT_TRUE(table.CityKey(jilin, QStringLiteral("北京市")).isEmpty());
+    EXPECT_TRUE(table.Cities(QString()).isEmpty());
+}
+
+TEST_F(RegionTableTest, NamesToCodesAndBack)
+{
+    struct Case {
+        QStringList names;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")},
+         {QStringLiteral("110000"), QStringLiteral("110100"), QStringLiteral("110105")}},
+        // The second 朝阳区 keeps its own code.
+        {{QStringLiteral("吉林省"), QStringLiteral("长春市"), QStringLiteral("朝阳区")},
+         {QStringLiteral("220000"), QStringLiteral("220100"), QStringLiteral("220104")}},
+        {{QStringLiteral("吉林省"), QStringLiteral("延边州"), QStringLiteral("延吉市")},
+         {QStringLiteral("220000"), QStringLiteral("222400"), QStringLiteral("222401")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.join(QLatin1Char('/')).toStdString());
+        const RegionTable::Codes codes = table.NamesToCodes(c.names[0], c.names[1], c.names[2]);
+        EXPECT_EQ((QStringList{codes.province, codes.city, codes.district}), c.codes);
+        const RegionTable::Names names = table.CodesToNames(c.codes[0], c.codes[1], c.codes[2]);
+        EXPECT_EQ((QStringList{names.province, names.city, names.district}), c.names);
+    }
+    // A city or district that is not inside the row above it gives nothing.
+    const RegionTable::Names crossed =
+        table.CodesToNames(QStringLiteral("110000"), QStringLiteral("220100"), QStringLiteral("220104"));
+    EXPECT_EQ((QStringList{crossed.province, crossed.city, crossed.district}),
+              (QStringList{QStringLiteral("北京市"), QString(), QString()}));
+    const RegionTable::Codes unknown =
+        table.NamesToCodes(QStringLiteral("吉林省"), QStringLiteral("长春市"), QStringLiteral("延吉市"));
+    EXPECT_EQ((QStringList{unknown.province, unknown.city, unknown.district}),
+              (QStringList{QStringLiteral("220000"), QStringLiteral("220100"), QString()}));
+}
+
+TEST(RegionTableFile, MissingFileGivesItsMessageAndATitleOnlyFileGivesNothing)
+{
+    qf::test::TempAppDirectory appDir;
+    RegionTable table;
+    EXPECT_EQ(RegionTable::DefaultPath(), appDir.filePath(QStringLiteral("system/citynum.txt")));
+    EXPECT_EQ(table.Load(), QStringLiteral("省市区文件不存在！"));
+    EXPECT_TRUE(table.Provinces().isEmpty());
+
+    qf::test::WriteBytes(RegionTable::DefaultPath(), QByteArray("1|x|P|11||110000|title\r\n"));
+    EXPECT_TRUE(table.Load().isEmpty());
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_TRUE(table.Provinces().isEmpty());
+}
+
+TEST(CounterCodeTables, TextsAndCodesMatchWhole)
+{
+    struct Case {
+        QString (*toText)(const QString&);
+        QString (*toCode)(const QString&);
+        QString code;
+        QString text; // empty: no such code
+    };
+    const Case cases[] = {
+        {qf::CodeToOccupation, qf::OccupationCode, QStringLiteral("001"),
+         QStringLiteral("国家机关、党群组织、企业、事业单位负责人")},
+        {qf::CodeToOccupation, qf::OccupationCode, QStringLiteral("011"), QStringLiteral("自由职业者")},
+        {qf::CodeToOccupation, qf::OccupationCode, QStringLiteral("008"), QString()},
+        {qf::CodeToOccupation, qf::OccupationCode, QStringLiteral("1"), QString()},
+        {qf::CodeToIdType, qf::IdTypeCode, QStringLiteral("01"), QStringLiteral("身份证（含临时身份证）")},
+        {qf::CodeToIdType, qf::IdTypeCode, QStringLiteral("49"), QStringLiteral("其他（对私）")},
+        {qf::CodeToIdType, qf::IdTypeCode, QStringLiteral("1"), QString()},
+        {qf::CodeToCustomerType, qf::CustomerTypeCode, QStringLiteral("12"), QStringLiteral("岱川员工")},
+        {qf::CodeToCustomerType, qf::CustomerTypeCode, QStringLiteral("11"), QStringLiteral("普通客户")},
+        {qf::CodeToCustomerType, qf::CustomerTypeCode, QStringLiteral("13"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        EXPECT_EQ(c.toText(c.code), c.text);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(c.toCode(c.text), c.code);
+        }
+    }
+    EXPECT_TRUE(qf::OccupationCode(QStringLiteral("专业技术")).isEmpty()) << "a prefix is no text of the table";
+    EXPECT_EQ(qf::OccupationTexts().size(), 10);
+    EXPECT_EQ(qf::IdTypeTexts().size(), 12);
+    EXPECT_EQ(qf::NationalityCode(), QStringLiteral("156"));
+    EXPECT_EQ(qf::NationalityText(), QStringLiteral("中国"));
+    EXPECT_EQ(qf::GenderFromImport(QStringLiteral("女")), QStringLiteral("女"));
+    EXPECT_TRUE(qf::GenderFromImport(QStringLiteral("F")).isEmpty());
+}
+
+} // namespace
