@@ -394,6 +394,42 @@ TEST_F(PayeeRosterPage, UnknownCodesLoadEmptyAndStopEveryWriteUntilDeleted)
     EXPECT_EQ(qf::test::ReadBytes(file()), clean);
 }
 
+TEST_F(PayeeRosterPage, TextsTheFileCannotHoldAreRefusedByTheRowsNumber)
+{
+    const QString lines = QStringLiteral("|6222001|张三|澜屿银行杭州分行||1|1|||\r\n"
+                                         "|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n");
+    Open(lines);
+    struct Case {
+        int editedRow; // -1: a new row, the third
+        QString name;
+        QString message;
+    };
+    const QList<Case> cases{
+        {-1, QStringLiteral("丙|丁"), QStringLiteral("第3条数据，收款人名称不能包含'|'或换行符")},
+        {1, QStringLiteral("甲\U0001F600"), QStringLiteral("第2条数据，收款人名称含有无法保存的字符")},
+        {0, QString(520, QChar(0x5F20)),
+         QStringLiteral("第1条数据，记录过长，名册文件的一行不能超过1023个字节")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        m_prompt->clear();
+        if (c.editedRow < 0) {
+            Click(1333);
+            SetText(1399, QStringLiteral("3301009"));
+        } else {
+            SelectRow(c.editedRow);
+            Click(1335);
+        }
+        SetText(1400, c.name);
+        Click(1334);
+        EXPECT_EQ(m_prompt->messages(), QStringList{c.message});
+        EXPECT_TRUE(Control(1334)->isEnabled()) << "the entry stays open";
+        EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(lines));
+        Click(1336);
+        EXPECT_EQ(List()->GetItemCount(), 2);
+    }
+}
+
 TEST_F(PayeeRosterPage, ARosterReadAndConfirmedIsWrittenBackUnchanged)
 {
     const QByteArray clean = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt")));
