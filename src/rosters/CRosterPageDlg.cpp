@@ -389,9 +389,10 @@ void CRosterPageDlg::OnCommit()
         SelectOnly(row);
         m_adding = false;
     }
-    ExportTxt(m_list, FilePath(), 0);
+    // A row the file could not take is still unsaved: leaving asks first.
+    const bool written = ExportTxt(m_list, FilePath(), 0) != 0;
     m_bEditMode = 0;
-    m_bModified = 0;
+    m_bModified = written ? 0 : 1;
     AfterListChange();
 }
 

@@ -1,63 +1,490 @@
-// The payee roster driven through its controls.
+// The payee roster driven through its controls: the lines it writes, the
+// bank search, the one bank record a payee's numbers come from, and the
+// payee chooser of the batch pages that reads what the page writes.
 #include "rosters/CAccountListOfReceivablesDlg.h"
+
+#include "RosterTestSupport.h"
+#include "refdata/TableChooserTestSupport.h"
 
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/TopViewChoosers.h"
+#include "vuvuv/CBatchTransforDlg.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
-class PayeeRosterPage : public ::testing::Test {
+using Answer = qf::Prompt::Answer;
+
+const QString kSuzhou = QStringLiteral("澜屿银行苏州分行");
+// rosters/roleid.txt holds 苏州分行 twice: as an ordinary participant and
+// as a super e-banking one, each with its own clearing bank. A look-up by
+// name alone finds the ordinary one.
+const QString kSuzhouOrdinary = QStringLiteral("307640519011");
+const QString kSuzhouSuper = QStringLiteral("307640519012");
+const QString kOtherLine = QStringLiteral("|6228003|李四|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n");
+
+// The columns 1 to 8 of each row of a list.
+QList<QStringList> Rows(const CListControl* list)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        rows << list->Model()->RowTexts(r).mid(1, 8);
+    return rows;
+}
+
+class PayeeRosterPage : public qf::test::TableChooserTest {
 protected:
-    QString file() const { return appDir.filePath(QStringLiteral("system/recacc.txt")); }
-    void Click(CAccountListOfReceivablesDlg& page, int id)
+    void SetUp() override
     {
-        QTest::mouseClick(page.findChild<QAbstractButton*>(QString::number(id)), Qt::LeftButton);
+        TableChooserTest::SetUp();
+        qf::RegisterTopViewChoosers(&bankChooser, &ownBankChooser, nullptr);
+        page = std::make_unique<CAccountListOfReceivablesDlg>();
+        page->resize(1000, 640);
     }
-    qf::test::TempAppDirectory appDir;
-    qf::ScopedScriptedPrompt prompt;
+    void TearDown() override
+    {
+        page.reset();
+        qf::RegisterTopViewChoosers(nullptr, nullptr, nullptr);
+        TableChooserTest::TearDown();
+    }
+
+    QString file() const { return m_app->filePath(QStringLiteral("system/recacc.txt")); }
+    void loadRosterBanks()
+    {
+        installFixture(QStringLiteral("rosters/roleid.txt"), QStringLiteral("system/roleid.txt"));
+        qf::RefTableLoader::instance().loadTable(qf::RefTable::Banks);
+    }
+    // The roster file as given, then the page shown afresh (it reads the file).
+    void Open(const QString& lines)
+    {
+        qf::test::WriteBytes(file(), Gbk(lines));
+        page->hide();
+        page->show();
+    }
+    static QByteArray Gbk(const QString& text) { return qf::AnsiCodec::encode(text); }
+
+    template <typename T = QWidget>
+    T* Control(int id) const { return ui().At<T>(id); }
+    qf::test::RosterControls ui() const { return qf::test::RosterControls(page.get()); }
+    void Click(int id) const { ui().Click(id); }
+    void SetText(int id, const QString& text) const { ui().SetText(id, text); }
+    QString Text(int id) const { return ui().Text(id); }
+    void Choose(int combo, const QString& item) const
+    {
+        auto* box = Control<QComboBox>(combo);
+        box->setCurrentIndex(box->findText(item));
+    }
+    CListControl* List() const { return Control<CListControl>(1393); }
+    void SelectRow(int row) const
+    {
+        List()->ClearSelection();
+        List()->SetItemSelected(row, true);
+    }
+
+    // Answers the bank chooser that the next 查找 opens: searches the name,
+    // keeps the numbers it offers and picks the row of `number`.
+    void AnswerBankChooser(const QString& name, const QString& number, QStringList* offered = nullptr)
+    {
+        QTimer::singleShot(0, [name, number, offered] {
+            auto* chooser = qobject_cast<CTableChooseDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            qf::test::ChooserDriver ui(*chooser);
+            ui.press("1420", QString(), name);
+            if (offered)
+                *offered = ui.numbers();
+            if (const int row = ui.numbers().indexOf(number); row >= 0)
+                ui.list()->SetItemSelected(row, true);
+            ui.click("1");
+            if (chooser->isVisible())
+                chooser->reject();
+        });
+    }
+    // 查找 with the chooser answered.
+    void FindBank(const QString& name, const QString& number, QStringList* offered = nullptr)
+    {
+        AnswerBankChooser(name, number, offered);
+        Click(1412);
+    }
+
+    // 新增 and an own-bank payee keyed and confirmed.
+    void KeyOwn(const QString& account, const QString& name, const QString& bank, const QString& type)
+    {
+        Click(1333);
+        SetText(1399, account);
+        SetText(1400, name);
+        SetText(1401, bank);
+        Choose(1453, type);
+        Click(1334);
+    }
+    // 新增 and an other-bank payee whose bank comes from 查找.
+    void KeyOther(const QString& account, const QString& name, const QString& type, const QString& mode,
+                  const QString& bank, const QString& bankNo, QStringList* offered = nullptr)
+    {
+        Click(1333);
+        SetText(1399, account);
+        SetText(1400, name);
+        Click(1028);
+        Choose(1453, type);
+        Choose(1460, mode);
+        FindBank(bank, bankNo, offered);
+        Click(1334);
+    }
+
+    CBankChooseDlg bankChooser;
+    CBankzrChooseDlg ownBankChooser;
+    std::unique_ptr<CAccountListOfReceivablesDlg> page;
 };
 
 TEST_F(PayeeRosterPage, OwnBankFirmLineAndUnknownBankKindRow)
 {
-    qf::test::WriteBytes(file(), qf::AnsiCodec::encode(QStringLiteral("|9990007|戊|未知行||2|0|||\r\n")));
-    CAccountListOfReceivablesDlg page;
-    page.show();
-    auto* list = page.findChild<CListControl*>(QStringLiteral("1393"));
-    ASSERT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(list->GetItemText(0, 5), QString());
+    Open(QStringLiteral("|9990007|戊|未知行||2|0|||\r\n"));
+    ASSERT_EQ(List()->GetItemCount(), 1);
+    EXPECT_EQ(List()->GetItemText(0, 5), QString());
 
     // 修改 on a row neither 本行 nor 他行: the message, and the page stays Idle.
-    Click(page, 1335);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("不能判断此账户信息是否为本行或他行")});
-    EXPECT_FALSE(page.findChild<QWidget*>(QStringLiteral("1334"))->isEnabled());
+    Click(1335);
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("不能判断此账户信息是否为本行或他行")});
+    EXPECT_FALSE(Control(1334)->isEnabled());
 
     // Any write while that row stands names it and leaves the file.
-    prompt->clear();
-    Click(page, 1333);
-    page.findChild<QLineEdit*>(QStringLiteral("1399"))->setText(QStringLiteral("3301002"));
-    page.findChild<QLineEdit*>(QStringLiteral("1400"))->setText(QStringLiteral("杭州甲公司"));
-    page.findChild<QLineEdit*>(QStringLiteral("1401"))->setText(QStringLiteral("澜屿银行杭州分行"));
-    Click(page, 1334);
-    EXPECT_EQ(prompt->messages(),
+    m_prompt->clear();
+    KeyOwn(QStringLiteral("3301002"), QStringLiteral("杭州甲公司"), QStringLiteral("澜屿银行杭州分行"),
+           QStringLiteral("企业"));
+    EXPECT_EQ(m_prompt->messages(),
               QStringList{QStringLiteral("第1条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")});
-    EXPECT_EQ(qf::test::ReadBytes(file()), qf::AnsiCodec::encode(QStringLiteral("|9990007|戊|未知行||2|0|||\r\n")));
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|9990007|戊|未知行||2|0|||\r\n")));
 
     // Deleting it lets the next write through: an own-bank firm line.
-    list->ClearSelection();
-    list->SetItemSelected(0, true);
-    prompt->pushAnswer(qf::Prompt::Answer::Yes);
-    Click(page, 1337);
+    SelectRow(0);
+    m_prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n")));
+}
+
+TEST_F(PayeeRosterPage, OtherBankPayeeThroughFindTakesTheChosenRecordsNumbers)
+{
+    loadRosterBanks();
+    Open(QString());
+    struct Case {
+        QString mode;
+        QString chosen;
+        QString line;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("超级网银"), kSuzhouSuper, kOtherLine},
+        {QStringLiteral("普通"), kSuzhouOrdinary,
+         QStringLiteral("|6228004|王五|澜屿银行苏州分行|307640519011|0|1|307640519866|0|\r\n")},
+    };
+    QString lines;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode.toStdString());
+        QStringList offered;
+        KeyOther(c.line.section(QLatin1Char('|'), 1, 1), c.line.section(QLatin1Char('|'), 2, 2),
+                 QStringLiteral("个人"), c.mode, kSuzhou, c.chosen, &offered);
+        EXPECT_EQ(offered, QStringList{c.chosen}) << "the chooser offers the transfer mode's kind only";
+        EXPECT_TRUE(m_prompt->messages().isEmpty());
+        lines += c.line;
+        EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(lines));
+    }
+    EXPECT_EQ(Rows(List()).first(),
+              (QStringList{"6228003", "李四", kSuzhou, kSuzhouSuper, "他行", "个人", "307640519899", "超级网银"}));
+}
+
+TEST_F(PayeeRosterPage, ABanksNumbersComeFromOneRecord)
+{
+    loadRosterBanks();
+    // A stale bank name beside a bank number, and a bank name without one.
+    Open(QStringLiteral("|6228003|李四|旧名称|307640519012|0|1||1|\r\n"
+                        "|6228004|王五|澜屿银行苏州分行||0|1||1|\r\n"));
+    EXPECT_EQ(List()->GetItemText(0, 7), QStringLiteral("307640519899")) << "the record of the row's bank number";
+    EXPECT_EQ(List()->GetItemText(1, 7), QStringLiteral("307640519899")) << "the name looked up with the mode's kind";
+
+    // An edit of the name keeps the bank of the mode's kind.
+    SelectRow(1);
+    Click(1335);
+    SetText(1400, QStringLiteral("王五五"));
+    Click(1334);
+    const QString second = QStringLiteral("|6228004|王五五|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n");
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|6228003|李四|旧名称|307640519012|0|1|307640519899|1|\r\n") + second));
+
+    // 否 while editing shows the bank of the row's number; 否 also sets
+    // 普通, which that super e-banking record does not match.
+    SelectRow(0);
+    Click(1335);
+    Click(1028);
+    EXPECT_EQ(Text(1401), kSuzhou);
+    EXPECT_FALSE(Control(1401)->isEnabled());
+    EXPECT_EQ(Control<QComboBox>(1460)->currentText(), QStringLiteral("普通"));
+    const QByteArray before = qf::test::ReadBytes(file());
+    m_prompt->clear();
+    Click(1334);
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("转账方式与收款人开户行不匹配，请检查相关信息是否正确")});
+    EXPECT_TRUE(page->Editing());
+    EXPECT_TRUE(Control(1334)->isEnabled());
+    EXPECT_EQ(Text(1401), kSuzhou) << "the form stays as it was";
+    EXPECT_EQ(qf::test::ReadBytes(file()), before);
+    Choose(1460, QStringLiteral("超级网银"));
+    Choose(1453, QStringLiteral("个人"));
+    Click(1334);
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(kOtherLine + second));
+
+    // Only the mode changed: the row's own bank record must be of its kind,
+    // whatever other record bears the name.
+    SelectRow(0);
+    Click(1335);
+    Choose(1460, QStringLiteral("普通"));
+    m_prompt->clear();
+    Click(1334);
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("转账方式与收款人开户行不匹配，请检查相关信息是否正确")});
+    Click(1336);
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(kOtherLine + second));
+
+    // A mode changed after 查找 must match the bank chosen, not just its name.
+    m_prompt->clear();
+    Click(1333);
+    SetText(1399, QStringLiteral("6228005"));
+    SetText(1400, QStringLiteral("赵六"));
+    Click(1028);
+    FindBank(kSuzhou, kSuzhouOrdinary);
+    Choose(1460, QStringLiteral("超级网银"));
+    Click(1334);
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("转账方式与收款人开户行不匹配，请检查相关信息是否正确")});
+    EXPECT_TRUE(page->Adding());
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(kOtherLine + second));
+    Choose(1460, QStringLiteral("普通"));
+    Click(1334);
     EXPECT_EQ(qf::test::ReadBytes(file()),
-              qf::AnsiCodec::encode(QStringLiteral("|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n")));
+              Gbk(kOtherLine + second + QStringLiteral("|6228005|赵六|澜屿银行苏州分行|307640519011|0|0|307640519866|0|\r\n")));
+
+    // 否 while adding clears a bank name typed under 是: the placeholder has no bank number.
+    m_prompt->clear();
+    Click(1333);
+    SetText(1399, QStringLiteral("6228006"));
+    SetText(1400, QStringLiteral("钱七"));
+    SetText(1401, QStringLiteral("澜屿银行杭州分行"));
+    Click(1028);
+    EXPECT_EQ(Text(1401), QString());
+    EXPECT_TRUE(Control(1412)->isEnabled());
+    Click(1334);
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("请选择收款账号开户行")});
+    EXPECT_TRUE(page->Adding());
+}
+
+TEST_F(PayeeRosterPage, NewCancelAndOwnBankForgetTheBankNumbers)
+{
+    loadRosterBanks();
+    const QString own = QStringLiteral("|3301009|丙公司|澜屿银行杭州分行||1|0|||\r\n");
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        QString lines;
+    };
+    const auto startOther = [this] {
+        Click(1333);
+        SetText(1399, QStringLiteral("3301009"));
+        SetText(1400, QStringLiteral("丙公司"));
+        Click(1028);
+        FindBank(kSuzhou, kSuzhouOrdinary);
+        ASSERT_EQ(Text(1401), kSuzhou);
+    };
+    const auto keyOwn = [this] {
+        KeyOwn(QStringLiteral("3301009"), QStringLiteral("丙公司"), QStringLiteral("澜屿银行杭州分行"),
+               QStringLiteral("企业"));
+    };
+    const QList<Case> cases{
+        {"查找, 取消, then 新增 of an own-bank payee",
+         [&] {
+             startOther();
+             Click(1336);
+             keyOwn();
+         },
+         kOtherLine + own},
+        {"查找, then 是",
+         [&] {
+             startOther();
+             Click(1027);
+             SetText(1401, QStringLiteral("澜屿银行杭州分行"));
+             Click(1334);
+         },
+         kOtherLine + own},
+        {"an other-bank row edited into an own-bank one",
+         [&] {
+             SelectRow(0);
+             Click(1335);
+             Click(1027);
+             SetText(1401, QStringLiteral("澜屿银行杭州分行"));
+             Click(1334);
+         },
+         QStringLiteral("|6228003|李四|澜屿银行杭州分行||1|0|||\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(kOtherLine);
+        m_prompt->clear();
+        c.steps();
+        EXPECT_TRUE(m_prompt->messages().isEmpty());
+        EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(c.lines));
+    }
+}
+
+TEST_F(PayeeRosterPage, UnknownCodesLoadEmptyAndStopEveryWriteUntilDeleted)
+{
+    // The chooser's file: a blank line, a transfer mode "7" on row 6, and
+    // row 7 with bank kind and payee type "2". No bank table.
+    const QByteArray source = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("choosers/recacc.txt")));
+    qf::test::WriteBytes(file(), source);
+    page->show();
+    ASSERT_EQ(List()->GetItemCount(), 8);
+    EXPECT_EQ(Rows(List()).at(5).at(7), QString());
+    EXPECT_EQ(Rows(List()).at(6), (QStringList{"9990007", "孙七", "未知银行", "", "", "", "", ""}));
+
+    SelectRow(0);
+    Click(1335);
+    Click(1334);
+    EXPECT_EQ(m_prompt->messages(),
+              QStringList{QStringLiteral("第6条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")});
+    EXPECT_EQ(m_prompt->calls().value(0).caption, QStringLiteral("提示"));
+    EXPECT_EQ(qf::test::ReadBytes(file()), source);
+    // The page is Idle again and its list usable; what was not written is
+    // still unsaved, so leaving asks first.
+    EXPECT_FALSE(page->Editing());
+    EXPECT_FALSE(Control(1334)->isEnabled());
+    for (int id : {1333, 1335, 1337, 1393})
+        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    m_prompt->clear();
+    m_prompt->pushAnswer(Answer::No);
+    EXPECT_EQ(page->ConfirmLeave(), -1);
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+
+    // Deleting row 6 alone still leaves row 7, now the 6th, unwritable: nothing goes.
+    m_prompt->clear();
+    SelectRow(5);
+    m_prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(m_prompt->messages(),
+              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("第6条记录,收款人类型不能为空,请选择收款人类型"),
+                           QStringLiteral("保存文件失败，记录未删除")}));
+    EXPECT_EQ(List()->GetItemCount(), 8);
+    EXPECT_EQ(qf::test::ReadBytes(file()), source);
+
+    // Both together: the rest is written, each line as the file held it.
+    const QByteArray clean = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt")));
+    SelectRow(5);
+    List()->SetItemSelected(6, true);
+    m_prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(qf::test::ReadBytes(file()), clean);
+}
+
+TEST_F(PayeeRosterPage, TextsTheFileCannotHoldAreRefusedByTheRowsNumber)
+{
+    const QString lines = QStringLiteral("|6222001|张三|澜屿银行杭州分行||1|1|||\r\n"
+                                         "|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n");
+    Open(lines);
+    struct Case {
+        int editedRow; // -1: a new row, the third
+        QString name;
+        QString message;
+    };
+    const QList<Case> cases{
+        {-1, QStringLiteral("丙|丁"), QStringLiteral("第3条数据，收款人名称不能包含'|'或换行符")},
+        {1, QStringLiteral("甲\U0001F600"), QStringLiteral("第2条数据，收款人名称含有无法保存的字符")},
+        {0, QString(520, QChar(0x5F20)),
+         QStringLiteral("第1条数据，记录过长，名册文件的一行不能超过1023个字节")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        m_prompt->clear();
+        if (c.editedRow < 0) {
+            Click(1333);
+            SetText(1399, QStringLiteral("3301009"));
+        } else {
+            SelectRow(c.editedRow);
+            Click(1335);
+        }
+        SetText(1400, c.name);
+        Click(1334);
+        EXPECT_EQ(m_prompt->messages(), QStringList{c.message});
+        EXPECT_TRUE(Control(1334)->isEnabled()) << "the entry stays open";
+        EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(lines));
+        Click(1336);
+        EXPECT_EQ(List()->GetItemCount(), 2);
+    }
+}
+
+TEST_F(PayeeRosterPage, ARosterReadAndConfirmedIsWrittenBackUnchanged)
+{
+    const QByteArray clean = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt")));
+    qf::test::WriteBytes(file(), clean);
+    page->show();
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    for (int row : {0, 1, 4}) { // the own-bank rows: without a bank table an other bank cannot be confirmed
+        SCOPED_TRACE(row);
+        SelectRow(row);
+        Click(1335);
+        Click(1334);
+        EXPECT_TRUE(m_prompt->messages().isEmpty());
+        EXPECT_EQ(qf::test::ReadBytes(file()), clean);
+    }
+}
+
+TEST_F(PayeeRosterPage, KeyedPayeesAreOfferedByTheTransferPagesChooser)
+{
+    loadRosterBanks();
+    page->show();
+    KeyOwn(QStringLiteral("3301002"), QStringLiteral("杭州甲公司"), QStringLiteral("澜屿银行杭州分行"),
+           QStringLiteral("企业"));
+    KeyOwn(QStringLiteral("6222001"), QStringLiteral("张三"), QStringLiteral("澜屿银行杭州分行"), QStringLiteral("个人"));
+    KeyOther(QStringLiteral("6228003"), QStringLiteral("李四"), QStringLiteral("个人"), QStringLiteral("超级网银"),
+             kSuzhou, kSuzhouSuper);
+    ASSERT_TRUE(m_prompt->messages().isEmpty());
+    const QList<QStringList> keyed = Rows(List());
+    ASSERT_EQ(keyed.size(), 3);
+
+    CBatchTransforDlg transfer;
+    transfer.resize(1100, 640);
+    transfer.show();
+    const auto offeredFor = [&transfer](int typeRadio) {
+        QList<QStringList> offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            offered = Rows(chooser->findChild<CListControl*>(QStringLiteral("1410")));
+            chooser->accept();
+        });
+        QTest::mouseClick(transfer.findChild<QAbstractButton*>(QStringLiteral("1045")), Qt::LeftButton);
+        QTest::mouseClick(transfer.findChild<QAbstractButton*>(QString::number(typeRadio)), Qt::LeftButton);
+        QTest::mouseClick(transfer.findChild<QAbstractButton*>(QStringLiteral("1061")), Qt::LeftButton);
+        return offered;
+    };
+    EXPECT_EQ(offeredFor(1456), QList<QStringList>{keyed.at(0)}) << "本行 企业";
+    EXPECT_EQ(transfer.findChild<QLineEdit*>(QStringLiteral("1019"))->text(), QStringLiteral("杭州甲公司"));
+    QTest::mouseClick(transfer.findChild<QAbstractButton*>(QStringLiteral("1043")), Qt::LeftButton);
+    EXPECT_EQ(offeredFor(1029), QList<QStringList>{keyed.at(1)}) << "本行 个人";
+
+    // The inter-bank pages ask the same chooser for other banks.
+    CRecableAccountChooseDlg chooser;
+    chooser.SetFilters(QStringLiteral("他行"), QStringLiteral("个人"));
+    chooser.show();
+    EXPECT_EQ(Rows(chooser.findChild<CListControl*>(QStringLiteral("1410"))), QList<QStringList>{keyed.at(2)});
 }
 
 } // namespace
