@@ -1,0 +1,171 @@
+#include "counter/ExchangeKeyFile.h"
+
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qf {
+
+namespace {
+
+// The key file is never encrypted: a password asked for on a terminal would
+// hang a windowed program.
+int NoPassword(char*, int, int, void*)
+{
+    return 0;
+}
+
+bool ReadAll(int fd, std::vector<char>& bytes)
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            OPENSSL_cleanse(chunk, sizeof chunk);
+            return false;
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    OPENSSL_cleanse(chunk, sizeof chunk);
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t put = ::write(fd, data, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        size -= static_cast<std::size_t>(put);
+    }
+    return ::fsync(fd) == 0;
+}
+
+bool EnsureKeyFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QFileInfo(folder).dir().mkpath(QStringLiteral(".")))
+        return false;
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
+}
+
+} // namespace
+
+ExchangeKeyFile::Status ExchangeKeyFile::LoadOrCreate(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        const Status status = Load(context, fd, key);
+        ::close(fd);
+        return status;
+    }
+    if (errno != ENOENT)
+        return Status::Failed;
+    return Create(context, bits, key);
+}
+
+ExchangeKeyFile::Status ExchangeKeyFile::Load(OSSL_LIB_CTX* context, int fd, EvpPkeyPtr& key) const
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return Status::Failed;
+    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        return Status::Refused;
+    std::vector<char> bytes;
+    const bool read = ReadAll(fd, bytes);
+    EvpPkeyPtr loaded;
+    if (read) {
+        const BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
+        if (bio)
+            loaded.reset(PEM_read_bio_PrivateKey_ex(bio.get(), nullptr, NoPassword, nullptr, context, nullptr));
+    }
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+    ERR_clear_error();
+    if (!read)
+        return Status::Failed;
+    if (!loaded || !EVP_PKEY_is_a(loaded.get(), "RSA"))
+        return Status::Refused;
+    key = std::move(loaded);
+    return Status::Loaded;
+}
+
+ExchangeKeyFile::Status ExchangeKeyFile::Create(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const
+{
+    const QFileInfo target(m_path);
+    if (!EnsureKeyFolder(target.absolutePath()))
+        return Status::Failed;
+
+    EvpPkeyPtr made;
+    {
+        const EvpPkeyCtxPtr generator(EVP_PKEY_CTX_new_from_name(context, "RSA", nullptr));
+        EVP_PKEY* raw = nullptr;
+        if (!generator || EVP_PKEY_keygen_init(generator.get()) != 1
+            || EVP_PKEY_CTX_set_rsa_keygen_bits(generator.get(), bits) != 1
+            || EVP_PKEY_generate(generator.get(), &raw) != 1)
+            return Status::Failed;
+        made.reset(raw);
+    }
+
+    const BioPtr pem(BIO_new(BIO_s_mem()));
+    if (!pem
+        || PEM_write_bio_PrivateKey_ex(pem.get(), made.get(), nullptr, nullptr, 0, nullptr, nullptr, context,
+                                       nullptr)
+               != 1)
+        return Status::Failed;
+    char* text = nullptr;
+    const long size = BIO_get_mem_data(pem.get(), &text);
+
+    // Private from the first byte: made 0600 and exclusive under a temporary
+    // name, then linked to the real name, which fails rather than replace a
+    // key another run made meanwhile.
+    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.exchange-key-XXXXXX"));
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    bool written = false;
+    if (fd >= 0) {
+        written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text, static_cast<std::size_t>(size));
+        written = (::close(fd) == 0) && written;
+    }
+    OPENSSL_cleanse(text, static_cast<std::size_t>(size));
+    if (fd < 0)
+        return Status::Failed;
+
+    const QByteArray finalPath = QFile::encodeName(m_path);
+    const bool linked = written && ::link(temporary.constData(), finalPath.constData()) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.constData());
+    if (!linked) {
+        if (written && linkError == EEXIST) {
+            const int existing = ::open(finalPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (existing < 0)
+                return Status::Failed;
+            const Status status = Load(context, existing, key);
+            ::close(existing);
+            return status;
+        }
+        return Status::Failed;
+    }
+    key = std::move(made);
+    return Status::Created;
+}
+
+} // namespace qf

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "counter/OsslPtr.h"
+
+#include <QString>
+
+namespace qf {
+
+// The user's RSA key pair that signs the sealed files and whose public part
+// goes into them: an unencrypted PKCS#8 PEM file in the user's data folder.
+// It is made once, mode 0600 from the moment it exists, in a folder of mode
+// 0700, written whole under a temporary name and linked into place, so an
+// existing key is never overwritten.
+class ExchangeKeyFile {
+public:
+    enum class Status { Loaded, Created, Refused, Failed };
+
+    explicit ExchangeKeyFile(QString path) : m_path(std::move(path)) {}
+
+    // Loads the key, or makes one of the given length when there is no file.
+    // A file that group or others may read, or that is not an RSA private
+    // key, is Refused and left as it is.
+    Status LoadOrCreate(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const;
+
+private:
+    Status Load(OSSL_LIB_CTX* context, int fd, EvpPkeyPtr& key) const;
+    Status Create(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const;
+
+    QString m_path;
+};
+
+} // namespace qf
