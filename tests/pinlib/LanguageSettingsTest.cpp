@@ -161,10 +161,11 @@ fs::path FolderOfLength(const fs::path& root, std::size_t length)
 {
     std::string path = root.string();
     while (path.size() < length) {
-        std::size_t left = length - path.size() - 1;
+        const std::size_t left = length - path.size() - 1;
         // Segments of at most 200 characters, none empty.
         const std::size_t segment = left > 200 ? (left - 200 < 2 ? 150 : 200) : left;
-        path += "/" + std::string(segment, 'd');
+        path += '/';
+        path.append(segment, 'd');
     }
     return path;
 }
