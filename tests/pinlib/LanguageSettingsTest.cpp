@@ -1,0 +1,267 @@
+#include "pinlib/PinLibrary.h"
+#include "pinlib/Utf16.h"
+
+#include "common/TestSupport.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using pinlib::test::ReadAll;
+using pinlib::test::ReadLines;
+using pinlib::test::WriteText;
+
+// The user's and the machine's settings and a vendor install folder in a
+// temporary folder; no PIN-pad library, so only the settings are at work.
+class LanguageFixture {
+public:
+    fs::path Root() const { return m_dir.path().toStdString(); }
+    fs::path UserFile() const { return Root() / "user/58Q7_ZRB.ini"; }
+    fs::path MachineFile() const { return Root() / "machine/58Q7_ZRB.ini"; }
+    fs::path Vendor() const { return Root() / "vendor"; }
+
+    void WriteUser(const std::string& text) const { WriteText(UserFile(), text); }
+    void WriteMachine(const std::string& text) const { WriteText(MachineFile(), text); }
+    // The machine names `folder` as the install folder, which holds `languages`.
+    void Install(const fs::path& folder, const std::string& languages,
+                 const std::string& machineExtra = {}) const
+    {
+        WriteMachine(machineExtra + "InstallPath=\"" + folder.string() + "\"\n");
+        WriteText(folder / "langs/JQXLang_ZRB.ini", languages);
+    }
+
+    pinlib::PinLibrary& Library()
+    {
+        if (!m_library)
+            m_library.emplace(m_loader, m_registry);
+        return *m_library;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    pinlib::FolderLibraryLoader m_loader { "" };
+    pinlib::IniRegistry m_registry { UserFile().string(), MachineFile().string() };
+    std::optional<pinlib::PinLibrary> m_library;
+};
+
+const char* const kThreeLanguages = "[LangName]\nLangName00=中文\nLangName01=English\nLangName02=日本語\n"
+                                    "[LangID]\nLangID00=2052\nLangID01=1033\nLangID02=1041\n";
+
+// Every case table below names its rows; tests and their output use the name.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
+struct LangIdCase {
+    const char* name;
+    std::optional<std::string> user; // the user's file before; nothing: no file
+    std::string machine; // lines of the machine's file besides InstallPath
+    int index;
+    std::optional<std::string> userAfter;
+};
+
+class LangIdChoice : public ::testing::TestWithParam<LangIdCase> { };
+
+TEST_P(LangIdChoice, UserThenMachineThenDefaultWrittenBackAsDword)
+{
+    const LangIdCase& c = GetParam();
+    LanguageFixture fixture;
+    if (c.user)
+        fixture.WriteUser(*c.user);
+    fixture.Install(fixture.Vendor(), kThreeLanguages, c.machine);
+
+    fixture.Library().LoadLanguageSettings();
+
+    EXPECT_EQ(fixture.Library().CurrentLangIndex, c.index);
+    EXPECT_EQ(ReadAll(fixture.UserFile()), c.userAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pinlib, LangIdChoice,
+    ::testing::Values(
+        LangIdCase { "UserDword", "LangId=dword:00000411\n", "LangId=dword:00000804\n", 2,
+                     "LangId=dword:00000411\n" },
+        LangIdCase { "UserZeroTakesMachine", "Other=\"x\"\nlangid=dword:00000000\n", "LangId=dword:00000804\n", 0,
+                     "Other=\"x\"\nLangId=dword:00000804\n" },
+        LangIdCase { "UserNotDwordTakesDefault", "LangId=\"1041\"\n", "", 1, "LangId=dword:00000409\n" },
+        LangIdCase { "MachineZeroTakesDefault", std::nullopt, "LangId=dword:0\n", 1, "LangId=dword:00000409\n" },
+        LangIdCase { "MachineNotDwordTakesDefault", "Other=dword:00000001\n", "LangId=expand:\"804\"\n", 1,
+                     "Other=dword:00000001\nLangId=dword:00000409\n" }),
+    kCaseName);
+
+struct TableCase {
+    const char* name;
+    std::string languages;
+    std::uint32_t configured;
+    std::vector<pinlib::LanguageEntry> table; // the filled positions
+    int index;
+    std::uint32_t langId;
+};
+
+class LanguageList : public ::testing::TestWithParam<TableCase> { };
+
+TEST_P(LanguageList, FillsTableWithoutGapsAndPicksTheConfiguredId)
+{
+    const TableCase& c = GetParam();
+    LanguageFixture fixture;
+    char user[64];
+    std::snprintf(user, sizeof user, "LangId=dword:%08x\n", c.configured);
+    fixture.WriteUser(user);
+    fixture.Install(fixture.Vendor(), c.languages);
+
+    pinlib::PinLibrary& library = fixture.Library();
+    library.LoadLanguageSettings();
+
+    for (std::size_t i = 0; i < library.LanguageTable.size(); ++i) {
+        const pinlib::LanguageEntry expected = i < c.table.size() ? c.table[i] : pinlib::LanguageEntry {};
+        EXPECT_EQ(library.LanguageTable[i].name, expected.name) << "position " << i;
+        EXPECT_EQ(library.LanguageTable[i].id, expected.id) << "position " << i;
+    }
+    EXPECT_EQ(library.CurrentLangIndex, c.index);
+    EXPECT_EQ(library.CurrentLangId, c.langId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pinlib, LanguageList,
+    ::testing::Values(
+        TableCase { "GapsClosed",
+                    "[LangName]\nLangName00=A\nLangName02=B\n[LangID]\nLangID00=2052\nLangID02=1033\n", 1033,
+                    { { u"A", 2052 }, { u"B", 1033 } }, 1, 1033 },
+        TableCase { "IdZeroOrNoNameSkipped",
+                    "[LangName]\nLangName00=A\nLangName02=C\n[LangID]\nLangID00=0\nLangID01=1041\nLangID02=1042\n",
+                    1042, { { u"C", 1042 } }, 0, 1042 },
+        TableCase { "UnlistedIdTakesFirstEntry", kThreeLanguages, 1049,
+                    { { u"中文", 2052 }, { u"English", 1033 }, { u"日本語", 1041 } }, 0, 2052 },
+        TableCase { "EmptyListGivesZero", "[LangName]\n[LangID]\nLangID00=1033\n", 1033, {}, 0, 0 },
+        TableCase { "NamesWithoutRegardToCase", "[langname]\nlangname00 = A \n[LANGID]\nLANGID00=1041\n", 1041,
+                    { { u"A", 1041 } }, 0, 1041 },
+        TableCase { "NameCutAt99", "[LangName]\nLangName00=" + std::string(120, 'n') + "\n[LangID]\nLangID00=7\n", 7,
+                    { { std::u16string(99, u'n'), 7 } }, 0, 7 }),
+    kCaseName);
+
+// A folder whose path is exactly `length` characters long, below `root`.
+fs::path FolderOfLength(const fs::path& root, std::size_t length)
+{
+    std::string path = root.string();
+    while (path.size() < length) {
+        const std::size_t left = length - path.size() - 1;
+        // Segments of at most 200 characters, none empty.
+        const std::size_t segment = left > 200 ? (left - 200 < 2 ? 150 : 200) : left;
+        path += '/';
+        path.append(segment, 'd');
+    }
+    return path;
+}
+
+struct InstallCase {
+    const char* name;
+    std::size_t pathLength; // 0: the plain vendor folder
+    const char* type; // "" for REG_SZ, or a type prefix
+    bool read;
+};
+
+class InstallFolder : public ::testing::TestWithParam<InstallCase> { };
+
+TEST_P(InstallFolder, LanguageFileReadOnlyFromAStringOfAtMost259Characters)
+{
+    const InstallCase& c = GetParam();
+    LanguageFixture fixture;
+    const fs::path folder = c.pathLength ? FolderOfLength(fixture.Root(), c.pathLength) : fixture.Vendor();
+    ASSERT_EQ(pinlib::Utf8ToUtf16(folder.string()).size(), c.pathLength ? c.pathLength : folder.string().size());
+    fixture.Install(folder, kThreeLanguages);
+    fixture.WriteMachine(std::string("InstallPath=") + c.type + "\"" + folder.string() + "\"\n");
+
+    fixture.Library().LoadLanguageSettings();
+
+    EXPECT_EQ(fixture.Library().LanguageTable[0].id, c.read ? 2052u : 0u);
+    EXPECT_EQ(fixture.Library().CurrentLangId, c.read ? 1033u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pinlib, InstallFolder,
+                         ::testing::Values(InstallCase { "String", 0, "", true },
+                                           InstallCase { "ExpandStringIsMissing", 0, "expand:", false },
+                                           InstallCase { "Length259", 259, "", true },
+                                           InstallCase { "Length260IsMissing", 260, "", false }),
+                         kCaseName);
+
+TEST(LanguageSettings, NoMachineSettingsGiveDefaultIdAndNoLanguages)
+{
+    LanguageFixture fixture;
+    fixture.Library().LoadLanguageSettings();
+    EXPECT_EQ(fixture.Library().CurrentLangId, 0u);
+    EXPECT_EQ(ReadAll(fixture.UserFile()), "LangId=dword:00000409\n");
+    EXPECT_FALSE(fs::exists(fixture.MachineFile())) << "the machine's settings are only read";
+}
+
+// When a later call finds no match, the position found earlier stays, and
+// the table is refilled from its start without being cleared.
+TEST(LanguageSettings, LaterCallWithoutMatchKeepsEarlierPosition)
+{
+    LanguageFixture fixture;
+    fixture.WriteUser("LangId=dword:00000411\n");
+    fixture.Install(fixture.Vendor(), kThreeLanguages);
+    pinlib::PinLibrary& library = fixture.Library();
+    library.LoadLanguageSettings();
+    ASSERT_EQ(library.CurrentLangIndex, 2);
+
+    fixture.WriteUser("LangId=dword:0000041f\n");
+    WriteText(fixture.Vendor() / "langs/JQXLang_ZRB.ini", "[LangName]\nLangName00=X\n[LangID]\nLangID00=1049\n");
+    library.LoadLanguageSettings();
+
+    EXPECT_EQ(library.LanguageTable[0].id, 1049u);
+    EXPECT_EQ(library.CurrentLangIndex, 2);
+    EXPECT_EQ(library.CurrentLangId, 1041u);
+}
+
+struct EnvironmentCase {
+    const char* name;
+    const char* configHome;
+    const char* configDirs;
+    const char* userFile;
+    const char* machineFile;
+};
+
+class SettingsLocation : public ::testing::TestWithParam<EnvironmentCase> { };
+
+TEST_P(SettingsLocation, FollowsXdgFolders)
+{
+    const EnvironmentCase& c = GetParam();
+    const qf::test::ScopedEnv home("HOME", "/home/clerk");
+    const qf::test::ScopedEnv configHome("XDG_CONFIG_HOME", c.configHome);
+    const qf::test::ScopedEnv configDirs("XDG_CONFIG_DIRS", c.configDirs);
+
+    const pinlib::IniRegistry registry = pinlib::IniRegistry::FromEnvironment();
+
+    EXPECT_EQ(registry.UserFile(), c.userFile);
+    EXPECT_EQ(registry.MachineFile(), c.machineFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pinlib, SettingsLocation,
+    ::testing::Values(EnvironmentCase { "Set", "/cfg", "/etc/a:/etc/b", "/cfg/Vantorq/58Q7_ZRB.ini",
+                                        "/etc/a/Vantorq/58Q7_ZRB.ini" },
+                      EnvironmentCase { "Unset", nullptr, nullptr, "/home/clerk/.config/Vantorq/58Q7_ZRB.ini",
+                                        "/etc/xdg/Vantorq/58Q7_ZRB.ini" },
+                      EnvironmentCase { "RelativeIgnored", "cfg", "etc:/etc/b",
+                                        "/home/clerk/.config/Vantorq/58Q7_ZRB.ini",
+                                        "/etc/xdg/Vantorq/58Q7_ZRB.ini" }),
+    kCaseName);
+
+} // namespace
