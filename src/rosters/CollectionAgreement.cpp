@@ -153,31 +153,14 @@ QString CheckImportedRow(const QStringList& row, int number)
 
 const QString& FileHeader()
 {
-    static const QString header = ColumnHeadings().mid(1).join(QLatin1Char('|'));
+    static const QString header =
+        QStringLiteral("个人客户编号|个人客户姓名|缴费账号|证件类型|证件号码|联系方式|付方账号是否澜屿银行");
     return header;
 }
 
 QString FileLine(const QStringList& row)
 {
     return FileFields(row).join(QLatin1Char('|'));
-}
-
-QString FileText(const QList<QStringList>& rows)
-{
-    QString text;
-    text.reserve((rows.size() + 1) * 96);
-    text += FileHeader();
-    text += QLatin1String("\r\n");
-    for (const QStringList& row : rows) {
-        text += FileLine(row);
-        text += QLatin1String("\r\n");
-    }
-    return text;
-}
-
-QString OwnBankOfField(const QString& field)
-{
-    return field == QLatin1String("1") ? OwnBankText() : OtherBankText();
 }
 
 const QString& SheetName()

@@ -64,10 +64,6 @@ QString CheckImportedRow(const QStringList& row, int number);
 const QString& FileHeader();
 // One file line of a row, without its line end.
 QString FileLine(const QStringList& row);
-// The whole file: header and rows, CR LF after each.
-QString FileText(const QList<QStringList>& rows);
-// A seventh field as the list shows it: "1" 本行, anything else 他行.
-QString OwnBankOfField(const QString& field);
 
 // The workbook's sheet "TestSheet": row 1 the header, then one row per list
 // row, sheet column c holding file field c.
