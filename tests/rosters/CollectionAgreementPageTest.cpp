@@ -456,6 +456,47 @@ TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
     EXPECT_EQ(Rows(), 0);
 }
 
+TEST_F(CollectionAgreementPage, ModifyAndDeleteWorkOnTheSelectedRow)
+{
+    ImportText(QStringLiteral("C1|甲|6221|01|D1||0\r\nC2|乙|6222|18|D2||1\r\nC3|丙|6223|01|D3||1\r\n"));
+    ASSERT_EQ(Rows(), 3);
+
+    // An imported 他行 row cannot be opened for editing.
+    List()->ClearSelection();
+    List()->SetItemSelected(0, true);
+    EXPECT_EQ(FindControl<QLineEdit>(page.get(), 1408)->text(), QStringLiteral("C1"));
+    EXPECT_TRUE(FindControl<QRadioButton>(page.get(), 1024)->isChecked());
+    prompt->clear();
+    Click(1335);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("目前暂不支持他行账号代扣业务")});
+    EXPECT_FALSE(FindControl<QPushButton>(page.get(), 1334)->isEnabled());
+
+    // 修改 then 确定 replaces the row in place.
+    List()->ClearSelection();
+    List()->SetItemSelected(1, true);
+    EXPECT_EQ(FindControl<QComboBox>(page.get(), 1544)->currentText(), QStringLiteral("外国护照"));
+    Click(1335);
+    SetText(1411, QStringLiteral("乙二"));
+    Click(1334);
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Row(1), (QStringList{"2", "C2", "乙二", "6222", "外国护照", "D2", "", "本行"}));
+    EXPECT_EQ(page->m_bModified, 1);
+
+    // 删除 asks, then renumbers the rows that stay.
+    List()->ClearSelection();
+    List()->SetItemSelected(0, true);
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    Click(1337);
+    EXPECT_EQ(Rows(), 3);
+    prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(prompt->messages(), (QStringList(2, QStringLiteral("确认删除选中的信息？"))));
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Row(0).mid(0, 2), (QStringList{"1", "C2"}));
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{"2", "C3"}));
+}
+
 TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
 {
     Key("C001", "张三", "6222001", 0, "330101199001011234", "13800000001");
