@@ -583,20 +583,29 @@ int CRosterPageDlg::ConfirmLeave()
 
 void CRosterPageDlg::LayoutPage()
 {
+    qf::LayoutRosterPage(this, m_staticBreadcrumb, m_groupForm, m_list);
+}
+
+namespace qf {
+
+void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QGroupBox* form, QWidget* list)
+{
     // The measures come from the main window's client area when the page
     // sits in it, else from the page itself.
-    QRect area(0, 0, width(), height() + 80);
-    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(this)) {
+    QRect area(0, 0, page->width(), page->height() + 80);
+    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(page)) {
         area = frame->rect();
         if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
             area.setBottom(area.bottom() - main->menuWidget()->height());
     }
-    m_staticBreadcrumb->setGeometry(0, 0, area.width(), 23);
-    const QSize form = m_groupForm->sizeHint();
-    m_groupForm->setGeometry(kLeft, kGroupTop, std::max(area.width() - 50, form.width()), form.height());
-    const int below = m_groupForm->geometry().bottom();
-    m_list->setGeometry(kLeft, below + 30, area.width() - 50, std::max(60, area.bottom() - below - 130));
+    breadcrumb->setGeometry(0, 0, area.width(), 23);
+    const QSize hint = form->sizeHint();
+    form->setGeometry(kLeft, kGroupTop, std::max(area.width() - 50, hint.width()), hint.height());
+    const int below = form->geometry().bottom();
+    list->setGeometry(kLeft, below + 30, area.width() - 50, std::max(60, area.bottom() - below - 130));
 }
+
+} // namespace qf
 
 void CRosterPageDlg::showEvent(QShowEvent* event)
 {

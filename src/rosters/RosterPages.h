@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CStandInPage.h"
+#include "rosters/CAccountListOfPaymentDlg.h"
 #include "rosters/CAccountListOfReceivablesDlg.h"
 
 // The account roster pages, until their own screens are built.
@@ -29,14 +30,5 @@ public:
         : CStandInPage(336, 110, LeaveQuestion::SaveFirst, QStringLiteral("工资发放名册"), parent)
     {
         setObjectName(QStringLiteral("CPayrollCreditAccountListDlg"));
-    }
-};
-
-class CAccountListOfPaymentDlg : public CStandInPage {
-public:
-    explicit CAccountListOfPaymentDlg(QWidget* parent = nullptr)
-        : CStandInPage(360, 111, LeaveQuestion::ExitAnyway, QStringLiteral("代收协议签约管理"), parent)
-    {
-        setObjectName(QStringLiteral("CAccountListOfPaymentDlg"));
     }
 };

@@ -1,6 +1,8 @@
 #include "vuvuv/BatchPageCore.h"
 
 #include "framework/CListControl.h"
+#include "framework/PageTextFile.h"
+#include "framework/PageWorkbook.h"
 #include "framework/ReadFileLine.h"
 #include "framework/ShellLink.h"
 #include "platform/AnsiCodec.h"
@@ -22,28 +24,12 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
 const QString kExcelFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||");
-// Workbooks are written as .xlsx only, so the save dialog offers nothing else.
-const QString kExcelSaveFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xlsx)|*.xlsx||");
 const QString kWorkbookExtension = QStringLiteral("xlsx");
-const QString kCellFormatMessage = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+const QString kCellFormatMessage = SheetCellFormatMessage();
 
 QString ImportSummary(int total, int taken)
 {
     return QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(total).arg(taken);
-}
-
-// A cell as record text; a number in the amount column keeps more than two
-// decimals as typed (2.675), so the amount check refuses it instead of the
-// two-decimal text rounding it.
-std::optional<QString> ExcelCellText(const WorkbookCell& cell, bool amountColumn, bool cutDecimals)
-{
-    if (amountColumn && cell.isNumeric()) {
-        const QString typed = WorkbookNumberText(cell.number);
-        const qsizetype point = typed.indexOf(QLatin1Char('.'));
-        if (point >= 0 && typed.size() - point - 1 > 2)
-            return typed;
-    }
-    return WorkbookImportText(cell, cutDecimals);
 }
 
 // The amount of a row: a text that is no amount counts 0.
@@ -545,11 +531,9 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     }
     QString path;
     if (ask) {
-        path = Prompt::instance().saveFile(m_parent, name, kTextFilter, QString(), true);
+        path = AskTextSavePath(m_parent, name);
         if (path.isEmpty())
             return 0;
-        if (!path.contains(QLatin1String(".txt")))
-            path += QLatin1String(".txt");
         m_strSavePath = path;
         m_bPathChosen = true;
         m_bSavePathChosen = true;
@@ -587,16 +571,12 @@ bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText)
     return true;
 }
 
-QString BatchPageCore::AskSavePath(const QString& proposedName, const QString& filter, const QString& extension,
-                                   bool workbook)
+QString BatchPageCore::AskSavePath(const QString& proposedName, const QString& filter, const QString& extension)
 {
     Prompt& prompt = Prompt::instance();
     QString path = prompt.saveFile(m_parent, proposedName, filter, extension, true);
     if (path.isEmpty())
         return QString();
-    // The question names the file that will really be written.
-    if (workbook)
-        path = WorkbookSavePath(path);
     if (prompt.message(m_parent, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
                        Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return QString();
@@ -863,15 +843,18 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
         bool badCell = false;
         for (int c = 1; c <= lastColumn; ++c) {
             const WorkbookCell cell = reader.cell(r, c);
-            const std::optional<QString> text =
-                ExcelCellText(cell, c == table.excelAmountColumn, table.excelCutDecimalColumns.contains(c));
-            if (!text) {
+            const SheetColumn kind = c == table.excelAmountColumn ? SheetColumn::Amount
+                : table.excelDigitColumns.contains(c)             ? SheetColumn::Digits
+                : table.excelCutDecimalColumns.contains(c)        ? SheetColumn::WholeText
+                                                                  : SheetColumn::Text;
+            const SheetCellText text = SheetCellToText(cell, kind);
+            if (text.outcome == SheetCellText::Outcome::StopImport) {
                 badCell = true;
                 break;
             }
             allEmpty = allEmpty && cell.kind == CellKind::Empty;
-            numberInDigits = numberInDigits || (cell.isNumeric() && table.excelDigitColumns.contains(c));
-            cells << *text;
+            numberInDigits = numberInDigits || text.outcome == SheetCellText::Outcome::RefuseRecord;
+            cells << text.text;
         }
         if (badCell) {
             Show(table.cellFormatErrorShownIn, kCellFormatMessage, QString());
@@ -908,17 +891,11 @@ int BatchPageCore::SaveAsExcel()
 {
     if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText))
         return 0;
-    const QString path = AskSavePath(DefaultFileName(true) + QLatin1Char('.') + kWorkbookExtension, kExcelSaveFilter,
-                                     kWorkbookExtension, true);
+    const QString path = AskWorkbookSavePath(m_parent, DefaultFileName(true) + QLatin1Char('.') + kWorkbookExtension);
     if (path.isEmpty())
         return 0;
-    Prompt& prompt = Prompt::instance();
     m_bSaveEnabled = true;
-    // The old file stays until the new one is complete; the save replaces it.
-    if (QFileInfo::exists(path)
-        && prompt.message(m_parent,
-                          QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(path),
-                          QString(), Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+    if (!ConfirmWorkbookReplace(m_parent, path))
         return 0;
     const int written = ExportExcelFile(path);
     if (written)
@@ -944,16 +921,7 @@ int BatchPageCore::ExportExcelFile(const QString& path)
         for (int c = 0; c < cells.size(); ++c)
             writer.setText(i + 2, c + 1, cells.at(c));
     }
-    // The workbook comes into being only as it is saved: one that cannot be
-    // written is the workbook that could not be created.
-    if (!writer.save(path).ok) {
-        EndProgress();
-        Prompt::instance().message(m_parent, QStringLiteral("创建Excel服务失败!"), kCaption, Prompt::Buttons::Ok,
-                                   Prompt::Icon::Warning);
-        return 0;
-    }
-    ShowMessage(QStringLiteral("保存 %1 成功").arg(QFileInfo(WorkbookSavePath(path)).fileName()), kCaption);
-    return 1;
+    return SaveWorkbookTold(m_parent, writer, path, [this] { EndProgress(); });
 }
 
 } // namespace qf

@@ -214,9 +214,8 @@ private:
     // Empty-list and save-limit texts; false when the rows cannot be saved.
     bool RowsFitSave(int rows, const QString& emptyText);
     // The save dialog, then "你确定要保存到文件: %s"; empty when either stops.
-    // For a workbook the path is the one really written (WorkbookSavePath).
-    QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension,
-                        bool workbook = false);
+    // (Workbooks: AskWorkbookSavePath.)
+    QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension);
     void Notice(const QString& text);
     void ShowMessage(const QString& text, const QString& caption, bool endsProgress = true);
     void EndProgress() const

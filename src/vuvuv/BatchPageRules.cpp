@@ -62,38 +62,6 @@ void BatchPageTable::SetPayrollStyle()
     leaveSaveFailureText = QStringLiteral("保存文件失败！");
 }
 
-QString RecordMessage(int number, const QString& rest)
-{
-    return QStringLiteral("第%1条数据，").arg(number) + rest;
-}
-
-QString RecordMessage(const char* format, int number)
-{
-    return QString::asprintf(format, number);
-}
-
-QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes)
-{
-    for (const QChar c : text) {
-        if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return RecordMessage(number, fieldName + QStringLiteral("不能包含'|'或换行符"));
-    }
-    if (!AnsiCodec::canEncode(text))
-        return RecordMessage(number, fieldName + QStringLiteral("含有无法保存的字符"));
-    if (maxBytes > 0 && AnsiCodec::byteLength(text) > maxBytes)
-        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字节").arg(maxBytes));
-    return QString();
-}
-
-QString CheckFileFieldChars(int number, const QString& fieldName, const QString& text, int maxChars)
-{
-    if (QString message = CheckFileFieldText(number, fieldName, text, 0); !message.isEmpty())
-        return message;
-    if (maxChars > 0 && text.size() > maxChars)
-        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字符").arg(maxChars));
-    return QString();
-}
-
 RecordCheck CheckPayeeFields(BatchRecord& r, int number, const PayeeFieldIds& f)
 {
     constexpr int kAccountMaxChars = 30;

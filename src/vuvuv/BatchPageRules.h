@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FileFieldChecks.h"
 #include "framework/Money.h"
 
 #include <QList>
@@ -228,17 +229,7 @@ protected:
     BatchPageTable m_table;
 };
 
-// Field checks every batch page makes on a record's texts before it goes
-// into the bank's '|' file. Each returns the message to show, empty when the
-// text passes. `number` is the record number the message names.
-
-// A '|', carriage return or line feed would break the file's line into other
-// fields or lines; a character GBK cannot hold would be written as '?'; a
-// text longer than its field (maxBytes, counted in GBK bytes; 0: no limit)
-// would not fit the bank's record.
-QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes);
-// The same for a field whose limit counts characters (maxChars), not bytes.
-QString CheckFileFieldChars(int number, const QString& fieldName, const QString& text, int maxChars);
+// CheckFileFieldText, CheckFileFieldChars and RecordMessage: framework/FileFieldChecks.h.
 
 // The largest amount the pages take, what the amount edit lets the user type
 // (13 integer digits): 9999999999999.99.
@@ -268,10 +259,5 @@ struct PayeeFieldIds {
     int bankName;
 };
 RecordCheck CheckPayeeFields(BatchRecord& record, int number, const PayeeFieldIds& fields);
-
-// "第%1条数据，" + rest.
-QString RecordMessage(int number, const QString& rest);
-// A record message written out whole, "第%d条数据，..." (UTF-8), with its number.
-QString RecordMessage(const char* format, int number);
 
 } // namespace qf

@@ -6,6 +6,7 @@
 #include "vuvuv/ProxyPayrollRules.h"
 #include "vuvuv/ProxyReimbursementRules.h"
 
+#include "common/ProgressControls.h"
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
@@ -336,16 +337,7 @@ protected:
             text += QStringLiteral("XY%1|C%1|%1|客户%1|||1.00|1\r\n").arg(i);
         return text;
     }
-    // Presses 取消 on the progress box when its bar reaches `percent`.
-    void CancelAt(int percent)
-    {
-        auto* bar = page->m_progressDlg.findChild<QProgressBar*>(QStringLiteral("1378"));
-        auto* cancel = page->m_progressDlg.findChild<QPushButton*>(QStringLiteral("2"));
-        QObject::connect(bar, &QProgressBar::valueChanged, cancel, [cancel, percent](int value) {
-            if (value == percent)
-                cancel->click();
-        });
-    }
+    void CancelAt(int percent) { qf::test::CancelProgressAt(page->m_progressDlg, percent); }
     std::unique_ptr<CProxyReimbursementDlg> page;
 };
 

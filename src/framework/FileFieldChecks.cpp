@@ -1,0 +1,57 @@
+#include "framework/FileFieldChecks.h"
+
+#include "platform/AnsiCodec.h"
+
+namespace qf {
+
+namespace {
+
+// What breaks a file line or cannot be written, as the text after the field's name.
+QString FileBreakingText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return QStringLiteral("不能包含'|'或换行符");
+    }
+    if (!AnsiCodec::canEncode(text))
+        return QStringLiteral("含有无法保存的字符");
+    return QString();
+}
+
+} // namespace
+
+QString RecordMessage(int number, const QString& rest)
+{
+    return QStringLiteral("第%1条数据，").arg(number) + rest;
+}
+
+QString RecordMessage(const char* format, int number)
+{
+    return QString::asprintf(format, number);
+}
+
+QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes)
+{
+    if (const QString broken = FileBreakingText(text); !broken.isEmpty())
+        return RecordMessage(number, fieldName + broken);
+    if (maxBytes > 0 && AnsiCodec::byteLength(text) > maxBytes)
+        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字节").arg(maxBytes));
+    return QString();
+}
+
+QString CheckFileFieldChars(int number, const QString& fieldName, const QString& text, int maxChars)
+{
+    if (QString message = CheckFileFieldText(number, fieldName, text, 0); !message.isEmpty())
+        return message;
+    if (maxChars > 0 && text.size() > maxChars)
+        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字符").arg(maxChars));
+    return QString();
+}
+
+QString CheckKeyedFieldText(const QString& fieldName, const QString& text)
+{
+    const QString broken = FileBreakingText(text);
+    return broken.isEmpty() ? QString() : fieldName + broken;
+}
+
+} // namespace qf

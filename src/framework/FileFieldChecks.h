@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace qf {
+
+// Field checks a page makes on a record's texts before they go into a '|'
+// file. Each returns the message to show, empty when the text passes.
+// `number` is the record number the message names.
+
+// A '|', carriage return or line feed would break the file's line into other
+// fields or lines; a character GBK cannot hold would be written as '?'; a
+// text longer than its field (maxBytes, counted in GBK bytes; 0: no limit)
+// would not fit the bank's record.
+QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes);
+// The same for a field whose limit counts characters (maxChars), not bytes.
+QString CheckFileFieldChars(int number, const QString& fieldName, const QString& text, int maxChars);
+// The same checks for a field keyed into a form (its limit is the edit's),
+// named without a record number: "个人客户姓名不能包含'|'或换行符".
+QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
+
+// "第%1条数据，" + rest.
+QString RecordMessage(int number, const QString& rest);
+// A record message written out whole, "第%d条数据，..." (UTF-8), with its number.
+QString RecordMessage(const char* format, int number);
+
+} // namespace qf

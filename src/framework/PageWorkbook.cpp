@@ -1,0 +1,91 @@
+#include "framework/PageWorkbook.h"
+
+#include "platform/Prompt.h"
+#include "platform/WorkbookWriter.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace qf {
+
+namespace {
+const QString kCaption = QStringLiteral("提示");
+// Workbooks are written as .xlsx only, so the save dialog offers nothing else.
+const QString kSaveFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xlsx)|*.xlsx||");
+const QString kExtension = QStringLiteral("xlsx");
+} // namespace
+
+QString AskWorkbookSavePath(QWidget* parent, const QString& proposedName)
+{
+    Prompt& prompt = Prompt::instance();
+    QString path = prompt.saveFile(parent, proposedName, kSaveFilter, kExtension, true);
+    if (path.isEmpty())
+        return QString();
+    // The question names the file that will really be written.
+    path = WorkbookSavePath(path);
+    if (prompt.message(parent, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption, Prompt::Buttons::YesNo)
+        != Prompt::Answer::Yes)
+        return QString();
+    return path;
+}
+
+bool ConfirmWorkbookReplace(QWidget* parent, const QString& path)
+{
+    return !QFileInfo::exists(path)
+        || Prompt::instance().message(
+               parent, QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(path),
+               QString(), Prompt::Buttons::YesNo)
+        == Prompt::Answer::Yes;
+}
+
+int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QString& path,
+                     const std::function<void()>& beforeMessage)
+{
+    const bool saved = writer.save(path).ok;
+    if (beforeMessage)
+        beforeMessage();
+    Prompt& prompt = Prompt::instance();
+    if (!saved) {
+        prompt.message(parent, QStringLiteral("创建Excel服务失败!"), kCaption, Prompt::Buttons::Ok,
+                       Prompt::Icon::Warning);
+        return 0;
+    }
+    prompt.message(parent, QStringLiteral("保存 %1 成功").arg(QFileInfo(WorkbookSavePath(path)).fileName()), kCaption);
+    return 1;
+}
+
+SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column)
+{
+    using Outcome = SheetCellText::Outcome;
+    if (cell.isNumeric()) {
+        switch (column) {
+        case SheetColumn::Digits:
+            return {Outcome::RefuseRecord, QString()};
+        case SheetColumn::Code:
+            if (cell.number < 0 || cell.number != std::floor(cell.number))
+                return {Outcome::RefuseRecord, QString()};
+            return {Outcome::Taken, WorkbookNumberText(cell.number)};
+        case SheetColumn::Amount: {
+            const QString typed = WorkbookNumberText(cell.number);
+            const qsizetype point = typed.indexOf(QLatin1Char('.'));
+            if (point >= 0 && typed.size() - point - 1 > 2)
+                return {Outcome::Taken, typed};
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const std::optional<QString> text = WorkbookImportText(cell, column == SheetColumn::WholeText);
+    if (!text)
+        return {Outcome::StopImport, QString()};
+    return {Outcome::Taken, *text};
+}
+
+QString SheetCellFormatMessage()
+{
+    return QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+}
+
+} // namespace qf

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Workbook.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace qf {
+
+class WorkbookWriter;
+
+// What the workbook commands of every page share: the save dialog with its
+// two questions, the save with its report, and the cell-to-text rules of the
+// imports by the kind of text a sheet column holds.
+
+// The save dialog of a page's workbook export (proposing and filtering
+// ".xlsx"), then "你确定要保存到文件: %s" about the file really written.
+// Empty when the dialog is cancelled or the question answered No.
+QString AskWorkbookSavePath(QWidget* parent, const QString& proposedName);
+// "在当前位置发现已经存在名为 %s 的文件.您希望将文件替换掉吗?" when the file exists;
+// false when the answer is No. Nothing is deleted: the save replaces the file
+// only once the new one is complete.
+bool ConfirmWorkbookReplace(QWidget* parent, const QString& path);
+// Saves the workbook and tells the outcome: "保存 %s 成功" with the name
+// really written, or "创建Excel服务失败!" when no file could be made (the
+// workbook comes into being only as it is saved). beforeMessage runs first
+// (a progress box closes). 1 written, 0 not.
+int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QString& path,
+                     const std::function<void()>& beforeMessage = {});
+
+// The kind of text a sheet column holds on import.
+enum class SheetColumn {
+    Text,      // a number as "%.2f"
+    WholeText, // a number as "%.2f" cut before its '.'
+    Amount,    // a number as "%.2f", or as typed when it has more decimals (refused later)
+    Code,      // a whole number as its digits (1 → "1"); another number is refused
+    Digits,    // a number is refused: a spreadsheet keeps only 15 significant digits
+};
+
+struct SheetCellText {
+    enum class Outcome {
+        Taken,        // text holds the cell's text
+        RefuseRecord, // a number where it cannot stand: the record is refused, the import goes on
+        StopImport,   // a date, time, truth value or error: the import stops
+    };
+    Outcome outcome = Outcome::Taken;
+    QString text;
+};
+SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column);
+
+// "excel格式错误，请将单元格设置成文本格式": the message of both refusals.
+QString SheetCellFormatMessage();
+
+} // namespace qf

@@ -1,0 +1,961 @@
+#include "rosters/CAccountListOfPaymentDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyMessageBox.h"
+#include "framework/CMyTransparentStatic.h"
+#include "framework/ListHelpers.h"
+#include "framework/PageTextFile.h"
+#include "framework/PageWorkbook.h"
+#include "framework/ReadFileLine.h"
+#include "framework/SelfPaint.h"
+#include "framework/ShellLink.h"
+#include "framework/TextChecks.h"
+#include "platform/AnsiCodec.h"
+#include "platform/FileSaver.h"
+#include "platform/Prompt.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookWriter.h"
+#include "refdata/CRosterChooseDlg.h"
+#include "rosters/CRosterPageDlg.h"
+#include "rosters/CollectionAgreement.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+namespace A = qf::agreement;
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
+const QString kWorkbookOpenFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||");
+constexpr int kPageCode = 111;
+
+CMyTransparentStatic* MakeStatic(const QString& text, int id, QWidget* parent)
+{
+    auto* label = new CMyTransparentStatic(text, parent);
+    label->setObjectName(QString::number(id));
+    return label;
+}
+
+QString ImportSummary(int read, int taken)
+{
+    return QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(read).arg(taken);
+}
+
+} // namespace
+
+CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialog(360, parent)
+{
+    setObjectName(QStringLiteral("CAccountListOfPaymentDlg"));
+
+    m_staticBreadcrumb = new QLabel(QStringLiteral("首页--企业网银相关业务--批量代收--代收协议签约管理"), this);
+    m_staticBreadcrumb->setObjectName(QStringLiteral("1426"));
+    m_groupForm = new QGroupBox(this);
+    m_groupForm->setObjectName(QStringLiteral("1427"));
+    auto* grid = new QGridLayout(m_groupForm);
+
+    m_editCustomer = new CMyEdit(m_groupForm);
+    m_editCustomer->setObjectName(QStringLiteral("1408"));
+    m_editCustomer->setMaxLength(A::kCustomerMaxBytes);
+    m_editName = new CMyEdit(m_groupForm);
+    m_editName->setObjectName(QStringLiteral("1411"));
+    m_editName->setMaxLength(A::kNameMaxBytes);
+    m_editAccount = new CAmountEdit(m_groupForm);
+    m_editAccount->setObjectName(QStringLiteral("1410"));
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_comboDocType = new QComboBox(m_groupForm);
+    m_comboDocType->setObjectName(QStringLiteral("1544"));
+    m_comboDocType->addItems(A::DocTypeNames());
+    m_comboDocType->setCurrentIndex(0);
+    m_editDocNumber = new CMyEdit(m_groupForm);
+    m_editDocNumber->setObjectName(QStringLiteral("1409"));
+    m_editDocNumber->setMaxLength(A::kDocNumberMaxBytes);
+    m_editContact = new CAmountEdit(m_groupForm);
+    m_editContact->setObjectName(QStringLiteral("1412"));
+    m_editContact->SetInputMode(CAmountEdit::Digits11Mode);
+    m_editContact->setMaxLength(A::kContactMaxDigits);
+    m_radioOwnBank = new QRadioButton(QStringLiteral(" 是"), m_groupForm);
+    m_radioOwnBank->setObjectName(QStringLiteral("1023"));
+    m_radioOtherBank = new QRadioButton(QStringLiteral(" 否"), m_groupForm);
+    m_radioOtherBank->setObjectName(QStringLiteral("1024"));
+
+    const struct {
+        int labelId;
+        QString label;
+        QWidget* field;
+        bool star;
+    } rows[] = {
+        {1430, QStringLiteral("个人客户编号："), m_editCustomer, true},
+        {1444, QStringLiteral("个人客户姓名："), m_editName, true},
+        {1, QStringLiteral("缴费账号："), m_editAccount, true},
+        {1428, QStringLiteral("证件类型："), m_comboDocType, true},
+        {1429, QStringLiteral("证件号码："), m_editDocNumber, true},
+        {1431, QStringLiteral("联系方式："), m_editContact, false},
+    };
+    int r = 0;
+    for (const auto& row : rows) {
+        grid->addWidget(MakeStatic(row.label, row.labelId, m_groupForm), r, 0);
+        grid->addWidget(row.field, r, 1);
+        if (row.star)
+            grid->addWidget(new QLabel(QStringLiteral("*"), m_groupForm), r, 2);
+        ++r;
+    }
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(m_radioOwnBank);
+    radios->addWidget(m_radioOtherBank);
+    radios->addWidget(new QLabel(QStringLiteral("*"), m_groupForm));
+    radios->addStretch();
+    grid->addWidget(MakeStatic(QStringLiteral("付方账号是否澜屿银行："), 2, m_groupForm), r, 0);
+    grid->addLayout(radios, r, 1);
+    ++r;
+    grid->setColumnStretch(1, 1);
+
+    m_btnNew = qf::MakeChooserButton(QStringLiteral("新增"), 1333, m_groupForm);
+    m_btnOk = qf::MakeChooserButton(QStringLiteral("确定"), 1334, m_groupForm);
+    m_btnModify = qf::MakeChooserButton(QStringLiteral("修改"), 1335, m_groupForm);
+    m_btnCancel = qf::MakeChooserButton(QStringLiteral("取消"), 1336, m_groupForm);
+    m_btnDelete = qf::MakeChooserButton(QStringLiteral("删除"), 1337, m_groupForm);
+    m_btnExit = qf::MakeChooserButton(QStringLiteral("退出"), 1338, m_groupForm);
+    m_btnImportTxt = qf::MakeChooserButton(QStringLiteral("导入TXT"), 1552, m_groupForm);
+    m_btnExportTxt = qf::MakeChooserButton(QStringLiteral("导出TXT"), 1553, m_groupForm);
+    m_btnImportExcel = qf::MakeChooserButton(QStringLiteral("导入Excel"), 1339, m_groupForm);
+    m_btnExportExcel = qf::MakeChooserButton(QStringLiteral("导出Excel"), 1340, m_groupForm);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit, m_btnImportTxt,
+                           m_btnExportTxt, m_btnImportExcel, m_btnExportExcel})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    grid->addLayout(buttons, r, 0, 1, 3);
+
+    m_list = new CListControl(this);
+    m_list->setObjectName(QStringLiteral("1392"));
+    m_list->SetSingleSelection(false);
+    const QStringList& headings = A::ColumnHeadings();
+    QList<qf::ChooserColumn> columns{{headings.at(0), 60, Qt::AlignRight}};
+    for (int c = 1; c < headings.size(); ++c)
+        columns.append({headings.at(c), c == 1 ? 150 : 200, Qt::AlignHCenter});
+    qf::SetUpChooserList(m_list, columns);
+    // Clicks on the list do nothing while an entry or an edit is open.
+    m_list->viewport()->installEventFilter(this);
+
+    auto* countLabel = new QLabel(QStringLiteral("账户总数："), this);
+    countLabel->hide();
+    m_staticRowCount = new QLabel(this);
+    m_staticRowCount->setObjectName(QStringLiteral("1330"));
+    m_staticRowCount->hide();
+
+    BindText(m_editCustomer, &m_strCustomer);
+    BindText(m_editName, &m_strName);
+    BindText(m_editAccount, &m_strAccount);
+    BindText(m_editDocNumber, &m_strDocNumber);
+    BindText(m_editContact, &m_strContact);
+    BindText(m_staticRowCount, &m_strRowCount);
+
+    connect(m_btnNew, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnNew);
+    connect(m_btnOk, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnCommit);
+    connect(m_btnModify, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnModify);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnCancelEntry);
+    connect(m_btnDelete, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnDelete);
+    connect(m_btnExit, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnExit);
+    connect(m_btnImportTxt, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnImportTxt);
+    connect(m_btnExportTxt, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnExportTxt);
+    connect(m_btnImportExcel, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnImportExcel);
+    connect(m_btnExportExcel, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnExportExcel);
+    connect(m_list, &CListControl::SelectionChanged, this, &CAccountListOfPaymentDlg::OnSelectionChanged);
+
+    LockForm();
+    ResetForm(0);
+    SetOwnBank(true);
+}
+
+// ---- states ----
+
+QList<QWidget*> CAccountListOfPaymentDlg::EntryControls() const
+{
+    return {m_editCustomer,  m_editName,    m_editAccount,  m_comboDocType,
+            m_editDocNumber, m_editContact, m_radioOwnBank, m_radioOtherBank};
+}
+
+void CAccountListOfPaymentDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
+{
+    for (QWidget* w : controls)
+        w->setEnabled(on);
+}
+
+void CAccountListOfPaymentDlg::LockForm()
+{
+    // The file buttons are never locked.
+    SetEnabled(EntryControls(), false);
+    SetEnabled({m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit}, false);
+    m_groupForm->update();
+}
+
+void CAccountListOfPaymentDlg::ResetForm(int)
+{
+    LockForm();
+    SetEnabled({m_btnNew, m_btnExit, m_list}, true);
+    m_bEditMode = 0;
+    if (m_list->GetItemCount() == 0) {
+        m_strCustomer.clear();
+        m_strName.clear();
+        m_strDocNumber.clear();
+        m_strRowCount = QStringLiteral("0");
+        RefreshForm();
+    } else {
+        m_btnDelete->setEnabled(true);
+        if (isVisible())
+            m_list->setFocus();
+    }
+}
+
+void CAccountListOfPaymentDlg::UpdateRowCount()
+{
+    m_strRowCount = QString::number(m_list->GetItemCount());
+}
+
+void CAccountListOfPaymentDlg::Refuse(const QString& message, QWidget* focus)
+{
+    qf::Prompt::instance().message(this, message, kCaption);
+    if (focus)
+        focus->setFocus();
+}
+
+void CAccountListOfPaymentDlg::SelectOnly(int row)
+{
+    m_list->ClearSelection();
+    m_list->SetItemSelected(row, true);
+    m_list->EnsureVisible(row);
+    if (isVisible())
+        m_list->setFocus();
+}
+
+QList<QStringList> CAccountListOfPaymentDlg::CommittedRows() const
+{
+    QList<QStringList> rows;
+    const int count = m_list->GetItemCount() - (m_adding ? 1 : 0);
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        rows << m_list->Model()->RowTexts(r);
+    return rows;
+}
+
+// ---- the form ----
+
+void CAccountListOfPaymentDlg::SelectDocTypeName(const QString& name)
+{
+    // The item that begins with the name, searched from the second round to
+    // the first; an empty name selects nothing.
+    int found = -1;
+    const int count = m_comboDocType->count();
+    for (int i = 1; i <= count && !name.isEmpty(); ++i) {
+        if (m_comboDocType->itemText(i % count).startsWith(name)) {
+            found = i % count;
+            break;
+        }
+    }
+    m_comboDocType->setCurrentIndex(found);
+}
+
+void CAccountListOfPaymentDlg::SetOwnBank(bool own)
+{
+    m_radioOwnBank->setChecked(own);
+    m_radioOtherBank->setChecked(!own);
+}
+
+void CAccountListOfPaymentDlg::ClearFormTexts()
+{
+    for (QString* text : {&m_strCustomer, &m_strName, &m_strAccount, &m_strDocNumber, &m_strContact})
+        text->clear();
+}
+
+void CAccountListOfPaymentDlg::SetImportField(int column, QString value)
+{
+    switch (column) {
+    case A::Customer:
+        m_strCustomer = value;
+        break;
+    case A::Name:
+        m_strName = value;
+        break;
+    case A::Account:
+        m_strAccount = value;
+        break;
+    case A::DocType:
+        SelectDocTypeName(A::DocTypeName(value));
+        break;
+    case A::DocNumber:
+        m_strDocNumber = value;
+        break;
+    case A::Contact:
+        m_strContact = value;
+        break;
+    case A::OwnBank:
+        SetOwnBank(value == QLatin1String("1"));
+        break;
+    default:
+        break;
+    }
+    if (!m_bulkImport)
+        RefreshForm();
+}
+
+void CAccountListOfPaymentDlg::SetHostDialog(CBaseDialog* host)
+{
+    m_pHostDialog = host;
+}
+
+bool CAccountListOfPaymentDlg::ValidateForm(int, int)
+{
+    if (!ReadForm())
+        return false;
+    A::FormTexts form{m_strCustomer, m_strName, m_strAccount, m_strContact, m_strDocNumber,
+                      m_radioOtherBank->isChecked()};
+    const A::FormCheck check = A::CheckForm(form);
+    m_strCustomer = form.customer;
+    m_strName = form.name;
+    m_strDocNumber = form.docNumber;
+    RefreshForm();
+    if (check.message.isEmpty())
+        return true;
+    QWidget* const fields[] = {nullptr,         m_editCustomer, m_editName,    m_editAccount,
+                               m_comboDocType,  m_editDocNumber, m_editContact, m_radioOtherBank};
+    Refuse(check.message, fields[check.field]);
+    return false;
+}
+
+QStringList CAccountListOfPaymentDlg::FormRow(const QString& oldOwnBank) const
+{
+    QStringList row(A::ColumnCount);
+    row[A::Customer] = qf::TrimSpaces(m_strCustomer);
+    row[A::Name] = qf::TrimSpaces(m_strName);
+    row[A::Account] = qf::TrimSpaces(m_strAccount);
+    row[A::DocType] = m_comboDocType->currentIndex() < 0 ? QString() : m_comboDocType->currentText();
+    row[A::DocNumber] = qf::TrimSpaces(m_strDocNumber);
+    row[A::Contact] = m_strContact;
+    row[A::OwnBank] = m_radioOwnBank->isChecked() ? A::OwnBankText()
+        : m_radioOtherBank->isChecked()          ? A::OtherBankText()
+                                                 : oldOwnBank;
+    return row;
+}
+
+void CAccountListOfPaymentDlg::FormToRow(int row)
+{
+    ReadForm();
+    const QStringList texts = FormRow(m_list->GetItemText(row, A::OwnBank));
+    for (int c = A::Customer; c <= A::OwnBank; ++c)
+        m_list->SetItemText(row, c, texts.at(c));
+    m_strCustomer.clear();
+    m_strName.clear();
+    m_strDocNumber.clear();
+}
+
+void CAccountListOfPaymentDlg::OnSelectionChanged()
+{
+    if (m_adding)
+        return;
+    ResetForm(0);
+    SetEnabled({m_btnModify, m_btnDelete, m_btnExportExcel}, true);
+    if (const int row = m_list->GetFirstSelected(); row >= 0) {
+        m_strCustomer = m_list->GetItemText(row, A::Customer);
+        m_strName = m_list->GetItemText(row, A::Name);
+        m_strAccount = m_list->GetItemText(row, A::Account);
+        SelectDocTypeName(m_list->GetItemText(row, A::DocType));
+        m_strDocNumber = m_list->GetItemText(row, A::DocNumber);
+        m_strContact = m_list->GetItemText(row, A::Contact);
+        SetOwnBank(m_list->GetItemText(row, A::OwnBank) == A::OwnBankText());
+    }
+    RefreshForm();
+    m_groupForm->update();
+}
+
+// ---- buttons ----
+
+void CAccountListOfPaymentDlg::OnNew()
+{
+    LockForm();
+    SetEnabled(EntryControls(), true);
+    SetEnabled({m_btnOk, m_btnCancel}, true);
+    m_strCustomer.clear();
+    m_strName.clear();
+    m_strDocNumber.clear();
+    m_strAccount.clear();
+    m_strContact.clear();
+    m_bEditMode = 0;
+    m_modifiedBeforeEntry = m_bModified;
+    m_bModified = 1;
+    RefreshForm();
+
+    m_adding = true;
+    m_list->ClearSelection();
+    const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+    SelectOnly(row);
+    m_list->setFocus();
+    m_entryOpen = true;
+}
+
+void CAccountListOfPaymentDlg::OnCommit()
+{
+    if (!m_adding && !m_bEditMode)
+        return;
+    if (!ValidateForm(0, 0))
+        return;
+    LockForm();
+    SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnExit}, true);
+    if (m_bEditMode) {
+        const int row = m_list->GetFirstSelected();
+        if (row < 0)
+            return;
+        FormToRow(row);
+    } else {
+        if (m_adding)
+            m_list->DeleteItem(m_list->GetItemCount() - 1);
+        m_adding = false;
+        m_list->ClearSelection();
+        const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+        FormToRow(row);
+        SelectOnly(row);
+    }
+    m_bEditMode = 0;
+    // The list now holds a row that no file has.
+    m_bModified = 1;
+    UpdateRowCount();
+    RefreshForm();
+    m_groupForm->update();
+    m_entryOpen = false;
+}
+
+void CAccountListOfPaymentDlg::OnModify()
+{
+    const int row = m_list->GetFirstSelected();
+    if (row < 0) {
+        Refuse(QStringLiteral("您未选择要修改的记录,请选择记录"));
+        return;
+    }
+    SelectOnly(row);
+    // A row that fails the checks cannot be opened for editing.
+    if (!ValidateForm(0, 0))
+        return;
+    LockForm();
+    SetEnabled(EntryControls(), true);
+    SetEnabled({m_list, m_btnOk, m_btnCancel}, true);
+    m_modifiedBeforeEntry = m_bModified;
+    m_bEditMode = 1;
+    m_bModified = 1;
+    m_list->setFocus();
+}
+
+void CAccountListOfPaymentDlg::OnCancelEntry()
+{
+    const bool wasEditing = m_bEditMode != 0;
+    ResetForm(0);
+    if (wasEditing) {
+        SetEnabled(EntryControls(), true);
+        m_btnModify->setEnabled(true);
+    }
+    if (const int row = m_list->GetFirstSelected(); row >= 0)
+        SelectOnly(row);
+    m_bEditMode = 0;
+    m_bModified = m_modifiedBeforeEntry;
+    if (m_adding) {
+        m_list->DeleteItem(m_list->GetItemCount() - 1);
+        if (m_list->GetItemCount() > 0)
+            SelectOnly(m_list->GetItemCount() - 1);
+    }
+    m_adding = false;
+    m_groupForm->update();
+    m_entryOpen = false;
+}
+
+void CAccountListOfPaymentDlg::OnDelete()
+{
+    if (m_list->GetSelectedCount() == 0) {
+        Refuse(QStringLiteral("请选择需要删除的记录"));
+        return;
+    }
+    if (qf::DeleteSelectedRecords(this, QString(), m_list) <= 0)
+        return;
+    ResetForm(0);
+    m_bModified = 1;
+    UpdateRowCount();
+    RefreshForm();
+    m_groupForm->update();
+}
+
+void CAccountListOfPaymentDlg::OnExit()
+{
+    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), kCaption,
+                                       qf::Prompt::Buttons::OkCancel)
+        == qf::Prompt::Answer::Ok)
+        qf::PostShowPage(106);
+    m_groupForm->update();
+}
+
+// ---- leaving ----
+
+int CAccountListOfPaymentDlg::ConfirmLeave()
+{
+    if (m_bModified
+        && qf::Prompt::instance().message(this, QStringLiteral("信息尚未保存，是否退出该页面?"), kCaption,
+                                          qf::Prompt::Buttons::YesNo)
+            != qf::Prompt::Answer::Yes) {
+        qf::PostPageShown(kPageCode);
+        return -1;
+    }
+    m_bModified = 0;
+    m_list->show();
+    m_list->DeleteAllItems();
+    m_strCustomer.clear();
+    m_strName.clear();
+    m_strDocNumber.clear();
+    m_strRowCount = QStringLiteral("0");
+    m_bEditMode = 0;
+    m_adding = false;
+    m_entryOpen = false;
+    // Leaving the page forgets the file it worked on.
+    m_strFilePath.clear();
+    m_pathChosen = false;
+    RefreshForm();
+    ResetForm(0);
+    return 0;
+}
+
+// ---- text file ----
+
+int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int ask)
+{
+    if (!list)
+        return 0;
+    QString path;
+    if (ask) {
+        path = qf::AskTextSavePath(this, name);
+        if (path.isEmpty())
+            return 0;
+        m_strFilePath = path;
+        m_pathChosen = true;
+    } else {
+        if (name.isEmpty())
+            return 0;
+        path = name;
+        // A name no save dialog gave is never written unasked later.
+        if (name != m_strFilePath)
+            m_pathChosen = false;
+        m_strFilePath = name;
+    }
+
+    const QList<QStringList> rows = list == m_list ? CommittedRows() : QList<QStringList>();
+    QString text = A::FileHeader() + QLatin1String("\r\n");
+    text.reserve((rows.size() + 1) * 96);
+    m_run.Begin(QStringLiteral("正在导出协议签约信息请耐心等待"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        // Cancelled: nothing is written, an earlier file stays as it was.
+        if (!m_run.Step(i, rows.size())) {
+            m_run.Finish();
+            return 0;
+        }
+        text += A::FileLine(rows.at(i));
+        text += QLatin1String("\r\n");
+    }
+    m_run.Finish();
+    if (!qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok)
+        return 0;
+    qf::Prompt::instance().message(this, QStringLiteral("导出文本成功"));
+    return 1;
+}
+
+bool CAccountListOfPaymentDlg::SplitAgreementLine(const QString& line, CBaseDialog* page, int n)
+{
+    if (line.count(QLatin1Char('|')) != n - 1)
+        return false;
+    const QStringList fields = line.split(QLatin1Char('|'));
+    for (int i = 0; i < n; ++i)
+        page->SetImportField(i + 1, fields.at(i));
+    return true;
+}
+
+void CAccountListOfPaymentDlg::AppendImported(CListControl* list, QVector<QStringList>& rows)
+{
+    const int last = list->GetItemCount() - 1;
+    const int first = last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1;
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i][A::Number] = QString::number(first + i);
+    list->Model()->AppendRows(rows);
+    rows.clear();
+}
+
+void CAccountListOfPaymentDlg::ShowNoticeBox(const QString& text)
+{
+    ShowNotice(text);
+    if (g_pNoticeBox)
+        g_pNoticeBox->show();
+}
+
+void CAccountListOfPaymentDlg::ImportOpened()
+{
+    if (!m_importPending)
+        return;
+    m_importPending = false;
+    m_importOpened = true;
+    // Only now that a file is there to read does the list go.
+    m_list->DeleteAllItems();
+    ClearFormTexts();
+    m_adding = false;
+    m_entryOpen = false;
+    m_bEditMode = 0;
+    if (m_dropModifiedOnOpen)
+        m_bModified = 0;
+    RefreshForm();
+}
+
+int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count,
+                                        QString* sum)
+{
+    if (!list)
+        return kNotOpened;
+    if (path.isEmpty())
+        path = qf::Prompt::instance().openFile(this, kTextFilter);
+    if (path.isEmpty())
+        return kNoFileChosen;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kNotOpened;
+    m_strFilePath = path;
+    m_pathChosen = false;
+    m_btnExportTxt->setEnabled(true);
+    ImportOpened();
+
+    QVector<QStringList> rows;
+    int read = 0;
+    int refused = 0;
+    int result = 0;
+    bool cancelled = false;
+    qf::ImportLineReader reader(&file);
+    QString line;
+    m_bulkImport = true;
+    m_run.Begin(QStringLiteral("正在导入协议签约信息请耐心等待"));
+    for (;;) {
+        if (!m_run.Step(file.pos(), file.size())) {
+            cancelled = true;
+            break;
+        }
+        const qf::ImportLineReader::Result next = reader.Next(line);
+        if (next == qf::ImportLineReader::Result::End)
+            break;
+        if (next == qf::ImportLineReader::Result::TooLong) {
+            result = kFormatError;
+            break;
+        }
+        if (line.trimmed().isEmpty() || line == A::FileHeader())
+            continue;
+        if (list->GetItemCount() + rows.size() == A::kTxtImportLimit) {
+            result = kRowLimit;
+            break;
+        }
+        ++read;
+        // Each line starts from an empty form: an empty field stays empty.
+        ClearFormTexts();
+        if (!SplitAgreementLine(line, this, A::kFieldCount)) {
+            result = kFormatError;
+            break;
+        }
+        QStringList row = FormRow(QString());
+        if (const QString message = A::CheckImportedRow(row, read); !message.isEmpty()) {
+            qf::Prompt::instance().message(this, message, kCaption);
+            ++refused;
+            continue;
+        }
+        rows.append(row);
+    }
+    m_bulkImport = false;
+    m_run.Finish();
+    file.close();
+    const int taken = int(rows.size());
+    AppendImported(list, rows);
+    ClearFormTexts();
+    RefreshForm();
+    // Only a list that holds every line of its file counts as saved.
+    if (list == m_list)
+        m_bModified = list->GetItemCount() > 0 && (result < 0 || cancelled || refused > 0) ? 1 : 0;
+
+    if (result == kFormatError) {
+        ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(reader.LineNumber()));
+        return result;
+    }
+    if (result == kRowLimit) {
+        ShowNoticeBox(QStringLiteral("已超过代发工具上限三千条!导入终止!"));
+        return result;
+    }
+    if (amountColumn != 0) {
+        qf::SumListColumn(sum, list, amountColumn, count);
+        qf::Prompt::instance().message(this, ImportSummary(read, taken), kCaption);
+    } else if (count) {
+        *count = QString::number(taken);
+    }
+    return taken;
+}
+
+bool CAccountListOfPaymentDlg::AskBeforeImport()
+{
+    m_dropModifiedOnOpen = false;
+    if (!m_bModified)
+        return true;
+    qf::Prompt& prompt = qf::Prompt::instance();
+    const qf::Prompt::Answer answer = prompt.message(this, QStringLiteral("信息尚未保存，是否导出保存?"), kCaption,
+                                                     qf::Prompt::Buttons::YesNoCancel);
+    if (answer == qf::Prompt::Answer::No) {
+        // The flag goes only once the chosen file is open.
+        m_dropModifiedOnOpen = true;
+        return true;
+    }
+    if (answer == qf::Prompt::Answer::Yes) {
+        // Unasked only to a file chosen in this page's save dialog: a file
+        // remembered from an import would lose the lines it refused.
+        const bool unasked = m_pathChosen && !m_strFilePath.isEmpty();
+        if (ExportTxt(m_list, unasked ? m_strFilePath : A::DefaultFileName(), unasked ? 0 : 1)) {
+            prompt.message(this, QStringLiteral("导出文本成功"), kCaption);
+            m_bModified = 0;
+            return true;
+        }
+        prompt.message(this, QStringLiteral("保存文件失败！"), kCaption);
+    }
+    qf::PostPageShown(kPageCode);
+    return false;
+}
+
+int CAccountListOfPaymentDlg::RunImport(const std::function<int()>& import)
+{
+    if (!AskBeforeImport())
+        return kNoFileChosen;
+    m_importPending = true;
+    m_importOpened = false;
+    const int result = import();
+    m_importPending = false;
+    return result;
+}
+
+void CAccountListOfPaymentDlg::OnImportTxt()
+{
+    QString count;
+    QString sum;
+    RunImport([&] { return ImportTxt(m_list, QString(), A::Account, &count, &sum); });
+    if (!m_importOpened)
+        return;
+    LockForm();
+    ResetForm(0);
+    RefreshForm();
+    m_groupForm->update();
+}
+
+void CAccountListOfPaymentDlg::OnExportTxt()
+{
+    if (CommittedRows().isEmpty()) {
+        Refuse(QStringLiteral("协议签约为空,请先添加协议签约信息后再保存"));
+        return;
+    }
+    if (ExportTxt(m_list, A::DefaultFileName(), 1))
+        m_bModified = 0;
+    else
+        Refuse(QStringLiteral("导出文本文件失败"));
+}
+
+// ---- workbook ----
+
+int CAccountListOfPaymentDlg::ExportWorkbook(const QString& path)
+{
+    const QList<QStringList> rows = CommittedRows();
+    if (rows.isEmpty()) {
+        Refuse(QStringLiteral("代收协议签约管理信息为空,请先添加签约管理信息后再保存"));
+        return 0;
+    }
+    qf::WorkbookWriter writer(A::SheetName());
+    const QStringList& headings = A::ColumnHeadings();
+    for (int c = 1; c < headings.size(); ++c)
+        writer.setText(1, c, headings.at(c));
+    // The box keeps the caption it was last given.
+    m_run.Begin(m_progressDlg.m_strCaption);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        // Cancelled: nothing is saved, an earlier file stays as it was.
+        if (!m_run.Step(i, rows.size())) {
+            m_run.Finish();
+            Refuse(QStringLiteral("导出Excel文件失败"));
+            return 0;
+        }
+        const QStringList cells = A::SheetRow(rows.at(i));
+        for (int c = 0; c < cells.size(); ++c) {
+            if (!cells.at(c).isEmpty())
+                writer.setText(int(i) + 2, c + 1, cells.at(c));
+        }
+    }
+    m_run.Finish();
+    return qf::SaveWorkbookTold(this, writer, path);
+}
+
+void CAccountListOfPaymentDlg::OnExportExcel()
+{
+    const int rows = int(CommittedRows().size());
+    if (rows == 0) {
+        Refuse(QStringLiteral("协议签约信息为空,请先添加协议签约信息后再保存"));
+        return;
+    }
+    if (rows > A::kWorkbookSaveLimit) {
+        Refuse(QStringLiteral("数据数量已超过协议签约文件保存上限五千条!"));
+        return;
+    }
+    const QString path = qf::AskWorkbookSavePath(this, A::DefaultFileName() + QStringLiteral(".xlsx"));
+    if (path.isEmpty() || !qf::ConfirmWorkbookReplace(this, path))
+        return;
+    if (ExportWorkbook(path))
+        m_bModified = 0;
+}
+
+int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* list, QString* count, QString* sum)
+{
+    if (!page || !list)
+        return -1;
+    qf::Prompt& prompt = qf::Prompt::instance();
+    const QString path = prompt.openFile(page, kWorkbookOpenFilter);
+    if (path.isEmpty())
+        return -1;
+    qf::WorkbookReader reader;
+    if (!reader.open(path))
+        return -1;
+    const qf::WorkbookRange range = reader.usedRange();
+    if (range.columnCount > list->GetColumnCount()) {
+        prompt.message(page, QStringLiteral("excel文件格式与列表格式不匹配"));
+        return -1;
+    }
+    ImportOpened();
+
+    // The first used row is the heading; sheet column c is field c.
+    QVector<QStringList> rows;
+    int read = 0;
+    int refused = 0;
+    bool stopped = false;
+    QStringList texts;
+    m_bulkImport = true;
+    for (int r = range.firstRow + 1; r <= range.lastRow() && !stopped; ++r) {
+        texts.clear();
+        bool filled = false;
+        bool numberRefused = false;
+        for (int c = 1; c <= range.lastColumn(); ++c) {
+            const qf::WorkbookCell cell = reader.cell(r, c);
+            const qf::SheetCellText text = qf::SheetCellToText(cell, A::SheetColumnKind(c));
+            if (text.outcome == qf::SheetCellText::Outcome::StopImport) {
+                stopped = true;
+                break;
+            }
+            numberRefused = numberRefused || text.outcome == qf::SheetCellText::Outcome::RefuseRecord;
+            filled = filled || cell.kind != qf::CellKind::Empty;
+            texts << text.text;
+        }
+        if (stopped || !filled)
+            continue;
+        ++read;
+        if (numberRefused) {
+            prompt.message(page, qf::SheetCellFormatMessage());
+            ++refused;
+            continue;
+        }
+        ClearFormTexts();
+        // Every field, an empty one too, so no field keeps the row before's value.
+        for (int c = A::Customer; c <= A::OwnBank; ++c)
+            SetImportField(c, texts.value(c - 1));
+        QStringList row = FormRow(QString());
+        if (const QString message = A::CheckImportedRow(row, read); !message.isEmpty()) {
+            prompt.message(page, message, kCaption);
+            ++refused;
+            continue;
+        }
+        rows.append(row);
+    }
+    m_bulkImport = false;
+    const int taken = int(rows.size());
+    AppendImported(list, rows);
+    RefreshForm();
+    if (list == m_list)
+        m_bModified = list->GetItemCount() > 0 && (stopped || refused > 0) ? 1 : 0;
+    if (stopped) {
+        // The rows read before the cell stay.
+        prompt.message(page, qf::SheetCellFormatMessage());
+        return -1;
+    }
+    if (list->GetItemCount() > 0)
+        list->SetItemSelected(0, true);
+    list->setFocus();
+    qf::SumListColumn(sum, list, A::Account, count);
+    prompt.message(page, ImportSummary(read, taken), kCaption);
+    return taken;
+}
+
+void CAccountListOfPaymentDlg::OnImportExcel()
+{
+    QString count;
+    QString sum;
+    RunImport([&] { return ImportWorkbook(this, m_list, &count, &sum); });
+    if (!m_importOpened)
+        return;
+    LockForm();
+    SetEnabled({m_btnNew, m_btnImportTxt, m_btnImportExcel, m_btnModify, m_btnDelete, m_btnExit, m_list}, true);
+    RefreshForm();
+}
+
+// ---- look ----
+
+void CAccountListOfPaymentDlg::showEvent(QShowEvent* event)
+{
+    CBaseDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // The list lives only while the page is shown: it starts empty.
+    LockForm();
+    m_list->DeleteAllItems();
+    m_adding = false;
+    m_entryOpen = false;
+    m_bEditMode = 0;
+    m_bModified = 0;
+    SetEnabled({m_btnNew, m_btnExit, m_list}, true);
+    UpdateRowCount();
+    RefreshForm();
+    if (parentWidget() && !isWindow())
+        setGeometry(parentWidget()->rect());
+    qf::LayoutRosterPage(this, m_staticBreadcrumb, m_groupForm, m_list);
+}
+
+void CAccountListOfPaymentDlg::hideEvent(QHideEvent* event)
+{
+    LockForm();
+    m_bChooseMode = 0;
+    CBaseDialog::hideEvent(event);
+}
+
+void CAccountListOfPaymentDlg::resizeEvent(QResizeEvent* event)
+{
+    CBaseDialog::resizeEvent(event);
+    qf::LayoutRosterPage(this, m_staticBreadcrumb, m_groupForm, m_list);
+}
+
+void CAccountListOfPaymentDlg::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), qf::SelfPaint::kPageBackground);
+}
+
+bool CAccountListOfPaymentDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && (m_bEditMode || m_entryOpen)
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        return true;
+    return CBaseDialog::eventFilter(watched, event);
+}

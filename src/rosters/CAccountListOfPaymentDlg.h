@@ -1,0 +1,151 @@
+#pragma once
+
+#include "framework/CBaseDialog.h"
+#include "framework/CProgressDlg.h"
+#include "framework/ProgressRun.h"
+#include "platform/ManualResetEvent.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class CAmountEdit;
+class CListControl;
+class CMyEdit;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+// "代收协议签约管理": the payers who sign a collection agreement, keyed in
+// through the form above list 1392 or imported, and exported as the bank's
+// '|' text file or as a workbook. The list lives only while the page is
+// shown. m_bModified means rows not yet exported, or an entry open.
+class CAccountListOfPaymentDlg : public CBaseDialog {
+    Q_OBJECT
+public:
+    // ImportTxt results besides the rows taken.
+    static constexpr int kNoFileChosen = -1;
+    static constexpr int kNotOpened = -2;
+    static constexpr int kFormatError = -4;
+    static constexpr int kRowLimit = -5;
+
+    explicit CAccountListOfPaymentDlg(QWidget* parent = nullptr);
+
+    // The page interface.
+    void ResetForm(int clearModified) override;
+    int ConfirmLeave() override;
+    bool ValidateForm(int line, int fromImport) override;
+    void FormToRow(int row) override;
+    void SetImportField(int column, QString value) override;
+    void SetHostDialog(CBaseDialog* host) override;
+    int ExportTxt(CListControl* list, QString name, int ask) override;
+    int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;
+
+    // Hands the fields of a line to the page's SetImportField, numbered from
+    // 1, an empty one too. False when the line has not exactly n - 1 '|'.
+    static bool SplitAgreementLine(const QString& line, CBaseDialog* page, int n);
+    // The workbook of the list's rows; 1 written, 0 not.
+    int ExportWorkbook(const QString& path);
+    // Asks for a workbook and reads it into the list: the rows taken, or -1.
+    int ImportWorkbook(CBaseDialog* page, CListControl* list, QString* count, QString* sum);
+
+    // The rows of the list without the placeholder of an open 新增.
+    QList<QStringList> CommittedRows() const;
+    bool Adding() const { return m_adding; }
+    bool EntryOpen() const { return m_entryOpen; }
+
+    CBaseDialog* m_pHostDialog = nullptr;
+    QString m_strFilePath; // the text file last imported or exported
+
+    // Form strings.
+    QString m_strCustomer;  // 1408
+    QString m_strName;      // 1411
+    QString m_strAccount;   // 1410
+    QString m_strDocNumber; // 1409
+    QString m_strContact;   // 1412
+    QString m_strRowCount;  // 1330 (hidden)
+
+    QLabel* m_staticBreadcrumb = nullptr; // 1426
+    QGroupBox* m_groupForm = nullptr;     // 1427
+    CListControl* m_list = nullptr;       // 1392
+    CMyEdit* m_editCustomer = nullptr;    // 1408
+    CMyEdit* m_editName = nullptr;        // 1411
+    CAmountEdit* m_editAccount = nullptr; // 1410
+    QComboBox* m_comboDocType = nullptr;  // 1544
+    CMyEdit* m_editDocNumber = nullptr;   // 1409
+    CAmountEdit* m_editContact = nullptr; // 1412
+    QRadioButton* m_radioOwnBank = nullptr;   // 1023 " 是"
+    QRadioButton* m_radioOtherBank = nullptr; // 1024 " 否"
+    QLabel* m_staticRowCount = nullptr;       // 1330
+    QPushButton* m_btnNew = nullptr;          // 1333
+    QPushButton* m_btnOk = nullptr;           // 1334
+    QPushButton* m_btnModify = nullptr;       // 1335
+    QPushButton* m_btnCancel = nullptr;       // 1336
+    QPushButton* m_btnDelete = nullptr;       // 1337
+    QPushButton* m_btnExit = nullptr;         // 1338
+    QPushButton* m_btnImportTxt = nullptr;    // 1552
+    QPushButton* m_btnExportTxt = nullptr;    // 1553
+    QPushButton* m_btnImportExcel = nullptr;  // 1339
+    QPushButton* m_btnExportExcel = nullptr;  // 1340
+
+    qf::ManualResetEvent m_hCancelEvent{false};
+    CProgressDlg m_progressDlg;
+
+public slots:
+    void OnNew();
+    void OnCommit();
+    void OnModify();
+    void OnCancelEntry();
+    void OnDelete();
+    void OnExit();
+    void OnImportTxt();
+    void OnExportTxt();
+    void OnImportExcel();
+    void OnExportExcel();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void LockForm();
+    void SetEnabled(const QList<QWidget*>& controls, bool on);
+    QList<QWidget*> EntryControls() const;
+    void OnSelectionChanged();
+    void SelectOnly(int row);
+    void SelectDocTypeName(const QString& name);
+    void SetOwnBank(bool own);
+    void ClearFormTexts();
+    // The list row the form makes, columns 1 to 7 (column 0 empty); `old`
+    // gives column 7 when neither radio is checked.
+    QStringList FormRow(const QString& oldOwnBank) const;
+    // The unsaved-data question before an import; false stops the import.
+    bool AskBeforeImport();
+    // Runs an import command: the question, then the import, which calls
+    // back once its file is open, so the list is emptied only then.
+    int RunImport(const std::function<int()>& import);
+    void ImportOpened();
+    // Appends imported rows numbered on from the list's last row.
+    void AppendImported(CListControl* list, QVector<QStringList>& rows);
+    void ShowNoticeBox(const QString& text);
+    void Refuse(const QString& message, QWidget* focus = nullptr);
+    void UpdateRowCount();
+
+    bool m_adding = false;      // a placeholder row awaits 确定 or 取消
+    bool m_entryOpen = false;   // 新增 until 确定 or 取消
+    int m_modifiedBeforeEntry = 0;
+    bool m_pathChosen = false;  // m_strFilePath came from this page's save dialog
+    bool m_importPending = false;
+    bool m_dropModifiedOnOpen = false;
+    bool m_importOpened = false;
+    bool m_bulkImport = false;  // fields go into the strings only, not the controls
+    ProgressRun m_run{m_progressDlg, m_hCancelEvent};
+};

@@ -1,0 +1,48 @@
+// Workbook cells as the page imports read them, by the kind of column.
+#include "framework/PageWorkbook.h"
+
+#include "common/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qf::CellKind;
+using qf::SheetColumn;
+using Outcome = qf::SheetCellText::Outcome;
+
+TEST(SheetCellToText, ByColumnKind)
+{
+    struct Case {
+        qf::WorkbookCell cell;
+        SheetColumn column;
+        Outcome outcome;
+        QString text;
+    };
+    const qf::WorkbookCell number{CellKind::Number, {}, 1234567};
+    const qf::WorkbookCell fraction{CellKind::Number, {}, 12.5};
+    const qf::WorkbookCell one{CellKind::Number, {}, 1};
+    const qf::WorkbookCell text{CellKind::Text, QStringLiteral("6222020200000000001"), 0};
+    const qf::WorkbookCell date{CellKind::DateTime, {}, 45366};
+    const qf::WorkbookCell truth{CellKind::Boolean, {}, 1};
+    const QList<Case> cases{
+        {number, SheetColumn::Text, Outcome::Taken, "1234567.00"},
+        {number, SheetColumn::WholeText, Outcome::Taken, "1234567"},
+        {fraction, SheetColumn::Amount, Outcome::Taken, "12.50"},
+        {qf::WorkbookCell{CellKind::Number, {}, 2.675}, SheetColumn::Amount, Outcome::Taken, "2.675"},
+        {one, SheetColumn::Code, Outcome::Taken, "1"},
+        {fraction, SheetColumn::Code, Outcome::RefuseRecord, ""},
+        {number, SheetColumn::Digits, Outcome::RefuseRecord, ""},
+        {text, SheetColumn::Digits, Outcome::Taken, "6222020200000000001"},
+        {qf::WorkbookCell{}, SheetColumn::Digits, Outcome::Taken, ""},
+        {date, SheetColumn::Text, Outcome::StopImport, ""},
+        {truth, SheetColumn::Code, Outcome::StopImport, ""},
+    };
+    for (const Case& c : cases) {
+        const qf::SheetCellText got = qf::SheetCellToText(c.cell, c.column);
+        EXPECT_EQ(got.outcome, c.outcome) << c.text.toStdString();
+        EXPECT_EQ(got.text, c.text);
+    }
+}
+
+} // namespace

@@ -1,0 +1,611 @@
+// The collection-agreement page driven through its controls: the form's
+// checks, the text file and the workbook, the unsaved-rows flag.
+#include "rosters/CAccountListOfPaymentDlg.h"
+
+#include "common/PageControls.h"
+#include "common/ProgressControls.h"
+#include "common/TestSupport.h"
+#include "framework/CListControl.h"
+#include "framework/CMyMessageBox.h"
+#include "framework/ShellLink.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompt.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookWriter.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <memory>
+#include <variant>
+
+namespace {
+
+using Answer = qf::Prompt::Answer;
+using qf::test::ClickControl;
+using qf::test::FindControl;
+
+const QString kHeader = QStringLiteral("个人客户编号|个人客户姓名|缴费账号|证件类型|证件号码|联系方式|付方账号是否澜屿银行");
+
+// Stands in for the top view: the page codes the page posts to it.
+class TopViewRecorder : public QObject {
+public:
+    QList<long long> shown;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == WM_PAGE_SHOWN)
+            shown << static_cast<PageMessageEvent*>(e)->lParam();
+        return QObject::event(e);
+    }
+};
+
+// A cell of a workbook made for a test: a text, a number or a date.
+struct Date {};
+using Cell = std::variant<QString, double, Date>;
+struct PlacedCell {
+    int row; // 0-based, as the writer counts
+    int column;
+    Cell value;
+};
+
+// Writes cells of every kind, which the program's own writer (text only) cannot.
+void MakeWorkbook(const QString& path, const QList<PlacedCell>& cells)
+{
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "TestSheet");
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    for (const PlacedCell& cell : cells) {
+        const auto row = lxw_row_t(cell.row);
+        const auto column = lxw_col_t(cell.column);
+        if (const auto* text = std::get_if<QString>(&cell.value)) {
+            worksheet_write_string(sheet, row, column, text->toUtf8().constData(), nullptr);
+        } else if (const auto* number = std::get_if<double>(&cell.value)) {
+            worksheet_write_number(sheet, row, column, *number, nullptr);
+        } else {
+            lxw_datetime when = {2024, 3, 15, 0, 0, 0};
+            worksheet_write_datetime(sheet, row, column, &when, dateFormat);
+        }
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+// One row of sheet texts from column A.
+QList<PlacedCell> TextRow(int row, const QStringList& texts)
+{
+    QList<PlacedCell> cells;
+    for (int c = 0; c < texts.size(); ++c) {
+        if (!texts.at(c).isEmpty())
+            cells.append({row, c, texts.at(c)});
+    }
+    return cells;
+}
+
+class CollectionAgreementPage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qf::Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
+        qf::RegisterShellViews(nullptr, &topView, nullptr);
+        page = std::make_unique<CAccountListOfPaymentDlg>();
+        page->show();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        qf::RegisterShellViews(nullptr, nullptr, nullptr);
+        qf::Clock::reset();
+    }
+
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    void WriteGbk(const QString& path, const QString& text) const
+    {
+        qf::test::WriteBytes(path, qf::AnsiCodec::encode(text));
+    }
+    void Click(int id) const { ClickControl(page.get(), id); }
+    void SetText(int id, const QString& text) const { FindControl<QLineEdit>(page.get(), id)->setText(text); }
+    CListControl* List() const { return page->m_list; }
+    int Rows() const { return List()->GetItemCount(); }
+    QStringList Row(int row) const { return List()->Model()->RowTexts(row); }
+    QList<long long> Posted()
+    {
+        QCoreApplication::sendPostedEvents(&topView);
+        return std::exchange(topView.shown, {});
+    }
+
+    // 新增, the form filled, then 确定 (the radios as they stand).
+    void Key(const QString& customer, const QString& name, const QString& account, int type, const QString& doc,
+             const QString& contact)
+    {
+        Click(1333);
+        SetText(1408, customer);
+        SetText(1411, name);
+        SetText(1410, account);
+        FindControl<QComboBox>(page.get(), 1544)->setCurrentIndex(type);
+        SetText(1409, doc);
+        SetText(1412, contact);
+        Click(1334);
+    }
+    // A text file of `count` records.
+    QString ManyLines(int count) const
+    {
+        QString text = kHeader + QStringLiteral("\r\n");
+        for (int i = 1; i <= count; ++i)
+            text += QStringLiteral("C%1|客户%1|6222%1|01|33010%1|138|1\r\n").arg(i);
+        return text;
+    }
+    void ImportText(const QString& text)
+    {
+        const QString path = Path(QStringLiteral("in.txt"));
+        WriteGbk(path, text);
+        prompt->pushFile(path);
+        Click(1552);
+    }
+    void CancelAt(int percent) { qf::test::CancelProgressAt(page->m_progressDlg, percent); }
+
+    QTemporaryDir dir;
+    TopViewRecorder topView;
+    qf::ScopedScriptedPrompt prompt;
+    qf::ScopedNoticeBox notice;
+    std::unique_ptr<CAccountListOfPaymentDlg> page;
+};
+
+TEST_F(CollectionAgreementPage, FormChecksInTheirOrder)
+{
+    struct Case {
+        QString customer, name, account, contact, doc;
+        bool otherBank;
+        QString message;
+    };
+    const QList<Case> cases{
+        {"", "", "", "", "", false, "个人客户编号不能为空"},
+        {"C1", "  ", "", "", "", false, "请输入个人客户姓名"},
+        {"C1", "张三", " ", "", "", false, "缴费账号不能为空"},
+        {"C1", "张三", "62a", "", "", false, "缴费账号请输入数字 "},
+        {"C1", "张三", "622", "13x", "", false, "联系方式请输入数字 "},
+        {"C1", "张三", "622", "", "", false, "证件号码不能为空"},
+        {"C1", "张三", "622", "", "3301", true, "目前暂不支持他行账号代扣业务"},
+        {"C1", "张|三", "622", "", "3301", false, "个人客户姓名不能包含'|'或换行符"},
+        {"C|1", "张三", "622", "", "3301", false, "个人客户编号不能包含'|'或换行符"},
+        {"C1", "张三", "622", "", "33|01", false, "证件号码不能包含'|'或换行符"},
+    };
+    for (const Case& c : cases) {
+        prompt->clear();
+        Click(1333);
+        SetText(1408, c.customer);
+        SetText(1411, c.name);
+        SetText(1410, c.account);
+        SetText(1412, c.contact);
+        SetText(1409, c.doc);
+        FindControl<QRadioButton>(page.get(), c.otherBank ? 1024 : 1023)->setChecked(true);
+        Click(1334);
+        EXPECT_EQ(prompt->messages(), QStringList{c.message}) << c.message.toStdString();
+        EXPECT_EQ(prompt->calls().value(0).caption, QStringLiteral("提示"));
+        EXPECT_TRUE(page->EntryOpen()) << "a refused entry stays open";
+        Click(1336);
+        EXPECT_EQ(Rows(), 0);
+    }
+
+    // Blanks go from the customer number, name, account and document number,
+    // not from the contact; an empty contact is taken.
+    prompt->clear();
+    Key(QStringLiteral(" C7 "), QStringLiteral(" 王五 "), QStringLiteral(" 6222 "), 7, QStringLiteral(" E12 "),
+        QStringLiteral(" 138 "));
+    EXPECT_EQ(prompt->messages(), QStringList());
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Row(0), (QStringList{"1", "C7", "王五", "6222", "外国护照", "E12", " 138 ", "本行"}));
+}
+
+TEST_F(CollectionAgreementPage, ExportsTheTextFileByteForByte)
+{
+    Key("C001", "张三", "6222001", 0, "330101199001011234", "13800000001");
+    Key("C002", "李四", "6222002", 7, "E1234567", "");
+    Key("C003", "王五", "6222003", 12, "X9", "0571");
+    ASSERT_EQ(Rows(), 3);
+
+    const QString chosen = Path(QStringLiteral("a.TXT"));
+    prompt->clear();
+    prompt->pushFile(chosen);
+    Click(1553);
+    ASSERT_EQ(prompt->calls().size(), 2);
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("协议签约批量文件-20240315103005"));
+    EXPECT_EQ(prompt->calls().at(0).filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
+    EXPECT_EQ(prompt->calls().at(1).text, QStringLiteral("导出文本成功"));
+    const QString expected = kHeader + QStringLiteral("\r\n"
+                                                      "C001|张三|6222001|01|330101199001011234|13800000001|1\r\n"
+                                                      "C002|李四|6222002|18|E1234567||1\r\n"
+                                                      "C003|王五|6222003|49|X9|0571|1\r\n");
+    // ".txt" is looked for anywhere in the name, case-sensitively.
+    EXPECT_EQ(qf::test::ReadBytes(chosen + QStringLiteral(".txt")), qf::AnsiCodec::encode(expected));
+    EXPECT_EQ(page->m_bModified, 0);
+
+    prompt->clear();
+    const QString backup = Path(QStringLiteral("a.txt.bak"));
+    prompt->pushFile(backup);
+    Click(1553);
+    EXPECT_EQ(qf::test::ReadBytes(backup), qf::AnsiCodec::encode(expected));
+
+    // Exported: leaving asks nothing and empties the page.
+    prompt->clear();
+    EXPECT_GE(page->ConfirmLeave(), 0);
+    EXPECT_EQ(prompt->messages(), QStringList());
+    EXPECT_EQ(Rows(), 0);
+
+    // Nothing to export.
+    Click(1553);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("协议签约为空,请先添加协议签约信息后再保存")});
+}
+
+TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        int result;
+        QStringList rows; // columns 1 to 7, '|' between
+        QString notice;
+    };
+    const QString a = QStringLiteral("C1|甲|6221|01|D1|138|1");
+    const QString b = QStringLiteral("C2|乙|6222|18|D2||0");
+    const QList<Case> cases{
+        {"header twice, a blank line, LF-only lines", kHeader + "\r\n" + a + "\r\n\r\n" + kHeader + "\n" + b + "\n",
+         2, {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||他行"}, {}},
+        {"an empty field stays empty", a + "\r\nC3|丙||99|D3|139|\r\n", 2,
+         {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|||D3|139|他行"}, {}},
+        {"seventh field", "C4|丁|1|01|D|1|x\r\nC5|戊|1|01|D|1|0\r\nC6|己|1|01|D|1|1\r\n", 3,
+         {"C4|丁|1|公民身份证|D|1|他行", "C5|戊|1|公民身份证|D|1|他行", "C6|己|1|公民身份证|D|1|本行"}, {}},
+        {"five separators", a + "\r\nC2|乙|6222|18|D2|\r\n" + b + "\r\n", -4, {"C1|甲|6221|公民身份证|D1|138|本行"},
+         "第2行文件格式错误,导入失败!"},
+        {"seven separators", kHeader + "\r\n" + a + "|\r\n", -4, {}, "第2行文件格式错误,导入失败!"},
+        {"a line over 1023 bytes", a + "\r\n" + QString(1024, QLatin1Char('1')) + "\r\n", -4,
+         {"C1|甲|6221|公民身份证|D1|138|本行"}, "第2行文件格式错误,导入失败!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("case.txt"));
+        WriteGbk(path, c.text);
+        List()->DeleteAllItems();
+        notice.box()->hide();
+        prompt->clear();
+        QString count;
+        QString sum;
+        EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), c.result);
+        QStringList rows;
+        for (int r = 0; r < Rows(); ++r) {
+            EXPECT_EQ(List()->GetItemText(r, 0), QString::number(r + 1));
+            rows << Row(r).mid(1).join(QLatin1Char('|'));
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(notice.isShown(), !c.notice.isEmpty());
+        if (!c.notice.isEmpty())
+            EXPECT_EQ(notice.text(), c.notice);
+        else
+            EXPECT_EQ(prompt->messages().value(0),
+                      QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(c.rows.size()));
+    }
+}
+
+TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOverlongFields)
+{
+    ImportText(ManyLines(3000));
+    EXPECT_EQ(Rows(), 3000);
+    EXPECT_FALSE(notice.isShown());
+    EXPECT_EQ(page->m_bModified, 0) << "every line taken";
+
+    prompt->clear();
+    QString count;
+    QString sum;
+    const QString path = Path(QStringLiteral("over.txt"));
+    WriteGbk(path, ManyLines(3001));
+    List()->DeleteAllItems();
+    EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), CAccountListOfPaymentDlg::kRowLimit);
+    EXPECT_EQ(Rows(), 3000);
+    EXPECT_TRUE(notice.isShown());
+    EXPECT_EQ(notice.text(), QStringLiteral("已超过代发工具上限三千条!导入终止!"));
+    EXPECT_EQ(page->m_bModified, 1) << "the file was not taken whole";
+
+    // A field longer than its form field refuses its record; the import goes on.
+    prompt->clear();
+    prompt->pushAnswer(Answer::No); // the rows above are not kept
+    ImportText(QString(36, QLatin1Char('C')) + QStringLiteral("|甲|1|01|D|1|1\r\nC2|乙|2|01|D|2|1\r\n"));
+    EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("第1条数据，个人客户编号不能超过35个字节"),
+                                               QStringLiteral("总共导入2条信息\r\n成功导入1条信息")}));
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Row(0).mid(0, 2), (QStringList{"1", "C2"}));
+    EXPECT_EQ(page->m_bModified, 1);
+}
+
+TEST_F(CollectionAgreementPage, CancellingTheProgressBoxWritesNothing)
+{
+    ImportText(ManyLines(3000));
+    ASSERT_EQ(Rows(), 3000);
+    const QString path = Path(QStringLiteral("out.txt"));
+    WriteGbk(path, QStringLiteral("earlier\r\n"));
+    const QByteArray earlier = qf::test::ReadBytes(path);
+    Key("C9", "丁", "6229", 0, "D9", ""); // unsaved again
+    CancelAt(40);
+
+    prompt->clear();
+    prompt->pushFile(path);
+    prompt->pushAnswer(Answer::Yes);
+    Click(1553);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("是否取消任务？"), QStringLiteral("导出文本文件失败")}));
+    EXPECT_EQ(qf::test::ReadBytes(path), earlier);
+    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_FALSE(page->m_progressDlg.isVisible());
+
+    prompt->clear();
+    prompt->pushFile(path);
+    prompt->pushAnswer(Answer::No);
+    Click(1553);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("是否取消任务？"), QStringLiteral("导出文本成功")}));
+    EXPECT_EQ(qf::test::ReadBytes(path).count("\r\n"), 3002);
+    EXPECT_EQ(page->m_bModified, 0);
+
+    // The workbook export the same way.
+    const QString book = Path(QStringLiteral("out.xlsx"));
+    Key("C10", "戊", "62210", 0, "D10", "");
+    prompt->clear();
+    prompt->pushFile(book);
+    prompt->pushAnswer(Answer::Yes); // 你确定要保存到文件
+    prompt->pushAnswer(Answer::Yes); // 是否取消任务？
+    Click(1340);
+    EXPECT_EQ(prompt->messages().mid(1),
+              (QStringList{QStringLiteral("是否取消任务？"), QStringLiteral("导出Excel文件失败")}));
+    EXPECT_FALSE(QFile::exists(book));
+    EXPECT_EQ(page->m_bModified, 1);
+}
+
+TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
+{
+    // 新增 then 取消 puts the flag back as it was.
+    Click(1333);
+    EXPECT_EQ(page->m_bModified, 1);
+    Click(1336);
+    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_EQ(Rows(), 0);
+
+    Key("C1", "甲", "6221", 0, "D1", "");
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(page->m_bModified, 1);
+    Click(1333);
+    Click(1336);
+    EXPECT_EQ(page->m_bModified, 1) << "取消 keeps the unsaved row's flag";
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_TRUE(List()->GetSelectedRows().contains(0));
+
+    // Leaving: No stays and tells the top view; Yes empties.
+    prompt->clear();
+    Posted();
+    prompt->pushAnswer(Answer::No);
+    EXPECT_LT(page->ConfirmLeave(), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+    EXPECT_EQ(Posted(), QList<long long>{111});
+    EXPECT_EQ(Rows(), 1);
+
+    // 导入TXT: Cancel stays with the list as it was.
+    prompt->clear();
+    prompt->pushAnswer(Answer::Cancel);
+    Click(1552);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+    EXPECT_EQ(Posted(), QList<long long>{111});
+    EXPECT_EQ(Rows(), 1);
+
+    // No, then a cancelled open dialog: the list and the flag stay.
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    Click(1552);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(page->m_bModified, 1);
+    prompt->pushAnswer(Answer::No);
+    Click(1339);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(page->m_bModified, 1);
+
+    // An import that refused a line remembers its file but leaves the rows
+    // unsaved; the save that the next import offers still asks for a file,
+    // so the source keeps the line it refused.
+    const QString source = Path(QStringLiteral("source.txt"));
+    const QByteArray sourceBytes = qf::AnsiCodec::encode(QStringLiteral("C2|乙|6222|01|D2||1\r\nC3|丙|6223|01|D3||0|\r\n"));
+    qf::test::WriteBytes(source, sourceBytes);
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    prompt->pushFile(source);
+    Click(1552);
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(List()->GetItemText(0, 1), QStringLiteral("C2"));
+    EXPECT_EQ(page->m_bModified, 1);
+
+    const QString saved = Path(QStringLiteral("saved.txt"));
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushFile(saved);
+    Click(1552); // then the open dialog is cancelled
+    ASSERT_EQ(prompt->calls().size(), 5);
+    EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("导出文本成功"), QStringLiteral("导出文本成功")}));
+    EXPECT_EQ(prompt->calls().at(4).kind, qf::ScriptedPrompt::Kind::OpenFile);
+    EXPECT_EQ(qf::test::ReadBytes(saved),
+              qf::AnsiCodec::encode(kHeader + QStringLiteral("\r\nC2|乙|6222|01|D2||1\r\n")));
+    EXPECT_EQ(qf::test::ReadBytes(source), sourceBytes);
+    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_EQ(Rows(), 1);
+
+    // Rows again unsaved: now the chosen file is written without a dialog.
+    Key("C4", "丁", "6224", 0, "D4", "");
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    Click(1552);
+    EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::Message);
+    EXPECT_EQ(qf::test::ReadBytes(saved).count("\r\n"), 3);
+
+    Key("C5", "戊", "6225", 0, "D5", "");
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_GE(page->ConfirmLeave(), 0);
+    EXPECT_EQ(Rows(), 0);
+}
+
+TEST_F(CollectionAgreementPage, ModifyAndDeleteWorkOnTheSelectedRow)
+{
+    ImportText(QStringLiteral("C1|甲|6221|01|D1||0\r\nC2|乙|6222|18|D2||1\r\nC3|丙|6223|01|D3||1\r\n"));
+    ASSERT_EQ(Rows(), 3);
+
+    // An imported 他行 row cannot be opened for editing.
+    List()->ClearSelection();
+    List()->SetItemSelected(0, true);
+    EXPECT_EQ(FindControl<QLineEdit>(page.get(), 1408)->text(), QStringLiteral("C1"));
+    EXPECT_TRUE(FindControl<QRadioButton>(page.get(), 1024)->isChecked());
+    prompt->clear();
+    Click(1335);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("目前暂不支持他行账号代扣业务")});
+    EXPECT_FALSE(FindControl<QPushButton>(page.get(), 1334)->isEnabled());
+
+    // 修改 then 确定 replaces the row in place.
+    List()->ClearSelection();
+    List()->SetItemSelected(1, true);
+    EXPECT_EQ(FindControl<QComboBox>(page.get(), 1544)->currentText(), QStringLiteral("外国护照"));
+    Click(1335);
+    SetText(1411, QStringLiteral("乙二"));
+    Click(1334);
+    ASSERT_EQ(Rows(), 3);
+    EXPECT_EQ(Row(1), (QStringList{"2", "C2", "乙二", "6222", "外国护照", "D2", "", "本行"}));
+    EXPECT_EQ(page->m_bModified, 1);
+
+    // 删除 asks, then renumbers the rows that stay.
+    List()->ClearSelection();
+    List()->SetItemSelected(0, true);
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    Click(1337);
+    EXPECT_EQ(Rows(), 3);
+    prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(prompt->messages(), (QStringList(2, QStringLiteral("确认删除选中的信息？"))));
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Row(0).mid(0, 2), (QStringList{"1", "C2"}));
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{"2", "C3"}));
+}
+
+TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
+{
+    Key("C001", "张三", "6222001", 0, "330101199001011234", "13800000001");
+    Key("C002", "李四", "6222002", 7, "E1234567", "");
+    const QList<QStringList> before{Row(0), Row(1)};
+
+    prompt->clear();
+    prompt->pushFile(Path(QStringLiteral("book")));
+    prompt->pushAnswer(Answer::Yes);
+    Click(1340);
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("协议签约批量文件-20240315103005.xlsx"));
+    EXPECT_EQ(prompt->calls().at(0).defaultExtension, QStringLiteral("xlsx"));
+    const QString book = Path(QStringLiteral("book.xlsx"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: %1").arg(book),
+                                               QStringLiteral("保存 book.xlsx 成功")}));
+    EXPECT_EQ(page->m_bModified, 0);
+    qf::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(book));
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("TestSheet"));
+    EXPECT_EQ(reader.cell(1, 7).text, QStringLiteral("付方账号是否澜屿银行"));
+    EXPECT_EQ(reader.cell(3, 4).text, QStringLiteral("18"));
+    EXPECT_EQ(reader.cell(3, 7).text, QStringLiteral("1"));
+
+    // The overwrite question: No keeps the file, and nothing is written.
+    const QByteArray first = qf::test::ReadBytes(book);
+    Key("C003", "王五", "6222003", 0, "D3", "");
+    prompt->clear();
+    prompt->pushFile(book);
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::No);
+    Click(1340);
+    EXPECT_EQ(prompt->messages().value(1),
+              QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(book));
+    EXPECT_EQ(qf::test::ReadBytes(book), first);
+    EXPECT_EQ(page->m_bModified, 1);
+
+    // Read back: the same rows.
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    prompt->pushFile(book);
+    Click(1339);
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Row(0), before.at(0));
+    EXPECT_EQ(Row(1), before.at(1));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
+    EXPECT_EQ(page->m_bModified, 0);
+
+    // 5000 rows go into a workbook, 5001 do not.
+    QVector<QStringList> many;
+    for (int i = 1; i <= 5000; ++i)
+        many.append({QString::number(i), QStringLiteral("C%1").arg(i), QStringLiteral("客户"), QStringLiteral("6222"),
+                     QStringLiteral("公民身份证"), QStringLiteral("D"), QString(), QStringLiteral("本行")});
+    List()->DeleteAllItems();
+    List()->Model()->AppendRows(many);
+    const QString big = Path(QStringLiteral("big.xlsx"));
+    prompt->clear();
+    prompt->pushFile(big);
+    prompt->pushAnswer(Answer::Yes);
+    Click(1340);
+    ASSERT_TRUE(reader.open(big));
+    EXPECT_EQ(reader.usedRange().rowCount, 5001);
+    Key("C5001", "甲", "1", 0, "D", "");
+    prompt->clear();
+    Click(1340);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据数量已超过协议签约文件保存上限五千条!")});
+}
+
+TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
+{
+    const QStringList header = kHeader.split(QLatin1Char('|'));
+    const QString wide = Path(QStringLiteral("wide.xlsx"));
+    MakeWorkbook(wide, TextRow(0, header + QStringList{"x", "y"}) + TextRow(1, {"C1", "甲", "1", "01", "D", "", "1"}));
+    Key("K1", "甲", "1", 0, "D", "");
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    prompt->pushFile(wide);
+    Click(1339);
+    EXPECT_EQ(prompt->messages().mid(1), QStringList{QStringLiteral("excel文件格式与列表格式不匹配")});
+    EXPECT_EQ(Rows(), 1) << "a workbook that cannot be read leaves the list";
+    EXPECT_EQ(page->m_bModified, 1);
+
+    // Two good rows, a numeric account (refused), a numeric 1 in column 7, an
+    // empty row, a row with only a contact, then a date: the rows before stay.
+    const QString kinds = Path(QStringLiteral("kinds.xlsx"));
+    QList<PlacedCell> cells = TextRow(0, header);
+    cells += TextRow(1, {"C1", "甲", "6221", "01", "D1", "138", "1"});
+    cells += TextRow(2, {"C2", "乙", "6222", "18", "D2", "", "0"});
+    cells += TextRow(3, {"C3", "丙", "", "01", "D3", "", "1"});
+    cells.append({3, 2, 6222003.0});
+    cells += TextRow(4, {"C4", "", "6224", "", "D4", "", ""});
+    cells.append({4, 3, 1.0});
+    cells.append({4, 6, 1.0});
+    cells.append({4, 1, 12.0});
+    cells += TextRow(6, {"", "", "", "", "", "139", ""});
+    cells += TextRow(7, {"C8", "庚", "6228", "01", "D8", "", "1"});
+    cells.append({7, 4, Date{}});
+    MakeWorkbook(kinds, cells);
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    prompt->pushFile(kinds);
+    Click(1339);
+    EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("excel格式错误，请将单元格设置成文本格式")}));
+    QStringList rows;
+    for (int r = 0; r < Rows(); ++r)
+        rows << Row(r).join(QLatin1Char('|'));
+    EXPECT_EQ(rows, (QStringList{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||他行",
+                                 "3|C4|12|6224||D4||本行", "4||||||139|他行"}));
+    EXPECT_EQ(page->m_bModified, 1);
+}
+
+} // namespace
