@@ -5,14 +5,7 @@
 
 // The bill pages, until their own screens are built.
 
-class CBatchTicketDlg : public CStandInPage {
-public:
-    explicit CBatchTicketDlg(QWidget* parent = nullptr)
-        : CStandInPage(402, 114, LeaveQuestion::SaveFirst, QStringLiteral("批量导入票据"), parent)
-    {
-        setObjectName(QStringLiteral("CBatchTicketDlg"));
-    }
-};
+#include "bills/CBatchTicketDlg.h"
 
 class CBatchDigitalTicketDlg : public CStandInPage {
 public:

@@ -521,8 +521,12 @@ QString BatchPageCore::TxtFileText(const QList<QStringList>& rows, bool* cancell
 {
     QString text;
     text.reserve((rows.size() + 1) * 80);
-    text += Table().txtHeader;
-    text += QLatin1String("\r\n");
+    if (!Table().txtHeader.isEmpty()) {
+        text += Table().txtHeader;
+        text += QLatin1String("\r\n");
+    }
+    if (cancelled)
+        StartProgress(true);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (cancelled && !GoOn(i, rows.size())) {
             *cancelled = true;
@@ -562,22 +566,31 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     } else {
         return 0;
     }
+    if (Table().preSaveCheckOnEverySave) {
+        if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
+            Notice(notice);
+            return 0;
+        }
+    }
     // Built in memory first: a cancelled export leaves any earlier file as it was.
     bool cancelled = false;
     const QString text = TxtFileText(rows, &cancelled);
+    // The box shows the lines being built, not the file being written.
+    EndProgress();
     if (cancelled || !FileSaver::save(path, AnsiCodec::encode(text)).ok)
         return 0;
-    ShowMessage(QStringLiteral("导出文本成功"), QString());
+    if (Table().exportTellsSuccess)
+        ShowMessage(QStringLiteral("导出文本成功"), QString());
     return 1;
 }
 
-bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText)
+bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited)
 {
     if (rows == 0) {
         ShowMessage(emptyText, kCaption);
         return false;
     }
-    if (rows > Table().recordLimit) {
+    if (limited && rows > Table().recordLimit) {
         ShowMessage(Table().saveLimitText, kCaption);
         return false;
     }
@@ -603,7 +616,7 @@ QString BatchPageCore::AskSavePath(const QString& proposedName, const QString& f
 int BatchPageCore::SaveAsTxt()
 {
     const QList<QStringList> rows = VisibleRows();
-    if (!RowsFitSave(int(rows.size()), Table().emptySaveAsTxtText))
+    if (!RowsFitSave(int(rows.size()), Table().emptySaveAsTxtText, Table().saveAsTxtLimited))
         return 0;
     if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
         Notice(notice);
@@ -764,6 +777,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     bool beforeFirstLine = true;
     ImportLineReader reader(&file);
     QString text;
+    StartProgress(false);
     for (;;) {
         if (!GoOn(file.pos(), file.size())) {
             cancelled = true;
@@ -780,9 +794,9 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
         // A blank line ends nothing: the lines after it are read too.
         if (text.trimmed().isEmpty())
             continue;
-        if (std::exchange(beforeFirstLine, false) && text.contains(table.headerWord))
+        if (std::exchange(beforeFirstLine, false) && !table.headerWord.isEmpty() && text.contains(table.headerWord))
             continue;
-        if (rows.size() == table.recordLimit) {
+        if (table.txtImportLimited && rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
             if (table.importLimitEmptiesList) {
                 rows.clear();
@@ -802,6 +816,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
             ++refused;
     }
     file.close();
+    EndProgress();
     AppendImported(rows, amounts);
     EndImport(result, !cancelled && refused == 0);
     if (result < 0)
@@ -844,6 +859,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     // The header is the first used row (or sheet row 1); every row below it
     // to the last used row is read.
     const int headerRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
+    StartProgress(false);
     for (int r = headerRow + 1; r <= range.lastRow(); ++r) {
         if (!GoOn(r - headerRow - 1, range.lastRow() - headerRow)) {
             complete = false;
@@ -933,6 +949,7 @@ int BatchPageCore::ExportExcelFile(const QString& path)
     WorkbookWriter writer(Table().excelSheet);
     for (int c = 0; c < Table().excelHeaders.size(); ++c)
         writer.setText(1, c + 1, Table().excelHeaders.at(c));
+    StartProgress(true);
     for (int i = 0; i < rows.size(); ++i) {
         // Cancelled: nothing is saved, an earlier file stays as it was.
         if (!GoOn(i, rows.size()))

@@ -380,10 +380,10 @@ bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QSt
     return chooser.exec() == QDialog::Accepted;
 }
 
-CBankChooseDlg* CBatchPageDlg::RunBankChooser()
+CBankChooseDlg* CBatchPageDlg::RunBankChooser(bool waitForLoad)
 {
     // The chooser searches the table only once its load has ended.
-    if (g_bankTableLoading)
+    if (waitForLoad && g_bankTableLoading)
         qf::WaitForTableLoad(qf::RefTable::Banks);
     CBankChooseDlg* chooser = qf::TopViewBankChooser();
     if (!chooser || !ReadForm() || chooser->exec() != QDialog::Accepted)
@@ -532,6 +532,7 @@ void CBatchPageDlg::OnCancelEntry()
     RepaintFrames();
     RefreshForm();
     RefreshTotals();
+    AfterCancelEntry();
 }
 
 void CBatchPageDlg::OnModify()

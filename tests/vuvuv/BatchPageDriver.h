@@ -10,10 +10,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialog>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace qf::test {
@@ -60,6 +65,28 @@ public:
 private:
     QWidget* m_page;
 };
+
+// Presses 取消 on a progress box when its bar reaches `percent`.
+inline void CancelProgressAt(QDialog& box, int percent)
+{
+    auto* bar = box.findChild<QProgressBar*>(QStringLiteral("1378"));
+    auto* cancel = box.findChild<QPushButton*>(QStringLiteral("2"));
+    QObject::connect(bar, &QProgressBar::valueChanged, cancel, [cancel, percent](int value) {
+        if (value == percent)
+            cancel->click();
+    });
+}
+
+// Runs `choose` on the modal dialog that `click` opens.
+inline void WithModalDialog(const std::function<void(QDialog*)>& choose, const std::function<void()>& click)
+{
+    QTimer::singleShot(0, [choose] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog);
+    });
+    click();
+}
 
 // A batch page shown at a fixed time, with a scripted prompt, a notice box
 // and a data folder of its own.

@@ -7,6 +7,7 @@
 #include "vuvuv/ProxyReimbursementRules.h"
 
 #include "common/TestSupport.h"
+#include "vuvuv/BatchPageDriver.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AnsiCodec.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -337,15 +337,7 @@ protected:
         return text;
     }
     // Presses 取消 on the progress box when its bar reaches `percent`.
-    void CancelAt(int percent)
-    {
-        auto* bar = page->m_progressDlg.findChild<QProgressBar*>(QStringLiteral("1378"));
-        auto* cancel = page->m_progressDlg.findChild<QPushButton*>(QStringLiteral("2"));
-        QObject::connect(bar, &QProgressBar::valueChanged, cancel, [cancel, percent](int value) {
-            if (value == percent)
-                cancel->click();
-        });
-    }
+    void CancelAt(int percent) { qf::test::CancelProgressAt(page->m_progressDlg, percent); }
     std::unique_ptr<CProxyReimbursementDlg> page;
 };
 
