@@ -10,11 +10,16 @@ bool IsDay(const QString& text)
 {
     if (text.size() != 8)
         return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
             return false;
+        digits[i] = c - u'0';
     }
-    return QDate::fromString(text, QStringLiteral("yyyyMMdd")).isValid();
+    // Read by hand: the date parser would cost more than the rest of the line.
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]).isValid();
 }
 
 } // namespace

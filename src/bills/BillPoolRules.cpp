@@ -313,9 +313,14 @@ QString BillPoolRules::PreSaveCheck(const QList<QStringList>& rows) const
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList& row = rows.at(i);
         for (int f = 0; f < FieldCount; ++f) {
-            if (f == BillType)
+            const QString& text = row.value(f + 1);
+            // Characters GBK lacks were refused when keyed or read; a scan for
+            // the separators keeps a save of ten thousand rows quick.
+            if (f == BillType
+                || (!text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('\r'))
+                    && !text.contains(QLatin1Char('\n'))))
                 continue;
-            if (QString m = CheckFileFieldText(i + 1, FieldName(f, row.value(BillType + 1)), row.value(f + 1), 0);
+            if (QString m = CheckFileFieldText(i + 1, FieldName(f, row.value(BillType + 1)), text, 0);
                 !m.isEmpty())
                 return m;
         }

@@ -778,8 +778,9 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     ImportLineReader reader(&file);
     QString text;
     StartProgress(false);
+    const qint64 fileSize = file.size(); // asked once: each ask is a stat of the file
     for (;;) {
-        if (!GoOn(file.pos(), file.size())) {
+        if (!GoOn(file.pos(), fileSize)) {
             cancelled = true;
             break;
         }
