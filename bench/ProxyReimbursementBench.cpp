@@ -1,6 +1,7 @@
 // The direct-debit text import of 5,000 records, with and without the
 // progress box: the box handles its events only when the percentage changes
 // or 50 ms have passed, so it should cost the import next to nothing.
+#include "BenchSupport.h"
 #include "framework/CListControl.h"
 #include "framework/CProgressDlg.h"
 #include "framework/ProgressRun.h"
@@ -31,27 +32,12 @@ QString WriteBatchFile(const QTemporaryDir& dir)
                     .arg(i, 11, 10, QLatin1Char('0'))
                     .arg(i % 1000 + 1)
                     .arg(i % 100, 2, 10, QLatin1Char('0'));
-    const QString path = dir.filePath(QStringLiteral("debit.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(qf::AnsiCodec::encode(text)) < 0)
-        return QString();
-    return path;
-}
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "bench_proxyreimbursement";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    return qf::bench::WriteGbkFile(dir.filePath(QStringLiteral("debit.txt")), text);
 }
 
 void Import(benchmark::State& state, bool withBox)
 {
-    App();
+    qf::bench::OffscreenApplication();
     QTemporaryDir dir;
     const QString path = WriteBatchFile(dir);
     qf::ScopedScriptedPrompt prompt;

@@ -512,6 +512,8 @@ QString BatchPageCore::TxtFileText(const QList<QStringList>& rows, bool* cancell
         text += Table().txtHeader;
         text += QLatin1String("\r\n");
     }
+    if (cancelled)
+        StartProgress(true);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (cancelled && !GoOn(i, rows.size())) {
             *cancelled = true;
@@ -549,22 +551,31 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     } else {
         return 0;
     }
+    if (Table().preSaveCheckOnEverySave) {
+        if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
+            Notice(notice);
+            return 0;
+        }
+    }
     // Built in memory first: a cancelled export leaves any earlier file as it was.
     bool cancelled = false;
     const QString text = TxtFileText(rows, &cancelled);
+    // The box shows the lines being built, not the file being written.
+    EndProgress();
     if (cancelled || !FileSaver::save(path, AnsiCodec::encode(text)).ok)
         return 0;
-    ShowMessage(Table().txtWrittenText, QString());
+    if (Table().exportTellsSuccess)
+        ShowMessage(Table().txtWrittenText, QString());
     return 1;
 }
 
-bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText)
+bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited)
 {
     if (rows == 0) {
         ShowMessage(emptyText, kCaption);
         return false;
     }
-    if (rows > Table().recordLimit) {
+    if (limited && rows > Table().recordLimit) {
         ShowMessage(Table().saveLimitText, kCaption);
         return false;
     }
@@ -586,7 +597,7 @@ QString BatchPageCore::AskSavePath(const QString& proposedName, const QString& f
 int BatchPageCore::SaveAsTxt()
 {
     const QList<QStringList> rows = VisibleRows();
-    if (!RowsFitSave(int(rows.size()), Table().emptySaveAsTxtText))
+    if (!RowsFitSave(int(rows.size()), Table().emptySaveAsTxtText, Table().saveAsTxtLimited))
         return 0;
     if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
         Notice(notice);
@@ -747,8 +758,10 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     bool beforeFirstLine = true;
     ImportLineReader reader(&file);
     QString text;
+    StartProgress(false);
+    const qint64 fileSize = file.size(); // asked once: each ask is a stat of the file
     for (;;) {
-        if (!GoOn(file.pos(), file.size())) {
+        if (!GoOn(file.pos(), fileSize)) {
             cancelled = true;
             break;
         }
@@ -765,7 +778,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
             continue;
         if (std::exchange(beforeFirstLine, false) && !table.headerWord.isEmpty() && text.contains(table.headerWord))
             continue;
-        if (rows.size() == table.recordLimit) {
+        if (table.txtImportLimited && rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
             if (table.importLimitEmptiesList) {
                 rows.clear();
@@ -785,6 +798,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
             ++refused;
     }
     file.close();
+    EndProgress();
     AppendImported(rows, amounts);
     EndImport(result, !cancelled && refused == 0);
     if (result < 0)
@@ -827,6 +841,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     // The header is the first used row (or sheet row 1); every row below it
     // to the last used row is read.
     const int headerRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
+    StartProgress(false);
     for (int r = headerRow + 1; r <= range.lastRow(); ++r) {
         if (!GoOn(r - headerRow - 1, range.lastRow() - headerRow)) {
             complete = false;
@@ -913,6 +928,7 @@ int BatchPageCore::ExportExcelFile(const QString& path)
     WorkbookWriter writer(Table().excelSheet);
     for (int c = 0; c < Table().excelHeaders.size(); ++c)
         writer.setText(1, c + 1, Table().excelHeaders.at(c));
+    StartProgress(true);
     for (int i = 0; i < rows.size(); ++i) {
         // Cancelled: nothing is saved, an earlier file stays as it was.
         if (!GoOn(i, rows.size()))

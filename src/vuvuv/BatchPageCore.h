@@ -85,6 +85,9 @@ public:
     // record's message, which leaves its import running), so a progress box
     // is closed first.
     void SetProgressEnd(std::function<void()> end) { m_progressEnd = std::move(end); }
+    // Called as a run of the progress callback begins: an export (text or
+    // workbook) or an import, so a page can caption its box for each.
+    void SetProgressStart(std::function<void(bool exporting)> start) { m_progressStart = std::move(start); }
 
     // ---- state ----
     bool Modified() const { return *m_modified != 0; }
@@ -212,12 +215,17 @@ private:
     bool AskToSave(const QString& failureText);
     int SaveOffered();
     // Empty-list and save-limit texts; false when the rows cannot be saved.
-    bool RowsFitSave(int rows, const QString& emptyText);
+    bool RowsFitSave(int rows, const QString& emptyText, bool limited = true);
     // The save dialog, then "你确定要保存到文件: %s"; empty when either stops.
     // (Workbooks: AskWorkbookSavePath.)
     QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension);
     void Notice(const QString& text);
     void ShowMessage(const QString& text, const QString& caption, bool endsProgress = true);
+    void StartProgress(bool exporting) const
+    {
+        if (m_progressStart)
+            m_progressStart(exporting);
+    }
     void EndProgress() const
     {
         if (m_progressEnd)
@@ -246,6 +254,7 @@ private:
     std::function<void(const QString&)> m_notice;
     Progress m_progress;
     std::function<void()> m_progressEnd;
+    std::function<void(bool)> m_progressStart;
 
     RowAmountMap m_amounts;
     enum class TotalsShown { Counted, Reset, DeletedAll };

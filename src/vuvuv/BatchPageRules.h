@@ -115,8 +115,8 @@ struct BatchPageTable {
     // Files.
     QString txtFileName;   // default name before "-%Y%m%d%H%M%S"
     QString excelFileName; // the same for workbooks
-    QString txtHeader;     // first line of the text file
-    QString headerWord;    // a first line holding it is the header
+    QString txtHeader;     // first line of the text file; empty: the file has none
+    QString headerWord;    // a first line holding it is the header; empty: no header
     QString excelSheet = QStringLiteral("TestSheet");
     QStringList excelHeaders;
     // Sheet columns (1-based) whose numbers are cut before their '.'.
@@ -154,6 +154,15 @@ struct BatchPageTable {
     QString txtWrittenText = QStringLiteral("导出文本成功");
     // The sequence number of column 0 as printf text ("%d", or "%06d" for 000001).
     QString rowNumberFormat = QStringLiteral("%d");
+    // Which saves and imports the record limit holds for (保存 always).
+    bool saveAsTxtLimited = true;  // 保存为TXT (另存为)
+    bool txtImportLimited = true;  // the text import
+    // The text writer tells "导出文本成功" itself (else only the unsaved-data
+    // question does, after the save it offered).
+    bool exportTellsSuccess = true;
+    // Every text save (保存 and the one the unsaved-data question offers too,
+    // not only 保存为TXT) runs PreSaveCheck first.
+    bool preSaveCheckOnEverySave = false;
 
     // Totals under the list: formats ("%d", "%.2lf" stand for the numbers),
     // the texts after ClearTotals and after 删除全部.

@@ -403,10 +403,10 @@ bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QSt
     return chooser.exec() == QDialog::Accepted;
 }
 
-CBankChooseDlg* CBatchPageDlg::RunBankChooser()
+CBankChooseDlg* CBatchPageDlg::RunBankChooser(bool waitForLoad)
 {
     // The chooser searches the table only once its load has ended.
-    if (g_bankTableLoading)
+    if (waitForLoad && g_bankTableLoading)
         qf::WaitForTableLoad(qf::RefTable::Banks);
     CBankChooseDlg* chooser = qf::TopViewBankChooser();
     if (!chooser || !ReadForm() || chooser->exec() != QDialog::Accepted)
@@ -560,6 +560,7 @@ void CBatchPageDlg::OnCancelEntry()
     RepaintFrames();
     RefreshForm();
     RefreshTotals();
+    AfterCancelEntry();
 }
 
 void CBatchPageDlg::OnModify()

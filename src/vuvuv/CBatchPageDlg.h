@@ -99,6 +99,7 @@ protected:
     // ---- where a page or a layer does more ----
     virtual void AfterNew() {}
     virtual void AfterDelete() {}
+    virtual void AfterCancelEntry() {}
     virtual void AfterResetForm(int clearModified) { Q_UNUSED(clearModified); }
     // The band between the buttons and the lists (the search frame): laid
     // out from `top`; returns where the lists begin.
@@ -135,9 +136,10 @@ protected:
     // once read (*payeeType: 0 企业, 1 个人); with neither it says so. True
     // when a payee was chosen.
     bool RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType);
-    // The top view's bank chooser, once the bank table has loaded; the
-    // chooser when a bank was chosen, else null.
-    CBankChooseDlg* RunBankChooser();
+    // The top view's bank chooser, once the bank table has loaded (or at
+    // once, when its own search is left to wait for the load); the chooser
+    // when a bank was chosen, else null.
+    CBankChooseDlg* RunBankChooser(bool waitForLoad = true);
     // The payer chooser: its account, name and bank into the three texts,
     // then the form refreshed. True when a payer was chosen.
     bool RunPayerChooser(QString* account, QString* name, QString* bank);

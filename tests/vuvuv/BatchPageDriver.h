@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ProgressControls.h"
+
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
@@ -10,10 +12,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialog>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace qf::test {
@@ -60,6 +67,17 @@ public:
 private:
     QWidget* m_page;
 };
+
+// Runs `choose` on the modal dialog that `click` opens.
+inline void WithModalDialog(const std::function<void(QDialog*)>& choose, const std::function<void()>& click)
+{
+    QTimer::singleShot(0, [choose] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog);
+    });
+    click();
+}
 
 // A batch page shown at a fixed time, with a scripted prompt, a notice box
 // and a data folder of its own.

@@ -5,6 +5,7 @@
 
 #include "common/PageControls.h"
 #include "common/TestSupport.h"
+#include "vuvuv/BatchPageDriver.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AnsiCodec.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,12 +116,7 @@ protected:
     // Runs `choose` on the modal dialog that `click` opens.
     static void WithModal(const std::function<void(QDialog*)>& choose, const std::function<void()>& click)
     {
-        QTimer::singleShot(0, [choose] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            choose(dialog);
-        });
-        click();
+        qf::test::WithModalDialog(choose, click);
     }
     // 查找 1063: lists every bank of the mode's kind and chooses the one
     // with the number (none: cancels); the numbers offered come back.

@@ -8,6 +8,7 @@
 
 #include "common/ProgressControls.h"
 #include "common/TestSupport.h"
+#include "vuvuv/BatchPageDriver.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AnsiCodec.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -337,6 +337,7 @@ protected:
             text += QStringLiteral("XY%1|C%1|%1|客户%1|||1.00|1\r\n").arg(i);
         return text;
     }
+    // Presses 取消 on the progress box when its bar reaches `percent`.
     void CancelAt(int percent) { qf::test::CancelProgressAt(page->m_progressDlg, percent); }
     std::unique_ptr<CProxyReimbursementDlg> page;
 };

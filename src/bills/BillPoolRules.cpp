@@ -1,0 +1,331 @@
+#include "bills/BillPoolRules.h"
+
+#include "bills/BillPoolBatchFile.h"
+#include "framework/TextChecks.h"
+#include "platform/Clock.h"
+
+namespace qf {
+
+namespace {
+
+const QString kEmptyText = QStringLiteral("出票信息为空,请先添加出票信息后再保存");
+
+// Chooser buttons: 浏览 drawer 1469, acceptor 1478; 查找 1410, 1479, 1485, 1490.
+constexpr int kBrowseDrawer = 1469;
+constexpr int kBrowseAcceptor = 1478;
+const QList<int> kFindButtons = {1410, 1479, 1485, 1490};
+// The acceptor's own name and account: a bank acceptance has none.
+const QList<int> kAcceptorIds = {1474, 1475};
+
+bool IsCommercial(const QString& typeText)
+{
+    return typeText == BillPoolBatchFile::CommercialAcceptance();
+}
+
+} // namespace
+
+const BillPoolRules::FieldSpec& BillPoolRules::Spec(int field)
+{
+    static const QList<FieldSpec> specs = {
+        {1491, QStringLiteral("票号"), 16, 0, {}},
+        {0, QStringLiteral("票据类型"), 0, -1, {}},
+        {1468, QStringLiteral("出票人名称"), 60, 6, QStringLiteral("付款人名称")},
+        {1470, QStringLiteral("出票人账户"), 32, 0, {}},
+        {1472, QStringLiteral("出票人开户行"), 60, 6, {}},
+        {1473, QStringLiteral("出票人开户行行号"), 12, 0, {}},
+        {1405, QStringLiteral("票据金额"), 0, 1, {}},
+        {1462, QStringLiteral("出票日"), 0, -1, {}},
+        {1467, QStringLiteral("到期日"), 0, -1, {}},
+        {1474, QStringLiteral("承兑人名称"), 60, 6, {}},
+        {1475, QStringLiteral("承兑人账号"), 32, 0, {}},
+        {1477, QStringLiteral("承兑人开户行行号"), 12, 0, {}},
+        {1476, QStringLiteral("承兑人开户行"), 60, 6, {}},
+        {1481, QStringLiteral("付款行行号"), 12, 0, QStringLiteral("付款人开户行行号")},
+        {1480, QStringLiteral("付款行"), 60, 6, QStringLiteral("付款人开户行")},
+        {1482, QStringLiteral("付款行地址"), 60, 6, {}},
+        {1486, QStringLiteral("收款人名称"), 60, 6, {}},
+        {1487, QStringLiteral("收款人账号"), 32, 0, {}},
+        {1488, QStringLiteral("收款人开户行"), 60, 6, {}},
+        {1489, QStringLiteral("收款人开户行行号"), 12, 0, {}},
+        {1408, QStringLiteral("银联协议编号"), 50, 6, QStringLiteral("交易合同号码")},
+    };
+    return specs.at(field);
+}
+
+QString BillPoolRules::FieldName(int field, const QString& typeText)
+{
+    const FieldSpec& spec = Spec(field);
+    return IsCommercial(typeText) && !spec.commercialName.isEmpty() ? spec.commercialName : spec.name;
+}
+
+const QList<int>& BillPoolRules::BankLabelIds()
+{
+    static const QList<int> ids = {1503, 1497, 1508, 1509};
+    return ids;
+}
+
+const QList<int>& BillPoolRules::CommercialLabelIds()
+{
+    static const QList<int> ids = {1515, 1516, 1517, 1518};
+    return ids;
+}
+
+QList<int> BillPoolRules::TypeControlIds()
+{
+    QList<int> ids;
+    for (int f = 0; f < FieldCount; ++f) {
+        if (Spec(f).controlId != 0)
+            ids << Spec(f).controlId;
+    }
+    return ids << kBrowseDrawer << kBrowseAcceptor << kFindButtons;
+}
+
+BillPoolRules::TypeSwitch BillPoolRules::SwitchType(const QString& from, const QString& to)
+{
+    TypeSwitch s;
+    const bool bank = to == QLatin1String("1");
+    if (from == to || (!bank && to != QLatin1String("2")))
+        return s;
+    s.changes = true;
+    s.showLabels = bank ? BankLabelIds() : CommercialLabelIds();
+    s.hideLabels = bank ? CommercialLabelIds() : BankLabelIds();
+    s.empty = kAcceptorIds;
+    if (from == QLatin1String("0")) {
+        // The first type chosen opens the form; a bank acceptance leaves its
+        // acceptor's name, account and roster closed: the acceptor is a bank.
+        for (int id : TypeControlIds()) {
+            if (bank && (kAcceptorIds.contains(id) || id == kBrowseAcceptor))
+                continue;
+            s.enable << id;
+        }
+        if (bank)
+            s.disable = kAcceptorIds;
+    } else if (bank) {
+        s.disable = kAcceptorIds;
+        s.disable << kBrowseAcceptor;
+    } else {
+        s.enable = kAcceptorIds;
+        s.enable << kBrowseAcceptor;
+    }
+    return s;
+}
+
+BillPoolRules::TypeSwitch BillPoolRules::OpenForEdit(const QString& code)
+{
+    TypeSwitch s = SwitchType(QStringLiteral("0"), code);
+    s.empty.clear();
+    return s;
+}
+
+BillPoolRules::BillPoolRules()
+{
+    BatchPageTable& t = m_table;
+    t.pageCode = 114;
+    t.columns = {{QStringLiteral("序号"), 50}};
+    const QStringList headers = {
+        QStringLiteral("票号"),
+        QStringLiteral("票据类型"),
+        QStringLiteral("出票人名称(银承)/付款人名称(商承)"),
+        QStringLiteral("出票人账户"),
+        QStringLiteral("出票人开户行"),
+        QStringLiteral("出票人开户行行号"),
+        QStringLiteral("票据金额"),
+        QStringLiteral("出票日"),
+        QStringLiteral("到期日"),
+        QStringLiteral("承兑人名称"),
+        QStringLiteral("承兑人账号"),
+        QStringLiteral("承兑人开户行行号"),
+        QStringLiteral("承兑人开户行"),
+        QStringLiteral("付款行行号(银承)/付款人开户行行号(商承)"),
+        QStringLiteral("付款行(银承)/付款人开户行(商承)"),
+        QStringLiteral("付款人开户行地址"),
+        QStringLiteral("收款人名称"),
+        QStringLiteral("收款人账号"),
+        QStringLiteral("收款人开户行行名"),
+        QStringLiteral("收款人开户行行号"),
+        QStringLiteral("银承协议编号(银承)/交易合同号码(商承)"),
+    };
+    for (int f = 0; f < FieldCount; ++f) {
+        const int width = f == BillType ? 80 : f == Amount || f == IssueDate ? 100 : 150;
+        t.columns.append({headers.at(f), width});
+    }
+    t.fieldCount = FieldCount;
+    t.amountColumn = Amount + 1;
+    t.importSumColumn = 4;
+
+    // Only 保存 has a limit; 另存为, the save on leaving and the import none.
+    t.recordLimit = kRecordLimit;
+    t.saveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限一万条!");
+    t.saveAsTxtLimited = false;
+    t.txtImportLimited = false;
+
+    t.emptySaveText = kEmptyText;
+    t.emptySaveAsTxtText = kEmptyText;
+    t.emptyExportTxtText = kEmptyText;
+
+    t.txtFileName = QStringLiteral("批量出票文件");
+    // No header line; 另存为 and 保存 succeed silently.
+    t.exportTellsSuccess = false;
+    t.preSaveCheckOnEverySave = true;
+
+    t.showAmountWords = true;
+    t.lastColumnFillsList = true;
+
+    BatchPageControls& c = t.controls;
+    c.saveAsTxt.text = QStringLiteral("另存为");
+    c.openExcel.id = 0;
+    c.saveAsExcel.id = 0;
+    c.searchList = 0;
+}
+
+const BillPoolRules& BillPoolRules::instance()
+{
+    static const BillPoolRules rules;
+    return rules;
+}
+
+RecordCheck BillPoolRules::CheckRecord(BatchRecord& r, int number, int, RecordSource source) const
+{
+    if (source == RecordSource::Keyed)
+        return CheckKeyed(r, number);
+    return CheckFileTexts(r, number, false);
+}
+
+RecordCheck BillPoolRules::CheckKeyed(BatchRecord& r, int number) const
+{
+    const auto refuse = [](const QString& text, int field) { return RecordCheck::Refuse(text, field); };
+    if (r[BillType].isEmpty())
+        return refuse(QStringLiteral("请先选择票据类型,并完成其他项目填写!"), BillType);
+    const bool bank = !IsCommercial(r[BillType]);
+    for (int f = 0; f < FieldCount; ++f) {
+        if (Spec(f).inputMode >= 0)
+            r[f] = TrimSpaces(r[f]);
+    }
+
+    if (r[BillNo].isEmpty())
+        return refuse(QStringLiteral("请输入票号"), BillNo);
+    if (r[Amount].isEmpty())
+        return refuse(QStringLiteral("请输入金额"), Amount);
+    Money amount;
+    switch (CheckAmountText(r[Amount], &amount)) {
+    case AmountTextCheck::Malformed: return refuse(QStringLiteral("金额格式不正确"), Amount);
+    case AmountTextCheck::Zero: return refuse(QStringLiteral("金额必须大于0"), Amount);
+    case AmountTextCheck::TooLarge: return refuse(QStringLiteral("金额不能大于1000000.00元"), Amount);
+    case AmountTextCheck::Ok: break;
+    }
+    if (amount.fen() > kMaxBillFen)
+        return refuse(QStringLiteral("金额不能大于1000000.00元"), Amount);
+
+    const QDate issued = QDate::fromString(r[IssueDate], QStringLiteral("yyyyMMdd"));
+    const QDate due = QDate::fromString(r[DueDate], QStringLiteral("yyyyMMdd"));
+    if (issued > Clock::now().date())
+        return refuse(QStringLiteral("出票日期不能晚于今日"), IssueDate);
+    if (due < issued)
+        return refuse(QStringLiteral("到期日不能早于出票日"), DueDate);
+
+    if (r[DrawerName].isEmpty())
+        return refuse(bank ? QStringLiteral("请输入出票人名称") : QStringLiteral("请输入付款人名称"), DrawerName);
+    if (r[DrawerAccount].isEmpty())
+        return refuse(QStringLiteral("请输入出票人账户"), DrawerAccount);
+    if (r[AcceptorBank].isEmpty())
+        return refuse(QStringLiteral("请输入承兑人开户行"), AcceptorBank);
+    if (r[AcceptorBankNo].isEmpty())
+        return refuse(QStringLiteral("请输入承兑人开户行行号"), AcceptorBankNo);
+    if (r[PayingBank].isEmpty())
+        return refuse(bank ? QStringLiteral("请输入付款行") : QStringLiteral("请输入付款人开户行"), PayingBank);
+    if (r[PayingBankNo].isEmpty())
+        return refuse(bank ? QStringLiteral("请输入付款行行号") : QStringLiteral("请输入付款人开户行行号"),
+                      PayingBankNo);
+    return CheckFileTexts(r, number, true);
+}
+
+RecordCheck BillPoolRules::CheckFileTexts(const BatchRecord& r, int number, bool keyed) const
+{
+    // What the file cannot carry: a separator or line end would split the
+    // line, a character GBK lacks would be written as '?', a longer text
+    // than its edit takes would not fit the bank's record.
+    const QString prefix = RecordMessage(number, QString());
+    for (int f = 0; f < FieldCount; ++f) {
+        const FieldSpec& spec = Spec(f);
+        if (f == Amount) {
+            if (keyed)
+                continue; // checked with the form's own messages
+            const AmountTextCheck amount = CheckAmountText(r[f]);
+            if (amount != AmountTextCheck::Ok && amount != AmountTextCheck::Zero)
+                return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("票据金额格式不正确")), f);
+            continue;
+        }
+        if (spec.inputMode < 0)
+            continue;
+        QString message = CheckFileFieldChars(number, FieldName(f, r[BillType]), r[f], spec.maxChars);
+        if (message.isEmpty())
+            continue;
+        // A keyed record is not yet a numbered record of a file.
+        if (keyed && message.startsWith(prefix))
+            message = message.mid(prefix.size());
+        return RecordCheck::Refuse(message, f);
+    }
+    return RecordCheck::Accept();
+}
+
+bool BillPoolRules::ParseTxtLine(const QString& line, BatchRecord& record) const
+{
+    QStringList fields;
+    if (!BillPoolBatchFile::ParseLine(line, &fields))
+        return false;
+    record.fields = fields;
+    return true;
+}
+
+void BillPoolRules::RecordToRow(const BatchRecord& r, QStringList& row) const
+{
+    while (row.size() < FieldCount + 1)
+        row << QString();
+    for (int f = 0; f < FieldCount; ++f)
+        row[f + 1] = r[f];
+}
+
+BatchRecord BillPoolRules::RowToRecord(const QStringList& row) const
+{
+    BatchRecord r(FieldCount);
+    for (int f = 0; f < FieldCount; ++f)
+        r[f] = row.value(f + 1);
+    return r;
+}
+
+QString BillPoolRules::RecordAmount(const BatchRecord& r) const
+{
+    return r[Amount];
+}
+
+void BillPoolRules::AppendTxtLine(const QStringList& row, QString& text) const
+{
+    BillPoolBatchFile::AppendLine(row.mid(1), text);
+}
+
+QStringList BillPoolRules::ExcelRow(const QStringList&) const
+{
+    return {}; // the page has no workbook
+}
+
+QString BillPoolRules::PreSaveCheck(const QList<QStringList>& rows) const
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList& row = rows.at(i);
+        for (int f = 0; f < FieldCount; ++f) {
+            const QString& text = row.value(f + 1);
+            // Characters GBK lacks were refused when keyed or read; a scan for
+            // the separators keeps a save of ten thousand rows quick.
+            if (f == BillType
+                || (!text.contains(QLatin1Char('|')) && !text.contains(QLatin1Char('\r'))
+                    && !text.contains(QLatin1Char('\n'))))
+                continue;
+            if (QString m = CheckFileFieldText(i + 1, FieldName(f, row.value(BillType + 1)), text, 0);
+                !m.isEmpty())
+                return m;
+        }
+    }
+    return QString();
+}
+
+} // namespace qf

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "vuvuv/BatchPageRules.h"
+
+#include <QDate>
+#include <QList>
+
+namespace qf {
+
+// The bill-pool batch page (CBatchTicketDlg, page code 114): bank and
+// commercial acceptance bills, each with its drawer (or payer), acceptor,
+// paying bank and payee, kept in the bill-pool batch file. A record's field
+// f is list column f + 1 and field f of the file; the type field holds the
+// list text ("银行承兑汇票", "商业承兑汇票", empty while none is chosen), the
+// dates "%Y%m%d".
+class BillPoolRules : public BatchPageRules {
+public:
+    enum Field {
+        BillNo,
+        BillType,
+        DrawerName,
+        DrawerAccount,
+        DrawerBank,
+        DrawerBankNo,
+        Amount,
+        IssueDate,
+        DueDate,
+        AcceptorName,
+        AcceptorAccount,
+        AcceptorBankNo,
+        AcceptorBank,
+        PayingBankNo,
+        PayingBank,
+        PayingBankAddress,
+        PayeeName,
+        PayeeAccount,
+        PayeeBank,
+        PayeeBankNo,
+        Agreement,
+        FieldCount
+    };
+
+    // The entry control of a field, the name its messages use, its length
+    // limit in characters (0: none) and its input mode (CAmountEdit's: 0
+    // digits, 1 amount, 6 free text; -1 for the type and the dates).
+    struct FieldSpec {
+        int controlId;
+        QString name;
+        int maxChars;
+        int inputMode;
+        QString commercialName; // the name on a commercial bill, when it differs
+    };
+    // The name of a field on a bill of that type (list text).
+    static QString FieldName(int field, const QString& typeText);
+    static const FieldSpec& Spec(int field);
+
+    static constexpr int kRecordLimit = 10000;
+    // 1000000.00 yuan, the largest bill the page takes.
+    static constexpr qint64 kMaxBillFen = Q_INT64_C(100000000);
+
+    // Bill-type codes of the form: "0" none chosen, "1" bank, "2" commercial.
+    // What choosing a type does to the entry form.
+    struct TypeSwitch {
+        bool changes = false;    // false: the same type, nothing happens
+        QList<int> enable;       // control ids enabled
+        QList<int> disable;      // control ids disabled
+        QList<int> empty;        // edits emptied
+        QList<int> showLabels;   // the label set of the chosen type
+        QList<int> hideLabels;   // the other set
+    };
+    // Choosing type `to` while the form holds type `from`.
+    static TypeSwitch SwitchType(const QString& from, const QString& to);
+    // 修改 of a row of that type: its fields opened, nothing emptied.
+    static TypeSwitch OpenForEdit(const QString& code);
+    // Every entry control and chooser button that a type opens.
+    static QList<int> TypeControlIds();
+    static const QList<int>& BankLabelIds();       // 1503 1497 1508 1509
+    static const QList<int>& CommercialLabelIds(); // 1515 1516 1517 1518
+
+    BillPoolRules();
+    static const BillPoolRules& instance();
+
+    // Keyed: the form's checks in their order with "today" from qf::Clock,
+    // then the file's own limits. Imported: only what the file can hold
+    // (lengths, separators, GBK) and an amount that is amount text.
+    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
+    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    BatchRecord RowToRecord(const QStringList& row) const override;
+    QString RecordAmount(const BatchRecord& record) const override;
+    void AppendTxtLine(const QStringList& row, QString& text) const override;
+    QStringList ExcelRow(const QStringList& row) const override;
+    QString PreSaveCheck(const QList<QStringList>& rows) const override;
+
+private:
+    RecordCheck CheckKeyed(BatchRecord& record, int number) const;
+    RecordCheck CheckFileTexts(const BatchRecord& record, int number, bool keyed) const;
+};
+
+} // namespace qf

@@ -1,0 +1,432 @@
+#include "bills/CBatchTicketDlg.h"
+
+#include "bills/BillPoolBatchFile.h"
+#include "bills/CDraftAccountChooseDlg.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "platform/Clock.h"
+#include "refdata/CBankChooseDlg.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+
+using R = qf::BillPoolRules;
+namespace File = qf::BillPoolBatchFile;
+
+namespace {
+
+constexpr int kTemplateId = 402;
+constexpr int kFormHeight = 196;
+const QString kExportCaption = QStringLiteral("正在导出批量出票文件信息请耐心等待");
+const QString kImportCaption = QStringLiteral("正在导入批量出票信息请耐心等待");
+const QString kDateFormat = QStringLiteral("yyyyMMdd");
+
+// One line of a form group: its label (or the two labels of the type sets),
+// the field, a chooser button and the mark of a required field.
+struct FormLine {
+    int field;
+    QString label; // empty: the field has the two label sets
+    bool required;
+    QPushButton* button = nullptr;
+};
+
+} // namespace
+
+CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
+    : CBatchPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--企业网银相关业务--票据池--批量导入票据"), parent),
+      m_progressDlg(this),
+      m_run(m_progressDlg, m_hCancelEvent)
+{
+    setObjectName(QStringLiteral("CBatchTicketDlg"));
+    QWidget* form = FormArea();
+    SetFormHeight(kFormHeight);
+
+    for (int f = 0; f < R::FieldCount; ++f) {
+        const R::FieldSpec& spec = R::Spec(f);
+        if (spec.inputMode < 0)
+            continue;
+        auto* edit = WithId(new CAmountEdit(form), spec.controlId);
+        edit->SetInputMode(spec.inputMode);
+        if (spec.maxChars > 0)
+            edit->setMaxLength(spec.maxChars);
+        m_editField[f] = edit;
+        BindText(edit, &m_strField[f], spec.maxChars);
+    }
+    const auto date = [form](int id) {
+        auto* edit = WithId(new QDateEdit(form), id);
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        edit->setCalendarPopup(true);
+        return edit;
+    };
+    m_dateIssue = date(1462);
+    m_dateDue = date(1467);
+    m_radioBank = WithId(new QRadioButton(File::BankAcceptance(), form), 1492);
+    m_radioCommercial = WithId(new QRadioButton(File::CommercialAcceptance(), form), 1493);
+    m_btnBrowseDrawer = MakeButton(QStringLiteral("浏览"), 1469, form);
+    m_btnFindDrawerBank = MakeButton(QStringLiteral("查找"), 1410, form);
+    m_btnBrowseAcceptor = MakeButton(QStringLiteral("浏览"), 1478, form);
+    m_btnFindAcceptorBank = MakeButton(QStringLiteral("查找"), 1479, form);
+    m_btnFindPayerBank = MakeButton(QStringLiteral("查找"), 1485, form);
+    m_btnFindPayeeBank = MakeButton(QStringLiteral("查找"), 1490, form);
+    m_staticAmountWords->setObjectName(QStringLiteral("1089"));
+    connect(m_editField[R::Amount], &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
+
+    for (QWidget* w : EntryControls())
+        m_byId.insert(w->objectName().toInt(), w);
+
+    // The labels of the two bill types share their places.
+    const QList<QPair<int, QString>> bankLabels = {{1503, QStringLiteral("银联协议编号")},
+                                                   {1497, QStringLiteral("出票人名称")},
+                                                   {1508, QStringLiteral("付款行")},
+                                                   {1509, QStringLiteral("付款行行号")}};
+    const QList<QPair<int, QString>> commercialLabels = {{1515, QStringLiteral("交易合同号码")},
+                                                         {1516, QStringLiteral("付款人名称")},
+                                                         {1517, QStringLiteral("付款人开户行")},
+                                                         {1518, QStringLiteral("付款人开户行行号")}};
+    const QList<int> switchedFields = {R::Agreement, R::DrawerName, R::PayingBank, R::PayingBankNo};
+
+    auto* row = new QHBoxLayout(form);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const auto group = [&](const QString& name, const QString& title, const QList<FormLine>& lines,
+                           QWidget* extra = nullptr) {
+        auto* box = new QGroupBox(title, form);
+        box->setObjectName(name);
+        auto* grid = new QGridLayout(box);
+        grid->setContentsMargins(6, 2, 6, 2);
+        grid->setHorizontalSpacing(4);
+        grid->setVerticalSpacing(4);
+        int r = 0;
+        for (const FormLine& line : lines) {
+            if (line.label.isEmpty()) {
+                const int i = int(switchedFields.indexOf(line.field));
+                for (const auto& [id, text] : {bankLabels.at(i), commercialLabels.at(i)}) {
+                    auto* label = WithId(new CMyTransparentStatic(text, box), id);
+                    m_labelSets.insert(id, label);
+                    grid->addWidget(label, r, 0);
+                }
+            } else {
+                grid->addWidget(new CMyTransparentStatic(line.label, box), r, 0);
+            }
+            QWidget* field = line.field == R::IssueDate ? static_cast<QWidget*>(m_dateIssue)
+                : line.field == R::DueDate             ? static_cast<QWidget*>(m_dateDue)
+                                                       : static_cast<QWidget*>(m_editField[line.field]);
+            field->setParent(box);
+            grid->addWidget(field, r, 1);
+            if (line.button) {
+                line.button->setParent(box);
+                grid->addWidget(line.button, r, 2);
+            }
+            if (line.required)
+                grid->addWidget(new CMyTransparentStatic(QStringLiteral("*"), box), r, 3);
+            ++r;
+        }
+        if (extra) {
+            extra->setParent(box);
+            grid->addWidget(extra, r, 0, 1, 4);
+        }
+        grid->setColumnStretch(1, 1);
+        row->addWidget(box, 1);
+        return grid;
+    };
+
+    QGridLayout* basic = group(QStringLiteral("m_groupBasic"), QStringLiteral("基本信息"),
+                               {{R::BillNo, QStringLiteral("票号"), true},
+                                {R::Amount, QStringLiteral("金额"), true},
+                                {R::IssueDate, QStringLiteral("出票日"), true},
+                                {R::DueDate, QStringLiteral("到期日"), true},
+                                {R::Agreement, QString(), false}});
+    auto* types = new QHBoxLayout;
+    types->setContentsMargins(0, 0, 0, 0);
+    m_radioBank->setParent(basic->parentWidget());
+    m_radioCommercial->setParent(basic->parentWidget());
+    types->addWidget(m_radioBank);
+    types->addWidget(m_radioCommercial);
+    basic->addLayout(types, 5, 0, 1, 4);
+    auto* words = new QHBoxLayout;
+    words->setContentsMargins(0, 0, 0, 0);
+    words->addWidget(new CMyTransparentStatic(QStringLiteral("金额大写"), basic->parentWidget()));
+    m_staticAmountWords->setParent(basic->parentWidget());
+    words->addWidget(m_staticAmountWords, 1);
+    basic->addLayout(words, 6, 0, 1, 4);
+    group(QStringLiteral("m_groupDrawer"), QStringLiteral("出票人信息"),
+          {{R::DrawerName, QString(), true, m_btnBrowseDrawer},
+           {R::DrawerAccount, QStringLiteral("出票人账户"), true},
+           {R::DrawerBank, QStringLiteral("出票人开户行"), false, m_btnFindDrawerBank},
+           {R::DrawerBankNo, QStringLiteral("出票人开户行行号"), false}});
+    group(QStringLiteral("m_groupAcceptor"), QStringLiteral("承兑人/行信息"),
+          {{R::AcceptorName, QStringLiteral("承兑人名称"), false, m_btnBrowseAcceptor},
+           {R::AcceptorAccount, QStringLiteral("承兑人账号"), false},
+           {R::AcceptorBank, QStringLiteral("承兑人开户行"), true, m_btnFindAcceptorBank},
+           {R::AcceptorBankNo, QStringLiteral("承兑人开户行行号"), true}});
+    group(QStringLiteral("m_groupPayer"), QStringLiteral("付款人/行信息"),
+          {{R::PayingBank, QString(), true, m_btnFindPayerBank},
+           {R::PayingBankNo, QString(), true},
+           {R::PayingBankAddress, QStringLiteral("付款行地址"), false}});
+    group(QStringLiteral("m_groupPayee"), QStringLiteral("收款人信息"),
+          {{R::PayeeName, QStringLiteral("收款人名称"), false},
+           {R::PayeeAccount, QStringLiteral("收款人账号"), false},
+           {R::PayeeBank, QStringLiteral("收款人开户行"), false, m_btnFindPayeeBank},
+           {R::PayeeBankNo, QStringLiteral("收款人开户行行号"), false}});
+    ShowLabelSet(true);
+
+    connect(m_radioBank, &QRadioButton::clicked, this, &CBatchTicketDlg::OnBankAcceptance);
+    connect(m_radioCommercial, &QRadioButton::clicked, this, &CBatchTicketDlg::OnCommercialAcceptance);
+    connect(m_btnBrowseDrawer, &QPushButton::clicked, this, &CBatchTicketDlg::OnBrowseDrawer);
+    connect(m_btnBrowseAcceptor, &QPushButton::clicked, this, &CBatchTicketDlg::OnBrowseAcceptor);
+    connect(m_btnFindDrawerBank, &QPushButton::clicked, this, &CBatchTicketDlg::OnFindDrawerBank);
+    connect(m_btnFindAcceptorBank, &QPushButton::clicked, this, &CBatchTicketDlg::OnFindAcceptorBank);
+    connect(m_btnFindPayerBank, &QPushButton::clicked, this, &CBatchTicketDlg::OnFindPayerBank);
+    connect(m_btnFindPayeeBank, &QPushButton::clicked, this, &CBatchTicketDlg::OnFindPayeeBank);
+
+    // Every export and import of the page runs under the progress box.
+    Core().SetProgressStart([this](bool exporting) { m_run.Begin(exporting ? kExportCaption : kImportCaption); });
+    Core().SetProgress([this](qint64 done, qint64 total) { return m_run.Step(done, total); });
+    Core().SetProgressEnd([this] { m_run.Close(); });
+
+    ClearFormFields();
+    InitPage();
+}
+
+QWidget* CBatchTicketDlg::Control(int id) const
+{
+    return m_byId.value(id);
+}
+
+void CBatchTicketDlg::SetImportField(int, QString)
+{
+    RefreshForm();
+}
+
+// ---- form and records ----
+
+qf::BatchRecord CBatchTicketDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    for (int f = 0; f < R::FieldCount; ++f)
+        record[f] = m_strField[f];
+    record[R::BillType] = File::TypeText(m_strBillType);
+    record[R::IssueDate] = m_dateIssue->date().toString(kDateFormat);
+    record[R::DueDate] = m_dateDue->date().toString(kDateFormat);
+    return record;
+}
+
+void CBatchTicketDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    for (int f = 0; f < R::FieldCount; ++f) {
+        if (m_editField[f])
+            m_strField[f] = record[f];
+    }
+    // A text that is no day leaves the date as it was.
+    if (const QDate d = QDate::fromString(record[R::IssueDate], kDateFormat); d.isValid())
+        m_dateIssue->setDate(d);
+    if (const QDate d = QDate::fromString(record[R::DueDate], kDateFormat); d.isValid())
+        m_dateDue->setDate(d);
+    SetTypeButtons(record[R::BillType]);
+}
+
+void CBatchTicketDlg::SetTypeButtons(const QString& typeText)
+{
+    const QString code = File::TypeCode(typeText);
+    SetOptionChecked(m_radioBank, code == QLatin1String("1"));
+    SetOptionChecked(m_radioCommercial, code == QLatin1String("2"));
+    ShowLabelSet(code != QLatin1String("2"));
+}
+
+void CBatchTicketDlg::SetTypeFromRecord(const qf::BatchRecord& record)
+{
+    m_strBillType = File::TypeCode(record[R::BillType]);
+    if (m_strBillType.isEmpty())
+        m_strBillType = QStringLiteral("0");
+    for (int id : R::TypeControlIds())
+        Control(id)->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(m_editField[R::BillNo]), static_cast<QWidget*>(m_radioBank),
+                       static_cast<QWidget*>(m_radioCommercial)})
+        w->setEnabled(true);
+    ApplyTypeSwitch(R::OpenForEdit(m_strBillType));
+}
+
+void CBatchTicketDlg::ClearFormFields()
+{
+    SetOptionChecked(m_radioBank, false);
+    SetOptionChecked(m_radioCommercial, false);
+    m_strBillType = QStringLiteral("0");
+    for (QString& text : m_strField)
+        text.clear();
+    const QDate today = qf::Clock::now().date();
+    m_dateIssue->setDate(today);
+    m_dateDue->setDate(today);
+    ShowLabelSet(true);
+}
+
+void CBatchTicketDlg::ClearOptionButtons()
+{
+    // The code goes back to none; the buttons keep showing the row's type.
+    m_strBillType = QStringLiteral("0");
+}
+
+QList<QWidget*> CBatchTicketDlg::EntryControls() const
+{
+    QList<QWidget*> controls;
+    for (CAmountEdit* edit : m_editField) {
+        if (edit)
+            controls << edit;
+    }
+    return controls << m_dateIssue << m_dateDue << m_radioBank << m_radioCommercial << m_btnBrowseDrawer
+                    << m_btnFindDrawerBank << m_btnBrowseAcceptor << m_btnFindAcceptorBank << m_btnFindPayerBank
+                    << m_btnFindPayeeBank;
+}
+
+QWidget* CBatchTicketDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::BillType: return m_radioBank;
+    case R::IssueDate: return m_dateIssue;
+    case R::DueDate: return m_dateDue;
+    default: return field >= 0 && field < R::FieldCount ? m_editField[field] : nullptr;
+    }
+}
+
+QString CBatchTicketDlg::FormAmountText() const
+{
+    return m_editField[R::Amount]->text();
+}
+
+// ---- entry states ----
+
+void CBatchTicketDlg::AfterNew()
+{
+    // Only the bill number and the type are open until a type is chosen.
+    for (int id : R::TypeControlIds())
+        Control(id)->setEnabled(false);
+    for (QWidget* w : {static_cast<QWidget*>(m_editField[R::BillNo]), static_cast<QWidget*>(m_radioBank),
+                       static_cast<QWidget*>(m_radioCommercial)})
+        w->setEnabled(true);
+}
+
+void CBatchTicketDlg::AfterDelete()
+{
+    ClearForm();
+    m_btnSave->setEnabled(Core().SaveEnabled());
+}
+
+void CBatchTicketDlg::AfterCancelEntry()
+{
+    ClearForm();
+}
+
+void CBatchTicketDlg::AfterResetForm(int)
+{
+    ShowLabelSet(true);
+}
+
+// ---- the bill type ----
+
+void CBatchTicketDlg::OnBankAcceptance()
+{
+    ChooseType(QStringLiteral("1"));
+}
+
+void CBatchTicketDlg::OnCommercialAcceptance()
+{
+    ChooseType(QStringLiteral("2"));
+}
+
+void CBatchTicketDlg::ChooseType(const QString& code)
+{
+    ReadForm();
+    ApplyTypeSwitch(R::SwitchType(m_strBillType, code));
+    m_strBillType = code;
+    SetOptionChecked(m_radioBank, code == QLatin1String("1"));
+    SetOptionChecked(m_radioCommercial, code == QLatin1String("2"));
+    RefreshForm();
+}
+
+void CBatchTicketDlg::ApplyTypeSwitch(const R::TypeSwitch& change)
+{
+    if (!change.changes)
+        return;
+    for (int id : change.enable)
+        Control(id)->setEnabled(true);
+    for (int id : change.disable)
+        Control(id)->setEnabled(false);
+    for (int id : change.empty) {
+        for (int f = 0; f < R::FieldCount; ++f) {
+            if (R::Spec(f).controlId == id)
+                m_strField[f].clear();
+        }
+    }
+    ShowLabelSet(change.showLabels == R::BankLabelIds());
+}
+
+void CBatchTicketDlg::ShowLabelSet(bool bank)
+{
+    for (int id : R::BankLabelIds())
+        m_labelSets.value(id)->setVisible(bank);
+    for (int id : R::CommercialLabelIds())
+        m_labelSets.value(id)->setVisible(!bank);
+}
+
+// ---- choosers ----
+
+void CBatchTicketDlg::BrowseRoster(const QString& mode, int nameField, int accountField, int bankField,
+                                   int bankNoField)
+{
+    ReadForm();
+    CDraftAccountChooseDlg chooser;
+    chooser.DraftRosterMode = mode;
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    m_strField[nameField] = chooser.m_strAccountName;
+    m_strField[accountField] = chooser.m_strAccount;
+    m_strField[bankField] = chooser.m_strBankName;
+    m_strField[bankNoField] = chooser.m_strBankNo;
+    RefreshForm();
+}
+
+void CBatchTicketDlg::FindBank(bool waitForLoad, int bankField, int bankNoField)
+{
+    g_bankKindFilter = QStringLiteral("0");
+    CBankChooseDlg* chooser = RunBankChooser(waitForLoad);
+    if (!chooser)
+        return;
+    m_strField[bankField] = chooser->m_strResultName;
+    m_strField[bankNoField] = chooser->m_strResultNo;
+    RefreshForm();
+}
+
+void CBatchTicketDlg::OnBrowseDrawer()
+{
+    BrowseRoster(QStringLiteral("1"), R::DrawerName, R::DrawerAccount, R::DrawerBank, R::DrawerBankNo);
+}
+
+void CBatchTicketDlg::OnBrowseAcceptor()
+{
+    BrowseRoster(QStringLiteral("2"), R::AcceptorName, R::AcceptorAccount, R::AcceptorBank, R::AcceptorBankNo);
+}
+
+// Only the drawer's 查找 waits for a running load of the bank table; the
+// chooser's own search waits for the other three.
+void CBatchTicketDlg::OnFindDrawerBank()
+{
+    FindBank(true, R::DrawerBank, R::DrawerBankNo);
+}
+
+void CBatchTicketDlg::OnFindAcceptorBank()
+{
+    FindBank(false, R::AcceptorBank, R::AcceptorBankNo);
+}
+
+void CBatchTicketDlg::OnFindPayerBank()
+{
+    FindBank(false, R::PayingBank, R::PayingBankNo);
+}
+
+void CBatchTicketDlg::OnFindPayeeBank()
+{
+    FindBank(false, R::PayeeBank, R::PayeeBankNo);
+}
