@@ -149,6 +149,25 @@ struct BatchPageTable {
     QString leaveSaveFailureText = QStringLiteral("保存文件失败");
     QString leaveNameTimeFormat = QStringLiteral("%Y%m%d%H%M%S"); // the name the leave question proposes
     QString deleteAllQuestion; // 删除全部
+    // The first text line of a text file is the header whatever it holds.
+    bool headerAlwaysFirstLine = false;
+    // Non-empty: the text import's summary, "%1" the rows taken (else the
+    // total and the rows taken).
+    QString importSummaryFormat;
+    // The text writer says "导出文本成功" after 保存为TXT and 保存.
+    bool txtSavedMessage = true;
+    // 保存为TXT refuses more rows than recordLimit.
+    bool saveAsTxtLimited = true;
+    // After a text file is opened, 保存 stays offered to rewrite it.
+    bool openEnablesSave = false;
+
+    // Entry: several rows selectable, 删除 removing every selected one; 取消
+    // empties the form; a row selection starts from an empty form; a row
+    // selected while 修改 is open abandons the edit.
+    bool multiSelect = false;
+    bool cancelClearsForm = false;
+    bool selectionClearsForm = false;
+    bool selectionAbandonsEdit = false;
 
     // Totals under the list: formats ("%d", "%.2lf" stand for the numbers),
     // the texts after ClearTotals and after 删除全部.
@@ -163,6 +182,9 @@ struct BatchPageTable {
     // The last list column stretches over the rest of the list's width
     // (else it is widened only to fit its header).
     bool lastColumnFillsList = false;
+    // A page too tall for its window scrolls vertically, so the list and
+    // the totals under it stay reachable.
+    bool scrollsWhenShort = false;
 
     BatchPageControls controls;
 
