@@ -2,6 +2,7 @@
 // opens step by step, the record check at 确定, rows shown again.
 #include "bills/CBatchDigitalTicketDlg.h"
 
+#include "common/PageControls.h"
 #include "common/TestSupport.h"
 #include "framework/AmountWords.h"
 #include "framework/CListControl.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -60,17 +62,9 @@ protected:
         qf::Clock::reset();
     }
 
+    // The form's own controls: the hidden search frame reuses some ids.
     template <typename T = QWidget>
-    T* Control(int id) const
-    {
-        // The form's own controls: the hidden search frame reuses some ids.
-        for (T* w : page->findChildren<T*>(QString::number(id))) {
-            if (!page->m_frameSearch->isAncestorOf(w))
-                return w;
-        }
-        ADD_FAILURE() << id;
-        return nullptr;
-    }
+    T* Control(int id) const { return qf::test::FindControlOutside<T>(page.get(), id, page->m_frameSearch); }
     CListControl* List(int id) const { return Control<CListControl>(id); }
     void Click(int id) const { QTest::mouseClick(Control<QAbstractButton>(id), Qt::LeftButton); }
     void SetText(int id, const QString& text) const { Control<QLineEdit>(id)->setText(text); }
@@ -343,6 +337,31 @@ TEST_F(EBillPage, SelectedRowsShowTheirChoicesWithEveryFieldDisabled)
     EXPECT_EQ(Text(1476), QString());
     EXPECT_EQ(Text(1533), QStringLiteral("13900000000"));
     EXPECT_EQ(Text(1474), QString());
+}
+
+TEST_F(EBillPage, AShortWindowScrollsSoTheListAndTotalsStayReachable)
+{
+    auto* scroll = page->findChild<QScrollBar*>(QStringLiteral("m_scrollPage"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->isVisible()) << "the form and a list fit";
+
+    page->resize(1280, 420);
+    QApplication::processEvents();
+    ASSERT_TRUE(scroll->isVisible());
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_GE(List(1057)->height(), 150);
+    scroll->setValue(scroll->maximum());
+    EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
+    EXPECT_GE(List(1057)->geometry().top(), 0);
+    QWidget* other = Control(1539);
+    EXPECT_EQ(List(1057)->geometry().top(), other->mapTo(page.get(), QPoint(0, other->height())).y() + 8);
+    scroll->setValue(0);
+    EXPECT_EQ(Control(1045)->geometry().top(), 30) << "back at the top";
+
+    page->resize(1280, 900);
+    QApplication::processEvents();
+    EXPECT_FALSE(scroll->isVisible());
+    EXPECT_EQ(Control(1045)->geometry().top(), 30);
 }
 
 TEST_F(EBillPage, ScreenshotOfAFilledForm)
