@@ -2,8 +2,15 @@
 
 #include "framework/CAmountEdit.h"
 #include "framework/CMyTransparentStatic.h"
+#include "bills/CDraftAccountChooseDlg.h"
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
+#include "refdata/BankTable.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CVipCodeChooseDlg.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
+#include "rosters/CRosterPageDlg.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +22,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <optional>
+
 using R = qf::EBillIssueRules;
 
 namespace {
@@ -22,38 +32,37 @@ namespace {
 constexpr int kTemplateId = 408;
 const QString kDateFormat = QStringLiteral("yyyyMMdd");
 
-// An edit of the form: its id, input mode, character limit (0: none), the
-// record field it holds and the member bound to it.
+// An edit of the form: its id, input mode, the record field it holds (whose
+// limit the rules give) and the member bound to it.
 struct EditSpec {
     int id;
     int mode;
-    int limit;
     int field;
     QString CBatchDigitalTicketDlg::*member;
 };
 
 const EditSpec kEdits[] = {
-    {1491, CAmountEdit::DigitsMode, 32, R::Account, &CBatchDigitalTicketDlg::m_strAccount},
-    {1405, CAmountEdit::AmountMode, 0, R::Amount, &CBatchDigitalTicketDlg::m_strAmount},
-    {1568, CAmountEdit::FreeTextMode, 100, R::PayeeMemberCode, &CBatchDigitalTicketDlg::m_strPayeeMemberCode},
-    {1470, CAmountEdit::DigitsMode, 32, R::PayeeAccount, &CBatchDigitalTicketDlg::m_strPayeeAccount},
-    {1468, CAmountEdit::FreeTextMode, 60, R::PayeeName, &CBatchDigitalTicketDlg::m_strPayeeName},
-    {1472, CAmountEdit::FreeTextMode, 60, R::PayeeBank, &CBatchDigitalTicketDlg::m_strPayeeBank},
-    {1473, CAmountEdit::DigitsMode, 12, R::PayeeBankNo, &CBatchDigitalTicketDlg::m_strPayeeBankNo},
-    {1558, CAmountEdit::FreeTextMode, 100, R::AcceptorMemberCode, &CBatchDigitalTicketDlg::m_strAcceptorMemberCode},
-    {1534, CAmountEdit::FreeTextMode, 60, R::AcceptingBank, &CBatchDigitalTicketDlg::m_strAcceptingBank},
-    {1519, CAmountEdit::DigitsMode, 12, R::AcceptingBankNo, &CBatchDigitalTicketDlg::m_strAcceptingBankNo},
-    {1474, CAmountEdit::FreeTextMode, 60, R::AcceptorName, &CBatchDigitalTicketDlg::m_strAcceptorName},
-    {1475, CAmountEdit::DigitsMode, 32, R::AcceptorAccount, &CBatchDigitalTicketDlg::m_strAcceptorAccount},
-    {1476, CAmountEdit::FreeTextMode, 60, R::AcceptorBank, &CBatchDigitalTicketDlg::m_strAcceptorBank},
-    {1477, CAmountEdit::DigitsMode, 12, R::AcceptorBankNo, &CBatchDigitalTicketDlg::m_strAcceptorBankNo},
-    {1408, CAmountEdit::FreeTextMode, 50, R::Contract, &CBatchDigitalTicketDlg::m_strContract},
-    {1521, CAmountEdit::FreeTextMode, 60, R::DrawerRemark, &CBatchDigitalTicketDlg::m_strDrawerRemark},
-    {1522, CAmountEdit::FreeTextMode, 60, R::Remark, &CBatchDigitalTicketDlg::m_strRemark},
-    {1486, CAmountEdit::FreeTextMode, 60, R::GuarantorName, &CBatchDigitalTicketDlg::m_strGuarantorName},
-    {1487, CAmountEdit::DigitsMode, 32, R::GuarantorAccount, &CBatchDigitalTicketDlg::m_strGuarantorAccount},
-    {1488, CAmountEdit::FreeTextMode, 60, R::GuarantorOrgCode, &CBatchDigitalTicketDlg::m_strGuarantorOrgCode},
-    {1489, CAmountEdit::DigitsMode, 12, R::GuarantorBankNo, &CBatchDigitalTicketDlg::m_strGuarantorBankNo},
+    {1491, CAmountEdit::DigitsMode, R::Account, &CBatchDigitalTicketDlg::m_strAccount},
+    {1405, CAmountEdit::AmountMode, R::Amount, &CBatchDigitalTicketDlg::m_strAmount},
+    {1568, CAmountEdit::FreeTextMode, R::PayeeMemberCode, &CBatchDigitalTicketDlg::m_strPayeeMemberCode},
+    {1470, CAmountEdit::DigitsMode, R::PayeeAccount, &CBatchDigitalTicketDlg::m_strPayeeAccount},
+    {1468, CAmountEdit::FreeTextMode, R::PayeeName, &CBatchDigitalTicketDlg::m_strPayeeName},
+    {1472, CAmountEdit::FreeTextMode, R::PayeeBank, &CBatchDigitalTicketDlg::m_strPayeeBank},
+    {1473, CAmountEdit::DigitsMode, R::PayeeBankNo, &CBatchDigitalTicketDlg::m_strPayeeBankNo},
+    {1558, CAmountEdit::FreeTextMode, R::AcceptorMemberCode, &CBatchDigitalTicketDlg::m_strAcceptorMemberCode},
+    {1534, CAmountEdit::FreeTextMode, R::AcceptingBank, &CBatchDigitalTicketDlg::m_strAcceptingBank},
+    {1519, CAmountEdit::DigitsMode, R::AcceptingBankNo, &CBatchDigitalTicketDlg::m_strAcceptingBankNo},
+    {1474, CAmountEdit::FreeTextMode, R::AcceptorName, &CBatchDigitalTicketDlg::m_strAcceptorName},
+    {1475, CAmountEdit::DigitsMode, R::AcceptorAccount, &CBatchDigitalTicketDlg::m_strAcceptorAccount},
+    {1476, CAmountEdit::FreeTextMode, R::AcceptorBank, &CBatchDigitalTicketDlg::m_strAcceptorBank},
+    {1477, CAmountEdit::DigitsMode, R::AcceptorBankNo, &CBatchDigitalTicketDlg::m_strAcceptorBankNo},
+    {1408, CAmountEdit::FreeTextMode, R::Contract, &CBatchDigitalTicketDlg::m_strContract},
+    {1521, CAmountEdit::FreeTextMode, R::DrawerRemark, &CBatchDigitalTicketDlg::m_strDrawerRemark},
+    {1522, CAmountEdit::FreeTextMode, R::Remark, &CBatchDigitalTicketDlg::m_strRemark},
+    {1486, CAmountEdit::FreeTextMode, R::GuarantorName, &CBatchDigitalTicketDlg::m_strGuarantorName},
+    {1487, CAmountEdit::DigitsMode, R::GuarantorAccount, &CBatchDigitalTicketDlg::m_strGuarantorAccount},
+    {1488, CAmountEdit::FreeTextMode, R::GuarantorOrgCode, &CBatchDigitalTicketDlg::m_strGuarantorOrgCode},
+    {1489, CAmountEdit::DigitsMode, R::GuarantorBankNo, &CBatchDigitalTicketDlg::m_strGuarantorBankNo},
 };
 const int kMobileIds[3] = {1531, 1532, 1533};
 
@@ -69,15 +78,79 @@ const RadioSpec kRadios[] = {
     {1527, "是"}, {1528, "否"}, {1529, "是"}, {1530, "否"},
 };
 
-// Chooser buttons: the choosers behind them come with the page's commands.
-struct ButtonSpec {
+// The search and browse buttons: the chooser each runs and the edits its
+// results go to (0: a result the button does not use).
+enum class ChooserKind {
+    PayeeRoster,    // the e-bill payee roster
+    AcceptorRoster, // the e-bill acceptor roster
+    Bank,           // ordinary participants of the bank-number table
+    BankAfterLoad,  // the same, once a running load has ended
+    OwnBank,        // the bank's own branches
+    MemberCode,     // supply-chain members, once a running load has ended
+};
+struct ChooserSpec {
     int id;
     const char* caption;
+    ChooserKind kind;
+    int account;
+    int name;
+    int bankName;
+    int number;
 };
-const ButtonSpec kChooserButtons[] = {
-    {1411, "查找"}, {1469, "浏览"}, {1410, "查找"}, {1412, "查找"},
-    {1535, "承兑人银行查询"}, {1478, "浏览"}, {1479, "查找"}, {1490, "查找"},
+const ChooserSpec kChoosers[] = {
+    {1411, "查找", ChooserKind::MemberCode, 0, 0, 0, 1568},
+    {1469, "浏览", ChooserKind::PayeeRoster, 1470, 1468, 1472, 1473},
+    {1410, "查找", ChooserKind::BankAfterLoad, 0, 0, 1472, 1473},
+    {1412, "查找", ChooserKind::MemberCode, 0, 0, 0, 1558},
+    {1535, "承兑人银行查询", ChooserKind::OwnBank, 0, 0, 1534, 1519},
+    {1478, "浏览", ChooserKind::AcceptorRoster, 1475, 1474, 1476, 1477},
+    {1479, "查找", ChooserKind::OwnBank, 0, 0, 1476, 1477},
+    {1490, "查找", ChooserKind::Bank, 0, 0, 0, 1489},
 };
+
+// Runs the chooser of a button; on a choice the account, name, bank name
+// and number it hands back (empty where it has none).
+std::optional<std::array<QString, 4>> RunChooser(ChooserKind kind)
+{
+    const QString ordinary = QStringLiteral("0");
+    std::array<QString, 4> result;
+    if (kind == ChooserKind::PayeeRoster || kind == ChooserKind::AcceptorRoster) {
+        CDraftAccountChooseDlg chooser;
+        chooser.DraftRosterMode = kind == ChooserKind::PayeeRoster ? QStringLiteral("3") : QStringLiteral("4");
+        if (chooser.exec() != QDialog::Accepted)
+            return std::nullopt;
+        chooser.GetChosenAccount(&result[0], &result[1], &result[2], &result[3]);
+        return result;
+    }
+    CTableChooseDlg* chooser = nullptr;
+    switch (kind) {
+    case ChooserKind::BankAfterLoad:
+        if (g_bankTableLoading)
+            qf::WaitForTableLoad(qf::RefTable::Banks);
+        [[fallthrough]];
+    case ChooserKind::Bank:
+        g_bankKindFilter = ordinary;
+        chooser = qf::TopViewBankChooser();
+        break;
+    case ChooserKind::OwnBank:
+        g_ownBankKindFilter = ordinary;
+        g_ownBankClearingFilter = qf::OwnBankNumber();
+        chooser = qf::TopViewOwnBankChooser();
+        break;
+    case ChooserKind::MemberCode:
+        if (g_memberCodeTableLoading)
+            qf::WaitForTableLoad(qf::RefTable::MemberCodes);
+        chooser = qf::TopViewMemberCodeChooser();
+        break;
+    default:
+        break;
+    }
+    if (!chooser || chooser->exec() != QDialog::Accepted)
+        return std::nullopt;
+    result[2] = chooser->m_strResultName;
+    result[3] = chooser->m_strResultNo;
+    return result;
+}
 
 // The field rules act on the page's controls by id.
 class FormTarget final : public R::FieldRuleTarget {
@@ -124,11 +197,17 @@ CBatchDigitalTicketDlg::CBatchDigitalTicketDlg(QWidget* parent)
 
     for (const RadioSpec& r : kRadios)
         connect(Radio(r.id), &QAbstractButton::clicked, this, [this, id = r.id] { OnRadio(id); });
+    for (const ChooserSpec& c : kChoosers)
+        connect(static_cast<QPushButton*>(Control(c.id)), &QPushButton::clicked, this,
+                [this, &c] { OnChooser(c.id); });
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
     connect(m_editAmount, &QLineEdit::editingFinished, this, &CBatchDigitalTicketDlg::OnAmountLeft);
 
     InitPage();
     ClearEntryForm();
+    // The workbook commands are not offered on this page yet.
+    m_btnOpenExcel->setEnabled(false);
+    m_btnSaveAsExcel->setEnabled(false);
 }
 
 void CBatchDigitalTicketDlg::BuildForm()
@@ -142,14 +221,14 @@ void CBatchDigitalTicketDlg::BuildForm()
     for (const EditSpec& e : kEdits) {
         auto* edit = new CAmountEdit(form);
         edit->SetInputMode(e.mode);
-        if (e.limit > 0)
-            edit->setMaxLength(e.limit);
+        if (const int limit = R::FieldLimit(e.field); limit > 0)
+            edit->setMaxLength(limit);
         named(edit, e.id);
     }
     for (int id : kMobileIds) {
         auto* edit = new CAmountEdit(form);
         edit->SetInputMode(CAmountEdit::DigitsMode);
-        edit->setMaxLength(11);
+        edit->setMaxLength(R::FieldLimit(R::Mobile1));
         named(edit, id);
     }
     m_editAmount = static_cast<CAmountEdit*>(Control(1405));
@@ -159,7 +238,7 @@ void CBatchDigitalTicketDlg::BuildForm()
         radio->setAutoExclusive(false);
         named(radio, r.id);
     }
-    for (const ButtonSpec& b : kChooserButtons) {
+    for (const ChooserSpec& b : kChoosers) {
         QPushButton* button = MakeButton(QString::fromUtf8(b.caption), b.id, form);
         // Narrow, so the edit beside it keeps its room.
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
@@ -347,6 +426,25 @@ void CBatchDigitalTicketDlg::OnRadio(int id)
     ReadForm();
 }
 
+void CBatchDigitalTicketDlg::OnChooser(int id)
+{
+    const ChooserSpec* spec = nullptr;
+    for (const ChooserSpec& c : kChoosers) {
+        if (c.id == id)
+            spec = &c;
+    }
+    ReadForm();
+    if (const auto result = RunChooser(spec->kind)) {
+        const int targets[4] = {spec->account, spec->name, spec->bankName, spec->number};
+        for (int i = 0; i < 4; ++i) {
+            if (auto* edit = qobject_cast<QLineEdit*>(Control(targets[i])))
+                edit->setText((*result)[i]);
+        }
+        ReadForm();
+    }
+    RepaintFrames();
+}
+
 void CBatchDigitalTicketDlg::OnAmountLeft()
 {
     const QString normalized = qf::NormalizeAmountText(m_editAmount->text());
@@ -443,6 +541,43 @@ void CBatchDigitalTicketDlg::AfterNew()
         Radio(R::PairOf(pair).first)->setEnabled(true);
         Radio(R::PairOf(pair).second)->setEnabled(true);
     }
+}
+
+void CBatchDigitalTicketDlg::AfterModify()
+{
+    // The codes of the pairs whose buttons show a choice; a pair with none
+    // keeps its code.
+    auto fromPair = [this](R::Pair pair, const QString& first, const QString& second) {
+        const R::PairInfo& info = R::PairOf(pair);
+        const bool a = Radio(info.first)->isChecked();
+        const bool b = Radio(info.second)->isChecked();
+        if (a != b)
+            R::Code(m_codes, info.code) = a ? first : second;
+    };
+    fromPair(R::BillTypePair, QStringLiteral("1"), QStringLiteral("2"));
+    fromPair(R::FinInstPair, QStringLiteral("CS02"), QStringLiteral("CS01"));
+    fromPair(R::SplitPair, QStringLiteral("1"), QStringLiteral("0"));
+    // Only what the row's choices call for opens; the member-code searches
+    // wait for their 是 to be clicked again.
+    for (QWidget* w : EntryControls())
+        w->setEnabled(false);
+    for (int id : R::ModifyControls(m_codes))
+        Control(id)->setEnabled(true);
+}
+
+void CBatchDigitalTicketDlg::AfterCommit()
+{
+    // The next record starts without a bill type; the committed one stays
+    // shown with its buttons.
+    R::Code(m_codes, R::BillTypeCode) = QStringLiteral("0");
+    R::Code(m_codes, R::FinInstCode).clear();
+    R::Code(m_codes, R::SplitCode).clear();
+}
+
+void CBatchDigitalTicketDlg::AfterDelete()
+{
+    ClearEntryForm();
+    m_btnSave->setEnabled(Core().SaveEnabled());
 }
 
 QWidget* CBatchDigitalTicketDlg::FieldControl(int field) const

@@ -64,6 +64,9 @@ protected:
     QWidget* FieldControl(int field) const override;
     QString FormAmountText() const override;
     void AfterNew() override;
+    void AfterModify() override;
+    void AfterCommit() override;
+    void AfterDelete() override;
     int LayoutBand(int left, int top, int width) override;
     int FormHeight() const override;
     bool ButtonsAboveForm() const override { return true; }
@@ -73,6 +76,8 @@ private:
     // A click on a radio button: its pair, then its field rule.
     void OnRadio(int id);
     void OnAmountLeft();
+    // A search or browse button: its chooser, then its edits filled.
+    void OnChooser(int id);
     QWidget* Control(int id) const { return m_controls.value(id); }
     QAbstractButton* Radio(int id) const;
     void SetPairChecked(qf::EBillIssueRules::Pair pair, bool first, bool second);

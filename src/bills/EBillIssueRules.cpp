@@ -59,24 +59,25 @@ QString Trimmed(BatchRecord& r, int field)
 }
 
 // The texts a record carries into the issue file, with the names its
-// messages give them.
+// messages give them and the character limits of their edits.
 struct FileText {
     int field;
     const char* name;
+    int limit;
 };
 const FileText kFileTexts[] = {
-    {R::Account, "客户账号"},
-    {R::PayeeName, "票面收款人名称"},  {R::PayeeAccount, "票面收款人帐号"},
-    {R::PayeeBank, "票面收款人开户行名称"}, {R::PayeeBankNo, "票面收款人开户行行号"},
-    {R::PayeeMemberCode, "收款人会员代码"}, {R::AcceptorMemberCode, "承兑人会员代码"},
-    {R::AcceptingBank, "承兑人银行名称"}, {R::AcceptingBankNo, "承兑人银行行号"},
-    {R::AcceptorName, "承兑人名称"},   {R::AcceptorAccount, "承兑人帐号"},
-    {R::AcceptorBank, "承兑人开户行"}, {R::AcceptorBankNo, "承兑人开户行行号"},
-    {R::Contract, "交易合同编码"},     {R::DrawerRemark, "出票人备注"},
-    {R::Remark, "备注"},               {R::GuarantorName, "保证人名称"},
-    {R::GuarantorAccount, "保证人帐号"}, {R::GuarantorOrgCode, "保证人组织结构代码"},
-    {R::GuarantorBankNo, "保证人开户行行号"}, {R::Mobile1, "手机1"},
-    {R::Mobile2, "手机2"},             {R::Mobile3, "手机3"},
+    {R::Account, "客户账号", 32},
+    {R::PayeeName, "票面收款人名称", 60},  {R::PayeeAccount, "票面收款人帐号", 32},
+    {R::PayeeBank, "票面收款人开户行名称", 60}, {R::PayeeBankNo, "票面收款人开户行行号", 12},
+    {R::PayeeMemberCode, "收款人会员代码", 100}, {R::AcceptorMemberCode, "承兑人会员代码", 100},
+    {R::AcceptingBank, "承兑人银行名称", 60}, {R::AcceptingBankNo, "承兑人银行行号", 12},
+    {R::AcceptorName, "承兑人名称", 60},   {R::AcceptorAccount, "承兑人帐号", 32},
+    {R::AcceptorBank, "承兑人开户行", 60}, {R::AcceptorBankNo, "承兑人开户行行号", 12},
+    {R::Contract, "交易合同编码", 50},     {R::DrawerRemark, "出票人备注", 60},
+    {R::Remark, "备注", 60},               {R::GuarantorName, "保证人名称", 60},
+    {R::GuarantorAccount, "保证人帐号", 32}, {R::GuarantorOrgCode, "保证人组织结构代码", 60},
+    {R::GuarantorBankNo, "保证人开户行行号", 12}, {R::Mobile1, "手机1", 11},
+    {R::Mobile2, "手机2", 11},             {R::Mobile3, "手机3", 11},
 };
 
 // The largest amount a bill may carry: 1000000000.00 yuan.
@@ -256,8 +257,20 @@ EBillIssueRules::EBillIssueRules()
     t.emptySaveAsExcelText = emptyText;
     t.emptyExportExcelText = emptyText;
     t.txtFileName = QStringLiteral("电子票据批量出票");
+    t.txtHeader = kTxtHeader;
     t.excelFileName = t.txtFileName;
 
+    t.headerAlwaysFirstLine = true;
+    t.importSummaryFormat = QStringLiteral("成功导入%1条信息");
+    t.exportTellsSuccess = false;
+    t.saveAsTxtLimited = false;
+    t.openEnablesSave = true;
+    t.multiSelect = true;
+    t.cancelClearsForm = true;
+    t.selectionClearsForm = true;
+    t.selectionAbandonsEdit = true;
+
+    t.scrollsWhenShort = true;
     t.showAmountWords = true;
     t.controls.openExcel = {1550, QStringLiteral("打开Excel")};
     t.controls.saveAsExcel = {1551, QStringLiteral("保存为Excel")};
@@ -394,18 +407,70 @@ RecordCheck EBillIssueRules::ValidateForm(BatchRecord& r, int number, bool fromI
 
 RecordCheck EBillIssueRules::CheckRecord(BatchRecord& r, int number, int, RecordSource source) const
 {
-    if (source == RecordSource::Keyed && r[BillTypeCode] == QLatin1String("0"))
-        return RecordCheck::Refuse(QStringLiteral("请先选择票据类型,并完成其他项目填写!"), BillTypeCode);
-    if (RecordCheck check = ValidateForm(r, number, source == RecordSource::Imported); !check.accepted())
-        return check;
+    if (source == RecordSource::Keyed) {
+        if (r[BillTypeCode] == QLatin1String("0"))
+            return RecordCheck::Refuse(QStringLiteral("请先选择票据类型,并完成其他项目填写!"), BillTypeCode);
+        if (RecordCheck check = ValidateForm(r, number, false); !check.accepted())
+            return check;
+    } else {
+        // An imported line is taken as the form would hold it, without the
+        // entry checks; but the total is summed from its amount, so that
+        // must be one the amount edit could hold.
+        const AmountTextCheck amount = CheckAmountText(r[Amount]);
+        if (amount == AmountTextCheck::Malformed || amount == AmountTextCheck::TooLarge)
+            return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("票面金额格式不正确")), Amount);
+    }
     // The issue file carries every text unchanged: a '|' would shift every
     // later field, a line break split the record, an unmappable character
     // turn into '?'.
     for (const FileText& t : kFileTexts) {
-        if (QString m = CheckFileFieldText(number, QString::fromUtf8(t.name), r[t.field], 0); !m.isEmpty())
+        if (QString m = CheckFileFieldChars(number, QString::fromUtf8(t.name), r[t.field], t.limit); !m.isEmpty())
             return RecordCheck::Refuse(m, t.field);
     }
     return RecordCheck::Accept();
+}
+
+int EBillIssueRules::FieldLimit(int field)
+{
+    for (const FileText& t : kFileTexts) {
+        if (t.field == field)
+            return t.limit;
+    }
+    return 0;
+}
+
+QList<int> EBillIssueRules::ModifyControls(const Codes& c)
+{
+    auto code = [&c](int field) { return c[field - kFirstCode]; };
+    QList<int> ids = {1491, 1492, 1493, 1027, 1028, 1552, 1553, 1554, 1555, 1556, 1557, 1405,
+                      1462, 1468, 1470, 1472, 1473, 1469, 1410, 1408, 1538, 1521, 1522};
+    auto promptPart = [&] {
+        ids << 1527 << 1528;
+        if (code(PromptCode) != kOff)
+            return;
+        ids << 1529 << 1530;
+        if (code(SmsCode) == kOff)
+            ids << 1531 << 1532 << 1533;
+    };
+    if (code(BillTypeCode) == kOn) {
+        ids << 1534 << 1519 << 1535;
+        promptPart();
+        return ids;
+    }
+    ids << 1536 << 1537;
+    if (code(AcceptorTypeCode) == kOn) {
+        ids << 1029 << 1031;
+        if (code(AutoAcceptCode) == kOff) {
+            ids << 1032 << 1524;
+            if (code(GuaranteeCode) == kOff)
+                ids << 1525 << 1526 << 1486 << 1487 << 1488 << 1489 << 1490;
+        }
+        promptPart();
+    } else if (code(AcceptorTypeCode) == QLatin1String("2")) {
+        ids << 1474 << 1475 << 1476 << 1477 << 1478 << 1479;
+        promptPart();
+    }
+    return ids;
 }
 
 // ---- list rows ----
@@ -519,16 +584,114 @@ QString EBillIssueRules::RecordAmount(const BatchRecord& record) const
     return record[Amount];
 }
 
-// The issue file's reader and writer come with the file layout; until then
-// no line is taken and the list's texts are written as they stand.
-bool EBillIssueRules::ParseTxtLine(const QString&, BatchRecord&) const
+// ---- the issue file ----
+
+const QString EBillIssueRules::kTxtHeader = QStringLiteral(
+    "客户账号|票据种类|票面到期日|票面金额|票面收款人名称|票面收款人账号|票面收款人开户行名称|票面收款人开户行行号|"
+    "承兑人名称|承兑人帐号|承兑人开户行名称|承兑人开户行行号|承兑人类型|自动承兑应答|是否保证|保证人类型|保证人帐号|"
+    "保证人名称|保证人开户行行号|保证人组织结构代码|禁止背书标识|交易合同号|出票人备注|备注|是否提示收票|是否发送短信|"
+    "手机号1|手机号2|手机号3|是否金融机构票|是否分包流转|收款人会员代码|承兑人会员代码");
+
+bool EBillIssueRules::ParseTxtLine(const QString& line, BatchRecord& record) const
 {
-    return false;
+    return ParseIssueLine(line, record);
 }
 
-void EBillIssueRules::AppendTxtLine(const QStringList& row, QString& text) const
+bool EBillIssueRules::ParseIssueLine(const QString& line, BatchRecord& r) const
 {
-    text += row.mid(1, ColumnCount - 1).join(QLatin1Char('|'));
+    constexpr int kFields = ColumnCount - 1;
+    if (line.count(QLatin1Char('|')) != kFields - 1)
+        return false;
+    const QStringList f = line.split(QLatin1Char('|'));
+    // Field k of the line, 1-based.
+    auto field = [&f](int k) -> const QString& { return f.at(k - 1); };
+    auto oneOf = [&field](int k, const char* a, const char* b) {
+        return field(k) == QLatin1String(a) || field(k) == QLatin1String(b);
+    };
+    r = ClearedRecord();
+
+    // The coded fields in the line's order: a choice holds only under the
+    // code an earlier field set, and a code outside its values refuses the
+    // line.
+    if (!oneOf(2, "1", "2"))
+        return false;
+    r[BillTypeCode] = field(2);
+    // Eight digits of a real day; anything else would take some other date.
+    if (field(3).size() != 8 || !IsAllDigits(field(3))
+        || !QDate::fromString(field(3), QStringLiteral("yyyyMMdd")).isValid())
+        return false;
+    r[DueDate] = field(3);
+    const bool bank = r[BillTypeCode] == kOn;
+    r[bank ? AcceptingBank : AcceptorBank] = field(11);
+    r[bank ? AcceptingBankNo : AcceptorBankNo] = field(12);
+    auto under = [&](int codeField, int k, bool open) {
+        r[codeField] = open && oneOf(k, "0", "1") ? field(k) : QString();
+    };
+    r[AcceptorTypeCode] = oneOf(13, "1", "2") ? field(13) : QString();
+    under(AutoAcceptCode, 14, r[AcceptorTypeCode] == kOn);
+    under(GuaranteeCode, 15, r[AutoAcceptCode] == kOff);
+    under(GuarantorTypeCode, 16, r[GuaranteeCode] == kOff);
+    if (!oneOf(21, "0", "1") || !oneOf(25, "0", "1") || !oneOf(30, "CS02", "CS01") || !oneOf(31, "1", "0"))
+        return false;
+    r[Endorsement] = field(21) == kOff ? kEndorsementAllowed : kEndorsementForbidden;
+    r[PromptCode] = field(25);
+    under(SmsCode, 26, r[PromptCode] == kOff);
+    r[FinInstCode] = field(30);
+    r[FinInstChecked] = field(30) == QLatin1String("CS02") ? kOn : kOff;
+    r[SplitCode] = field(31);
+    r[SplitChecked] = field(31);
+
+    // The texts, as they stand; an empty acceptor account is written "0".
+    static const std::pair<int, int> texts[] = {
+        {1, Account},           {4, Amount},           {5, PayeeName},          {6, PayeeAccount},
+        {7, PayeeBank},         {8, PayeeBankNo},      {9, AcceptorName},       {10, AcceptorAccount},
+        {17, GuarantorAccount}, {18, GuarantorName},   {19, GuarantorBankNo},   {20, GuarantorOrgCode},
+        {22, Contract},         {23, DrawerRemark},    {24, Remark},            {27, Mobile1},
+        {28, Mobile2},          {29, Mobile3},         {32, PayeeMemberCode},   {33, AcceptorMemberCode},
+    };
+    for (const auto& [k, recordField] : texts)
+        r[recordField] = field(k);
+    if (r[AcceptorAccount] == kOff)
+        r[AcceptorAccount].clear();
+    return true;
+}
+
+void EBillIssueRules::AppendTxtLine(const QStringList& cells, QString& text) const
+{
+    QStringList row = cells;
+    while (row.size() < ColumnCount)
+        row << QString();
+    QStringList f = row.mid(1, ColumnCount - 1);
+    // Field k is list column k: the names the list shows go back to codes.
+    auto put = [&f](int column, const QString& value) { f[column - 1] = value; };
+    const QString two = QStringLiteral("2");
+    put(ColBillType, row[ColBillType] == kBankAcceptance ? kOn
+                     : row[ColBillType] == kCommercialAcceptance ? two
+                                                                 : QString());
+    if (row[ColAcceptorAccount].isEmpty())
+        put(ColAcceptorAccount, kOff);
+    put(ColAcceptorType, row[ColAcceptorType] == kDrawerAccepts ? kOn
+                         : row[ColAcceptorType] == kThirdPartyAccepts ? two
+                                                                      : QString());
+    put(ColGuarantee, row[ColGuarantee] == kYes ? kOff : row[ColGuarantee] == kNo ? kOn : QString());
+    put(ColEndorsement, row[ColEndorsement] == kEndorsementAllowed ? kOff : kOn);
+    put(ColFinInst, row[ColFinInst] == kYes ? QStringLiteral("CS02")
+                    : row[ColFinInst] == kNo ? QStringLiteral("CS01")
+                                             : QString());
+    put(ColSplit, row[ColSplit] == kYes ? kOn : row[ColSplit] == kNo ? kOff : QString());
+    text += f.join(QLatin1Char('|'));
+}
+
+QString EBillIssueRules::PreSaveCheck(const QList<QStringList>& rows) const
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList& row = rows.at(i);
+        for (int c = 1; c < row.size() && c < ColumnCount; ++c) {
+            if (QString m = CheckFileFieldText(i + 1, m_table.columns.at(c).header, row.at(c), 0); !m.isEmpty())
+                return m;
+        }
+    }
+    return QString();
 }
 
 QStringList EBillIssueRules::ExcelRow(const QStringList& row) const

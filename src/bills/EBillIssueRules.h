@@ -123,6 +123,19 @@ public:
 
     static constexpr int kIssueRecordLimit = 10000;
 
+    // The character limit of a text field's edit; 0: none.
+    static int FieldLimit(int field);
+    // 修改: the entry controls a row's codes call for. The member-code
+    // buttons stay off until their 是 is clicked again.
+    static QList<int> ModifyControls(const Codes& codes);
+
+    // The header line of the issue file.
+    static const QString kTxtHeader;
+    // One record line of the issue file into a cleared record, field by field
+    // in the line's order (later fields depend on codes earlier ones set);
+    // false refuses the line.
+    bool ParseIssueLine(const QString& line, BatchRecord& record) const;
+
     EBillIssueRules();
     static const EBillIssueRules& instance();
 
@@ -136,9 +149,10 @@ public:
     // one names the record (its caption is the application's title).
     RecordCheck ValidateForm(BatchRecord& record, int number, bool fromImport) const;
 
-    // A keyed record: a bill type first, then ValidateForm, then every text
-    // free of what would break the issue file's line ('|', CR, LF, characters
-    // GBK cannot hold).
+    // A keyed record: a bill type first, then ValidateForm. An imported one
+    // only needs an amount text. Then, either way, every text free of what
+    // would break the issue file's line ('|', CR, LF, characters GBK cannot
+    // hold) and within its edit's limit.
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
     bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
     void RecordToRow(const BatchRecord& record, QStringList& row) const override;
@@ -146,6 +160,8 @@ public:
     QString RecordAmount(const BatchRecord& record) const override;
     void AppendTxtLine(const QStringList& row, QString& text) const override;
     QStringList ExcelRow(const QStringList& row) const override;
+    // A row holding '|', CR or LF would break its line of the issue file.
+    QString PreSaveCheck(const QList<QStringList>& rows) const override;
 
     // The names the list shows for the coded choices.
     static const QString kBankAcceptance;       // 银行承兑汇票

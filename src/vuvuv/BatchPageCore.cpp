@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace qf {
@@ -368,6 +369,32 @@ bool BatchPageCore::DeleteSelected(int selectedRow)
     return true;
 }
 
+bool BatchPageCore::DeleteRows(const QList<int>& selectedRows)
+{
+    QList<int> rows;
+    for (int row : selectedRows) {
+        if (row >= 0 && row < CommittedRowCount())
+            rows << row;
+    }
+    if (rows.isEmpty()) {
+        ShowMessage(QStringLiteral("请选择需要删除的记录"), kCaption);
+        return false;
+    }
+    if (Prompt::instance().message(m_parent, QStringLiteral("确认删除选中的信息？"), kCaption,
+                                   Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+        return false;
+    std::sort(rows.begin(), rows.end());
+    // From the bottom up, so the rows still to go keep their places.
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        m_main->DeleteItem(*it);
+        m_amounts.RemoveRow(*it);
+    }
+    m_totalsShown = TotalsShown::Counted;
+    RenumberMain(rows.first());
+    SetModified(true);
+    return true;
+}
+
 bool BatchPageCore::DeleteAll()
 {
     if (Prompt::instance().message(m_parent, Table().deleteAllQuestion, kCaption, Prompt::Buttons::YesNo,
@@ -469,6 +496,10 @@ int BatchPageCore::SaveOffered()
     // file remembered from an import would lose the lines it refused.
     // Never a bare default name in whatever the current folder is.
     const QList<QStringList> rows = CommittedRows();
+    if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
+        Notice(notice);
+        return 0;
+    }
     if (m_bSavePathChosen && !m_strSavePath.isEmpty())
         return ExportTxt(rows, m_strSavePath, false);
     return ExportTxt(rows, Table().txtFileName + QLatin1Char('-') + Clock::format(Table().leaveNameTimeFormat.toLatin1().constData()), true);
@@ -665,6 +696,10 @@ int BatchPageCore::Save()
     const QList<QStringList> rows = VisibleRows();
     if (!RowsFitSave(int(rows.size()), Table().emptySaveText))
         return 0;
+    if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
+        Notice(notice);
+        return 0;
+    }
     m_bQuickSave = true;
     if (m_strSavePath.isEmpty() || !ExportTxt(rows, m_strSavePath, false)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
@@ -776,7 +811,8 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
         // A blank line ends nothing: the lines after it are read too.
         if (text.trimmed().isEmpty())
             continue;
-        if (std::exchange(beforeFirstLine, false) && !table.headerWord.isEmpty() && text.contains(table.headerWord))
+        if (std::exchange(beforeFirstLine, false)
+            && (table.headerAlwaysFirstLine || (!table.headerWord.isEmpty() && text.contains(table.headerWord))))
             continue;
         if (table.txtImportLimited && rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
@@ -804,7 +840,9 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     if (result < 0)
         return result;
     if (table.importSumColumn != 0)
-        ShowMessage(ImportSummary(dataLines, int(rows.size())), kCaption);
+        ShowMessage(table.importSummaryFormat.isEmpty() ? ImportSummary(dataLines, int(rows.size()))
+                                                        : table.importSummaryFormat.arg(rows.size()),
+                    kCaption);
     return int(rows.size());
 }
 

@@ -150,6 +150,9 @@ public:
     // shown, that found row and its twin in the main list. Asks first. True
     // when a row went.
     bool DeleteSelected(int selectedRow);
+    // 删除 on several selected rows of the main list: asks first, then every
+    // one goes and the rest are renumbered. True when rows went.
+    bool DeleteRows(const QList<int>& selectedRows);
     // 删除全部: asks the page's question, then empties the list; the totals
     // read the page's 删除全部 texts. True when the rows went.
     bool DeleteAll();

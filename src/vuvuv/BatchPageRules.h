@@ -163,6 +163,21 @@ struct BatchPageTable {
     // Every text save (保存 and the one the unsaved-data question offers too,
     // not only 保存为TXT) runs PreSaveCheck first.
     bool preSaveCheckOnEverySave = false;
+    // The first text line of a text file is the header whatever it holds.
+    bool headerAlwaysFirstLine = false;
+    // Non-empty: the text import's summary, "%1" the rows taken (else the
+    // total and the rows taken).
+    QString importSummaryFormat;
+    // After a text file is opened, 保存 stays offered to rewrite it.
+    bool openEnablesSave = false;
+
+    // Entry: several rows selectable, 删除 removing every selected one; 取消
+    // empties the form; a row selection starts from an empty form; a row
+    // selected while 修改 is open abandons the edit.
+    bool multiSelect = false;
+    bool cancelClearsForm = false;
+    bool selectionClearsForm = false;
+    bool selectionAbandonsEdit = false;
 
     // Totals under the list: formats ("%d", "%.2lf" stand for the numbers),
     // the texts after ClearTotals and after 删除全部.
@@ -178,6 +193,9 @@ struct BatchPageTable {
     // The last list column stretches over the rest of the list's width
     // (else it is widened only to fit its header).
     bool lastColumnFillsList = false;
+    // A page too tall for its window scrolls vertically, so the list and
+    // the totals under it stay reachable.
+    bool scrollsWhenShort = false;
 
     BatchPageControls controls;
     // Buttons of the row that the page keeps disabled: hidden ones also do nothing.

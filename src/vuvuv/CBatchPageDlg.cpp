@@ -14,6 +14,7 @@
 #include "refdata/TableLoader.h"
 #include "refdata/TopViewChoosers.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,6 +28,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
@@ -44,6 +47,9 @@ constexpr int kFormHeight = 64;
 constexpr int kButtonTop = 100;
 constexpr int kButtonHeight = 26;
 constexpr int kBandTop = 134;
+// The least height of the list on a page that scrolls.
+constexpr int kMinListHeight = 150;
+constexpr int kScrollBarWidth = 16;
 
 // Column 0 right-aligned, the others centred.
 class BatchListDelegate final : public QStyledItemDelegate {
@@ -62,7 +68,7 @@ void SetUpBatchList(CListControl* list, const qf::BatchPageTable& table)
 {
     list->setItemDelegate(new BatchListDelegate(list));
     list->setShowGrid(true);
-    list->SetSingleSelection(true);
+    list->SetSingleSelection(!table.multiSelect);
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, Qt::white);
     // The selection stays visible when the list loses the focus.
@@ -138,6 +144,12 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
     m_staticAmountWords = new CMyTransparentStatic(QString(), this);
     m_staticAmountWords->setObjectName(QStringLiteral("m_staticAmountWords"));
     m_staticAmountWords->setVisible(m_core.Table().showAmountWords);
+    if (m_core.Table().scrollsWhenShort) {
+        m_scrollPage = new QScrollBar(Qt::Vertical, this);
+        m_scrollPage->setObjectName(QStringLiteral("m_scrollPage"));
+        m_scrollPage->hide();
+        connect(m_scrollPage, &QScrollBar::valueChanged, this, [this] { LayoutPage(); });
+    }
 
     connect(m_btnNew, &QPushButton::clicked, this, &CBatchPageDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CBatchPageDlg::OnCommit);
@@ -358,12 +370,32 @@ void CBatchPageDlg::LayoutPage()
         if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
             clientBottom -= main->menuWidget()->height();
     }
-    m_staticBreadcrumb->setGeometry(0, 0, clientWidth, 23);
     const int formHeight = FormHeight();
     const bool buttonsAbove = ButtonsAboveForm();
     const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 : kFormTop;
     const int buttonTop = buttonsAbove ? kFormTop : kButtonTop - kFormHeight + formHeight;
-    m_formArea->setGeometry(kLeft, formTop, std::max(clientWidth - 50, 860), formHeight);
+    const int bandTop = buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop;
+    const int bandWidth = std::max(clientWidth - 50, 860);
+
+    // A window too short for the form and a usable list: the page is laid
+    // out as tall as it needs and scrolled by `dy`.
+    int dy = 0;
+    if (m_scrollPage) {
+        const int needed = LayoutBand(kLeft, bandTop, bandWidth) + kMinListHeight + 120;
+        const int range = std::max(0, needed - clientBottom);
+        const QSignalBlocker quiet(m_scrollPage);
+        m_scrollPage->setRange(0, range);
+        m_scrollPage->setPageStep(std::max(1, height() - 23));
+        m_scrollPage->setSingleStep(kRowHeight);
+        m_scrollPage->setVisible(range > 0);
+        m_scrollPage->setGeometry(width() - kScrollBarWidth, 23, kScrollBarWidth, std::max(0, height() - 23));
+        m_scrollPage->raise();
+        dy = -m_scrollPage->value();
+        clientBottom += range;
+    }
+
+    m_staticBreadcrumb->setGeometry(0, 0, clientWidth, 23);
+    m_formArea->setGeometry(kLeft, formTop + dy, bandWidth, formHeight);
 
     int x = kLeft;
     for (QPushButton* b : std::as_const(m_buttonRow)) {
@@ -372,23 +404,25 @@ void CBatchPageDlg::LayoutPage()
                 || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
             continue; // a role the page lacks or hides
         const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-        b->setGeometry(x, buttonTop, w, kButtonHeight);
+        b->setGeometry(x, buttonTop + dy, w, kButtonHeight);
         x += w + 6;
     }
     const int listX = kLeft;
-    const int bandTop = buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop;
-    const int listY = LayoutBand(kLeft, bandTop, std::max(clientWidth - 50, 860));
-    const QRect listRect(listX, listY, clientWidth - 50, (clientBottom - 120) - listY);
+    const int listY = LayoutBand(kLeft, bandTop + dy, bandWidth);
+    const int bottom = clientBottom + dy;
+    const QRect listRect(listX, listY, clientWidth - 50, (bottom - 120) - listY);
     m_listMain->setGeometry(listRect);
     if (m_listSearch)
         m_listSearch->setGeometry(listRect);
 
-    m_frameTotals->setGeometry(listX + 400, clientBottom - 118, 350, 30);
-    const int textY = clientBottom - 110;
+    m_frameTotals->setGeometry(listX + 400, bottom - 118, 350, 30);
+    const int textY = bottom - 110;
     m_staticCountLabel->setGeometry(listX + 405, textY, 50, 20);
     m_staticCount->setGeometry(listX + 458, textY, 80, 20);
     m_staticTotalLabel->setGeometry(listX + 548, textY, 50, 20);
     m_staticTotal->setGeometry(listX + 608, textY, 130, 20);
+    // The breadcrumb stays on top of whatever scrolls under it.
+    m_staticBreadcrumb->raise();
 }
 
 bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType)
@@ -544,6 +578,7 @@ void CBatchPageDlg::OnCommit()
     RepaintFrames();
     UpdateAmountWords();
     RefreshTotals();
+    AfterCommit();
 }
 
 void CBatchPageDlg::OnCancelEntry()
@@ -557,6 +592,8 @@ void CBatchPageDlg::OnCancelEntry()
         m_btnModify->setEnabled(true);
     }
     m_btnSave->setEnabled(m_core.SaveEnabled());
+    if (m_core.Table().cancelClearsForm)
+        ClearForm();
     RepaintFrames();
     RefreshForm();
     RefreshTotals();
@@ -575,13 +612,17 @@ void CBatchPageDlg::OnModify()
     for (QWidget* w : {m_btnOpenTxt, m_btnSaveAsTxt, m_btnOk, m_btnCancel})
         w->setEnabled(true);
     SetTypeFromRecord(m_core.RecordOfRow(row));
+    AfterModify();
     RepaintFrames();
     list->setFocus();
 }
 
 void CBatchPageDlg::OnDelete()
 {
-    if (!m_core.DeleteSelected(ListInUse()->GetFirstSelected()))
+    const bool deleted = m_core.Table().multiSelect && !m_core.SearchShown()
+        ? m_core.DeleteRows(m_listMain->GetSelectedRows())
+        : m_core.DeleteSelected(ListInUse()->GetFirstSelected());
+    if (!deleted)
         return;
     ResetForm(1);
     RepaintFrames();
@@ -615,7 +656,14 @@ void CBatchPageDlg::OnSearchSelectionChanged()
 
 void CBatchPageDlg::FillFormFromRow(CListControl* list)
 {
+    const qf::BatchPageTable& table = m_core.Table();
+    // Another row chosen with the keyboard while 修改 is open: the edit is
+    // given up, nothing of it written.
+    if (m_core.Modifying() && table.selectionAbandonsEdit)
+        m_core.CancelEntry();
     ResetForm(0);
+    if (table.selectionClearsForm)
+        ClearForm();
     const int row = list->GetFirstSelected();
     if (row >= 0) {
         m_btnModify->setEnabled(true);
@@ -648,6 +696,8 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
     ResetForm(0);
     m_btnSaveAsTxt->setEnabled(true);
     m_btnModify->setEnabled(true);
+    if (textImport && m_core.Table().openEnablesSave)
+        m_btnSave->setEnabled(m_core.SaveEnabled());
     if (!textImport && m_listMain->GetItemCount() > 0) {
         SelectRow(m_listMain, 0);
         m_listMain->setFocus();
@@ -719,6 +769,15 @@ void CBatchPageDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), qf::SelfPaint::kPageBackground);
+}
+
+void CBatchPageDlg::wheelEvent(QWheelEvent* event)
+{
+    // The wheel over the form scrolls a page that is taller than its window.
+    if (m_scrollPage && m_scrollPage->isVisible())
+        QCoreApplication::sendEvent(m_scrollPage, event);
+    else
+        CBaseDialog::wheelEvent(event);
 }
 
 bool CBatchPageDlg::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollBar;
 
 // The widget half of every e-banking batch page: the lists, the totals row,
 // the entry and file buttons with their states, the layout and the leave
@@ -98,6 +99,10 @@ protected:
 
     // ---- where a page or a layer does more ----
     virtual void AfterNew() {}
+    // 修改 opened the selected row (the entry controls are enabled).
+    virtual void AfterModify() {}
+    // 确定 wrote a record into the list.
+    virtual void AfterCommit() {}
     virtual void AfterDelete() {}
     virtual void AfterCancelEntry() {}
     virtual void AfterResetForm(int clearModified) { Q_UNUSED(clearModified); }
@@ -149,6 +154,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
     // Shows a refused check (caption "提示") and focuses its field.
     void ShowRefusal(const qf::RecordCheck& check);
@@ -186,6 +192,7 @@ public:
     CMyTransparentStatic* m_staticTotalLabel = nullptr; // 1440
     CMyTransparentStatic* m_staticTotal = nullptr;      // 1226
     CMyTransparentStatic* m_staticAmountWords = nullptr;
+    QScrollBar* m_scrollPage = nullptr; // a page taller than its window
 
 private:
     void OnMainSelectionChanged();

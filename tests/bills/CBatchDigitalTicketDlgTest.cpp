@@ -2,14 +2,25 @@
 // opens step by step, the record check at 确定, rows shown again.
 #include "bills/CBatchDigitalTicketDlg.h"
 
+#include "common/PageControls.h"
 #include "common/TestSupport.h"
 #include "framework/AmountWords.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
+#include "framework/ShellLink.h"
+#include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CVipCodeChooseDlg.h"
+#include "refdata/OwnerDataList.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -17,13 +28,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
+
+using R = qf::EBillIssueRules;
 
 const QList<int> kEntryEdits = {1491, 1405, 1468, 1470, 1472, 1473, 1534, 1519, 1474, 1475, 1476, 1477,
                                 1408, 1521, 1522, 1486, 1487, 1488, 1489, 1531, 1532, 1533};
@@ -47,17 +62,9 @@ protected:
         qf::Clock::reset();
     }
 
+    // The form's own controls: the hidden search frame reuses some ids.
     template <typename T = QWidget>
-    T* Control(int id) const
-    {
-        // The form's own controls: the hidden search frame reuses some ids.
-        for (T* w : page->findChildren<T*>(QString::number(id))) {
-            if (!page->m_frameSearch->isAncestorOf(w))
-                return w;
-        }
-        ADD_FAILURE() << id;
-        return nullptr;
-    }
+    T* Control(int id) const { return qf::test::FindControlOutside<T>(page.get(), id, page->m_frameSearch); }
     CListControl* List(int id) const { return Control<CListControl>(id); }
     void Click(int id) const { QTest::mouseClick(Control<QAbstractButton>(id), Qt::LeftButton); }
     void SetText(int id, const QString& text) const { Control<QLineEdit>(id)->setText(text); }
@@ -126,7 +133,7 @@ TEST_F(EBillPage, OpensWithItsDisabledFormAndTheListBelowIt)
     EXPECT_TRUE(Control(1497)->isVisible());
 
     EXPECT_EQ(Enabled({1045, 1044, 1043, 1046, 1047, 1049, 1048, 1053, 1550, 1551, 1086}),
-              (QList<int>{1045, 1049, 1053, 1550, 1551, 1086}));
+              (QList<int>{1045, 1049, 1053, 1086})) << "the workbook commands are not offered yet";
     EXPECT_TRUE(Enabled(kEntryEdits + kRadios + kChoosers + QList<int>{1462, 1538, 1568, 1558}).isEmpty());
     EXPECT_EQ(CheckedOf(kRadios), (QList<int>{1027, 1552, 1555, 1557}));
     EXPECT_EQ(page->Codes()[0], QStringLiteral("0"));
@@ -332,6 +339,31 @@ TEST_F(EBillPage, SelectedRowsShowTheirChoicesWithEveryFieldDisabled)
     EXPECT_EQ(Text(1474), QString());
 }
 
+TEST_F(EBillPage, AShortWindowScrollsSoTheListAndTotalsStayReachable)
+{
+    auto* scroll = page->findChild<QScrollBar*>(QStringLiteral("m_scrollPage"));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_FALSE(scroll->isVisible()) << "the form and a list fit";
+
+    page->resize(1280, 420);
+    QApplication::processEvents();
+    ASSERT_TRUE(scroll->isVisible());
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_GE(List(1057)->height(), 150);
+    scroll->setValue(scroll->maximum());
+    EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
+    EXPECT_GE(List(1057)->geometry().top(), 0);
+    QWidget* other = Control(1539);
+    EXPECT_EQ(List(1057)->geometry().top(), other->mapTo(page.get(), QPoint(0, other->height())).y() + 8);
+    scroll->setValue(0);
+    EXPECT_EQ(Control(1045)->geometry().top(), 30) << "back at the top";
+
+    page->resize(1280, 900);
+    QApplication::processEvents();
+    EXPECT_FALSE(scroll->isVisible());
+    EXPECT_EQ(Control(1045)->geometry().top(), 30);
+}
+
 TEST_F(EBillPage, ScreenshotOfAFilledForm)
 {
     Click(1045);
@@ -359,6 +391,515 @@ TEST_F(EBillPage, ScreenshotOfAFilledForm)
         for (int j = i + 1; j < groups.size(); ++j)
             EXPECT_FALSE(groups[i]->geometry().intersects(groups[j]->geometry()))
                 << groups[i]->title().toStdString() << " / " << groups[j]->title().toStdString();
+}
+
+// ---- commands and the issue file ----
+
+// The page's WM_PAGE_SHOWN messages, as the top view would get them.
+class TopViewRecorder : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != WM_PAGE_SHOWN)
+            return QObject::event(e);
+        codes << int(static_cast<PageMessageEvent*>(e)->lParam());
+        return true;
+    }
+    QList<int> codes;
+};
+
+class EBillCommands : public EBillPage {
+protected:
+    void SetUp() override
+    {
+        EBillPage::SetUp();
+        qf::RegisterShellViews(nullptr, &topView, nullptr);
+    }
+    void TearDown() override
+    {
+        qf::RegisterShellViews(nullptr, nullptr, nullptr);
+        EBillPage::TearDown();
+    }
+
+    QString Path(const QString& name) const { return appDir.filePath(name); }
+    static QByteArray Fixture() { return qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("bills/ebill_issue.txt"))); }
+    // 打开TXT on a file holding these bytes.
+    void Open(const QByteArray& bytes, const QString& name = QStringLiteral("in.txt"))
+    {
+        qf::test::WriteBytes(Path(name), bytes);
+        prompt->pushFile(Path(name));
+        Click(1049);
+    }
+    // 保存为TXT to a file, answering its question Yes.
+    void SaveAs(const QString& name)
+    {
+        prompt->pushFile(Path(name));
+        prompt->pushAnswer(qf::Prompt::Answer::Yes);
+        Click(1053);
+    }
+    int Leave(std::initializer_list<qf::Prompt::Answer> answers, const QString& file = QString())
+    {
+        for (qf::Prompt::Answer a : answers)
+            prompt->pushAnswer(a);
+        if (!file.isEmpty())
+            prompt->pushFile(Path(file));
+        return page->ConfirmLeave();
+    }
+    QList<int> PageShown()
+    {
+        QCoreApplication::sendPostedEvents(&topView);
+        return std::exchange(topView.codes, {});
+    }
+    QString Count() const { return Control<QLabel>(1421)->text(); }
+    QString Total() const { return Control<QLabel>(1226)->text(); }
+    void Select(const QList<int>& rows) const
+    {
+        List(1057)->ClearSelection();
+        for (int r : rows)
+            List(1057)->SetItemSelected(r, true);
+    }
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        for (int r = 0; r < List(1057)->GetItemCount(); ++r)
+            texts << List(1057)->GetItemText(r, column);
+        return texts;
+    }
+
+    TopViewRecorder topView;
+};
+
+TEST_F(EBillCommands, TheIssueFileIsReadIntoTheListAndWrittenBackByteForByte)
+{
+    Open(Fixture());
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入6条信息")});
+    ASSERT_EQ(List(1057)->GetItemCount(), 6);
+    EXPECT_EQ(Column(0), (QStringList{"1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(Column(2), (QStringList{"银行承兑汇票", "商业承兑汇票", "商业承兑汇票", "商业承兑汇票", "商业承兑汇票", "商业承兑汇票"}));
+    EXPECT_EQ(Row(0).mid(9, 4), (QStringList{"", "", "澜屿银行总行", "307640519866"})) << "\"0\" is no acceptor account";
+    EXPECT_EQ(Row(1).mid(10, 7), (QStringList{"8801002003", "澜屿银行宁波分行", "307332000009", "出票人承兑", "0", "是", "0"}));
+    EXPECT_EQ(Column(15), (QStringList{"", "是", "否", "", "是", ""}));
+    EXPECT_EQ(Column(16), (QStringList{"", "0", "", "", "1", ""}));
+    EXPECT_EQ(Column(13).last(), QStringLiteral("第三方承兑"));
+    EXPECT_EQ(Column(21), (QStringList{"允许背书", "禁止背书", "允许背书", "允许背书", "允许背书", "禁止背书"}));
+    EXPECT_EQ(Column(25), (QStringList{"0", "1", "0", "0", "1", "0"}));
+    EXPECT_EQ(Column(26), (QStringList{"0", "", "1", "0", "", "1"}));
+    EXPECT_EQ(Column(30), (QStringList{"是", "否", "是", "是", "否", "是"}));
+    EXPECT_EQ(Column(31), (QStringList{"是", "否", "否", "是", "否", "否"}));
+    EXPECT_EQ(Row(0).mid(32, 2), (QStringList{"M0001", "M0002"}));
+    EXPECT_EQ(Count(), QStringLiteral("6"));
+    EXPECT_EQ(Total(), QStringLiteral("1000005119.84"));
+    EXPECT_EQ(Enabled({1053, 1046, 1048, 1550, 1551}), (QList<int>{1053, 1046, 1048}));
+
+    // 保存 rewrites the file just opened, without a question.
+    prompt->clear();
+    qf::test::WriteBytes(Path("in.txt"), "changed");
+    Click(1048);
+    EXPECT_TRUE(prompt->calls().isEmpty());
+    EXPECT_EQ(qf::test::ReadBytes(Path("in.txt")), Fixture());
+
+    SaveAs(QStringLiteral("out.txt"));
+    ASSERT_EQ(prompt->calls().size(), 2);
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("电子票据批量出票-20240520093000"));
+    EXPECT_EQ(prompt->calls().at(0).defaultExtension, QStringLiteral("txt"));
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("你确定要保存到文件: ") + Path("out.txt")})
+        << "no message after the save";
+    EXPECT_EQ(qf::test::ReadBytes(Path("out.txt")), Fixture());
+
+    // ... and 保存 now rewrites the file saved as.
+    prompt->clear();
+    QFile::remove(Path("out.txt"));
+    Click(1048);
+    EXPECT_TRUE(prompt->calls().isEmpty());
+    EXPECT_EQ(qf::test::ReadBytes(Path("out.txt")), Fixture());
+    EXPECT_EQ(Leave({}), 0) << "nothing unsaved: no question";
+    EXPECT_TRUE(prompt->calls().isEmpty());
+}
+
+TEST_F(EBillCommands, AnImportSkipsBlankLinesGoesOnPastRefusedRecordsAndStopsAtAFormatError)
+{
+    auto gbk = [](const QString& text) { return qf::AnsiCodec::encode(text); };
+    const QString fixture = qf::AnsiCodec::decode(Fixture());
+    QStringList records = fixture.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList badAmount = records[2].split('|');
+    badAmount[3] = QStringLiteral("12.3.4");
+    QStringList longName = records[3].split('|');
+    longName[4] = QString(61, QChar(0x7532));
+    QStringList badDate = records[4].split('|');
+    badDate[2] = QStringLiteral("20240230");
+    // The first line is the header whatever it holds, here a record; a bare
+    // LF ends a line too.
+    const QByteArray file = gbk(records[1] + "\r\n" + records[1] + "\n\r\n" + badAmount.join('|') + "\r\n"
+                                + longName.join('|') + "\r\n" + records[6] + "\n" + badDate.join('|') + "\r\n"
+                                + records[5] + "\r\n");
+    Open(file);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，票面金额格式不正确"),
+                                               QStringLiteral("第3条数据，票面收款人名称不能超过60个字符")}));
+    EXPECT_EQ(notice.text(), QStringLiteral("第7行文件格式错误,导入失败!"));
+    EXPECT_EQ(Column(1), (QStringList{"330100001", "330100006"}));
+    EXPECT_EQ(Column(0), (QStringList{"1", "2"}));
+    EXPECT_EQ(Total(), QStringLiteral("5007.50"));
+
+    // Without the format error the import ends with its summary, and the
+    // refused records keep the page unsaved: leaving asks.
+    prompt->clear();
+    prompt->pushAnswer(qf::Prompt::Answer::No);
+    Open(gbk(records[0] + "\r\n" + badAmount.join('|') + "\r\n" + records[1] + "\r\n"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
+                                               QStringLiteral("第1条数据，票面金额格式不正确"),
+                                               QStringLiteral("成功导入1条信息")}));
+    prompt->clear();
+    EXPECT_EQ(Leave({qf::Prompt::Answer::Cancel}), -1);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+}
+
+TEST_F(EBillCommands, NewThenCancelLeavesTheListAndCommitResetsTheCodes)
+{
+    EnterBankBill();
+    Click(1044);
+    ASSERT_EQ(List(1057)->GetItemCount(), 1);
+    EXPECT_EQ(page->Codes()[0], QStringLiteral("0"));
+    EXPECT_EQ(page->Codes()[1], QString());
+    EXPECT_EQ(page->Codes()[2], QString());
+    EXPECT_TRUE(Checked(1492)) << "the committed record stays shown";
+    const QStringList row = Row(0);
+
+    Click(1045);
+    SetText(1491, QStringLiteral("999"));
+    EXPECT_EQ(List(1057)->GetItemCount(), 2);
+    Click(1043);
+    EXPECT_EQ(List(1057)->GetItemCount(), 1);
+    EXPECT_EQ(Row(0), row);
+    EXPECT_EQ(Text(1491), QString()) << "取消 empties the form";
+    EXPECT_EQ(CheckedOf(kRadios), (QList<int>{1027, 1552, 1555, 1557}));
+    EXPECT_EQ(Count(), QStringLiteral("1"));
+    // The committed row is still unsaved after the cancelled entry.
+    prompt->clear();
+    EXPECT_EQ(Leave({qf::Prompt::Answer::Cancel}), -1);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+    EXPECT_EQ(PageShown(), QList<int>{117});
+
+    // Clearing the selection clears the form.
+    Select({0});
+    EXPECT_EQ(Text(1491), QStringLiteral("330100001"));
+    List(1057)->ClearSelection();
+    EXPECT_EQ(Text(1491), QString());
+    EXPECT_FALSE(Checked(1492));
+}
+
+TEST_F(EBillCommands, ModifyOpensWhatTheRowCallsForAndAnotherRowAbandonsIt)
+{
+    Open(Fixture());
+    prompt->clear();
+    CListControl* list = List(1057);
+    list->setCurrentIndex(list->model()->index(3, 1)); // drawer accepts, auto-accept 否, prompt 是, SMS 是
+    Click(1046);
+    EXPECT_EQ(Enabled({1536, 1537, 1029, 1031, 1032, 1524, 1474, 1534, 1527, 1529, 1531, 1411, 1412, 1568, 1044, 1043,
+                       1405, 1491, 1492}),
+              (QList<int>{1536, 1537, 1029, 1031, 1527, 1529, 1531, 1044, 1043, 1405, 1491, 1492}));
+
+    // The mouse cannot move the selection while the row is changed ...
+    const QRect other = list->visualRect(list->model()->index(1, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, other.center());
+    EXPECT_EQ(list->GetSelectedRows(), QList<int>{3});
+
+    // ... the keyboard can, and gives the change up unwritten.
+    SetText(1405, QStringLiteral("1.00"));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->GetSelectedRows(), QList<int>{4});
+    EXPECT_EQ(Row(3)[4], QStringLiteral("100"));
+    EXPECT_EQ(Text(1491), QStringLiteral("330100005"));
+    EXPECT_TRUE(Enabled(kEntryEdits + kRadios + kChoosers + QList<int>{1044, 1043}).isEmpty());
+    EXPECT_TRUE(Control(1046)->isEnabled());
+    EXPECT_TRUE(prompt->calls().isEmpty());
+
+    // A bank bill opens the accepting bank, and 确定 writes the change.
+    list->setCurrentIndex(list->model()->index(0, 1));
+    Click(1046);
+    EXPECT_EQ(Enabled({1534, 1519, 1535, 1536, 1029}), (QList<int>{1534, 1519, 1535}));
+    SetText(1405, QStringLiteral("4000.00"));
+    Click(1044);
+    EXPECT_EQ(Row(0)[4], QStringLiteral("4000.00"));
+    EXPECT_EQ(Total(), QStringLiteral("1000004119.84"));
+}
+
+TEST_F(EBillCommands, DeletingSeveralRowsRenumbersTheRestAndTheTotalsFollow)
+{
+    Open(Fixture());
+    Select({1, 3, 4});
+    prompt->clear();
+    prompt->pushAnswer(qf::Prompt::Answer::No);
+    Click(1047);
+    EXPECT_EQ(List(1057)->GetItemCount(), 6);
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    Click(1047);
+    EXPECT_EQ(prompt->messages(), (QStringList(2, QStringLiteral("确认删除选中的信息？"))));
+    EXPECT_EQ(Column(0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Column(1), (QStringList{"330100001", "330100003", "330100006"}));
+    EXPECT_EQ(Count(), QStringLiteral("3"));
+    EXPECT_EQ(Total(), QStringLiteral("5007.51"));
+    EXPECT_EQ(Text(1491), QString());
+    EXPECT_TRUE(Control(1048)->isEnabled());
+
+    // Deleted rows are unsaved.
+    prompt->clear();
+    EXPECT_EQ(Leave({qf::Prompt::Answer::Cancel}), -1);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+
+    List(1057)->ClearSelection();
+    prompt->clear();
+    Click(1047);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("请选择需要删除的记录")});
+    Select({0, 1, 2});
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    Click(1047);
+    EXPECT_EQ(Count(), QStringLiteral("0"));
+    EXPECT_EQ(Total(), QStringLiteral("0.00"));
+}
+
+TEST_F(EBillCommands, SaveTakesTenThousandRowsAndSaveAsTakesMore)
+{
+    Open(Fixture());
+    const QStringList row = Row(0);
+    QVector<QStringList> more;
+    for (int r = 6; r < 10000; ++r) {
+        QStringList copy = row;
+        copy[0] = QString::number(r + 1);
+        more << copy;
+    }
+    List(1057)->Model()->AppendRows(more);
+    prompt->clear();
+    Click(1048);
+    EXPECT_TRUE(prompt->calls().isEmpty());
+    EXPECT_EQ(qf::test::ReadBytes(Path("in.txt")).count("\r\n"), 10001);
+
+    QStringList last = row;
+    last[0] = QStringLiteral("10001");
+    List(1057)->Model()->AppendRows({last});
+    Click(1048);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据数量已超过代发工具文件保存上限一万条!")});
+    EXPECT_EQ(qf::test::ReadBytes(Path("in.txt")).count("\r\n"), 10001);
+
+    prompt->clear();
+    SaveAs(QStringLiteral("all.txt"));
+    EXPECT_EQ(prompt->messages().size(), 1);
+    EXPECT_EQ(qf::test::ReadBytes(Path("all.txt")).count("\r\n"), 10002);
+}
+
+TEST_F(EBillCommands, TheLeaveQuestion)
+{
+    using A = qf::Prompt::Answer;
+    auto keyOne = [this] {
+        EnterBankBill();
+        Click(1044);
+    };
+
+    // Cancel keeps the page, its rows and the question.
+    keyOne();
+    prompt->clear();
+    EXPECT_EQ(Leave({A::Cancel}), -1);
+    EXPECT_EQ(PageShown(), QList<int>{117});
+    EXPECT_EQ(List(1057)->GetItemCount(), 1);
+
+    // Yes with no file chosen before: the save dialog with the default name.
+    prompt->clear();
+    EXPECT_EQ(Leave({A::Yes}, QStringLiteral("left.txt")), 0);
+    ASSERT_EQ(prompt->calls().size(), 3);
+    EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("电子票据批量出票-20240520093000"));
+    EXPECT_EQ(prompt->calls().at(2).text, QStringLiteral("导出文本成功"));
+    EXPECT_EQ(prompt->calls().at(2).caption, QStringLiteral("提示"));
+    EXPECT_EQ(qf::test::ReadBytes(Path("left.txt")).count("\r\n"), 2);
+    EXPECT_EQ(List(1057)->GetItemCount(), 0);
+    EXPECT_EQ(PageShown(), QList<int>{});
+
+    // Yes after a file was chosen in 保存为TXT: written there without a dialog.
+    keyOne();
+    SaveAs(QStringLiteral("chosen.txt"));
+    keyOne();
+    prompt->clear();
+    EXPECT_EQ(Leave({A::Yes}), 0);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"), QStringLiteral("导出文本成功")}));
+    EXPECT_EQ(qf::test::ReadBytes(Path("chosen.txt")).count("\r\n"), 3);
+
+    // A file only opened is never written without the dialog; a cancelled
+    // dialog keeps the page.
+    Open(Fixture(), QStringLiteral("opened.txt"));
+    keyOne();
+    prompt->clear();
+    EXPECT_EQ(Leave({A::Yes}), -1);
+    EXPECT_EQ(prompt->calls().size(), 3);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败"));
+    EXPECT_EQ(PageShown(), QList<int>{117});
+    EXPECT_EQ(qf::test::ReadBytes(Path("opened.txt")), Fixture());
+    EXPECT_EQ(List(1057)->GetItemCount(), 7);
+
+    // No empties the page unsaved.
+    EXPECT_EQ(Leave({A::No}), 0);
+    EXPECT_EQ(List(1057)->GetItemCount(), 0);
+    EXPECT_EQ(Count(), QStringLiteral("0"));
+    EXPECT_FALSE(Control(1048)->isEnabled());
+}
+
+TEST_F(EBillCommands, TheQuestionBeforeOpeningAFile)
+{
+    using A = qf::Prompt::Answer;
+    EnterBankBill();
+    Click(1044);
+    qf::test::WriteBytes(Path("in.txt"), Fixture());
+    prompt->clear();
+    prompt->pushAnswer(A::Cancel);
+    Click(1049);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+    EXPECT_EQ(PageShown(), QList<int>{117});
+    EXPECT_EQ(List(1057)->GetItemCount(), 1);
+
+    prompt->clear();
+    prompt->pushAnswer(A::Yes);
+    prompt->pushFile(QString());
+    Click(1049);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败！"));
+    EXPECT_EQ(List(1057)->GetItemCount(), 1);
+
+    prompt->clear();
+    prompt->pushAnswer(A::No);
+    prompt->pushFile(Path("in.txt"));
+    Click(1049);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("成功导入6条信息"));
+    EXPECT_EQ(List(1057)->GetItemCount(), 6);
+}
+
+TEST_F(EBillCommands, KeyedBankBillSavedAndOpenedAgain)
+{
+    EnterBankBill();
+    Control<QDateEdit>(1462)->setDate(QDate(2024, 11, 30));
+    SetText(1408, QStringLiteral("HT-001"));
+    Click(1044);
+    SaveAs(QStringLiteral("电子票据批量出票-20240520093000.txt"));
+    const QByteArray expected = qf::AnsiCodec::encode(
+        R::kTxtHeader + QStringLiteral("\r\n330100001|1|20241130|5000.00|杭州甲公司|6222001|某银行杭州分行|307331000011||0|"
+                                      "澜屿银行总行|307640519866|||||||||0|HT-001|||0|0|||13900000000|CS02|1||\r\n"));
+    EXPECT_EQ(qf::test::ReadBytes(Path("电子票据批量出票-20240520093000.txt")), expected);
+    const QStringList row = Row(0);
+
+    prompt->clear();
+    prompt->pushFile(Path("电子票据批量出票-20240520093000.txt"));
+    Click(1049);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入1条信息")}) << "saved: no question";
+    EXPECT_EQ(Row(0), row);
+    EXPECT_EQ(Total(), QStringLiteral("5000.00"));
+}
+
+// ---- the search and browse buttons ----
+
+class EBillChoosers : public EBillPage {
+protected:
+    void SetUp() override
+    {
+        qf::test::WriteBytes(appDir.filePath("system/payeeacc.txt"),
+                             qf::AnsiCodec::encode(QStringLiteral("|6201|甲|甲行|101|\r\n|6202|乙|乙行|102|\r\n")));
+        qf::test::WriteBytes(appDir.filePath("system/dtacceptoracc.txt"),
+                             qf::AnsiCodec::encode(QStringLiteral("|8801|丙承兑|丙行|201|\r\n")));
+        for (const char* file : {"choosers-bank/roleid.txt:system/roleid.txt", "refdata/vipcode.txt:system/vipcode.txt"}) {
+            const QStringList parts = QString::fromLatin1(file).split(':');
+            QFile::remove(appDir.filePath(parts[1]));
+            ASSERT_TRUE(QFile::copy(qf::test::FixturePath(parts[0]), appDir.filePath(parts[1])));
+        }
+        for (qf::RefTable t : {qf::RefTable::Banks, qf::RefTable::OwnBanks, qf::RefTable::MemberCodes})
+            qf::RefTableLoader::instance().loadTable(t);
+        qf::RegisterTopViewChoosers(&bankChooser, &ownBankChooser, &memberChooser);
+        EBillPage::SetUp();
+    }
+    void TearDown() override
+    {
+        EBillPage::TearDown();
+        qf::RegisterTopViewChoosers(nullptr, nullptr, nullptr);
+        g_bankResults.clear();
+        g_ownBankResults.clear();
+        g_memberCodeResults.clear();
+    }
+
+    // Clicks the button; in the chooser it opens, lists everything and
+    // picks the row whose first column is `pick` (none: cancels). The
+    // first column of every row offered comes back.
+    QStringList Choose(int button, const QString& pick) const
+    {
+        QStringList offered;
+        QTimer::singleShot(0, [&offered, pick] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            CListControl* list = nullptr;
+            if (auto* table = dialog->findChild<qf::OwnerDataList*>(QStringLiteral("1411"))) {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("1412")), Qt::LeftButton);
+                for (int r = 0; r < table->GetItemCount(); ++r)
+                    offered << table->GetItemText(r, 0);
+                table->clearSelection();
+                if (const int r = int(offered.indexOf(pick)); r >= 0)
+                    table->SetItemSelected(r, true);
+            } else {
+                list = dialog->findChild<CListControl*>(QStringLiteral("1410"));
+                for (int r = 0; r < list->GetItemCount(); ++r) {
+                    offered << list->GetItemText(r, 1);
+                    list->SetItemSelected(r, list->GetItemText(r, 1) == pick);
+                }
+            }
+            if (pick.isEmpty())
+                dialog->reject();
+            else
+                dialog->accept();
+        });
+        Click(button);
+        return offered;
+    }
+
+    CBankChooseDlg bankChooser;
+    CBankzrChooseDlg ownBankChooser;
+    CVipCodeChooseDlg memberChooser;
+};
+
+TEST_F(EBillChoosers, EachButtonFillsItsFields)
+{
+    Click(1045);
+    Click(1493);
+    Click(1537);
+    Click(1554);
+    Click(1556);
+
+    EXPECT_EQ(Choose(1469, QStringLiteral("6202")), (QStringList{"6201", "6202"}));
+    EXPECT_EQ((QStringList{Text(1470), Text(1468), Text(1472), Text(1473)}), (QStringList{"6202", "乙", "乙行", "102"}));
+    EXPECT_EQ(Choose(1478, QStringLiteral("8801")), QStringList{"8801"});
+    EXPECT_EQ((QStringList{Text(1475), Text(1474), Text(1476), Text(1477)}), (QStringList{"8801", "丙承兑", "丙行", "201"}));
+
+    // Ordinary participants for the payee's bank, the bank's own branches
+    // for the acceptor's.
+    const QStringList ordinary = Choose(1410, QStringLiteral("102290000011"));
+    EXPECT_TRUE(ordinary.contains(QStringLiteral("305100000013")));
+    EXPECT_FALSE(ordinary.contains(QStringLiteral("313100000013"))) << "kind 1 is not offered";
+    EXPECT_EQ(Text(1473), QStringLiteral("102290000011"));
+    EXPECT_EQ(Text(1472), QStringLiteral("中国工商银行上海分行"));
+    EXPECT_EQ(Choose(1479, QStringLiteral("307640519002")),
+              (QStringList{"307640519001", "307640519002", "307640519003"}));
+    EXPECT_EQ((QStringList{Text(1476), Text(1477)}), (QStringList{"澜屿银行宁波分行", "307640519002"}));
+
+    EXPECT_TRUE(Choose(1411, QStringLiteral("V001")).contains(QStringLiteral("V005")));
+    EXPECT_EQ(Text(1568), QStringLiteral("V001"));
+    Choose(1412, QStringLiteral("V002"));
+    EXPECT_EQ(Text(1558), QStringLiteral("V002"));
+
+    // Cancel changes nothing.
+    Choose(1469, QString());
+    EXPECT_EQ(Text(1470), QStringLiteral("6202"));
+
+    // The guarantor's bank number only; the accepting bank of a bank bill.
+    Click(1536);
+    Click(1029);
+    Click(1032);
+    Choose(1490, QStringLiteral("305100000013"));
+    EXPECT_EQ(Text(1489), QStringLiteral("305100000013"));
+    Click(1492);
+    Choose(1535, QStringLiteral("307640519001"));
+    EXPECT_EQ((QStringList{Text(1534), Text(1519)}), (QStringList{"澜屿银行杭州分行", "307640519001"}));
+    EXPECT_TRUE(prompt->calls().isEmpty());
 }
 
 } // namespace

@@ -545,4 +545,184 @@ TEST_F(EBillRows, ColumnsBelowAnUnchosenCodeLeaveTheirCodesOff)
     EXPECT_EQ(r[R::PayeeMemberChecked], QStringLiteral("0"));
 }
 
+// ---- the issue file ----
+
+// A commercial bill accepted by the drawer with every choice below it open:
+// auto-accept 是, guarantee 是, guarantor 企业, prompt 是, SMS 是.
+QStringList OpenChainFields()
+{
+    return QStringList{"330100002", "2", "20250101", "12.34", "宁波乙公司", "8801", "某银行宁波分行", "307332000001",
+                       "宁波乙贸易", "8801002003", "澜屿银行宁波分行", "307332000009", "1", "0", "0", "0",
+                       "9900112", "保证公司", "307331000099", "ORG-77", "1", "HT-002", "备注甲", "备注乙", "0", "0",
+                       "13800000000", "", "", "CS02", "1", "M1", "M2"};
+}
+
+TEST_F(EBillRows, LinesOutsideTheCodesAreRefused)
+{
+    struct Case {
+        int field; // 1-based
+        const char* value;
+    };
+    const Case refused[] = {
+        {2, "3"}, {2, ""}, {2, "银行承兑汇票"}, {21, "2"}, {21, ""}, {25, ""}, {25, "2"},
+        {30, "是"}, {30, "cs02"}, {31, "否"}, {31, ""},
+        {3, "20240230"}, {3, "2024113"}, {3, "2024-1-1"}, {3, "20241301"}, {3, ""},
+        {31, "1|"}, {33, "M2|x"}, // 33 separators
+    };
+    BatchRecord r;
+    ASSERT_TRUE(R::instance().ParseIssueLine(OpenChainFields().join('|'), r));
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.value);
+        QStringList fields = OpenChainFields();
+        fields[c.field - 1] = QString::fromUtf8(c.value);
+        EXPECT_FALSE(R::instance().ParseIssueLine(fields.join('|'), r));
+    }
+    QStringList short31 = OpenChainFields();
+    short31.removeLast();
+    EXPECT_FALSE(R::instance().ParseIssueLine(short31.join('|'), r)) << "31 separators";
+}
+
+TEST_F(EBillRows, AChoiceHoldsOnlyUnderTheCodeThatOpensIt)
+{
+    struct Case {
+        const char* name;
+        int field;
+        const char* value;
+        QStringList codesAfter; // acceptor type, auto-accept, guarantee, guarantor type, prompt, SMS
+    };
+    const Case cases[] = {
+        {"all open", 0, "", {"1", "0", "0", "0", "0", "0"}},
+        {"third party: no auto-accept, and nothing below", 13, "2", {"2", "", "", "", "0", "0"}},
+        {"no acceptor type", 13, "9", {"", "", "", "", "0", "0"}},
+        {"auto-accept 否: no guarantee", 14, "1", {"1", "1", "", "", "0", "0"}},
+        {"guarantee 否: no guarantor type", 15, "1", {"1", "0", "1", "", "0", "0"}},
+        {"guarantor 银行", 16, "1", {"1", "0", "0", "1", "0", "0"}},
+        {"unknown guarantor type", 16, "x", {"1", "0", "0", "", "0", "0"}},
+        {"prompt 否: no SMS", 25, "1", {"1", "0", "0", "0", "1", ""}},
+        {"SMS 否", 26, "1", {"1", "0", "0", "0", "0", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList fields = OpenChainFields();
+        if (c.field)
+            fields[c.field - 1] = QString::fromUtf8(c.value);
+        BatchRecord r;
+        ASSERT_TRUE(R::instance().ParseIssueLine(fields.join('|'), r));
+        EXPECT_EQ((QStringList{r[R::AcceptorTypeCode], r[R::AutoAcceptCode], r[R::GuaranteeCode],
+                               r[R::GuarantorTypeCode], r[R::PromptCode], r[R::SmsCode]}),
+                  c.codesAfter);
+    }
+}
+
+TEST_F(EBillRows, ALineReadIntoARowIsWrittenBackAsItWas)
+{
+    // A bank bill: fields 11 and 12 are the accepting bank, an empty acceptor
+    // account is written "0" and read back empty.
+    QStringList bank = OpenChainFields();
+    bank[1] = QStringLiteral("1");
+    bank[9] = QStringLiteral("0");
+    for (int f = 13; f <= 20; ++f)
+        bank[f - 1].clear();
+    bank[20] = QStringLiteral("0");
+    bank[29] = QStringLiteral("CS01");
+    bank[30] = QStringLiteral("0");
+    for (const QStringList& fields : {OpenChainFields(), bank}) {
+        const QString line = fields.join('|');
+        BatchRecord r;
+        ASSERT_TRUE(R::instance().ParseIssueLine(line, r));
+        const QStringList row = Row(r);
+        QString written;
+        R::instance().AppendTxtLine(row, written);
+        EXPECT_EQ(written, line);
+    }
+    BatchRecord r;
+    ASSERT_TRUE(R::instance().ParseIssueLine(bank.join('|'), r));
+    const QStringList row = Row(r);
+    EXPECT_EQ(row.mid(1, 4), (QStringList{"330100002", "银行承兑汇票", "20250101", "12.34"}));
+    EXPECT_EQ(row.mid(9, 4), (QStringList{"宁波乙贸易", "", "澜屿银行宁波分行", "307332000009"}));
+    EXPECT_EQ(r[R::AcceptingBank], QStringLiteral("澜屿银行宁波分行"));
+    EXPECT_EQ(r[R::AcceptorBank], QString());
+    EXPECT_EQ(row[21], QStringLiteral("允许背书"));
+    EXPECT_EQ(row.mid(30, 2), (QStringList{"否", "否"}));
+
+    ASSERT_TRUE(R::instance().ParseIssueLine(OpenChainFields().join('|'), r));
+    EXPECT_EQ(Row(r).mid(13, 4), (QStringList{"出票人承兑", "0", "是", "0"}));
+    EXPECT_EQ(r[R::AcceptorBank], QStringLiteral("澜屿银行宁波分行"));
+    EXPECT_EQ(Row(r)[21], QStringLiteral("禁止背书"));
+    EXPECT_EQ(Row(r).mid(30, 2), (QStringList{"是", "是"}));
+}
+
+TEST(EBillImportCheck, AnImportedRecordNeedsAnAmountTextAndTextsTheFileAndEditsHold)
+{
+    struct Case {
+        int field;
+        QString text;
+        const char* message; // empty: taken
+    };
+    const Case cases[] = {
+        {R::Amount, QStringLiteral("12.3.4"), "第5条数据，票面金额格式不正确"},
+        {R::Amount, QStringLiteral("1.234"), "第5条数据，票面金额格式不正确"},
+        {R::Amount, QStringLiteral("abc"), "第5条数据，票面金额格式不正确"},
+        {R::Amount, QStringLiteral("12345678901234"), "第5条数据，票面金额格式不正确"},
+        {R::PayeeName, QString(61, QChar(0x7532)), "第5条数据，票面收款人名称不能超过60个字符"},
+        {R::PayeeName, QString(60, QChar(0x7532)), ""},
+        {R::Mobile2, QStringLiteral("138000000001"), "第5条数据，手机2不能超过11个字符"},
+        {R::Remark, QString::fromUtf8("\xF0\x9F\x98\x80"), "第5条数据，备注含有无法保存的字符"},
+        // The entry checks are not the import's: an empty account is taken.
+        {R::Account, QString(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        BatchRecord r = BankBill();
+        r[c.field] = c.text;
+        EXPECT_EQ(R::instance().CheckRecord(r, 5, 5, qf::RecordSource::Imported).message, QString::fromUtf8(c.message));
+    }
+}
+
+TEST(EBillImportCheck, ASaveRefusesARowThatWouldBreakItsLine)
+{
+    QStringList row(34);
+    row[5] = QStringLiteral("甲公司");
+    QStringList broken = row;
+    broken[5] = QStringLiteral("甲|乙");
+    EXPECT_EQ(R::instance().PreSaveCheck({row, row}), QString());
+    EXPECT_EQ(R::instance().PreSaveCheck({row, broken}), QStringLiteral("第2条数据，票面收款人名称不能包含'|'或换行符"));
+    broken[5] = QStringLiteral("甲\r");
+    EXPECT_FALSE(R::instance().PreSaveCheck({broken}).isEmpty());
+}
+
+TEST(EBillModify, TheRowsCodesOpenTheirFieldsAndNoMemberCodeSearch)
+{
+    const QList<int> always = Ids({1491, 1492, 1493, 1027, 1028, 1552, 1553, 1554, 1555, 1556, 1557, 1405, 1462,
+                                   1468, 1470, 1472, 1473, 1469, 1410, 1408, 1538, 1521, 1522});
+    struct Case {
+        const char* name;
+        // bill type, acceptor type, auto-accept, guarantee, prompt, SMS
+        QStringList codes;
+        QList<int> opened;
+    };
+    const Case cases[] = {
+        {"bank bill, prompt 是, SMS 是", {"1", "", "", "", "0", "0"},
+         Ids({1534, 1519, 1535, 1527, 1528, 1529, 1530, 1531, 1532, 1533})},
+        {"bank bill, prompt 否", {"1", "", "", "", "1", ""}, Ids({1534, 1519, 1535, 1527, 1528})},
+        {"drawer, auto-accept 是, guarantee 是", {"2", "1", "0", "0", "0", "1"},
+         Ids({1536, 1537, 1029, 1031, 1032, 1524, 1525, 1526, 1486, 1487, 1488, 1489, 1490, 1527, 1528, 1529, 1530})},
+        {"drawer, auto-accept 否", {"2", "1", "1", "", "1", ""}, Ids({1536, 1537, 1029, 1031, 1527, 1528})},
+        {"third party", {"2", "2", "", "", "1", ""}, Ids({1536, 1537, 1474, 1475, 1476, 1477, 1478, 1479, 1527, 1528})},
+        {"no acceptor type: no prompt", {"2", "", "", "", "0", "0"}, Ids({1536, 1537})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        R::Codes codes;
+        const int fields[] = {R::BillTypeCode, R::AcceptorTypeCode, R::AutoAcceptCode, R::GuaranteeCode,
+                              R::PromptCode, R::SmsCode};
+        for (int i = 0; i < 6; ++i)
+            R::Code(codes, fields[i]) = c.codes.at(i);
+        QList<int> opened = R::ModifyControls(codes);
+        std::sort(opened.begin(), opened.end());
+        EXPECT_EQ(opened, Join({always, c.opened}));
+        EXPECT_FALSE(opened.contains(1411) || opened.contains(1412) || opened.contains(1568));
+    }
+}
+
 } // namespace
