@@ -24,9 +24,9 @@ bool IsCommercial(const QString& typeText)
 
 } // namespace
 
-const BillPoolRules::FieldSpec& BillPoolRules::Spec(int field)
+const BillPoolRules::FieldInfo& BillPoolRules::InfoOf(int field)
 {
-    static const QList<FieldSpec> specs = {
+    static const QList<FieldInfo> infos = {
         {1491, QStringLiteral("票号"), 16, 0, {}},
         {0, QStringLiteral("票据类型"), 0, -1, {}},
         {1468, QStringLiteral("出票人名称"), 60, 6, QStringLiteral("付款人名称")},
@@ -49,13 +49,13 @@ const BillPoolRules::FieldSpec& BillPoolRules::Spec(int field)
         {1489, QStringLiteral("收款人开户行行号"), 12, 0, {}},
         {1408, QStringLiteral("银联协议编号"), 50, 6, QStringLiteral("交易合同号码")},
     };
-    return specs.at(field);
+    return infos.at(field);
 }
 
 QString BillPoolRules::FieldName(int field, const QString& typeText)
 {
-    const FieldSpec& spec = Spec(field);
-    return IsCommercial(typeText) && !spec.commercialName.isEmpty() ? spec.commercialName : spec.name;
+    const FieldInfo& info = InfoOf(field);
+    return IsCommercial(typeText) && !info.commercialName.isEmpty() ? info.commercialName : info.name;
 }
 
 const QList<int>& BillPoolRules::BankLabelIds()
@@ -74,8 +74,8 @@ QList<int> BillPoolRules::TypeControlIds()
 {
     QList<int> ids;
     for (int f = 0; f < FieldCount; ++f) {
-        if (Spec(f).controlId != 0)
-            ids << Spec(f).controlId;
+        if (InfoOf(f).controlId != 0)
+            ids << InfoOf(f).controlId;
     }
     return ids << kBrowseDrawer << kBrowseAcceptor << kFindButtons;
 }
@@ -198,7 +198,7 @@ RecordCheck BillPoolRules::CheckKeyed(BatchRecord& r, int number) const
         return refuse(QStringLiteral("请先选择票据类型,并完成其他项目填写!"), BillType);
     const bool bank = !IsCommercial(r[BillType]);
     for (int f = 0; f < FieldCount; ++f) {
-        if (Spec(f).inputMode >= 0)
+        if (InfoOf(f).inputMode >= 0)
             r[f] = TrimSpaces(r[f]);
     }
 
@@ -246,7 +246,7 @@ RecordCheck BillPoolRules::CheckFileTexts(const BatchRecord& r, int number, bool
     // than its edit takes would not fit the bank's record.
     const QString prefix = RecordMessage(number, QString());
     for (int f = 0; f < FieldCount; ++f) {
-        const FieldSpec& spec = Spec(f);
+        const FieldInfo& info = InfoOf(f);
         if (f == Amount) {
             if (keyed)
                 continue; // checked with the form's own messages
@@ -255,9 +255,9 @@ RecordCheck BillPoolRules::CheckFileTexts(const BatchRecord& r, int number, bool
                 return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("票据金额格式不正确")), f);
             continue;
         }
-        if (spec.inputMode < 0)
+        if (info.inputMode < 0)
             continue;
-        QString message = CheckFileFieldChars(number, FieldName(f, r[BillType]), r[f], spec.maxChars);
+        QString message = CheckFileFieldChars(number, FieldName(f, r[BillType]), r[f], info.maxChars);
         if (message.isEmpty())
             continue;
         // A keyed record is not yet a numbered record of a file.

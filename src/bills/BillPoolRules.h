@@ -43,7 +43,7 @@ public:
     // The entry control of a field, the name its messages use, its length
     // limit in characters (0: none) and its input mode (CAmountEdit's: 0
     // digits, 1 amount, 6 free text; -1 for the type and the dates).
-    struct FieldSpec {
+    struct FieldInfo {
         int controlId;
         QString name;
         int maxChars;
@@ -52,7 +52,7 @@ public:
     };
     // The name of a field on a bill of that type (list text).
     static QString FieldName(int field, const QString& typeText);
-    static const FieldSpec& Spec(int field);
+    static const FieldInfo& InfoOf(int field);
 
     static constexpr int kRecordLimit = 10000;
     // 1000000.00 yuan, the largest bill the page takes.

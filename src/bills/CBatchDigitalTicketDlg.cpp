@@ -88,7 +88,7 @@ enum class ChooserKind {
     OwnBank,        // the bank's own branches
     MemberCode,     // supply-chain members, once a running load has ended
 };
-struct ChooserSpec {
+struct ChooserButton {
     int id;
     const char* caption;
     ChooserKind kind;
@@ -97,7 +97,7 @@ struct ChooserSpec {
     int bankName;
     int number;
 };
-const ChooserSpec kChoosers[] = {
+const ChooserButton kChoosers[] = {
     {1411, "查找", ChooserKind::MemberCode, 0, 0, 0, 1568},
     {1469, "浏览", ChooserKind::PayeeRoster, 1470, 1468, 1472, 1473},
     {1410, "查找", ChooserKind::BankAfterLoad, 0, 0, 1472, 1473},
@@ -197,7 +197,7 @@ CBatchDigitalTicketDlg::CBatchDigitalTicketDlg(QWidget* parent)
 
     for (const RadioSpec& r : kRadios)
         connect(Radio(r.id), &QAbstractButton::clicked, this, [this, id = r.id] { OnRadio(id); });
-    for (const ChooserSpec& c : kChoosers)
+    for (const ChooserButton& c : kChoosers)
         connect(static_cast<QPushButton*>(Control(c.id)), &QPushButton::clicked, this,
                 [this, &c] { OnChooser(c.id); });
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
@@ -238,7 +238,7 @@ void CBatchDigitalTicketDlg::BuildForm()
         radio->setAutoExclusive(false);
         named(radio, r.id);
     }
-    for (const ChooserSpec& b : kChoosers) {
+    for (const ChooserButton& b : kChoosers) {
         QPushButton* button = MakeButton(QString::fromUtf8(b.caption), b.id, form);
         // Narrow, so the edit beside it keeps its room.
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
@@ -428,14 +428,14 @@ void CBatchDigitalTicketDlg::OnRadio(int id)
 
 void CBatchDigitalTicketDlg::OnChooser(int id)
 {
-    const ChooserSpec* spec = nullptr;
-    for (const ChooserSpec& c : kChoosers) {
+    const ChooserButton* chooser = nullptr;
+    for (const ChooserButton& c : kChoosers) {
         if (c.id == id)
-            spec = &c;
+            chooser = &c;
     }
     ReadForm();
-    if (const auto result = RunChooser(spec->kind)) {
-        const int targets[4] = {spec->account, spec->name, spec->bankName, spec->number};
+    if (const auto result = RunChooser(chooser->kind)) {
+        const int targets[4] = {chooser->account, chooser->name, chooser->bankName, chooser->number};
         for (int i = 0; i < 4; ++i) {
             if (auto* edit = qobject_cast<QLineEdit*>(Control(targets[i])))
                 edit->setText((*result)[i]);

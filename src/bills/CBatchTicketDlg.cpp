@@ -46,15 +46,15 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
     SetFormHeight(kFormHeight);
 
     for (int f = 0; f < R::FieldCount; ++f) {
-        const R::FieldSpec& spec = R::Spec(f);
-        if (spec.inputMode < 0)
+        const R::FieldInfo& info = R::InfoOf(f);
+        if (info.inputMode < 0)
             continue;
-        auto* edit = WithId(new CAmountEdit(form), spec.controlId);
-        edit->SetInputMode(spec.inputMode);
-        if (spec.maxChars > 0)
-            edit->setMaxLength(spec.maxChars);
+        auto* edit = WithId(new CAmountEdit(form), info.controlId);
+        edit->SetInputMode(info.inputMode);
+        if (info.maxChars > 0)
+            edit->setMaxLength(info.maxChars);
         m_editField[f] = edit;
-        BindText(edit, &m_strField[f], spec.maxChars);
+        BindText(edit, &m_strField[f], info.maxChars);
     }
     const auto date = [form](int id) {
         auto* edit = WithId(new QDateEdit(form), id);
@@ -356,7 +356,7 @@ void CBatchTicketDlg::ApplyTypeSwitch(const R::TypeSwitch& change)
         Control(id)->setEnabled(false);
     for (int id : change.empty) {
         for (int f = 0; f < R::FieldCount; ++f) {
-            if (R::Spec(f).controlId == id)
+            if (R::InfoOf(f).controlId == id)
                 m_strField[f].clear();
         }
     }

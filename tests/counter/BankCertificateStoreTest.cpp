@@ -38,11 +38,11 @@ std::vector<StoreCase> StoreCases()
         {"not yet valid", {{"a.cer", Pem({Named("ZEDEZE later", 10, 400)})}}, 0, 0, kUnchanged},
         {"marker in lower case", {{"a.pem", Pem({Named("zedeze user")})}}, 0, 0, kUnchanged},
         {"marker in OU beside a CN",
-         {{"a.pem", Pem({CertSpec{{{"OU", "ZEDEZE"}, {"CN", "Li Si"}}, -1, 365, {}}})}}, 0, 0, kUnchanged},
-        {"marker in OU without a CN", {{"a.pem", Pem({CertSpec{{{"O", "Org"}, {"OU", "ZEDEZE unit"}}, -1, 365, {}}})}}, 1, 1,
+         {{"a.pem", Pem({CertificateParams{{{"OU", "ZEDEZE"}, {"CN", "Li Si"}}, -1, 365, {}}})}}, 0, 0, kUnchanged},
+        {"marker in OU without a CN", {{"a.pem", Pem({CertificateParams{{{"O", "Org"}, {"OU", "ZEDEZE unit"}}, -1, 365, {}}})}}, 1, 1,
          "ZEDEZE unit"},
         {"marker only in the e-mail alternative name",
-         {{"a.pem", Pem({CertSpec{{{"C", "CN"}}, -1, 365, "ZEDEZE@bank.test"}})}}, 1, 1, "ZEDEZE@bank.test"},
+         {{"a.pem", Pem({CertificateParams{{{"C", "CN"}}, -1, 365, "ZEDEZE@bank.test"}})}}, 1, 1, "ZEDEZE@bank.test"},
         {"marker past the 127th unit", {{"a.pem", Pem({Named(QString(127, QChar(u'x')) + "ZEDEZE")})}}, 0, 0,
          kUnchanged},
         {"long name cut to 127 units", {{"a.pem", Pem({Named(kLong)})}}, 1, 1, kLong.left(127)},
@@ -75,7 +75,7 @@ TEST(BankCertificates, CountAndSelectionOverTheStore)
 TEST(BankCertificates, FindSingleTellsNoneFromSeveral)
 {
     const struct {
-        std::vector<CertSpec> certificates;
+        std::vector<CertificateParams> certificates;
         int result;
         QString name;
     } cases[] = {

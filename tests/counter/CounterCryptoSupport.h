@@ -33,7 +33,7 @@ inline EVP_PKEY* CertificateKey()
     return key.get();
 }
 
-struct CertSpec {
+struct CertificateParams {
     // Subject attributes in order, e.g. {"CN", "ZEDEZE user"}.
     std::vector<std::pair<const char*, QString>> subject;
     int fromDays = -1; // notBefore, days from now
@@ -41,28 +41,28 @@ struct CertSpec {
     QString emailAltName;
 };
 
-inline X509Ptr MakeCertificate(const CertSpec& spec)
+inline X509Ptr MakeCertificate(const CertificateParams& params)
 {
     X509Ptr certificate(X509_new());
     X509_set_version(certificate.get(), X509_VERSION_3);
     static long serial = 1;
     ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serial++);
     std::time_t now = std::time(nullptr);
-    X509_time_adj_ex(X509_getm_notBefore(certificate.get()), spec.fromDays, 0, &now);
-    X509_time_adj_ex(X509_getm_notAfter(certificate.get()), spec.toDays, 0, &now);
+    X509_time_adj_ex(X509_getm_notBefore(certificate.get()), params.fromDays, 0, &now);
+    X509_time_adj_ex(X509_getm_notAfter(certificate.get()), params.toDays, 0, &now);
     X509_NAME* name = X509_get_subject_name(certificate.get());
-    for (const auto& [field, value] : spec.subject) {
+    for (const auto& [field, value] : params.subject) {
         const QByteArray utf8 = value.toUtf8();
         // Written as is, past the usual length limits of the attributes.
         X509_NAME_add_entry_by_txt(name, field, V_ASN1_UTF8STRING, reinterpret_cast<const unsigned char*>(utf8.constData()),
                                    static_cast<int>(utf8.size()), -1, 0);
     }
     X509_set_issuer_name(certificate.get(), name);
-    if (!spec.emailAltName.isEmpty()) {
+    if (!params.emailAltName.isEmpty()) {
         GENERAL_NAMES* names = GENERAL_NAMES_new();
         GENERAL_NAME* entry = GENERAL_NAME_new();
         ASN1_IA5STRING* email = ASN1_IA5STRING_new();
-        ASN1_STRING_set(email, spec.emailAltName.toUtf8().constData(), -1);
+        ASN1_STRING_set(email, params.emailAltName.toUtf8().constData(), -1);
         GENERAL_NAME_set0_value(entry, GEN_EMAIL, email);
         sk_GENERAL_NAME_push(names, entry);
         X509_add1_ext_i2d(certificate.get(), NID_subject_alt_name, names, 0, 0);
@@ -73,16 +73,16 @@ inline X509Ptr MakeCertificate(const CertSpec& spec)
     return certificate;
 }
 
-inline CertSpec Named(const QString& commonName, int fromDays = -1, int toDays = 365)
+inline CertificateParams Named(const QString& commonName, int fromDays = -1, int toDays = 365)
 {
-    return CertSpec{{{"CN", commonName}}, fromDays, toDays, {}};
+    return CertificateParams{{{"CN", commonName}}, fromDays, toDays, {}};
 }
 
-inline QByteArray Pem(const std::vector<CertSpec>& specs)
+inline QByteArray Pem(const std::vector<CertificateParams>& certificates)
 {
     QByteArray bytes;
-    for (const CertSpec& spec : specs) {
-        const X509Ptr certificate = MakeCertificate(spec);
+    for (const CertificateParams& params : certificates) {
+        const X509Ptr certificate = MakeCertificate(params);
         const BioPtr bio(BIO_new(BIO_s_mem()));
         PEM_write_bio_X509(bio.get(), certificate.get());
         char* data = nullptr;
@@ -92,9 +92,9 @@ inline QByteArray Pem(const std::vector<CertSpec>& specs)
     return bytes;
 }
 
-inline QByteArray Der(const CertSpec& spec)
+inline QByteArray Der(const CertificateParams& params)
 {
-    const X509Ptr certificate = MakeCertificate(spec);
+    const X509Ptr certificate = MakeCertificate(params);
     unsigned char* der = nullptr;
     const int size = i2d_X509(certificate.get(), &der);
     QByteArray bytes(reinterpret_cast<const char*>(der), size);
