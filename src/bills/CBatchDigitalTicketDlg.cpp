@@ -205,9 +205,6 @@ CBatchDigitalTicketDlg::CBatchDigitalTicketDlg(QWidget* parent)
 
     InitPage();
     ClearEntryForm();
-    // The workbook commands are not offered on this page yet.
-    m_btnOpenExcel->setEnabled(false);
-    m_btnSaveAsExcel->setEnabled(false);
 }
 
 void CBatchDigitalTicketDlg::BuildForm()

@@ -254,11 +254,22 @@ EBillIssueRules::EBillIssueRules()
     t.emptySaveText = emptyText;
     t.emptySaveAsTxtText = emptyText;
     t.emptyExportTxtText = emptyText;
-    t.emptySaveAsExcelText = emptyText;
-    t.emptyExportExcelText = emptyText;
+    t.emptySaveAsExcelText = QStringLiteral("电子票据批量出票信息为空,请先添加出票信息后再保存");
+    t.emptyExportExcelText = QStringLiteral("批量出票信息为空,请先添加出票信息后再保存");
     t.txtFileName = QStringLiteral("电子票据批量出票");
     t.txtHeader = kTxtHeader;
     t.excelFileName = t.txtFileName;
+
+    // The workbook: the issue file's fields and codes, one row each. No row
+    // limit on reading; 保存为Excel takes at most two thousand.
+    t.excelHeaders = kTxtHeader.split(QLatin1Char('|'));
+    t.excelSaveLimit = kWorkbookSaveLimit;
+    t.excelSaveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限两千条!");
+    t.excelImportLimited = false;
+    t.excelAmountColumn = 4;
+    t.excelDigitColumns = {1, 3, 6, 8, 10, 12, 17, 19, 20, 22, 27, 28, 29, 32, 33};
+    t.excelCodeColumns = {2, 13, 14, 15, 16, 21, 25, 26, 30, 31};
+    t.workbookButtonsFollowTxt = true;
 
     t.headerAlwaysFirstLine = true;
     t.importSummaryFormat = QStringLiteral("成功导入%1条信息");
@@ -597,26 +608,35 @@ bool EBillIssueRules::ParseTxtLine(const QString& line, BatchRecord& record) con
     return ParseIssueLine(line, record);
 }
 
-bool EBillIssueRules::ParseIssueLine(const QString& line, BatchRecord& r) const
+bool EBillIssueRules::ParseIssueLine(const QString& line, BatchRecord& record) const
 {
     constexpr int kFields = ColumnCount - 1;
     if (line.count(QLatin1Char('|')) != kFields - 1)
         return false;
-    const QStringList f = line.split(QLatin1Char('|'));
-    // Field k of the line, 1-based.
-    auto field = [&f](int k) -> const QString& { return f.at(k - 1); };
+    return PlaceIssueFields(line.split(QLatin1Char('|')), record, IssueSource::TextFile);
+}
+
+bool EBillIssueRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const
+{
+    return PlaceIssueFields(cells, record, IssueSource::Workbook);
+}
+
+bool EBillIssueRules::PlaceIssueFields(const QStringList& f, BatchRecord& r, IssueSource source) const
+{
+    const bool sheet = source == IssueSource::Workbook;
+    // Field k, 1-based; a cell the sheet does not reach is empty.
+    auto field = [&f](int k) { return f.value(k - 1); };
     auto oneOf = [&field](int k, const char* a, const char* b) {
         return field(k) == QLatin1String(a) || field(k) == QLatin1String(b);
     };
     r = ClearedRecord();
 
-    // The coded fields in the line's order: a choice holds only under the
-    // code an earlier field set, and a code outside its values refuses the
-    // line.
+    // The coded fields in the order of the fields: a choice holds only under
+    // the code an earlier field set. No bill type, or no real due date: the
+    // record would take whatever the form held before, so it is refused.
     if (!oneOf(2, "1", "2"))
         return false;
     r[BillTypeCode] = field(2);
-    // Eight digits of a real day; anything else would take some other date.
     if (field(3).size() != 8 || !IsAllDigits(field(3))
         || !QDate::fromString(field(3), QStringLiteral("yyyyMMdd")).isValid())
         return false;
@@ -631,17 +651,25 @@ bool EBillIssueRules::ParseIssueLine(const QString& line, BatchRecord& r) const
     under(AutoAcceptCode, 14, r[AcceptorTypeCode] == kOn);
     under(GuaranteeCode, 15, r[AutoAcceptCode] == kOff);
     under(GuarantorTypeCode, 16, r[GuaranteeCode] == kOff);
-    if (!oneOf(21, "0", "1") || !oneOf(25, "0", "1") || !oneOf(30, "CS02", "CS01") || !oneOf(31, "1", "0"))
+    // Four choices outside their codes: a text line is refused; a sheet row
+    // leaves 禁止背书标识 as cleared and the other three unchosen.
+    const bool endorsement = oneOf(21, "0", "1");
+    const bool prompt = oneOf(25, "0", "1");
+    const bool finInst = oneOf(30, "CS02", "CS01");
+    const bool split = oneOf(31, "1", "0");
+    if (!sheet && !(endorsement && prompt && finInst && split))
         return false;
-    r[Endorsement] = field(21) == kOff ? kEndorsementAllowed : kEndorsementForbidden;
-    r[PromptCode] = field(25);
+    if (endorsement)
+        r[Endorsement] = field(21) == kOff ? kEndorsementAllowed : kEndorsementForbidden;
+    r[PromptCode] = prompt ? field(25) : QString();
     under(SmsCode, 26, r[PromptCode] == kOff);
-    r[FinInstCode] = field(30);
-    r[FinInstChecked] = field(30) == QLatin1String("CS02") ? kOn : kOff;
-    r[SplitCode] = field(31);
-    r[SplitChecked] = field(31);
+    r[FinInstCode] = finInst ? field(30) : QString();
+    r[FinInstChecked] = !finInst ? QString() : field(30) == QLatin1String("CS02") ? kOn : kOff;
+    r[SplitCode] = split ? field(31) : QString();
+    r[SplitChecked] = r[SplitCode];
 
-    // The texts, as they stand; an empty acceptor account is written "0".
+    // The texts, as they stand. An empty acceptor account is written "0"; a
+    // sheet's "1" there reads as empty too.
     static const std::pair<int, int> texts[] = {
         {1, Account},           {4, Amount},           {5, PayeeName},          {6, PayeeAccount},
         {7, PayeeBank},         {8, PayeeBankNo},      {9, AcceptorName},       {10, AcceptorAccount},
@@ -651,12 +679,17 @@ bool EBillIssueRules::ParseIssueLine(const QString& line, BatchRecord& r) const
     };
     for (const auto& [k, recordField] : texts)
         r[recordField] = field(k);
-    if (r[AcceptorAccount] == kOff)
+    if (r[AcceptorAccount] == kOff || (sheet && r[AcceptorAccount] == kOn))
         r[AcceptorAccount].clear();
     return true;
 }
 
-void EBillIssueRules::AppendTxtLine(const QStringList& cells, QString& text) const
+void EBillIssueRules::AppendTxtLine(const QStringList& row, QString& text) const
+{
+    text += IssueFields(row).join(QLatin1Char('|'));
+}
+
+QStringList EBillIssueRules::IssueFields(const QStringList& cells)
 {
     QStringList row = cells;
     while (row.size() < ColumnCount)
@@ -679,7 +712,7 @@ void EBillIssueRules::AppendTxtLine(const QStringList& cells, QString& text) con
                     : row[ColFinInst] == kNo ? QStringLiteral("CS01")
                                              : QString());
     put(ColSplit, row[ColSplit] == kYes ? kOn : row[ColSplit] == kNo ? kOff : QString());
-    text += f.join(QLatin1Char('|'));
+    return f;
 }
 
 QString EBillIssueRules::PreSaveCheck(const QList<QStringList>& rows) const
@@ -696,7 +729,7 @@ QString EBillIssueRules::PreSaveCheck(const QList<QStringList>& rows) const
 
 QStringList EBillIssueRules::ExcelRow(const QStringList& row) const
 {
-    return row.mid(1, ColumnCount - 1);
+    return IssueFields(row);
 }
 
 } // namespace qf

@@ -122,6 +122,7 @@ public:
     static void RunFieldRule(int button, Codes& codes, FieldRuleTarget& form);
 
     static constexpr int kIssueRecordLimit = 10000;
+    static constexpr int kWorkbookSaveLimit = 2000;
 
     // The character limit of a text field's edit; 0: none.
     static int FieldLimit(int field);
@@ -135,6 +136,9 @@ public:
     // in the line's order (later fields depend on codes earlier ones set);
     // false refuses the line.
     bool ParseIssueLine(const QString& line, BatchRecord& record) const;
+    // The 33 fields of the issue file (codes, "0" for an empty 承兑人帐号) of
+    // a list row: a line of the file, a row of the workbook.
+    static QStringList IssueFields(const QStringList& row);
 
     EBillIssueRules();
     static const EBillIssueRules& instance();
@@ -160,6 +164,9 @@ public:
     QString RecordAmount(const BatchRecord& record) const override;
     void AppendTxtLine(const QStringList& row, QString& text) const override;
     QStringList ExcelRow(const QStringList& row) const override;
+    // A sheet row, by the issue file's fields; false (no bill type, no real
+    // due date) ends the import.
+    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
     // A row holding '|', CR or LF would break its line of the issue file.
     QString PreSaveCheck(const QList<QStringList>& rows) const override;
 
@@ -170,6 +177,13 @@ public:
     static const QString kThirdPartyAccepts;    // 第三方承兑
     static const QString kEndorsementAllowed;   // 允许背书
     static const QString kEndorsementForbidden; // 禁止背书
+
+private:
+    enum class IssueSource { TextFile, Workbook };
+    // The fields 1 to 33 of a line or sheet row into a cleared record. A text
+    // line takes only the codes of its coded fields; a sheet row leaves a
+    // choice outside its codes unchosen and reads a 承兑人帐号 of "1" as empty.
+    bool PlaceIssueFields(const QStringList& fields, BatchRecord& record, IssueSource source) const;
 };
 
 } // namespace qf

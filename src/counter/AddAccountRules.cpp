@@ -19,8 +19,9 @@ AddAccountRules::AddAccountRules()
     t.recordLimit = kRecordLimit;
     t.recordLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!");
     t.importLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止!");
-    t.excelLimitText = t.recordLimitText;
+    t.excelLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止");
     t.saveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条数!");
+    t.excelSaveLimitText = t.recordLimitText;
 
     const QString emptyText = QStringLiteral("代发信息为空,请先添加代发信息后再保存");
     t.emptySaveText = emptyText;
@@ -32,6 +33,15 @@ AddAccountRules::AddAccountRules()
     // The file has no header; its names read "...-柜面-" then '-' and the time.
     t.txtFileName = QStringLiteral("批量开户录入（四要素）-柜面-");
     t.excelFileName = t.txtFileName;
+    // The workbook: sheet column j is list column j, read from sheet row 2
+    // to the last used row and column, whatever the sheet's width.
+    t.excelHeaders = {QStringLiteral("姓名"), QStringLiteral("身份类别"), QStringLiteral("身份证号"),
+                      QStringLiteral("手机号")};
+    t.excelDigitColumns = {ColIdNumber, ColMobile};
+    t.excelReadsFromSheetRow2 = true;
+    t.refuseWiderSheet = false;
+    t.cellFormatErrorShownIn = ShownIn::NoticeBox;
+    t.workbookButtonsFollowTxt = true;
 
     t.importLimitEmptiesList = false;
     t.txtFormatErrorShownIn = ShownIn::MessageBox;
@@ -53,8 +63,6 @@ AddAccountRules::AddAccountRules()
     t.controls.countLabel.text = QStringLiteral("总笔数:");
     t.controls.save.text = QStringLiteral("保存为加密文件（.M）");
     t.hiddenButtons = {t.controls.save.id, t.controls.removeAll.id};
-    // The workbook of this page is not built yet.
-    t.disabledButtons = {t.controls.openExcel.id, t.controls.saveAsExcel.id};
 }
 
 const AddAccountRules& AddAccountRules::instance()
@@ -105,19 +113,32 @@ RecordCheck AddAccountRules::CheckRecord(BatchRecord& r, int number, int listRow
     return RecordCheck::Accept();
 }
 
+void AddAccountRules::SetImportField(BatchRecord& r, int column, const QString& text)
+{
+    if (column == ColName)
+        r[Name] = text;
+    else if (column == ColIdNumber)
+        r[IdNumber] = text;
+    else if (column == ColMobile)
+        r[Mobile] = text;
+}
+
 bool AddAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
 {
     // Field 0 (the sequence number) and the empty text after the last
     // separator are not the record's; the file's type code is not kept.
     r[IdType] = IdTypeText();
-    return SplitCounterLine(line, ColumnCount, [&r](int field, const QString& text) {
-        if (field == ColName)
-            r[Name] = text;
-        else if (field == ColIdNumber)
-            r[IdNumber] = text;
-        else if (field == ColMobile)
-            r[Mobile] = text;
-    });
+    return SplitCounterLine(line, ColumnCount,
+                            [&r](int field, const QString& text) { SetImportField(r, field, text); });
+}
+
+bool AddAccountRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
+{
+    // Whatever column B holds, the type is the one there is.
+    r[IdType] = IdTypeText();
+    for (int c = 0; c < cells.size(); ++c)
+        SetImportField(r, c + 1, cells.at(c));
+    return true;
 }
 
 void AddAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) const
@@ -148,7 +169,7 @@ void AddAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
 
 QStringList AddAccountRules::ExcelRow(const QStringList& row) const
 {
-    return row.mid(ColName, ColumnCount - ColName);
+    return {row.value(ColName), IdTypeFileCode(), row.value(ColIdNumber), row.value(ColMobile)};
 }
 
 } // namespace qf

@@ -600,14 +600,17 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     return 1;
 }
 
-bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited)
+bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited, bool workbook)
 {
     if (rows == 0) {
         ShowMessage(emptyText, kCaption);
         return false;
     }
-    if (limited && rows > Table().recordLimit) {
-        ShowMessage(Table().saveLimitText, kCaption);
+    const BatchPageTable& table = Table();
+    const int limit = workbook && table.excelSaveLimit > 0 ? table.excelSaveLimit : table.recordLimit;
+    if (limited && rows > limit) {
+        ShowMessage(workbook && !table.excelSaveLimitText.isEmpty() ? table.excelSaveLimitText : table.saveLimitText,
+                    kCaption);
         return false;
     }
     return true;
@@ -885,7 +888,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
             complete = false;
             break;
         }
-        if (r - headerRow > table.recordLimit) {
+        if (table.excelImportLimited && r - headerRow > table.recordLimit) {
             Show(table.excelLimitShownIn, table.excelLimitText);
             complete = false;
             break;
@@ -898,6 +901,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
             const WorkbookCell cell = reader.cell(r, c);
             const SheetColumn kind = c == table.excelAmountColumn ? SheetColumn::Amount
                 : table.excelDigitColumns.contains(c)             ? SheetColumn::Digits
+                : table.excelCodeColumns.contains(c)              ? SheetColumn::Code
                 : table.excelCutDecimalColumns.contains(c)        ? SheetColumn::WholeText
                                                                   : SheetColumn::Text;
             const SheetCellText text = SheetCellToText(cell, kind);
@@ -942,7 +946,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
 
 int BatchPageCore::SaveAsExcel()
 {
-    if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText))
+    if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText, true, true))
         return 0;
     const QString path = AskWorkbookSavePath(m_parent, DefaultFileName(true) + QLatin1Char('.') + kWorkbookExtension);
     if (path.isEmpty())

@@ -218,7 +218,8 @@ private:
     bool AskToSave(const QString& failureText);
     int SaveOffered();
     // Empty-list and save-limit texts; false when the rows cannot be saved.
-    bool RowsFitSave(int rows, const QString& emptyText, bool limited = true);
+    // workbook: 保存为Excel's own limit and text, where the table gives them.
+    bool RowsFitSave(int rows, const QString& emptyText, bool limited = true, bool workbook = false);
     // The save dialog, then "你确定要保存到文件: %s"; empty when either stops.
     // (Workbooks: AskWorkbookSavePath.)
     QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension);

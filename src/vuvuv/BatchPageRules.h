@@ -104,6 +104,10 @@ struct BatchPageTable {
     QString importLimitText; // text import
     QString excelLimitText;  // workbook import
     QString saveLimitText;   // 保存, 保存为TXT, 保存为Excel
+    // 保存为Excel's own limit and text where they differ from the record
+    // limit and saveLimitText (0, empty: those).
+    int excelSaveLimit = 0;
+    QString excelSaveLimitText;
 
     // Empty-list texts.
     QString emptySaveText;        // 保存
@@ -128,6 +132,9 @@ struct BatchPageTable {
     // bank number, telephone): a spreadsheet keeps only 15 significant digits
     // of a number, so a numeric cell there refuses its record.
     QList<int> excelDigitColumns;
+    // Sheet columns (1-based) of codes ("1", "01", "CS02"): a whole number
+    // gives its digits, any other number refuses its record.
+    QList<int> excelCodeColumns;
 
     // Search: list columns the fuzzy search matches anywhere in the text (the
     // others match at the start); list columns compared to find the twin of
@@ -147,6 +154,7 @@ struct BatchPageTable {
     ShownIn cellFormatErrorShownIn = ShownIn::MessageBox;
     bool excelReadsFromSheetRow2 = false; // else from the row below the first used row
     bool refuseWiderSheet = true;         // a sheet wider than the list is refused
+    bool excelImportLimited = true;       // the workbook import stops after recordLimit data rows
     QString leaveSaveFailureText = QStringLiteral("保存文件失败");
     QString leaveNameTimeFormat = QStringLiteral("%Y%m%d%H%M%S"); // the name the leave question proposes
     QString deleteAllQuestion; // 删除全部
@@ -196,6 +204,10 @@ struct BatchPageTable {
     // A page too tall for its window scrolls vertically, so the list and
     // the totals under it stay reachable.
     bool scrollsWhenShort = false;
+
+    // 打开Excel and 保存为Excel are enabled and disabled with 打开TXT and
+    // 保存为TXT (else no entry state disables them).
+    bool workbookButtonsFollowTxt = false;
 
     BatchPageControls controls;
     // Buttons of the row that the page keeps disabled: hidden ones also do nothing.

@@ -236,6 +236,7 @@ void CBatchPageDlg::ResetForm(int clearModified)
     DisableEntry();
     for (QWidget* w : {m_btnNew, m_btnExit, m_btnOpenTxt, m_btnSaveAsTxt})
         w->setEnabled(true);
+    EnableWorkbookButtonsWithTxt();
     if (m_listMain->GetItemCount() == 0) {
         m_staticAmountWords->clear();
         RefreshForm();
@@ -344,11 +345,21 @@ void CBatchPageDlg::DisableEntry()
 {
     for (QWidget* w : EntryControls())
         w->setEnabled(false);
-    // Every button of the row but the workbook ones.
+    // Every button of the row but the workbook ones, unless they follow the
+    // text file buttons.
+    const bool workbookToo = m_core.Table().workbookButtonsFollowTxt;
     for (QPushButton* w : std::as_const(m_buttonRow)) {
-        if (w != m_btnOpenExcel && w != m_btnSaveAsExcel)
+        if (workbookToo || (w != m_btnOpenExcel && w != m_btnSaveAsExcel))
             w->setEnabled(false);
     }
+}
+
+void CBatchPageDlg::EnableWorkbookButtonsWithTxt()
+{
+    if (!m_core.Table().workbookButtonsFollowTxt)
+        return;
+    m_btnOpenExcel->setEnabled(true);
+    m_btnSaveAsExcel->setEnabled(true);
 }
 
 void CBatchPageDlg::RepaintFrames()
@@ -611,6 +622,7 @@ void CBatchPageDlg::OnModify()
         w->setEnabled(true);
     for (QWidget* w : {m_btnOpenTxt, m_btnSaveAsTxt, m_btnOk, m_btnCancel})
         w->setEnabled(true);
+    EnableWorkbookButtonsWithTxt();
     SetTypeFromRecord(m_core.RecordOfRow(row));
     AfterModify();
     RepaintFrames();

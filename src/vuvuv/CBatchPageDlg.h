@@ -52,6 +52,9 @@ public:
     void ClearForm();
     void ClearPage();
     void DisableEntry();
+    // ResetForm and 修改 enable the workbook buttons with the text ones, on
+    // a page whose table has them follow.
+    void EnableWorkbookButtonsWithTxt();
     void RepaintFrames();
     void LayoutPage();
 

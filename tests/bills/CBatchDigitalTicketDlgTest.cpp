@@ -4,6 +4,7 @@
 
 #include "common/PageControls.h"
 #include "common/TestSupport.h"
+#include "common/TestWorkbook.h"
 #include "framework/AmountWords.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
@@ -11,6 +12,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/Workbook.h"
 #include "refdata/BankTable.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/CVipCodeChooseDlg.h"
@@ -33,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -133,7 +136,7 @@ TEST_F(EBillPage, OpensWithItsDisabledFormAndTheListBelowIt)
     EXPECT_TRUE(Control(1497)->isVisible());
 
     EXPECT_EQ(Enabled({1045, 1044, 1043, 1046, 1047, 1049, 1048, 1053, 1550, 1551, 1086}),
-              (QList<int>{1045, 1049, 1053, 1086})) << "the workbook commands are not offered yet";
+              (QList<int>{1045, 1049, 1053, 1550, 1551, 1086}));
     EXPECT_TRUE(Enabled(kEntryEdits + kRadios + kChoosers + QList<int>{1462, 1538, 1568, 1558}).isEmpty());
     EXPECT_EQ(CheckedOf(kRadios), (QList<int>{1027, 1552, 1555, 1557}));
     EXPECT_EQ(page->Codes()[0], QStringLiteral("0"));
@@ -157,7 +160,7 @@ TEST_F(EBillPage, NewOpensTheAccountAndFirstChoicesAndATypeOpensItsFields)
     Click(1045);
     EXPECT_EQ(Enabled(kEntryEdits + kRadios + kChoosers + QList<int>{1462, 1538, 1568, 1558}),
               (QList<int>{1491, 1027, 1028, 1552, 1553, 1492, 1493, 1554, 1555, 1556, 1557}));
-    EXPECT_EQ(Enabled({1044, 1043, 1045}), (QList<int>{1044, 1043}));
+    EXPECT_EQ(Enabled({1044, 1043, 1045, 1049, 1053, 1550, 1551}), (QList<int>{1044, 1043}));
 
     Click(1492);
     EXPECT_EQ(page->Codes()[0], QStringLiteral("1"));
@@ -450,6 +453,18 @@ protected:
         QCoreApplication::sendPostedEvents(&topView);
         return std::exchange(topView.codes, {});
     }
+    // Copies of the first row appended until the list holds `rows`.
+    void FillTo(int rows) const
+    {
+        const QStringList row = Row(0);
+        QVector<QStringList> more;
+        for (int r = List(1057)->GetItemCount(); r < rows; ++r) {
+            QStringList copy = row;
+            copy[0] = QString::number(r + 1);
+            more << copy;
+        }
+        List(1057)->Model()->AppendRows(more);
+    }
     QString Count() const { return Control<QLabel>(1421)->text(); }
     QString Total() const { return Control<QLabel>(1226)->text(); }
     void Select(const QList<int>& rows) const
@@ -489,7 +504,7 @@ TEST_F(EBillCommands, TheIssueFileIsReadIntoTheListAndWrittenBackByteForByte)
     EXPECT_EQ(Row(0).mid(32, 2), (QStringList{"M0001", "M0002"}));
     EXPECT_EQ(Count(), QStringLiteral("6"));
     EXPECT_EQ(Total(), QStringLiteral("1000005119.84"));
-    EXPECT_EQ(Enabled({1053, 1046, 1048, 1550, 1551}), (QList<int>{1053, 1046, 1048}));
+    EXPECT_EQ(Enabled({1053, 1046, 1048, 1550, 1551}), (QList<int>{1053, 1046, 1048, 1550, 1551}));
 
     // 保存 rewrites the file just opened, without a question.
     prompt->clear();
@@ -595,8 +610,9 @@ TEST_F(EBillCommands, ModifyOpensWhatTheRowCallsForAndAnotherRowAbandonsIt)
     list->setCurrentIndex(list->model()->index(3, 1)); // drawer accepts, auto-accept 否, prompt 是, SMS 是
     Click(1046);
     EXPECT_EQ(Enabled({1536, 1537, 1029, 1031, 1032, 1524, 1474, 1534, 1527, 1529, 1531, 1411, 1412, 1568, 1044, 1043,
-                       1405, 1491, 1492}),
-              (QList<int>{1536, 1537, 1029, 1031, 1527, 1529, 1531, 1044, 1043, 1405, 1491, 1492}));
+                       1405, 1491, 1492, 1049, 1053, 1550, 1551, 1045}),
+              (QList<int>{1536, 1537, 1029, 1031, 1527, 1529, 1531, 1044, 1043, 1405, 1491, 1492, 1049, 1053, 1550,
+                          1551}));
 
     // The mouse cannot move the selection while the row is changed ...
     const QRect other = list->visualRect(list->model()->index(1, 1));
@@ -662,13 +678,7 @@ TEST_F(EBillCommands, SaveTakesTenThousandRowsAndSaveAsTakesMore)
 {
     Open(Fixture());
     const QStringList row = Row(0);
-    QVector<QStringList> more;
-    for (int r = 6; r < 10000; ++r) {
-        QStringList copy = row;
-        copy[0] = QString::number(r + 1);
-        more << copy;
-    }
-    List(1057)->Model()->AppendRows(more);
+    FillTo(10000);
     prompt->clear();
     Click(1048);
     EXPECT_TRUE(prompt->calls().isEmpty());
@@ -685,6 +695,200 @@ TEST_F(EBillCommands, SaveTakesTenThousandRowsAndSaveAsTakesMore)
     SaveAs(QStringLiteral("all.txt"));
     EXPECT_EQ(prompt->messages().size(), 1);
     EXPECT_EQ(qf::test::ReadBytes(Path("all.txt")).count("\r\n"), 10002);
+}
+
+// ---- the workbook ----
+
+// The issue file's data lines (the fixture's six bills), field by field.
+QList<QStringList> FixtureFields(const QByteArray& bytes)
+{
+    QStringList lines = qf::AnsiCodec::decode(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.removeFirst();
+    QList<QStringList> fields;
+    for (const QString& line : std::as_const(lines))
+        fields << line.split('|');
+    return fields;
+}
+
+TEST_F(EBillCommands, TheWorkbookHoldsTheIssueFilesFieldsAndOpensToTheSameRows)
+{
+    Open(Fixture());
+    QList<QStringList> rows;
+    for (int r = 0; r < List(1057)->GetItemCount(); ++r)
+        rows << Row(r);
+    prompt->clear();
+    const QString book = Path(QStringLiteral("book"));
+    prompt->pushFile(book);
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    Click(1551);
+    ASSERT_FALSE(prompt->calls().isEmpty());
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("电子票据批量出票-20240520093000.xlsx"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + book + QStringLiteral(".xlsx"),
+                                               QStringLiteral("保存 book.xlsx 成功")}));
+
+    // The sheet holds the issue file: its header, then every line's fields
+    // with their codes ("0" for an empty 承兑人帐号), as text.
+    qf::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(book + QStringLiteral(".xlsx")));
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("TestSheet"));
+    EXPECT_EQ(reader.usedRange().lastRow(), 7);
+    EXPECT_EQ(reader.usedRange().lastColumn(), 33);
+    const QList<QStringList> expected = QList<QStringList>{R::kTxtHeader.split('|')} + FixtureFields(Fixture());
+    for (int r = 1; r <= 7; ++r) {
+        QStringList cells;
+        for (int c = 1; c <= 33; ++c) {
+            const qf::WorkbookCell cell = reader.cell(r, c);
+            EXPECT_TRUE(cell.kind == qf::CellKind::Text || cell.kind == qf::CellKind::Empty) << r << "," << c;
+            cells << cell.text;
+        }
+        EXPECT_EQ(cells, expected.at(r - 1)) << "sheet row " << r;
+    }
+
+    // Opened again: the same rows, the first one selected.
+    prompt->clear();
+    prompt->pushFile(book + QStringLiteral(".xlsx"));
+    Click(1550);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入6条信息\r\n成功导入6条信息")});
+    ASSERT_EQ(List(1057)->GetItemCount(), 6);
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(Row(r), rows.at(r)) << r;
+    EXPECT_EQ(List(1057)->GetFirstSelected(), 0);
+    EXPECT_EQ(Total(), QStringLiteral("1000005119.84"));
+    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_EQ(Enabled({1053, 1046, 1550, 1551}), (QList<int>{1053, 1046, 1550, 1551}));
+}
+
+TEST_F(EBillCommands, WorkbookCellsByColumnKind)
+{
+    const QList<QStringList> bills = FixtureFields(Fixture());
+    const QStringList bank = bills.at(0);
+    const QStringList commercial = bills.at(1);
+    using qf::test::PlacedCell;
+    using qf::test::TextRow;
+    auto sheet = [](const QList<QStringList>& rows) {
+        QList<PlacedCell> cells = TextRow(0, R::kTxtHeader.split('|'));
+        for (int r = 0; r < rows.size(); ++r)
+            cells += TextRow(r + 1, rows.at(r));
+        return cells;
+    };
+    // Replaces the cell of 1-based sheet row and column.
+    auto put = [](QList<PlacedCell> cells, int row, int column, qf::test::Cell value) {
+        cells.erase(std::remove_if(cells.begin(), cells.end(),
+                                   [&](const PlacedCell& c) { return c.row == row - 1 && c.column == column - 1; }),
+                    cells.end());
+        cells.append({row - 1, column - 1, value});
+        return cells;
+    };
+    QStringList bankBank = bank;
+    bankBank[0] = QStringLiteral("330100009");
+    QStringList notABill = commercial;
+    notABill[1] = QStringLiteral("3"); // 保证人类型 "0" stays: no longer enough
+    const QString cellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+    const QString summary2 = QStringLiteral("总共导入%1条信息\r\n成功导入2条信息");
+
+    QList<PlacedCell> kinds = sheet({bank, commercial, bank, bank, bank, {}, notABill, bankBank});
+    kinds = put(kinds, 2, 2, 1.0);        // 票据种类 numeric 1
+    kinds = put(kinds, 2, 4, 1234.56);    // 票面金额 keeps its decimals
+    kinds = put(kinds, 4, 1, 330100001.0); // 客户账号 as a number
+    kinds = put(kinds, 5, 27, 13800000000.0); // 手机号1 as a number
+    kinds = put(kinds, 6, 13, 1.5);       // a code that is no whole number
+    QList<PlacedCell> dated = put(sheet({bank, commercial, bank, bank}), 4, 24, qf::test::Date{});
+    QList<PlacedCell> wide = sheet({bank});
+    QList<PlacedCell> widest = wide;
+    wide.append({1, 33, QStringLiteral("x")});
+    widest.append({1, 34, QStringLiteral("x")});
+
+    struct Case {
+        const char* name;
+        QList<PlacedCell> cells;
+        QStringList messages;
+        int rows;
+        int modified;
+    };
+    const Case cases[] = {
+        {"cells by kind, then a row that is no bill", kinds,
+         {cellFormat, cellFormat, cellFormat, QStringLiteral("第8行文件格式错误,导入失败!"), summary2.arg(6)}, 2, 1},
+        {"a date after two good rows", dated, {cellFormat}, 2, 1},
+        {"34 columns", wide, {QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}, 1, 0},
+        {"35 columns", widest, {QStringLiteral("excel文件格式与列表格式不匹配")}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("cells.xlsx"));
+        qf::test::MakeWorkbook(path, c.cells);
+        prompt->clear();
+        prompt->pushFile(path);
+        Click(1550);
+        EXPECT_EQ(prompt->messages(), c.messages);
+        ASSERT_EQ(List(1057)->GetItemCount(), c.rows);
+        EXPECT_EQ(page->m_bModified, c.modified) << "the unsaved flag stays while rows were left out";
+        page->m_bModified = 0;
+    }
+    // The first case's rows.
+    qf::test::MakeWorkbook(Path(QStringLiteral("cells.xlsx")), kinds);
+    prompt->pushFile(Path(QStringLiteral("cells.xlsx")));
+    Click(1550);
+    ASSERT_EQ(List(1057)->GetItemCount(), 2);
+    EXPECT_EQ(Row(0).mid(1, 4), (QStringList{"330100001", "银行承兑汇票", "20241130", "1234.56"}));
+    EXPECT_EQ(Row(1).mid(1, 3), (QStringList{"330100002", "商业承兑汇票", "20250101"}));
+    EXPECT_EQ(Total(), QStringLiteral("1246.90"));
+    const auto& calls = prompt->calls();
+    const auto format = std::find_if(calls.begin(), calls.end(),
+                                     [&](const qf::ScriptedPrompt::Call& call) { return call.text == cellFormat; });
+    ASSERT_NE(format, calls.end());
+    EXPECT_EQ(format->caption, qf::AppTitle());
+}
+
+TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenComplete)
+{
+    Click(1551);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("电子票据批量出票信息为空,请先添加出票信息后再保存")});
+
+    Open(Fixture());
+    FillTo(2001);
+    page->m_bModified = 1;
+    prompt->clear();
+    Click(1551);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据数量已超过代发工具文件保存上限两千条!")});
+    EXPECT_EQ(prompt->calls().size(), 1) << "no save dialog";
+
+    // 2000 rows over an existing file: No keeps it; Yes with a save that
+    // fails keeps it too.
+    List(1057)->DeleteItem(2000);
+    const QString book = Path(QStringLiteral("book.xlsx"));
+    qf::test::WriteBytes(book, "old");
+    const QString replace = QStringLiteral("在当前位置发现已经存在名为 ") + book + QStringLiteral(" 的文件.您希望将文件替换掉吗?");
+    prompt->clear();
+    prompt->pushFile(book);
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    prompt->pushAnswer(qf::Prompt::Answer::No);
+    Click(1551);
+    EXPECT_EQ(prompt->messages().value(1), replace);
+    EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
+    EXPECT_EQ(page->m_bModified, 1);
+
+    List(1057)->SetItemText(1999, 24, QString(40000, QLatin1Char('x'))); // more than a cell holds
+    prompt->clear();
+    prompt->pushFile(book);
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    Click(1551);
+    EXPECT_EQ(prompt->messages().value(2), QStringLiteral("创建Excel服务失败!"));
+    EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
+    EXPECT_EQ(page->m_bModified, 1);
+
+    List(1057)->SetItemText(1999, 24, QStringLiteral("备注"));
+    prompt->clear();
+    prompt->pushFile(book);
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    Click(1551);
+    EXPECT_EQ(prompt->messages().value(2), QStringLiteral("保存 book.xlsx 成功"));
+    qf::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(book));
+    EXPECT_EQ(reader.usedRange().lastRow(), 2001);
+    EXPECT_EQ(reader.cell(2001, 24).text, QStringLiteral("备注"));
+    EXPECT_EQ(page->m_bModified, 0);
 }
 
 TEST_F(EBillCommands, TheLeaveQuestion)

@@ -557,6 +557,15 @@ QStringList OpenChainFields()
                        "13800000000", "", "", "CS02", "1", "M1", "M2"};
 }
 
+// The open chain with field k (1-based; 0: none) replaced.
+QStringList ChainWith(int field, const char* value)
+{
+    QStringList fields = OpenChainFields();
+    if (field)
+        fields[field - 1] = QString::fromUtf8(value);
+    return fields;
+}
+
 TEST_F(EBillRows, LinesOutsideTheCodesAreRefused)
 {
     struct Case {
@@ -603,11 +612,8 @@ TEST_F(EBillRows, AChoiceHoldsOnlyUnderTheCodeThatOpensIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QStringList fields = OpenChainFields();
-        if (c.field)
-            fields[c.field - 1] = QString::fromUtf8(c.value);
         BatchRecord r;
-        ASSERT_TRUE(R::instance().ParseIssueLine(fields.join('|'), r));
+        ASSERT_TRUE(R::instance().ParseIssueLine(ChainWith(c.field, c.value).join('|'), r));
         EXPECT_EQ((QStringList{r[R::AcceptorTypeCode], r[R::AutoAcceptCode], r[R::GuaranteeCode],
                                r[R::GuarantorTypeCode], r[R::PromptCode], r[R::SmsCode]}),
                   c.codesAfter);
@@ -650,6 +656,82 @@ TEST_F(EBillRows, ALineReadIntoARowIsWrittenBackAsItWas)
     EXPECT_EQ(r[R::AcceptorBank], QStringLiteral("澜屿银行宁波分行"));
     EXPECT_EQ(Row(r)[21], QStringLiteral("禁止背书"));
     EXPECT_EQ(Row(r).mid(30, 2), (QStringList{"是", "是"}));
+}
+
+// ---- the workbook ----
+
+TEST_F(EBillRows, ASheetRowTakesWhatALineWouldAndLeavesUnknownChoicesOpen)
+{
+    struct Case {
+        const char* name;
+        int field; // 1-based; 0: the row as it is
+        const char* value;
+        bool lineTaken;
+        bool rowTaken;
+        std::function<void(const BatchRecord&)> expect; // the sheet row's record
+    };
+    const Case cases[] = {
+        {"as it is", 0, "", true, true,
+         [](const BatchRecord& r) {
+             EXPECT_EQ(r[R::AcceptorAccount], QStringLiteral("8801002003"));
+             EXPECT_EQ(r[R::Endorsement], QStringLiteral("禁止背书"));
+         }},
+        {"no bill type", 2, "3", false, false, {}},
+        {"a bill type name", 2, "银行承兑汇票", false, false, {}},
+        {"no such day", 3, "20241340", false, false, {}},
+        {"an empty due date", 3, "", false, false, {}},
+        {"承兑人帐号 1", 10, "1", true, true,
+         [](const BatchRecord& r) { EXPECT_EQ(r[R::AcceptorAccount], QString()); }},
+        {"承兑人帐号 0", 10, "0", true, true,
+         [](const BatchRecord& r) { EXPECT_EQ(r[R::AcceptorAccount], QString()); }},
+        {"禁止背书标识 0", 21, "0", true, true,
+         [](const BatchRecord& r) { EXPECT_EQ(r[R::Endorsement], QStringLiteral("允许背书")); }},
+        {"禁止背书标识 unknown", 21, "2", false, true,
+         [](const BatchRecord& r) { EXPECT_EQ(r[R::Endorsement], QStringLiteral("允许背书")); }},
+        {"是否提示收票 empty", 25, "", false, true,
+         [](const BatchRecord& r) {
+             EXPECT_EQ(r[R::PromptCode], QString());
+             EXPECT_EQ(r[R::SmsCode], QString()) << "no SMS choice without the prompt";
+         }},
+        {"是否金融机构票 unknown", 30, "是", false, true,
+         [](const BatchRecord& r) {
+             EXPECT_EQ(r[R::FinInstCode], QString());
+             EXPECT_EQ(r[R::FinInstChecked], QString());
+         }},
+        {"是否金融机构票 CS01", 30, "CS01", true, true,
+         [](const BatchRecord& r) { EXPECT_EQ(r[R::FinInstChecked], QStringLiteral("0")); }},
+        {"是否分包流转 empty", 31, "", false, true,
+         [](const BatchRecord& r) {
+             EXPECT_EQ(r[R::SplitCode], QString());
+             EXPECT_EQ(r[R::SplitChecked], QString());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList fields = ChainWith(c.field, c.value);
+        BatchRecord line;
+        EXPECT_EQ(R::instance().ParseIssueLine(fields.join('|'), line), c.lineTaken);
+        BatchRecord row;
+        ASSERT_EQ(R::instance().PlaceExcelRow(fields, row), c.rowTaken);
+        if (c.expect)
+            c.expect(row);
+    }
+}
+
+TEST_F(EBillRows, EverySheetRowStartsFromAClearedRecord)
+{
+    BatchRecord r;
+    ASSERT_TRUE(R::instance().PlaceExcelRow(OpenChainFields(), r));
+    // A narrow row after a full one: the cells it lacks are empty fields.
+    ASSERT_TRUE(R::instance().PlaceExcelRow({"330100009", "1", "20250102", "8.00"}, r));
+    EXPECT_EQ(Row(r).mid(1, 4), (QStringList{"330100009", "银行承兑汇票", "20250102", "8.00"}));
+    EXPECT_EQ(r[R::GuarantorName], QString());
+    EXPECT_EQ(r[R::AcceptingBank], QString());
+    EXPECT_EQ(r[R::AcceptorTypeCode], QString());
+    EXPECT_EQ(r[R::PromptCode], QString());
+    EXPECT_EQ(r[R::Endorsement], QStringLiteral("允许背书"));
+    EXPECT_EQ(r[R::FinInstCode], QString());
+    EXPECT_EQ(r[R::PayeeMemberCode], QString());
 }
 
 TEST(EBillImportCheck, AnImportedRecordNeedsAnAmountTextAndTextsTheFileAndEditsHold)

@@ -5,6 +5,7 @@
 #include "common/PageControls.h"
 #include "common/ProgressControls.h"
 #include "common/TestSupport.h"
+#include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/ShellLink.h"
@@ -24,16 +25,18 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <xlsxwriter.h>
 
 #include <memory>
-#include <variant>
 
 namespace {
 
 using Answer = qf::Prompt::Answer;
 using qf::test::ClickControl;
 using qf::test::FindControl;
+using qf::test::Date;
+using qf::test::MakeWorkbook;
+using qf::test::PlacedCell;
+using qf::test::TextRow;
 
 const QString kHeader = QStringLiteral("个人客户编号|个人客户姓名|缴费账号|证件类型|证件号码|联系方式|付方账号是否澜屿银行");
 
@@ -48,48 +51,6 @@ public:
         return QObject::event(e);
     }
 };
-
-// A cell of a workbook made for a test: a text, a number or a date.
-struct Date {};
-using Cell = std::variant<QString, double, Date>;
-struct PlacedCell {
-    int row; // 0-based, as the writer counts
-    int column;
-    Cell value;
-};
-
-// Writes cells of every kind, which the program's own writer (text only) cannot.
-void MakeWorkbook(const QString& path, const QList<PlacedCell>& cells)
-{
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "TestSheet");
-    lxw_format* dateFormat = workbook_add_format(book);
-    format_set_num_format(dateFormat, "yyyy-mm-dd");
-    for (const PlacedCell& cell : cells) {
-        const auto row = lxw_row_t(cell.row);
-        const auto column = lxw_col_t(cell.column);
-        if (const auto* text = std::get_if<QString>(&cell.value)) {
-            worksheet_write_string(sheet, row, column, text->toUtf8().constData(), nullptr);
-        } else if (const auto* number = std::get_if<double>(&cell.value)) {
-            worksheet_write_number(sheet, row, column, *number, nullptr);
-        } else {
-            lxw_datetime when = {2024, 3, 15, 0, 0, 0};
-            worksheet_write_datetime(sheet, row, column, &when, dateFormat);
-        }
-    }
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
-}
-
-// One row of sheet texts from column A.
-QList<PlacedCell> TextRow(int row, const QStringList& texts)
-{
-    QList<PlacedCell> cells;
-    for (int c = 0; c < texts.size(); ++c) {
-        if (!texts.at(c).isEmpty())
-            cells.append({row, c, texts.at(c)});
-    }
-    return cells;
-}
 
 class CollectionAgreementPage : public ::testing::Test {
 protected:

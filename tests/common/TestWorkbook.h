@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+namespace qf::test {
+
+// A cell of a workbook made for a test: a text, a number or a date.
+struct Date {};
+using Cell = std::variant<QString, double, Date>;
+struct PlacedCell {
+    int row; // 0-based, as the writer counts
+    int column;
+    Cell value;
+};
+
+// Writes cells of every kind into sheet "TestSheet", which the program's own
+// writer (text only) cannot. Fails the running test when the file cannot be
+// written.
+void MakeWorkbook(const QString& path, const QList<PlacedCell>& cells);
+
+// One row of sheet texts from column A; empty texts leave their cells empty.
+QList<PlacedCell> TextRow(int row, const QStringList& texts);
+
+} // namespace qf::test
