@@ -132,7 +132,7 @@ struct BatchPageTable {
     // bank number, telephone): a spreadsheet keeps only 15 significant digits
     // of a number, so a numeric cell there refuses its record.
     QList<int> excelDigitColumns;
-    // Sheet columns (1-based) of codes ("1", "01", "CS02"): a whole number
+    // Sheet columns (1-based) of codes ("1", "156"): a whole number
     // gives its digits, any other number refuses its record.
     QList<int> excelCodeColumns;
 
