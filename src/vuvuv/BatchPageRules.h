@@ -196,6 +196,11 @@ struct BatchPageTable {
     // A page too tall for its window scrolls vertically, so the list and
     // the totals under it stay reachable.
     bool scrollsWhenShort = false;
+    // List columns whose texts stand right (column 0 always does; the
+    // others are centred).
+    QList<int> rightAlignedColumns;
+    // The text and workbook buttons stay enabled while a record is entered.
+    bool fileButtonsStayEnabled = false;
 
     BatchPageControls controls;
     // Buttons of the row that the page keeps disabled: hidden ones also do nothing.
