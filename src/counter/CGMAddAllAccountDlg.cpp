@@ -120,10 +120,15 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     connect(m_comboProvince, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnProvinceChanged);
     connect(m_comboCity, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnCityChanged);
 
+    LoadCityCodes();
+    InitPage();
+}
+
+void CGMAddAllAccountDlg::LoadCityCodes()
+{
     // The region file is read once, when the page is made.
     if (const QString missing = m_rules->Regions().Load(); !missing.isEmpty())
         qf::Prompt::instance().message(this, missing, QStringLiteral("提示"));
-    InitPage();
 }
 
 CGMAddAllAccountDlg::~CGMAddAllAccountDlg() = default;

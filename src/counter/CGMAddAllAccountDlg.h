@@ -76,6 +76,9 @@ protected:
 
 private:
     CGMAddAllAccountDlg(std::unique_ptr<qf::AddAllAccountRules> rules, QWidget* parent);
+    // Reads system/citynum.txt into the rules' region table; says so when it
+    // is missing.
+    void LoadCityCodes();
     // Refills the province list (none chosen) and empties the city and
     // district lists.
     void FillProvinces();
