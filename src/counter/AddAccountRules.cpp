@@ -5,19 +5,34 @@
 
 namespace qf {
 
+namespace {
+
+const QString kRecordLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!");
+
+} // namespace
+
 AddAccountRules::AddAccountRules()
 {
     BatchPageTable& t = m_table;
-    t.pageCode = 126;
+    SetAccountOpeningTable(t, 126, QStringLiteral("批量开户录入（四要素）-柜面-"),
+                           QStringLiteral("确定要删除全部批量开户录入（四要素）信息吗?"));
     t.columns = {
         {QStringLiteral("序号"), 100},     {QStringLiteral("姓名"), 200},   {QStringLiteral("身份类别"), 200},
         {QStringLiteral("证件号码"), 200}, {QStringLiteral("手机号"), 200},
     };
     t.fieldCount = FieldCount;
     t.importSumColumn = 3;
+    t.showAmountTotal = false;
+    t.excelHeaders = {QStringLiteral("姓名"), QStringLiteral("身份类别"), QStringLiteral("身份证号"),
+                      QStringLiteral("手机号")};
+    t.excelDigitColumns = {ColIdNumber, ColMobile};
+}
 
-    t.recordLimit = kRecordLimit;
-    t.recordLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!");
+void SetAccountOpeningTable(BatchPageTable& t, int pageCode, const QString& fileName, const QString& deleteAllQuestion)
+{
+    t.pageCode = pageCode;
+    t.recordLimit = AddAccountRules::kRecordLimit;
+    t.recordLimitText = kRecordLimitText;
     t.importLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止!");
     t.excelLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止");
     t.saveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条数!");
@@ -31,13 +46,10 @@ AddAccountRules::AddAccountRules()
     t.emptyExportExcelText = emptyText;
 
     // The file has no header; its names read "...-柜面-" then '-' and the time.
-    t.txtFileName = QStringLiteral("批量开户录入（四要素）-柜面-");
+    t.txtFileName = fileName;
     t.excelFileName = t.txtFileName;
-    // The workbook: sheet column j is list column j, read from sheet row 2
+    // The workbooks: sheet column j is list column j, read from sheet row 2
     // to the last used row and column, whatever the sheet's width.
-    t.excelHeaders = {QStringLiteral("姓名"), QStringLiteral("身份类别"), QStringLiteral("身份证号"),
-                      QStringLiteral("手机号")};
-    t.excelDigitColumns = {ColIdNumber, ColMobile};
     t.excelReadsFromSheetRow2 = true;
     t.refuseWiderSheet = false;
     t.cellFormatErrorShownIn = ShownIn::NoticeBox;
@@ -47,7 +59,7 @@ AddAccountRules::AddAccountRules()
     t.txtFormatErrorShownIn = ShownIn::MessageBox;
     t.leaveSaveFailureText = QStringLiteral("保存文件失败！");
     t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
-    t.deleteAllQuestion = QStringLiteral("确定要删除全部批量开户录入（四要素）信息吗?");
+    t.deleteAllQuestion = deleteAllQuestion;
     t.txtWrittenText = QStringLiteral("导出成功");
     t.rowNumberFormat = QStringLiteral("%06d");
 
@@ -57,7 +69,6 @@ AddAccountRules::AddAccountRules()
     t.totalResetText = QStringLiteral("0.00  元");
     t.countDeleteAllText = QStringLiteral("0   人");
     t.totalDeleteAllText = QStringLiteral("0.00  元");
-    t.showAmountTotal = false;
 
     t.controls = BatchPageControls::PayrollFamily();
     t.controls.countLabel.text = QStringLiteral("总笔数:");
@@ -83,33 +94,42 @@ QString AddAccountRules::IdTypeFileCode()
 
 RecordCheck AddAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    if (listRows > kRecordLimit)
-        return RecordCheck::Refuse(m_table.recordLimitText, -1);
+    return CheckAccountHolder(r, number, listRows, {Name, IdNumber, Mobile});
+}
 
-    r[Name] = TrimSpaces(r[Name]);
-    if (r[Name].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，姓名不能为空", number), Name);
-    if (r[Name].contains(QLatin1Char(' ')))
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，姓名中间不能有空格", number), Name);
+RecordCheck CheckAccountHolder(BatchRecord& r, int number, int listRows, const AccountHolderFieldIds& f)
+{
+    if (listRows > AddAccountRules::kRecordLimit)
+        return RecordCheck::Refuse(kRecordLimitText, -1);
+    const auto refuse = [number](const char* format, int field) {
+        return RecordCheck::Refuse(RecordMessage(format, number), field);
+    };
+
+    r[f.name] = TrimSpaces(r[f.name]);
+    if (r[f.name].isEmpty())
+        return refuse("第%d条数据，姓名不能为空", f.name);
+    if (r[f.name].contains(QLatin1Char(' ')))
+        return refuse("第%d条数据，姓名中间不能有空格", f.name);
     // A '|' would shift every later field of the "~|~" line.
-    if (QString m = CheckFileFieldText(number, QStringLiteral("姓名"), r[Name], kNameMaxBytes); !m.isEmpty())
-        return RecordCheck::Refuse(m, Name);
+    if (QString m = CheckFileFieldText(number, QStringLiteral("姓名"), r[f.name], AddAccountRules::kNameMaxBytes);
+        !m.isEmpty())
+        return RecordCheck::Refuse(m, f.name);
 
-    r[IdNumber] = TrimSpaces(r[IdNumber]);
-    if (r[IdNumber].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，身份证号不能为空", number), IdNumber);
-    if (r[IdNumber].size() > 18)
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，身份证号不能大于18位", number), IdNumber);
-    if (!IsIdNumberChars(r[IdNumber]))
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，身份证号中不能包含特殊字符", number), IdNumber);
+    r[f.idNumber] = TrimSpaces(r[f.idNumber]);
+    if (r[f.idNumber].isEmpty())
+        return refuse("第%d条数据，身份证号不能为空", f.idNumber);
+    if (r[f.idNumber].size() > 18)
+        return refuse("第%d条数据，身份证号不能大于18位", f.idNumber);
+    if (!IsIdNumberChars(r[f.idNumber]))
+        return refuse("第%d条数据，身份证号中不能包含特殊字符", f.idNumber);
 
-    r[Mobile] = TrimSpaces(r[Mobile]);
-    if (r[Mobile].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，手机号码不能为空", number), Mobile);
-    if (!IsAllDigits(r[Mobile]))
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，手机号码请输入数字", number), Mobile);
-    if (r[Mobile].size() > 11)
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，手机号码不能大于11位", number), Mobile);
+    r[f.mobile] = TrimSpaces(r[f.mobile]);
+    if (r[f.mobile].isEmpty())
+        return refuse("第%d条数据，手机号码不能为空", f.mobile);
+    if (!IsAllDigits(r[f.mobile]))
+        return refuse("第%d条数据，手机号码请输入数字", f.mobile);
+    if (r[f.mobile].size() > 11)
+        return refuse("第%d条数据，手机号码不能大于11位", f.mobile);
     return RecordCheck::Accept();
 }
 

@@ -1,18 +1,16 @@
 #include "counter/CGMAddAccountDlg.h"
 
 #include "counter/AddAccountRules.h"
+#include "counter/CounterOpeningForm.h"
 #include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyInfoStatic.h"
-#include "framework/CMyTransparentStatic.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QHBoxLayout>
 
 using R = qf::AddAccountRules;
 
@@ -57,33 +55,18 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     m_editAmount->hide();
     m_editAmount->setEnabled(false);
 
-    auto* grid = new QGridLayout(m_groupForm);
-    grid->setContentsMargins(8, 2, 8, 4);
-    grid->setHorizontalSpacing(6);
-    const QList<QPair<int, QString>> labels = {{1428, QStringLiteral("姓名：")},
-                                               {1429, QStringLiteral("证件类型：")},
-                                               {1430, QStringLiteral("身份证号：")},
-                                               {1431, QStringLiteral("手机号：")}};
-    const QList<QWidget*> fields = {m_editName, m_comboIdType, m_editIdNumber, m_editMobile};
-    for (int i = 0; i < labels.size(); ++i) {
-        grid->addWidget(Named(new CMyTransparentStatic(labels.at(i).second, m_groupForm), labels.at(i).first), 0, 2 * i);
-        grid->addWidget(fields.at(i), 0, 2 * i + 1);
-        grid->setColumnMinimumWidth(2 * i + 1, 110);
-    }
-    // Eighteen characters of an identity number stay readable.
-    m_editIdNumber->setMinimumWidth(m_editIdNumber->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(19)) + 12);
-
     m_staticTip = Named(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
                                                          "2、手机号必须为开户员工本人的手机号。"),
                                           form),
                         1567);
-    // On a narrow window the tip gives way, never the fields.
-    m_staticTip->setMinimumWidth(1);
-    auto* row = new QHBoxLayout(form);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_groupForm);
-    row->addWidget(m_staticTip);
-    row->addStretch();
+    LayOutCounterForm(form, m_groupForm,
+                      {{1428, QStringLiteral("姓名："), m_editName},
+                       {1429, QStringLiteral("证件类型："), m_comboIdType},
+                       {1430, QStringLiteral("身份证号："), m_editIdNumber},
+                       {1431, QStringLiteral("手机号："), m_editMobile}},
+                      4, m_staticTip);
+    // Eighteen characters of an identity number stay readable.
+    m_editIdNumber->setMinimumWidth(m_editIdNumber->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(19)) + 12);
 
     // Controls of the dialog that no user reaches.
     m_listUnused = Named(new CListControl(this), 1228);

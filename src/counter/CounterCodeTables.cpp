@@ -101,11 +101,8 @@ QStringList GenderTexts() { return {QStringLiteral("男"), QStringLiteral("女")
 
 QString GenderFromImport(const QString& value)
 {
-    for (const QString& text : GenderTexts()) {
-        if (text.startsWith(value))
-            return text;
-    }
-    return QString();
+    // The whole text: an empty value would begin every item.
+    return GenderTexts().contains(value) ? value : QString();
 }
 
 } // namespace qf

@@ -27,8 +27,8 @@ QString CodeToCustomerType(const QString& code);
 QString NationalityText();
 QString NationalityCode();
 
-// 性别: "男" and "女", written as the text itself; an import takes the first
-// item that begins with the value.
+// 性别: "男" and "女", written as the text itself; an import takes the item
+// whose whole text is the value (else empty).
 QStringList GenderTexts();
 QString GenderFromImport(const QString& value);
 

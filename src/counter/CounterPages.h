@@ -1,6 +1,7 @@
 #pragma once
 
 #include "counter/CGMAddAccountDlg.h"
+#include "counter/CGMAddAllAccountDlg.h"
 #include "framework/CStandInPage.h"
 
 // The counter-channel pages, until their own screens are built.
@@ -20,14 +21,5 @@ public:
         : CStandInPage(418, 125, LeaveQuestion::SaveFirst, QStringLiteral("跨行代发工资"), parent)
     {
         setObjectName(QStringLiteral("CGMKuaHangProxyPayrollDlg"));
-    }
-};
-
-class CGMAddAllAccountDlg : public CStandInPage {
-public:
-    explicit CGMAddAllAccountDlg(QWidget* parent = nullptr)
-        : CStandInPage(420, 127, LeaveQuestion::SaveFirst, QStringLiteral("批量开户录入（全要素）"), parent)
-    {
-        setObjectName(QStringLiteral("CGMAddAllAccountDlg"));
     }
 };

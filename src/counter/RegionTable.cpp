@@ -1,5 +1,6 @@
 #include "counter/RegionTable.h"
 
+#include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 
@@ -61,6 +62,9 @@ QString RegionTable::DistrictParentKey(const Row& city)
 const RegionTable::Row* RegionTable::Find(const QString& level, const QString* provinceKey, const QString* cityKey,
                                           bool byCode, const QString& value) const
 {
+    // An empty name or code names no row.
+    if (value.isEmpty())
+        return nullptr;
     for (const Row& row : m_rows) {
         if (row.level == level && (!provinceKey || row.provinceKey == *provinceKey)
             && (!cityKey || row.cityKey == *cityKey) && (byCode ? row.code : row.name) == value)
@@ -111,37 +115,42 @@ QStringList RegionTable::Districts(const QString& provinceKey, const QString& ci
     return NamesOf(kDistrict, &provinceKey, &cityKey);
 }
 
-RegionTable::Codes RegionTable::Resolve(bool byCode, const QString& province, const QString& city,
-                                        const QString& district) const
+RegionTable::Codes RegionTable::Resolve(const std::array<bool, 3>& byCode, bool giveCodes, const QString& province,
+                                        const QString& city, const QString& district) const
 {
-    // Each level is looked up inside the row found for its parent; what is
-    // given back is the other half of each row found.
+    // Each level is looked up inside the row found for its parent.
     Codes out;
-    const auto other = [byCode](const Row& row) { return byCode ? row.name : row.code; };
-    const Row* p = Find(kProvince, nullptr, nullptr, byCode, province);
+    const auto give = [giveCodes](const Row& row) { return giveCodes ? row.code : row.name; };
+    const Row* p = Find(kProvince, nullptr, nullptr, byCode[0], province);
     if (!p)
         return out;
-    out.province = other(*p);
-    const Row* c = Find(kCity, &p->provinceKey, nullptr, byCode, city);
+    out.province = give(*p);
+    const Row* c = Find(kCity, &p->provinceKey, nullptr, byCode[1], city);
     if (!c)
         return out;
-    out.city = other(*c);
+    out.city = give(*c);
     const QString cityKey = DistrictParentKey(*c);
-    if (const Row* d = Find(kDistrict, &p->provinceKey, &cityKey, byCode, district))
-        out.district = other(*d);
+    if (const Row* d = Find(kDistrict, &p->provinceKey, &cityKey, byCode[2], district))
+        out.district = give(*d);
     return out;
 }
 
 RegionTable::Codes RegionTable::NamesToCodes(const QString& province, const QString& city,
                                              const QString& district) const
 {
-    return Resolve(false, province, city, district);
+    return Resolve({false, false, false}, true, province, city, district);
 }
 
 RegionTable::Names RegionTable::CodesToNames(const QString& province, const QString& city,
                                              const QString& district) const
 {
-    return Resolve(true, province, city, district);
+    return Resolve({true, true, true}, false, province, city, district);
+}
+
+RegionTable::Names RegionTable::ImportedToNames(const QString& province, const QString& city,
+                                                const QString& district) const
+{
+    return Resolve({IsAllDigits(province), IsAllDigits(city), IsAllDigits(district)}, false, province, city, district);
 }
 
 } // namespace qf

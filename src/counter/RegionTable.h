@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 namespace qf {
 
 // Province, city and district codes of system/citynum.txt (GBK, fields
@@ -60,13 +62,19 @@ public:
     // The names of imported codes, each found inside its parents; a code that
     // matches no row gives an empty name (and so does every level below it).
     Names CodesToNames(const QString& province, const QString& city, const QString& district) const;
+    // The names of imported fields: a field of digits only is a code, any
+    // other a name that must equal a row's name whole; each inside its parents.
+    Names ImportedToNames(const QString& province, const QString& city, const QString& district) const;
 
 private:
     // The first row of a level inside its parents (a null key: any) whose
     // name, or code, equals the value.
     const Row* Find(const QString& level, const QString* provinceKey, const QString* cityKey, bool byCode,
                     const QString& value) const;
-    Codes Resolve(bool byCode, const QString& province, const QString& city, const QString& district) const;
+    // byCode: each level's value is a code (else a name); giveCodes: the
+    // codes of the rows found come back (else their names).
+    Codes Resolve(const std::array<bool, 3>& byCode, bool giveCodes, const QString& province, const QString& city,
+                  const QString& district) const;
     QStringList NamesOf(const QString& level, const QString* provinceKey, const QString* cityKey) const;
     // A city's key for its districts.
     static QString DistrictParentKey(const Row& city);

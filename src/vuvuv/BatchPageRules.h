@@ -204,6 +204,11 @@ struct BatchPageTable {
     // A page too tall for its window scrolls vertically, so the list and
     // the totals under it stay reachable.
     bool scrollsWhenShort = false;
+    // List columns whose texts stand right (column 0 always does; the
+    // others are centred).
+    QList<int> rightAlignedColumns;
+    // The text and workbook buttons stay enabled while a record is entered.
+    bool fileButtonsStayEnabled = false;
 
     // 打开Excel and 保存为Excel are enabled and disabled with 打开TXT and
     // 保存为TXT (else no entry state disables them).

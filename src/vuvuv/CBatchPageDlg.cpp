@@ -51,22 +51,29 @@ constexpr int kBandTop = 134;
 constexpr int kMinListHeight = 150;
 constexpr int kScrollBarWidth = 16;
 
-// Column 0 right-aligned, the others centred.
+// Column 0 and the table's right columns right-aligned, the others centred.
 class BatchListDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    BatchListDelegate(const QList<int>& rightColumns, QObject* parent)
+        : QStyledItemDelegate(parent), m_right(rightColumns)
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = (index.column() == 0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter;
+        const bool right = index.column() == 0 || m_right.contains(index.column());
+        option->displayAlignment = (right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter;
     }
+
+private:
+    QList<int> m_right;
 };
 
 void SetUpBatchList(CListControl* list, const qf::BatchPageTable& table)
 {
-    list->setItemDelegate(new BatchListDelegate(list));
+    list->setItemDelegate(new BatchListDelegate(table.rightAlignedColumns, list));
     list->setShowGrid(true);
     list->SetSingleSelection(!table.multiSelect);
     QPalette palette = list->palette();
@@ -346,20 +353,25 @@ void CBatchPageDlg::DisableEntry()
     for (QWidget* w : EntryControls())
         w->setEnabled(false);
     // Every button of the row but the workbook ones, unless they follow the
-    // text file buttons.
-    const bool workbookToo = m_core.Table().workbookButtonsFollowTxt;
+    // text file buttons; the text ones stay on a page whose file buttons
+    // stay enabled.
+    const BatchPageTable& table = m_core.Table();
     for (QPushButton* w : std::as_const(m_buttonRow)) {
-        if (workbookToo || (w != m_btnOpenExcel && w != m_btnSaveAsExcel))
+        const bool workbook = w == m_btnOpenExcel || w == m_btnSaveAsExcel;
+        const bool text = w == m_btnOpenTxt || w == m_btnSaveAsTxt;
+        const bool stays = table.fileButtonsStayEnabled && (text || workbook);
+        if (!stays && (!workbook || table.workbookButtonsFollowTxt))
             w->setEnabled(false);
     }
 }
 
 void CBatchPageDlg::EnableWorkbookButtonsWithTxt()
 {
-    if (!m_core.Table().workbookButtonsFollowTxt)
+    const BatchPageTable& table = m_core.Table();
+    if (!table.workbookButtonsFollowTxt)
         return;
-    m_btnOpenExcel->setEnabled(true);
-    m_btnSaveAsExcel->setEnabled(true);
+    m_btnOpenExcel->setEnabled(!table.disabledButtons.contains(table.controls.openExcel.id));
+    m_btnSaveAsExcel->setEnabled(!table.disabledButtons.contains(table.controls.saveAsExcel.id));
 }
 
 void CBatchPageDlg::RepaintFrames()
@@ -702,8 +714,13 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
     // The text import remembers its file before it reads it.
     if (textImport && result != qf::BatchPageCore::kImportCancelled && m_core.SaveEnabled())
         m_btnSave->setEnabled(true);
-    if (result < 0)
+    if (result < 0) {
+        // An import started during an entry has closed it: its fields and
+        // 确定 go off with it.
+        if (m_core.Table().fileButtonsStayEnabled)
+            ResetForm(0);
         return;
+    }
     DisableEntry();
     ResetForm(0);
     m_btnSaveAsTxt->setEnabled(true);

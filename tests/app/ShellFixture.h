@@ -23,6 +23,9 @@ protected:
     {
         ASSERT_TRUE(config.isValid());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        // The all-element account-opening page reads its regions when made.
+        qf::test::WriteBytes(appDir.filePath(QStringLiteral("system/citynum.txt")),
+                             qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))));
         frame = std::make_unique<CMainFrame>();
         frame->resize(1024, 768);
         frame->show();

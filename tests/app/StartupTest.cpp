@@ -72,6 +72,9 @@ TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
     const QString system = home.path() + QStringLiteral("/system/");
     QDir().mkpath(system);
     qf::test::WriteBytes(system + QStringLiteral("recacc.txt"), "|6222001|张三|\r\n");
+    // The region file the program only reads; without it a page says so.
+    qf::test::WriteBytes(system + QStringLiteral("citynum.txt"),
+                         qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))));
     const QByteArray shipped = qf::test::ReadBytes(qf::ProgramDirectory() + QStringLiteral("system/cardbin.txt"));
     ASSERT_FALSE(shipped.isEmpty()) << "the build puts the defaults beside the program";
 

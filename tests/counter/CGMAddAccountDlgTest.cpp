@@ -3,7 +3,7 @@
 // import questions and where the offered save writes.
 #include "counter/CGMAddAccountDlg.h"
 
-#include "common/PageTestSupport.h"
+#include "CounterPageTest.h"
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
@@ -36,34 +36,8 @@ using Kind = qf::ScriptedPrompt::Kind;
 const QString kQuestion = QStringLiteral("信息尚未保存，是否导出保存?");
 const QString kId = QStringLiteral("11010519491231002X");
 
-class AddAccountPage : public ::testing::Test {
+class AddAccountPage : public qf::test::CounterPageTest<CGMAddAccountDlg> {
 protected:
-    void SetUp() override
-    {
-        qf::Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
-        qf::RegisterShellViews(nullptr, &topView, nullptr);
-        page = std::make_unique<CGMAddAccountDlg>();
-        ASSERT_TRUE(qf::test::ShowPage(page.get()));
-    }
-    void TearDown() override
-    {
-        page.reset();
-        qf::RegisterShellViews(nullptr, nullptr, nullptr);
-        qf::Clock::reset();
-    }
-
-    template <typename T = QWidget>
-    T* Control(int id) const { return qf::test::PageControl<T>(page.get(), id); }
-    void Click(int id) const { qf::test::ClickControl(page.get(), id); }
-    QString Text(int id) const { return Control<QLabel>(id)->text(); }
-    CListControl* List() const { return Control<CListControl>(1227); }
-    QStringList Row(int row) const { return List()->Model()->RowTexts(row); }
-    QList<long long> PostedCodes()
-    {
-        QCoreApplication::sendPostedEvents(&topView);
-        return std::exchange(topView.received, {});
-    }
-    QList<int> Enabled(std::initializer_list<int> ids) const { return qf::test::EnabledControls(page.get(), ids); }
     void Fill(const QString& name, const QString& id, const QString& mobile) const
     {
         Control<QLineEdit>(1403)->setText(name);
@@ -76,7 +50,6 @@ protected:
         Fill(name, kId, mobile);
         Click(1230);
     }
-    QString Path(const QString& name) const { return appDir.filePath(name); }
     void WriteLines(const QString& path, const QStringList& lines) const
     {
         qf::test::WriteBytes(path, qf::AnsiCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
@@ -86,13 +59,6 @@ protected:
         return QString::asprintf("%06d~|~", sequence) + name + QStringLiteral("~|~01~|~") + kId + QStringLiteral("~|~")
             + mobile + QStringLiteral("~|~");
     }
-
-    qf::test::TempAppDirectory appDir;
-    qf::ScopedScriptedPrompt prompt;
-    qf::ScopedNoticeBox notice;
-    // Stands for the top view: the page codes of the WM_PAGE_SHOWN it receives.
-    qf::test::PageMessageRecorder topView{WM_PAGE_SHOWN};
-    std::unique_ptr<CGMAddAccountDlg> page;
 };
 
 constexpr std::initializer_list<int> kButtons = {1229, 1231, 1230, 1232, 1233, 1239, 1235, 1241, 1237, 1244, 1236, 1242};
@@ -516,20 +482,7 @@ TEST_F(AddAccountPage, ScreenshotWithAFewRows)
 {
     Key(QStringLiteral("张三"));
     Key(QStringLiteral("欧阳小明"), QStringLiteral("13912345678"));
-    List()->SetItemSelected(1, true);
-    QCoreApplication::processEvents();
-    const QImage shot = page->grab().toImage();
-    ASSERT_FALSE(shot.isNull());
-    qf::test::SaveScreenshot(shot, QStringLiteral("counter-add-account-page.png"));
-    // The form with its tip, the buttons, the list and the count lie one
-    // below the other; the tip stays inside the page.
-    const QRect form = Control(1427)->geometry().translated(page->findChild<QWidget*>(QStringLiteral("m_formArea"))->pos());
-    EXPECT_LT(form.bottom(), Control(1229)->geometry().top());
-    EXPECT_LT(Control(1229)->geometry().bottom(), List()->geometry().top());
-    EXPECT_LT(List()->geometry().bottom(), Control(1449)->geometry().top());
-    EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
-    EXPECT_TRUE(Control(1567)->visibleRegion().boundingRect().height() >= Control(1567)->height() - 1)
-        << "the tip is not cut off";
+    ExpectLaidOutOneBelowTheOther(1, QStringLiteral("counter-add-account-page.png"));
 }
 
 } // namespace

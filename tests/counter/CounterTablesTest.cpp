@@ -171,7 +171,8 @@ TEST(CounterCodeTables, TextsAndCodesMatchWhole)
     EXPECT_EQ(qf::NationalityCode(), QStringLiteral("156"));
     EXPECT_EQ(qf::NationalityText(), QStringLiteral("中国"));
     EXPECT_EQ(qf::GenderFromImport(QStringLiteral("女")), QStringLiteral("女"));
-    EXPECT_TRUE(qf::GenderFromImport(QStringLiteral("F")).isEmpty());
+    for (const char* other : {"F", "", "男女"})
+        EXPECT_TRUE(qf::GenderFromImport(QString::fromUtf8(other)).isEmpty()) << other;
 }
 
 } // namespace

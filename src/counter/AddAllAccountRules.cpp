@@ -1,0 +1,192 @@
+#include "counter/AddAllAccountRules.h"
+
+#include "counter/AddAccountRules.h"
+#include "counter/CounterBatchFile.h"
+#include "counter/CounterCodeTables.h"
+#include "framework/TextChecks.h"
+
+#include <QDate>
+
+namespace qf {
+
+AddAllAccountRules::AddAllAccountRules()
+{
+    BatchPageTable& t = m_table;
+    SetAccountOpeningTable(t, 127, QStringLiteral("批量开户录入（全要素）-柜面-"),
+                           QStringLiteral("确定要删除全部批量开户录入（全要素）信息吗?"));
+    t.columns = {
+        {QStringLiteral("序号"), 100},         {QStringLiteral("姓名"), 100},     {QStringLiteral("性别"), 60},
+        {QStringLiteral("国籍"), 60},          {QStringLiteral("职业"), 60},      {QStringLiteral("所在省"), 100},
+        {QStringLiteral("所在市"), 100},       {QStringLiteral("所在区"), 100},   {QStringLiteral("详细地址"), 100},
+        {QStringLiteral("电话号码"), 100},     {QStringLiteral("证件类型"), 100}, {QStringLiteral("证件号码"), 150},
+        {QStringLiteral("证件生效日期"), 100}, {QStringLiteral("开户金额"), 100}, {QStringLiteral("客户类别"), 100},
+        {QStringLiteral("邮编"), 100},         {QStringLiteral("证件有效期"), 100}, {QStringLiteral("发证机关"), 100},
+    };
+    t.rightAlignedColumns = {4, 8, 12, 16};
+    t.fieldCount = FieldCount;
+    t.amountColumn = Amount + 1;
+    t.importSumColumn = Amount + 1;
+    // The file buttons stay at hand while a record is entered.
+    t.fileButtonsStayEnabled = true;
+    // This page's workbook is not built yet.
+    t.disabledButtons = {t.controls.openExcel.id, t.controls.saveAsExcel.id};
+    // The tall form leaves a short window little list: the page scrolls.
+    t.scrollsWhenShort = true;
+}
+
+QString AddAllAccountRules::BlankOccupation()
+{
+    return QStringLiteral(" ");
+}
+
+QString AddAllAccountRules::DefaultIdType()
+{
+    return QStringLiteral("身份证（含临时身份证）");
+}
+
+QString AddAllAccountRules::DefaultCustomerType()
+{
+    return QStringLiteral("岱川员工");
+}
+
+QString AddAllAccountRules::DateText(const QDate& date)
+{
+    return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
+}
+
+QDate AddAllAccountRules::DateOfText(const QString& text)
+{
+    if (text.size() != 8 || !IsAllDigits(text))
+        return QDate();
+    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt());
+}
+
+RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
+{
+    if (RecordCheck holder = CheckAccountHolder(r, number, listRows, {Name, IdNumber, Mobile}); !holder.accepted())
+        return holder;
+
+    const auto refuse = [number](const char* format, int field) {
+        return RecordCheck::Refuse(RecordMessage(format, number), field);
+    };
+    struct Required {
+        Field field;
+        const char* emptyMessage;
+    };
+    static const Required required[] = {
+        {Gender, "第%d条数据，性别不能为空"},          {Nationality, "第%d条数据，国籍不能为空"},
+        {Occupation, "第%d条数据，职业不能为空"},      {Province, "第%d条数据，所在省不能为空"},
+        {City, "第%d条数据，所在市不能为空"},          {District, "第%d条数据，所在区不能为空"},
+        {Address, "第%d条数据，详细地址不能为空"},     {IdType, "第%d条数据，证件类型不能为空"},
+        {Amount, "第%d条数据，金额不能为空"},          {CustomerType, "第%d条数据，客户类别不能为空"},
+        {Postcode, "第%d条数据，邮编不能为空"},        {Authority, "第%d条数据，发证机关不能为空"},
+    };
+    for (const Required& req : required) {
+        QString& value = r[req.field];
+        value = TrimSpaces(value);
+        if (value.isEmpty())
+            return refuse(req.emptyMessage, req.field);
+        // What the "~|~" line and the bank's record cannot hold.
+        QString message;
+        switch (req.field) {
+        case Address:
+            message = CheckFileFieldText(number, QStringLiteral("详细地址"), value, kAddressMaxBytes);
+            break;
+        case Postcode:
+            message = CheckFileFieldChars(number, QStringLiteral("邮编"), value, kPostcodeMaxChars);
+            break;
+        case Authority:
+            message = CheckFileFieldText(number, QStringLiteral("发证机关"), value, kAuthorityMaxBytes);
+            break;
+        case Amount:
+            // Zero is an amount here: cards and passbooks open with 0.
+            if (const AmountTextCheck amount = CheckAmountText(value);
+                amount == AmountTextCheck::Malformed || amount == AmountTextCheck::TooLarge)
+                return refuse("第%d条数据，开户金额格式不正确", Amount);
+            break;
+        default:
+            break;
+        }
+        if (!message.isEmpty())
+            return RecordCheck::Refuse(message, req.field);
+    }
+    // A keyed date comes from its picker; an imported one must be a real day.
+    if (!DateOfText(r[EffectiveDate]).isValid())
+        return refuse("第%d条数据，证件生效日期格式不正确", EffectiveDate);
+    if (!DateOfText(r[ExpiryDate]).isValid())
+        return refuse("第%d条数据，证件有效期格式不正确", ExpiryDate);
+    return RecordCheck::Accept();
+}
+
+bool AddAllAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
+{
+    // Piece 0 (the old sequence number) and the empty rest after the last
+    // separator are not the record's.
+    QStringList v(QList<QString>(kColumnCount + 1));
+    if (!SplitCounterLine(line, kColumnCount, [&v](int piece, const QString& text) { v[piece] = text; }))
+        return false;
+    const auto field = [&v](Field f) { return v.at(f + 1); };
+    for (Field f : {Name, Address, Mobile, IdNumber, EffectiveDate, Amount, Postcode, ExpiryDate, Authority})
+        r[f] = field(f);
+    // A code or text that names no item leaves its field empty, and the
+    // record is refused for it.
+    r[Gender] = GenderFromImport(field(Gender));
+    r[Nationality] = NationalityText();
+    r[Occupation] = CodeToOccupation(field(Occupation));
+    r[IdType] = CodeToIdType(field(IdType));
+    r[CustomerType] = CodeToCustomerType(field(CustomerType));
+    const RegionTable::Names names = m_regions.ImportedToNames(field(Province), field(City), field(District));
+    r[Province] = names.province;
+    r[City] = names.city;
+    r[District] = names.district;
+    return true;
+}
+
+void AddAllAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) const
+{
+    while (row.size() < kColumnCount)
+        row << QString();
+    for (int f = 0; f < FieldCount; ++f)
+        row[f + 1] = r[f];
+}
+
+BatchRecord AddAllAccountRules::RowToRecord(const QStringList& row) const
+{
+    BatchRecord r(FieldCount);
+    for (int f = 0; f < FieldCount; ++f)
+        r[f] = row.value(f + 1);
+    return r;
+}
+
+QString AddAllAccountRules::RecordAmount(const BatchRecord& r) const
+{
+    return r[Amount];
+}
+
+QStringList AddAllAccountRules::FileFields(const QStringList& row) const
+{
+    QStringList fields = row.mid(1, FieldCount);
+    while (fields.size() < FieldCount)
+        fields << QString();
+    const RegionTable::Codes codes = m_regions.NamesToCodes(fields[Province], fields[City], fields[District]);
+    fields[Nationality] = NationalityCode();
+    fields[Occupation] = OccupationCode(fields[Occupation]);
+    fields[Province] = codes.province;
+    fields[City] = codes.city;
+    fields[District] = codes.district;
+    fields[IdType] = IdTypeCode(fields[IdType]);
+    fields[CustomerType] = CustomerTypeCode(fields[CustomerType]);
+    return fields;
+}
+
+void AddAllAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
+{
+    text += CounterBatchLine(row.value(0).toInt(), FileFields(row));
+}
+
+QStringList AddAllAccountRules::ExcelRow(const QStringList& row) const
+{
+    return FileFields(row);
+}
+
+} // namespace qf

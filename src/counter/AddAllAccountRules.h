@@ -1,0 +1,79 @@
+#pragma once
+
+#include "counter/RegionTable.h"
+#include "vuvuv/BatchPageRules.h"
+
+class QDate;
+
+namespace qf {
+
+// The counter batch account opening with all elements (CGMAddAllAccountDlg,
+// page code 127): seventeen fields of each customer, the list holding texts
+// and the counter "~|~" file their codes (occupation, identity type,
+// customer type, nationality, region).
+class AddAllAccountRules : public BatchPageRules {
+public:
+    // Record fields in the form's order; list column = field + 1.
+    enum Field {
+        Name,
+        Gender,
+        Nationality,
+        Occupation,
+        Province,
+        City,
+        District,
+        Address,
+        Mobile,
+        IdType,
+        IdNumber,
+        EffectiveDate,
+        Amount,
+        CustomerType,
+        Postcode,
+        ExpiryDate,
+        Authority,
+        FieldCount
+    };
+    static constexpr int kColumnCount = FieldCount + 1;
+
+    // Limits of the form's edits, also held for imported values.
+    static constexpr int kAddressMaxBytes = 100;
+    static constexpr int kAuthorityMaxBytes = 100;
+    static constexpr int kPostcodeMaxChars = 6;
+    static constexpr int kMobileMaxChars = 11;
+    static constexpr int kIdNumberMaxChars = 18;
+    static constexpr int kAmountMaxChars = 13;
+
+    AddAllAccountRules();
+
+    // The province, city and district codes the file is written and read with.
+    RegionTable& Regions() { return m_regions; }
+    const RegionTable& Regions() const { return m_regions; }
+
+    // The form's fixed choices: the blank occupation item, and what every
+    // reset of the form chooses.
+    static QString BlankOccupation();
+    static QString DefaultIdType();
+    static QString DefaultCustomerType();
+
+    // A date as the list and the file hold it: "%04d%02d%02d".
+    static QString DateText(const QDate& date);
+    // The date of such a text; invalid unless it is eight digits of a real day.
+    static QDate DateOfText(const QString& text);
+
+    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
+    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    BatchRecord RowToRecord(const QStringList& row) const override;
+    QString RecordAmount(const BatchRecord& record) const override;
+    void AppendTxtLine(const QStringList& row, QString& text) const override;
+    QStringList ExcelRow(const QStringList& row) const override;
+
+private:
+    // The seventeen values a list row is written with: codes for the texts.
+    QStringList FileFields(const QStringList& row) const;
+
+    RegionTable m_regions;
+};
+
+} // namespace qf

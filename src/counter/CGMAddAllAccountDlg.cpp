@@ -1,0 +1,283 @@
+#include "counter/CGMAddAllAccountDlg.h"
+
+#include "counter/CounterCodeTables.h"
+#include "counter/AddAccountRules.h"
+#include "counter/CounterOpeningForm.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyInfoStatic.h"
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QSignalBlocker>
+
+using R = qf::AddAllAccountRules;
+
+namespace {
+
+constexpr int kTemplateId = 420;
+// Four rows of fields, the last beside the four lines of the tip.
+constexpr int kFormHeight = 190;
+
+} // namespace
+
+CGMAddAllAccountDlg::CGMAddAllAccountDlg(QWidget* parent)
+    : CGMAddAllAccountDlg(std::make_unique<R>(), parent)
+{
+}
+
+CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* parent)
+    : CBatchPayrollPageDlg(kTemplateId, *rules, QStringLiteral("首页--柜面相关业务--批量开户录入（全要素）"), parent),
+      m_rules(std::move(rules))
+{
+    setObjectName(QStringLiteral("CGMAddAllAccountDlg"));
+    QWidget* form = FormArea();
+    SetFormHeight(kFormHeight);
+
+    m_groupForm = WithId(new QGroupBox(QStringLiteral("柜面开户信息"), form), 1427);
+    const auto edit = [this](int id, int maxLength) {
+        auto* e = WithId(new CMyEdit(m_groupForm), id);
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    const auto amountEdit = [this](int id, int mode, int maxLength) {
+        auto* e = WithId(new CAmountEdit(m_groupForm), id);
+        e->SetInputMode(mode);
+        e->setMaxLength(maxLength);
+        return e;
+    };
+    const auto combo = [this](int id, const QStringList& items) {
+        auto* c = WithId(new QComboBox(m_groupForm), id);
+        FillSortedComboBox(c, items);
+        return c;
+    };
+    const auto date = [this](int id) {
+        auto* d = WithId(new QDateEdit(qf::Clock::now().date(), m_groupForm), id);
+        d->setDisplayFormat(QStringLiteral("yyyy/M/d"));
+        d->setCalendarPopup(true);
+        return d;
+    };
+    m_editName = edit(1403, qf::AddAccountRules::kNameMaxBytes);
+    m_comboGender = combo(1454, qf::GenderTexts());
+    m_comboNationality = combo(1455, {qf::NationalityText()});
+    m_comboOccupation = combo(1456, QStringList{R::BlankOccupation()} + qf::OccupationTexts());
+    m_comboProvince = combo(1457, {});
+    m_comboCity = combo(1458, {});
+    m_comboDistrict = combo(1459, {});
+    m_editAddress = edit(1561, R::kAddressMaxBytes);
+    m_editMobile = amountEdit(1406, CAmountEdit::Digits11Mode, R::kMobileMaxChars);
+    m_comboIdType = combo(1453, qf::IdTypeTexts());
+    m_editIdNumber = amountEdit(1560, CAmountEdit::IdNumberMode, R::kIdNumberMaxChars);
+    m_dateEffective = date(1562);
+    m_editAmount = amountEdit(1405, CAmountEdit::AmountMode, R::kAmountMaxChars);
+    m_comboCustomerType = combo(1460, qf::CustomerTypeTexts());
+    m_editPostcode = amountEdit(1563, CAmountEdit::DigitsMode, R::kPostcodeMaxChars);
+    m_dateExpiry = date(1463);
+    m_editAuthority = edit(1564, R::kAuthorityMaxBytes);
+
+    m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
+                                                          "2、当批量开立存单时，请输入开户金额，当批量\r\n"
+                                                          "      开立银行卡或存折时，开户金额输入0。"),
+                                           form),
+                         1567);
+    LayOutCounterForm(form, m_groupForm,
+                      {{1428, QStringLiteral("姓名："), m_editName},
+                       {1439, QStringLiteral("性别："), m_comboGender},
+                       {1440, QStringLiteral("国籍："), m_comboNationality},
+                       {1441, QStringLiteral("职业："), m_comboOccupation},
+                       {1442, QStringLiteral("所在省："), m_comboProvince},
+                       {1443, QStringLiteral("所在市："), m_comboCity},
+                       {1444, QStringLiteral("所在区："), m_comboDistrict},
+                       {1445, QStringLiteral("详细地址："), m_editAddress},
+                       {1431, QStringLiteral("手机号码："), m_editMobile},
+                       {1565, QStringLiteral("证件类型："), m_comboIdType},
+                       {1430, QStringLiteral("证件号码："), m_editIdNumber},
+                       {1446, QStringLiteral("生效日期："), m_dateEffective},
+                       {1429, QStringLiteral("开户金额："), m_editAmount},
+                       {1448, QStringLiteral("客户类型："), m_comboCustomerType},
+                       {1450, QStringLiteral("邮编："), m_editPostcode},
+                       {1447, QStringLiteral("证件有效期："), m_dateExpiry},
+                       {1451, QStringLiteral("发证机关："), m_editAuthority}},
+                      5, m_staticTip, CounterTipPlace::InLastRow);
+
+    // A list of the dialog that no user reaches.
+    m_listUnused = WithId(new CListControl(this), 1228);
+    m_listUnused->hide();
+    m_listUnused->setEnabled(false);
+
+    BindText(m_editName, &m_strName, qf::AddAccountRules::kNameMaxBytes);
+    BindText(m_editAddress, &m_strAddress, R::kAddressMaxBytes);
+    BindText(m_editMobile, &m_strMobile, R::kMobileMaxChars);
+    BindText(m_editIdNumber, &m_strIdNumber, R::kIdNumberMaxChars);
+    BindText(m_editAmount, &m_strAmount, R::kAmountMaxChars);
+    BindText(m_editPostcode, &m_strPostcode, R::kPostcodeMaxChars);
+    BindText(m_editAuthority, &m_strAuthority, R::kAuthorityMaxBytes);
+
+    connect(m_comboProvince, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnProvinceChanged);
+    connect(m_comboCity, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnCityChanged);
+
+    LoadCityCodes();
+    InitPage();
+}
+
+void CGMAddAllAccountDlg::LoadCityCodes()
+{
+    // The region file is read once, when the page is made.
+    if (const QString missing = m_rules->Regions().Load(); !missing.isEmpty())
+        qf::Prompt::instance().message(this, missing, QStringLiteral("提示"));
+}
+
+CGMAddAllAccountDlg::~CGMAddAllAccountDlg() = default;
+
+void CGMAddAllAccountDlg::Choose(QComboBox* combo, const QString& text)
+{
+    // By text, never by position: the lists keep their items sorted.
+    const QSignalBlocker quiet(combo);
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void CGMAddAllAccountDlg::FillProvinces()
+{
+    const QSignalBlocker quietProvince(m_comboProvince);
+    const QSignalBlocker quietCity(m_comboCity);
+    const QSignalBlocker quietDistrict(m_comboDistrict);
+    FillSortedComboBox(m_comboProvince, m_rules->Regions().Provinces());
+    m_comboProvince->setCurrentIndex(-1);
+    m_comboCity->clear();
+    m_comboDistrict->clear();
+    m_strProvinceKey.clear();
+    m_strCityKey.clear();
+}
+
+void CGMAddAllAccountDlg::OnProvinceChanged()
+{
+    const QSignalBlocker quietCity(m_comboCity);
+    const QSignalBlocker quietDistrict(m_comboDistrict);
+    m_strProvinceKey = m_rules->Regions().ProvinceKey(m_comboProvince->currentText());
+    m_strCityKey.clear();
+    FillSortedComboBox(m_comboCity, m_rules->Regions().Cities(m_strProvinceKey));
+    m_comboCity->setCurrentIndex(-1);
+    m_comboDistrict->clear();
+}
+
+void CGMAddAllAccountDlg::OnCityChanged()
+{
+    const QSignalBlocker quietDistrict(m_comboDistrict);
+    m_strCityKey = m_rules->Regions().CityKey(m_strProvinceKey, m_comboCity->currentText());
+    FillSortedComboBox(m_comboDistrict, m_rules->Regions().Districts(m_strProvinceKey, m_strCityKey));
+    m_comboDistrict->setCurrentIndex(-1);
+}
+
+void CGMAddAllAccountDlg::ShowRegion(const QString& province, const QString& city, const QString& district)
+{
+    FillProvinces();
+    Choose(m_comboProvince, province);
+    OnProvinceChanged();
+    Choose(m_comboCity, city);
+    OnCityChanged();
+    Choose(m_comboDistrict, district);
+}
+
+qf::BatchRecord CGMAddAllAccountDlg::FormRecord() const
+{
+    qf::BatchRecord r(R::FieldCount);
+    r[R::Name] = m_strName;
+    r[R::Gender] = m_comboGender->currentText();
+    r[R::Nationality] = m_comboNationality->currentText();
+    r[R::Occupation] = m_comboOccupation->currentText();
+    r[R::Province] = m_comboProvince->currentText();
+    r[R::City] = m_comboCity->currentText();
+    r[R::District] = m_comboDistrict->currentText();
+    r[R::Address] = m_strAddress;
+    r[R::Mobile] = m_strMobile;
+    r[R::IdType] = m_comboIdType->currentText();
+    r[R::IdNumber] = m_strIdNumber;
+    r[R::EffectiveDate] = R::DateText(m_dateEffective->date());
+    r[R::Amount] = m_strAmount;
+    r[R::CustomerType] = m_comboCustomerType->currentText();
+    r[R::Postcode] = m_strPostcode;
+    r[R::ExpiryDate] = R::DateText(m_dateExpiry->date());
+    r[R::Authority] = m_strAuthority;
+    return r;
+}
+
+void CGMAddAllAccountDlg::RecordToForm(const qf::BatchRecord& r)
+{
+    m_strName = r[R::Name];
+    m_strAddress = r[R::Address];
+    m_strMobile = r[R::Mobile];
+    m_strIdNumber = r[R::IdNumber];
+    m_strAmount = r[R::Amount];
+    m_strPostcode = r[R::Postcode];
+    m_strAuthority = r[R::Authority];
+    Choose(m_comboGender, r[R::Gender]);
+    Choose(m_comboNationality, r[R::Nationality]);
+    // The blank item trims to an empty occupation.
+    Choose(m_comboOccupation, r[R::Occupation].isEmpty() ? R::BlankOccupation() : r[R::Occupation]);
+    Choose(m_comboIdType, r[R::IdType]);
+    Choose(m_comboCustomerType, r[R::CustomerType]);
+    // The lists offer the record's own cities and districts.
+    ShowRegion(r[R::Province], r[R::City], r[R::District]);
+    for (const auto& [date, field] : {std::pair{m_dateEffective, R::EffectiveDate}, std::pair{m_dateExpiry, R::ExpiryDate}}) {
+        if (const QDate day = R::DateOfText(r[field]); day.isValid())
+            date->setDate(day);
+    }
+}
+
+void CGMAddAllAccountDlg::ClearFormFields()
+{
+    // The lists keep their choice and the pickers their date.
+    m_strName.clear();
+    m_strAddress.clear();
+    m_strMobile.clear();
+    m_strIdNumber.clear();
+    m_strPostcode.clear();
+    m_strAuthority.clear();
+    m_strAmount = QStringLiteral("0.00");
+}
+
+QList<QWidget*> CGMAddAllAccountDlg::EntryControls() const
+{
+    return {m_editName,   m_comboGender,  m_comboNationality, m_comboOccupation, m_comboProvince,   m_comboCity,
+            m_comboDistrict, m_editAddress, m_editMobile,     m_comboIdType,     m_editIdNumber,    m_dateEffective,
+            m_editAmount, m_comboCustomerType, m_editPostcode, m_dateExpiry,     m_editAuthority};
+}
+
+QWidget* CGMAddAllAccountDlg::FieldControl(int field) const
+{
+    const QList<QWidget*> controls = EntryControls();
+    return field >= 0 && field < controls.size() ? controls.at(field) : nullptr;
+}
+
+void CGMAddAllAccountDlg::AfterNew()
+{
+    Choose(m_comboIdType, R::DefaultIdType());
+}
+
+void CGMAddAllAccountDlg::AfterCommit()
+{
+    // The reset after 确定 chose the defaults: the committed record stays in view.
+    if (const int row = m_listMain->GetFirstSelected(); row >= 0) {
+        RecordToForm(Core().RecordOfRow(row));
+        RefreshForm();
+    }
+}
+
+void CGMAddAllAccountDlg::AfterResetForm(int clearModified)
+{
+    CBatchPayrollPageDlg::AfterResetForm(clearModified);
+    Choose(m_comboGender, qf::GenderTexts().first());
+    Choose(m_comboNationality, qf::NationalityText());
+    Choose(m_comboOccupation, R::BlankOccupation());
+    Choose(m_comboIdType, R::DefaultIdType());
+    Choose(m_comboCustomerType, R::DefaultCustomerType());
+    FillProvinces();
+    if (m_listMain->GetItemCount() == 0) {
+        ClearFormFields();
+        RefreshForm();
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "counter/AddAllAccountRules.h"
+#include "vuvuv/CBatchPayrollPageDlg.h"
+
+#include <memory>
+
+class CAmountEdit;
+class CListControl;
+class CMyEdit;
+class CMyInfoStatic;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+
+// The counter batch account opening with all elements (dialog 420, page
+// code 127): seventeen fields of each customer for whom a branch opens
+// accounts, at most 2000, chosen partly from code tables and the province,
+// city and district lists of system/citynum.txt, saved as a counter "~|~"
+// text file of codes.
+class CGMAddAllAccountDlg : public CBatchPayrollPageDlg {
+    Q_OBJECT
+public:
+    explicit CGMAddAllAccountDlg(QWidget* parent = nullptr);
+    ~CGMAddAllAccountDlg() override;
+
+    const qf::AddAllAccountRules& Rules() const { return *m_rules; }
+
+    // Form fields (data exchange) of the edits.
+    QString m_strName;      // 1403
+    QString m_strAddress;   // 1561
+    QString m_strMobile;    // 1406
+    QString m_strIdNumber;  // 1560
+    QString m_strAmount;    // 1405
+    QString m_strPostcode;  // 1563
+    QString m_strAuthority; // 1564
+    // The cascade's keys of the chosen province and city.
+    QString m_strProvinceKey;
+    QString m_strCityKey;
+
+    QGroupBox* m_groupForm = nullptr;       // 1427
+    CMyEdit* m_editName = nullptr;          // 1403
+    QComboBox* m_comboGender = nullptr;     // 1454
+    QComboBox* m_comboNationality = nullptr; // 1455
+    QComboBox* m_comboOccupation = nullptr; // 1456
+    QComboBox* m_comboProvince = nullptr;   // 1457
+    QComboBox* m_comboCity = nullptr;       // 1458
+    QComboBox* m_comboDistrict = nullptr;   // 1459
+    CMyEdit* m_editAddress = nullptr;       // 1561
+    CAmountEdit* m_editMobile = nullptr;    // 1406
+    QComboBox* m_comboIdType = nullptr;     // 1453
+    CAmountEdit* m_editIdNumber = nullptr;  // 1560
+    QDateEdit* m_dateEffective = nullptr;   // 1562
+    CAmountEdit* m_editAmount = nullptr;    // 1405
+    QComboBox* m_comboCustomerType = nullptr; // 1460
+    CAmountEdit* m_editPostcode = nullptr;  // 1563
+    QDateEdit* m_dateExpiry = nullptr;      // 1463
+    CMyEdit* m_editAuthority = nullptr;     // 1564
+    CMyInfoStatic* m_staticTip = nullptr;   // 1567
+    CListControl* m_listUnused = nullptr;   // 1228, hidden and disabled
+
+public slots:
+    // Selection changes of the province and city lists.
+    void OnProvinceChanged();
+    void OnCityChanged();
+
+protected:
+    qf::BatchRecord FormRecord() const override;
+    void RecordToForm(const qf::BatchRecord& record) override;
+    void ClearFormFields() override;
+    QList<QWidget*> EntryControls() const override;
+    QWidget* FieldControl(int field) const override;
+    void AfterNew() override;
+    void AfterCommit() override;
+    void AfterResetForm(int clearModified) override;
+
+private:
+    CGMAddAllAccountDlg(std::unique_ptr<qf::AddAllAccountRules> rules, QWidget* parent);
+    // Reads system/citynum.txt into the rules' region table; says so when it
+    // is missing.
+    void LoadCityCodes();
+    // Refills the province list (none chosen) and empties the city and
+    // district lists.
+    void FillProvinces();
+    // The region lists offering a province, city and district, those chosen.
+    void ShowRegion(const QString& province, const QString& city, const QString& district);
+    static void Choose(QComboBox* combo, const QString& text);
+
+    std::unique_ptr<qf::AddAllAccountRules> m_rules;
+};

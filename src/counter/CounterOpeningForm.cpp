@@ -1,0 +1,43 @@
+#include "counter/CounterOpeningForm.h"
+
+#include "framework/CMyInfoStatic.h"
+#include "framework/CMyTransparentStatic.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+
+QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, const QList<CounterFormField>& fields, int perRow,
+                               CMyInfoStatic* tip, CounterTipPlace place)
+{
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(8, 2, 8, 4);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
+    for (int i = 0; i < fields.size(); ++i) {
+        const CounterFormField& f = fields.at(i);
+        auto* label = new CMyTransparentStatic(f.label, group);
+        label->setObjectName(QString::number(f.labelId));
+        const int row = i / perRow;
+        const int column = 2 * (i % perRow);
+        // Fields beside the tall tip stand at the top of their row.
+        const Qt::Alignment align =
+            place == CounterTipPlace::InLastRow && row == (fields.size() - 1) / perRow ? Qt::AlignTop : Qt::Alignment();
+        grid->addWidget(label, row, column, align);
+        grid->addWidget(f.control, row, column + 1, align);
+        grid->setColumnMinimumWidth(column + 1, 110);
+    }
+    auto* line = new QHBoxLayout(formArea);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(group);
+    if (place == CounterTipPlace::InLastRow) {
+        const int used = 2 * int(fields.size() % perRow);
+        grid->addWidget(tip, int(fields.size() / perRow), used, 1, 2 * perRow - used);
+    } else {
+        // On a narrow window the tip gives way, never the fields.
+        tip->setMinimumWidth(1);
+        line->addWidget(tip);
+    }
+    line->addStretch();
+    return grid;
+}

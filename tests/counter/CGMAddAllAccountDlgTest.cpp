@@ -1,0 +1,361 @@
+// The all-element account-opening page driven through its controls: the
+// form with its choices chosen by text, the region lists' cascade, entry,
+// deletion and the limit, the leave and import questions and the file the
+// page writes.
+#include "counter/CGMAddAllAccountDlg.h"
+
+#include "CounterPageTest.h"
+#include "common/TestSupport.h"
+#include "framework/CListControl.h"
+#include "framework/CMyMessageBox.h"
+#include "framework/ShellLink.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Answer = qf::Prompt::Answer;
+using Kind = qf::ScriptedPrompt::Kind;
+using R = qf::AddAllAccountRules;
+
+const QString kQuestion = QStringLiteral("信息尚未保存，是否导出保存?");
+const QString kIdNumber = QStringLiteral("11010519491231002X");
+
+class AddAllAccountPage : public qf::test::CounterPageTest<CGMAddAllAccountDlg> {
+protected:
+    void BeforePage() override
+    {
+        qf::test::WriteBytes(appDir.filePath(QStringLiteral("system/citynum.txt")),
+                             qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))));
+    }
+    void SetUp() override
+    {
+        CounterPageTest::SetUp();
+        ASSERT_TRUE(prompt->calls().isEmpty());
+    }
+
+    QComboBox* Combo(int id) const { return Control<QComboBox>(id); }
+    QStringList Items(int id) const
+    {
+        QStringList items;
+        for (int i = 0; i < Combo(id)->count(); ++i)
+            items << Combo(id)->itemText(i);
+        return items;
+    }
+    // Chooses an item by its text, as the user does in the drop-down.
+    void Choose(int id, const QString& text) const
+    {
+        const int index = Combo(id)->findText(text);
+        ASSERT_GE(index, 0) << id << " " << text.toStdString();
+        Combo(id)->setCurrentIndex(index);
+    }
+    QStringList Chosen() const
+    {
+        QStringList chosen;
+        for (int id : {1454, 1455, 1456, 1457, 1458, 1459, 1453, 1460})
+            chosen << Combo(id)->currentText();
+        return chosen;
+    }
+
+    // 新增, the customer of the rules test through the controls, 确定.
+    void Key(const QString& name, const QString& amount = QStringLiteral("100.50"),
+             const QStringList& region = {QStringLiteral("吉林省"), QStringLiteral("长春市"), QStringLiteral("朝阳区")})
+    {
+        Click(1229);
+        Control<QLineEdit>(1403)->setText(name);
+        Choose(1454, QStringLiteral("女"));
+        Choose(1456, QStringLiteral("专业技术人员"));
+        Choose(1457, region.at(0));
+        Choose(1458, region.at(1));
+        Choose(1459, region.at(2));
+        Control<QLineEdit>(1561)->setText(QStringLiteral("人民大街1号"));
+        Control<QLineEdit>(1406)->setText(QStringLiteral("13800138000"));
+        Control<QLineEdit>(1560)->setText(kIdNumber);
+        Control<QDateEdit>(1562)->setDate(QDate(2020, 1, 1));
+        Control<QLineEdit>(1405)->setText(amount);
+        Control<QLineEdit>(1563)->setText(QStringLiteral("130000"));
+        Control<QDateEdit>(1463)->setDate(QDate(2040, 1, 1));
+        Control<QLineEdit>(1564)->setText(QStringLiteral("长春市公安局"));
+        Click(1230);
+    }
+    static QString CodeLine(int sequence, const QString& name)
+    {
+        return QString::asprintf("%06d~|~", sequence) + name
+            + QStringLiteral("~|~女~|~156~|~002~|~220000~|~220100~|~220104~|~人民大街1号~|~13800138000~|~01~|~"
+                             "11010519491231002X~|~20200101~|~100.50~|~12~|~130000~|~20400101~|~长春市公安局~|~");
+    }
+};
+
+const QStringList kDefaults = {QStringLiteral("男"), QStringLiteral("中国"), QStringLiteral(" "), QString(), QString(),
+                               QString(), QStringLiteral("身份证（含临时身份证）"), QStringLiteral("岱川员工")};
+constexpr std::initializer_list<int> kButtons = {1229, 1231, 1230, 1232, 1233, 1239, 1235, 1241, 1237, 1244, 1236, 1242};
+
+TEST_F(AddAllAccountPage, OpensWithItsFormListAndDefaultChoices)
+{
+    EXPECT_EQ(page->objectName(), QStringLiteral("CGMAddAllAccountDlg"));
+    EXPECT_EQ(Text(1426), QStringLiteral("首页--柜面相关业务--批量开户录入（全要素）"));
+    EXPECT_EQ(Control<QGroupBox>(1427)->title(), QStringLiteral("柜面开户信息"));
+    const QList<QPair<int, QString>> labels = {
+        {1428, QStringLiteral("姓名：")},     {1439, QStringLiteral("性别：")},     {1440, QStringLiteral("国籍：")},
+        {1441, QStringLiteral("职业：")},     {1442, QStringLiteral("所在省：")},   {1443, QStringLiteral("所在市：")},
+        {1444, QStringLiteral("所在区：")},   {1445, QStringLiteral("详细地址：")}, {1431, QStringLiteral("手机号码：")},
+        {1565, QStringLiteral("证件类型：")}, {1430, QStringLiteral("证件号码：")}, {1446, QStringLiteral("生效日期：")},
+        {1429, QStringLiteral("开户金额：")}, {1448, QStringLiteral("客户类型：")}, {1450, QStringLiteral("邮编：")},
+        {1447, QStringLiteral("证件有效期：")}, {1451, QStringLiteral("发证机关：")}, {1432, QStringLiteral("总笔数:")},
+        {1433, QStringLiteral("0  笔")},      {1434, QStringLiteral("总金额:")},    {1435, QStringLiteral("0.00  元")},
+        {1567, QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n2、当批量开立存单时，请输入开户金额，"
+                              "当批量\r\n      开立银行卡或存折时，开户金额输入0。")}};
+    for (const auto& [id, text] : labels)
+        EXPECT_EQ(Text(id), text) << id;
+    for (int hidden : {1236, 1242, 1228})
+        EXPECT_FALSE(Control(hidden)->isVisible()) << hidden;
+    ASSERT_EQ(List()->Model()->columnCount(), 18);
+    EXPECT_EQ(List()->Model()->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("电话号码"));
+    EXPECT_EQ(List()->Model()->headerData(17, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("发证机关"));
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1239, 1235, 1241}));
+
+    // The lists hold their items sorted; the choices are made by text.
+    EXPECT_EQ(Items(1460), (QStringList{QStringLiteral("普通客户"), QStringLiteral("岱川员工")}));
+    EXPECT_EQ(Items(1456).size(), 11);
+    EXPECT_EQ(Items(1453).size(), 12);
+    EXPECT_EQ(Items(1457), (QStringList{QStringLiteral("北京市"), QStringLiteral("吉林省")}));
+    EXPECT_EQ(Chosen(), kDefaults);
+    EXPECT_EQ(Items(1458), QStringList{});
+    EXPECT_EQ(Items(1459), QStringList{});
+
+    // After a record and a selected row, every show chooses them again.
+    Key(QStringLiteral("张三"));
+    List()->SetItemSelected(0, true);
+    ASSERT_EQ(Combo(1454)->currentText(), QStringLiteral("女"));
+    page->hide();
+    page->show();
+    EXPECT_EQ(Chosen(), kDefaults);
+    EXPECT_EQ(Items(1458), QStringList{});
+}
+
+TEST_F(AddAllAccountPage, RegionListsCascadeAndASelectedRowOffersItsOwnRegion)
+{
+    Click(1229);
+    Choose(1457, QStringLiteral("吉林省"));
+    EXPECT_EQ(Items(1458), (QStringList{QStringLiteral("长春市"), QStringLiteral("延边州")}));
+    EXPECT_EQ(Combo(1458)->currentIndex(), -1);
+    EXPECT_EQ(Items(1459), QStringList{});
+    Choose(1458, QStringLiteral("延边州"));
+    EXPECT_EQ(Items(1459), QStringList{QStringLiteral("延吉市")}) << "a city without a key stands for its province";
+    Choose(1458, QStringLiteral("长春市"));
+    EXPECT_EQ(Items(1459), QStringList{QStringLiteral("朝阳区")});
+    Choose(1457, QStringLiteral("北京市"));
+    EXPECT_EQ(Items(1458), QStringList{QStringLiteral("北京市")});
+    EXPECT_EQ(Items(1459), QStringList{});
+    Click(1232);
+
+    Key(QStringLiteral("张三"));
+    Key(QStringLiteral("李四"), QStringLiteral("0.00"),
+        {QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")});
+    List()->SetItemSelected(0, true);
+    EXPECT_EQ(Chosen().mid(3, 3), (QStringList{QStringLiteral("吉林省"), QStringLiteral("长春市"), QStringLiteral("朝阳区")}));
+    EXPECT_EQ(Items(1458), (QStringList{QStringLiteral("长春市"), QStringLiteral("延边州")}));
+    List()->SetItemSelected(1, true);
+    EXPECT_EQ(Chosen().mid(3, 3), (QStringList{QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")}));
+    EXPECT_EQ(Items(1458), QStringList{QStringLiteral("北京市")});
+}
+
+TEST_F(AddAllAccountPage, EntryWritesTheRowAndTheTotalsInFen)
+{
+    Click(1229);
+    EXPECT_EQ(Row(0).value(0), QStringLiteral("000001"));
+    EXPECT_EQ(Control<QLineEdit>(1405)->text(), QStringLiteral("0.00"));
+    // The file buttons stay at hand during an entry.
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1230, 1232, 1235, 1241}));
+    EXPECT_EQ(Enabled({1403, 1454, 1455, 1456, 1457, 1458, 1459, 1561, 1406, 1453, 1560, 1562, 1405, 1460, 1563, 1463,
+                       1564})
+                  .size(),
+              17);
+    Click(1232);
+    ASSERT_EQ(List()->GetItemCount(), 0);
+
+    Key(QStringLiteral(" 张三 "));
+    EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("张三"), QStringLiteral("女"),
+                                   QStringLiteral("中国"), QStringLiteral("专业技术人员"), QStringLiteral("吉林省"),
+                                   QStringLiteral("长春市"), QStringLiteral("朝阳区"), QStringLiteral("人民大街1号"),
+                                   QStringLiteral("13800138000"), QStringLiteral("身份证（含临时身份证）"), kIdNumber,
+                                   QStringLiteral("20200101"), QStringLiteral("100.50"), QStringLiteral("岱川员工"),
+                                   QStringLiteral("130000"), QStringLiteral("20400101"), QStringLiteral("长春市公安局")}));
+    EXPECT_EQ(Combo(1454)->currentText(), QStringLiteral("女")) << "the committed record stays in view";
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1231, 1233, 1239, 1235, 1241}));
+    Key(QStringLiteral("李四"), QStringLiteral("0.01"));
+    Key(QStringLiteral("王五"), QStringLiteral("0.00"));
+    EXPECT_EQ(Text(1433), QStringLiteral("3   笔"));
+    EXPECT_EQ(Text(1435), QStringLiteral("100.51   元"));
+
+    // 新增 chooses the default identity type; the blank occupation is refused.
+    Click(1229);
+    EXPECT_EQ(Combo(1453)->currentText(), QStringLiteral("身份证（含临时身份证）"));
+    Control<QLineEdit>(1403)->setText(QStringLiteral("赵六"));
+    Control<QLineEdit>(1560)->setText(kIdNumber);
+    Control<QLineEdit>(1406)->setText(QStringLiteral("139"));
+    Choose(1456, QStringLiteral(" "));
+    prompt->clear();
+    Click(1230);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第4条数据，职业不能为空")});
+    EXPECT_TRUE(Control(1456)->hasFocus());
+}
+
+TEST_F(AddAllAccountPage, TheListTakes2000RowsAndDeletingRenumbersAndLeavesThemUnsaved)
+{
+    Key(QStringLiteral("甲"));
+    QVector<QStringList> rows;
+    for (int i = 2; i <= 2000; ++i)
+        rows.append(QStringList{QString::asprintf("%06d", i)} + Row(0).mid(1));
+    List()->Model()->AppendRows(rows);
+    prompt->clear();
+    Key(QStringLiteral("乙"));
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据已超过代发工具文件保存上限条数!")});
+    EXPECT_EQ(List()->GetItemCount(), 2001) << "the placeholder waits";
+    Click(1232);
+    ASSERT_EQ(List()->GetItemCount(), 2000);
+    List()->Model()->DeleteAllItems();
+    page->Core().ClearPage();
+
+    Key(QStringLiteral("甲"));
+    Key(QStringLiteral("乙"));
+    Key(QStringLiteral("丙"));
+    prompt->pushFile(Path(QStringLiteral("saved.txt")));
+    prompt->pushAnswer(Answer::Yes);
+    Click(1241);
+    ASSERT_EQ(page->m_bModified, 0);
+    List()->SetItemSelected(0, true);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    Click(1233);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
+    EXPECT_EQ(Row(0).mid(0, 2), (QStringList{QStringLiteral("000001"), QStringLiteral("乙")}));
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
+    EXPECT_EQ(Text(1435), QStringLiteral("201.00   元"));
+    EXPECT_EQ(page->m_bModified, 1) << "the list is no longer what was saved";
+    Click(1229);
+    Click(1232);
+    EXPECT_EQ(page->m_bModified, 1) << "取消 restores the flag";
+}
+
+TEST_F(AddAllAccountPage, SaveAsTxtWritesTheCodesAsGbkLines)
+{
+    Key(QStringLiteral("张三"));
+    const QString file = Path(QStringLiteral("batch.txt"));
+    prompt->pushFile(file);
+    prompt->pushAnswer(Answer::Yes);
+    Click(1241);
+    ASSERT_EQ(prompt->calls().at(0).kind, Kind::SaveFile);
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("批量开户录入（全要素）-柜面--20240315103005"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + file, QStringLiteral("导出成功")}));
+    EXPECT_EQ(qf::test::ReadBytes(file), qf::AnsiCodec::encode(CodeLine(1, QStringLiteral("张三")) + "\r\n"));
+    EXPECT_EQ(page->m_bModified, 0);
+}
+
+TEST_F(AddAllAccountPage, LeaveQuestionAnswers)
+{
+    struct Case {
+        Answer answer;
+        QString file; // the save dialog's answer
+        int result;
+        QStringList messages;
+        QList<long long> posted;
+    };
+    const QString file = Path(QStringLiteral("leave.txt"));
+    const Case cases[] = {
+        {Answer::No, QString(), 0, {kQuestion}, {}},
+        {Answer::Yes, file, 0, {kQuestion, QStringLiteral("导出成功"), QStringLiteral("导出文本成功")}, {}},
+        {Answer::Yes, QString(), -1, {kQuestion, QStringLiteral("保存文件失败！")}, {127}},
+        {Answer::Cancel, QString(), -1, {kQuestion}, {127}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        Key(QStringLiteral("张三"));
+        prompt->clear();
+        prompt->pushAnswer(c.answer);
+        prompt->pushFile(c.file);
+        EXPECT_EQ(page->ConfirmLeave(), c.result);
+        EXPECT_EQ(prompt->messages(), c.messages);
+        EXPECT_EQ(PostedCodes(), c.posted);
+        EXPECT_EQ(List()->GetItemCount(), c.result == 0 ? 0 : 1);
+        if (c.answer == Answer::Yes) {
+            EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("批量开户录入（全要素）-柜面--20240315"));
+        }
+        if (!c.file.isEmpty()) {
+            EXPECT_EQ(qf::test::ReadBytes(file), qf::AnsiCodec::encode(CodeLine(1, QStringLiteral("张三")) + "\r\n"));
+        }
+        page->ClearPage();
+        page->Core().SetModified(false);
+    }
+}
+
+TEST_F(AddAllAccountPage, OpenTxtAsksFirstAndTheSaveOfferedAfterAnImportAsksWhere)
+{
+    const QString source = Path(QStringLiteral("source.txt"));
+    qf::test::WriteBytes(source, qf::AnsiCodec::encode(CodeLine(5, QStringLiteral("李四")) + "\n\n"
+                                                       + CodeLine(6, QStringLiteral("王五")) + "\n"));
+    const QByteArray sourceBytes = qf::test::ReadBytes(source);
+    Key(QStringLiteral("张三"));
+
+    prompt->clear();
+    prompt->pushAnswer(Answer::Cancel);
+    Click(1235);
+    EXPECT_EQ(prompt->calls().size(), 1) << "no open dialog after Cancel";
+    EXPECT_EQ(PostedCodes(), QList<long long>{127});
+    EXPECT_EQ(List()->GetItemCount(), 1);
+
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    prompt->pushFile(source);
+    Click(1235);
+    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}));
+    ASSERT_EQ(List()->GetItemCount(), 2);
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("王五")}));
+    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_EQ(Chosen(), kDefaults);
+
+    Key(QStringLiteral("赵六"));
+    const QString chosen = Path(QStringLiteral("chosen.txt"));
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushFile(chosen);
+    Click(1235);
+    EXPECT_EQ(prompt->calls().value(1).kind, Kind::SaveFile) << "never the imported file unasked";
+    EXPECT_EQ(qf::test::ReadBytes(source), sourceBytes);
+    EXPECT_EQ(qf::test::ReadBytes(chosen),
+              qf::AnsiCodec::encode(CodeLine(1, QStringLiteral("李四")) + "\r\n" + CodeLine(2, QStringLiteral("王五"))
+                                    + "\r\n" + CodeLine(3, QStringLiteral("赵六")) + "\r\n"));
+}
+
+TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenMade)
+{
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    CGMAddAllAccountDlg page;
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("省市区文件不存在！")});
+    EXPECT_EQ(page.m_comboProvince->count(), 0);
+}
+
+TEST_F(AddAllAccountPage, ScreenshotWithAFewRows)
+{
+    Key(QStringLiteral("张三"));
+    Key(QStringLiteral("欧阳小明"), QStringLiteral("0.00"));
+    ExpectLaidOutOneBelowTheOther(1, QStringLiteral("counter-add-all-account-page.png"));
+}
+
+} // namespace
