@@ -355,7 +355,7 @@ void CBatchPageDlg::DisableEntry()
     // Every button of the row but the workbook ones, unless they follow the
     // text file buttons; the text ones stay on a page whose file buttons
     // stay enabled.
-    const BatchPageTable& table = m_core.Table();
+    const qf::BatchPageTable& table = m_core.Table();
     for (QPushButton* w : std::as_const(m_buttonRow)) {
         const bool workbook = w == m_btnOpenExcel || w == m_btnSaveAsExcel;
         const bool text = w == m_btnOpenTxt || w == m_btnSaveAsTxt;
@@ -367,7 +367,7 @@ void CBatchPageDlg::DisableEntry()
 
 void CBatchPageDlg::EnableWorkbookButtonsWithTxt()
 {
-    const BatchPageTable& table = m_core.Table();
+    const qf::BatchPageTable& table = m_core.Table();
     if (!table.workbookButtonsFollowTxt)
         return;
     m_btnOpenExcel->setEnabled(!table.disabledButtons.contains(table.controls.openExcel.id));
