@@ -93,6 +93,10 @@ QByteArray createTablesSql()
         }
         sql += ");";
     }
+    // Without it every branch query would first index the whole branch
+    // table anew. It gives the join the order SQLite's own temporary index
+    // gave it, and the other lookups scan in insertion order as before.
+    sql += "CREATE INDEX IF NOT EXISTS TAPS_BRANCH_CITY ON TAPS_BRANCH(city_no);";
     return sql;
 }
 

@@ -58,7 +58,8 @@ TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnc
     EXPECT_TRUE(QFile::exists(CReferenceDatabase::DatabasePath()));
     for (const char* table : kTableNames)
         EXPECT_TRUE(doc->m_database.HasTable(table)) << table;
-    EXPECT_EQ(doc->m_database.QueryInt("SELECT count(*) FROM sqlite_master WHERE type='index';"), 0);
+    // One index, for the branch join; every other lookup scans in insertion order.
+    EXPECT_EQ(doc->m_database.QueryInt("SELECT count(*) FROM sqlite_master WHERE type='index';"), 1);
     EXPECT_TRUE(prompt->messages().isEmpty());
 
     // Rows stay from one document to the next.
