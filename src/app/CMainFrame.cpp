@@ -61,6 +61,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_wndSplitter);
 
     qf::RegisterShellViews(m_pBusinessView, m_pTopView, this);
+    qf::RegisterReferenceDocument(&m_document);
     buildMenu();
     buildStatusBar();
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { scopeAccelerators(now); });
@@ -73,6 +74,7 @@ CMainFrame::~CMainFrame()
     // while they are destroyed.
     disconnect(m_focusWatch);
     qf::RegisterShellViews(nullptr, nullptr, nullptr);
+    qf::RegisterReferenceDocument(nullptr);
 }
 
 QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, int command)

@@ -12,6 +12,7 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -330,6 +331,16 @@ TEST_F(Shell, CardBinEditorBelongsToTheViewThatHasTheFocus)
     deliver();
     view->CurrentPage()->findChild<QPushButton*>(QStringLiteral("1045"))->setFocus();
     EXPECT_EQ(RunCommandAndCloseItsDialog(*frame, 32802, &handled).parent, view);
+}
+
+TEST_F(Shell, PagesReachTheDocumentAndItsOpenReferenceDatabase)
+{
+    ASSERT_EQ(qf::ReferenceDocument(), &frame->m_document);
+    EXPECT_TRUE(frame->m_document.m_database.IsOpen());
+    EXPECT_TRUE(QFile::exists(appDir.filePath(QStringLiteral("system/refdata.db"))));
+    QStringList names;
+    EXPECT_EQ(qf::ReferenceDocument()->GetTorgentBankNames(names), 0);
+    EXPECT_TRUE(prompt->messages().isEmpty());
 }
 
 TEST_F(Shell, TheMainWindowCarriesTheProgramIcon)

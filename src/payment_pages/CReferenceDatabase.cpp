@@ -1,0 +1,394 @@
+#include "payment_pages/CReferenceDatabase.h"
+
+#include "framework/ShellLink.h"
+#include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
+#include "platform/Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <new>
+
+namespace {
+
+struct TableInfo {
+    const char* name;
+    int columnCount;
+    std::array<const char*, 5> columns;
+    const char* insertSql;
+    const char* deleteSql;
+};
+
+// The seven tables, indexed by their code; columns in the data files' field
+// order. Every column holds text.
+const std::array<TableInfo, 7>& tables()
+{
+    static const std::array<TableInfo, 7> list{{
+        {"TORGENT", 2, {"bank_no", "bank_name"}, "INSERT INTO TORGENT(bank_no,bank_name) VALUES(?,?);",
+         "DELETE FROM TORGENT;"},
+        {"TAPS_PROVINCE", 2, {"province_no", "province_name"},
+         "INSERT INTO TAPS_PROVINCE(province_no,province_name) VALUES(?,?);", "DELETE FROM TAPS_PROVINCE;"},
+        {"TAPS_CITY", 3, {"city_no", "city_name", "province_no"},
+         "INSERT INTO TAPS_CITY(city_no,city_name,province_no) VALUES(?,?,?);", "DELETE FROM TAPS_CITY;"},
+        {"TAPS_BANK", 2, {"bank_no", "bank_name"}, "INSERT INTO TAPS_BANK(bank_no,bank_name) VALUES(?,?);",
+         "DELETE FROM TAPS_BANK;"},
+        {"TAPS_BRANCH", 4, {"branch_no", "branch_name", "bank_no", "city_no"},
+         "INSERT INTO TAPS_BRANCH(branch_no,branch_name,bank_no,city_no) VALUES(?,?,?,?);",
+         "DELETE FROM TAPS_BRANCH;"},
+        {"TSAME_CITY_BANK", 2, {"bank_no", "bank_name"},
+         "INSERT INTO TSAME_CITY_BANK(bank_no,bank_name) VALUES(?,?);", "DELETE FROM TSAME_CITY_BANK;"},
+        {"TSAME_CITY_TRANSFER", 5,
+         {"clearing_house_no", "clearing_house_name", "clearing_house_bank_no", "clearing_house_bank_name",
+          "bank_no"},
+         "INSERT INTO TSAME_CITY_TRANSFER(clearing_house_no,clearing_house_name, "
+         "clearing_house_bank_no,clearing_house_bank_name,bank_no) "
+         "VALUES(?,?,?,?,?);",
+         "DELETE FROM TSAME_CITY_TRANSFER;"},
+    }};
+    return list;
+}
+
+const TableInfo* tableOf(ReferenceTableType type)
+{
+    if (type < 0 || type >= static_cast<int>(tables().size()))
+        return nullptr;
+    return &tables()[static_cast<size_t>(type)];
+}
+
+// A type without a table has no statement text, so the prepared statement
+// has no handle and its use fails with the wrapper's own message.
+const char* insertSqlOf(ReferenceTableType type)
+{
+    const TableInfo* table = tableOf(type);
+    return table ? table->insertSql : "";
+}
+
+const char* deleteSqlOf(ReferenceTableType type)
+{
+    const TableInfo* table = tableOf(type);
+    return table ? table->deleteSql : "";
+}
+
+int columnCountOf(ReferenceTableType type)
+{
+    const TableInfo* table = tableOf(type);
+    return table ? table->columnCount : 0;
+}
+
+QByteArray createTablesSql()
+{
+    QByteArray sql;
+    for (const TableInfo& table : tables()) {
+        sql += "CREATE TABLE IF NOT EXISTS ";
+        sql += table.name;
+        sql += '(';
+        for (int i = 0; i < table.columnCount; ++i) {
+            if (i > 0)
+                sql += ", ";
+            sql += table.columns[static_cast<size_t>(i)];
+            sql += " TEXT";
+        }
+        sql += ");";
+    }
+    // Without it every branch query would first index the whole branch
+    // table anew. It gives the join the order SQLite's own temporary index
+    // gave it, and the other lookups scan in insertion order as before.
+    sql += "CREATE INDEX IF NOT EXISTS TAPS_BRANCH_CITY ON TAPS_BRANCH(city_no);";
+    return sql;
+}
+
+void showMessage(const QString& text)
+{
+    qf::Prompt::instance().message(qf::MainWindow(), text, QString(), qf::Prompt::Buttons::Ok);
+}
+
+// Binds the fields to the statement's parameters in order, NULL to the
+// columns beyond them (a statement used again keeps its old bindings
+// otherwise), and inserts the row. A field beyond the table's columns fails
+// to bind.
+void insertRow(CppSQLite3Statement& statement, const QByteArrayList& fields, int columnCount)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        statement.BindText(i + 1, fields[i]);
+    for (int i = static_cast<int>(fields.size()); i < columnCount; ++i)
+        statement.BindNull(i + 1);
+    statement.Execute();
+}
+
+// The lines an import left out: how many, and the first of them.
+struct LeftOutLines {
+    int count = 0;
+    int firstLine = 0;
+    QString firstReason;
+
+    void add(int line, const QString& reason)
+    {
+        if (count++ == 0) {
+            firstLine = line;
+            firstReason = reason;
+        }
+    }
+};
+
+CReferenceDatabase* g_referenceDocument = nullptr;
+
+} // namespace
+
+CReferenceDatabase::CReferenceDatabase()
+{
+    const QString path = DatabasePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    try {
+        m_database.Open(path);
+        m_database.Execute(createTablesSql().constData());
+    } catch (const CppSQLite3Exception& failure) {
+        // Closed, every later operation says plainly that the database is
+        // not open, rather than repeating this failure.
+        m_database.Close();
+        showMessage(failure.Message());
+    }
+}
+
+CReferenceDatabase::~CReferenceDatabase()
+{
+    if (g_referenceDocument == this)
+        g_referenceDocument = nullptr;
+}
+
+QString CReferenceDatabase::DatabasePath()
+{
+    return qf::GetAppDirectory() + QStringLiteral("system/refdata.db");
+}
+
+void CReferenceDatabase::rollBackQuietly()
+{
+    try {
+        m_database.Execute("rollback transaction;");
+    } catch (const CppSQLite3Exception&) {
+        // Nothing more to undo: SQLite has already ended the transaction.
+    }
+}
+
+int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType type)
+{
+    if (path.isEmpty())
+        return -1;
+    const std::unique_ptr<QFile> file = OpenDataFile(path);
+    if (!file)
+        return -2;
+
+    LeftOutLines leftOut;
+    bool begun = false;
+    const auto failed = [&] {
+        if (begun)
+            rollBackQuietly();
+        showMessage(QStringLiteral("Import Data File Exception!"));
+        return -4;
+    };
+    try {
+        m_database.Execute("begin transaction;");
+        begun = true;
+        // Emptied inside the transaction, so a failed import leaves the old
+        // rows in place.
+        if (ClearReferenceTable(type) < 0) {
+            rollBackQuietly();
+            return -3;
+        }
+        CppSQLite3Statement insert = m_database.Prepare(insertSqlOf(type));
+        const int columnCount = columnCountOf(type);
+        QByteArray line;
+        int lineNumber = 0;
+        while (!file->atEnd()) {
+            ReadDataFileLine(file.get(), line);
+            ++lineNumber;
+            if (line.isEmpty())
+                continue;
+            if (line.size() > kMaxDataFileLineBytes) {
+                leftOut.add(lineNumber, QStringLiteral("longer than %1 bytes").arg(kMaxDataFileLineBytes));
+                continue;
+            }
+            try {
+                insertRow(insert, line.split('|'), columnCount);
+            } catch (const CppSQLite3Exception& refused) {
+                leftOut.add(lineNumber, refused.Message());
+            }
+        }
+        m_database.Execute("commit transaction;");
+    } catch (const CppSQLite3Exception&) {
+        return failed();
+    } catch (const std::bad_alloc&) {
+        return failed();
+    }
+    if (leftOut.count > 0)
+        showMessage(QStringLiteral("%1 line(s) were left out; the first is line %2: %3")
+                        .arg(leftOut.count)
+                        .arg(leftOut.firstLine)
+                        .arg(leftOut.firstReason));
+    return 0;
+}
+
+int CReferenceDatabase::ClearReferenceTable(ReferenceTableType type)
+{
+    try {
+        CppSQLite3Statement statement = m_database.Prepare(deleteSqlOf(type));
+        statement.Execute();
+        return 0;
+    } catch (const CppSQLite3Exception& failure) {
+        showMessage(failure.Message());
+        return -1;
+    }
+}
+
+int CReferenceDatabase::InsertReferenceRow(const QByteArrayList& fields, ReferenceTableType type)
+{
+    try {
+        CppSQLite3Statement statement = m_database.Prepare(insertSqlOf(type));
+        insertRow(statement, fields, columnCountOf(type));
+        return 0;
+    } catch (const CppSQLite3Exception& failure) {
+        showMessage(failure.Message());
+        return -1;
+    }
+}
+
+int CReferenceDatabase::lookup(const char* sql, const QStringList& parameters,
+                               std::initializer_list<const char*> columns,
+                               const std::function<void(const QStringList&)>& takeRow)
+{
+    try {
+        CppSQLite3Statement statement = m_database.Prepare(sql);
+        for (int i = 0; i < parameters.size(); ++i)
+            statement.BindText(i + 1, parameters[i]);
+        CppSQLite3Query query = statement.Query();
+        QStringList values;
+        while (!query.AtEnd()) {
+            values.clear();
+            for (const char* column : columns)
+                values.append(query.ColumnWideText(column));
+            takeRow(values);
+            query.NextRow();
+        }
+        return 0;
+    } catch (const CppSQLite3Exception& failure) {
+        showMessage(failure.Message());
+        return -1;
+    }
+}
+
+int CReferenceDatabase::listLookup(const char* sql, const QStringList& parameters, const char* column,
+                                   QStringList& values)
+{
+    return lookup(sql, parameters, {column}, [&values](const QStringList& row) { values.append(row[0]); });
+}
+
+int CReferenceDatabase::GetTorgentBankNames(QStringList& bankNames)
+{
+    return listLookup("SELECT bank_name FROM TORGENT;", {}, "bank_name", bankNames);
+}
+
+int CReferenceDatabase::GetTorgentBankNo(const QString& bankName, QString& bankNo)
+{
+    return lookup("SELECT bank_no FROM TORGENT WHERE bank_name=?;", {bankName}, {"bank_no"},
+                  [&bankNo](const QStringList& row) { bankNo = row[0]; });
+}
+
+int CReferenceDatabase::GetProvinceNames(QStringList& provinceNames)
+{
+    return listLookup("SELECT province_name FROM TAPS_PROVINCE;", {}, "province_name", provinceNames);
+}
+
+int CReferenceDatabase::GetCityNames(const QString& provinceName, QStringList& cityNames)
+{
+    return listLookup("SELECT c.city_name FROM TAPS_CITY c, TAPS_PROVINCE p "
+                      "WHERE c.province_no= p.province_no AND province_name=?;",
+                      {provinceName}, "city_name", cityNames);
+}
+
+int CReferenceDatabase::GetApsBankNames(QStringList& bankNames)
+{
+    return listLookup("SELECT bank_name FROM TAPS_BANK;", {}, "bank_name", bankNames);
+}
+
+int CReferenceDatabase::GetBranchNames(const QString& cityName, const QString& bankName, QStringList& branchNames)
+{
+    return listLookup("SELECT b.branch_name FROM TAPS_BRANCH b, TAPS_CITY c, "
+                      "TAPS_BANK a WHERE b.city_no=c.city_no AND b.bank_no=a.bank_no "
+                      "AND c.city_name=? AND a.bank_name=?;",
+                      {cityName, bankName}, "branch_name", branchNames);
+}
+
+int CReferenceDatabase::GetBranchNo(const QString& branchName, QString& branchNo)
+{
+    return lookup("SELECT branch_no FROM TAPS_BRANCH "
+                  "WHERE branch_name=?;",
+                  {branchName}, {"branch_no"}, [&branchNo](const QStringList& row) { branchNo = row[0]; });
+}
+
+int CReferenceDatabase::GetSameCityBankNames(QStringList& bankNames)
+{
+    return listLookup("SELECT bank_name FROM TSAME_CITY_BANK;", {}, "bank_name", bankNames);
+}
+
+int CReferenceDatabase::GetClearingHouseBankNames(const QString& bankName, QStringList& clearingHouseBankNames)
+{
+    return listLookup("SELECT t.clearing_house_bank_name FROM TSAME_CITY_TRANSFER t, "
+                      "TSAME_CITY_BANK s WHERE t.bank_no=s.bank_no AND s.bank_name=?;",
+                      {bankName}, "clearing_house_bank_name", clearingHouseBankNames);
+}
+
+int CReferenceDatabase::GetClearingHouseInfo(const QString& clearingHouseBankName, QString& clearingHouseName,
+                                             QString& clearingHouseNo, QString& clearingHouseBankNo)
+{
+    return lookup("SELECT clearing_house_name, clearing_house_no,clearing_house_bank_no "
+                  "FROM TSAME_CITY_TRANSFER WHERE clearing_house_bank_name=?;",
+                  {clearingHouseBankName}, {"clearing_house_name", "clearing_house_no", "clearing_house_bank_no"},
+                  [&](const QStringList& row) {
+                      clearingHouseName = row[0];
+                      clearingHouseNo = row[1];
+                      clearingHouseBankNo = row[2];
+                  });
+}
+
+std::unique_ptr<QFile> OpenDataFile(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return nullptr;
+    return file;
+}
+
+int ReadDataFileLine(QFile* file, QByteArray& line)
+{
+    if (!file)
+        return -1;
+    if (file->pos() == 0 && file->peek(3) == QByteArrayLiteral("\xEF\xBB\xBF"))
+        file->skip(3);
+    QByteArray bytes = file->readLine();
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    const qsizetype carriageReturn = bytes.indexOf('\r');
+    if (carriageReturn >= 0)
+        bytes.truncate(carriageReturn);
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    line = qf::AnsiCodec::encode(QString::fromUtf8(bytes));
+    return 0;
+}
+
+namespace qf {
+
+void RegisterReferenceDocument(CReferenceDatabase* document)
+{
+    g_referenceDocument = document;
+}
+
+CReferenceDatabase* ReferenceDocument()
+{
+    return g_referenceDocument;
+}
+
+} // namespace qf

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "payment_pages/CppSQLite3DB.h"
+
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class QFile;
+
+// The code of a reference table, in the order of the data files' tables.
+using ReferenceTableType = int;
+namespace ReferenceTable {
+constexpr ReferenceTableType Torgent = 0;          // TORGENT
+constexpr ReferenceTableType ApsProvince = 1;      // TAPS_PROVINCE
+constexpr ReferenceTableType ApsCity = 2;          // TAPS_CITY
+constexpr ReferenceTableType ApsBank = 3;          // TAPS_BANK
+constexpr ReferenceTableType ApsBranch = 4;        // TAPS_BRANCH
+constexpr ReferenceTableType SameCityBank = 5;     // TSAME_CITY_BANK
+constexpr ReferenceTableType SameCityTransfer = 6; // TSAME_CITY_TRANSFER
+} // namespace ReferenceTable
+
+// The longest data-file line, in GBK bytes, that an import takes.
+constexpr int kMaxDataFileLineBytes = 1023;
+
+// The document's local reference database of banks, provinces, cities,
+// branches and clearing houses, with its import and its lookups. The
+// document derives from it; pages and dialogs reach it through
+// qf::ReferenceDocument(). Every operation catches the wrapper's exception,
+// shows its text in a message box and reports the failure by its result.
+class CReferenceDatabase {
+public:
+    // Opens (and, when missing, creates) "system/refdata.db" in the data
+    // folder with its seven tables. A failure is shown here once; the
+    // database then stays closed.
+    CReferenceDatabase();
+    virtual ~CReferenceDatabase();
+    CReferenceDatabase(const CReferenceDatabase&) = delete;
+    CReferenceDatabase& operator=(const CReferenceDatabase&) = delete;
+
+    static QString DatabasePath();
+
+    // Replaces one table with the rows of a '|' data file in one
+    // transaction: 0 when the file was read to its end (lines the table
+    // refused are counted and the first one named in one message), -1 for
+    // an empty path, -2 when the file cannot be opened, -3 when the table
+    // cannot be emptied, -4 when the transaction failed and was rolled back
+    // (the table keeps its old rows).
+    int ImportDataFile(const QString& path, ReferenceTableType type);
+    // 0, or -1 after the failure was shown.
+    int ClearReferenceTable(ReferenceTableType type);
+    // The fields are GBK texts, bound to the table's columns in order;
+    // columns without a field stay NULL. 0, or -1 after the failure was shown.
+    int InsertReferenceRow(const QByteArrayList& fields, ReferenceTableType type);
+
+    // The lookups: 0, or -1 after the failure was shown. A list gets every
+    // row's value appended; a single value is overwritten by each row, so it
+    // holds the last row's value and keeps the caller's when there is none.
+    int GetTorgentBankNames(QStringList& bankNames);
+    int GetTorgentBankNo(const QString& bankName, QString& bankNo);
+    int GetProvinceNames(QStringList& provinceNames);
+    int GetCityNames(const QString& provinceName, QStringList& cityNames);
+    int GetApsBankNames(QStringList& bankNames);
+    int GetBranchNames(const QString& cityName, const QString& bankName, QStringList& branchNames);
+    int GetBranchNo(const QString& branchName, QString& branchNo);
+    int GetSameCityBankNames(QStringList& bankNames);
+    int GetClearingHouseBankNames(const QString& bankName, QStringList& clearingHouseBankNames);
+    int GetClearingHouseInfo(const QString& clearingHouseBankName, QString& clearingHouseName,
+                             QString& clearingHouseNo, QString& clearingHouseBankNo);
+
+    CppSQLite3DB m_database;
+
+private:
+    int lookup(const char* sql, const QStringList& parameters, std::initializer_list<const char*> columns,
+               const std::function<void(const QStringList&)>& takeRow);
+    int listLookup(const char* sql, const QStringList& parameters, const char* column, QStringList& values);
+    void rollBackQuietly();
+};
+
+// The data file opened for reading bytes as they are; null when it cannot
+// be opened.
+std::unique_ptr<QFile> OpenDataFile(const QString& path);
+
+// Reads one line of a data file (UTF-8) into line as GBK bytes, whole: the
+// line feed ends it, a carriage return and what follows it up to the line
+// feed are dropped, a zero byte ends its text, and a byte-order mark at the
+// start of the file is skipped. A character GBK lacks becomes '?'. 0, or -1
+// without a file.
+int ReadDataFileLine(QFile* file, QByteArray& line);
+
+namespace qf {
+
+// The application registers its document at start; null while there is
+// none.
+void RegisterReferenceDocument(CReferenceDatabase* document);
+CReferenceDatabase* ReferenceDocument();
+
+} // namespace qf

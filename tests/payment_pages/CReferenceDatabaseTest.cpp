@@ -1,0 +1,336 @@
+// The reference database: its file and tables, the data-file import with
+// its transaction, and the lookups the pages and dialogs use.
+#include "payment_pages/CReferenceDatabase.h"
+
+#include "common/TestSupport.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const char* const kTableNames[] = {"TORGENT",     "TAPS_PROVINCE",   "TAPS_CITY",          "TAPS_BANK",
+                                   "TAPS_BRANCH", "TSAME_CITY_BANK", "TSAME_CITY_TRANSFER"};
+
+using Rows = QList<QStringList>;
+
+class ReferenceDatabase : public ::testing::Test {
+protected:
+    // Every row of a table in storage order, NULL shown as "<NULL>".
+    Rows rowsOf(const char* table)
+    {
+        CppSQLite3Table result = doc->m_database.QueryTable(QByteArray("SELECT * FROM ").append(table).constData());
+        Rows rows;
+        for (int r = 0; r < result.RowCount(); ++r) {
+            result.SelectRow(r);
+            QStringList row;
+            for (int c = 0; c < result.ColumnCount(); ++c)
+                row << (result.CellIsNull(c) ? QStringLiteral("<NULL>") : QString::fromUtf8(result.CellText(c)));
+            rows << row;
+        }
+        return rows;
+    }
+
+    QString writeDataFile(const QByteArray& bytes)
+    {
+        const QString path = appDir.filePath(QStringLiteral("data%1.txt").arg(++files));
+        qf::test::WriteBytes(path, bytes);
+        return path;
+    }
+
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    std::optional<CReferenceDatabase> doc{std::in_place};
+    int files = 0;
+};
+
+TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnce)
+{
+    EXPECT_EQ(CReferenceDatabase::DatabasePath(), appDir.filePath(QStringLiteral("system/refdata.db")));
+    EXPECT_TRUE(QFile::exists(CReferenceDatabase::DatabasePath()));
+    for (const char* table : kTableNames)
+        EXPECT_TRUE(doc->m_database.HasTable(table)) << table;
+    // One index, for the branch join; every other lookup scans in insertion order.
+    EXPECT_EQ(doc->m_database.QueryInt("SELECT count(*) FROM sqlite_master WHERE type='index';"), 1);
+    EXPECT_TRUE(prompt->messages().isEmpty());
+
+    // Rows stay from one document to the next.
+    ASSERT_EQ(doc->InsertReferenceRow({"102", "x"}, ReferenceTable::Torgent), 0);
+    doc.emplace();
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "x"}}));
+
+    // A database that cannot be opened is reported when the document is
+    // made; later operations say it is not open.
+    doc.reset();
+    QDir(appDir.path()).removeRecursively();
+    QDir().mkpath(appDir.path());
+    qf::test::WriteBytes(appDir.filePath(QStringLiteral("system")), "a file, not a folder");
+    doc.emplace();
+    ASSERT_EQ(prompt->messages().size(), 1);
+    EXPECT_TRUE(prompt->messages()[0].startsWith(QStringLiteral("SQLITE_CANTOPEN[14]: "))) << prompt->messages()[0].toStdString();
+    EXPECT_FALSE(doc->m_database.IsOpen());
+    QStringList names;
+    EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open"));
+}
+
+TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
+{
+    const QString line1024 = QString(1023, QLatin1Char('a')) + QStringLiteral("|b");
+    const QString line1023 = QString(1021, QLatin1Char('a')) + QStringLiteral("|b");
+    const QString chinese1024 = QString(511, QChar(0x4E2D)) + QStringLiteral("|b"); // 1024 GBK bytes
+    const struct {
+        const char* name;
+        std::optional<QByteArray> bytes; // none: a file that is not there
+        bool emptyPath;
+        ReferenceTableType type;
+        int result;
+        Rows rows;
+        QStringList messages;
+    } cases[] = {
+        {"empty path", QByteArray("a|b\n"), true, 0, -1, {{"old", "row"}}, {}},
+        {"missing file", std::nullopt, false, 0, -2, {{"old", "row"}}, {}},
+        {"carriage return cuts the line", QByteArray("x|y\rz\n"), false, 0, 0, {{"x", "y"}}, {}},
+        {"blank lines are skipped", QByteArray("\na|b\n\n\r\nc|d\n"), false, 0, 0, {{"a", "b"}, {"c", "d"}}, {}},
+        {"no final line feed", QByteArray("a|b\nc|d"), false, 0, 0, {{"a", "b"}, {"c", "d"}}, {}},
+        {"empty file", QByteArray(""), false, 0, 0, {}, {}},
+        {"byte-order mark", QByteArray("\xEF\xBB\xBF" "a|b\n"), false, 0, 0, {{"a", "b"}}, {}},
+        {"fields unchanged, empty ones empty", QByteArray(" a |\n"), false, 0, 0, {{" a ", ""}}, {}},
+        {"UTF-8 text", QStringLiteral("中国银行|104\n").toUtf8(), false, 0, 0, {{"中国银行", "104"}}, {}},
+        {"a character GBK lacks", QStringLiteral("银ก|1\n").toUtf8(), false, 0, 0, {{"银?", "1"}}, {}},
+        {"a field too many is left out and named",
+         QByteArray("c|d\na|b|\ne|f\ng|h|i\n"),
+         false,
+         0,
+         0,
+         {{"c", "d"}, {"e", "f"}},
+         {QStringLiteral("2 line(s) were left out; the first is line 2: SQLITE_RANGE[25]: Error binding string param")}},
+        {"a line without '|' fills the first column", QByteArray("whole line\n"), false, 2, 0,
+         {{"whole line", "<NULL>", "<NULL>"}}, {}},
+        {"1023 bytes are taken", line1023.toUtf8(), false, 0, 0, {{QString(1021, QLatin1Char('a')), "b"}}, {}},
+        {"1024 bytes are left out, never cut",
+         (line1024 + QStringLiteral("\nc|d\n") + chinese1024).toUtf8(),
+         false,
+         0,
+         0,
+         {{"c", "d"}},
+         {QStringLiteral("2 line(s) were left out; the first is line 1: longer than 1023 bytes")}},
+        {"a type without a table", QByteArray("a|b\n"), false, 7, -3, {{"old", "row"}},
+         {QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        const ReferenceTableType target = c.type == 2 ? 2 : 0;
+        ASSERT_EQ(doc->ClearReferenceTable(target), 0);
+        ASSERT_EQ(doc->InsertReferenceRow(target == 2 ? QByteArrayList{"old", "row", "x"} : QByteArrayList{"old", "row"},
+                                          target),
+                  0);
+        QString path;
+        if (!c.emptyPath)
+            path = c.bytes ? writeDataFile(*c.bytes) : appDir.filePath(QStringLiteral("nowhere.txt"));
+        EXPECT_EQ(doc->ImportDataFile(path, c.type), c.result);
+        EXPECT_EQ(rowsOf(kTableNames[target]), target == 2 && c.result != 0 ? Rows({{"old", "row", "x"}}) : c.rows);
+        EXPECT_EQ(prompt->messages(), c.messages);
+    }
+}
+
+TEST_F(ReferenceDatabase, ASecondImportOfTheSameFileLeavesOneCopy)
+{
+    const QString path = writeDataFile("11|北京\n31|上海\n");
+    ASSERT_EQ(doc->ImportDataFile(path, ReferenceTable::ApsProvince), 0);
+    ASSERT_EQ(doc->ImportDataFile(path, ReferenceTable::ApsProvince), 0);
+    EXPECT_EQ(rowsOf("TAPS_PROVINCE"), Rows({{"11", "北京"}, {"31", "上海"}}));
+}
+
+TEST_F(ReferenceDatabase, AFailedCommitRollsBackAndKeepsTheOldRows)
+{
+    ASSERT_EQ(doc->InsertReferenceRow({"102", "old"}, ReferenceTable::Torgent), 0);
+
+    // A second connection holds a read transaction, so the commit cannot
+    // take the lock it needs.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(CReferenceDatabase::DatabasePath().toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM TORGENT;", nullptr, nullptr, nullptr), SQLITE_OK);
+    doc->m_database.SetBusyTimeout(20);
+
+    EXPECT_EQ(doc->ImportDataFile(writeDataFile("103|new\n104|newer\n"), ReferenceTable::Torgent), -4);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("Import Data File Exception!")});
+
+    sqlite3_exec(reader, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}}));
+    // The connection is out of its transaction and imports again.
+    prompt->clear();
+    EXPECT_EQ(doc->ImportDataFile(writeDataFile("105|next\n"), ReferenceTable::Torgent), 0);
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"105", "next"}}));
+}
+
+TEST_F(ReferenceDatabase, InsertAndClearShowTheWrappersFailure)
+{
+    EXPECT_EQ(doc->InsertReferenceRow({"a", "b", "c"}, ReferenceTable::Torgent), -1);
+    EXPECT_EQ(doc->InsertReferenceRow({"a"}, 9), -1);
+    EXPECT_EQ(doc->ClearReferenceTable(-1), -1);
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("SQLITE_RANGE[25]: Error binding string param"),
+                                               QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer"),
+                                               QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer")}));
+    EXPECT_TRUE(rowsOf("TORGENT").isEmpty());
+}
+
+// One small set of related banks, provinces, cities, branches and clearing
+// houses.
+class Lookups : public ReferenceDatabase {
+protected:
+    void SetUp() override
+    {
+        const struct {
+            ReferenceTableType type;
+            QString lines;
+        } tables[] = {
+            {ReferenceTable::Torgent, QStringLiteral("102|工商银行\n103|农业银行\n999|工商银行\n")},
+            {ReferenceTable::ApsProvince, QStringLiteral("11|北京\n31|上海\n")},
+            {ReferenceTable::ApsCity, QStringLiteral("1100|北京市|11\n3100|上海市|31\n3101|浦东|31\n")},
+            {ReferenceTable::ApsBank, QStringLiteral("102|工商银行\n103|农业银行\n")},
+            {ReferenceTable::ApsBranch, QStringLiteral("102100|工行北京分行|102|1100\n103100|农行北京分行|103|1100\n"
+                                                       "102310|工行上海分行|102|3100\n102311|工行浦东支行|102|3101\n")},
+            {ReferenceTable::SameCityBank, QStringLiteral("01|工商银行\n02|建设银行\n")},
+            {ReferenceTable::SameCityTransfer, QStringLiteral("CH1|清算一|9001|工行清算行|01\nCH2|清算二|9002|工行二清算行|01\n"
+                                                              "CH3|建行清算|9003|建行清算行|02\nCH4||9004|建行清算行|02\n")},
+        };
+        for (const auto& table : tables)
+            ASSERT_EQ(doc->ImportDataFile(writeDataFile(table.lines.toUtf8()), table.type), 0);
+        ASSERT_TRUE(prompt->messages().isEmpty());
+    }
+};
+
+using ListLookup = std::function<int(CReferenceDatabase&, QStringList&)>;
+
+const struct {
+    const char* name;
+    ListLookup run;
+    QStringList found;
+    // A join gives its rows in the order SQLite chooses.
+    bool anyOrder = false;
+} kListLookups[] = {
+    {"GetTorgentBankNames", [](CReferenceDatabase& d, QStringList& l) { return d.GetTorgentBankNames(l); },
+     {"工商银行", "农业银行", "工商银行"}},
+    {"GetProvinceNames", [](CReferenceDatabase& d, QStringList& l) { return d.GetProvinceNames(l); }, {"北京", "上海"}},
+    {"GetCityNames", [](CReferenceDatabase& d, QStringList& l) { return d.GetCityNames(QStringLiteral("上海"), l); },
+     {"上海市", "浦东"},
+     true},
+    {"GetApsBankNames", [](CReferenceDatabase& d, QStringList& l) { return d.GetApsBankNames(l); },
+     {"工商银行", "农业银行"}},
+    {"GetBranchNames (city, then bank)",
+     [](CReferenceDatabase& d, QStringList& l) {
+         return d.GetBranchNames(QStringLiteral("北京市"), QStringLiteral("工商银行"), l);
+     },
+     {"工行北京分行"}},
+    {"GetBranchNames (bank first finds nothing)",
+     [](CReferenceDatabase& d, QStringList& l) {
+         return d.GetBranchNames(QStringLiteral("工商银行"), QStringLiteral("北京市"), l);
+     },
+     {}},
+    {"GetSameCityBankNames", [](CReferenceDatabase& d, QStringList& l) { return d.GetSameCityBankNames(l); },
+     {"工商银行", "建设银行"}},
+    {"GetClearingHouseBankNames",
+     [](CReferenceDatabase& d, QStringList& l) { return d.GetClearingHouseBankNames(QStringLiteral("工商银行"), l); },
+     {"工行清算行", "工行二清算行"},
+     true},
+    {"GetCityNames of a spliced condition",
+     [](CReferenceDatabase& d, QStringList& l) { return d.GetCityNames(QStringLiteral("x' OR '1'='1"), l); },
+     {}},
+};
+
+TEST_F(Lookups, ListsGetEveryRowAppended)
+{
+    for (const auto& lookup : kListLookups) {
+        QStringList list{QStringLiteral("kept")};
+        EXPECT_EQ(lookup.run(*doc, list), 0) << lookup.name;
+        QStringList expected = QStringList{QStringLiteral("kept")} + lookup.found;
+        if (lookup.anyOrder) {
+            std::sort(list.begin() + 1, list.end());
+            std::sort(expected.begin() + 1, expected.end());
+        }
+        EXPECT_EQ(list, expected) << lookup.name;
+    }
+    EXPECT_TRUE(prompt->messages().isEmpty());
+}
+
+TEST_F(Lookups, SingleValuesHoldTheLastRowAndStayWithoutOne)
+{
+    QString bankNo = QStringLiteral("kept");
+    EXPECT_EQ(doc->GetTorgentBankNo(QStringLiteral("工商银行"), bankNo), 0);
+    EXPECT_EQ(bankNo, QStringLiteral("999"));
+    EXPECT_EQ(doc->GetTorgentBankNo(QStringLiteral("无此银行"), bankNo), 0);
+    EXPECT_EQ(bankNo, QStringLiteral("999"));
+
+    QString branchNo = QStringLiteral("kept");
+    EXPECT_EQ(doc->GetBranchNo(QStringLiteral("工行浦东支行"), branchNo), 0);
+    EXPECT_EQ(branchNo, QStringLiteral("102311"));
+    EXPECT_EQ(doc->GetBranchNo(QStringLiteral("x' OR '1'='1"), branchNo), 0);
+    EXPECT_EQ(branchNo, QStringLiteral("102311"));
+
+    QString name = QStringLiteral("n");
+    QString number = QStringLiteral("no");
+    QString bank = QStringLiteral("b");
+    EXPECT_EQ(doc->GetClearingHouseInfo(QStringLiteral("工行清算行"), name, number, bank), 0);
+    EXPECT_EQ(QStringList({name, number, bank}), QStringList({"清算一", "CH1", "9001"}));
+    // Two rows: the last one wins, its empty name included.
+    EXPECT_EQ(doc->GetClearingHouseInfo(QStringLiteral("建行清算行"), name, number, bank), 0);
+    EXPECT_EQ(QStringList({name, number, bank}), QStringList({"", "CH4", "9004"}));
+    EXPECT_EQ(doc->GetClearingHouseInfo(QStringLiteral("无"), name, number, bank), 0);
+    EXPECT_EQ(QStringList({name, number, bank}), QStringList({"", "CH4", "9004"}));
+    EXPECT_TRUE(prompt->messages().isEmpty());
+}
+
+TEST_F(Lookups, OnAClosedDatabaseEveryLookupShowsTheFailureAndLeavesItsResult)
+{
+    doc->m_database.Close();
+    const QString notOpen = QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open");
+    for (const auto& lookup : kListLookups) {
+        prompt->clear();
+        QStringList list{QStringLiteral("kept")};
+        EXPECT_EQ(lookup.run(*doc, list), -1) << lookup.name;
+        EXPECT_EQ(list, QStringList{QStringLiteral("kept")}) << lookup.name;
+        EXPECT_EQ(prompt->messages(), QStringList{notOpen}) << lookup.name;
+        ASSERT_EQ(prompt->calls().size(), 1);
+        EXPECT_EQ(prompt->calls()[0].buttons, qf::Prompt::Buttons::Ok);
+    }
+    prompt->clear();
+    QString value = QStringLiteral("kept");
+    QString other = QStringLiteral("kept");
+    EXPECT_EQ(doc->GetTorgentBankNo(QStringLiteral("工商银行"), value), -1);
+    EXPECT_EQ(doc->GetBranchNo(QStringLiteral("工行浦东支行"), value), -1);
+    EXPECT_EQ(doc->GetClearingHouseInfo(QStringLiteral("工行清算行"), value, other, other), -1);
+    EXPECT_EQ(value, QStringLiteral("kept"));
+    EXPECT_EQ(other, QStringLiteral("kept"));
+    EXPECT_EQ(prompt->messages(), QStringList({notOpen, notOpen, notOpen}));
+
+    // An import on a closed database fails before it touches anything.
+    prompt->clear();
+    EXPECT_EQ(doc->ImportDataFile(writeDataFile("a|b\n"), ReferenceTable::Torgent), -4);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("Import Data File Exception!")});
+}
+
+TEST(ReferenceDocument, IsWhatTheApplicationRegistered)
+{
+    qf::test::TempAppDirectory appDir;
+    EXPECT_EQ(qf::ReferenceDocument(), nullptr);
+    {
+        CReferenceDatabase doc;
+        qf::RegisterReferenceDocument(&doc);
+        EXPECT_EQ(qf::ReferenceDocument(), &doc);
+    }
+    // A document that goes away takes its registration with it.
+    EXPECT_EQ(qf::ReferenceDocument(), nullptr);
+}
+
+} // namespace
