@@ -354,6 +354,7 @@ TEST_F(PrintPreview, PrintingAsksFirstAndNeedsAPrinter)
                 ADD_FAILURE() << "the preview did not open";
                 return;
             }
+            qf::test::SaveScreenshot(frame->grab().toImage(), QStringLiteral("list-print-preview.png"));
             Command(*frame, CPrintParentDlg::kNextPage)->trigger();
             prompt->pushAnswer(c.answer);
             Command(*frame, CPrintParentDlg::kPrint)->trigger();
