@@ -3,11 +3,9 @@
 #include "framework/CListControl.h"
 #include "platform/Prompt.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QVector>
 
 namespace {
 
@@ -19,6 +17,57 @@ constexpr double kSecondColumnShift = 200;
 } // namespace
 
 namespace qf {
+
+ListLineLayout::ListLineLayout(const CListControl& list, QPaintDevice* device, const QFont& font)
+    : m_list(list), m_metrics(font, device)
+{
+    const double charWidth = m_metrics.averageCharWidth();
+    const double pageWidth = device->width();
+
+    // Each column as wide as its title; the line must fit the page.
+    const int columns = qMin(list.GetColumnCount(), kMaxPrintColumns);
+    m_x.resize(columns);
+    double next = 2 * charWidth;
+    for (int c = 0; c < columns; ++c) {
+        m_x[c] = next;
+        next += list.GetColumnHeading(c).size() * charWidth;
+        if (next > pageWidth) {
+            m_fits = false;
+            return;
+        }
+    }
+    // Spread the room left over between the columns.
+    if (columns > 1) {
+        const double gap = (pageWidth - next) / (columns - 1);
+        m_x[1] += kSecondColumnShift;
+        for (int c = 2; c < columns; ++c)
+            m_x[c] += c * gap;
+    }
+}
+
+template <typename TextOf>
+void ListLineLayout::drawLine(QPainter& painter, double top, TextOf textOf) const
+{
+    if (!m_fits)
+        return;
+    for (int c = 0; c < m_x.size(); ++c)
+        painter.drawText(QPointF(m_x[c], top + m_metrics.ascent()), textOf(c));
+}
+
+void ListLineLayout::DrawTitles(QPainter& painter, double top) const
+{
+    drawLine(painter, top, [&](int c) { return m_list.GetColumnHeading(c); });
+}
+
+void ListLineLayout::DrawRow(QPainter& painter, double top, int row) const
+{
+    drawLine(painter, top, [&](int c) { return m_list.GetItemText(row, c); });
+}
+
+void ShowListTooWide(QWidget* parent)
+{
+    Prompt::instance().message(parent, QStringLiteral("字段太多，无法在一行内打印，请试用较大的纸，或横向打印。"));
+}
 
 int PrintListCtrl(CListControl* list, const QString& title)
 {
@@ -36,31 +85,10 @@ int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer)
     Q_UNUSED(title);
     if (!list || !printer)
         return 0;
-    const QFontMetricsF metrics(QFont(), printer);
-    const double charWidth = metrics.averageCharWidth();
-    const double lineHeight = metrics.height();
-    const double pageWidth = printer->width();
-    const double pageHeight = printer->height();
-
-    // Each column as wide as its title; the line must fit the page.
-    const int columns = qMin(list->GetColumnCount(), kMaxPrintColumns);
-    QVector<double> x(columns);
-    double next = 2 * charWidth;
-    for (int c = 0; c < columns; ++c) {
-        x[c] = next;
-        next += list->GetColumnHeading(c).size() * charWidth;
-        if (next > pageWidth) {
-            Prompt::instance().message(list->window(),
-                                       QStringLiteral("字段太多，无法在一行内打印，请试用较大的纸，或横向打印。"));
-            return 0;
-        }
-    }
-    // Spread the room left over between the columns.
-    if (columns > 1) {
-        const double gap = (pageWidth - next) / (columns - 1);
-        x[1] += kSecondColumnShift;
-        for (int c = 2; c < columns; ++c)
-            x[c] += c * gap;
+    const ListLineLayout layout(*list, printer, QFont());
+    if (!layout.Fits()) {
+        ShowListTooWide(list->window());
+        return 0;
     }
 
     printer->setDocName(QStringLiteral("ListCtrl Data Printing"));
@@ -68,13 +96,10 @@ int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer)
     if (!painter.begin(printer))
         return 0;
     painter.setFont(QFont());
-    const auto printLine = [&](double top, auto textOf) {
-        for (int c = 0; c < columns; ++c)
-            painter.drawText(QPointF(x[c], top + metrics.ascent()), textOf(c));
-    };
-    const double top = 2;
-    printLine(top, [&](int c) { return list->GetColumnHeading(c); });
-    const int rowsPerPage = qMax(1, int(pageHeight / lineHeight) - 3);
+    const double lineHeight = layout.LineHeight();
+    const double top = ListLineLayout::kTop;
+    layout.DrawTitles(painter, top);
+    const int rowsPerPage = qMax(1, int(printer->height() / lineHeight) - 3);
     double y = top + lineHeight; // below the titles
     int onPage = 0;
     for (int r = 0; r < list->GetItemCount(); ++r) {
@@ -86,7 +111,7 @@ int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer)
             y = top;
             onPage = 0;
         }
-        printLine(y, [&](int c) { return list->GetItemText(r, c); });
+        layout.DrawRow(painter, y, r);
         y += lineHeight;
         ++onPage;
     }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QString>
+#include <QVector>
 
 class CListControl;
+class QFont;
+class QPaintDevice;
+class QPainter;
 class QPrinter;
+class QWidget;
 
 namespace qf {
 
@@ -16,5 +22,37 @@ int PrintListCtrl(CListControl* list, const QString& title);
 
 // The same on a printer the caller has set up (a PDF file in tests).
 int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer);
+
+// How a printed line of a list is laid out on a device: each column as wide
+// as its title, the room left over spread between the columns. Every printout
+// of a list (the printer road and the list's print preview) draws its lines
+// through this one layout.
+class ListLineLayout {
+public:
+    // Where the first line's top lies, in device units.
+    static constexpr double kTop = 2;
+
+    ListLineLayout(const CListControl& list, QPaintDevice* device, const QFont& font);
+
+    // False when the titles need more than the device's width.
+    bool Fits() const { return m_fits; }
+    double LineHeight() const { return m_metrics.height(); }
+
+    // Each draws one line with its top at `top`.
+    void DrawTitles(QPainter& painter, double top) const;
+    void DrawRow(QPainter& painter, double top, int row) const;
+
+private:
+    template <typename TextOf>
+    void drawLine(QPainter& painter, double top, TextOf textOf) const;
+
+    const CListControl& m_list;
+    QFontMetricsF m_metrics;
+    QVector<double> m_x;
+    bool m_fits = true;
+};
+
+// Says that the list's titles do not fit on one line of the page.
+void ShowListTooWide(QWidget* parent);
 
 } // namespace qf

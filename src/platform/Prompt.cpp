@@ -55,6 +55,12 @@ protected:
     Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
                        Buttons buttons, Icon icon) override
     {
+        return showMessageWithDefault(parent, text, caption, buttons, icon, DefaultButton::First);
+    }
+
+    Answer showMessageWithDefault(QWidget* parent, const QString& text, const QString& caption,
+                                  Buttons buttons, Icon icon, DefaultButton defaultButton) override
+    {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
         box.setText(text);
@@ -79,6 +85,16 @@ protected:
         for (const auto& [button, text] : texts)
             if (QAbstractButton* shown = box.button(button))
                 shown->setText(QString::fromUtf8(text));
+        // The buttons in the order the box shows them, as the system counts them.
+        QList<QMessageBox::StandardButton> order;
+        switch (buttons) {
+        case Buttons::Ok: order = {QMessageBox::Ok}; break;
+        case Buttons::OkCancel: order = {QMessageBox::Ok, QMessageBox::Cancel}; break;
+        case Buttons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
+        case Buttons::YesNoCancel: order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+        }
+        const int index = int(defaultButton);
+        box.setDefaultButton(order.value(index < order.size() ? index : 0));
         switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;
@@ -109,9 +125,18 @@ QString AppTitle()
 }
 
 Prompt::Answer Prompt::message(QWidget* parent, const QString& text, const QString& caption,
-                               Buttons buttons, Icon icon)
+                               Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
-    return showMessage(parent, text, caption.isEmpty() ? AppTitle() : caption, buttons, icon);
+    const QString shown = caption.isEmpty() ? AppTitle() : caption;
+    if (defaultButton == DefaultButton::First)
+        return showMessage(parent, text, shown, buttons, icon);
+    return showMessageWithDefault(parent, text, shown, buttons, icon, defaultButton);
+}
+
+Prompt::Answer Prompt::showMessageWithDefault(QWidget* parent, const QString& text, const QString& caption,
+                                              Buttons buttons, Icon icon, DefaultButton)
+{
+    return showMessage(parent, text, caption, buttons, icon);
 }
 
 Prompt::Answer Prompt::FirstButton(Buttons buttons)

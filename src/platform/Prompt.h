@@ -16,12 +16,15 @@ public:
     enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
     enum class Icon { None, Information, Warning, Error, Question };
     enum class Answer { Ok, Cancel, Yes, No };
+    // The button that Enter presses, counted along the box's buttons.
+    enum class DefaultButton { First, Second, Third };
 
     virtual ~Prompt() = default;
 
     // An empty caption shows the application title.
     Answer message(QWidget* parent, const QString& text, const QString& caption = QString(),
-                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+                   Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+                   DefaultButton defaultButton = DefaultButton::First);
 
     // Filters come in the Windows form "Text Files (*.txt)|*.txt||".
     // An empty result means the user cancelled.
@@ -39,6 +42,10 @@ public:
 protected:
     virtual Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
                                Buttons buttons, Icon icon) = 0;
+    // A box whose default is not its first button; a prompt that does not
+    // tell defaults apart shows the plain box.
+    virtual Answer showMessageWithDefault(QWidget* parent, const QString& text, const QString& caption,
+                                          Buttons buttons, Icon icon, DefaultButton defaultButton);
 };
 
 // The Windows filter form "A (*.a)|*.a|B|*.b;*.c||" as Qt name filters.

@@ -18,8 +18,14 @@ void ScriptedPrompt::clear()
     m_calls.clear();
 }
 
-Prompt::Answer ScriptedPrompt::showMessage(QWidget*, const QString& text, const QString& caption,
+Prompt::Answer ScriptedPrompt::showMessage(QWidget* parent, const QString& text, const QString& caption,
                                            Buttons buttons, Icon icon)
+{
+    return showMessageWithDefault(parent, text, caption, buttons, icon, DefaultButton::First);
+}
+
+Prompt::Answer ScriptedPrompt::showMessageWithDefault(QWidget*, const QString& text, const QString& caption,
+                                                      Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
     Call call;
     call.kind = Kind::Message;
@@ -27,6 +33,7 @@ Prompt::Answer ScriptedPrompt::showMessage(QWidget*, const QString& text, const 
     call.caption = caption;
     call.buttons = buttons;
     call.icon = icon;
+    call.defaultButton = defaultButton;
     m_calls << call;
     return m_answers.isEmpty() ? FirstButton(buttons) : m_answers.dequeue();
 }

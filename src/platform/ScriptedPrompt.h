@@ -21,6 +21,7 @@ public:
         QString caption;
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
+        DefaultButton defaultButton = DefaultButton::First;
         // File dialogs only.
         QString filter;
         QString proposedName;
@@ -43,6 +44,8 @@ public:
 protected:
     Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
                        Buttons buttons, Icon icon) override;
+    Answer showMessageWithDefault(QWidget* parent, const QString& text, const QString& caption,
+                                  Buttons buttons, Icon icon, DefaultButton defaultButton) override;
 
 private:
     QQueue<Answer> m_answers;

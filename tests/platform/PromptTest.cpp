@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -171,4 +172,29 @@ TEST(WidgetPrompt, OverwriteQuestionIsOursAndNoGoesBackToTheDialog)
     EXPECT_EQ(dialogs, 2);
     const QString question = QStringLiteral("确认另存为|批量.txt 已存在。\n要替换它吗?|否,是");
     EXPECT_EQ(questions, QStringList({question, question}));
+}
+
+TEST(WidgetPrompt, EnterPressesTheDefaultButtonAsked)
+{
+    struct Case {
+        Buttons buttons;
+        Prompt::DefaultButton defaultButton;
+        QMessageBox::StandardButton expected;
+    };
+    const Case cases[] = {
+        {Buttons::YesNo, Prompt::DefaultButton::First, QMessageBox::Yes},
+        {Buttons::YesNo, Prompt::DefaultButton::Second, QMessageBox::No},
+        {Buttons::OkCancel, Prompt::DefaultButton::Second, QMessageBox::Cancel},
+        {Buttons::YesNoCancel, Prompt::DefaultButton::Third, QMessageBox::Cancel},
+    };
+    for (const Case& c : cases) {
+        QMessageBox::StandardButton shown = QMessageBox::NoButton;
+        OnNextModal<QMessageBox>([&shown](QMessageBox* box) {
+            shown = box->standardButton(box->defaultButton());
+            box->defaultButton()->click();
+        });
+        Prompt::instance().message(nullptr, QStringLiteral("决定打印当前报表吗?"), QString(), c.buttons,
+                                   Prompt::Icon::Question, c.defaultButton);
+        EXPECT_EQ(shown, c.expected);
+    }
 }

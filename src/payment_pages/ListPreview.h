@@ -1,0 +1,18 @@
+#pragma once
+
+#include "payment_pages/PrintPageParams.h"
+
+class CListControl;
+class QWidget;
+
+// A page of a report list, laid out as the list printout lays its lines: the
+// column titles and rows 1 to 29 on the first page, 30 rows on every later
+// one. The list travels in the block's opener bytes (ListPageParams).
+void DrawListPage(QPainter* painter, PrintPageParams params);
+
+// The block that hands the list to DrawListPage, on page 1.
+PrintPageParams ListPageParams(CListControl* list);
+
+// Opens the print preview over the list; the printer source stands in for the
+// default printer (tests print to a file). What the preview frame returns.
+int PreviewListCtrl(CListControl* list, QWidget* parent = nullptr, PrinterSource printers = DefaultPrinter);

@@ -1,0 +1,513 @@
+#include "common/TestSupport.h"
+#include "framework/CListControl.h"
+#include "framework/PrintListCtrl.h"
+#include "payment_pages/CPrintGotoDlg.h"
+#include "payment_pages/CPrintParentDlg.h"
+#include "payment_pages/CPrintPreviewDlg.h"
+#include "payment_pages/ListPreview.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using qf::Prompt;
+
+namespace {
+
+// Every call of the recording page-draw function, in order.
+struct DrawCall {
+    PrintPageParams params;
+    QSize device;
+};
+std::vector<DrawCall> g_calls;
+
+// Paints the whole surface one colour, so the page is easy to find on the view.
+const QColor kPageColour(200, 30, 40);
+
+void RecordPage(QPainter* painter, PrintPageParams params)
+{
+    g_calls.push_back({params, QSize(painter->device()->width(), painter->device()->height())});
+    painter->fillRect(0, 0, painter->device()->width(), painter->device()->height(), kPageColour);
+}
+
+// A block with a recognisable pattern in the opener's bytes.
+PrintPageParams Block(int rows)
+{
+    PrintPageParams block;
+    block.rowCount = rows;
+    block.page = 1;
+    for (size_t i = 0; i < sizeof block.openerData; ++i)
+        block.openerData[i] = static_cast<unsigned char>(i * 7 + 3);
+    return block;
+}
+
+// Runs the frame modally and `body` inside it; the frame closes after it.
+int RunFrame(CPrintParentDlg& frame, const std::function<void()>& body)
+{
+    QTimer::singleShot(0, &frame, [&frame, body] {
+        body();
+        frame.close();
+    });
+    return frame.exec();
+}
+
+QAction* Command(CPrintParentDlg& frame, CPrintParentDlg::Command command)
+{
+    return frame.findChild<QAction*>(QString::number(command));
+}
+
+// First, previous, go to, next, last: '1' enabled, '0' disabled.
+QString Buttons(CPrintParentDlg& frame)
+{
+    QString states;
+    for (auto command : {CPrintParentDlg::kFirstPage, CPrintParentDlg::kPreviousPage, CPrintParentDlg::kGotoPage,
+                         CPrintParentDlg::kNextPage, CPrintParentDlg::kLastPage})
+        states += Command(frame, command)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    return states;
+}
+
+// Goes to `page` through the go-to box (0: 取消 after typing nothing).
+void GoTo(CPrintParentDlg& frame, int page)
+{
+    QTimer::singleShot(0, &frame, [page] {
+        auto* box = qobject_cast<CPrintGotoDlg*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no go-to box";
+            QApplication::activeModalWidget()->close();
+            return;
+        }
+        if (page > 0)
+            box->findChild<QSpinBox*>(QStringLiteral("1051"))->setValue(page);
+        QTest::mouseClick(box->findChild<QPushButton*>(page > 0 ? QStringLiteral("1") : QStringLiteral("2")),
+                          Qt::LeftButton);
+    });
+    Command(frame, CPrintParentDlg::kGotoPage)->trigger();
+}
+
+QImage Grab(CPrintParentDlg& frame)
+{
+    return frame.PageView()->viewport()->grab().toImage();
+}
+
+// A numbered list of names.
+void FillList(CListControl& list, int rows)
+{
+    list.InsertColumn(0, QStringLiteral("序号"));
+    list.InsertColumn(1, QStringLiteral("收款人户名"));
+    for (int r = 0; r < rows; ++r) {
+        list.InsertItem(r, QString::number(r + 1));
+        list.SetItemText(r, 1, QStringLiteral("户名%1").arg(r + 1));
+    }
+}
+
+int PdfPages(const QByteArray& bytes)
+{
+    return int(QString::fromLatin1(bytes).count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+}
+
+class PrintPreview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_calls.clear();
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    // A printer source that hands an A4 PDF printer writing to `name`.
+    PrinterSource PdfPrinter(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        return [this, path] {
+            ++printersTaken;
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setPageSize(QPageSize(QPageSize::A4));
+            printer->setOutputFileName(path);
+            return printer;
+        };
+    }
+
+    int printersTaken = 0;
+    QTemporaryDir dir;
+    qf::ScopedScriptedPrompt prompt;
+};
+
+} // namespace
+
+TEST(PrintPageLayout, PagesAndTheirRows)
+{
+    struct Case {
+        int rows;
+        int pages;
+        int lastFirst; // first row (from 0) of the last page
+        int lastCount;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 1},   {29, 1, 0, 29}, {30, 2, 29, 1}, {59, 2, 29, 30},
+        {60, 3, 59, 1}, {90, 4, 89, 1}, {0, 0, 0, 0},   {-5, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        EXPECT_EQ(PrintPageCount(c.rows), c.pages);
+        if (c.pages == 0)
+            continue;
+        const PrintPageRows last = RowsOfPrintPage(c.pages, c.rows);
+        EXPECT_EQ(last.first, c.lastFirst);
+        EXPECT_EQ(last.count, c.lastCount);
+        // Every row on exactly one page, in order.
+        int next = 0;
+        for (int p = 1; p <= c.pages; ++p) {
+            const PrintPageRows rows = RowsOfPrintPage(p, c.rows);
+            EXPECT_EQ(rows.first, next) << "page " << p;
+            EXPECT_EQ(rows.count, qMin(p == 1 ? 29 : 30, c.rows - next)) << "page " << p;
+            next += rows.count;
+        }
+        EXPECT_EQ(next, c.rows);
+    }
+}
+
+TEST(PrintPageLayout, GeometryFollowsTheScreensResolution)
+{
+    struct Case {
+        int dpi;
+        QSize scrollPage, surface, range;
+        QPoint origin;
+    };
+    const Case cases[] = {
+        {96, {793, 1122}, {630, 891}, {96 + 793, 96 + 1122}, {48, 48}},
+        {120, {992, 1403}, {840, 1188}, {120 + 992, 120 + 1403}, {60, 60}},
+    };
+    for (const Case& c : cases) {
+        const PreviewGeometry g = PreviewGeometryFor(c.dpi, c.dpi);
+        EXPECT_EQ(g.scrollPage, c.scrollPage) << c.dpi;
+        EXPECT_EQ(g.surface, c.surface) << c.dpi;
+        EXPECT_EQ(g.scrollRange, c.range) << c.dpi;
+        EXPECT_EQ(g.surfaceOrigin, c.origin) << c.dpi;
+    }
+}
+
+TEST_F(PrintPreview, AReportWithoutRowsEndsAtOnce)
+{
+    for (int rows : {0, -1}) {
+        CPrintParentDlg frame;
+        frame.SetPageSource(RecordPage, Block(rows));
+        bool ran = false;
+        QTimer::singleShot(0, &frame, [&] {
+            ran = true;
+            frame.close();
+        });
+        EXPECT_EQ(frame.exec(), 0);
+        EXPECT_FALSE(frame.isVisible());
+        EXPECT_FALSE(ran) << "the frame was shown";
+        EXPECT_TRUE(g_calls.empty());
+    }
+}
+
+TEST_F(PrintPreview, TheToolbarMovesBetweenPages)
+{
+    {
+        CPrintParentDlg frame;
+        frame.SetPageSource(RecordPage, Block(29));
+        RunFrame(frame, [&] {
+            EXPECT_EQ(frame.windowTitle(), QStringLiteral("打印预览"));
+            EXPECT_TRUE(frame.isMaximized());
+            EXPECT_EQ(Buttons(frame), QStringLiteral("00000")) << "one page: nothing to move to";
+        });
+    }
+
+    CPrintParentDlg frame;
+    frame.SetPageSource(RecordPage, Block(90));
+    RunFrame(frame, [&] {
+        struct Step {
+            std::function<void()> act;
+            int page;
+            QString buttons;
+        };
+        const auto command = [&](CPrintParentDlg::Command c) { return [&frame, c] { Command(frame, c)->trigger(); }; };
+        const auto goTo = [&](int page) { return [&frame, page] { GoTo(frame, page); }; };
+        const Step steps[] = {
+            {[] {}, 1, QStringLiteral("00111")},
+            {command(CPrintParentDlg::kNextPage), 2, QStringLiteral("11111")},
+            {command(CPrintParentDlg::kNextPage), 3, QStringLiteral("11111")},
+            {command(CPrintParentDlg::kNextPage), 4, QStringLiteral("11100")}, // from the last page but one
+            {command(CPrintParentDlg::kPreviousPage), 3, QStringLiteral("11111")},
+            {command(CPrintParentDlg::kFirstPage), 1, QStringLiteral("00111")},
+            {command(CPrintParentDlg::kLastPage), 4, QStringLiteral("11100")},
+            {command(CPrintParentDlg::kFirstPage), 1, QStringLiteral("00111")},
+            {goTo(2), 2, QStringLiteral("11111")},        // an inner page enables all four
+            {goTo(0), 2, QStringLiteral("11111")},        // 取消 keeps the page
+            {goTo(4), 4, QStringLiteral("11100")},        // the last page runs last page
+            {goTo(1), 1, QStringLiteral("00111")},        // page 1 runs first page
+            {goTo(99), 4, QStringLiteral("11100")},       // only the report's pages
+            {command(CPrintParentDlg::kPreviousPage), 3, QStringLiteral("11111")},
+            {command(CPrintParentDlg::kPreviousPage), 2, QStringLiteral("11111")},
+            {command(CPrintParentDlg::kPreviousPage), 1, QStringLiteral("00111")},
+        };
+        int index = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(index++);
+            step.act();
+            EXPECT_EQ(frame.CurrentPage(), step.page);
+            EXPECT_EQ(frame.PageView()->Page(), step.page);
+            EXPECT_EQ(Buttons(frame), step.buttons);
+        }
+    });
+}
+
+TEST_F(PrintPreview, TheGotoBoxShowsTheCurrentPage)
+{
+    CPrintGotoDlg box(4, 3);
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("转到页"));
+    auto* field = box.findChild<QSpinBox*>(QStringLiteral("1051"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->value(), 3);
+    EXPECT_EQ(box.Page(), 3);
+    field->setValue(0);
+    EXPECT_EQ(box.Page(), 1);
+    field->setValue(5);
+    EXPECT_EQ(box.Page(), 4);
+}
+
+TEST_F(PrintPreview, EveryCallCarriesTheBlockWithPageAndTarget)
+{
+    const PrintPageParams block = Block(90);
+    CPrintParentDlg frame;
+    frame.SetPageSource(RecordPage, block);
+    frame.SetPrinterSource(PdfPrinter(QStringLiteral("page.pdf")));
+    RunFrame(frame, [&] {
+        Grab(frame);
+        Command(frame, CPrintParentDlg::kNextPage)->trigger();
+        Grab(frame);
+        GoTo(frame, 3);
+        Grab(frame);
+        prompt->pushAnswer(Prompt::Answer::Yes);
+        Command(frame, CPrintParentDlg::kPrint)->trigger();
+    });
+    const PreviewGeometry geometry = PreviewGeometryFor(frame.logicalDpiX(), frame.logicalDpiY());
+    ASSERT_FALSE(g_calls.empty());
+    int printCalls = 0;
+    QList<int> pagesShown;
+    for (const DrawCall& call : g_calls) {
+        EXPECT_EQ(call.params.pageCount, 4);
+        EXPECT_EQ(std::memcmp(call.params.openerData, block.openerData, sizeof block.openerData), 0);
+        // The print call keeps the row count too.
+        EXPECT_EQ(call.params.rowCount, 90);
+        if (call.params.target == PrintPageParams::kTargetPrinter) {
+            ++printCalls;
+            EXPECT_EQ(call.params.page, 3);
+            continue;
+        }
+        EXPECT_EQ(call.params.target, PrintPageParams::kTargetScreen);
+        EXPECT_EQ(call.device, geometry.surface);
+        if (pagesShown.isEmpty() || pagesShown.constLast() != call.params.page)
+            pagesShown << call.params.page;
+    }
+    EXPECT_EQ(printCalls, 1);
+    EXPECT_EQ(pagesShown, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(g_calls.back().params.target, PrintPageParams::kTargetPrinter) << "printing draws nothing on screen";
+}
+
+TEST_F(PrintPreview, PrintingAsksFirstAndNeedsAPrinter)
+{
+    CListControl list;
+    FillList(list, 40);
+    const QString question = QStringLiteral("决定打印当前报表吗?");
+    const QString noPrinter = QStringLiteral("打印机初始化失败!");
+
+    struct Case {
+        const char* name;
+        Prompt::Answer answer;
+        bool printer;
+        QStringList messages;
+        int pdfPages; // -1: no file written
+    };
+    const Case cases[] = {
+        {"No prints nothing", Prompt::Answer::No, true, {question}, -1},
+        {"Yes without a printer", Prompt::Answer::Yes, false, {question, noPrinter}, -1},
+        {"Yes prints the page on show", Prompt::Answer::Yes, true, {question}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        printersTaken = 0;
+        const QString file = QStringLiteral("%1.pdf").arg(c.name);
+        PrinterSource printers = c.printer ? PdfPrinter(file) : PrinterSource([] { return nullptr; });
+        QTimer::singleShot(0, qApp, [&] {
+            auto* frame = qobject_cast<CPrintParentDlg*>(QApplication::activeModalWidget());
+            if (!frame) {
+                ADD_FAILURE() << "the preview did not open";
+                return;
+            }
+            qf::test::SaveScreenshot(frame->grab().toImage(), QStringLiteral("list-print-preview.png"));
+            Command(*frame, CPrintParentDlg::kNextPage)->trigger();
+            prompt->pushAnswer(c.answer);
+            Command(*frame, CPrintParentDlg::kPrint)->trigger();
+            frame->close();
+        });
+        PreviewListCtrl(&list, nullptr, printers);
+
+        EXPECT_EQ(prompt->messages(), c.messages);
+        ASSERT_FALSE(prompt->calls().isEmpty());
+        const auto& asked = prompt->calls().constFirst();
+        EXPECT_EQ(asked.caption, QStringLiteral("打印提示"));
+        EXPECT_EQ(asked.buttons, Prompt::Buttons::YesNo);
+        EXPECT_EQ(asked.icon, Prompt::Icon::Question);
+        EXPECT_EQ(asked.defaultButton, Prompt::DefaultButton::Second);
+        if (c.messages.size() > 1) {
+            EXPECT_EQ(prompt->calls().at(1).caption, QStringLiteral("错误"));
+            EXPECT_EQ(prompt->calls().at(1).icon, Prompt::Icon::Error);
+        }
+        EXPECT_EQ(printersTaken, c.answer == Prompt::Answer::Yes && c.printer ? 1 : 0) << "the printer comes after Yes";
+        const QString path = dir.filePath(file);
+        if (c.pdfPages < 0) {
+            EXPECT_FALSE(QFile::exists(path));
+        } else {
+            const QByteArray bytes = qf::test::ReadBytes(path);
+            ASSERT_TRUE(bytes.startsWith("%PDF"));
+            EXPECT_EQ(PdfPages(bytes), c.pdfPages);
+        }
+    }
+}
+
+TEST_F(PrintPreview, TheViewShowsThePageOverTheChecker)
+{
+    QApplication::setWheelScrollLines(1);
+    CPrintParentDlg frame;
+    frame.SetPageSource(RecordPage, Block(10));
+    RunFrame(frame, [&] {
+        CPrintPreviewDlg* view = frame.PageView();
+        const PreviewGeometry g = view->Geometry();
+        const QPoint origin = g.surfaceOrigin;
+        QScrollBar* bar = view->verticalScrollBar();
+        // Windows counts the range to the page's end; Qt the thumb's positions.
+        EXPECT_EQ(bar->maximum() + bar->pageStep() - 1, g.scrollRange.height());
+        EXPECT_EQ(bar->pageStep(), view->viewport()->height());
+
+        const auto pageAt = [&](const QPoint& corner) {
+            const QImage shot = Grab(frame);
+            EXPECT_EQ(QColor(shot.pixel(corner)), kPageColour) << "the page's corner";
+            EXPECT_NE(QColor(shot.pixel(corner - QPoint(1, 1))), kPageColour) << "outside the page";
+            // The checker: neighbouring pixels grey and black.
+            const QColor a = shot.pixel(2, 2), b = shot.pixel(3, 2);
+            EXPECT_TRUE((a == QColor(Qt::black) && b == QColor(128, 128, 128))
+                        || (b == QColor(Qt::black) && a == QColor(128, 128, 128)));
+        };
+        pageAt(origin);
+
+        const auto wheel = [&](int delta) {
+            const QPointF at(100, 100);
+            QWheelEvent event(at, view->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &event);
+        };
+        wheel(-120);
+        EXPECT_EQ(bar->value(), 15) << "one notch, one line";
+        pageAt(origin - QPoint(0, 15));
+        wheel(-60);
+        EXPECT_EQ(bar->value(), 15) << "half a notch waits";
+        wheel(-60);
+        EXPECT_EQ(bar->value(), 30);
+        wheel(120);
+        EXPECT_EQ(bar->value(), 15);
+    });
+    QApplication::setWheelScrollLines(3);
+}
+
+namespace {
+
+// A page-sized device that records the texts drawn on it, line by line
+// (a line's texts joined, as the engine gets each run of one script apart).
+class TextRecorder : public QPaintEngine {
+public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override
+    {
+        if (texts.isEmpty() || at.y() != lastY)
+            texts << QString();
+        texts.last() += item.text();
+        lastY = at.y();
+    }
+    Type type() const override { return QPaintEngine::User; }
+    QStringList texts;
+    qreal lastY = -1;
+};
+
+class RecordingPage : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable TextRecorder engine;
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 630;
+        case PdmHeight: return 891;
+        case PdmWidthMM: return 210;
+        case PdmHeightMM: return 297;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+};
+
+} // namespace
+
+TEST(ListPreview, EachPageDrawsItsRowsWithTheListsLineLayout)
+{
+    CListControl list;
+    FillList(list, 90);
+    const auto rowTexts = [&](int from, int to) {
+        QStringList texts;
+        for (int r = from; r <= to; ++r)
+            texts << list.GetItemText(r - 1, 0) + list.GetItemText(r - 1, 1);
+        return texts;
+    };
+    struct Case {
+        int page;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {1, QStringList{QStringLiteral("序号收款人户名")} + rowTexts(1, 29)},
+        {2, rowTexts(30, 59)},
+        {4, rowTexts(90, 90)},
+    };
+    PrintPageParams params = ListPageParams(&list);
+    EXPECT_EQ(params.rowCount, 90);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        RecordingPage page;
+        QPainter painter(&page);
+        params.page = c.page;
+        DrawListPage(&painter, params);
+        painter.end();
+        EXPECT_EQ(page.engine.texts, c.texts);
+    }
+}
