@@ -48,6 +48,12 @@ struct XlsRecords {
 };
 bool ReadXlsRecords(const QString& path, XlsRecords& records);
 
+// freexl takes the length of a directory entry's name from the entry itself
+// and reads that many bytes, whatever the 64-byte name field holds: false
+// when an entry of the first directory sector claims a longer name, so that
+// such a file is refused before freexl reads past its buffer.
+bool XlsDirectoryNamesFit(const QString& path);
+
 enum class NumberFormatClass { Plain, DateTime, Currency };
 NumberFormatClass ClassifyBuiltinNumberFormat(int id);
 NumberFormatClass ClassifyNumberFormatCode(std::string_view code);

@@ -63,6 +63,10 @@ bool dateSerial(int type, const char* text, double& serial)
 
 bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
 {
+    if (!XlsDirectoryNamesFit(path)) {
+        failure = {WorkbookError::Damaged, QStringLiteral("a directory entry of the file claims a name longer than its field")};
+        return false;
+    }
     Handle handle;
     int rc = freexl_open(QFile::encodeName(path).constData(), handle.out());
     if (rc != FREEXL_OK) {

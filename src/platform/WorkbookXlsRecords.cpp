@@ -182,6 +182,28 @@ bool nextRecord(const QByteArray& stream, qsizetype at, quint16& type, quint16& 
 
 } // namespace
 
+bool XlsDirectoryNamesFit(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // freexl fails on it by itself
+    const QByteArray header = file.read(512);
+    if (header.size() < 512)
+        return true;
+    const int shift = u16(header, 0x1E);
+    if (shift != 9 && shift != 12)
+        return true;
+    const qint64 sectorSize = qint64(1) << shift;
+    const quint32 start = u32(header, 0x30);
+    if (start >= kEndOfChain || !file.seek((qint64(start) + 1) * sectorSize))
+        return true;
+    const QByteArray directory = file.read(sectorSize);
+    for (qsizetype at = 0; at + 128 <= directory.size(); at += 128)
+        if (u16(directory, at + 0x40) > 64)
+            return false;
+    return true;
+}
+
 bool ReadXlsRecords(const QString& path, XlsRecords& records)
 {
     QFile file(path);

@@ -294,6 +294,29 @@ TEST_F(WorkbookFiles, UnreadableFilesFailWithAReason)
     EXPECT_EQ(folder.error(), WorkbookError::Missing);
 }
 
+TEST_F(WorkbookFiles, XlsWhoseDirectoryEntryClaimsALongNameIsDamaged)
+{
+    // The name length of the root entry, the first one every reader looks
+    // at, says far more than its 64-byte field holds: taken at its word it
+    // would be read past the directory sector.
+    QByteArray xls = ReadBytes(fixture("list.xls"));
+    ASSERT_GE(xls.size(), 512);
+    const int sectorSize = 1 << (uchar(xls[0x1E]) | (uchar(xls[0x1F]) << 8));
+    const quint32 start = quint32(uchar(xls[0x30])) | (quint32(uchar(xls[0x31])) << 8)
+        | (quint32(uchar(xls[0x32])) << 16) | (quint32(uchar(xls[0x33])) << 24);
+    const qsizetype nameSize = (qsizetype(start) + 1) * sectorSize + 0x40;
+    ASSERT_LT(nameSize + 1, xls.size());
+    xls[nameSize] = char(0x00);
+    xls[nameSize + 1] = char(0x6D);
+    const QString file = path(QStringLiteral("long-name.xls"));
+    WriteBytes(file, xls);
+
+    WorkbookReader reader;
+    EXPECT_FALSE(reader.open(file));
+    EXPECT_EQ(reader.error(), WorkbookError::Damaged);
+    EXPECT_TRUE(reader.errorText().contains(QStringLiteral("directory entry"))) << reader.errorText().toStdString();
+}
+
 TEST_F(WorkbookFiles, FailedOpenForgetsTheEarlierWorkbook)
 {
     WorkbookReader reader;

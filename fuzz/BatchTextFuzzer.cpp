@@ -1,0 +1,11 @@
+// The text import of every batch page (through its core, no widgets) on the
+// same input file.
+#include "BatchPages.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qf::fuzz::Init();
+    const QString path = qf::fuzz::PutFile(QStringLiteral("input.txt"), data, size);
+    qf::fuzz::ImportOnEveryPage([&path](qf::BatchPageCore& core) { core.ImportTxt(path); });
+    return 0;
+}
