@@ -600,14 +600,14 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     return 1;
 }
 
-bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited)
+bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited, const QString& limitText)
 {
     if (rows == 0) {
         ShowMessage(emptyText, kCaption);
         return false;
     }
     if (limited && rows > Table().recordLimit) {
-        ShowMessage(Table().saveLimitText, kCaption);
+        ShowMessage(limitText.isEmpty() ? Table().saveLimitText : limitText, kCaption);
         return false;
     }
     return true;
@@ -942,7 +942,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
 
 int BatchPageCore::SaveAsExcel()
 {
-    if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText))
+    if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText, true, Table().saveAsExcelLimitText))
         return 0;
     const QString path = AskWorkbookSavePath(m_parent, DefaultFileName(true) + QLatin1Char('.') + kWorkbookExtension);
     if (path.isEmpty())
@@ -976,6 +976,13 @@ int BatchPageCore::ExportExcelFile(const QString& path)
             writer.setText(i + 2, c + 1, cells.at(c));
     }
     return SaveWorkbookTold(m_parent, writer, path, [this] { EndProgress(); });
+}
+
+// ---- encrypted file ----
+
+bool BatchPageCore::EncryptedSaveFits()
+{
+    return RowsFitSave(CommittedRowCount(), Table().emptySaveText, true, Table().encryptedSaveLimitText);
 }
 
 } // namespace qf

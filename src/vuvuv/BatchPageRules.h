@@ -104,6 +104,7 @@ struct BatchPageTable {
     QString importLimitText; // text import
     QString excelLimitText;  // workbook import
     QString saveLimitText;   // 保存, 保存为TXT, 保存为Excel
+    QString saveAsExcelLimitText; // 保存为Excel's own; empty: saveLimitText
 
     // Empty-list texts.
     QString emptySaveText;        // 保存
@@ -170,6 +171,12 @@ struct BatchPageTable {
     QString importSummaryFormat;
     // After a text file is opened, 保存 stays offered to rewrite it.
     bool openEnablesSave = false;
+    // What the save button of the payroll-style layer (1236) does: 保存数据,
+    // or the counter pages' encrypted file, refused above the record limit
+    // with its own text.
+    enum class SaveButtonRole { SaveData, EncryptedFile };
+    SaveButtonRole saveButtonRole = SaveButtonRole::SaveData;
+    QString encryptedSaveLimitText;
 
     // Entry: several rows selectable, 删除 removing every selected one; 取消
     // empties the form; a row selection starts from an empty form; a row

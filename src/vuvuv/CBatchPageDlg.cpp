@@ -344,11 +344,18 @@ void CBatchPageDlg::DisableEntry()
 {
     for (QWidget* w : EntryControls())
         w->setEnabled(false);
-    // Every button of the row but the workbook ones.
+    // Every button of the row but the workbook ones and the encrypted file,
+    // which stay offered whatever the entry does.
+    const bool saveEncrypts = m_core.Table().saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile;
     for (QPushButton* w : std::as_const(m_buttonRow)) {
-        if (w != m_btnOpenExcel && w != m_btnSaveAsExcel)
+        if (w != m_btnOpenExcel && w != m_btnSaveAsExcel && !(saveEncrypts && w == m_btnSave))
             w->setEnabled(false);
     }
+}
+
+bool CBatchPageDlg::SaveButtonOffered() const
+{
+    return m_core.SaveEnabled() || m_core.Table().saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile;
 }
 
 void CBatchPageDlg::RepaintFrames()
@@ -574,7 +581,7 @@ void CBatchPageDlg::OnCommit()
     m_btnSaveAsTxt->setEnabled(true);
     for (QWidget* w : DropDownFields())
         w->setEnabled(false);
-    m_btnSave->setEnabled(m_core.SaveEnabled());
+    m_btnSave->setEnabled(SaveButtonOffered());
     RepaintFrames();
     UpdateAmountWords();
     RefreshTotals();
@@ -591,7 +598,7 @@ void CBatchPageDlg::OnCancelEntry()
         m_btnDelete->setEnabled(true);
         m_btnModify->setEnabled(true);
     }
-    m_btnSave->setEnabled(m_core.SaveEnabled());
+    m_btnSave->setEnabled(SaveButtonOffered());
     if (m_core.Table().cancelClearsForm)
         ClearForm();
     RepaintFrames();
@@ -697,7 +704,7 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
     m_btnSaveAsTxt->setEnabled(true);
     m_btnModify->setEnabled(true);
     if (textImport && m_core.Table().openEnablesSave)
-        m_btnSave->setEnabled(m_core.SaveEnabled());
+        m_btnSave->setEnabled(SaveButtonOffered());
     if (!textImport && m_listMain->GetItemCount() > 0) {
         SelectRow(m_listMain, 0);
         m_listMain->setFocus();
