@@ -23,12 +23,7 @@ CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const QS
     t.saveAsExcelLimitText = t.recordLimitText;
     t.encryptedSaveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条!");
 
-    const QString emptyText = QStringLiteral("代发信息为空,请先添加代发信息后再保存");
-    t.emptySaveText = emptyText;
-    t.emptySaveAsTxtText = emptyText;
-    t.emptyExportTxtText = emptyText;
-    t.emptySaveAsExcelText = emptyText;
-    t.emptyExportExcelText = emptyText;
+    t.SetEmptyListText(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
 
     // The names read "...-柜面-", then '-' and the time: two hyphens.
     t.txtFileName = title + QStringLiteral("-柜面-");
@@ -78,6 +73,27 @@ bool CounterPayrollRules::ParseTxtLine(const QString& line, BatchRecord& record)
             return;
         record[field] = field == m_amountField ? ImportedAmount(text) : text;
     });
+}
+
+void CounterPayrollRules::RecordToRow(const BatchRecord& record, QStringList& row) const
+{
+    while (row.size() < m_table.columnCount())
+        row << QString();
+    for (int c = 1; c < m_table.columnCount(); ++c)
+        row[c] = record[FieldOfColumn(c)];
+}
+
+BatchRecord CounterPayrollRules::RowToRecord(const QStringList& row) const
+{
+    BatchRecord record(m_table.fieldCount);
+    for (int c = 1; c < m_table.columnCount(); ++c)
+        record[FieldOfColumn(c)] = row.value(c);
+    return record;
+}
+
+QString CounterPayrollRules::RecordAmount(const BatchRecord& record) const
+{
+    return record[m_amountField];
 }
 
 QStringList CounterPayrollRules::ExcelRow(const QStringList& row) const
@@ -205,29 +221,6 @@ RecordCheck GMProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int lis
     });
 }
 
-void GMProxyPayrollRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    row[ColName] = r[Name];
-    row[ColAccount] = r[Account];
-    row[ColAmount] = r[Amount];
-    row[ColIdNumber] = r[IdNumber];
-}
-
-BatchRecord GMProxyPayrollRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    for (int c = ColName; c < ColumnCount; ++c)
-        r[FieldOfColumn(c)] = row.value(c);
-    return r;
-}
-
-QString GMProxyPayrollRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
-}
-
 // ---- GMKuaHangProxyPayrollRules ----
 
 GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
@@ -278,26 +271,11 @@ RecordCheck GMKuaHangProxyPayrollRules::CheckRecord(BatchRecord& r, int number, 
     });
 }
 
-void GMKuaHangProxyPayrollRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    for (int c = ColReceivingBankNo; c < ColumnCount; ++c)
-        row[c] = r[FieldOfColumn(c)];
-}
-
 BatchRecord GMKuaHangProxyPayrollRules::RowToRecord(const QStringList& row) const
 {
-    BatchRecord r(FieldCount);
-    for (int c = ColReceivingBankNo; c < ColumnCount; ++c)
-        r[FieldOfColumn(c)] = row.value(c);
+    BatchRecord r = CounterPayrollRules::RowToRecord(row);
     r[PayeeBankName] = PayeeBankNameOf(r[PayeeBankNo]);
     return r;
-}
-
-QString GMKuaHangProxyPayrollRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
 }
 
 QString GMKuaHangProxyPayrollRules::PayeeBankNameOf(const QString& bankNo)

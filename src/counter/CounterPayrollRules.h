@@ -23,6 +23,10 @@ public:
     // it is, for the record check to refuse.
     static QString ImportedAmount(const QString& text);
 
+    // Every list column holds one record field.
+    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    BatchRecord RowToRecord(const QStringList& row) const override;
+    QString RecordAmount(const BatchRecord& record) const override;
     void AppendTxtLine(const QStringList& row, QString& text) const override;
     bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
     // List columns 1 to the last, each behind an apostrophe.
@@ -66,9 +70,6 @@ public:
     static const GMProxyPayrollRules& instance();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
 
 protected:
     int FieldOfColumn(int column) const override;
@@ -89,9 +90,8 @@ public:
     static const GMKuaHangProxyPayrollRules& instance();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
+    // The row's fields and the bank name of its payee bank number.
     BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
 
     // The name the form shows for a payee bank number: the bank table's name
     // of that number, else the number itself.

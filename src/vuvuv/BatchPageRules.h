@@ -210,6 +210,11 @@ struct BatchPageTable {
     QList<int> disabledButtons;
 
     int columnCount() const { return int(columns.size()); }
+    // One empty-list text for every save and writer.
+    void SetEmptyListText(const QString& text)
+    {
+        emptySaveText = emptySaveAsTxtText = emptyExportTxtText = emptySaveAsExcelText = emptyExportExcelText = text;
+    }
 
     // The policies of the payroll-style pages: the payroll id family, an
     // import that keeps its rows at the limit, a line of the wrong form told

@@ -504,6 +504,145 @@ TEST_P(CounterPayrollPages, WorkbookLimit)
     EXPECT_EQ(Rows(), kind.limit);
 }
 
+class IntraPage : public CounterPayrollPages {};
+class InterPage : public CounterPayrollPages {
+protected:
+    CGMKuaHangProxyPayrollDlg* Page() const { return static_cast<CGMKuaHangProxyPayrollDlg*>(page.get()); }
+    QString Field(int id) const { return ui.Find<QLineEdit>(id)->text(); }
+    // 浏览...: the first payee the chooser offers.
+    void ChooseFirstPayee() const
+    {
+        qf::test::WithModalDialog(
+            [](QDialog* dialog) {
+                auto* list = dialog->findChild<CListControl*>(QStringLiteral("1410"));
+                if (list->GetItemCount() > 0)
+                    list->SetItemSelected(0, true);
+                if (list->GetFirstSelected() < 0)
+                    dialog->reject();
+                else
+                    dialog->accept();
+            },
+            [this] { ui.Click(1061); });
+    }
+    // 查找: the bank with the number among those the chooser lists.
+    void ChooseBank(const QString& number) const
+    {
+        qf::test::WithModalDialog(
+            [number](QDialog* dialog) {
+                QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("1412")), Qt::LeftButton);
+                auto* list = dialog->findChild<qf::OwnerDataList*>(QStringLiteral("1411"));
+                for (int r = 0; r < list->GetItemCount(); ++r) {
+                    if (list->GetItemText(r, 0) == number)
+                        list->SetItemSelected(r, true);
+                }
+                if (list->GetFirstSelected() < 0)
+                    dialog->reject();
+                else
+                    dialog->accept();
+            },
+            [this] { ui.Click(1063); });
+    }
+};
+
+constexpr std::initializer_list<int> kButtons = {1229, 1232, 1231, 1233, 1230, 1239, 1237, 1244, 1235, 1241, 1236, 1242};
+
+TEST_P(IntraPage, OpensWithItsFormListAndButtons)
+{
+    EXPECT_EQ(page->objectName(), QStringLiteral("CGMProxyPayrollDlg"));
+    EXPECT_EQ(ui.Label(1426), QStringLiteral("首页--柜面相关业务--本行代发工资"));
+    EXPECT_EQ(ui.Find<QGroupBox>(1427)->title(), QStringLiteral("柜面代发信息"));
+    const QList<QPair<int, QString>> labels = {
+        {1428, QStringLiteral("收方账户户名：")}, {1430, QStringLiteral("收方账号：")}, {1429, QStringLiteral("金额：")},
+        {1431, QStringLiteral("身份证号：")},     {1432, QStringLiteral("总笔数:")},     {1433, QStringLiteral("0  笔")},
+        {1434, QStringLiteral("总金额:")},        {1435, QStringLiteral("0.00  元")},
+    };
+    for (const auto& [id, text] : labels)
+        EXPECT_EQ(ui.Label(id), text) << id;
+    EXPECT_TRUE(ui.Label(1567).startsWith(QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。")));
+    const QList<QPair<int, QString>> buttons = {
+        {1229, QStringLiteral("新增")},      {1232, QStringLiteral("取消")},        {1231, QStringLiteral("修改")},
+        {1233, QStringLiteral("删除")},      {1230, QStringLiteral("确定")},        {1239, QStringLiteral("退出")},
+        {1237, QStringLiteral("打开EXCEL")}, {1244, QStringLiteral("保存为EXCEL")}, {1235, QStringLiteral("打开TXT")},
+        {1241, QStringLiteral("保存为TXT")}, {1236, QStringLiteral("保存为加密文件（.M）")}};
+    for (const auto& [id, text] : buttons)
+        EXPECT_EQ(ui.Find<QPushButton>(id)->text(), text) << id;
+    EXPECT_FALSE(ui.Visible(1242));
+    QStringList headers;
+    for (int c = 0; c < List()->Model()->columnCount(); ++c)
+        headers << List()->Model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("序号"), QStringLiteral("收方账户户名"), QStringLiteral("收方账号"),
+                                    QStringLiteral("金额（元）"), QStringLiteral("身份证号（可为空）")}));
+    EXPECT_EQ(qf::test::EnabledControls(page.get(), kButtons), (QList<int>{1229, 1239, 1237, 1244, 1235, 1241, 1236}));
+
+    // An entry: the file buttons of the workbook and the encrypted file stay offered.
+    ui.Click(1229);
+    EXPECT_EQ(qf::test::EnabledControls(page.get(), kButtons), (QList<int>{1232, 1230, 1237, 1244, 1236}));
+    ui.Type(1405, QStringLiteral("0"));
+    ui.Type(1403, QStringLiteral("张三"));
+    ui.Type(1404, QStringLiteral(" 6222 "));
+    prompt->clear();
+    ui.Click(1230);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第1条数据，转账金额必须大于0")});
+    ui.Type(1405, QStringLiteral("8"));
+    ui.Click(1230);
+    EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("张三"), QStringLiteral("6222"),
+                                   QStringLiteral("8.00"), QString()}));
+}
+
+TEST_P(InterPage, ChoosersFillTheBankFieldsAndNewEmptiesThem)
+{
+    qf::test::WriteBytes(Path(QStringLiteral("system/recacc.txt")),
+                         qf::AnsiCodec::encode(QStringLiteral("|88880009|孙七|东岭银行城南支行|301000000022|0|1|301000000002|0|\r\n")));
+    ui.Click(1229);
+    EXPECT_TRUE(ui.Enabled(1061));
+    EXPECT_TRUE(ui.Enabled(1063));
+    EXPECT_FALSE(ui.Enabled(1034));
+    ChooseFirstPayee();
+    EXPECT_EQ(Field(1404), QStringLiteral("88880009"));
+    EXPECT_EQ(Field(1403), QStringLiteral("孙七"));
+    EXPECT_EQ(Field(1034), QStringLiteral("东岭银行城南支行"));
+    ui.Type(1405, QStringLiteral("3"));
+    ui.Click(1230);
+    EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("301000000002"), QStringLiteral("301000000022"),
+                                   QStringLiteral("88880009"), QStringLiteral("孙七"), QStringLiteral("3.00"), QString()}));
+
+    // 新增 forgets the bank of the payee before: without a choice the record is refused.
+    ui.Click(1229);
+    EXPECT_EQ(Field(1034), QString());
+    ui.Type(1403, QStringLiteral("周八"));
+    ui.Type(1404, QStringLiteral("88880010"));
+    ui.Type(1405, QStringLiteral("4"));
+    prompt->clear();
+    ui.Click(1230);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第2条数据，接收行行号不能为空")});
+
+    // 查找: the second of two banks of one name gives its own clearing number.
+    ChooseBank(QStringLiteral("301000000022"));
+    EXPECT_EQ(Field(1034), QStringLiteral("东岭银行城南支行"));
+    ui.Click(1230);
+    EXPECT_EQ(Row(1).mid(1, 2), (QStringList{QStringLiteral("301000000002"), QStringLiteral("301000000022")}));
+}
+
+TEST_P(InterPage, SelectedRowShowsItsBankNameOrNumber)
+{
+    const QString path = Path(QStringLiteral("rows.txt"));
+    WriteText(path, InterLine(1, QStringLiteral("1.00")) + QStringLiteral("\r\n")
+                        + QStringLiteral("000002~|~999999999991~|~999999999999~|~1~|~甲~|~2.00~|~~|~\r\n"));
+    Open(path);
+    ASSERT_EQ(Rows(), 2);
+    List()->ClearSelection();
+    List()->SetItemSelected(1, true);
+    EXPECT_EQ(Field(1034), QStringLiteral("999999999999"));
+    List()->ClearSelection();
+    List()->SetItemSelected(0, true);
+    EXPECT_EQ(Field(1034), QStringLiteral("东岭银行城南支行"));
+    EXPECT_EQ(Field(1403), QStringLiteral("王五"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Intra, IntraPage, ::testing::Values(kIntra),
+                         [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inter, InterPage, ::testing::Values(kInter),
+                         [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Both, CounterPayrollPages, ::testing::Values(kIntra, kInter),
                          [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
 
