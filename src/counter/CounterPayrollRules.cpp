@@ -8,9 +8,9 @@ namespace qf {
 
 // ---- CounterPayrollRules ----
 
-CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const QString& title, int fieldCount,
+CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Names& names, int fieldCount,
                                          int amountField)
-    : m_amountField(amountField), m_encryptedFileName(title + QStringLiteral("(加密)-"))
+    : m_amountField(amountField), m_encryptedFileName(names.encryptedFile)
 {
     BatchPageTable& t = m_table;
     t.pageCode = pageCode;
@@ -26,12 +26,12 @@ CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const QS
     t.SetEmptyListText(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
 
     // The names read "...-柜面-", then '-' and the time: two hyphens.
-    t.txtFileName = title + QStringLiteral("-柜面-");
+    t.txtFileName = names.txtFile;
     t.excelFileName = t.txtFileName;
     t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
     t.txtWrittenText = QStringLiteral("导出成功");
     t.rowNumberFormat = QStringLiteral("%06d");
-    t.deleteAllQuestion = QStringLiteral("确定要删除全部") + title + QStringLiteral("信息吗?");
+    t.deleteAllQuestion = names.deleteAllQuestion;
 
     t.SetPayrollStyle();
     t.controls.countLabel.text = QStringLiteral("总笔数:");
@@ -177,7 +177,10 @@ RecordCheck CounterPayrollRules::CheckText(const BatchRecord& r, int field, int 
 // ---- GMProxyPayrollRules ----
 
 GMProxyPayrollRules::GMProxyPayrollRules()
-    : CounterPayrollRules(124, kRecordLimit, QStringLiteral("行内代发工资"), FieldCount, Amount)
+    : CounterPayrollRules(124, kRecordLimit,
+                          {QStringLiteral("行内代发工资-柜面-"), QStringLiteral("行内代发工资(加密)-"),
+                           QStringLiteral("确定要删除全部行内代发工资信息吗?")},
+                          FieldCount, Amount)
 {
     BatchPageTable& t = m_table;
     t.columns = {
@@ -224,7 +227,10 @@ RecordCheck GMProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int lis
 // ---- GMKuaHangProxyPayrollRules ----
 
 GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
-    : CounterPayrollRules(125, kRecordLimit, QStringLiteral("跨行代发工资"), FieldCount, Amount)
+    : CounterPayrollRules(125, kRecordLimit,
+                          {QStringLiteral("跨行代发工资-柜面-"), QStringLiteral("跨行代发工资(加密)-"),
+                           QStringLiteral("确定要删除全部跨行代发工资信息吗?")},
+                          FieldCount, Amount)
 {
     BatchPageTable& t = m_table;
     t.columns = {

@@ -34,8 +34,12 @@ public:
     bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
 
 protected:
-    // pageCode 124 or 125; title "行内代发工资" or "跨行代发工资".
-    CounterPayrollRules(int pageCode, int recordLimit, const QString& title, int fieldCount, int amountField);
+    // The page's own names: of the text and workbook files, of the
+    // encrypted file (each before the time) and the 删除全部 question.
+    struct Names {
+        QString txtFile, encryptedFile, deleteAllQuestion;
+    };
+    CounterPayrollRules(int pageCode, int recordLimit, const Names& names, int fieldCount, int amountField);
 
     // The record field of list column c (1 to the last); -1: none.
     virtual int FieldOfColumn(int column) const = 0;

@@ -589,6 +589,34 @@ TEST_P(IntraPage, OpensWithItsFormListAndButtons)
                                    QStringLiteral("8.00"), QString()}));
 }
 
+TEST_P(IntraPage, TwoKeyedRecordsSavedAsTheFixtureAndOpenedAgain)
+{
+    const QList<QStringList> records = {
+        {QStringLiteral("张三"), QStringLiteral("6222000011112222"), QStringLiteral("1500"), QStringLiteral("11010519491231002X")},
+        {QStringLiteral("李四"), QStringLiteral("6222000033334444"), QStringLiteral("20.5"), QString()},
+    };
+    for (const QStringList& r : records) {
+        ui.Click(1229);
+        ui.Type(1403, r.at(0));
+        ui.Type(1404, r.at(1));
+        ui.Type(1405, r.at(2));
+        ui.Type(1406, r.at(3));
+        ui.Click(1230);
+    }
+    const QString name = QStringLiteral("行内代发工资-柜面--20240315103005.txt");
+    prompt->pushFile(Path(name));
+    prompt->pushAnswer(Answer::Yes);
+    ui.Click(1241);
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("行内代发工资-柜面--20240315103005"));
+    EXPECT_EQ(qf::test::ReadBytes(Path(name)), qf::test::ReadBytes(qf::test::FixturePath(GetParam().fixture)));
+
+    const QList<QStringList> keyed = {Row(0), Row(1)};
+    Open(Path(name));
+    EXPECT_EQ((QList<QStringList>{Row(0), Row(1)}), keyed);
+    EXPECT_EQ(ui.Label(1433), QStringLiteral("2   笔"));
+    EXPECT_EQ(ui.Label(1435), QStringLiteral("1520.50   元"));
+}
+
 TEST_P(InterPage, ChoosersFillTheBankFieldsAndNewEmptiesThem)
 {
     qf::test::WriteBytes(Path(QStringLiteral("system/recacc.txt")),
