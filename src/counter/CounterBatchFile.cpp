@@ -1,5 +1,8 @@
 #include "counter/CounterBatchFile.h"
 
+#include "framework/FileFieldChecks.h"
+#include "platform/AnsiCodec.h"
+
 namespace qf {
 
 QString CounterBatchLine(int sequence, const QStringList& fields)
@@ -26,6 +29,18 @@ bool SplitCounterLine(const QString& line, int columnCount,
     for (int k = 0; k <= columnCount; ++k)
         setField(k, pieces.at(k));
     return true;
+}
+
+QString CheckCounterFieldText(int number, const QString& fieldName, const QString& text, int maxChars)
+{
+    if (text.contains(kCounterSeparator) || text.endsWith(QLatin1String("~|")) || text.contains(QLatin1Char('\r'))
+        || text.contains(QLatin1Char('\n')))
+        return RecordMessage(number, fieldName + QStringLiteral("不能包含“~|~”或换行符"));
+    if (!AnsiCodec::canEncode(text))
+        return RecordMessage(number, fieldName + QStringLiteral("含有无法保存的字符"));
+    if (maxChars > 0 && text.size() > maxChars)
+        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字符").arg(maxChars));
+    return QString();
 }
 
 } // namespace qf

@@ -22,4 +22,12 @@ QString CounterBatchLine(int sequence, const QStringList& fields);
 bool SplitCounterLine(const QString& line, int columnCount,
                       const std::function<void(int field, const QString& text)>& setField);
 
+// The check of one field text before it goes into a "~|~" line: a "~|~" (or
+// a trailing "~|", which joins the separator after it into one), a carriage
+// return or line feed would split the line elsewhere, a character GBK lacks
+// would be written as '?', and a text longer than maxChars (0: no limit)
+// would not fit the bank's record. The message names the record and the
+// field; empty when the text passes.
+QString CheckCounterFieldText(int number, const QString& fieldName, const QString& text, int maxChars);
+
 } // namespace qf

@@ -600,17 +600,14 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     return 1;
 }
 
-bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited, bool workbook)
+bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited, int limit, const QString& limitText)
 {
     if (rows == 0) {
         ShowMessage(emptyText, kCaption);
         return false;
     }
-    const BatchPageTable& table = Table();
-    const int limit = workbook && table.excelSaveLimit > 0 ? table.excelSaveLimit : table.recordLimit;
-    if (limited && rows > limit) {
-        ShowMessage(workbook && !table.excelSaveLimitText.isEmpty() ? table.excelSaveLimitText : table.saveLimitText,
-                    kCaption);
+    if (limited && rows > (limit > 0 ? limit : Table().recordLimit)) {
+        ShowMessage(limitText.isEmpty() ? Table().saveLimitText : limitText, kCaption);
         return false;
     }
     return true;
@@ -946,7 +943,8 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
 
 int BatchPageCore::SaveAsExcel()
 {
-    if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText, true, true))
+    if (!RowsFitSave(CommittedRowCount(), Table().emptySaveAsExcelText, true, Table().excelSaveLimit,
+                     Table().excelSaveLimitText))
         return 0;
     const QString path = AskWorkbookSavePath(m_parent, DefaultFileName(true) + QLatin1Char('.') + kWorkbookExtension);
     if (path.isEmpty())
@@ -980,6 +978,13 @@ int BatchPageCore::ExportExcelFile(const QString& path)
             writer.setText(i + 2, c + 1, cells.at(c));
     }
     return SaveWorkbookTold(m_parent, writer, path, [this] { EndProgress(); });
+}
+
+// ---- encrypted file ----
+
+bool BatchPageCore::EncryptedSaveFits()
+{
+    return RowsFitSave(CommittedRowCount(), Table().emptySaveText, true, 0, Table().encryptedSaveLimitText);
 }
 
 } // namespace qf

@@ -212,14 +212,21 @@ public:
     // The workbook writer of the main list's committed rows: 1 written, 0 not.
     int ExportExcelFile(const QString& path);
 
+    // ---- encrypted file ----
+    // The empty-list and record-limit checks before the encrypted file is
+    // written (the page writes it); false when a message refused the save.
+    bool EncryptedSaveFits();
+
 private:
     // The unsaved-data question; false stops (WM_PAGE_SHOWN posted).
     // failureText: the message when the offered save fails.
     bool AskToSave(const QString& failureText);
     int SaveOffered();
     // Empty-list and save-limit texts; false when the rows cannot be saved.
-    // workbook: 保存为Excel's own limit and text, where the table gives them.
-    bool RowsFitSave(int rows, const QString& emptyText, bool limited = true, bool workbook = false);
+    // limit, limitText: a save form's own (0, empty: the record limit and
+    // saveLimitText).
+    bool RowsFitSave(int rows, const QString& emptyText, bool limited = true, int limit = 0,
+                     const QString& limitText = QString());
     // The save dialog, then "你确定要保存到文件: %s"; empty when either stops.
     // (Workbooks: AskWorkbookSavePath.)
     QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension);

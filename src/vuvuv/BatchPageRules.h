@@ -178,6 +178,12 @@ struct BatchPageTable {
     QString importSummaryFormat;
     // After a text file is opened, 保存 stays offered to rewrite it.
     bool openEnablesSave = false;
+    // What the save button of the payroll-style layer (1236) does: 保存数据,
+    // or the counter pages' encrypted file, refused above the record limit
+    // with its own text.
+    enum class SaveButtonRole { SaveData, EncryptedFile };
+    SaveButtonRole saveButtonRole = SaveButtonRole::SaveData;
+    QString encryptedSaveLimitText;
 
     // Entry: several rows selectable, 删除 removing every selected one; 取消
     // empties the form; a row selection starts from an empty form; a row
@@ -220,6 +226,11 @@ struct BatchPageTable {
     QList<int> disabledButtons;
 
     int columnCount() const { return int(columns.size()); }
+    // One empty-list text for every save and writer.
+    void SetEmptyListText(const QString& text)
+    {
+        emptySaveText = emptySaveAsTxtText = emptyExportTxtText = emptySaveAsExcelText = emptyExportExcelText = text;
+    }
 
     // The policies of the payroll-style pages: the payroll id family, an
     // import that keeps its rows at the limit, a line of the wrong form told

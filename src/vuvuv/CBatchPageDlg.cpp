@@ -354,12 +354,13 @@ void CBatchPageDlg::DisableEntry()
         w->setEnabled(false);
     // Every button of the row but the workbook ones, unless they follow the
     // text file buttons; the text ones stay on a page whose file buttons
-    // stay enabled.
+    // stay enabled; the encrypted file stays offered whatever the entry does.
     const qf::BatchPageTable& table = m_core.Table();
+    const bool saveEncrypts = table.saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile;
     for (QPushButton* w : std::as_const(m_buttonRow)) {
         const bool workbook = w == m_btnOpenExcel || w == m_btnSaveAsExcel;
         const bool text = w == m_btnOpenTxt || w == m_btnSaveAsTxt;
-        const bool stays = table.fileButtonsStayEnabled && (text || workbook);
+        const bool stays = (table.fileButtonsStayEnabled && (text || workbook)) || (saveEncrypts && w == m_btnSave);
         if (!stays && (!workbook || table.workbookButtonsFollowTxt))
             w->setEnabled(false);
     }
@@ -372,6 +373,11 @@ void CBatchPageDlg::EnableWorkbookButtonsWithTxt()
         return;
     m_btnOpenExcel->setEnabled(!table.disabledButtons.contains(table.controls.openExcel.id));
     m_btnSaveAsExcel->setEnabled(!table.disabledButtons.contains(table.controls.saveAsExcel.id));
+}
+
+bool CBatchPageDlg::SaveButtonOffered() const
+{
+    return m_core.SaveEnabled() || m_core.Table().saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile;
 }
 
 void CBatchPageDlg::RepaintFrames()
@@ -597,7 +603,7 @@ void CBatchPageDlg::OnCommit()
     m_btnSaveAsTxt->setEnabled(true);
     for (QWidget* w : DropDownFields())
         w->setEnabled(false);
-    m_btnSave->setEnabled(m_core.SaveEnabled());
+    m_btnSave->setEnabled(SaveButtonOffered());
     RepaintFrames();
     UpdateAmountWords();
     RefreshTotals();
@@ -614,7 +620,7 @@ void CBatchPageDlg::OnCancelEntry()
         m_btnDelete->setEnabled(true);
         m_btnModify->setEnabled(true);
     }
-    m_btnSave->setEnabled(m_core.SaveEnabled());
+    m_btnSave->setEnabled(SaveButtonOffered());
     if (m_core.Table().cancelClearsForm)
         ClearForm();
     RepaintFrames();
@@ -726,7 +732,7 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
     m_btnSaveAsTxt->setEnabled(true);
     m_btnModify->setEnabled(true);
     if (textImport && m_core.Table().openEnablesSave)
-        m_btnSave->setEnabled(m_core.SaveEnabled());
+        m_btnSave->setEnabled(SaveButtonOffered());
     if (!textImport && m_listMain->GetItemCount() > 0) {
         SelectRow(m_listMain, 0);
         m_listMain->setFocus();

@@ -204,6 +204,8 @@ private:
     void SelectRow(CListControl* list, int row);
     // After an import handler: the buttons as the result leaves them.
     void AfterImport(int result, bool textImport);
+    // 保存 is offered once a file is chosen; the encrypted file always.
+    bool SaveButtonOffered() const;
 
     qf::BatchPageCore m_core;
     QWidget* m_formArea = nullptr;

@@ -32,6 +32,17 @@ void CBatchPayrollPageDlg::OnDeleteAll()
 
 void CBatchPayrollPageDlg::OnSaveData()
 {
-    Core().SaveData();
+    if (Core().Table().saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile) {
+        // Only a file really written counts as saved.
+        if (Core().EncryptedSaveFits() && SaveEncryptedFile(m_listMain, QString(), 0))
+            Core().SetModified(false);
+    } else {
+        Core().SaveData();
+    }
     RepaintFrames();
+}
+
+int CBatchPayrollPageDlg::SaveEncryptedFile(CListControl*, QString, int)
+{
+    return 0;
 }

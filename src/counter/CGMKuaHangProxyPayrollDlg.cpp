@@ -1,0 +1,137 @@
+#include "counter/CGMKuaHangProxyPayrollDlg.h"
+
+#include "counter/CounterPayrollRules.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+using R = qf::GMKuaHangProxyPayrollRules;
+
+namespace {
+
+constexpr int kTemplateId = 418;
+constexpr int kNameMaxBytes = 20;
+constexpr int kAccountMaxChars = 32;
+constexpr int kAmountMaxChars = 16;
+
+} // namespace
+
+CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
+    : CGMPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--柜面相关业务--跨行代发工资"), parent)
+{
+    setObjectName(QStringLiteral("CGMKuaHangProxyPayrollDlg"));
+    m_editName = WithId(new CMyEdit(this), 1403);
+    m_editName->setMaxLength(kNameMaxBytes);
+    m_editAccount = WithId(new CAmountEdit(this), 1404);
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_editBankName = WithId(new QLineEdit(this), 1034);
+    m_editBankName->setEnabled(false);
+    m_editAmount = WithId(new CAmountEdit(this), 1405);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_editRemark = WithId(new CAmountEdit(this), 1559);
+    m_editRemark->SetInputMode(CAmountEdit::FreeTextMode);
+    m_btnBrowse = MakeButton(QStringLiteral("浏览..."), 1061, this);
+    m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, this);
+
+    AddField(1428, QStringLiteral("收方账户户名："), m_editName, 65532, m_btnBrowse);
+    AddField(1430, QStringLiteral("收方账号："), m_editAccount, 65533);
+    AddField(40005, QStringLiteral("收方账户开户行："), m_editBankName, 65534, m_btnFindBank);
+    AddField(1429, QStringLiteral("金额："), m_editAmount, -1);
+    AddField(1431, QStringLiteral("附言："), m_editRemark, 0);
+
+    BindText(m_editName, &m_strPayeeName, R::kNameMaxChars);
+    BindText(m_editAccount, &m_strPayeeAccount, kAccountMaxChars);
+    BindText(m_editBankName, &m_strPayeeBankName);
+    BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
+    BindText(m_editRemark, &m_strRemark, R::kRemarkMaxChars);
+
+    connect(m_btnBrowse, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnBrowsePayee);
+    connect(m_btnFindBank, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnFindBank);
+
+    FinishForm(1566, QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n2、我行将在2小时内发送至人行二代清算系统，具体\r\n"
+                                    "      到账时间以收款行入账时间为准。\r\n3、如需要加密，则先插入柜面配发的加密密楔，点击\r\n"
+                                    "      “保存为加密文件”按钮，然后输入密楔密码。\r\n4、柜面加密密楔非企业网银操作员密楔，只能使用柜\r\n"
+                                    "      面配发的加密密楔对文件进行加密。\r\n5、保留2位小数。"));
+}
+
+qf::BatchRecord CGMKuaHangProxyPayrollDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    record[R::ReceivingBankNo] = m_strReceivingBankNo;
+    record[R::PayeeBankNo] = m_strPayeeBankNo;
+    record[R::Account] = m_strPayeeAccount;
+    record[R::Name] = m_strPayeeName;
+    record[R::Amount] = m_strAmount;
+    record[R::Remark] = m_strRemark;
+    record[R::PayeeBankName] = m_strPayeeBankName;
+    return record;
+}
+
+void CGMKuaHangProxyPayrollDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_strReceivingBankNo = record[R::ReceivingBankNo];
+    m_strPayeeBankNo = record[R::PayeeBankNo];
+    m_strPayeeAccount = record[R::Account];
+    m_strPayeeName = record[R::Name];
+    m_strAmount = record[R::Amount];
+    m_strRemark = record[R::Remark];
+    m_strPayeeBankName = record[R::PayeeBankName];
+}
+
+void CGMKuaHangProxyPayrollDlg::ClearFormFields()
+{
+    // The bank numbers go too: a record keyed without a new choice is
+    // refused, never sent to the bank of the payee shown before.
+    for (QString* field : {&m_strReceivingBankNo, &m_strPayeeBankNo, &m_strPayeeAccount, &m_strPayeeName, &m_strAmount,
+                           &m_strRemark, &m_strPayeeBankName})
+        field->clear();
+}
+
+QList<QWidget*> CGMKuaHangProxyPayrollDlg::EntryControls() const
+{
+    return {m_editName, m_editAccount, m_editAmount, m_editRemark, m_btnBrowse, m_btnFindBank};
+}
+
+QWidget* CGMKuaHangProxyPayrollDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::Name: return m_editName;
+    case R::Account: return m_editAccount;
+    case R::Amount: return m_editAmount;
+    case R::Remark: return m_editRemark;
+    case R::ReceivingBankNo:
+    case R::PayeeBankNo: return m_btnFindBank;
+    default: return nullptr;
+    }
+}
+
+void CGMKuaHangProxyPayrollDlg::OnBrowsePayee()
+{
+    if (!ReadForm())
+        return;
+    CRecableAccountChooseDlg chooser;
+    chooser.SetFilters(QStringLiteral("他行"), QStringLiteral("个人"));
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    qf::BatchRecord record = FormRecord();
+    R::ApplyPayeeChoice(record, {chooser.m_strAccount, chooser.m_strAccountName, chooser.m_strBankName,
+                                 chooser.m_strBankNo, chooser.m_strClearingBankNo});
+    RecordToForm(record);
+    RefreshForm();
+}
+
+void CGMKuaHangProxyPayrollDlg::OnFindBank()
+{
+    g_bankKindFilter = QStringLiteral("0");
+    if (CBankChooseDlg* chooser = RunBankChooser()) {
+        qf::BatchRecord record = FormRecord();
+        R::ApplyBankChoice(record, chooser->m_strResultNo, chooser->m_strResultName, g_bankKindFilter);
+        RecordToForm(record);
+        RefreshForm();
+    }
+    RepaintFrames();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "counter/CGMPayrollPageDlg.h"
+
+class CAmountEdit;
+class CMyEdit;
+class QLineEdit;
+class QPushButton;
+
+// The counter inter-bank payroll page (dialog 418, page code 125): the
+// intra-bank page with the payee bank's two numbers and a remark, at most
+// 2000 records. The bank numbers come only from the payee chooser, the bank
+// chooser, a selected row or an import.
+class CGMKuaHangProxyPayrollDlg : public CGMPayrollPageDlg {
+    Q_OBJECT
+public:
+    explicit CGMKuaHangProxyPayrollDlg(QWidget* parent = nullptr);
+
+    // Form fields (data exchange).
+    QString m_strReceivingBankNo; // shown only in the list
+    QString m_strPayeeBankNo;     // shown only in the list
+    QString m_strPayeeAccount;    // 1404
+    QString m_strPayeeName;       // 1403
+    QString m_strAmount;          // 1405
+    QString m_strRemark;          // 1559
+    QString m_strPayeeBankName;   // 1034, display only
+
+    CMyEdit* m_editName = nullptr;        // 1403
+    CAmountEdit* m_editAccount = nullptr; // 1404
+    QLineEdit* m_editBankName = nullptr;  // 1034, always disabled
+    CAmountEdit* m_editAmount = nullptr;  // 1405
+    CAmountEdit* m_editRemark = nullptr;  // 1559
+    QPushButton* m_btnBrowse = nullptr;   // 1061 浏览...
+    QPushButton* m_btnFindBank = nullptr; // 1063 查找
+
+public slots:
+    void OnBrowsePayee(); // 浏览... 1061
+    void OnFindBank();    // 查找 1063
+
+protected:
+    qf::BatchRecord FormRecord() const override;
+    void RecordToForm(const qf::BatchRecord& record) override;
+    void ClearFormFields() override;
+    QList<QWidget*> EntryControls() const override;
+    QWidget* FieldControl(int field) const override;
+};

@@ -1,0 +1,72 @@
+#include "counter/CGMPayrollPageDlg.h"
+
+#include "counter/CounterPayrollRules.h"
+#include "counter/EncryptedPayrollFile.h"
+#include "framework/CMyInfoStatic.h"
+#include "framework/CMyTransparentStatic.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+
+namespace {
+
+// Columns of one field in the frame's grid: label, field, "*", button.
+constexpr int kColumnsPerField = 4;
+constexpr int kRowHeight = 28;
+
+} // namespace
+
+CGMPayrollPageDlg::CGMPayrollPageDlg(int templateId, const qf::CounterPayrollRules& rules, const QString& breadcrumb,
+                                     QWidget* parent)
+    : CBatchPayrollPageDlg(templateId, rules, breadcrumb, parent), m_rules(rules)
+{
+    m_groupEntry = WithId(new QGroupBox(QStringLiteral("柜面代发信息"), FormArea()), 1427);
+    m_grid = new QGridLayout(m_groupEntry);
+    m_grid->setContentsMargins(8, 2, 8, 4);
+    m_grid->setHorizontalSpacing(6);
+    m_grid->setVerticalSpacing(4);
+}
+
+void CGMPayrollPageDlg::AddField(int labelId, const QString& label, QWidget* field, int starId, QWidget* button)
+{
+    const int row = m_fields / 2;
+    const int column = (m_fields % 2) * kColumnsPerField;
+    ++m_fields;
+    field->setParent(m_groupEntry);
+    m_grid->addWidget(WithId(new CMyTransparentStatic(label, m_groupEntry), labelId), row, column);
+    m_grid->addWidget(field, row, column + 1);
+    m_grid->setColumnMinimumWidth(column + 1, 190);
+    if (starId != 0) {
+        auto* star = new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry);
+        if (starId > 0)
+            star->setObjectName(QString::number(starId));
+        else
+            star->setObjectName(QStringLiteral("m_staticStar"));
+        m_grid->addWidget(star, row, column + 2);
+    }
+    if (button) {
+        button->setParent(m_groupEntry);
+        m_grid->addWidget(button, row, column + 3);
+    }
+}
+
+void CGMPayrollPageDlg::FinishForm(int tipId, const QString& tip)
+{
+    m_staticTip = WithId(new CMyInfoStatic(tip, FormArea()), tipId);
+    // On a narrow window the tip gives way, never the fields.
+    m_staticTip->setMinimumWidth(1);
+    auto* row = new QHBoxLayout(FormArea());
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_groupEntry);
+    row->addWidget(m_staticTip, 1);
+    // The tip's lines stay readable beside the frame.
+    SetFormHeight(std::max((m_fields + 1) / 2 * kRowHeight + 30, m_staticTip->sizeHint().height()));
+    InitPage();
+}
+
+int CGMPayrollPageDlg::SaveEncryptedFile(CListControl*, QString, int)
+{
+    const QString payload = Core().TxtFileText(Core().CommittedRows());
+    return qf::SaveEncryptedPayrollFile(this, m_crypt, payload, m_rules.EncryptedFileName());
+}

@@ -1,0 +1,88 @@
+#include "counter/CGMProxyPayrollDlg.h"
+
+#include "counter/CounterPayrollRules.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
+
+using R = qf::GMProxyPayrollRules;
+
+namespace {
+
+constexpr int kTemplateId = 415;
+// The name edit takes 20 GBK bytes; the form reads back at most these many
+// characters.
+constexpr int kNameMaxBytes = 20;
+constexpr int kAccountMaxChars = 32;
+constexpr int kAmountMaxChars = 16;
+
+} // namespace
+
+CGMProxyPayrollDlg::CGMProxyPayrollDlg(QWidget* parent)
+    : CGMPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--柜面相关业务--本行代发工资"), parent)
+{
+    setObjectName(QStringLiteral("CGMProxyPayrollDlg"));
+    m_editName = WithId(new CMyEdit(this), 1403);
+    m_editName->setMaxLength(kNameMaxBytes);
+    m_editAccount = WithId(new CAmountEdit(this), 1404);
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_editAmount = WithId(new CAmountEdit(this), 1405);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_editIdNumber = WithId(new CAmountEdit(this), 1406);
+    m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
+
+    AddField(1428, QStringLiteral("收方账户户名："), m_editName, 65532);
+    AddField(1430, QStringLiteral("收方账号："), m_editAccount, 65533);
+    AddField(1429, QStringLiteral("金额："), m_editAmount, 65534);
+    AddField(1431, QStringLiteral("身份证号："), m_editIdNumber, 0);
+
+    BindText(m_editName, &m_strPayeeName, R::kNameMaxChars);
+    BindText(m_editAccount, &m_strPayeeAccount, kAccountMaxChars);
+    BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
+    BindText(m_editIdNumber, &m_strIdNumber, R::kIdNumberMaxChars);
+
+    FinishForm(1567, QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。\r\n2、如需要加密，则先插入柜面配发的加密密楔，\r\n"
+                                    "      点击“保存为加密文件”按钮，然后输入密楔密码。\r\n3、柜面加密密楔非企业网银操作员密楔，只能使\r\n"
+                                    "      用柜面配发的加密密楔对文件进行加密。\r\n4、保留2位小数。"));
+}
+
+qf::BatchRecord CGMProxyPayrollDlg::FormRecord() const
+{
+    qf::BatchRecord record(R::FieldCount);
+    record[R::Name] = m_strPayeeName;
+    record[R::Account] = m_strPayeeAccount;
+    record[R::Amount] = m_strAmount;
+    record[R::IdNumber] = m_strIdNumber;
+    return record;
+}
+
+void CGMProxyPayrollDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_strPayeeName = record[R::Name];
+    m_strPayeeAccount = record[R::Account];
+    m_strAmount = record[R::Amount];
+    m_strIdNumber = record[R::IdNumber];
+}
+
+void CGMProxyPayrollDlg::ClearFormFields()
+{
+    m_strPayeeName.clear();
+    m_strPayeeAccount.clear();
+    m_strAmount.clear();
+    m_strIdNumber.clear();
+}
+
+QList<QWidget*> CGMProxyPayrollDlg::EntryControls() const
+{
+    return {m_editName, m_editAccount, m_editAmount, m_editIdNumber};
+}
+
+QWidget* CGMProxyPayrollDlg::FieldControl(int field) const
+{
+    switch (field) {
+    case R::Name: return m_editName;
+    case R::Account: return m_editAccount;
+    case R::Amount: return m_editAmount;
+    case R::IdNumber: return m_editIdNumber;
+    default: return nullptr;
+    }
+}

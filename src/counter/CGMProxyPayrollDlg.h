@@ -1,0 +1,33 @@
+#pragma once
+
+#include "counter/CGMPayrollPageDlg.h"
+
+class CAmountEdit;
+class CMyEdit;
+
+// The counter intra-bank payroll page (dialog 415, page code 124): the
+// salaries of one batch for payees who hold accounts at the bank, at most
+// 10000, saved as a counter "~|~" text file, a workbook or a sealed file.
+class CGMProxyPayrollDlg : public CGMPayrollPageDlg {
+    Q_OBJECT
+public:
+    explicit CGMProxyPayrollDlg(QWidget* parent = nullptr);
+
+    // Form fields (data exchange).
+    QString m_strPayeeName;    // 1403
+    QString m_strPayeeAccount; // 1404
+    QString m_strAmount;       // 1405
+    QString m_strIdNumber;     // 1406
+
+    CMyEdit* m_editName = nullptr;         // 1403
+    CAmountEdit* m_editAccount = nullptr;  // 1404
+    CAmountEdit* m_editAmount = nullptr;   // 1405
+    CAmountEdit* m_editIdNumber = nullptr; // 1406
+
+protected:
+    qf::BatchRecord FormRecord() const override;
+    void RecordToForm(const qf::BatchRecord& record) override;
+    void ClearFormFields() override;
+    QList<QWidget*> EntryControls() const override;
+    QWidget* FieldControl(int field) const override;
+};

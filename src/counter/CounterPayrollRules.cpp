@@ -1,0 +1,325 @@
+#include "counter/CounterPayrollRules.h"
+
+#include "counter/CounterBatchFile.h"
+#include "framework/TextChecks.h"
+#include "refdata/BankTableLookups.h"
+
+namespace qf {
+
+// ---- CounterPayrollRules ----
+
+CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Names& names, int fieldCount,
+                                         int amountField)
+    : m_amountField(amountField), m_encryptedFileName(names.encryptedFile)
+{
+    BatchPageTable& t = m_table;
+    t.pageCode = pageCode;
+    t.fieldCount = fieldCount;
+    t.recordLimit = recordLimit;
+    t.recordLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!");
+    t.importLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止!");
+    t.excelLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止");
+    t.saveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条数!");
+    t.excelSaveLimitText = t.recordLimitText;
+    t.encryptedSaveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条!");
+
+    t.SetEmptyListText(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
+
+    // The names read "...-柜面-", then '-' and the time: two hyphens.
+    t.txtFileName = names.txtFile;
+    t.excelFileName = t.txtFileName;
+    t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
+    t.txtWrittenText = QStringLiteral("导出成功");
+    t.rowNumberFormat = QStringLiteral("%06d");
+    t.deleteAllQuestion = names.deleteAllQuestion;
+
+    t.SetPayrollStyle();
+    t.controls.countLabel.text = QStringLiteral("总笔数:");
+    t.controls.save.text = QStringLiteral("保存为加密文件（.M）");
+    t.saveButtonRole = BatchPageTable::SaveButtonRole::EncryptedFile;
+    t.hiddenButtons = {t.controls.removeAll.id};
+    t.multiSelect = true;
+    t.lastColumnFillsList = true;
+
+    t.countFormat = QStringLiteral("%d   笔");
+    t.totalFormat = QStringLiteral("%.2lf   元");
+    t.countResetText = QStringLiteral("0  笔");
+    t.totalResetText = QStringLiteral("0.00  元");
+    t.countDeleteAllText = QStringLiteral("0   人");
+    t.totalDeleteAllText = QStringLiteral("0.00  元");
+}
+
+QString CounterPayrollRules::ImportedAmount(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (!Money::isAmountText(trimmed))
+        return text;
+    const std::optional<Money> value = Money::parse(trimmed);
+    return value ? value->toString() : text;
+}
+
+void CounterPayrollRules::AppendTxtLine(const QStringList& row, QString& text) const
+{
+    text += CounterBatchLine(row.value(0).toInt(), row.mid(1, m_table.columnCount() - 1));
+}
+
+bool CounterPayrollRules::ParseTxtLine(const QString& line, BatchRecord& record) const
+{
+    // Field 0 (the sequence number, which the import renumbers) and the text
+    // after the closing separator are not the record's.
+    return SplitCounterLine(line, m_table.columnCount(), [this, &record](int column, const QString& text) {
+        const int field = FieldOfColumn(column);
+        if (field < 0)
+            return;
+        record[field] = field == m_amountField ? ImportedAmount(text) : text;
+    });
+}
+
+void CounterPayrollRules::RecordToRow(const BatchRecord& record, QStringList& row) const
+{
+    while (row.size() < m_table.columnCount())
+        row << QString();
+    for (int c = 1; c < m_table.columnCount(); ++c)
+        row[c] = record[FieldOfColumn(c)];
+}
+
+BatchRecord CounterPayrollRules::RowToRecord(const QStringList& row) const
+{
+    BatchRecord record(m_table.fieldCount);
+    for (int c = 1; c < m_table.columnCount(); ++c)
+        record[FieldOfColumn(c)] = row.value(c);
+    return record;
+}
+
+QString CounterPayrollRules::RecordAmount(const BatchRecord& record) const
+{
+    return record[m_amountField];
+}
+
+QStringList CounterPayrollRules::ExcelRow(const QStringList& row) const
+{
+    QStringList cells;
+    for (int c = 1; c < m_table.columnCount(); ++c)
+        cells << QLatin1Char('\'') + row.value(c);
+    return cells;
+}
+
+bool CounterPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const
+{
+    for (int c = 1; c <= cells.size(); ++c) {
+        const int field = FieldOfColumn(c);
+        if (field >= 0)
+            record[field] = field == m_amountField ? ImportedAmount(cells.at(c - 1)) : cells.at(c - 1);
+    }
+    return true;
+}
+
+RecordCheck CounterPayrollRules::FirstRefusal(std::initializer_list<std::function<RecordCheck()>> checks)
+{
+    for (const auto& check : checks) {
+        if (RecordCheck result = check(); !result.accepted())
+            return result;
+    }
+    return RecordCheck::Accept();
+}
+
+RecordCheck CounterPayrollRules::CheckLimit(int listRows) const
+{
+    return listRows > m_table.recordLimit ? RecordCheck::Refuse(m_table.recordLimitText, -1) : RecordCheck::Accept();
+}
+
+RecordCheck CounterPayrollRules::CheckAccount(BatchRecord& r, int field, int number)
+{
+    r[field] = TrimSpaces(r[field]);
+    if (r[field].isEmpty())
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能为空", number), field);
+    if (!IsAllDigits(r[field]))
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，账号请输入数字", number), field);
+    if (r[field].size() > kAccountMaxChars)
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能大于32位", number), field);
+    return RecordCheck::Accept();
+}
+
+RecordCheck CounterPayrollRules::CheckName(BatchRecord& r, int field, int number)
+{
+    r[field] = TrimSpaces(r[field]);
+    if (r[field].isEmpty())
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，账户名称不能为空", number), field);
+    return CheckText(r, field, number, QStringLiteral("账户名称"), kNameMaxChars);
+}
+
+RecordCheck CounterPayrollRules::CheckAmount(BatchRecord& r, int field, int number)
+{
+    r[field] = TrimSpaces(r[field]);
+    if (r[field].isEmpty())
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额不能为空", number), field);
+    Money amount;
+    switch (CheckAmountText(r[field], &amount)) {
+    case AmountTextCheck::Malformed:
+    case AmountTextCheck::TooLarge:
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，金额格式错误", number), field);
+    case AmountTextCheck::Zero:
+        return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额必须大于0", number), field);
+    case AmountTextCheck::Ok:
+        break;
+    }
+    r[field] = amount.toString();
+    return RecordCheck::Accept();
+}
+
+RecordCheck CounterPayrollRules::CheckText(const BatchRecord& r, int field, int number, const QString& name,
+                                           int maxChars)
+{
+    const QString message = CheckCounterFieldText(number, name, r[field], maxChars);
+    return message.isEmpty() ? RecordCheck::Accept() : RecordCheck::Refuse(message, field);
+}
+
+// ---- GMProxyPayrollRules ----
+
+GMProxyPayrollRules::GMProxyPayrollRules()
+    : CounterPayrollRules(124, kRecordLimit,
+                          {QStringLiteral("行内代发工资-柜面-"), QStringLiteral("行内代发工资(加密)-"),
+                           QStringLiteral("确定要删除全部行内代发工资信息吗?")},
+                          FieldCount, Amount)
+{
+    BatchPageTable& t = m_table;
+    t.columns = {
+        {QStringLiteral("序号"), 100},       {QStringLiteral("收方账户户名"), 150},
+        {QStringLiteral("收方账号"), 200},   {QStringLiteral("金额（元）"), 200},
+        {QStringLiteral("身份证号（可为空）"), 200},
+    };
+    t.amountColumn = ColAmount;
+    t.importSumColumn = ColAmount;
+    t.excelHeaders = {QStringLiteral("收方账户户名"), QStringLiteral("收方账号"), QStringLiteral("金额(元)"),
+                      QStringLiteral("身份证号(可为空)")};
+    t.excelAmountColumn = ColAmount;
+    t.excelDigitColumns = {ColAccount, ColIdNumber};
+}
+
+const GMProxyPayrollRules& GMProxyPayrollRules::instance()
+{
+    static const GMProxyPayrollRules rules;
+    return rules;
+}
+
+int GMProxyPayrollRules::FieldOfColumn(int column) const
+{
+    switch (column) {
+    case ColName: return Name;
+    case ColAccount: return Account;
+    case ColAmount: return Amount;
+    case ColIdNumber: return IdNumber;
+    default: return -1;
+    }
+}
+
+RecordCheck GMProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
+{
+    return FirstRefusal({
+        [&] { return CheckLimit(listRows); },
+        [&] { return CheckAccount(r, Account, number); },
+        [&] { return CheckName(r, Name, number); },
+        [&] { return CheckAmount(r, Amount, number); },
+        [&] { return CheckText(r, IdNumber, number, QStringLiteral("身份证号"), kIdNumberMaxChars); },
+    });
+}
+
+// ---- GMKuaHangProxyPayrollRules ----
+
+GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
+    : CounterPayrollRules(125, kRecordLimit,
+                          {QStringLiteral("跨行代发工资-柜面-"), QStringLiteral("跨行代发工资(加密)-"),
+                           QStringLiteral("确定要删除全部跨行代发工资信息吗?")},
+                          FieldCount, Amount)
+{
+    BatchPageTable& t = m_table;
+    t.columns = {
+        {QStringLiteral("序号"), 100},           {QStringLiteral("接收行行号"), 200},
+        {QStringLiteral("收款人开户行行号"), 200}, {QStringLiteral("收款人账号"), 200},
+        {QStringLiteral("收方人名称"), 200},       {QStringLiteral("金额（元）"), 200},
+        {QStringLiteral("附言（可为空）"), 200},
+    };
+    t.amountColumn = ColAmount;
+    t.importSumColumn = ColAmount;
+    t.excelHeaders = {QStringLiteral("接收行行号"), QStringLiteral("收款人开户行行号"), QStringLiteral("收款人账号"),
+                      QStringLiteral("收方人名称"), QStringLiteral("金额(元)"),         QStringLiteral("附言(可为空)")};
+    t.excelAmountColumn = ColAmount;
+    t.excelDigitColumns = {ColReceivingBankNo, ColPayeeBankNo, ColAccount};
+}
+
+const GMKuaHangProxyPayrollRules& GMKuaHangProxyPayrollRules::instance()
+{
+    static const GMKuaHangProxyPayrollRules rules;
+    return rules;
+}
+
+int GMKuaHangProxyPayrollRules::FieldOfColumn(int column) const
+{
+    return column >= ColReceivingBankNo && column <= ColRemark ? column - ColReceivingBankNo + ReceivingBankNo : -1;
+}
+
+RecordCheck GMKuaHangProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
+{
+    const auto bankNo = [&r, number](int field, const char* emptyMessage, const QString& name) {
+        r[field] = TrimSpaces(r[field]);
+        if (r[field].isEmpty())
+            return RecordCheck::Refuse(RecordMessage(emptyMessage, number), field);
+        return CheckText(r, field, number, name, 0);
+    };
+    return FirstRefusal({
+        [&] { return CheckLimit(listRows); },
+        [&] { return CheckAccount(r, Account, number); },
+        [&] { return CheckName(r, Name, number); },
+        [&] { return bankNo(ReceivingBankNo, "第%d条数据，接收行行号不能为空", QStringLiteral("接收行行号")); },
+        [&] { return bankNo(PayeeBankNo, "第%d条数据，收款人开户行行号不能为空", QStringLiteral("收款人开户行行号")); },
+        [&] { return CheckAmount(r, Amount, number); },
+        [&] { return CheckText(r, Remark, number, QStringLiteral("附言"), kRemarkMaxChars); },
+    });
+}
+
+BatchRecord GMKuaHangProxyPayrollRules::RowToRecord(const QStringList& row) const
+{
+    BatchRecord r = CounterPayrollRules::RowToRecord(row);
+    r[PayeeBankName] = PayeeBankNameOf(r[PayeeBankNo]);
+    return r;
+}
+
+QString GMKuaHangProxyPayrollRules::PayeeBankNameOf(const QString& bankNo)
+{
+    const std::optional<BankRecord> found = BankTableLookups::FindBankRecord(bankNo, 0);
+    return found ? found->bankName : bankNo;
+}
+
+namespace {
+
+// A chooser's text without the line breaks a roster or table line may carry.
+QString WithoutLineBreaks(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+void GMKuaHangProxyPayrollRules::ApplyPayeeChoice(BatchRecord& r, const PayeeChoice& payee)
+{
+    r[Account] = WithoutLineBreaks(payee.account);
+    r[Name] = WithoutLineBreaks(payee.name);
+    r[PayeeBankName] = WithoutLineBreaks(payee.bankName);
+    r[PayeeBankNo] = WithoutLineBreaks(payee.bankNo);
+    r[ReceivingBankNo] = WithoutLineBreaks(payee.clearingBankNo);
+}
+
+void GMKuaHangProxyPayrollRules::ApplyBankChoice(BatchRecord& r, const QString& bankNo, const QString& bankName,
+                                                 const QString& kind)
+{
+    r[PayeeBankNo] = WithoutLineBreaks(bankNo);
+    r[PayeeBankName] = WithoutLineBreaks(bankName);
+    // The clearing number of the record chosen, never of the first record
+    // that carries the same name.
+    if (const std::optional<BankRecord> chosen = BankTableLookups::FindBankRecordOfKind(r[PayeeBankNo], kind, 0))
+        r[ReceivingBankNo] = chosen->clearingBankNo;
+}
+
+} // namespace qf
