@@ -588,7 +588,7 @@ void CRosterPageDlg::LayoutPage()
 
 namespace qf {
 
-void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QGroupBox* form, QWidget* list)
+void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list)
 {
     // The measures come from the main window's client area when the page
     // sits in it, else from the page itself.

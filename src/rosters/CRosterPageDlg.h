@@ -44,7 +44,7 @@ struct RosterPageTable {
 // Places a roster page's breadcrumb across the top, its form group below it
 // and its list 30 pixels under the form, down to 100 pixels above the main
 // window's bottom.
-void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QGroupBox* form, QWidget* list);
+void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list);
 
 // The bank's own 12-digit payment-system bank number: the setting
 // "OwnBankNo", 307640519866 when it is not set.
