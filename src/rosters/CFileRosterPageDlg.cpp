@@ -8,13 +8,11 @@
 #include "framework/CardBin.h"
 #include "framework/ListHelpers.h"
 #include "framework/Money.h"
-#include "framework/SelfPaint.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "refdata/CRosterChooseDlg.h"
-#include "rosters/CRosterPageDlg.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -24,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -39,18 +36,6 @@ constexpr int kNameMaxBytes = 20;
 constexpr int kRemarkMax = 10;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
-
-QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
-{
-    return qf::MakeChooserButton(text, id, parent);
-}
-
-CMyTransparentStatic* MakeStatic(const QString& text, int id, QWidget* parent)
-{
-    auto* label = new CMyTransparentStatic(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
-}
 
 } // namespace
 
@@ -107,7 +92,7 @@ qf::RosterEntry EntryFromFile(const qf::FileRosterTable& table, const QStringLis
 } // namespace
 
 CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget* parent)
-    : CBaseDialog(table.templateId, parent), m_table(table)
+    : CRosterWindowDlg(table.templateId, parent), m_table(table)
 {
     setObjectName(table.className);
 
@@ -153,23 +138,23 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     m_editRemark = new QLineEdit(entryHolder);
     m_editRemark->setObjectName(QStringLiteral("1343"));
     m_editRemark->setMaxLength(kRemarkMax);
-    grid->addWidget(MakeStatic(QStringLiteral("姓名："), 1428, entryHolder), 0, 0);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("姓名："), 1428, entryHolder), 0, 0);
     grid->addWidget(m_editName, 0, 1);
-    grid->addWidget(MakeStatic(QStringLiteral("*"), 65532, entryHolder), 0, 2);
-    grid->addWidget(MakeStatic(QStringLiteral("账号："), 1430, entryHolder), 0, 3);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65532, entryHolder), 0, 2);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("账号："), 1430, entryHolder), 0, 3);
     grid->addWidget(m_editAccount, 0, 4);
-    grid->addWidget(MakeStatic(QStringLiteral("*"), 65533, entryHolder), 0, 5);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65533, entryHolder), 0, 5);
     int column = 6;
     if (table.hasAmount) {
         m_editAmount = new CAmountEdit(entryHolder);
         m_editAmount->setObjectName(QStringLiteral("1342"));
         m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-        grid->addWidget(MakeStatic(QStringLiteral("工资金额："), 1429, entryHolder), 0, column++);
+        grid->addWidget(qf::MakeRosterStatic(QStringLiteral("工资金额："), 1429, entryHolder), 0, column++);
         grid->addWidget(m_editAmount, 0, column++);
     }
-    grid->addWidget(MakeStatic(QStringLiteral("备注："), 1431, entryHolder), 0, column++);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("备注："), 1431, entryHolder), 0, column++);
     grid->addWidget(m_editRemark, 0, column++);
-    MakeStatic(QStringLiteral("*"), 65534, entryHolder)->hide();
+    qf::MakeRosterStatic(QStringLiteral("*"), 65534, entryHolder)->hide();
     auto* unused = new QLineEdit(entryHolder);
     unused->setObjectName(QStringLiteral("1332"));
     unused->setEnabled(false);
@@ -180,7 +165,7 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     area->addWidget(m_groupButtons);
     auto* buttons = new QHBoxLayout(m_groupButtons);
     const auto add = [&](const QString& text, int id, bool shown) {
-        QPushButton* b = MakeButton(text, id, m_groupButtons);
+        QPushButton* b = qf::MakeChooserButton(text, id, m_groupButtons);
         buttons->addWidget(b);
         b->setVisible(shown);
         return b;
@@ -259,9 +244,7 @@ void CFileRosterPageDlg::InitPage()
 
 void CFileRosterPageDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
 {
-    for (QWidget* w : controls)
-        if (w)
-            w->setEnabled(on);
+    qf::SetControlsEnabled(controls, on);
 }
 
 void CFileRosterPageDlg::DisableAll()
@@ -299,9 +282,7 @@ void CFileRosterPageDlg::ResetForm(int clearModified)
 
 void CFileRosterPageDlg::Refuse(const QString& message, QWidget* focus)
 {
-    qf::Prompt::instance().message(this, message, kCaption);
-    if (focus)
-        focus->setFocus();
+    qf::RefuseOnPage(this, message, focus);
 }
 
 QWidget* CFileRosterPageDlg::EditOf(int id) const
@@ -320,11 +301,7 @@ QWidget* CFileRosterPageDlg::EditOf(int id) const
 
 void CFileRosterPageDlg::SelectOnly(int row)
 {
-    m_list->ClearSelection();
-    m_list->SetItemSelected(row, true);
-    m_list->EnsureVisible(row);
-    if (isVisible())
-        m_list->setFocus();
+    qf::SelectOnlyRow(m_list, row, isVisible());
 }
 
 void CFileRosterPageDlg::UpdateRowCount()
@@ -829,24 +806,6 @@ void CFileRosterPageDlg::showEvent(QShowEvent* event)
     LayoutPage();
 }
 
-void CFileRosterPageDlg::hideEvent(QHideEvent* event)
-{
-    m_bChooseMode = 0;
-    CBaseDialog::hideEvent(event);
-}
-
-void CFileRosterPageDlg::resizeEvent(QResizeEvent* event)
-{
-    CBaseDialog::resizeEvent(event);
-    LayoutPage();
-}
-
-void CFileRosterPageDlg::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), qf::SelfPaint::kPageBackground);
-}
-
 bool CFileRosterPageDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // While an entry is open the list keeps its selection.
@@ -860,5 +819,5 @@ bool CFileRosterPageDlg::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return CBaseDialog::eventFilter(watched, event);
+    return CRosterWindowDlg::eventFilter(watched, event);
 }

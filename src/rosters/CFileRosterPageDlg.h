@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/CBaseDialog.h"
+#include "rosters/CRosterPageDlg.h"
 #include "rosters/RosterFile.h"
 
 #include <QList>
@@ -83,7 +83,7 @@ QString RosterAmountText(const QString& text);
 // a format error, the row limit) is rewritten only through a save dialog.
 // Leaving with unsaved rows offers to save them. A page's constructor ends
 // with InitPage().
-class CFileRosterPageDlg : public CBaseDialog {
+class CFileRosterPageDlg : public CRosterWindowDlg {
     Q_OBJECT
 public:
     CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget* parent = nullptr);
@@ -158,9 +158,7 @@ public slots:
 protected:
     void InitPage();
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void LayoutPage() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -180,7 +178,6 @@ private:
     bool MayRewrite();
     // The unsaved-data question with its save; false: the page stays.
     bool OfferSave(int* answer);
-    void LayoutPage();
 
     qf::FileRosterTable m_table;
     bool m_loadedWhole = true;

@@ -43,19 +43,6 @@ QString Account15(int n)
     return QString();
 }
 
-class TopViewRecorder : public QObject {
-public:
-    QList<long long> shown;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == WM_PAGE_SHOWN)
-            shown << static_cast<PageMessageEvent*>(e)->lParam();
-        return QObject::event(e);
-    }
-};
-
 struct Twin {
     const char* name;
     std::function<CFileRosterPageDlg*()> make;
@@ -95,7 +82,7 @@ protected:
     QList<long long> Posted()
     {
         QCoreApplication::sendPostedEvents(&topView);
-        return std::exchange(topView.shown, {});
+        return std::exchange(topView.received, {});
     }
     QString LastMessage()
     {
@@ -144,7 +131,7 @@ protected:
 
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
-    TopViewRecorder topView;
+    qf::test::PageMessageRecorder topView{WM_PAGE_SHOWN};
     std::unique_ptr<CFileRosterPageDlg> page;
 };
 
@@ -234,10 +221,14 @@ TEST_P(FileRosterPage, EntryChecks)
     EXPECT_EQ(Row(0).mid(1, 2), QStringList({QStringLiteral("戊"), kA15}));
 }
 
-TEST_P(FileRosterPage, AmountChecksOfThePayrollRoster)
+class PayrollRosterPage : public FileRosterPage {};
+
+INSTANTIATE_TEST_SUITE_P(Payroll, PayrollRosterPage,
+                         ::testing::Values(Twin{"Payroll", [] { return new CPayrollCreditAccountListDlg; }, 1035, 110, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PayrollRosterPage, AmountChecks)
 {
-    if (!Amount())
-        GTEST_SKIP() << "no amount";
     struct Case {
         const char* amount;
         const char* message;
