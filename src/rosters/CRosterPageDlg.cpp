@@ -43,14 +43,42 @@ QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
 
 CMyTransparentStatic* MakeStatic(const QString& text, int id, QWidget* parent)
 {
-    auto* label = new CMyTransparentStatic(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
+    return qf::MakeRosterStatic(text, id, parent);
 }
 
 } // namespace
 
 namespace qf {
+
+CMyTransparentStatic* MakeRosterStatic(const QString& text, int id, QWidget* parent)
+{
+    auto* label = new CMyTransparentStatic(text, parent);
+    label->setObjectName(QString::number(id));
+    return label;
+}
+
+void SetControlsEnabled(const QList<QWidget*>& controls, bool on)
+{
+    for (QWidget* w : controls)
+        if (w)
+            w->setEnabled(on);
+}
+
+void RefuseOnPage(QWidget* page, const QString& message, QWidget* focus)
+{
+    Prompt::instance().message(page, message, QStringLiteral("提示"));
+    if (focus)
+        focus->setFocus();
+}
+
+void SelectOnlyRow(CListControl* list, int row, bool focus)
+{
+    list->ClearSelection();
+    list->SetItemSelected(row, true);
+    list->EnsureVisible(row);
+    if (focus)
+        list->setFocus();
+}
 
 QString OwnBankNumber()
 {
@@ -60,7 +88,7 @@ QString OwnBankNumber()
 } // namespace qf
 
 CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent)
-    : CBaseDialog(table.templateId, parent), m_table(table)
+    : CRosterWindowDlg(table.templateId, parent), m_table(table)
 {
     setObjectName(table.className);
 
@@ -177,8 +205,7 @@ QList<QWidget*> CRosterPageDlg::EntryControls() const
 
 void CRosterPageDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
 {
-    for (QWidget* w : controls)
-        w->setEnabled(on);
+    qf::SetControlsEnabled(controls, on);
 }
 
 void CRosterPageDlg::DisableAll()
@@ -188,9 +215,7 @@ void CRosterPageDlg::DisableAll()
 
 void CRosterPageDlg::Refuse(const QString& message, QWidget* focus)
 {
-    qf::Prompt::instance().message(this, message, kCaption);
-    if (focus)
-        focus->setFocus();
+    qf::RefuseOnPage(this, message, focus);
 }
 
 int CRosterPageDlg::SelectedRow() const
@@ -200,11 +225,7 @@ int CRosterPageDlg::SelectedRow() const
 
 void CRosterPageDlg::SelectOnly(int row)
 {
-    m_list->ClearSelection();
-    m_list->SetItemSelected(row, true);
-    m_list->EnsureVisible(row);
-    if (isVisible())
-        m_list->setFocus();
+    qf::SelectOnlyRow(m_list, row, isVisible());
 }
 
 void CRosterPageDlg::ResetForm(int)
@@ -588,7 +609,7 @@ void CRosterPageDlg::LayoutPage()
 
 namespace qf {
 
-void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QGroupBox* form, QWidget* list)
+void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list)
 {
     // The measures come from the main window's client area when the page
     // sits in it, else from the page itself.
@@ -616,19 +637,19 @@ void CRosterPageDlg::showEvent(QShowEvent* event)
         LoadPage();
 }
 
-void CRosterPageDlg::hideEvent(QHideEvent* event)
+void CRosterWindowDlg::hideEvent(QHideEvent* event)
 {
     m_bChooseMode = 0;
     CBaseDialog::hideEvent(event);
 }
 
-void CRosterPageDlg::resizeEvent(QResizeEvent* event)
+void CRosterWindowDlg::resizeEvent(QResizeEvent* event)
 {
     CBaseDialog::resizeEvent(event);
     LayoutPage();
 }
 
-void CRosterPageDlg::paintEvent(QPaintEvent*)
+void CRosterWindowDlg::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), qf::SelfPaint::kPageBackground);

@@ -44,13 +44,35 @@ struct RosterPageTable {
 // Places a roster page's breadcrumb across the top, its form group below it
 // and its list 30 pixels under the form, down to 100 pixels above the main
 // window's bottom.
-void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QGroupBox* form, QWidget* list);
+void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list);
+
+// What every roster page does alike: its labels, enabling a set of
+// controls (null ones skipped), a refused check (the message, caption "提示",
+// then the focus) and selecting one row of its list.
+CMyTransparentStatic* MakeRosterStatic(const QString& text, int id, QWidget* parent);
+void SetControlsEnabled(const QList<QWidget*>& controls, bool on);
+void RefuseOnPage(QWidget* page, const QString& message, QWidget* focus);
+void SelectOnlyRow(CListControl* list, int row, bool focus);
 
 // The bank's own 12-digit payment-system bank number: the setting
 // "OwnBankNo", 307640519866 when it is not set.
 QString OwnBankNumber();
 
 } // namespace qf
+
+// What every roster page's window does alike: its background, its layout
+// when it is resized, and choose mode dropped when it is hidden.
+class CRosterWindowDlg : public CBaseDialog {
+    Q_OBJECT
+public:
+    using CBaseDialog::CBaseDialog;
+
+protected:
+    virtual void LayoutPage() = 0;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // A roster page: the roster's rows in list 1393, a form of account, name,
 // bank name and bank number, and the buttons 新增, 确定, 修改, 取消, 删除,
@@ -59,7 +81,7 @@ QString OwnBankNumber();
 // the roster file, and showing the page reads it again. A roster that was
 // not read whole is never rewritten. Pages that show more derive from it and
 // build on the hooks; a page's constructor ends with InitPage().
-class CRosterPageDlg : public CBaseDialog {
+class CRosterPageDlg : public CRosterWindowDlg {
     Q_OBJECT
 public:
     CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent = nullptr);
@@ -159,9 +181,7 @@ protected:
     void SelectOnly(int row);
 
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void LayoutPage() override;
 
     bool m_adding = false;
     bool m_placeholderPending = false;
@@ -169,7 +189,6 @@ protected:
 private:
     void OnSelectionChanged();
     void LoadPage();
-    void LayoutPage();
     // The rows of the list, without column 0.
     QList<QStringList> ListRows(const CListControl* list) const;
     void AfterListChange();

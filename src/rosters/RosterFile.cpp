@@ -49,14 +49,15 @@ QString RosterLoad::Message() const
     case Error::LineTooLong:
         return ImportLineReader::LineErrorMessage(lineNumber);
     case Error::RowLimit:
-        return RosterRowLimitMessage();
+        return limitMessage.isEmpty() ? RosterRowLimitMessage() : limitMessage;
     }
     return QString();
 }
 
-RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path)
+RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const RosterRowCheck& check)
 {
     RosterLoad load;
+    load.limitMessage = format.rowLimitMessage;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         load.error = RosterLoad::Error::Missing;
@@ -66,18 +67,18 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path)
     ImportLineReader reader(&file);
     QString line;
     ImportLineReader::Result next;
-    int linesRead = 0;
     while ((next = reader.Next(line)) != ImportLineReader::Result::End) {
         load.lineNumber = reader.LineNumber();
         if (next == ImportLineReader::Result::TooLong) {
             load.error = RosterLoad::Error::LineTooLong;
             return load;
         }
-        if (++linesRead <= 2 && !format.headPipeCounts.contains(CountPipeSeparators(line))) {
+        if (!format.headPipeCounts.isEmpty() && load.linesRead < 2
+            && !format.headPipeCounts.contains(CountPipeSeparators(line))) {
             load.error = RosterLoad::Error::HeadPipes;
             return load;
         }
-        if (load.rows.size() >= kRosterRowLimit) {
+        if (load.rows.size() >= format.rowLimit) {
             load.error = RosterLoad::Error::RowLimit;
             return load;
         }
@@ -92,6 +93,11 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path)
         QStringList fields;
         for (int i = 1; i <= format.fieldCount; ++i)
             fields << (i < pipes ? DecodeRosterField(format.codes, i, parts.at(i)) : QString());
+        ++load.linesRead;
+        if (check && !check(fields)) {
+            ++load.refused;
+            continue;
+        }
         load.rows << fields;
     }
     load.lineNumber = 0;

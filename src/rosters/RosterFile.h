@@ -16,7 +16,8 @@ namespace qf {
 // given here; the load and the write are the same for all.
 struct RosterFormat {
     int fieldCount = 4;
-    // The '|' counts the first two lines may have (the closing '|' or not).
+    // The '|' counts the first two lines may have (the closing '|' or not);
+    // empty: any count.
     QList<int> headPipeCounts;
     // Every line must hold fieldCount + 1 '|'; otherwise fieldCount do, and
     // the text after the last '|' is dropped.
@@ -26,9 +27,13 @@ struct RosterFormat {
     // A row the file may not take: the message naming it by its number
     // (序号), empty when it may be written.
     std::function<QString(const QStringList& fields, int number)> writeRefusal;
+    // The most rows the load takes, and what it says when a line more follows
+    // (empty: RosterRowLimitMessage()).
+    int rowLimit = 10000;
+    QString rowLimitMessage;
 };
 
-// The most rows a roster loads.
+// The most rows a roster loads unless its format says otherwise.
 constexpr int kRosterRowLimit = 10000;
 QString RosterRowLimitMessage();
 QString RosterFormatErrorMessage();
@@ -38,17 +43,25 @@ struct RosterLoad {
     QList<QStringList> rows; // the fields 1..n of each line, codes as texts
     Error error = Error::None;
     int lineNumber = 0; // of the line that stopped the load
+    int linesRead = 0;  // the well-formed lines, refused ones too
+    int refused = 0;    // lines the row check turned away
+    QString limitMessage;
 
     // Every row of the file is in `rows` (a missing file is an empty roster).
-    bool Complete() const { return error == Error::None || error == Error::Missing; }
+    bool Complete() const { return refused == 0 && (error == Error::None || error == Error::Missing); }
     // The rows loaded, -2 missing, -4 malformed, -5 the row limit.
     int Result() const;
     // What to tell the user; empty when there is nothing to tell.
     QString Message() const;
 };
 
+// Takes a row of the file (true) or turns it away (false); it may change the
+// fields it takes.
+using RosterRowCheck = std::function<bool(QStringList& fields)>;
+
 // Reads the roster; blank lines are skipped and a line may end at a bare LF.
-RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path);
+// With a check only the rows it takes are loaded, and counted for the limit.
+RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const RosterRowCheck& check = {});
 
 // One row as its file line (GBK, CR LF); line feeds are taken out of every
 // field and the coded fields written as their codes.

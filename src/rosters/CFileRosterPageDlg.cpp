@@ -1,0 +1,823 @@
+#include "rosters/CFileRosterPageDlg.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CListControl.h"
+#include "framework/CMyDrawButten.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "framework/CardBin.h"
+#include "framework/ListHelpers.h"
+#include "framework/Money.h"
+#include "framework/ShellLink.h"
+#include "framework/TextChecks.h"
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+#include "refdata/CRosterChooseDlg.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kCaption = QStringLiteral("提示");
+const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
+constexpr int kAccountMax = 19;
+constexpr int kNameMaxBytes = 20;
+constexpr int kRemarkMax = 10;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+} // namespace
+
+namespace qf {
+
+QString RosterAmountText(const QString& text)
+{
+    const std::optional<Money> amount = Money::parse(text);
+    return amount ? amount->toString() : text;
+}
+
+RosterEntryCheck CheckRosterEntry(const FileRosterTable& table, RosterEntry& entry,
+                                  const std::function<bool(const QString&)>& taken)
+{
+    entry.account = TrimSpaces(entry.account);
+    if (entry.account.isEmpty())
+        return {QStringLiteral("账号不能为空"), 1331};
+    if (!IsAllDigits(entry.account))
+        return {QStringLiteral("账号请输入数字 "), 1331};
+    entry.name = TrimSpaces(entry.name);
+    if (entry.name.isEmpty())
+        return {QStringLiteral("请输入账户名称"), 1341};
+    if (!IsCardAccount19(entry.account) && !IsAccount15(entry.account))
+        return {QStringLiteral("账号输入不正确,非本行个人账号"), 1331};
+    if (taken && taken(entry.account))
+        return {QStringLiteral("此账号已经存在,账号不可重复,请重新输入"), 1331};
+    if (table.hasAmount) {
+        entry.amount = TrimSpaces(entry.amount);
+        if (entry.amount.isEmpty())
+            return {QStringLiteral("请输入转账金额"), 1342};
+        const std::optional<Money> amount = Money::parse(entry.amount);
+        if (!amount)
+            return {QStringLiteral("转账金额格式不正确"), 1342};
+        if (amount->isZero())
+            return {QStringLiteral("转账金额必须大于0"), 1342};
+        entry.amount = amount->toString();
+    }
+    return {};
+}
+
+} // namespace qf
+
+namespace {
+
+// A file line's fields (account, name, amount, remark) as the form takes them.
+qf::RosterEntry EntryFromFile(const qf::FileRosterTable& table, const QStringList& fields)
+{
+    qf::RosterEntry entry{fields.value(0), fields.value(1), QString(), fields.value(3)};
+    if (table.hasAmount)
+        entry.amount = qf::RosterAmountText(fields.value(2));
+    return entry;
+}
+
+} // namespace
+
+CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget* parent)
+    : CRosterWindowDlg(table.templateId, parent), m_table(table)
+{
+    setObjectName(table.className);
+
+    m_staticBreadcrumb = new QLabel(table.breadcrumb, this);
+    m_staticBreadcrumb->setObjectName(QStringLiteral("1426"));
+
+    m_formArea = new QWidget(this);
+    m_formArea->setObjectName(QStringLiteral("formArea"));
+    auto* area = new QVBoxLayout(m_formArea);
+    area->setContentsMargins(0, 0, 0, 0);
+
+    m_groupForm = new QGroupBox(m_formArea);
+    m_groupForm->setObjectName(QStringLiteral("1427"));
+    area->addWidget(m_groupForm);
+
+    // The entry form: in group 1427, or standing hidden where the group
+    // holds the template choice instead.
+    QWidget* entryHolder = m_groupForm;
+    if (table.conversionForm) {
+        m_groupForm->setTitle(QStringLiteral("文件类型"));
+        auto* choice = new QHBoxLayout(m_groupForm);
+        m_radioTemplate = new QRadioButton(m_groupForm);
+        m_radioTemplate->setObjectName(QStringLiteral("1464"));
+        auto* other = new QRadioButton(m_groupForm);
+        other->setObjectName(QStringLiteral("1465"));
+        other->hide();
+        choice->addWidget(m_radioTemplate);
+        choice->addWidget(new QLabel(QStringLiteral("青漪支行"), m_groupForm));
+        choice->addStretch();
+        entryHolder = new QWidget(m_formArea);
+        entryHolder->setObjectName(QStringLiteral("entryForm"));
+        entryHolder->hide();
+        area->addWidget(entryHolder);
+    }
+    auto* grid = new QGridLayout(entryHolder);
+    m_editAccount = new CAmountEdit(entryHolder);
+    m_editAccount->setObjectName(QStringLiteral("1331"));
+    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_editAccount->setMaxLength(kAccountMax);
+    m_editName = new CMyEdit(entryHolder);
+    m_editName->setObjectName(QStringLiteral("1341"));
+    m_editName->setMaxLength(kNameMaxBytes);
+    m_editRemark = new QLineEdit(entryHolder);
+    m_editRemark->setObjectName(QStringLiteral("1343"));
+    m_editRemark->setMaxLength(kRemarkMax);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("姓名："), 1428, entryHolder), 0, 0);
+    grid->addWidget(m_editName, 0, 1);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65532, entryHolder), 0, 2);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("账号："), 1430, entryHolder), 0, 3);
+    grid->addWidget(m_editAccount, 0, 4);
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65533, entryHolder), 0, 5);
+    int column = 6;
+    if (table.hasAmount) {
+        m_editAmount = new CAmountEdit(entryHolder);
+        m_editAmount->setObjectName(QStringLiteral("1342"));
+        m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+        grid->addWidget(qf::MakeRosterStatic(QStringLiteral("工资金额："), 1429, entryHolder), 0, column++);
+        grid->addWidget(m_editAmount, 0, column++);
+    }
+    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("备注："), 1431, entryHolder), 0, column++);
+    grid->addWidget(m_editRemark, 0, column++);
+    qf::MakeRosterStatic(QStringLiteral("*"), 65534, entryHolder)->hide();
+    auto* unused = new QLineEdit(entryHolder);
+    unused->setObjectName(QStringLiteral("1332"));
+    unused->setEnabled(false);
+    unused->hide();
+
+    m_groupButtons = new QGroupBox(m_formArea);
+    m_groupButtons->setObjectName(QStringLiteral("1436"));
+    area->addWidget(m_groupButtons);
+    auto* buttons = new QHBoxLayout(m_groupButtons);
+    const auto add = [&](const QString& text, int id, bool shown) {
+        QPushButton* b = qf::MakeChooserButton(text, id, m_groupButtons);
+        buttons->addWidget(b);
+        b->setVisible(shown);
+        return b;
+    };
+    const bool roster = !table.conversionForm;
+    if (table.conversionForm) {
+        for (auto [text, id, target] : {std::tuple{QStringLiteral("导入"), 1463, &m_btnImport},
+                                        std::tuple{QStringLiteral("导出"), 1410, &m_btnExport}}) {
+            auto* b = new CMyDrawButten(text, m_groupButtons);
+            b->setObjectName(QString::number(id));
+            buttons->addWidget(b);
+            *target = b;
+        }
+    }
+    m_btnNew = add(QStringLiteral("新增"), 1333, roster);
+    m_btnOk = add(QStringLiteral("确定"), 1334, roster);
+    m_btnModify = add(QStringLiteral("修改"), 1335, roster);
+    m_btnCancel = add(QStringLiteral("取消"), 1336, roster);
+    m_btnDelete = add(QStringLiteral("删除"), 1337, true);
+    m_btnDeleteAll = add(QStringLiteral("删除全部"), 1419, true);
+    m_btnExit = add(QStringLiteral("退出"), 1338, true);
+    m_btnOpen = add(QStringLiteral("打开名册"), 1385, roster);
+    m_btnSave = add(QStringLiteral("保存名册"), 1386, roster);
+    m_btnSaveAs = add(QStringLiteral("另存为名册"), 1387, roster);
+    m_btnImportExcel = add(QStringLiteral("导入Excel"), 1339, false);
+    m_btnExportExcel = add(QStringLiteral("导出Excel"), 1340, false);
+    m_btnExportExcel->setEnabled(false);
+    buttons->addStretch();
+
+    m_list = new CListControl(this);
+    m_list->setObjectName(QString::number(table.listId));
+    m_list->SetSingleSelection(false);
+    QList<qf::ChooserColumn> columns;
+    for (const auto& [heading, width] : table.columns)
+        columns.append({heading, width, columns.isEmpty() ? Qt::AlignRight : Qt::AlignHCenter});
+    qf::SetUpChooserList(m_list, columns);
+
+    new QLabel(QStringLiteral("账户总数："), this);
+    m_staticRowCount = new QLabel(this);
+    m_staticRowCount->setObjectName(QStringLiteral("1330"));
+    for (QLabel* hidden : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        hidden->setVisible(hidden == m_staticBreadcrumb);
+
+    BindText(m_editAccount, &m_strAccount);
+    BindText(m_editName, &m_strName);
+    if (m_editAmount)
+        BindText(m_editAmount, &m_strAmount);
+    BindText(m_editRemark, &m_strRemark);
+    BindText(m_staticRowCount, &m_strRowCount);
+
+    connect(m_btnNew, &QPushButton::clicked, this, &CFileRosterPageDlg::OnNew);
+    connect(m_btnOk, &QPushButton::clicked, this, &CFileRosterPageDlg::OnCommit);
+    connect(m_btnModify, &QPushButton::clicked, this, &CFileRosterPageDlg::OnModify);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CFileRosterPageDlg::OnCancelEntry);
+    connect(m_btnDelete, &QPushButton::clicked, this, &CFileRosterPageDlg::OnDelete);
+    connect(m_btnDeleteAll, &QPushButton::clicked, this, &CFileRosterPageDlg::OnDeleteAll);
+    connect(m_btnExit, &QPushButton::clicked, this, &CFileRosterPageDlg::OnExit);
+    connect(m_btnOpen, &QPushButton::clicked, this, &CFileRosterPageDlg::OnOpenRoster);
+    connect(m_btnSave, &QPushButton::clicked, this, &CFileRosterPageDlg::OnSaveRoster);
+    connect(m_btnSaveAs, &QPushButton::clicked, this, &CFileRosterPageDlg::OnSaveRosterAs);
+    if (!table.excelName.isEmpty())
+        connect(m_btnExportExcel, &QPushButton::clicked, this, &CFileRosterPageDlg::OnExportExcel);
+    connect(m_list, &CListControl::SelectionChanged, this, &CFileRosterPageDlg::OnSelectionChanged);
+    m_list->viewport()->installEventFilter(this);
+    m_editRemark->installEventFilter(this);
+}
+
+void CFileRosterPageDlg::InitPage()
+{
+    m_btnSave->setEnabled(false);
+    ResetForm(1);
+    LayoutPage();
+}
+
+// ---- states ----
+
+void CFileRosterPageDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
+{
+    qf::SetControlsEnabled(controls, on);
+}
+
+void CFileRosterPageDlg::DisableAll()
+{
+    SetEnabled({m_editAccount, m_editName, m_editAmount, m_editRemark, m_btnNew, m_btnOk, m_btnModify,
+                m_btnCancel, m_btnDelete, m_btnDeleteAll, m_btnImportExcel, m_btnExit, m_btnOpen, m_btnSave,
+                m_btnSaveAs},
+               false);
+}
+
+void CFileRosterPageDlg::EnableIdle()
+{
+    SetEnabled({m_btnNew, m_btnOpen, m_btnSaveAs, m_btnExit, m_list}, true);
+    m_btnImportExcel->setEnabled(m_table.conversionForm);
+    // 保存名册 writes the remembered roster, so it waits for one.
+    m_btnSave->setEnabled(!m_strFilePath.isEmpty());
+}
+
+void CFileRosterPageDlg::ResetForm(int clearModified)
+{
+    DisableAll();
+    EnableIdle();
+    if (m_list->GetItemCount() == 0) {
+        SetEntry({});
+        m_strRowCount = QStringLiteral("0");
+        RefreshForm();
+    } else {
+        SetEnabled({m_btnDelete, m_btnDeleteAll}, true);
+        if (isVisible())
+            m_list->setFocus();
+    }
+    if (clearModified)
+        m_bModified = 0;
+}
+
+void CFileRosterPageDlg::Refuse(const QString& message, QWidget* focus)
+{
+    qf::RefuseOnPage(this, message, focus);
+}
+
+QWidget* CFileRosterPageDlg::EditOf(int id) const
+{
+    switch (id) {
+    case 1331:
+        return m_editAccount;
+    case 1341:
+        return m_editName;
+    case 1342:
+        return m_editAmount;
+    default:
+        return m_editRemark;
+    }
+}
+
+void CFileRosterPageDlg::SelectOnly(int row)
+{
+    qf::SelectOnlyRow(m_list, row, isVisible());
+}
+
+void CFileRosterPageDlg::UpdateRowCount()
+{
+    m_strRowCount = QString::number(m_list->GetItemCount());
+    RefreshForm();
+}
+
+// ---- the form ----
+
+qf::RosterEntry CFileRosterPageDlg::Entry() const
+{
+    return {m_strAccount, m_strName, m_strAmount, m_strRemark};
+}
+
+void CFileRosterPageDlg::SetEntry(const qf::RosterEntry& entry)
+{
+    m_strAccount = entry.account;
+    m_strName = entry.name;
+    m_strAmount = entry.amount;
+    m_strRemark = entry.remark;
+}
+
+void CFileRosterPageDlg::SetImportField(int column, QString value)
+{
+    switch (column) {
+    case 1:
+        m_strAccount = value;
+        break;
+    case 2:
+        m_strName = value;
+        break;
+    case 3:
+        if (m_table.hasAmount)
+            m_strAmount = qf::RosterAmountText(value);
+        break;
+    case 4:
+        m_strRemark = value;
+        break;
+    default:
+        return;
+    }
+    RefreshForm();
+}
+
+void CFileRosterPageDlg::SetHostDialog(CBaseDialog* host)
+{
+    m_pHostDialog = host;
+}
+
+bool CFileRosterPageDlg::ValidateForm(int, int)
+{
+    if (!ReadForm())
+        return false;
+    qf::RosterEntry entry = Entry();
+    // An account stands once in the roster, an edited row's too.
+    const int edited = m_editRow ? m_list->GetFirstSelected() : -1;
+    const int placeholder = m_placeholderPending ? m_list->GetItemCount() - 1 : -1;
+    const auto taken = [&](const QString& account) {
+        for (int r = 0; r < m_list->GetItemCount(); ++r)
+            if (r != edited && r != placeholder && m_list->GetItemText(r, 2) == account)
+                return true;
+        return false;
+    };
+    const qf::RosterEntryCheck check = qf::CheckRosterEntry(m_table, entry, taken);
+    if (!check.message.isEmpty()) {
+        Refuse(check.message, EditOf(check.field));
+        return false;
+    }
+    SetEntry(entry);
+    RefreshForm();
+    return true;
+}
+
+void CFileRosterPageDlg::FormToRow(int row)
+{
+    ReadForm();
+    qf::RosterEntry entry = Entry();
+    entry.name = qf::TrimSpaces(entry.name);
+    entry.remark = qf::TrimSpaces(entry.remark);
+    entry.amount = qf::RosterAmountText(entry.amount);
+    const QStringList columns = m_table.rowOf(entry);
+    for (int i = 0; i < columns.size(); ++i)
+        m_list->SetItemText(row, i + 1, columns.at(i));
+}
+
+// ---- buttons ----
+
+void CFileRosterPageDlg::OnNew()
+{
+    if (m_table.newRowLimit > 0 && m_list->GetItemCount() >= m_table.newRowLimit) {
+        Refuse(m_table.newRowLimitMessage);
+        return;
+    }
+    DisableAll();
+    SetEnabled({m_btnOk, m_btnCancel, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
+    SetEntry({});
+    m_editRow = false;
+    m_modifiedBeforeEntry = m_bModified;
+    m_bModified = 1;
+    RefreshForm();
+    m_placeholderPending = true;
+    m_list->ClearSelection();
+    const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+    SelectOnly(row);
+    m_entryOpen = true;
+}
+
+void CFileRosterPageDlg::OnCommit()
+{
+    if (!m_entryOpen && !m_editRow)
+        return;
+    if (!ValidateForm(0, 0))
+        return;
+    const int target = m_editRow ? m_list->GetFirstSelected()
+                                 : m_list->GetItemCount() - (m_placeholderPending ? 1 : 0);
+    // The row must stay one readable line of the roster file.
+    qf::RosterEntry entry = Entry();
+    QStringList names;
+    for (const auto& column : m_table.columns)
+        names << column.first;
+    const QStringList file = m_table.fileOf(m_table.rowOf(entry));
+    const QStringList fileNames{names.value(2), names.value(1), names.value(3), names.value(m_table.hasAmount ? 4 : 3)};
+    if (const QString message = qf::CheckRosterRow(m_table.format, file, fileNames, target + 1); !message.isEmpty()) {
+        Refuse(message, m_editName);
+        return;
+    }
+
+    DisableAll();
+    EnableIdle();
+    SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
+    if (m_editRow) {
+        if (const int row = m_list->GetFirstSelected(); row >= 0)
+            FormToRow(row);
+    } else {
+        // Only the placeholder that 新增 added is taken out.
+        if (m_placeholderPending) {
+            m_list->DeleteItem(m_list->GetItemCount() - 1);
+            m_placeholderPending = false;
+        }
+        m_list->ClearSelection();
+        const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+        FormToRow(row);
+        m_entryOpen = false;
+        SelectOnly(row);
+    }
+    m_editRow = false;
+    m_entryOpen = false;
+    UpdateRowCount();
+}
+
+void CFileRosterPageDlg::OnModify()
+{
+    if (m_list->GetFirstSelected() < 0) {
+        Refuse(QStringLiteral("您未选择要修改的记录,请选择记录"));
+        return;
+    }
+    DisableAll();
+    SetEnabled({m_btnOk, m_btnCancel, m_list, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
+    m_btnSave->setEnabled(!m_strFilePath.isEmpty());
+    m_editRow = true;
+    m_modifiedBeforeEntry = m_bModified;
+    m_bModified = 1;
+}
+
+void CFileRosterPageDlg::OnCancelEntry()
+{
+    const bool wasEditing = m_editRow;
+    ResetForm(0);
+    if (wasEditing)
+        SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
+    m_editRow = false;
+    m_bModified = m_modifiedBeforeEntry;
+    const bool pending = m_placeholderPending;
+    m_placeholderPending = false;
+    m_entryOpen = false;
+    if (pending) {
+        m_list->DeleteItem(m_list->GetItemCount() - 1);
+        ResetForm(0);
+    } else if (const int row = m_list->GetFirstSelected(); row >= 0) {
+        // The form shows the row as it stands again.
+        SelectOnly(row);
+        SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row).mid(1)));
+        RefreshForm();
+    }
+}
+
+void CFileRosterPageDlg::OnSelectionChanged()
+{
+    if (m_placeholderPending || m_editRow)
+        return;
+    ResetForm(0);
+    SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll, m_btnExit}, true);
+    if (const int row = m_list->GetFirstSelected(); row >= 0) {
+        SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row).mid(1)));
+        RefreshForm();
+    }
+}
+
+bool CFileRosterPageDlg::MayRewrite()
+{
+    if (m_loadedWhole)
+        return true;
+    Refuse(qf::RosterNotLoadedWholeMessage(m_strFilePath));
+    return false;
+}
+
+void CFileRosterPageDlg::OnDelete()
+{
+    if (!m_strFilePath.isEmpty() && !MayRewrite())
+        return;
+    const int before = m_list->GetItemCount();
+    if (qf::DeleteSelectedRecords(this, m_strFilePath, m_list) == 0)
+        return;
+    if (m_list->GetItemCount() != before)
+        // Without a roster file nothing was written: the rows still wait to be saved.
+        m_bModified = m_strFilePath.isEmpty() ? 1 : 0;
+    ResetForm(0);
+    UpdateRowCount();
+}
+
+void CFileRosterPageDlg::OnDeleteAll()
+{
+    if (qf::Prompt::instance().message(this, QStringLiteral("确定删除全部记录？"), kCaption,
+                                       qf::Prompt::Buttons::OkCancel)
+        == qf::Prompt::Answer::Ok) {
+        const bool hadRows = m_list->GetItemCount() > 0;
+        m_list->DeleteAllItems();
+        bool removed = false;
+        if (!m_strFilePath.isEmpty()) {
+            QFile file(m_strFilePath);
+            removed = !file.exists() || file.remove();
+            if (removed)
+                m_loadedWhole = true;
+        }
+        if (removed)
+            m_bModified = 0;
+        else if (hadRows)
+            m_bModified = 1;
+    }
+    UpdateRowCount();
+}
+
+void CFileRosterPageDlg::OnExit()
+{
+    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), kCaption,
+                                       qf::Prompt::Buttons::OkCancel)
+        == qf::Prompt::Answer::Ok)
+        qf::PostShowPage(-1);
+}
+
+void CFileRosterPageDlg::OnOpenRoster()
+{
+    if (m_table.askBeforeOpen) {
+        int answer = 0;
+        if (m_bModified && !OfferSave(&answer))
+            return;
+        m_bModified = 0;
+        m_list->DeleteAllItems();
+    }
+    SetEntry({});
+    m_strRowCount.clear();
+    RefreshForm();
+    QString count;
+    QString sum;
+    const int result = ImportTxt(m_list, QString(), m_table.checkOnOpen ? 3 : 0, &count, &sum);
+    if (result >= 0) {
+        DisableAll();
+        ResetForm(0);
+        m_btnModify->setEnabled(true);
+        if (m_loadedWhole)
+            m_bModified = 0;
+    }
+    UpdateRowCount();
+}
+
+void CFileRosterPageDlg::OnSaveRoster()
+{
+    if (!m_strFilePath.isEmpty() && !MayRewrite())
+        return;
+    if (ExportTxt(m_list, m_strFilePath, 0))
+        m_bModified = 0;
+    else
+        Refuse(QStringLiteral("导出文本文件失败"));
+}
+
+void CFileRosterPageDlg::OnSaveRosterAs()
+{
+    if (Rows(m_list).isEmpty()) {
+        Refuse(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
+        return;
+    }
+    qf::Prompt& prompt = qf::Prompt::instance();
+    const QString path = prompt.saveFile(this, QString(), kTextFilter, QStringLiteral("txt"), true);
+    if (path.isEmpty())
+        return;
+    if (prompt.message(this, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
+                       qf::Prompt::Buttons::YesNo)
+        != qf::Prompt::Answer::Yes)
+        return;
+    m_btnSave->setEnabled(true);
+    if (m_table.keepFailedSaveAsPath) {
+        // A path from a save dialog is a file the user gave this roster.
+        m_strFilePath = path;
+        m_loadedWhole = true;
+    }
+    if (ExportTxt(m_list, path, 0)) {
+        m_strFilePath = path;
+        m_loadedWhole = true;
+        m_bModified = 0;
+    } else {
+        Refuse(m_table.saveAsFailed);
+    }
+    m_btnSave->setEnabled(!m_strFilePath.isEmpty());
+}
+
+void CFileRosterPageDlg::OnExportExcel()
+{
+    if (!ExportExcel(m_list, m_table.excelName))
+        Refuse(QStringLiteral("导出Excel文件失败"));
+}
+
+void CFileRosterPageDlg::OnChooseAccount()
+{
+    if (m_pHostDialog)
+        m_pHostDialog->OnAccountChosen(m_list);
+}
+
+// ---- the file ----
+
+QList<QStringList> CFileRosterPageDlg::Rows(const CListControl* list) const
+{
+    QList<QStringList> rows;
+    int count = list->GetItemCount();
+    // The placeholder of an open entry is no row of the roster.
+    if (list == m_list && m_placeholderPending)
+        --count;
+    rows.reserve(count);
+    for (int r = 0; r < count; ++r)
+        rows << list->Model()->RowTexts(r).mid(1);
+    return rows;
+}
+
+int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
+{
+    if (!list)
+        return 0;
+    QString path = name;
+    if (ask) {
+        path = qf::Prompt::instance().saveFile(this, name + m_table.namePrefix + qf::Clock::format("%Y%m%d"),
+                                               kTextFilter, QString(), true);
+        if (path.isEmpty())
+            return 0;
+        if (!path.contains(QStringLiteral(".txt")))
+            path += QStringLiteral(".txt");
+    }
+    if (path.isEmpty())
+        return 0;
+    QList<QStringList> lines;
+    for (const QStringList& row : Rows(list))
+        lines << m_table.fileOf(row);
+    if (!qf::WriteRosterFile(m_table.format, path, lines).ok)
+        return 0;
+    if (list == m_list && path == m_strFilePath)
+        m_loadedWhole = true;
+    return 1;
+}
+
+int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkColumn, QString* count, QString* sum)
+{
+    if (!list)
+        return -2;
+    if (path.isEmpty())
+        path = qf::Prompt::instance().openFile(this, kTextFilter);
+    if (path.isEmpty())
+        return -1;
+    if (list == m_list)
+        m_strFilePath = path;
+
+    // Each line becomes the form's fields (account, name, amount, remark);
+    // with the checks on, the rows refused are shown and left out, and an
+    // account may stand in only one row.
+    QSet<QString> accounts;
+    const qf::RosterRowCheck check = [&](QStringList& fields) {
+        qf::RosterEntry entry = EntryFromFile(m_table, fields);
+        if (checkColumn) {
+            const qf::RosterEntryCheck refused = qf::CheckRosterEntry(
+                m_table, entry, [&](const QString& account) { return accounts.contains(account); });
+            if (!refused.message.isEmpty()) {
+                qf::Prompt::instance().message(this, refused.message, kCaption);
+                return false;
+            }
+            accounts.insert(entry.account);
+        }
+        entry.name = qf::TrimSpaces(entry.name);
+        entry.remark = qf::TrimSpaces(entry.remark);
+        fields = m_table.rowOf(entry);
+        return true;
+    };
+    const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path, check);
+    if (load.error == qf::RosterLoad::Error::Missing)
+        return -2;
+    QVector<QStringList> rows;
+    rows.reserve(load.rows.size());
+    for (const QStringList& columns : load.rows)
+        rows.append(QStringList{QString::number(rows.size() + 1)} + columns);
+    list->DeleteAllItems();
+    list->Model()->AppendRows(rows);
+    if (list == m_list) {
+        m_loadedWhole = load.Complete();
+        m_placeholderPending = false;
+        m_entryOpen = false;
+        m_editRow = false;
+    }
+    if (const QString message = load.Message(); !message.isEmpty())
+        qf::Prompt::instance().message(this, message, kCaption);
+    const int result = load.Result();
+    if (result < 0)
+        return result;
+    if (checkColumn) {
+        qf::SumListColumn(sum, list, checkColumn, count);
+        qf::Prompt::instance().message(
+            this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(load.linesRead).arg(rows.size()), kCaption);
+    } else if (count) {
+        *count = QString::number(rows.size());
+    }
+    return result;
+}
+
+// ---- leaving ----
+
+bool CFileRosterPageDlg::OfferSave(int* answer)
+{
+    qf::Prompt& prompt = qf::Prompt::instance();
+    switch (prompt.message(this, QStringLiteral("信息尚未保存，是否导出保存?"), kCaption,
+                           qf::Prompt::Buttons::YesNoCancel)) {
+    case qf::Prompt::Answer::Yes: {
+        // Only a roster read whole is written without the save dialog.
+        const bool ask = m_strFilePath.isEmpty() || !m_loadedWhole;
+        if (!ExportTxt(m_list, ask ? QString() : m_strFilePath, ask ? 1 : 0)) {
+            prompt.message(this, QStringLiteral("保存文件失败！"), kCaption);
+            qf::PostPageShown(m_table.pageCode);
+            return false;
+        }
+        prompt.message(this, QStringLiteral("导出文本成功"), kCaption);
+        *answer = kIdYes;
+        return true;
+    }
+    case qf::Prompt::Answer::No:
+        *answer = kIdNo;
+        return true;
+    default:
+        qf::PostPageShown(m_table.pageCode);
+        return false;
+    }
+}
+
+int CFileRosterPageDlg::ConfirmLeave()
+{
+    int answer = 0;
+    if (m_bModified && !OfferSave(&answer))
+        return -1;
+    m_list->show();
+    m_list->DeleteAllItems();
+    SetEntry({});
+    m_strRowCount = QStringLiteral("0");
+    m_strFilePath.clear();
+    m_loadedWhole = true;
+    m_placeholderPending = false;
+    m_entryOpen = false;
+    m_editRow = false;
+    RefreshForm();
+    ResetForm(1);
+    return answer;
+}
+
+// ---- look ----
+
+void CFileRosterPageDlg::LayoutPage()
+{
+    qf::LayoutRosterPage(this, m_staticBreadcrumb, m_formArea, m_list);
+}
+
+void CFileRosterPageDlg::showEvent(QShowEvent* event)
+{
+    CBaseDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Showing reads the remembered roster afresh.
+    m_list->DeleteAllItems();
+    m_placeholderPending = false;
+    m_entryOpen = false;
+    m_editRow = false;
+    if (!m_strFilePath.isEmpty())
+        ImportTxt(m_list, m_strFilePath, 0, &m_strRowCount, nullptr);
+    ResetForm(1);
+    if (m_list->GetItemCount() > 0)
+        m_btnModify->setEnabled(true);
+    UpdateRowCount();
+    if (parentWidget() && !isWindow())
+        setGeometry(parentWidget()->rect());
+    LayoutPage();
+}
+
+bool CFileRosterPageDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // While an entry is open the list keeps its selection.
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && (m_editRow || m_entryOpen))
+        return true;
+    if (watched == m_editRemark && m_table.enterCommits && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnCommit();
+            return true;
+        }
+    }
+    return CRosterWindowDlg::eventFilter(watched, event);
+}

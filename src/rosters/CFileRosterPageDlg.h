@@ -1,0 +1,188 @@
+#pragma once
+
+#include "rosters/CRosterPageDlg.h"
+#include "rosters/RosterFile.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+class CAmountEdit;
+class CListControl;
+class CMyEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace qf {
+
+// The entry form of a roster kept at a file the user chooses.
+struct RosterEntry {
+    QString account; // 1331
+    QString name;    // 1341
+    QString amount;  // 1342, where the page has one
+    QString remark;  // 1343; the purpose code on the payroll roster
+};
+
+// What one such roster page is: its class, ids, list, file line and texts.
+struct FileRosterTable {
+    QString className;
+    int templateId = 0;
+    int pageCode = 0;
+    QString breadcrumb; // 1426
+    int listId = 0;
+    QList<std::pair<QString, int>> columns; // heading and width, 序号 first
+    RosterFormat format;
+    // The list columns 1.. a form makes, the form a row gives back, and the
+    // file fields of a row (account first).
+    QStringList (*rowOf)(const RosterEntry& entry) = nullptr;
+    RosterEntry (*entryOf)(const QStringList& row) = nullptr;
+    QStringList (*fileOf)(const QStringList& row) = nullptr;
+
+    bool hasAmount = false; // edit 1342 and its checks
+    bool enterCommits = false; // Enter in edit 1343 runs 确定
+    // Only the list and the file-conversion buttons show: the form and the
+    // roster buttons stand hidden.
+    bool conversionForm = false;
+    bool checkOnOpen = false;       // 打开名册 checks every row and sums up
+    bool askBeforeOpen = false;     // 打开名册 offers to save unsaved rows first
+    bool keepFailedSaveAsPath = false; // a failed 另存为名册 still remembers its path
+    int newRowLimit = 0;            // 新增 is refused at this many rows; 0 no limit
+    QString newRowLimitMessage;
+    QString namePrefix;   // proposed by the leave question's save dialog, before the date
+    QString saveAsFailed; // 另存为名册 could not write
+    QString excelName;    // 导出Excel's proposed name; empty: no such command
+};
+
+// The entry checks of such a roster, in the order the page makes them; the
+// entry is trimmed as it is checked. `taken` tells whether another row holds
+// the account. The message and the id of the edit it concerns; an empty
+// message when the entry passes.
+struct RosterEntryCheck {
+    QString message;
+    int field = 0;
+};
+RosterEntryCheck CheckRosterEntry(const FileRosterTable& table, RosterEntry& entry,
+                                  const std::function<bool(const QString&)>& taken);
+
+// An amount text with two decimals ("1500" -> "1500.00"); any other text as it is.
+QString RosterAmountText(const QString& text);
+
+} // namespace qf
+
+// A roster at a file the user chooses: the rows in a list, an entry form of
+// account, name, amount and remark, the buttons 新增, 确定, 修改, 取消, 删除,
+// 删除全部, 退出 and the roster buttons 打开名册, 保存名册 and 另存为名册. A
+// roster read whole is the page's own file; one that was not (a refused line,
+// a format error, the row limit) is rewritten only through a save dialog.
+// Leaving with unsaved rows offers to save them. A page's constructor ends
+// with InitPage().
+class CFileRosterPageDlg : public CRosterWindowDlg {
+    Q_OBJECT
+public:
+    CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget* parent = nullptr);
+
+    const qf::FileRosterTable& Table() const { return m_table; }
+    bool LoadedWhole() const { return m_loadedWhole; }
+    bool EntryOpen() const { return m_entryOpen; }
+
+    // The page interface.
+    void ResetForm(int clearModified) override;
+    int ConfirmLeave() override;
+    bool ValidateForm(int line, int fromImport) override;
+    void FormToRow(int row) override;
+    void SetImportField(int column, QString value) override;
+    void SetHostDialog(CBaseDialog* host) override;
+    int ExportTxt(CListControl* list, QString name, int ask) override;
+    int ImportTxt(CListControl* list, QString path, int checkColumn, QString* count, QString* sum) override;
+
+    CBaseDialog* m_pHostDialog = nullptr;
+    QString m_strFilePath; // the roster file; empty at start
+
+    // Form strings.
+    QString m_strAccount;
+    QString m_strName;
+    QString m_strAmount;
+    QString m_strRemark;
+    QString m_strRowCount; // 1330
+
+    QLabel* m_staticBreadcrumb = nullptr; // 1426
+    QWidget* m_formArea = nullptr;        // the groups above the list
+    QGroupBox* m_groupForm = nullptr;     // 1427
+    QGroupBox* m_groupButtons = nullptr;  // 1436
+    CListControl* m_list = nullptr;       // 1035 or 1391
+    CAmountEdit* m_editAccount = nullptr; // 1331
+    CMyEdit* m_editName = nullptr;        // 1341
+    CAmountEdit* m_editAmount = nullptr;  // 1342, where the page has one
+    QLineEdit* m_editRemark = nullptr;    // 1343
+    QLabel* m_staticRowCount = nullptr;   // 1330
+    QPushButton* m_btnNew = nullptr;      // 1333
+    QPushButton* m_btnOk = nullptr;       // 1334
+    QPushButton* m_btnModify = nullptr;   // 1335
+    QPushButton* m_btnCancel = nullptr;   // 1336
+    QPushButton* m_btnDelete = nullptr;   // 1337
+    QPushButton* m_btnDeleteAll = nullptr; // 1419
+    QPushButton* m_btnExit = nullptr;     // 1338
+    QPushButton* m_btnOpen = nullptr;     // 1385
+    QPushButton* m_btnSave = nullptr;     // 1386
+    QPushButton* m_btnSaveAs = nullptr;   // 1387
+    QPushButton* m_btnImportExcel = nullptr; // 1339
+    QPushButton* m_btnExportExcel = nullptr; // 1340
+    // The branch template conversion's controls; their commands are bound
+    // by whoever builds the conversion.
+    QPushButton* m_btnImport = nullptr;        // 1463
+    QPushButton* m_btnExport = nullptr;        // 1410
+    QRadioButton* m_radioTemplate = nullptr;   // 1464
+
+public slots:
+    void OnNew();
+    void OnCommit();
+    void OnModify();
+    void OnCancelEntry();
+    void OnDelete();
+    void OnDeleteAll();
+    void OnExit();
+    void OnOpenRoster();
+    void OnSaveRoster();
+    void OnSaveRosterAs();
+    void OnExportExcel();
+    // Hands the list to the host page, when there is one.
+    void OnChooseAccount();
+
+protected:
+    void InitPage();
+    void showEvent(QShowEvent* event) override;
+    void LayoutPage() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    qf::RosterEntry Entry() const;
+    void SetEntry(const qf::RosterEntry& entry);
+    void DisableAll();
+    void SetEnabled(const QList<QWidget*>& controls, bool on);
+    void EnableIdle();
+    void Refuse(const QString& message, QWidget* focus = nullptr);
+    QWidget* EditOf(int id) const;
+    void SelectOnly(int row);
+    void OnSelectionChanged();
+    void UpdateRowCount();
+    // The roster's rows (list columns 1..), without the placeholder of 新增.
+    QList<QStringList> Rows(const CListControl* list) const;
+    // The roster file may be rewritten without a dialog; else says why not.
+    bool MayRewrite();
+    // The unsaved-data question with its save; false: the page stays.
+    bool OfferSave(int* answer);
+
+    qf::FileRosterTable m_table;
+    bool m_loadedWhole = true;
+    bool m_editRow = false;        // 修改 edits the selected row
+    bool m_placeholderPending = false;
+    bool m_entryOpen = false;
+    int m_modifiedBeforeEntry = 0;
+};

@@ -1,0 +1,45 @@
+#include "rosters/CProxyReimbursementListDlg.h"
+
+namespace qf {
+
+const FileRosterTable& DisbursementRosterTable()
+{
+    static const FileRosterTable table = [] {
+        FileRosterTable t;
+        t.className = QStringLiteral("CProxyReimbursementListDlg");
+        t.templateId = 358;
+        t.pageCode = 109;
+        t.breadcrumb = QStringLiteral("首页--企业网银相关业务--通用发放--通用发放名册维护");
+        t.listId = 1391;
+        t.columns = {{QStringLiteral("序号"), 60}, {QStringLiteral("姓名"), 150}, {QStringLiteral("账号"), 200},
+                     {QStringLiteral("备注"), 200}};
+        // |account|name|.00|remark|; the amount field is kept for the file's
+        // readers and never read back.
+        t.format.fieldCount = 4;
+        t.format.closingPipeRequired = true;
+        t.format.rowLimit = 3000;
+        t.format.rowLimitMessage = QStringLiteral("已超过代发工具上限三千条!导入终止");
+        t.rowOf = [](const RosterEntry& e) { return QStringList{e.name, e.account, e.remark}; };
+        t.entryOf = [](const QStringList& row) {
+            return RosterEntry{row.value(1), row.value(0), QString(), row.value(2)};
+        };
+        t.fileOf = [](const QStringList& row) {
+            return QStringList{row.value(1), row.value(0), QStringLiteral(".00"), row.value(2)};
+        };
+        t.askBeforeOpen = true;
+        t.newRowLimit = 3000;
+        t.newRowLimitMessage = QStringLiteral("已超过通用发放上限三千条!新增失败");
+        t.namePrefix = QStringLiteral("通用发放账号信息-");
+        t.saveAsFailed = QStringLiteral("导出通用发放账号信息失败");
+        return t;
+    }();
+    return table;
+}
+
+} // namespace qf
+
+CProxyReimbursementListDlg::CProxyReimbursementListDlg(QWidget* parent)
+    : CFileRosterPageDlg(qf::DisbursementRosterTable(), parent)
+{
+    InitPage();
+}
