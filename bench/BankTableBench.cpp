@@ -1,6 +1,8 @@
 // The national bank-number table has well over 100,000 rows: its load on the
 // loader thread and the look-ups that every keyed or imported inter-bank
-// record makes, on a generated 150,000-row GBK table.
+// record makes, on a generated 150,000-row GBK table. Each figure carries
+// the page-cache read of the table file as its floor.
+#include "BenchSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "refdata/BankTableLookups.h"
