@@ -1,6 +1,7 @@
 // The bank-number chooser over a national table of 150,000 rows: show-all,
 // a name search, and a search within results, each from the button press
 // until the list has been laid out and painted.
+#include "BenchSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "refdata/CBankChooseDlg.h"
@@ -24,8 +25,8 @@ namespace {
 constexpr int kRows = 150000;
 
 // An offscreen application, a program folder whose system/roleid.txt holds
-// the generated table (every fifth row kind "1"), the table loaded, and one
-// chooser shown.
+// the generated table (every row of the chooser's kind "0", so that show-all
+// lists all 150,000 rows), the table loaded, and one chooser shown.
 struct Setup {
     Setup()
     {
@@ -37,7 +38,7 @@ struct Setup {
         static const char* const cities[] = {"北京", "上海", "广州", "杭州", "成都", "西安"};
         for (int row = 0; row < kRows; ++row) {
             const QString number = QString::number(100000000000LL + row * 5LL);
-            text += QString::number(row % 5 == 0 ? 1 : 0) + QLatin1Char('|') + number + QLatin1Char('|')
+            text += QStringLiteral("0|") + number + QLatin1Char('|')
                 + QStringLiteral("澜屿银行%1分行第%2支行").arg(QString::fromUtf8(cities[row % 6])).arg(row)
                 + QLatin1Char('|') + number + QStringLiteral("\r\n");
         }
@@ -45,6 +46,7 @@ struct Setup {
         if (!file.open(QIODevice::WriteOnly) || file.write(qf::AnsiCodec::encode(text)) < 0)
             std::abort();
         file.close();
+        floorMs = qf::bench::PageCacheReadMs(file.fileName());
         qf::SetAppDirectory(dir.path());
         qf::RefTableLoader::instance().setPreWaitMs(0);
         qf::RefTableLoader::instance().loadTable(qf::RefTable::Banks);
@@ -75,6 +77,7 @@ struct Setup {
     std::unique_ptr<QApplication> app;
     QTemporaryDir dir;
     std::unique_ptr<CBankChooseDlg> chooser;
+    double floorMs = 0; // the table file read from the page cache
 };
 
 void BM_ShowAll(benchmark::State& state)
@@ -82,7 +85,10 @@ void BM_ShowAll(benchmark::State& state)
     Setup& setup = Setup::instance();
     for (auto _ : state)
         setup.press("1412", QString());
+    if (g_bankResults.size() != kRows)
+        state.SkipWithError("show-all did not list every row");
     state.counters["rows"] = static_cast<double>(g_bankResults.size());
+    qf::bench::SetFloor(state, setup.floorMs);
 }
 BENCHMARK(BM_ShowAll)->Unit(benchmark::kMillisecond);
 
@@ -92,6 +98,7 @@ void BM_NameSearch(benchmark::State& state)
     for (auto _ : state)
         setup.press("1420", QStringLiteral("杭州分行第1"));
     state.counters["rows"] = static_cast<double>(g_bankResults.size());
+    qf::bench::SetFloor(state, setup.floorMs);
 }
 BENCHMARK(BM_NameSearch)->Unit(benchmark::kMillisecond);
 
@@ -105,6 +112,7 @@ void BM_SearchInResults(benchmark::State& state)
         setup.press("1410", QStringLiteral("支行"));
     }
     state.counters["rows"] = static_cast<double>(g_bankResults.size());
+    qf::bench::SetFloor(state, setup.floorMs);
 }
 BENCHMARK(BM_SearchInResults)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 // The national bank-number table has well over 100,000 rows: its load on the
 // loader thread and the look-ups that every keyed or imported inter-bank
-// record makes, on a generated 150,000-row GBK table.
+// record makes, on a generated 150,000-row GBK table. Each figure carries
+// the page-cache read of the table file as its floor.
+#include "BenchSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "refdata/BankTableLookups.h"
@@ -12,7 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 
@@ -51,9 +55,16 @@ public:
         QFile file(m_dir.path() + QStringLiteral("/system/roleid.txt"));
         if (!file.open(QIODevice::WriteOnly) || file.write(qf::AnsiCodec::encode(text)) < 0)
             std::abort();
+        file.close();
         qf::SetAppDirectory(m_dir.path());
         qf::RefTableLoader::instance().setPreWaitMs(0);
+        m_floorMs = qf::bench::PageCacheReadMs(path());
     }
+
+    QString path() const { return m_dir.path() + QStringLiteral("/system/roleid.txt"); }
+    double floorMs() const { return m_floorMs; }
+    void touch() const { utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), nullptr, 0); }
+    double fileBytes() const { return static_cast<double>(QFile(path()).size()); }
 
     static GeneratedTable& instance()
     {
@@ -63,19 +74,73 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    double m_floorMs = 0;
 };
 
+// Resident memory of both bank tables loaded by a loader run, against the
+// file's size. Registered first, so that no earlier load left memory behind
+// for the tables to reuse; one iteration.
+void BM_BankTablesResidentMemory(benchmark::State& state)
+{
+    GeneratedTable& table = GeneratedTable::instance();
+    qf::RefTableLoader& loader = qf::RefTableLoader::instance();
+    double resident = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        const double before = qf::bench::ResidentBytes();
+        qf::bench::ResetPeakResident();
+        loader.startRun(qf::RefTableLoader::kAllTables);
+        loader.waitUntilIdle(60000);
+        resident = qf::bench::ResidentBytes() - before;
+        peak = qf::bench::PeakResidentBytes() - before;
+    }
+    if (BankTable().size() != kRows || OwnBankTable().size() != kRows)
+        state.SkipWithError("not every row was loaded");
+    state.counters["tables_mb"] = resident / 1e6;
+    state.counters["peak_mb"] = peak / 1e6;
+    state.counters["file_mb"] = table.fileBytes() / 1e6;
+    state.counters["tables_per_file_size"] = resident / table.fileBytes();
+    qf::bench::SetFloor(state, table.floorMs());
+}
+BENCHMARK(BM_BankTablesResidentMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
+
+// A whole loader run: the member codes (no file here), the bank table and
+// the own-bank table, from the start of the run until it is idle. The file
+// is touched first, so each run reads it.
+void BM_LoaderRunBothBankTables(benchmark::State& state)
+{
+    GeneratedTable& table = GeneratedTable::instance();
+    qf::RefTableLoader& loader = qf::RefTableLoader::instance();
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.touch();
+        state.ResumeTiming();
+        loader.startRun(qf::RefTableLoader::kAllTables);
+        loader.waitUntilIdle(60000);
+    }
+    if (BankTable().size() != kRows || OwnBankTable().size() != kRows)
+        state.SkipWithError("not every row was loaded");
+    qf::bench::SetFloor(state, table.floorMs());
+}
+BENCHMARK(BM_LoaderRunBothBankTables)->Unit(benchmark::kMillisecond);
+
+// One table read from its file alone: the file is touched first, so the
+// other bank table's earlier read of it is not taken over.
 void loadTable(benchmark::State& state, qf::RefTable table)
 {
-    GeneratedTable::instance();
+    const GeneratedTable& generated = GeneratedTable::instance();
     qsizetype records = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        generated.touch(); // a changed file: the earlier read is not taken
+        state.ResumeTiming();
         qf::RefTableLoader::instance().loadTable(table);
         records = table == qf::RefTable::Banks ? BankTable().size() : OwnBankTable().size();
     }
     if (records != kRows)
         state.SkipWithError("not every row was loaded");
     state.counters["records"] = static_cast<double>(records);
+    qf::bench::SetFloor(state, generated.floorMs());
 }
 
 void BM_LoadBankTable(benchmark::State& state)
@@ -90,10 +155,11 @@ void BM_LoadOwnBankTable(benchmark::State& state)
 }
 BENCHMARK(BM_LoadOwnBankTable)->Unit(benchmark::kMillisecond);
 
-// 10,000 look-ups per iteration; the per-look-up time is the "us_per_lookup" counter.
+// 10,000 look-ups per iteration; the mean time of one look-up in
+// microseconds is the "us_per_lookup" counter.
 void lookups(benchmark::State& state, int mode, bool ofKind)
 {
-    GeneratedTable::instance();
+    const GeneratedTable& generated = GeneratedTable::instance();
     qf::RefTableLoader::instance().loadTable(qf::RefTable::Banks);
     std::mt19937 random(101);
     QStringList keys;
@@ -104,6 +170,8 @@ void lookups(benchmark::State& state, int mode, bool ofKind)
         kinds << kind(row);
     }
     int found = 0;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
         found = 0;
         for (int i = 0; i < kLookups; ++i) {
@@ -115,10 +183,10 @@ void lookups(benchmark::State& state, int mode, bool ofKind)
     }
     if (found != kLookups)
         state.SkipWithError("a look-up missed");
+    const double elapsedUs = static_cast<double>(timer.nsecsElapsed()) / 1e3;
     state.SetItemsProcessed(state.iterations() * kLookups);
-    state.counters["us_per_lookup"] = benchmark::Counter(static_cast<double>(state.iterations() * kLookups),
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                                                         benchmark::Counter::kIs1000);
+    state.counters["us_per_lookup"] = elapsedUs / static_cast<double>(state.iterations() * kLookups);
+    qf::bench::SetFloor(state, generated.floorMs());
 }
 
 void BM_FindBankRecordByNumber(benchmark::State& state)

@@ -1,25 +1,34 @@
 // A full intra-bank transfer batch: 10,000 records imported from the bank's
-// text file (checked and totalled), saved as text and as a workbook, and the
-// workbook read back.
+// text file (checked and totalled) through the core and through the page with
+// its list shown, saved as text and as a workbook, and the workbook read
+// back. Each figure carries the page-cache read of the file it reads or
+// writes as its floor.
+#include "BenchSupport.h"
 #include "framework/CListControl.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
 #include "vuvuv/BatchPageCore.h"
 #include "vuvuv/BatchTransferRules.h"
+#include "vuvuv/CBatchTransforDlg.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
 constexpr int kRecords = 10000;
 
-QString WriteBatchFile(const QTemporaryDir& dir)
+QString WriteBatchFile(const QTemporaryDir& dir, int records = kRecords)
 {
     QString text = qf::BatchTransferRules::instance().Table().txtHeader + QLatin1String("\r\n");
-    for (int i = 1; i <= kRecords; ++i) {
+    for (int i = 1; i <= records; ++i) {
         text += QStringLiteral("62220200%1|某某科技有限公司第%2分公司|%3.%4|5001|工资|%5\r\n")
                     .arg(i, 11, 10, QLatin1Char('0'))
                     .arg(i)
@@ -27,11 +36,7 @@ QString WriteBatchFile(const QTemporaryDir& dir)
                     .arg(i % 100, 2, 10, QLatin1Char('0'))
                     .arg(i % 2);
     }
-    const QString path = dir.filePath(QStringLiteral("batch.txt"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(qf::AnsiCodec::encode(text)) < 0)
-        return QString();
-    return path;
+    return qf::bench::WriteGbkFile(dir.filePath(QStringLiteral("batch%1.txt").arg(records)), text);
 }
 
 // The page without widgets, its prompts answered by a script.
@@ -44,50 +49,111 @@ struct Page {
     Page() { core.SetupColumns(); }
 };
 
-void BM_ImportTxt(benchmark::State& state)
+// The text import through the core, for 1,000, 5,000 and 10,000 records: the
+// cost per record should not grow with the batch.
+void BM_ImportTxtThroughCore(benchmark::State& state)
 {
+    const int records = static_cast<int>(state.range(0));
     QTemporaryDir dir;
-    const QString path = WriteBatchFile(dir);
+    const QString path = WriteBatchFile(dir, records);
     Page page;
+    QElapsedTimer timer;
+    timer.start();
     for (auto _ : state) {
-        if (page.core.ImportTxt(path) != kRecords)
+        if (page.core.ImportTxt(path) != records)
             state.SkipWithError("import failed");
         page.prompt->clear();
     }
+    const double elapsedUs = static_cast<double>(timer.nsecsElapsed()) / 1e3;
+    state.counters["records"] = records;
+    state.counters["us_per_record"] = elapsedUs / (static_cast<double>(records) * static_cast<double>(state.iterations()));
+    qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(path));
+}
+BENCHMARK(BM_ImportTxtThroughCore)->Arg(1000)->Arg(5000)->Arg(kRecords)->Unit(benchmark::kMillisecond);
+
+// The same import from the page's 打开TXT, shown offscreen, until its list
+// has been laid out and painted.
+void BM_ImportTxtThroughShownPage(benchmark::State& state)
+{
+    qf::bench::OffscreenApplication();
+    QTemporaryDir dir;
+    const QString path = WriteBatchFile(dir);
+    qf::ScopedScriptedPrompt prompt;
+    auto page = std::make_unique<CBatchTransforDlg>();
+    page->resize(1000, 700);
+    page->show();
+    QApplication::processEvents();
+    QTableView* list = page->findChild<QTableView*>(QStringLiteral("1057"));
+    for (auto _ : state) {
+        prompt->pushFile(path);
+        page->OnOpenTxt();
+        if (list)
+            list->viewport()->repaint();
+        QApplication::processEvents();
+        prompt->clear();
+    }
+    if (page->Core().CommittedRowCount() != kRecords)
+        state.SkipWithError("import failed");
     state.counters["records"] = kRecords;
+    qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(path));
 }
-BENCHMARK(BM_ImportTxt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportTxtThroughShownPage)->Unit(benchmark::kMillisecond);
 
-void BM_SaveTxt(benchmark::State& state)
+// Saves into `folder`: in memory (tmpfs) the disk sync costs nothing, so the
+// figure is the time before it; on disk it includes the sync.
+template <typename Save>
+void Saves(benchmark::State& state, const QString& folder, const QString& name, Save save)
 {
-    QTemporaryDir dir;
+    QTemporaryDir source;
     Page page;
-    page.core.ImportTxt(WriteBatchFile(dir));
-    const QString out = dir.filePath(QStringLiteral("out.txt"));
+    page.core.ImportTxt(WriteBatchFile(source));
+    QTemporaryDir target(folder);
+    const QString out = target.filePath(name);
     for (auto _ : state) {
-        // The rows are read back from the list as a save does.
-        if (!page.core.ExportTxt(page.core.VisibleRows(), out, false))
+        if (!save(page, out))
             state.SkipWithError("save failed");
         page.prompt->clear();
     }
+    qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(out));
 }
-BENCHMARK(BM_SaveTxt)->Unit(benchmark::kMillisecond);
 
-void BM_SaveWorkbook(benchmark::State& state)
+bool SaveTxt(Page& page, const QString& out)
 {
-    QTemporaryDir dir;
-    Page page;
-    page.core.ImportTxt(WriteBatchFile(dir));
-    const QString out = dir.filePath(QStringLiteral("out.xlsx"));
-    for (auto _ : state) {
-        if (!page.core.ExportExcelFile(out))
-            state.SkipWithError("save failed");
-        page.prompt->clear();
-    }
+    // The rows are read back from the list as a save does.
+    return page.core.ExportTxt(page.core.VisibleRows(), out, false);
 }
-BENCHMARK(BM_SaveWorkbook)->Unit(benchmark::kMillisecond);
 
-void BM_ReadWorkbook(benchmark::State& state)
+bool SaveWorkbook(Page& page, const QString& out)
+{
+    return page.core.ExportExcelFile(out);
+}
+
+void BM_SaveTxtBeforeDiskSync(benchmark::State& state)
+{
+    Saves(state, qf::bench::MemoryFolder(), QStringLiteral("out.txt"), SaveTxt);
+}
+BENCHMARK(BM_SaveTxtBeforeDiskSync)->Unit(benchmark::kMillisecond);
+
+void BM_SaveTxtWithDiskSync(benchmark::State& state)
+{
+    Saves(state, QDir::tempPath() + QStringLiteral("/qf-bench-XXXXXX"), QStringLiteral("out.txt"), SaveTxt);
+}
+BENCHMARK(BM_SaveTxtWithDiskSync)->Unit(benchmark::kMillisecond);
+
+void BM_SaveWorkbookBeforeDiskSync(benchmark::State& state)
+{
+    Saves(state, qf::bench::MemoryFolder(), QStringLiteral("out.xlsx"), SaveWorkbook);
+}
+BENCHMARK(BM_SaveWorkbookBeforeDiskSync)->Unit(benchmark::kMillisecond);
+
+void BM_SaveWorkbookWithDiskSync(benchmark::State& state)
+{
+    Saves(state, QDir::tempPath() + QStringLiteral("/qf-bench-XXXXXX"), QStringLiteral("out.xlsx"), SaveWorkbook);
+}
+BENCHMARK(BM_SaveWorkbookWithDiskSync)->Unit(benchmark::kMillisecond);
+
+// The saved workbook imported again through the core.
+void BM_ImportWorkbookThroughCore(benchmark::State& state)
 {
     QTemporaryDir dir;
     Page page;
@@ -104,7 +170,8 @@ void BM_ReadWorkbook(benchmark::State& state)
             state.SkipWithError("import failed");
         page.prompt->clear();
     }
+    qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(book));
 }
-BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportWorkbookThroughCore)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // Writing and reading back a workbook the size of a full batch: 10,000 rows
 // of 11 text columns, the largest list the pages export or import.
+#include "BenchSupport.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
 
@@ -31,7 +32,7 @@ qf::WorkbookWriter batchWorkbook()
     return writer;
 }
 
-void BM_WriteWorkbook(benchmark::State& state)
+void BM_WriteWorkbook10kRowsBy11Cells(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("batch.xlsx"));
@@ -42,10 +43,11 @@ void BM_WriteWorkbook(benchmark::State& state)
             state.SkipWithError("save failed");
     }
     state.counters["cells"] = kRows * kColumns;
+    qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(path));
 }
-BENCHMARK(BM_WriteWorkbook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteWorkbook10kRowsBy11Cells)->Unit(benchmark::kMillisecond);
 
-void BM_ReadWorkbook(benchmark::State& state)
+void BM_ReadWorkbook10kRowsBy11Cells(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("batch.xlsx"));
@@ -69,7 +71,8 @@ void BM_ReadWorkbook(benchmark::State& state)
         benchmark::DoNotOptimize(characters);
     }
     state.counters["characters"] = double(characters);
+    qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(path));
 }
-BENCHMARK(BM_ReadWorkbook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWorkbook10kRowsBy11Cells)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,22 +4,39 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace qf {
 
 qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile)
 {
-    line.clear();
     if (endOfFile)
         *endOfFile = false;
-    if (!file || !file->isReadable())
+    if (!file || !file->isReadable()) {
+        line.clear();
         return -1;
+    }
     if (file->atEnd()) {
+        line.clear();
         if (endOfFile)
             *endOfFile = true;
         return 0;
     }
-    // QIODevice::readLine stops after the LF, so one call reads one line.
-    line = file->readLine();
+    // Read into the line's own buffer, grown as needed and kept from one
+    // line to the next: QIODevice::readLine() without a buffer allocates a
+    // large block for every line. A read stops after the LF.
+    qsizetype used = 0;
+    for (;;) {
+        line.resize(std::max<qsizetype>(line.capacity(), used * 2 + 256));
+        // The array has room for one byte past its size, for the '\0'.
+        const qint64 read = file->readLine(line.data() + used, line.size() - used + 1);
+        if (read <= 0)
+            break;
+        used += read;
+        if (line.at(used - 1) == '\n' || used < line.size())
+            break; // the line ended, or the file did
+    }
+    line.resize(used);
     if (line.endsWith('\n'))
         line.chop(1);
     if (line.endsWith('\r'))

@@ -4,13 +4,10 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace qf {
 namespace {
-
-QStringView bankIndexKey(int index, const BankRecordTable::Entry& entry)
-{
-    return index == ByBankNo ? entry.second.bankNo : entry.second.bankName;
-}
 
 QStringView memberIndexKey(int, const MemberCodeMap::Entry& entry)
 {
@@ -19,43 +16,398 @@ QStringView memberIndexKey(int, const MemberCodeMap::Entry& entry)
 
 constexpr qint64 kBlockSize = 1 << 20;
 
-QString internedKind(QChar kind)
+QString internedKind(QStringView kind)
 {
     static const QString zero = QStringLiteral("0");
     static const QString one = QStringLiteral("1");
-    if (kind == u'0')
+    if (kind == u"0")
         return zero;
-    if (kind == u'1')
+    if (kind == u"1")
         return one;
-    return QString(kind);
+    return kind.toString();
 }
+
+std::uint32_t textHash(QStringView text)
+{
+    return static_cast<std::uint32_t>(qHash(text, 0x51));
+}
+
+// Row numbers by the hash of a text: open addressing over two flat arrays,
+// so a load allocates nothing per record. Rows with one text share a probe
+// run; the caller compares the texts.
+class RowIndex {
+public:
+    void insert(quint32 row, std::uint32_t hash)
+    {
+        if ((m_count + 1) * 4 > m_rows.size() * 3)
+            grow();
+        put(row, hash);
+        ++m_count;
+    }
+
+    // Calls `found(row)` for every row whose text has this hash.
+    template <typename Found>
+    void forEach(std::uint32_t hash, Found found) const
+    {
+        if (m_rows.empty())
+            return;
+        const std::size_t mask = m_rows.size() - 1;
+        for (std::size_t i = hash & mask; m_rows[i]; i = (i + 1) & mask)
+            if (m_hashes[i] == hash)
+                found(m_rows[i] - 1);
+    }
+
+    std::size_t bytes() const { return m_rows.capacity() * sizeof(quint32) * 2; }
+
+private:
+    void put(quint32 row, std::uint32_t hash)
+    {
+        const std::size_t mask = m_rows.size() - 1;
+        std::size_t i = hash & mask;
+        while (m_rows[i])
+            i = (i + 1) & mask;
+        m_rows[i] = row + 1;
+        m_hashes[i] = hash;
+    }
+
+    void grow()
+    {
+        std::vector<quint32> rows(m_rows.empty() ? 64 : m_rows.size() * 2, 0);
+        std::vector<std::uint32_t> hashes(rows.size(), 0);
+        rows.swap(m_rows);
+        hashes.swap(m_hashes);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (rows[i])
+                put(rows[i] - 1, hashes[i]);
+    }
+
+    std::vector<quint32> m_rows; // row + 1; 0: an empty slot
+    std::vector<std::uint32_t> m_hashes;
+    std::size_t m_count = 0;
+};
+
+constexpr int kKindField = 0;
+constexpr int kNumberField = 1;
+constexpr int kNameField = 2;
+constexpr int kClearingField = 3;
+constexpr int kOwnKeyField = 4; // a key that is neither number nor name
 
 } // namespace
 
-BankRecordTable::BankRecordTable() : OrderedRecordTable(&bankIndexKey) {}
+// The own-bank copy keeps only this many characters of the clearing number.
+constexpr int kOwnClearingLength = 12;
+
+// The records of a bank table: their texts one after the other in chunks of
+// UTF-16 text that never move, each record a few integers.
+class BankStore {
+public:
+    struct Row {
+        quint32 chunk;
+        quint32 offset;
+        quint32 length[5]; // kind, number, name, clearing number, own key
+        qint32 line;       // position in the file; 0 when not from a file
+        quint8 keyField;
+    };
+
+    QStringView field(const Row& row, int field) const
+    {
+        const char16_t* text = m_chunks[row.chunk].get() + row.offset;
+        for (int f = 0; f < field; ++f)
+            text += row.length[f];
+        return QStringView(text, row.length[field]);
+    }
+    QStringView key(const Row& row) const { return field(row, row.keyField); }
+    QStringView field(quint32 row, int f) const { return field(m_rows[row], f); }
+    QStringView key(quint32 row) const { return key(m_rows[row]); }
+
+    qsizetype size() const { return static_cast<qsizetype>(m_rows.size()); }
+    int lastLine() const { return m_rows.empty() ? 0 : m_rows.back().line; }
+
+    // The row of the key, or -1.
+    qint64 findKey(QStringView key) const
+    {
+        qint64 found = -1;
+        m_byKey.forEach(textHash(key), [&](quint32 row) {
+            if (found < 0 && this->key(row) == key)
+                found = row;
+        });
+        return found;
+    }
+
+    // Calls `found(row)` for every row whose number (ByBankNo) or name
+    // (ByBankName) equals value.
+    template <typename Found>
+    void forEachWith(int index, QStringView value, Found found) const
+    {
+        const int f = index == ByBankNo ? kNumberField : kNameField;
+        (index == ByBankNo ? m_byNumber : m_byName).forEach(textHash(value), [&](quint32 row) {
+            if (field(row, f) == value)
+                found(row);
+        });
+    }
+
+    // Appends a record unless its key is present; false then.
+    bool insert(const QStringView (&fields)[4], QStringView ownKey, int keyField, int line)
+    {
+        const QStringView key = keyField == kOwnKeyField ? ownKey : fields[keyField];
+        const std::uint32_t keyHash = textHash(key);
+        bool present = false;
+        m_byKey.forEach(keyHash, [&](quint32 row) { present = present || this->key(row) == key; });
+        if (present)
+            return false;
+
+        Row row{};
+        qsizetype total = 0;
+        for (int f = 0; f < 4; ++f) {
+            row.length[f] = static_cast<quint32>(fields[f].size());
+            total += fields[f].size();
+        }
+        if (keyField == kOwnKeyField) {
+            row.length[kOwnKeyField] = static_cast<quint32>(ownKey.size());
+            total += ownKey.size();
+        }
+        char16_t* out = reserve(total, row);
+        for (int f = 0; f < 4; ++f)
+            out = std::copy(fields[f].utf16(), fields[f].utf16() + fields[f].size(), out);
+        if (keyField == kOwnKeyField)
+            std::copy(ownKey.utf16(), ownKey.utf16() + ownKey.size(), out);
+        row.line = line;
+        row.keyField = static_cast<quint8>(keyField);
+
+        const auto number = static_cast<quint32>(m_rows.size());
+        m_rows.push_back(row);
+        m_byKey.insert(number, keyHash);
+        m_byNumber.insert(number, textHash(fields[kNumberField]));
+        m_byName.insert(number, textHash(fields[kNameField]));
+        std::lock_guard lock(m_orderMutex);
+        m_order.clear();
+        return true;
+    }
+
+    // A copy holding the rows that came from file positions before
+    // beforeLine (every row when beforeLine is negative).
+    std::unique_ptr<BankStore> copy(int beforeLine = -1) const
+    {
+        auto store = std::make_unique<BankStore>();
+        for (const Row& row : m_rows) {
+            if (beforeLine >= 0 && row.line >= beforeLine)
+                continue;
+            const QStringView fields[4] = {field(row, 0), field(row, 1), field(row, 2), field(row, 3)};
+            store->insert(fields, field(row, kOwnKeyField), row.keyField, row.line);
+        }
+        return store;
+    }
+
+    // Row numbers in key order, sorted once after each change.
+    const std::vector<quint32>& order() const
+    {
+        std::lock_guard lock(m_orderMutex);
+        if (m_order.size() != m_rows.size()) {
+            m_order.resize(m_rows.size());
+            for (quint32 i = 0; i < m_order.size(); ++i)
+                m_order[i] = i;
+            std::sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return key(a) < key(b); });
+        }
+        return m_order;
+    }
+
+private:
+    static constexpr qsizetype kChunkUnits = 1 << 20;
+
+    // Room for a record's texts, all in one chunk; sets its place in the row.
+    char16_t* reserve(qsizetype units, Row& row)
+    {
+        if (m_chunks.empty() || m_used + units > m_chunkSize) {
+            m_chunkSize = std::max(units, kChunkUnits);
+            m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
+            m_used = 0;
+        }
+        row.chunk = static_cast<quint32>(m_chunks.size() - 1);
+        row.offset = static_cast<quint32>(m_used);
+        char16_t* out = m_chunks.back().get() + m_used;
+        m_used += units;
+        return out;
+    }
+
+    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    qsizetype m_chunkSize = 0;
+    qsizetype m_used = 0;
+    std::vector<Row> m_rows;
+    RowIndex m_byKey;
+    RowIndex m_byNumber;
+    RowIndex m_byName;
+    mutable std::mutex m_orderMutex;
+    mutable std::vector<quint32> m_order;
+};
+
+BankRecordTable::BankRecordTable(int clearingLimit) : m_clearingLimit(clearingLimit) {}
+
+BankRecordTable::~BankRecordTable() = default;
+
+BankStore& BankRecordTable::writable()
+{
+    if (!m_store)
+        m_store = std::make_shared<BankStore>();
+    else if (m_store.use_count() > 1)
+        m_store = std::shared_ptr<BankStore>(m_store->copy()); // shared stores never change
+    return *m_store;
+}
+
+bool BankRecordTable::insert(const QString& key, const BankRecord& record)
+{
+    const QStringView fields[4] = {record.kind, record.bankNo, record.bankName, record.clearingBankNo};
+    const int keyField = key == record.bankNo ? kNumberField : key == record.bankName ? kNameField : kOwnKeyField;
+    std::lock_guard lock(m_mutex);
+    return writable().insert(fields, key, keyField, 0);
+}
+
+bool BankRecordTable::insertLine(const QStringView (&fields)[4], int line)
+{
+    const int keyField = fields[kKindField] == u"1" ? kNameField : kNumberField;
+    std::lock_guard lock(m_mutex);
+    return writable().insert(fields, QStringView(), keyField, line);
+}
+
+void BankRecordTable::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_store.reset();
+}
+
+bool BankRecordTable::isEmpty() const
+{
+    return size() == 0;
+}
+
+qsizetype BankRecordTable::size() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_store ? m_store->size() : 0;
+}
+
+BankRecord BankRecordTable::copyOf(quint32 row) const
+{
+    const BankStore& store = *m_store;
+    QStringView clearing = store.field(row, kClearingField);
+    if (m_clearingLimit >= 0)
+        clearing = clearing.left(m_clearingLimit);
+    BankRecord record;
+    record.bankNo = store.field(row, kNumberField).toString();
+    record.bankName = store.field(row, kNameField).toString();
+    record.kind = internedKind(store.field(row, kKindField));
+    record.clearingBankNo = clearing.toString();
+    return record;
+}
+
+std::optional<BankRecord> BankRecordTable::findByKey(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_store)
+        return std::nullopt;
+    const qint64 row = m_store->findKey(key);
+    if (row < 0)
+        return std::nullopt;
+    return copyOf(static_cast<quint32>(row));
+}
+
+std::optional<BankRecord> BankRecordTable::findFirst(int index, QStringView value,
+                                                     const std::function<bool(const BankRecord&)>& accept) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_store)
+        return std::nullopt;
+    const BankStore& store = *m_store;
+    qint64 best = -1;
+    std::optional<BankRecord> found;
+    store.forEachWith(index, value, [&](quint32 row) {
+        if (best >= 0 && !(store.key(row) < store.key(static_cast<quint32>(best))))
+            return;
+        if (!accept) {
+            best = row;
+            return;
+        }
+        BankRecord record = copyOf(row);
+        if (accept(record)) {
+            best = row;
+            found = std::move(record);
+        }
+    });
+    if (best < 0)
+        return std::nullopt;
+    if (!found)
+        found = copyOf(static_cast<quint32>(best));
+    return found;
+}
+
+std::optional<BankRecord> BankRecordTable::findFirst(int index, QStringView value) const
+{
+    return findFirst(index, value, nullptr);
+}
+
+QList<BankRecord> BankRecordTable::select(const std::function<bool(const BankRecord&)>& accept) const
+{
+    std::lock_guard lock(m_mutex);
+    QList<BankRecord> result;
+    if (!m_store)
+        return result;
+    for (quint32 row : m_store->order()) {
+        BankRecord record = copyOf(row);
+        if (!accept || accept(record))
+            result.append(std::move(record));
+    }
+    return result;
+}
+
+std::shared_ptr<const BankStore> BankRecordTable::share() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_store)
+        m_store->order(); // sorted now, on the loader's thread, not by the first chooser
+    return m_store;
+}
+
+void BankRecordTable::takeShared(const std::shared_ptr<const BankStore>& store, int beforeLine)
+{
+    std::shared_ptr<BankStore> mine;
+    if (store) {
+        // Rows come in file order: the last one tells whether all are taken.
+        // The const goes only because this table copies before any change.
+        const bool whole = store->size() == 0 || store->lastLine() < beforeLine;
+        mine = whole ? std::const_pointer_cast<BankStore>(store) : std::shared_ptr<BankStore>(store->copy(beforeLine));
+        mine->order(); // sorted once, for every table that shares it
+    }
+    std::lock_guard lock(m_mutex);
+    m_store = std::move(mine);
+}
 
 MemberCodeMap::MemberCodeMap() : OrderedRecordTable(&memberIndexKey) {}
 
-BankRecord ParseBankLine(QStringView line, int clearingLimit)
+void SplitBankLine(QStringView line, QStringView (&fields)[4])
 {
-    BankRecord record;
-    QString* fields[] = {&record.kind, &record.bankNo, &record.bankName, &record.clearingBankNo};
     qsizetype start = 0;
-    for (QString* field : fields) {
-        if (start > line.size())
-            break;
+    for (QStringView& field : fields) {
+        if (start > line.size()) {
+            field = QStringView();
+            continue;
+        }
         qsizetype end = line.indexOf(QLatin1Char('|'), start);
         if (end < 0)
             end = line.size();
-        QStringView value = line.mid(start, end - start);
-        if (field == &record.clearingBankNo && clearingLimit >= 0)
-            value = value.left(clearingLimit);
-        if (field == &record.kind && value.size() == 1)
-            *field = internedKind(value.front()); // nearly every line: no allocation
-        else
-            *field = value.toString();
+        field = line.mid(start, end - start);
         start = end + 1;
     }
+}
+
+BankRecord ParseBankLine(QStringView line, int clearingLimit)
+{
+    QStringView fields[4];
+    SplitBankLine(line, fields);
+    BankRecord record;
+    record.kind = internedKind(fields[kKindField]); // nearly every line: no allocation
+    record.bankNo = fields[kNumberField].toString();
+    record.bankName = fields[kNameField].toString();
+    record.clearingBankNo =
+        (clearingLimit >= 0 ? fields[kClearingField].left(clearingLimit) : fields[kClearingField]).toString();
     return record;
 }
 
@@ -132,7 +484,7 @@ qf::BankRecordTable& BankTable()
 
 qf::BankRecordTable& OwnBankTable()
 {
-    static auto* table = new qf::BankRecordTable();
+    static auto* table = new qf::BankRecordTable(qf::kOwnClearingLength);
     return *table;
 }
 

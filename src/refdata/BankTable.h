@@ -9,6 +9,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <cstdint>
@@ -216,9 +217,62 @@ private:
 // Indexes of the bank tables.
 enum BankIndex { ByBankNo = 0, ByBankName = 1 };
 
-class BankRecordTable : public OrderedRecordTable<BankRecord, 2> {
+class BankStore;
+
+// A bank-number table kept compact: the texts of every record in one arena
+// of UTF-16 text, records as offsets into it, and indexes of integers by key,
+// bank number and bank name. Records are ordered by their key (UTF-16 code
+// units, ordinal), the first record of a key winning; a look-up by number or
+// name gives the match whose key sorts first, the answer of a walk in key
+// order. One lock for every reader and writer; every result is a copy.
+//
+// A finished load can be shared: a second table over the same file takes
+// the first one's records instead of reading and parsing the file again
+// (the own-bank table differs only in how much of the clearing number a
+// copy keeps). A shared store is never changed; a table that changes one
+// copies it first.
+class BankRecordTable {
 public:
-    BankRecordTable();
+    // clearingLimit: how many characters of the clearing number a copy
+    // keeps; negative keeps all of it.
+    explicit BankRecordTable(int clearingLimit = -1);
+    ~BankRecordTable();
+    BankRecordTable(const BankRecordTable&) = delete;
+    BankRecordTable& operator=(const BankRecordTable&) = delete;
+
+    // Inserts unless the key is present; true when inserted.
+    bool insert(const QString& key, const BankRecord& record);
+    // Inserts one line of the table file, split into its first four fields
+    // (kind, number, name, clearing number), keyed as BankRecordKey keys;
+    // `line` is its position in the file, for takeShared.
+    bool insertLine(const QStringView (&fields)[4], int line);
+    void clear();
+    bool isEmpty() const;
+    qsizetype size() const;
+
+    std::optional<BankRecord> findByKey(const QString& key) const;
+    // The first record in key order whose field of index `index` (a
+    // BankIndex) equals value and that `accept` takes.
+    std::optional<BankRecord> findFirst(int index, QStringView value,
+                                        const std::function<bool(const BankRecord&)>& accept) const;
+    std::optional<BankRecord> findFirst(int index, QStringView value) const;
+    // Copies of the records that pass, in key order (the choosers' searches).
+    QList<BankRecord> select(const std::function<bool(const BankRecord&)>& accept) const;
+
+    // The records as they are now, to be shared with another table; their
+    // key order is sorted before they are handed on.
+    std::shared_ptr<const BankStore> share() const;
+    // Replaces the records by those of a shared store that came from file
+    // positions before `beforeLine` (all of them when it is past the end).
+    void takeShared(const std::shared_ptr<const BankStore>& store, int beforeLine);
+
+private:
+    BankRecord copyOf(quint32 row) const;
+    BankStore& writable();
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<BankStore> m_store;
+    int m_clearingLimit;
 };
 
 // Indexed by code; the map key is the name.
@@ -231,6 +285,8 @@ public:
 // ones empty); the clearing-bank number cut to `clearingLimit` characters
 // when that is not negative.
 BankRecord ParseBankLine(QStringView line, int clearingLimit = -1);
+// The same split, as views into the line.
+void SplitBankLine(QStringView line, QStringView (&fields)[4]);
 // The table key: the bank name for kind "1" exactly, else the bank number.
 QString BankRecordKey(const BankRecord& record);
 

@@ -7,14 +7,15 @@
 #include <QFile>
 
 #include <chrono>
+#include <climits>
+
+#include <sys/stat.h>
 
 namespace qf {
 namespace {
 
 constexpr int kBankFile = 0;
 constexpr int kMemberFile = 1;
-// The own-bank copy keeps only this many characters of the clearing number.
-constexpr int kOwnClearingLength = 12;
 
 std::atomic<int>& loadingFlag(RefTable table)
 {
@@ -53,6 +54,19 @@ bool tableIsEmpty(RefTable table)
     default:
         return OwnBankTable().isEmpty();
     }
+}
+
+BankRecordTable& bankTable(RefTable table)
+{
+    return table == RefTable::Banks ? BankTable() : OwnBankTable();
+}
+
+// A bank line into the table, with its position in the file.
+void parseBankLine(RefTable table, QStringView line, int position)
+{
+    QStringView fields[4];
+    SplitBankLine(line, fields);
+    bankTable(table).insertLine(fields, position);
 }
 
 // A blank line carries no record: the reader has dropped the CR before its
@@ -115,14 +129,10 @@ bool RefTableLoader::parseLine(RefTable table, QStringView line, int lineNumber)
         return true;
     }
     case RefTable::Banks:
-    case RefTable::OwnBanks: {
-        if (line.isEmpty())
-            return true;
-        const BankRecord record =
-            ParseBankLine(line, table == RefTable::OwnBanks ? kOwnClearingLength : -1);
-        (table == RefTable::Banks ? BankTable() : OwnBankTable()).insert(BankRecordKey(record), record);
+    case RefTable::OwnBanks:
+        if (!line.isEmpty())
+            parseBankLine(table, line, 0);
         return true;
-    }
     }
     return true;
 }
@@ -200,6 +210,16 @@ void RefTableLoader::loadTable(RefTable table)
         load(table);
 }
 
+RefTableLoader::FileStamp RefTableLoader::stampOf(const QFile& file)
+{
+    struct stat info {};
+    if (fstat(file.handle(), &info) != 0)
+        return FileStamp{};
+    return FileStamp{static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino),
+                     static_cast<qint64>(info.st_size), static_cast<qint64>(info.st_mtim.tv_sec),
+                     static_cast<qint64>(info.st_mtim.tv_nsec)};
+}
+
 void RefTableLoader::load(RefTable table)
 {
     std::unique_lock fileLock(fileMutex(table));
@@ -207,8 +227,11 @@ void RefTableLoader::load(RefTable table)
     if (!file.open(QIODevice::ReadOnly))
         return; // the table keeps what it holds
 
+    const bool bank = table != RefTable::MemberCodes;
+    const FileStamp stamp = bank ? stampOf(file) : FileStamp{};
     quint64 loadId = 0;
     std::shared_ptr<const LineHook> hook;
+    BankFileParse parsed;
     {
         std::lock_guard lock(m_mutex);
         TableState& state = m_tables[static_cast<std::size_t>(table)];
@@ -216,21 +239,57 @@ void RefTableLoader::load(RefTable table)
         loadingFlag(table) = 1;
         loadId = ++state.started;
         hook = m_lineHook;
+        // Both bank tables come from roleid.txt: when the other one has just
+        // read this very file whole, its records are taken, not read again.
+        if (bank && m_bankParse.store && stamp.valid() && m_bankParse.stamp == stamp)
+            parsed = m_bankParse;
     }
     clearTable(table);
 
-    TableFileReader reader(file);
-    QStringView line;
-    int recordLine = 0; // among the lines that are not blank
-    for (int number = 1;; ++number) {
-        if (hook && *hook)
-            (*hook)(table, number);
-        if (shouldStop(table, loadId))
-            break;
-        if (!reader.next(line))
-            break;
-        if (!isBlankLine(line))
-            parseLine(table, line, ++recordLine);
+    if (parsed.store) {
+        // The same steps as a read, line by line, so that a stop keeps the
+        // lines before it, as it would have.
+        int number = 1;
+        bool stopped = false;
+        for (;; ++number) {
+            if (hook && *hook)
+                (*hook)(table, number);
+            if (shouldStop(table, loadId)) {
+                stopped = true;
+                break;
+            }
+            if (number > parsed.positions)
+                break;
+        }
+        bankTable(table).takeShared(parsed.store, stopped ? number : INT_MAX);
+    } else {
+        TableFileReader reader(file);
+        QStringView line;
+        int recordLine = 0; // among the lines that are not blank
+        bool whole = false;
+        int number = 1;
+        for (;; ++number) {
+            if (hook && *hook)
+                (*hook)(table, number);
+            if (shouldStop(table, loadId))
+                break;
+            if (!reader.next(line)) {
+                whole = true;
+                break;
+            }
+            if (isBlankLine(line))
+                continue;
+            ++recordLine;
+            if (bank)
+                parseBankLine(table, line, number);
+            else
+                parseLine(table, line, recordLine);
+        }
+        if (bank && whole) {
+            std::shared_ptr<const BankStore> store = bankTable(table).share();
+            std::lock_guard lock(m_mutex);
+            m_bankParse = BankFileParse{stamp, std::move(store), number - 1};
+        }
     }
     file.close();
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QFile;
+
 #include <array>
 #include <condition_variable>
 #include <functional>
@@ -12,6 +14,8 @@
 #include <thread>
 
 namespace qf {
+
+class BankStore;
 
 // The three process-wide reference tables, in the order a run loads them.
 enum class RefTable { MemberCodes = 0, Banks = 1, OwnBanks = 2 };
@@ -108,6 +112,25 @@ private:
         int waiters = 0;
     };
 
+    // Who a table file is: a replaced or rewritten file differs.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 seconds = 0;
+        qint64 nanoseconds = 0;
+        bool valid() const { return size >= 0; }
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    // The records of the last whole read of roleid.txt, for the other bank
+    // table; positions: the lines the read went through.
+    struct BankFileParse {
+        FileStamp stamp;
+        std::shared_ptr<const BankStore> store;
+        int positions = 0;
+    };
+    static FileStamp stampOf(const QFile& file);
+
     void workerLoop();
     void runOnce(unsigned tables);
     // The pre-wait before a table; false when the table is to be skipped.
@@ -130,6 +153,7 @@ private:
     bool m_shutdown = false;
     int m_preWaitMs = 2000;
     std::shared_ptr<const LineHook> m_lineHook;
+    BankFileParse m_bankParse;
     std::thread m_worker;
 };
 

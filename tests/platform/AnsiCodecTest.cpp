@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cstring>
+
 using qf::AnsiCodec;
 
 TEST(AnsiCodec, EncodesChineseAsGbkAndBack)
@@ -52,4 +56,84 @@ TEST(AnsiCodec, DecodingNeverFails)
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnsiCodec::decode(c.bytes), c.text) << c.bytes.toHex().toStdString();
+}
+
+namespace {
+
+// iconv's own answer, converted the slow way: a whole input at once, a byte
+// iconv refuses (or a lead byte cut off) read as U+FFFD and skipped.
+QString IconvDecode(const QByteArray& bytes)
+{
+    iconv_t cd = iconv_open("UTF-16LE", "CP936");
+    QByteArray out(bytes.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* outPtr = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
+        const char16_t bad = 0xFFFD;
+        std::memcpy(outPtr, &bad, 2);
+        outPtr += 2;
+        outLeft -= 2;
+        ++in;
+        --inLeft;
+    }
+    iconv_close(cd);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(out.constData()), (outPtr - out.data()) / 2);
+}
+
+// iconv's GBK bytes of one character; empty when it has none.
+QByteArray IconvEncode(char16_t unit)
+{
+    iconv_t cd = iconv_open("CP936", "UTF-16LE");
+    char out[8];
+    char* in = reinterpret_cast<char*>(&unit);
+    size_t inLeft = 2;
+    char* outPtr = out;
+    size_t outLeft = sizeof out;
+    const bool done = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != size_t(-1) && inLeft == 0;
+    iconv_close(cd);
+    return done ? QByteArray(out, outPtr - out) : QByteArray();
+}
+
+} // namespace
+
+TEST(AnsiCodec, DecodesEveryTwoByteSequenceAsIconvDoes)
+{
+    int differences = 0;
+    for (int lead = 0; lead < 256; ++lead) {
+        for (int trail = 0; trail < 256; ++trail) {
+            const char bytes[] = {char(lead), char(trail)};
+            const QByteArray input(bytes, 2);
+            const QString expected = IconvDecode(input);
+            if (AnsiCodec::decode(input) != expected && ++differences < 5)
+                ADD_FAILURE() << "bytes " << input.toHex().toStdString();
+            // The same pair inside a line, between ASCII.
+            const QByteArray inLine = "a" + input + "b";
+            if (AnsiCodec::decode(inLine) != IconvDecode(inLine) && ++differences < 5)
+                ADD_FAILURE() << "bytes a" << input.toHex().toStdString() << "b";
+        }
+    }
+    EXPECT_EQ(differences, 0);
+}
+
+TEST(AnsiCodec, EncodesEveryBmpCharacterAsIconvDoes)
+{
+    int differences = 0;
+    int withoutForm = 0;
+    for (int unit = 1; unit < 0x10000; ++unit) {
+        if (unit >= 0xD800 && unit < 0xE000)
+            continue; // surrogates: half a character, '?' (above)
+        const QString text{QChar(char16_t(unit))};
+        const QByteArray expected = IconvEncode(char16_t(unit));
+        bool ok = false;
+        const QByteArray bytes = AnsiCodec::encode(text, &ok);
+        const bool same = expected.isEmpty() ? bytes == "?" && !ok && !AnsiCodec::canEncode(text)
+                                             : bytes == expected && ok && AnsiCodec::canEncode(text);
+        withoutForm += expected.isEmpty() ? 1 : 0;
+        if ((!same || AnsiCodec::byteLength(text) != bytes.size()) && ++differences < 5)
+            ADD_FAILURE() << "U+" << QByteArray::number(unit, 16).toStdString();
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GT(withoutForm, 0) << "characters GBK cannot hold are written as '?'";
 }

@@ -364,3 +364,48 @@ TEST_F(TableLoaderTest, AFailedCopyKeepsTheOldFileAndStillReloads)
     EXPECT_EQ(qf::test::ReadBytes(target), oldBytes);
     EXPECT_EQ(BankTable().size(), 8);
 }
+
+TEST_F(TableLoaderTest, TheOwnBankTableTakesTheBankTablesReadOfTheSameFile)
+{
+    RefTableLoader& loader = RefTableLoader::instance();
+    qf::StartTableLoader();
+    ASSERT_TRUE(loader.waitUntilIdle(10000));
+    EXPECT_EQ(BankTable().share(), OwnBankTable().share()) << "one copy of the records serves both tables";
+    EXPECT_EQ(BankTable().findByKey("305100000013")->clearingBankNo, "30510000001399");
+    EXPECT_EQ(OwnBankTable().findByKey("305100000013")->clearingBankNo, "305100000013");
+    const Log want = lines(RefTable::MemberCodes, 1, kMemberEndLine) + lines(RefTable::Banks, 1, kBankEndLine)
+        + lines(RefTable::OwnBanks, 1, kBankEndLine);
+    EXPECT_EQ(m_gate.log(), want) << "the taken read goes through the same line positions";
+
+    // A stop keeps the lines before it, as a read of the file would.
+    struct Case {
+        int stopBeforeLine;
+        qsizetype keys;
+    };
+    const Case cases[] = {{1, 0}, {2, 1}, {4, 3}, {9, 6}, {kBankEndLine, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stopBeforeLine);
+        startHeld(RefTable::OwnBanks, c.stopBeforeLine);
+        EXPECT_TRUE(loader.requestStop(RefTable::OwnBanks));
+        releaseAndFinish();
+        EXPECT_EQ(OwnBankTable().size(), c.keys);
+        EXPECT_EQ(BankTable().size(), 8);
+        EXPECT_EQ(OwnBankTable().findByKey("102100099996").has_value(), c.keys > 0) << "the first line of a key wins";
+    }
+
+    // A file rewritten after the bank table's read is read again.
+    loader.loadTable(RefTable::Banks);
+    qf::test::WriteBytes(m_app->filePath("system/roleid.txt"), "0|111111111111|X|11111111111199\r\n");
+    loader.loadTable(RefTable::OwnBanks);
+    EXPECT_EQ(OwnBankTable().size(), 1);
+    EXPECT_EQ(OwnBankTable().findByKey("111111111111")->clearingBankNo, "111111111111");
+    EXPECT_EQ(BankTable().size(), 8);
+
+    // A record put into a shared table changes only that table.
+    loader.loadTable(RefTable::Banks);
+    loader.loadTable(RefTable::OwnBanks);
+    ASSERT_EQ(BankTable().share(), OwnBankTable().share());
+    EXPECT_TRUE(qf::BankTableLookups::ParseTableLine("0|222222222222|Y|222222222222"));
+    EXPECT_EQ(BankTable().size(), 2);
+    EXPECT_EQ(OwnBankTable().size(), 1);
+}
