@@ -275,6 +275,8 @@ EBillIssueRules::EBillIssueRules()
     t.importSummaryFormat = QStringLiteral("成功导入%1条信息");
     t.exportTellsSuccess = false;
     t.saveAsTxtLimited = false;
+    // The issue file itself has no row limit: whatever 保存为TXT wrote opens again.
+    t.txtImportLimited = false;
     t.openEnablesSave = true;
     t.multiSelect = true;
     t.cancelClearsForm = true;

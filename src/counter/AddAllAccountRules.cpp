@@ -28,8 +28,15 @@ AddAllAccountRules::AddAllAccountRules()
     t.importSumColumn = Amount + 1;
     // The file buttons stay at hand while a record is entered.
     t.fileButtonsStayEnabled = true;
-    // This page's workbook is not built yet.
-    t.disabledButtons = {t.controls.openExcel.id, t.controls.saveAsExcel.id};
+    // The workbook holds the file's seventeen values from column A: codes
+    // for the chosen texts, digit strings that a number would have cut.
+    for (int c = 1; c < t.columnCount(); ++c)
+        t.excelHeaders << t.columns.at(c).header;
+    t.excelCutDecimalColumns = {Gender + 1};
+    t.excelCodeColumns = {Occupation + 1, IdType + 1, CustomerType + 1};
+    t.excelDigitColumns = {Province + 1, City + 1,     District + 1,   Mobile + 1,
+                           IdNumber + 1, EffectiveDate + 1, Postcode + 1, ExpiryDate + 1};
+    t.excelAmountColumn = Amount + 1;
     // The tall form leaves a short window little list: the page scrolls.
     t.scrollsWhenShort = true;
 }
@@ -125,7 +132,20 @@ bool AddAllAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
     QStringList v(QList<QString>(kColumnCount + 1));
     if (!SplitCounterLine(line, kColumnCount, [&v](int piece, const QString& text) { v[piece] = text; }))
         return false;
-    const auto field = [&v](Field f) { return v.at(f + 1); };
+    PlaceFileFields(v.mid(1, FieldCount), r);
+    return true;
+}
+
+bool AddAllAccountRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
+{
+    // A sheet narrower than seventeen columns leaves the later fields empty.
+    PlaceFileFields(cells, r);
+    return true;
+}
+
+void AddAllAccountRules::PlaceFileFields(const QStringList& values, BatchRecord& r) const
+{
+    const auto field = [&values](Field f) { return values.value(f); };
     for (Field f : {Name, Address, Mobile, IdNumber, EffectiveDate, Amount, Postcode, ExpiryDate, Authority})
         r[f] = field(f);
     // A code or text that names no item leaves its field empty, and the
@@ -139,7 +159,6 @@ bool AddAllAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
     r[Province] = names.province;
     r[City] = names.city;
     r[District] = names.district;
-    return true;
 }
 
 void AddAllAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) const

@@ -63,6 +63,7 @@ public:
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
     bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
+    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
     void RecordToRow(const BatchRecord& record, QStringList& row) const override;
     BatchRecord RowToRecord(const QStringList& row) const override;
     QString RecordAmount(const BatchRecord& record) const override;
@@ -72,6 +73,9 @@ public:
 private:
     // The seventeen values a list row is written with: codes for the texts.
     QStringList FileFields(const QStringList& row) const;
+    // The seventeen values of a file line or a sheet row (codes or texts)
+    // into the record's texts; a missing value is an empty field.
+    void PlaceFileFields(const QStringList& values, BatchRecord& record) const;
 
     RegionTable m_regions;
 };

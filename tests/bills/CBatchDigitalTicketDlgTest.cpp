@@ -674,7 +674,7 @@ TEST_F(EBillCommands, DeletingSeveralRowsRenumbersTheRestAndTheTotalsFollow)
     EXPECT_EQ(Total(), QStringLiteral("0.00"));
 }
 
-TEST_F(EBillCommands, SaveTakesTenThousandRowsAndSaveAsTakesMore)
+TEST_F(EBillCommands, SaveTakesTenThousandRowsAndSaveAsTakesMoreWhichOpenAgain)
 {
     Open(Fixture());
     const QStringList row = Row(0);
@@ -695,6 +695,13 @@ TEST_F(EBillCommands, SaveTakesTenThousandRowsAndSaveAsTakesMore)
     SaveAs(QStringLiteral("all.txt"));
     EXPECT_EQ(prompt->messages().size(), 1);
     EXPECT_EQ(qf::test::ReadBytes(Path("all.txt")).count("\r\n"), 10002);
+
+    // The file opens whole again: the text import knows no row limit.
+    prompt->clear();
+    Open(qf::test::ReadBytes(Path("all.txt")), QStringLiteral("again.txt"));
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入10001条信息")});
+    EXPECT_FALSE(notice.isShown());
+    EXPECT_EQ(List(1057)->GetItemCount(), 10001);
 }
 
 // ---- the workbook ----

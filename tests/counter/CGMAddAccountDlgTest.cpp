@@ -332,36 +332,11 @@ TEST_F(AddAccountPage, WorkbookSavedAndOpenedAgain)
     EXPECT_EQ(page->m_bModified, 0);
     EXPECT_FALSE(QFile::exists(chosen)) << "a workbook is written as .xlsx";
 
-    qf::WorkbookReader reader;
-    ASSERT_TRUE(reader.open(book));
-    EXPECT_EQ(reader.sheetName(), QStringLiteral("TestSheet"));
-    const QList<QStringList> sheet = {{"姓名", "身份类别", "身份证号", "手机号"},
-                                      {"甲", "01", kId, "13800138000"},
-                                      {"乙", "01", kId, "13900139000"}};
-    EXPECT_EQ(reader.usedRange().lastRow(), 3);
-    EXPECT_EQ(reader.usedRange().lastColumn(), 4);
-    for (int r = 1; r <= 3; ++r) {
-        QStringList cells;
-        for (int c = 1; c <= 4; ++c) {
-            EXPECT_EQ(reader.cell(r, c).kind, qf::CellKind::Text);
-            cells << reader.cell(r, c).text;
-        }
-        EXPECT_EQ(cells, sheet.at(r - 1));
-    }
-
-    // A new record makes the batch unsaved: 打开EXCEL asks first.
-    Key(QStringLiteral("丙"));
-    prompt->clear();
-    prompt->pushAnswer(Answer::No);
-    prompt->pushFile(book);
-    Click(1237);
-    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}));
-    ASSERT_EQ(List()->GetItemCount(), 2);
-    EXPECT_EQ((QList<QStringList>{Row(0), Row(1)}), rows);
-    EXPECT_EQ(List()->GetFirstSelected(), 0);
+    ExpectSheet(book, {{"姓名", "身份类别", "身份证号", "手机号"},
+                       {"甲", "01", kId, "13800138000"},
+                       {"乙", "01", kId, "13900139000"}});
+    ReopenAfterANewRecord(book, [this] { Key(QStringLiteral("丙")); }, rows);
     EXPECT_EQ(Text(1433), QStringLiteral("2   笔"));
-    EXPECT_EQ(page->m_bModified, 0);
-    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1231, 1233, 1239, 1235, 1241, 1237, 1244}));
 }
 
 TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
@@ -371,12 +346,6 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
     const QString mobile = QStringLiteral("13800138000");
     const QStringList header = {"姓名", "身份类别", "身份证号", "手机号"};
     auto person = [&](const QString& name) { return QStringList{name, "01", kId, mobile}; };
-    auto rowsFrom = [&](int firstRow, int count) {
-        QList<PlacedCell> cells;
-        for (int i = 0; i < count; ++i)
-            cells += TextRow(firstRow + i, person(QStringLiteral("员工%1").arg(i + 1)));
-        return cells;
-    };
     const QString cellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
 
     QList<PlacedCell> kinds = TextRow(0, header) + TextRow(1, person("甲"));
@@ -393,80 +362,23 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
     dated.append({3, 0, qf::test::Date{}});
     dated += TextRow(4, person("丁"));
 
-    struct Case {
-        const char* name;
-        QList<PlacedCell> cells;
-        QStringList messages;
-        QString notice; // the last notice; empty: none
-        int rows;
-        int modified;
-    };
-    const Case cases[] = {
-        {"cells by column", kinds,
-         {QStringLiteral("第4条数据，姓名不能为空"), QStringLiteral("第6条数据，手机号码不能为空"),
-          QStringLiteral("总共导入6条信息\r\n成功导入2条信息")},
-         cellFormat, 2, 1},
-        {"a date after two good rows", dated, {}, cellFormat, 2, 1},
-        {"a used range from row 3", rowsFrom(2, 3), {QStringLiteral("总共导入3条信息\r\n成功导入3条信息")}, {}, 3, 0},
-        {"2000 data rows", TextRow(0, header) + rowsFrom(1, 2000),
-         {QStringLiteral("总共导入2000条信息\r\n成功导入2000条信息")}, {}, 2000, 0},
-        {"2001 data rows", TextRow(0, header) + rowsFrom(1, 2001),
-         {QStringLiteral("总共导入2000条信息\r\n成功导入2000条信息")},
-         QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止"), 2000, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = Path(QStringLiteral("cells.xlsx"));
-        qf::test::MakeWorkbook(path, c.cells);
-        page->m_bModified = 0;
-        notice.box()->hide();
-        prompt->clear();
-        prompt->pushFile(path);
-        Click(1237);
-        EXPECT_EQ(prompt->messages(), c.messages);
-        EXPECT_EQ(notice.isShown(), !c.notice.isEmpty());
-        if (!c.notice.isEmpty()) {
-            EXPECT_EQ(notice.text(), c.notice);
-        }
-        ASSERT_EQ(List()->GetItemCount(), c.rows);
-        EXPECT_EQ(page->m_bModified, c.modified) << "the unsaved flag stays while rows were left out";
-    }
+    ExpectWorkbookCases(QList<WorkbookCase>{
+                            {"cells by column", kinds,
+                             {QStringLiteral("第4条数据，姓名不能为空"), QStringLiteral("第6条数据，手机号码不能为空"),
+                              QStringLiteral("总共导入6条信息\r\n成功导入2条信息")},
+                             cellFormat, 2, 1},
+                            {"a date after two good rows", dated, {}, cellFormat, 2, 1},
+                        }
+                        + RowCountCases(header, person));
     // The rows of the first case: column B never gives the type.
-    qf::test::MakeWorkbook(Path(QStringLiteral("cells.xlsx")), kinds);
-    page->m_bModified = 0;
-    prompt->pushFile(Path(QStringLiteral("cells.xlsx")));
-    Click(1237);
+    OpenWorkbook(kinds);
     ASSERT_EQ(List()->GetItemCount(), 2);
     EXPECT_EQ(Row(1), (QStringList{QStringLiteral("000002"), QStringLiteral("戊"), QStringLiteral("身份证"), kId, mobile}));
 }
 
 TEST_F(AddAccountPage, SaveAsExcelTakesTwoThousandRows)
 {
-    Click(1244);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("代发信息为空,请先添加代发信息后再保存")});
-
-    Key(QStringLiteral("甲"));
-    QVector<QStringList> more;
-    for (int r = 1; r < 2001; ++r)
-        more << QStringList{QString::asprintf("%06d", r + 1), QStringLiteral("乙"), QStringLiteral("身份证"), kId,
-                            QStringLiteral("139")};
-    List()->Model()->AppendRows(more);
-    prompt->clear();
-    Click(1244);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据已超过代发工具文件保存上限条数!")});
-    EXPECT_EQ(prompt->calls().size(), 1) << "no save dialog";
-
-    List()->DeleteItem(2000);
-    const QString book = Path(QStringLiteral("book.xlsx"));
-    prompt->clear();
-    prompt->pushFile(book);
-    prompt->pushAnswer(Answer::Yes);
-    Click(1244);
-    EXPECT_EQ(prompt->messages().value(1), QStringLiteral("保存 book.xlsx 成功"));
-    qf::WorkbookReader reader;
-    ASSERT_TRUE(reader.open(book));
-    EXPECT_EQ(reader.usedRange().lastRow(), 2001);
-    EXPECT_EQ(page->m_bModified, 0);
+    ExpectSaveAsExcelTakes2000Rows([this] { Key(QStringLiteral("甲")); });
 }
 
 TEST_F(AddAccountPage, ExitAsksFirst)

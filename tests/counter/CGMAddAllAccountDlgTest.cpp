@@ -6,12 +6,14 @@
 
 #include "CounterPageTest.h"
 #include "common/TestSupport.h"
+#include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/ShellLink.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/Workbook.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -93,11 +95,17 @@ protected:
         Control<QLineEdit>(1564)->setText(QStringLiteral("长春市公安局"));
         Click(1230);
     }
+    // The seventeen values a keyed customer is written with.
+    static QStringList CodeValues(const QString& name)
+    {
+        return QStringList{name} + QStringLiteral("女|156|002|220000|220100|220104|人民大街1号|13800138000|01|"
+                                                  "11010519491231002X|20200101|100.50|12|130000|20400101|长春市公安局")
+                                       .split(QLatin1Char('|'));
+    }
     static QString CodeLine(int sequence, const QString& name)
     {
-        return QString::asprintf("%06d~|~", sequence) + name
-            + QStringLiteral("~|~女~|~156~|~002~|~220000~|~220100~|~220104~|~人民大街1号~|~13800138000~|~01~|~"
-                             "11010519491231002X~|~20200101~|~100.50~|~12~|~130000~|~20400101~|~长春市公安局~|~");
+        return QString::asprintf("%06d~|~", sequence) + CodeValues(name).join(QStringLiteral("~|~"))
+            + QStringLiteral("~|~");
     }
 };
 
@@ -127,7 +135,7 @@ TEST_F(AddAllAccountPage, OpensWithItsFormListAndDefaultChoices)
     ASSERT_EQ(List()->Model()->columnCount(), 18);
     EXPECT_EQ(List()->Model()->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("电话号码"));
     EXPECT_EQ(List()->Model()->headerData(17, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("发证机关"));
-    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1239, 1235, 1241}));
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1239, 1235, 1241, 1237, 1244}));
 
     // The lists hold their items sorted; the choices are made by text.
     EXPECT_EQ(Items(1460), (QStringList{QStringLiteral("普通客户"), QStringLiteral("岱川员工")}));
@@ -181,7 +189,7 @@ TEST_F(AddAllAccountPage, EntryWritesTheRowAndTheTotalsInFen)
     EXPECT_EQ(Row(0).value(0), QStringLiteral("000001"));
     EXPECT_EQ(Control<QLineEdit>(1405)->text(), QStringLiteral("0.00"));
     // The file buttons stay at hand during an entry.
-    EXPECT_EQ(Enabled(kButtons), (QList<int>{1230, 1232, 1235, 1241}));
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1230, 1232, 1235, 1241, 1237, 1244}));
     EXPECT_EQ(Enabled({1403, 1454, 1455, 1456, 1457, 1458, 1459, 1561, 1406, 1453, 1560, 1562, 1405, 1460, 1563, 1463,
                        1564})
                   .size(),
@@ -197,7 +205,7 @@ TEST_F(AddAllAccountPage, EntryWritesTheRowAndTheTotalsInFen)
                                    QStringLiteral("20200101"), QStringLiteral("100.50"), QStringLiteral("岱川员工"),
                                    QStringLiteral("130000"), QStringLiteral("20400101"), QStringLiteral("长春市公安局")}));
     EXPECT_EQ(Combo(1454)->currentText(), QStringLiteral("女")) << "the committed record stays in view";
-    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1231, 1233, 1239, 1235, 1241}));
+    EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1231, 1233, 1239, 1235, 1241, 1237, 1244}));
     Key(QStringLiteral("李四"), QStringLiteral("0.01"));
     Key(QStringLiteral("王五"), QStringLiteral("0.00"));
     EXPECT_EQ(Text(1433), QStringLiteral("3   笔"));
@@ -349,6 +357,89 @@ TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenMade)
     CGMAddAllAccountDlg page;
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("省市区文件不存在！")});
     EXPECT_EQ(page.m_comboProvince->count(), 0);
+}
+
+// ---- the workbook ----
+
+const QStringList kSheetHeader = {"姓名",     "性别",     "国籍",         "职业",     "所在省", "所在市",
+                                  "所在区",   "详细地址", "电话号码",     "证件类型", "证件号码", "证件生效日期",
+                                  "开户金额", "客户类别", "邮编",         "证件有效期", "发证机关"};
+
+TEST_F(AddAllAccountPage, WorkbookSavedAndOpenedAgainThroughTheRegionCodes)
+{
+    Key(QStringLiteral("甲"));
+    Key(QStringLiteral("乙"), QStringLiteral("0.00"),
+        {QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")});
+    const QList<QStringList> rows = {Row(0), Row(1)};
+    prompt->clear();
+    const QString book = Path(QStringLiteral("book.xlsx"));
+    prompt->pushFile(Path(QStringLiteral("book")));
+    prompt->pushAnswer(Answer::Yes);
+    Click(1244);
+    ASSERT_FALSE(prompt->calls().isEmpty());
+    EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("批量开户录入（全要素）-柜面--20240315103005.xlsx"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + book,
+                                               QStringLiteral("保存 book.xlsx 成功")}));
+    EXPECT_EQ(page->m_bModified, 0);
+
+    QStringList second = CodeValues(QStringLiteral("乙"));
+    second[4] = QStringLiteral("110000");
+    second[5] = QStringLiteral("110100");
+    second[6] = QStringLiteral("110105");
+    second[12] = QStringLiteral("0.00");
+    ExpectSheet(book, {kSheetHeader, CodeValues(QStringLiteral("甲")), second});
+    ReopenAfterANewRecord(book, [this] { Key(QStringLiteral("丙")); }, rows);
+    EXPECT_EQ(Text(1435), QStringLiteral("100.50   元"));
+}
+
+TEST_F(AddAllAccountPage, WorkbookCellsRowsAndLimits)
+{
+    using qf::test::PlacedCell;
+    using qf::test::TextRow;
+    auto person = [](const QString& name) { return CodeValues(name); };
+    const QString cellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+    // Sheet columns, 0-based as the maker counts.
+    constexpr int kOccupation = 3, kMobile = 8, kIdNumber = 10, kAmount = 12, kCustomerType = 13;
+    auto without = [&](const QString& name, int column) {
+        QStringList values = person(name);
+        values[column].clear();
+        return values;
+    };
+
+    QList<PlacedCell> kinds = TextRow(0, kSheetHeader);
+    kinds += TextRow(1, without(QStringLiteral("甲"), kAmount));
+    kinds.append({1, kAmount, 1234.56});
+    kinds.append({1, kCustomerType, 11.0}); // a whole number in a code column gives its digits
+    kinds += TextRow(2, without(QStringLiteral("乙"), kIdNumber));
+    kinds.append({2, kIdNumber, 110105194912310.0}); // an identity number as a number
+    kinds += TextRow(3, without(QStringLiteral("丙"), kMobile));
+    kinds.append({3, kMobile, 13800138000.0});
+    kinds += TextRow(4, without(QStringLiteral("丁"), kOccupation));
+    kinds.append({4, kOccupation, 2.5}); // no code
+    kinds += TextRow(6, person(QStringLiteral("戊")).mid(0, 12)); // twelve columns: no amount
+    kinds += TextRow(7, person(QStringLiteral("己")));
+
+    QList<PlacedCell> dated = TextRow(0, kSheetHeader) + TextRow(1, person("甲")) + TextRow(2, person("乙"));
+    dated.append({3, 0, qf::test::Date{}});
+    dated += TextRow(4, person(QStringLiteral("庚")));
+
+    ExpectWorkbookCases(QList<WorkbookCase>{
+                            {"cells by column", kinds,
+                             {QStringLiteral("第5条数据，金额不能为空"), QStringLiteral("总共导入6条信息\r\n成功导入2条信息")},
+                             cellFormat, 2, 1},
+                            {"a date after two good rows", dated, {}, cellFormat, 2, 1},
+                        }
+                        + RowCountCases(kSheetHeader, person));
+    // The rows the first case took, the numbers turned into their texts.
+    OpenWorkbook(kinds);
+    ASSERT_EQ(List()->GetItemCount(), 2);
+    EXPECT_EQ(Row(0).mid(13, 2), (QStringList{QStringLiteral("1234.56"), QStringLiteral("普通客户")}));
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("己")}));
+}
+
+TEST_F(AddAllAccountPage, SaveAsExcelTakesTwoThousandRows)
+{
+    ExpectSaveAsExcelTakes2000Rows([this] { Key(QStringLiteral("甲")); });
 }
 
 TEST_F(AddAllAccountPage, ScreenshotWithAFewRows)

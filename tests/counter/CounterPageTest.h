@@ -5,11 +5,13 @@
 // top view that records the page codes posted to it.
 #include "common/PageTestSupport.h"
 #include "common/TestSupport.h"
+#include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/ShellLink.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/Workbook.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -73,6 +76,130 @@ protected:
         EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
         EXPECT_TRUE(Control(1567)->visibleRegion().boundingRect().height() >= Control(1567)->height() - 1)
             << "the tip is not cut off";
+    }
+
+    // A saved workbook: sheet "TestSheet" of text cells holding these rows.
+    static void ExpectSheet(const QString& book, const QList<QStringList>& sheet)
+    {
+        WorkbookReader reader;
+        ASSERT_TRUE(reader.open(book));
+        EXPECT_EQ(reader.sheetName(), QStringLiteral("TestSheet"));
+        const int columns = int(sheet.value(0).size());
+        EXPECT_EQ(reader.usedRange().lastRow(), sheet.size());
+        EXPECT_EQ(reader.usedRange().lastColumn(), columns);
+        for (int r = 1; r <= sheet.size(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= columns; ++c) {
+                EXPECT_EQ(reader.cell(r, c).kind, CellKind::Text) << r << " " << c;
+                cells << reader.cell(r, c).text;
+            }
+            EXPECT_EQ(cells, sheet.at(r - 1));
+        }
+    }
+    // A record keyed after the save makes the batch unsaved: 打开EXCEL asks
+    // first, answered No, and opens the book again; its rows replace the list.
+    void ReopenAfterANewRecord(const QString& book, const std::function<void()>& keyOne,
+                               const QList<QStringList>& rows)
+    {
+        keyOne();
+        prompt->clear();
+        prompt->pushAnswer(Prompt::Answer::No);
+        prompt->pushFile(book);
+        Click(1237);
+        EXPECT_EQ(prompt->messages(),
+                  (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
+                               QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(rows.size())}));
+        QList<QStringList> listed;
+        for (int r = 0; r < List()->GetItemCount(); ++r)
+            listed << Row(r);
+        EXPECT_EQ(listed, rows);
+        EXPECT_EQ(List()->GetFirstSelected(), 0);
+        EXPECT_EQ(page->m_bModified, 0);
+        EXPECT_EQ(Enabled({1229, 1231, 1230, 1232, 1233, 1239, 1235, 1241, 1237, 1244, 1236, 1242}),
+                  (QList<int>{1229, 1231, 1233, 1239, 1235, 1241, 1237, 1244}));
+    }
+
+    // 打开EXCEL (1237) on a workbook of these cells, from a saved batch:
+    // what it shows and keeps.
+    struct WorkbookCase {
+        const char* name;
+        QList<PlacedCell> cells;
+        QStringList messages;
+        QString notice; // the last notice; empty: none
+        int rows;
+        int modified;
+    };
+    void ExpectWorkbookCases(const QList<WorkbookCase>& cases)
+    {
+        for (const WorkbookCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            OpenWorkbook(c.cells);
+            EXPECT_EQ(prompt->messages(), c.messages);
+            EXPECT_EQ(notice.isShown(), !c.notice.isEmpty());
+            if (!c.notice.isEmpty()) {
+                EXPECT_EQ(notice.text(), c.notice);
+            }
+            ASSERT_EQ(List()->GetItemCount(), c.rows);
+            EXPECT_EQ(page->m_bModified, c.modified) << "the unsaved flag stays while rows were left out";
+        }
+    }
+    void OpenWorkbook(const QList<PlacedCell>& cells)
+    {
+        const QString path = Path(QStringLiteral("cells.xlsx"));
+        MakeWorkbook(path, cells);
+        page->m_bModified = 0;
+        notice.box()->hide();
+        prompt->clear();
+        prompt->pushFile(path);
+        Click(1237);
+    }
+    // The cases of a sheet's rows the two pages share: a used range that
+    // begins in row 3 is read to its end; 2000 data rows, not 2001.
+    static QList<WorkbookCase> RowCountCases(const QStringList& header,
+                                             const std::function<QStringList(const QString&)>& person)
+    {
+        auto rowsFrom = [&](int firstRow, int count) {
+            QList<PlacedCell> cells;
+            for (int i = 0; i < count; ++i)
+                cells += TextRow(firstRow + i, person(QStringLiteral("员工%1").arg(i + 1)));
+            return cells;
+        };
+        const auto summary = [](int n) { return QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(n); };
+        return {
+            {"a used range from row 3", rowsFrom(2, 3), {summary(3)}, {}, 3, 0},
+            {"2000 data rows", TextRow(0, header) + rowsFrom(1, 2000), {summary(2000)}, {}, 2000, 0},
+            {"2001 data rows", TextRow(0, header) + rowsFrom(1, 2001), {summary(2000)},
+             QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止"), 2000, 1},
+        };
+    }
+    // 保存为EXCEL (1244): refused on an empty list and above 2000 rows
+    // (without a dialog); 2000 rows saved. keyOne enters the first row.
+    void ExpectSaveAsExcelTakes2000Rows(const std::function<void()>& keyOne)
+    {
+        Click(1244);
+        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("代发信息为空,请先添加代发信息后再保存")});
+
+        keyOne();
+        QVector<QStringList> more;
+        for (int r = 2; r <= 2001; ++r)
+            more << QStringList{QString::asprintf("%06d", r)} + Row(0).mid(1);
+        List()->Model()->AppendRows(more);
+        prompt->clear();
+        Click(1244);
+        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据已超过代发工具文件保存上限条数!")});
+        EXPECT_EQ(prompt->calls().size(), 1) << "no save dialog";
+
+        List()->DeleteItem(2000);
+        const QString book = Path(QStringLiteral("book.xlsx"));
+        prompt->clear();
+        prompt->pushFile(book);
+        prompt->pushAnswer(Prompt::Answer::Yes);
+        Click(1244);
+        EXPECT_EQ(prompt->messages().value(1), QStringLiteral("保存 book.xlsx 成功"));
+        WorkbookReader reader;
+        ASSERT_TRUE(reader.open(book));
+        EXPECT_EQ(reader.usedRange().lastRow(), 2001);
+        EXPECT_EQ(page->m_bModified, 0);
     }
 
     TempAppDirectory appDir;
