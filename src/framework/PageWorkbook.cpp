@@ -55,6 +55,13 @@ int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QStrin
     return 1;
 }
 
+bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader)
+{
+    const QString path =
+        Prompt::instance().openFile(parent, QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"));
+    return !path.isEmpty() && reader.open(path);
+}
+
 SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column)
 {
     using Outcome = SheetCellText::Outcome;

@@ -31,6 +31,11 @@ bool ConfirmWorkbookReplace(QWidget* parent, const QString& path);
 int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QString& path,
                      const std::function<void()>& beforeMessage = {});
 
+// The open dialog of a workbook import ("Microsoft Office Excel
+// 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||") and the workbook chosen; false when the
+// dialog is cancelled or the file cannot be read.
+bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader);
+
 // The kind of text a sheet column holds on import.
 enum class SheetColumn {
     Text,      // a number as "%.2f"

@@ -39,7 +39,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
-const QString kWorkbookOpenFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||");
 constexpr int kPageCode = 111;
 
 CMyTransparentStatic* MakeStatic(const QString& text, int id, QWidget* parent)
@@ -824,11 +823,8 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     if (!page || !list)
         return -1;
     qf::Prompt& prompt = qf::Prompt::instance();
-    const QString path = prompt.openFile(page, kWorkbookOpenFilter);
-    if (path.isEmpty())
-        return -1;
     qf::WorkbookReader reader;
-    if (!reader.open(path))
+    if (!qf::OpenChosenWorkbook(page, reader))
         return -1;
     const qf::WorkbookRange range = reader.usedRange();
     if (range.columnCount > list->GetColumnCount()) {

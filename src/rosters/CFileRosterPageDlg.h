@@ -160,12 +160,13 @@ protected:
     void showEvent(QShowEvent* event) override;
     void LayoutPage() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void SetEntry(const qf::RosterEntry& entry);
+    // The disabling step: the edits and every button but 导入, 导出 and 导出Excel.
+    void DisableAll();
+    void SetEnabled(const QList<QWidget*>& controls, bool on);
 
 private:
     qf::RosterEntry Entry() const;
-    void SetEntry(const qf::RosterEntry& entry);
-    void DisableAll();
-    void SetEnabled(const QList<QWidget*>& controls, bool on);
     void EnableIdle();
     void Refuse(const QString& message, QWidget* focus = nullptr);
     QWidget* EditOf(int id) const;

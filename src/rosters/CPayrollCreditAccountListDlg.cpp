@@ -1,5 +1,18 @@
 #include "rosters/CPayrollCreditAccountListDlg.h"
 
+#include "framework/CListControl.h"
+#include "framework/ListHelpers.h"
+#include "platform/AnsiCodec.h"
+#include "platform/FileSaver.h"
+#include "platform/Prompt.h"
+#include "platform/Workbook.h"
+#include "framework/PageTextFile.h"
+#include "framework/PageWorkbook.h"
+#include "rosters/BranchPayrollTemplate.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
 namespace qf {
 
 const FileRosterTable& PayrollRosterTable()
@@ -47,4 +60,139 @@ CPayrollCreditAccountListDlg::CPayrollCreditAccountListDlg(QWidget* parent)
     : CFileRosterPageDlg(qf::PayrollRosterTable(), parent)
 {
     InitPage();
+    connect(m_btnImport, &QPushButton::clicked, this, &CPayrollCreditAccountListDlg::OnImport);
+    connect(m_btnExport, &QPushButton::clicked, this, &CPayrollCreditAccountListDlg::OnExport);
+    connect(m_btnImportExcel, &QPushButton::clicked, this, &CPayrollCreditAccountListDlg::OnImportExcel);
+}
+
+namespace {
+const QString kCaption = QStringLiteral("提示");
+const QString kImportFailed = QStringLiteral("文件导入失败");
+} // namespace
+
+void CPayrollCreditAccountListDlg::OnImport()
+{
+    qf::Prompt& prompt = qf::Prompt::instance();
+    if (!m_radioTemplate->isChecked()) {
+        prompt.message(this, QStringLiteral("请选择导入文件的模板类型"), kCaption);
+        return;
+    }
+    m_list->DeleteAllItems();
+    m_strRowCount = QStringLiteral("0  人");
+    SetEntry({});
+    RefreshForm();
+    QString sum;
+    QString count;
+    const int result = ImportBranchWorkbook(m_list, 3, &sum, &count);
+    if (result < 0)
+        prompt.message(this, kImportFailed, kCaption);
+    // The list is what the workbook held only when every row was taken.
+    m_bModified = result >= 0 && m_workbookTakenWhole ? 0 : (m_list->GetItemCount() > 0 ? 1 : 0);
+}
+
+void CPayrollCreditAccountListDlg::OnImportExcel()
+{
+    ResetForm(1);
+    const bool appended = m_list->GetItemCount() > 0;
+    QString sum;
+    const int result = ImportBranchWorkbook(m_list, 0, &sum, &m_strRowCount);
+    if (result >= 0) {
+        DisableAll();
+        SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
+        RefreshForm();
+    }
+    // Rows added to others, or rows left out, wait to be saved.
+    if ((appended && result > 0) || !m_workbookTakenWhole || result < 0)
+        m_bModified = m_list->GetItemCount() > 0 ? 1 : 0;
+}
+
+int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int sumColumn, QString* sum,
+                                                      QString* count)
+{
+    namespace T = qf::BranchPayrollTemplate;
+    using Outcome = T::Row::Outcome;
+    m_workbookTakenWhole = false;
+    // FormToRow fills the page's own list.
+    if (list != m_list)
+        return -1;
+    qf::WorkbookReader reader;
+    if (!qf::OpenChosenWorkbook(this, reader))
+        return -1;
+    qf::Prompt& prompt = qf::Prompt::instance();
+    const qf::WorkbookRange range = reader.usedRange();
+    if (range.columnCount != T::kColumnCount) {
+        prompt.message(this, QStringLiteral("excel文件格式与青漪支行模板格式不匹配"), kCaption);
+        return -1;
+    }
+
+    const int existing = list->GetItemCount();
+    int next = existing == 0 ? 1 : list->GetItemText(existing - 1, 0).toInt() + 1;
+    int read = 0;
+    int taken = 0;
+    bool whole = true;
+    for (int r = T::kFirstDataRow; r <= range.lastRow(); ++r) {
+        if (r > T::kLastDataRow) {
+            prompt.message(this, QStringLiteral("已超过代发工具上限一万条!导入终止"));
+            whole = false;
+            break;
+        }
+        const T::Row row = T::ReadRow(reader, r, read + 1);
+        if (row.outcome == Outcome::StopImport) {
+            // The rows read before the cell stay; there is no summary.
+            prompt.message(this, row.message);
+            return -1;
+        }
+        if (row.outcome == Outcome::Empty)
+            continue;
+        ++read;
+        if (row.outcome == Outcome::Refused) {
+            prompt.message(this, row.message, kCaption);
+            whole = false;
+            continue;
+        }
+        ++taken;
+        qf::RosterEntry entry;
+        entry.name = row.name;
+        entry.amount = row.amount;
+        entry.account = row.account;
+        SetEntry(entry);
+        RefreshForm();
+        const int index = list->InsertItem(list->GetItemCount(), QString::number(next++));
+        FormToRow(index);
+    }
+    m_workbookTakenWhole = whole;
+    if (list->GetItemCount() > 0)
+        list->SetItemSelected(0, true);
+    list->setFocus();
+    qf::SumListColumn(sum, list, sumColumn, count);
+    prompt.message(this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(read).arg(taken), kCaption);
+    return taken;
+}
+
+void CPayrollCreditAccountListDlg::OnExport()
+{
+    qf::Prompt& prompt = qf::Prompt::instance();
+    if (m_list->GetItemCount() == 0) {
+        prompt.message(this, QStringLiteral("转账信息为空,请先添加转账信息后再保存"), kCaption);
+        return;
+    }
+    if (!ExportConversionFile())
+        prompt.message(this, QStringLiteral("导出文本文件失败"), kCaption);
+}
+
+int CPayrollCreditAccountListDlg::ExportConversionFile()
+{
+    const QString path = qf::AskTextSavePath(this, qf::BranchPayrollTemplate::ConversionFileName());
+    if (path.isEmpty())
+        return 0;
+    QString text;
+    for (int r = 0; r < m_list->GetItemCount(); ++r)
+        text += qf::BranchPayrollTemplate::ConversionLine(m_list->Model()->RowTexts(r)) + QLatin1String("\r\n");
+    bool encoded = false;
+    const QByteArray bytes = qf::AnsiCodec::encode(text, &encoded);
+    // A character GBK cannot hold is never written as '?'.
+    if (!encoded || !qf::FileSaver::save(path, bytes).ok)
+        return 0;
+    qf::Prompt::instance().message(this, QStringLiteral("导出文本成功"));
+    return 1;
 }
