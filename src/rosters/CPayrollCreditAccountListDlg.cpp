@@ -87,11 +87,12 @@ void CPayrollCreditAccountListDlg::OnImport()
     if (result < 0)
         prompt.message(this, kImportFailed, kCaption);
     // The list is what the workbook held only when every row was taken.
-    m_bModified = result >= 0 && m_workbookTakenWhole ? 0 : (m_list->GetItemCount() > 0 ? 1 : 0);
+    m_bModified = !m_workbookTakenWhole && m_list->GetItemCount() > 0 ? 1 : 0;
 }
 
 void CPayrollCreditAccountListDlg::OnImportExcel()
 {
+    const int modifiedBefore = m_bModified;
     ResetForm(1);
     const bool appended = m_list->GetItemCount() > 0;
     QString sum;
@@ -101,9 +102,9 @@ void CPayrollCreditAccountListDlg::OnImportExcel()
         SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
         RefreshForm();
     }
-    // Rows added to others, or rows left out, wait to be saved.
-    if ((appended && result > 0) || !m_workbookTakenWhole || result < 0)
-        m_bModified = m_list->GetItemCount() > 0 ? 1 : 0;
+    // Rows added to others, rows left out and rows unsaved before wait to be saved.
+    const bool unsaved = modifiedBefore || (appended && result > 0) || !m_workbookTakenWhole;
+    m_bModified = unsaved && m_list->GetItemCount() > 0 ? 1 : 0;
 }
 
 int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int sumColumn, QString* sum,
@@ -111,7 +112,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
 {
     namespace T = qf::BranchPayrollTemplate;
     using Outcome = T::Row::Outcome;
-    m_workbookTakenWhole = false;
+    m_workbookTakenWhole = true;
     // FormToRow fills the page's own list.
     if (list != m_list)
         return -1;
@@ -129,16 +130,16 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     int next = existing == 0 ? 1 : list->GetItemText(existing - 1, 0).toInt() + 1;
     int read = 0;
     int taken = 0;
-    bool whole = true;
     for (int r = T::kFirstDataRow; r <= range.lastRow(); ++r) {
         if (r > T::kLastDataRow) {
             prompt.message(this, QStringLiteral("已超过代发工具上限一万条!导入终止"));
-            whole = false;
+            m_workbookTakenWhole = false;
             break;
         }
         const T::Row row = T::ReadRow(reader, r, read + 1);
         if (row.outcome == Outcome::StopImport) {
             // The rows read before the cell stay; there is no summary.
+            m_workbookTakenWhole = false;
             prompt.message(this, row.message);
             return -1;
         }
@@ -147,7 +148,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         ++read;
         if (row.outcome == Outcome::Refused) {
             prompt.message(this, row.message, kCaption);
-            whole = false;
+            m_workbookTakenWhole = false;
             continue;
         }
         ++taken;
@@ -160,7 +161,6 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         const int index = list->InsertItem(list->GetItemCount(), QString::number(next++));
         FormToRow(index);
     }
-    m_workbookTakenWhole = whole;
     if (list->GetItemCount() > 0)
         list->SetItemSelected(0, true);
     list->setFocus();

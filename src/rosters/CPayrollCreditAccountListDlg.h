@@ -25,7 +25,7 @@ public slots:
     void OnImportExcel();
 
 private:
-    // Set by the reader: every row of the sheet it read became a list row.
+    // Cleared by the reader when a row of the sheet did not become a list row.
     bool m_workbookTakenWhole = true;
 };
 
