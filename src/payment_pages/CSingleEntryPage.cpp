@@ -527,7 +527,8 @@ void CSingleEntryPage::OnDelete()
         != qf::Prompt::Answer::Yes)
         return;
     qf::DeleteSelectedRow(m_listResults, m_listRecords, this);
-    if (CurrentList()->GetItemCount() == 0)
+    // Nothing is left to save once the record list is empty.
+    if (m_listRecords->GetItemCount() == 0)
         m_bModified = 0;
     UpdateTotals();
 }
