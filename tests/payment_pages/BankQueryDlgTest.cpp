@@ -216,3 +216,20 @@ TEST_F(BankQuery, ThePageTakesTheBranchOnOkAndNothingOnCancel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BankQuery, TabbingIntoTheBankBoxFillsIt)
+{
+    CQuickQueryBankDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* province = box(&dialog, 1345);
+    province->setFocus();
+    QTest::keyClick(province, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), box(&dialog, 1344));
+    EXPECT_EQ(box(&dialog, 1344)->count(), 3);
+    EXPECT_EQ(province->count(), 0); // its own setFocus() was no user's move
+}
+
+} // namespace
