@@ -146,6 +146,9 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         const int number = last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1;
         const int row = list->InsertItem(list->GetItemCount(), QString::number(number));
         page->FormToRow(row);
+        // A page may refuse the row it was given and take it out again.
+        if (list->GetItemCount() <= row)
+            continue;
         if (amountColumn == 0)
             firstColumn.insert(list->GetItemText(row, 1));
         ++rowsAdded;

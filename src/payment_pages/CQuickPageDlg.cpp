@@ -1,0 +1,122 @@
+#include "payment_pages/CQuickPageDlg.h"
+
+#include "payment_pages/CQuickQueryBankDlg.h"
+
+namespace qf::PaymentPageParts {
+
+const QStringList& PaymentPurposes()
+{
+    static const QStringList purposes{
+        QStringLiteral("工资及退休金"), QStringLiteral("货款"),   QStringLiteral("采购款"), QStringLiteral("借款"),
+        QStringLiteral("拨款"),         QStringLiteral("上缴款"), QStringLiteral("差旅费"), QStringLiteral("运费"),
+    };
+    return purposes;
+}
+
+SingleEntryTable AgencyTwin(const SingleEntryTable& base, const QString& className, int templateId,
+                            bool newEmptiesCode)
+{
+    SingleEntryTable t = base;
+    t.className = className;
+    t.templateId = templateId;
+    const int column = static_cast<int>(t.headers.size());
+    t.headers << QStringLiteral("信息代码");
+    t.widths << 120;
+    EntryField code;
+    code.kind = EntryField::Edit;
+    code.id = 1382;
+    code.labelId = 1379;
+    code.label = QStringLiteral("信息代码：");
+    code.column = column;
+    // The code stays from record to record until it is typed over.
+    code.clearedByReset = false;
+    code.clearedByNew = newEmptiesCode;
+    t.fields << code;
+    t.checks << CheckStep{CheckStep::Required, column, 0, {QStringLiteral("请保证信息代码内容不为空")}};
+    return t;
+}
+
+bool RunQuickBankQuery(QWidget* parent, QStringList& record)
+{
+    CQuickQueryBankDlg dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    record[3] = dialog.m_strBranchNo;
+    record[4] = dialog.m_strBranchName;
+    return true;
+}
+
+} // namespace qf::PaymentPageParts
+
+namespace {
+
+using qf::CheckStep;
+
+SingleEntryTable quickTable()
+{
+    SingleEntryTable t;
+    t.className = QStringLiteral("CQuickPageDlg");
+    t.templateId = 331;
+    t.headers = QStringList{QStringLiteral("序号"),         QStringLiteral("收款账号"),     QStringLiteral("收款账户名称"),
+                            QStringLiteral("收款银行行号"), QStringLiteral("收款银行名称"), QStringLiteral("金额"),
+                            QStringLiteral("用途"),         QStringLiteral("附言")};
+    t.widths = {50, 100, 100, 110, 110, 100, 120, 120};
+    t.fields = {
+        {.kind = EntryField::Combo, .id = 1108, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1345,
+         .rosterField = 1},
+        {.kind = EntryField::Combo, .id = 1109, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1344,
+         .rosterField = 2},
+        {.kind = EntryField::Edit, .id = 1110, .label = QStringLiteral("收款银行行号："), .column = 3, .lookupId = 1343},
+        {.kind = EntryField::Edit, .id = 1111, .label = QStringLiteral("收款银行名称："), .column = 4},
+        {.kind = EntryField::Amount, .id = 1112, .label = QStringLiteral("金额："), .column = 5},
+        {.kind = EntryField::Purpose, .id = 1114, .label = QStringLiteral("用途："), .column = 6, .clearedByNew = false},
+        {.kind = EntryField::Edit, .id = 1115, .label = QStringLiteral("附言："), .column = 7, .maxChars = 20},
+    };
+    t.amountColumn = 5;
+    t.purposes = qf::PaymentPageParts::PaymentPurposes();
+    const QString length = QStringLiteral("请保证收款账号长度至少为%d位");
+    const QString digits = QStringLiteral("收款账号请输入数字");
+    const QString name = QStringLiteral("请输入户名");
+    const QStringList amount{QStringLiteral("请输入转账金额"), QStringLiteral("金额格式错误"),
+                             QStringLiteral("转账金额不能为0")};
+    const QString remark = QStringLiteral("请保证附言内容最多为%d字符");
+    t.checks = {
+        {CheckStep::DigitsThenLength, 1, 10, {length, digits}},
+        {CheckStep::Required, 2, 0, {name}},
+        {CheckStep::Required, 3, 0, {QStringLiteral("请输入收款银行行号")}},
+        {CheckStep::Amount, 5, 0, amount},
+        {CheckStep::MaxChars, 7, 4, {remark}},
+    };
+    t.exportChecks = {
+        {CheckStep::LengthThenDigits, 1, 10, {length, digits}},
+        {CheckStep::Required, 2, 0, {name}},
+        {CheckStep::Amount, 5, 0, amount},
+        {CheckStep::MaxChars, 7, 4, {remark}},
+    };
+    t.digitColumns = {1, 3};
+    t.title = QStringLiteral("大小额");
+    t.rosterFile = QStringLiteral("QuickAccount.txt");
+    t.rosterColumns = {1, 2, 3, 4};
+    t.rosterButtonText = QStringLiteral("打开跨行批量付款账户名册");
+    t.bankQuery = &qf::PaymentPageParts::RunQuickBankQuery;
+    return t;
+}
+
+} // namespace
+
+const SingleEntryTable& CQuickPageDlg::PageTable()
+{
+    static const SingleEntryTable table = quickTable();
+    return table;
+}
+
+CQuickPageDlg::CQuickPageDlg(QWidget* parent) : CSingleEntryPage(PageTable(), parent) {}
+
+const SingleEntryTable& CQuickProxyPageDlg::PageTable()
+{
+    static const SingleEntryTable table =
+        qf::PaymentPageParts::AgencyTwin(CQuickPageDlg::PageTable(), QStringLiteral("CQuickProxyPageDlg"), 356, false);
+    return table;
+}
+
+CQuickProxyPageDlg::CQuickProxyPageDlg(QWidget* parent) : CSingleEntryPage(PageTable(), parent) {}

@@ -1,0 +1,763 @@
+#include "payment_pages/CSingleEntryPage.h"
+
+#include "framework/AmountWords.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CListControl.h"
+#include "framework/ExcelList.h"
+#include "framework/ListHelpers.h"
+#include "framework/PrintListCtrl.h"
+#include "framework/ShellLink.h"
+#include "framework/TextChecks.h"
+#include "payment_pages/FocusFill.h"
+#include "platform/AppDirectory.h"
+#include "platform/Prompt.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The command buttons, in pairs from the top.
+struct CommandButton {
+    int id;
+    const char* text;
+};
+constexpr CommandButton kCommands[] = {
+    {1125, "新增"},     {1126, "确定"},     {1127, "修改"},      {1128, "取消"},     {1129, "删除"},
+    {1130, "打印"},     {1131, "导入文本"}, {1132, "导出文本"},  {1133, "导入Excel"}, {1134, "导出Excel"},
+    {1135, "退出"},     {1143, "添加到名册"},
+};
+constexpr int kFirstEntryCommand = 1125;
+constexpr int kLastEntryCommand = 1134;
+// Enabled with a list in front of the user: after 确定, an import, a change of a list item.
+const QList<int> kRowCommands{1127, 1130, 1129, 1132, 1134};
+const QList<int> kBrowseCommands{1125, 1131, 1133};
+
+QString controlText(const QWidget* control)
+{
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    return QString();
+}
+
+void setControlText(QWidget* control, const QString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setEditText(text);
+    else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && edit->text() != text)
+        edit->setText(text);
+}
+
+QString message(QWidget* parent, const QString& text)
+{
+    qf::Prompt::instance().message(parent, text);
+    return text;
+}
+
+} // namespace
+
+CSingleEntryPage::CSingleEntryPage(const SingleEntryTable& table, QWidget* parent)
+    : CBaseDialog(table.templateId, parent), m_table(table), m_printer(
+                                                                 [](CListControl* list, const QString& title) {
+                                                                     return qf::PrintListCtrl(list, title);
+                                                                 })
+{
+    setObjectName(table.className);
+    for (int c = 0; c < table.headers.size(); ++c)
+        m_record << QString();
+    buildForm();
+    buildLists();
+    setTotals(QStringLiteral("0"), QStringLiteral("0.00"));
+    ResetForm(1);
+}
+
+CSingleEntryPage::~CSingleEntryPage() = default;
+
+void CSingleEntryPage::buildForm()
+{
+    auto* group = new QGroupBox(m_table.groupTitle, this);
+    auto* grid = new QGridLayout(group);
+    auto addButton = [this](int id, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::number(id));
+        b->setAutoDefault(false);
+        m_buttons.insert(id, b);
+        return b;
+    };
+    for (const EntryField& field : m_table.fields) {
+        const int row = grid->rowCount();
+        auto* label = new QLabel(field.label, group);
+        if (field.labelId)
+            label->setObjectName(QString::number(field.labelId));
+        grid->addWidget(label, row, 0);
+        QWidget* control = nullptr;
+        switch (field.kind) {
+        case EntryField::Combo:
+        case EntryField::Purpose: {
+            auto* box = new QComboBox(group);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            if (field.kind == EntryField::Purpose)
+                FillSortedComboBox(box, m_table.purposes);
+            if (field.rosterField)
+                connect(box, &QComboBox::activated, this,
+                        [this, field, box](int index) { rosterPick(field, box->itemText(index)); });
+            control = box;
+            break;
+        }
+        case EntryField::Amount: {
+            auto* edit = new CAmountEdit(group);
+            connect(edit, &QLineEdit::textChanged, this, [this] { showAmountWords(); });
+            edit->installEventFilter(this);
+            control = edit;
+            break;
+        }
+        case EntryField::Edit: {
+            auto* edit = new QLineEdit(group);
+            if (field.maxChars)
+                edit->setMaxLength(field.maxChars);
+            control = edit;
+            break;
+        }
+        }
+        control->setObjectName(QString::number(field.id));
+        grid->addWidget(control, row, 1);
+        m_fieldControls.insert(field.column, control);
+        if (field.lookupId) {
+            const bool bankQuery = field.lookupId == m_table.bankQueryId && m_table.bankQuery;
+            QPushButton* b = addButton(field.lookupId, bankQuery ? m_table.bankQueryText : QStringLiteral("查询"));
+            if (bankQuery)
+                connect(b, &QPushButton::clicked, this, [this] { OnBankQuery(); });
+            else
+                connect(b, &QPushButton::clicked, this, [this, field] { rosterLookup(field); });
+            grid->addWidget(b, row, 2);
+        }
+        if (field.kind == EntryField::Amount) {
+            const int wordsRow = grid->rowCount();
+            grid->addWidget(new QLabel(m_table.amountWordsLabel, group), wordsRow, 0);
+            m_labelWords = new QLabel(group);
+            m_labelWords->setObjectName(QString::number(m_table.amountWordsId));
+            grid->addWidget(m_labelWords, wordsRow, 1);
+        }
+    }
+
+    auto* commands = new QGridLayout;
+    int at = 0;
+    for (const CommandButton& c : kCommands) {
+        commands->addWidget(addButton(c.id, QString::fromUtf8(c.text)), at / 2, at % 2);
+        ++at;
+    }
+    commands->addWidget(addButton(1136, m_table.rosterButtonText), at / 2, 0, 1, 2);
+    commands->setRowStretch(at / 2 + 1, 1);
+    const std::pair<int, void (CSingleEntryPage::*)()> handlers[] = {
+        {1125, &CSingleEntryPage::OnNew},        {1126, &CSingleEntryPage::OnOK},
+        {1127, &CSingleEntryPage::OnModify},     {1128, &CSingleEntryPage::OnCancel},
+        {1129, &CSingleEntryPage::OnDelete},     {1130, &CSingleEntryPage::OnPrint},
+        {1131, &CSingleEntryPage::OnImportTxt},  {1132, &CSingleEntryPage::OnExportTxt},
+        {1133, &CSingleEntryPage::OnImportExcel}, {1134, &CSingleEntryPage::OnExportExcel},
+        {1135, &CSingleEntryPage::OnExit},       {1143, &CSingleEntryPage::OnAddToRoster},
+        {1136, &CSingleEntryPage::OnOpenRosterList},
+    };
+    for (const auto& [id, handler] : handlers)
+        connect(m_buttons.value(id), &QAbstractButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(group, 3);
+    top->addLayout(commands, 1);
+
+    // The search group.
+    auto* search = new QGroupBox(QStringLiteral("查询"), this);
+    auto* searchRow = new QHBoxLayout(search);
+    auto radio = [this, searchRow](int id, const QString& text) {
+        auto* r = new QRadioButton(text, this);
+        r->setObjectName(QString::number(id));
+        searchRow->addWidget(r);
+        return r;
+    };
+    auto* columnGroup = new QButtonGroup(this);
+    const char* const columnTexts[] = {"账号", "名称", "金额"};
+    for (int i = 0; i < 3; ++i) {
+        m_radioColumn[i] = radio(1116 + i, QString::fromUtf8(columnTexts[i]));
+        columnGroup->addButton(m_radioColumn[i]);
+        connect(m_radioColumn[i], &QRadioButton::clicked, this, [this] { updateSearchControls(true); });
+    }
+    auto edit = [this, searchRow](int id) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::number(id));
+        searchRow->addWidget(e);
+        return e;
+    };
+    m_editSearch = edit(1119);
+    m_editLower = edit(1120);
+    m_labelTo = new QLabel(QStringLiteral("至"), this);
+    m_labelTo->setObjectName(QStringLiteral("1121"));
+    searchRow->addWidget(m_labelTo);
+    m_editUpper = edit(1122);
+    auto* matchGroup = new QButtonGroup(this);
+    m_radioExact = radio(1123, QStringLiteral("精确搜索"));
+    m_radioPartial = radio(1124, QStringLiteral("模糊搜索"));
+    matchGroup->addButton(m_radioExact);
+    matchGroup->addButton(m_radioPartial);
+    connect(m_radioExact, &QRadioButton::clicked, this, [this] { updateSearchControls(false); });
+    connect(m_radioPartial, &QRadioButton::clicked, this, [this] { updateSearchControls(false); });
+    QPushButton* find = addButton(1137, QStringLiteral("查找"));
+    QPushButton* back = addButton(1138, QStringLiteral("返回"));
+    searchRow->addWidget(find);
+    searchRow->addWidget(back);
+    connect(find, &QPushButton::clicked, this, &CSingleEntryPage::OnSearch);
+    connect(back, &QPushButton::clicked, this, &CSingleEntryPage::OnBack);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(search);
+}
+
+void CSingleEntryPage::buildLists()
+{
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    auto makeList = [this, layout](int id) {
+        auto* list = new CListControl(this);
+        list->setObjectName(QString::number(id));
+        list->SetSingleSelection(false);
+        for (int c = 0; c < m_table.headers.size(); ++c)
+            list->InsertColumn(c, m_table.headers.at(c), m_table.widths.value(c, 100));
+        list->horizontalHeader()->setStretchLastSection(true);
+        list->horizontalHeader()->setSectionsMovable(true);
+        connect(list, &CListControl::SelectionChanged, this, [this, list] { listSelectionChanged(list); });
+        layout->addWidget(list, 1);
+        return list;
+    };
+    m_listRecords = makeList(1141);
+    m_listResults = makeList(1142);
+    m_listResults->hide();
+
+    auto* totals = new QHBoxLayout;
+    totals->addStretch();
+    m_labelCount = new QLabel(this);
+    m_labelCount->setObjectName(QStringLiteral("1139"));
+    m_labelSum = new QLabel(this);
+    m_labelSum->setObjectName(QStringLiteral("1140"));
+    totals->addWidget(new QLabel(QStringLiteral("总笔数："), this));
+    totals->addWidget(m_labelCount);
+    totals->addWidget(new QLabel(QStringLiteral("总金额："), this));
+    totals->addWidget(m_labelSum);
+    layout->addLayout(totals);
+}
+
+QAbstractButton* CSingleEntryPage::button(int id) const
+{
+    return m_buttons.value(id);
+}
+
+QWidget* CSingleEntryPage::FieldControl(int column) const
+{
+    return m_fieldControls.value(column);
+}
+
+CListControl* CSingleEntryPage::CurrentList() const
+{
+    return m_bResultView ? m_listResults : m_listRecords;
+}
+
+QString CSingleEntryPage::RosterPath() const
+{
+    return qf::GetAppDirectory() + m_table.rosterFile;
+}
+
+// --- the form -------------------------------------------------------------
+
+void CSingleEntryPage::TakeForm()
+{
+    for (auto it = m_fieldControls.cbegin(); it != m_fieldControls.cend(); ++it)
+        m_record[it.key()] = controlText(it.value());
+}
+
+void CSingleEntryPage::ShowForm()
+{
+    for (auto it = m_fieldControls.cbegin(); it != m_fieldControls.cend(); ++it)
+        setControlText(it.value(), m_record.at(it.key()));
+    showAmountWords();
+}
+
+void CSingleEntryPage::showAmountWords()
+{
+    if (m_labelWords)
+        m_labelWords->setText(qf::ChineseCapitalOf(controlText(FieldControl(m_table.amountColumn))));
+}
+
+void CSingleEntryPage::clearFields(bool byNew)
+{
+    for (const EntryField& field : m_table.fields) {
+        if (!(byNew ? field.clearedByNew : field.clearedByReset))
+            continue;
+        const auto* box = qobject_cast<const QComboBox*>(FieldControl(field.column));
+        m_record[field.column] = field.kind == EntryField::Purpose && box ? box->itemText(0) : QString();
+    }
+    ShowForm();
+}
+
+void CSingleEntryPage::setEntryEnabled(bool on)
+{
+    for (QWidget* control : std::as_const(m_fieldControls))
+        control->setEnabled(on);
+    if (QAbstractButton* query = m_table.bankQuery ? button(m_table.bankQueryId) : nullptr)
+        query->setEnabled(on);
+}
+
+void CSingleEntryPage::DisableEntryControls()
+{
+    setEntryEnabled(false);
+    for (int id = kFirstEntryCommand; id <= kLastEntryCommand; ++id)
+        button(id)->setEnabled(false);
+}
+
+void CSingleEntryPage::enableBrowseCommands(bool withRowCommands)
+{
+    for (int id : kBrowseCommands)
+        button(id)->setEnabled(true);
+    m_listRecords->setEnabled(true);
+    m_listResults->setEnabled(true);
+    if (withRowCommands) {
+        for (int id : kRowCommands)
+            button(id)->setEnabled(true);
+    }
+}
+
+void CSingleEntryPage::setTotals(const QString& count, const QString& sum)
+{
+    m_totalCount = count;
+    m_totalAmount = sum;
+    m_labelCount->setText(count);
+    m_labelSum->setText(sum);
+}
+
+void CSingleEntryPage::UpdateTotals()
+{
+    QString count, sum;
+    qf::SumListColumn(&sum, CurrentList(), m_table.amountColumn, &count);
+    setTotals(count, sum);
+}
+
+// --- the page interface ---------------------------------------------------
+
+void CSingleEntryPage::ResetForm(int clearFields_)
+{
+    DisableEntryControls();
+    enableBrowseCommands(false);
+    resetSearch();
+    if (clearFields_)
+        clearFields(false);
+}
+
+int CSingleEntryPage::ConfirmLeave()
+{
+    return 0;
+}
+
+bool CSingleEntryPage::ValidateForm(int recordNo, int mode)
+{
+    const qf::CheckFailure failure = qf::CheckRecord(
+        m_table.checks, m_record, mode == 0 ? qf::CheckWording::Keyed : qf::CheckWording::Imported, recordNo,
+        m_table.headers);
+    // Keyed input shows what was trimmed and padded; an imported line never
+    // touches the form, so a large file is checked at the speed of its texts.
+    if (mode == 0)
+        ShowForm();
+    if (failure.passed())
+        return true;
+    message(this, failure.message);
+    if (QWidget* control = mode == 0 ? FieldControl(failure.column) : nullptr)
+        control->setFocus();
+    return false;
+}
+
+void CSingleEntryPage::FormToRow(int row)
+{
+    CListControl* list = CurrentList();
+    if (m_importingWorkbook) {
+        // A workbook cell may hold what a text line cannot: '|' or a line break.
+        QStringList record = m_record;
+        const qf::CheckFailure failure =
+            qf::CheckRecord({}, record, qf::CheckWording::Imported, ++m_workbookRecord, m_table.headers);
+        if (!failure.passed()) {
+            message(this, failure.message);
+            list->DeleteItem(row);
+            return;
+        }
+    }
+    for (int c = 1; c < m_record.size(); ++c)
+        list->SetItemText(row, c, m_record.at(c));
+    m_bModified = 1;
+}
+
+void CSingleEntryPage::SetImportField(int column, QString value)
+{
+    if (column >= 1 && column < m_record.size())
+        m_record[column] = value;
+}
+
+void CSingleEntryPage::SetHostDialog(CBaseDialog* host)
+{
+    m_host = host;
+}
+
+int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
+{
+    if (!rosterList)
+        return -1;
+    TakeForm();
+    ResetForm(1);
+    for (int id : {1132, 1134, 1130})
+        button(id)->setEnabled(true);
+    if (m_table.choiceShowsHost && m_host)
+        m_host->show();
+    const QList<int>& columns = m_table.rosterPickColumns.isEmpty() ? m_table.rosterColumns : m_table.rosterPickColumns;
+    CListControl* list = CurrentList();
+    for (int r = 0; r < rosterList->GetItemCount(); ++r) {
+        if (!rosterList->GetCheck(r))
+            continue;
+        const int row = list->InsertItem(list->GetItemCount(), QString::number(list->GetItemCount() + 1));
+        for (int f = 0; f < columns.size(); ++f) {
+            if (columns.at(f) > 0)
+                m_record[columns.at(f)] = rosterList->GetItemText(r, f + 1);
+        }
+        FormToRow(row);
+    }
+    UpdateTotals();
+    return 0;
+}
+
+void CSingleEntryPage::ClearPage()
+{
+    m_listRecords->DeleteAllItems();
+    m_listResults->DeleteAllItems();
+    m_listResults->hide();
+    m_listRecords->show();
+    setTotals(QStringLiteral("0"), QStringLiteral("0.00"));
+    m_editLower->clear();
+    m_editUpper->clear();
+    clearFields(false);
+    m_bModified = 0;
+}
+
+bool CSingleEntryPage::ValidateExportRow(int row)
+{
+    CListControl* list = CurrentList();
+    QStringList record;
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        record << list->GetItemText(row, c);
+    const qf::CheckFailure failure =
+        qf::CheckRecord(m_table.exportChecks, record, qf::CheckWording::Exported, row + 1);
+    if (failure.passed())
+        return true;
+    message(this, failure.message);
+    return false;
+}
+
+// --- commands -------------------------------------------------------------
+
+void CSingleEntryPage::OnNew()
+{
+    DisableEntryControls();
+    setEntryEnabled(true);
+    button(1126)->setEnabled(true);
+    button(1128)->setEnabled(true);
+    clearFields(true);
+}
+
+void CSingleEntryPage::OnOK()
+{
+    TakeForm();
+    if (!ValidateForm(0, 0))
+        return;
+    ResetForm(0);
+    for (int id : kRowCommands)
+        button(id)->setEnabled(true);
+    qf::CommitFormToList(this, m_listRecords, m_listResults);
+    UpdateTotals();
+    ShowForm();
+    m_listRecords->setEnabled(true);
+    m_listResults->setEnabled(true);
+}
+
+void CSingleEntryPage::OnModify()
+{
+    DisableEntryControls();
+    setEntryEnabled(true);
+    m_listRecords->setEnabled(false);
+    m_listResults->setEnabled(false);
+    button(1126)->setEnabled(true);
+    button(1128)->setEnabled(true);
+    m_bEditMode = 1;
+}
+
+void CSingleEntryPage::OnCancel()
+{
+    if (m_bEditMode) {
+        ResetForm(0);
+        for (int id : kRowCommands)
+            button(id)->setEnabled(true);
+        m_bEditMode = 0;
+    } else {
+        ResetForm(1);
+    }
+    // The selected row is chosen again: the form shows it as it is.
+    if (m_listRecords->GetFirstSelected() >= 0) {
+        listSelectionChanged(m_listRecords);
+        m_listRecords->setFocus();
+    }
+}
+
+void CSingleEntryPage::OnDelete()
+{
+    if (qf::Prompt::instance().message(this, QStringLiteral("确认删除选中的信息？"), QStringLiteral("删除"),
+                                       qf::Prompt::Buttons::YesNo)
+        != qf::Prompt::Answer::Yes)
+        return;
+    qf::DeleteSelectedRow(m_listResults, m_listRecords, this);
+    // Nothing is left to save once the record list is empty.
+    if (m_listRecords->GetItemCount() == 0)
+        m_bModified = 0;
+    UpdateTotals();
+}
+
+void CSingleEntryPage::OnPrint()
+{
+    if (m_printer)
+        m_printer(CurrentList(), m_table.title);
+}
+
+void CSingleEntryPage::OnImportTxt()
+{
+    clearFields(false);
+    QString count, sum;
+    const int result = ImportTxt(CurrentList(), QString(), m_table.amountColumn, &count, &sum);
+    afterImport(result, 0);
+}
+
+void CSingleEntryPage::OnImportExcel()
+{
+    clearFields(false);
+    const int rowsBefore = CurrentList()->GetItemCount();
+    QString count, sum;
+    m_importingWorkbook = true;
+    m_workbookRecord = 0;
+    const int result = qf::ImportExcelToList(&sum, this, CurrentList(), m_table.amountColumn, &count,
+                                             m_table.digitColumns);
+    m_importingWorkbook = false;
+    afterImport(result, rowsBefore);
+}
+
+void CSingleEntryPage::afterImport(int result, int rowsBefore)
+{
+    // Rows taken before a failure stay in the list, so the totals follow it.
+    UpdateTotals();
+    if (result < 0)
+        return;
+    DisableEntryControls();
+    enableBrowseCommands(true);
+    if (m_bResultView) {
+        QVector<QStringList> rows;
+        int number = m_listRecords->GetItemCount() == 0
+                         ? 1
+                         : m_listRecords->GetItemText(m_listRecords->GetItemCount() - 1, 0).toInt() + 1;
+        for (int r = rowsBefore; r < m_listResults->GetItemCount(); ++r) {
+            QStringList row = m_listResults->Model()->RowTexts(r);
+            row[0] = QString::number(number++);
+            rows << row;
+        }
+        m_listRecords->Model()->AppendRows(rows);
+    }
+    m_bModified = 1;
+}
+
+void CSingleEntryPage::OnExportTxt()
+{
+    if (ExportTxt(CurrentList(), m_table.title, 1))
+        m_bModified = 0;
+    else
+        message(this, QStringLiteral("导出文本文件失败"));
+}
+
+void CSingleEntryPage::OnExportExcel()
+{
+    CListControl* list = CurrentList();
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        if (!ValidateExportRow(r))
+            return;
+    }
+    if (ExportExcel(list, m_table.title))
+        m_bModified = 0;
+    else
+        message(this, QStringLiteral("导出Excel文件失败"));
+}
+
+void CSingleEntryPage::OnExit()
+{
+    ConfirmLeave();
+    qf::PostShowPage(-1);
+    if (m_table.exitEndsPage)
+        done(QDialog::Accepted);
+}
+
+void CSingleEntryPage::OnAddToRoster()
+{
+    TakeForm();
+    const QList<int>& columns = m_table.rosterColumns;
+    if (columns.isEmpty() || m_record.value(columns.first()).isEmpty())
+        return;
+    // A '|' or a line break would shift the fields of the roster line.
+    QStringList record = m_record;
+    const qf::CheckFailure failure = qf::CheckRecord({}, record, qf::CheckWording::Keyed, 0, m_table.headers);
+    if (!failure.passed()) {
+        message(this, failure.message);
+        return;
+    }
+    QString line = QStringLiteral("|");
+    for (int column : columns)
+        line += (column > 0 ? m_record.value(column) : QString()) + QLatin1Char('|');
+    if (qf::AppendUniqueRecord(RosterPath(), line) == 1)
+        message(this, QStringLiteral("添加账户名册成功"));
+    CurrentList()->setFocus();
+}
+
+void CSingleEntryPage::OnOpenRosterList() {}
+
+void CSingleEntryPage::OnBankQuery()
+{
+    TakeForm();
+    if (m_table.bankQuery && m_table.bankQuery(this, m_record))
+        ShowForm();
+}
+
+void CSingleEntryPage::rosterLookup(const EntryField& field)
+{
+    auto* box = qobject_cast<QComboBox*>(FieldControl(field.column));
+    if (!box)
+        return;
+    qf::SetComboListKeepText(box, {});
+    const QString key = box->currentText();
+    if (key.isEmpty()) {
+        message(this, QStringLiteral("请输入查询条件"));
+        return;
+    }
+    QStringList found;
+    if (qf::SearchRosterFile(RosterPath(), key, field.rosterField, &found) < 0) {
+        message(this, QStringLiteral("账户名册中没有符合条件的信息"));
+        return;
+    }
+    qf::SetComboListKeepText(box, found);
+}
+
+void CSingleEntryPage::rosterPick(const EntryField& field, const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    QStringList fields;
+    if (qf::ReadRosterRecord(RosterPath(), key, field.rosterField, &fields) != 0)
+        return;
+    TakeForm();
+    const QList<int>& columns = m_table.rosterPickColumns.isEmpty() ? m_table.rosterColumns : m_table.rosterPickColumns;
+    for (int f = 0; f < columns.size() && f < fields.size(); ++f) {
+        if (columns.at(f) > 0)
+            m_record[columns.at(f)] = fields.at(f);
+    }
+    ShowForm();
+}
+
+void CSingleEntryPage::listSelectionChanged(CListControl* list)
+{
+    DisableEntryControls();
+    enableBrowseCommands(true);
+    const int row = list->GetFirstSelected();
+    if (row < 0) {
+        button(1127)->setEnabled(false);
+        button(1129)->setEnabled(false);
+        return;
+    }
+    for (int c = 1; c < m_record.size(); ++c)
+        m_record[c] = list->GetItemText(row, c);
+    ShowForm();
+}
+
+// --- search ---------------------------------------------------------------
+
+void CSingleEntryPage::updateSearchControls(bool clearText)
+{
+    if (clearText)
+        m_editSearch->clear();
+    const bool amount = m_radioColumn[2]->isChecked();
+    m_editSearch->setVisible(!amount);
+    m_editLower->setVisible(amount);
+    m_labelTo->setVisible(amount && m_radioPartial->isChecked());
+    m_editUpper->setVisible(amount && m_radioPartial->isChecked());
+}
+
+void CSingleEntryPage::resetSearch()
+{
+    m_radioExact->setChecked(true);
+    m_radioColumn[0]->setChecked(true);
+    m_editLower->clear();
+    m_editUpper->clear();
+    updateSearchControls(true);
+}
+
+void CSingleEntryPage::OnSearch()
+{
+    m_listRecords->hide();
+    m_listResults->show();
+    m_listResults->DeleteAllItems();
+    m_bResultView = 1;
+    TakeForm();
+    int which = 0;
+    while (which < 2 && !m_radioColumn[which]->isChecked())
+        ++which;
+    const int column = m_table.searchColumns.value(which);
+    const bool amount = which == 2;
+    const bool exact = m_radioExact->isChecked();
+    const QString key = amount ? m_editLower->text() : m_editSearch->text();
+    QVector<QStringList> found;
+    for (int r = 0; r < m_listRecords->GetItemCount(); ++r) {
+        if (!qf::SearchMatches(m_listRecords->GetItemText(r, column), amount, exact, key, m_editUpper->text()))
+            continue;
+        QStringList row = m_listRecords->Model()->RowTexts(r);
+        row[0] = QString::number(found.size() + 1);
+        found << row;
+    }
+    m_listResults->Model()->AppendRows(found);
+    UpdateTotals();
+    ShowForm();
+    m_listResults->setFocus();
+}
+
+void CSingleEntryPage::OnBack()
+{
+    m_listRecords->show();
+    m_listResults->hide();
+    resetSearch();
+    m_bResultView = 0;
+    UpdateTotals();
+    ShowForm();
+}
+
+bool CSingleEntryPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && m_table.normaliseAmountOnLeave
+        && watched == FieldControl(m_table.amountColumn)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        edit->setText(qf::NormalizeAmountText(edit->text()));
+    }
+    return CBaseDialog::eventFilter(watched, event);
+}

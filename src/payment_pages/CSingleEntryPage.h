@@ -1,0 +1,180 @@
+#pragma once
+
+#include "framework/CBaseDialog.h"
+#include "payment_pages/SingleEntryRules.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class CListControl;
+class QAbstractButton;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// One entry field of a single-entry page.
+struct EntryField {
+    enum Kind {
+        Combo,   // drop-down box with an edit part; its list holds roster look-up results
+        Purpose, // drop-down box with an edit part, filled with the table's purposes
+        Edit,    // plain edit
+        Amount,  // amount edit; its words are shown beside it
+    };
+    Kind kind = Edit;
+    int id = 0;           // control id
+    QString label;        // "收款账号："
+    int column = 0;       // the list column it fills
+    int labelId = 0;      // id of its label, 0 when the label has none
+    int maxChars = 0;     // the edit's own limit, 0 none
+    int lookupId = 0;     // roster look-up button beside it, 0 none
+    int rosterField = 0;  // roster field its look-up searches and a pick keys on
+    bool clearedByReset = true; // ResetForm(1), the clearing before an import, a roster choice
+    bool clearedByNew = true;   // 新增
+};
+
+// Everything that makes one single-entry page differ from another.
+struct SingleEntryTable {
+    QString className;
+    int templateId = 0;
+    QString groupTitle = QStringLiteral("收款信息");
+    QStringList headers; // list columns, 0 the sequence column
+    QList<int> widths;
+    QList<EntryField> fields;
+    int amountColumn = 5;
+    int amountWordsId = 1113;
+    QString amountWordsLabel = QStringLiteral("大写金额：");
+    QStringList purposes;
+    QList<qf::CheckStep> checks;       // keyed input and imported lines
+    QList<qf::CheckStep> exportChecks; // list rows before the workbook export
+    // Columns whose '|' or line breaks refuse a keyed or imported record,
+    // named as in the messages (empty: not checked).
+    QStringList fileSafeNames;
+    // The search radios 账号, 名称, 金额 and the columns they search.
+    QList<int> searchColumns{1, 2, 5};
+    // Columns whose numeric workbook cells refuse an import (digit strings).
+    QList<int> digitColumns;
+    QString title; // of the exports and of printing
+    QString rosterFile; // relative to the program folder
+    QList<int> rosterColumns; // list column of each roster field, from field 1; 0 for an empty field
+    QList<int> rosterPickColumns; // what a pick fills; empty: rosterColumns
+    QString rosterButtonText;     // 1136
+    // The bank query (button bankQueryId): runs its dialog and, on OK,
+    // copies its results into the record. Null: no button.
+    using BankQuery = bool (*)(QWidget* parent, QStringList& record);
+    BankQuery bankQuery = nullptr;
+    int bankQueryId = 1343;
+    QString bankQueryText = QStringLiteral("查询");
+    bool exitEndsPage = true;           // 退出 shows the welcome page and hides the page
+    bool choiceShowsHost = true;        // a roster choice shows the host
+    bool normaliseAmountOnLeave = true; // 金额 tidied when it loses the focus
+};
+
+// The single-entry payment page: a form of payee fields, a record list and a
+// result list of what a search found, text and workbook files through the
+// page defaults, a roster of payees beside it. Every page of its kind is a
+// table of differences over this engine.
+class CSingleEntryPage : public CBaseDialog {
+    Q_OBJECT
+public:
+    CSingleEntryPage(const SingleEntryTable& table, QWidget* parent = nullptr);
+    ~CSingleEntryPage() override;
+
+    const SingleEntryTable& Table() const { return m_table; }
+
+    void ResetForm(int clearFields) override;
+    int ConfirmLeave() override;
+    bool ValidateForm(int recordNo, int mode) override;
+    void FormToRow(int row) override;
+    void SetImportField(int column, QString value) override;
+    void SetHostDialog(CBaseDialog* host) override;
+    int OnAccountChosen(CListControl* rosterList) override;
+
+    CBaseDialog* HostDialog() const { return m_host; }
+    CListControl* RecordList() const { return m_listRecords; }
+    CListControl* ResultList() const { return m_listResults; }
+    CListControl* CurrentList() const;
+    QString RosterPath() const;
+
+    void DisableEntryControls();
+    bool ValidateExportRow(int row);
+    void ClearPage();
+
+    // Prints a list under a title; PrintListCtrl unless a test sets another.
+    using Printer = std::function<int(CListControl*, const QString&)>;
+    void SetPrinter(Printer printer) { m_printer = std::move(printer); }
+
+protected:
+    // The record as the form holds it, indexed by list column.
+    QStringList& Record() { return m_record; }
+    // The form's texts into the record, and the record into the form.
+    void TakeForm();
+    void ShowForm();
+    QWidget* FieldControl(int column) const;
+    // Sets the totals from the current list.
+    void UpdateTotals();
+
+    // Commands; a page may add to them.
+    virtual void OnNew();
+    virtual void OnOK();
+    virtual void OnModify();
+    virtual void OnCancel();
+    virtual void OnDelete();
+    virtual void OnPrint();
+    virtual void OnImportTxt();
+    virtual void OnExportTxt();
+    virtual void OnImportExcel();
+    virtual void OnExportExcel();
+    virtual void OnExit();
+    virtual void OnAddToRoster();
+    virtual void OnOpenRosterList();
+    virtual void OnBankQuery();
+    void OnSearch();
+    void OnBack();
+
+private:
+    void buildForm();
+    void buildLists();
+    QAbstractButton* button(int id) const;
+    void enableBrowseCommands(bool withRowCommands);
+    void setEntryEnabled(bool on);
+    void clearFields(bool byNew);
+    void showAmountWords();
+    void rosterLookup(const EntryField& field);
+    void rosterPick(const EntryField& field, const QString& key);
+    void listSelectionChanged(CListControl* list);
+    void afterImport(int result, int rowsBefore);
+    void updateSearchControls(bool clearText);
+    void resetSearch();
+    void setTotals(const QString& count, const QString& sum);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    const SingleEntryTable& m_table;
+    QStringList m_record;
+    QString m_amountWords;
+    QString m_totalCount;
+    QString m_totalAmount;
+    CBaseDialog* m_host = nullptr;
+    CListControl* m_listRecords = nullptr;
+    CListControl* m_listResults = nullptr;
+    QHash<int, QWidget*> m_fieldControls; // by list column
+    QHash<int, QAbstractButton*> m_buttons;
+    QLabel* m_labelWords = nullptr;
+    QLabel* m_labelCount = nullptr;
+    QLabel* m_labelSum = nullptr;
+    QRadioButton* m_radioColumn[3] = {};
+    QRadioButton* m_radioExact = nullptr;
+    QRadioButton* m_radioPartial = nullptr;
+    QLineEdit* m_editSearch = nullptr;
+    QLineEdit* m_editLower = nullptr;
+    QLineEdit* m_editUpper = nullptr;
+    QLabel* m_labelTo = nullptr;
+    bool m_importingWorkbook = false;
+    int m_workbookRecord = 0;
+    Printer m_printer;
+};

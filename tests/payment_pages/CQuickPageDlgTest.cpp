@@ -1,0 +1,406 @@
+// The large/small-value page and its agency twin driven through their
+// controls, in their tab hosts.
+#include "SingleEntryTestSupport.h"
+
+#include "common/TestWorkbook.h"
+#include "framework/ShellLink.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookWriter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+using namespace qf::test;
+using qf::ScriptedPrompt;
+
+const QStringList kZhang{QStringLiteral("123456789012"), QStringLiteral("张三"), QStringLiteral("102100099996"),
+                         QStringLiteral("工商银行北京分行"), QStringLiteral("12.5"), QStringLiteral("货款"),
+                         QStringLiteral("ab")};
+const QStringList kLi{QStringLiteral("223456789012"), QStringLiteral("李四"), QStringLiteral("103100000026"),
+                      QStringLiteral("农业银行"), QStringLiteral("100"), QStringLiteral("运费"), QString()};
+
+QStringList row(int number, QStringList fields)
+{
+    fields.prepend(QString::number(number));
+    return fields;
+}
+
+using QuickPage = SingleEntryFixture<>;
+using ProxyPage = SingleEntryFixture<COutsideProxyPaymentDlg>;
+
+TEST_F(QuickPage, NewAndOkNumberRowsTotalThemAndSetTheCommandStates)
+{
+    EXPECT_EQ(totals(), QStringLiteral("0/0.00"));
+    EXPECT_EQ(EnabledControls(page, {1125, 1126, 1127, 1128, 1129, 1130, 1131, 1132, 1133, 1134, 1135, 1143, 1136}),
+              QList<int>({1125, 1131, 1133, 1135, 1143, 1136}));
+    ClickControl(page, 1125);
+    EXPECT_EQ(EnabledControls(page, {1108, 1115, 1343, 1125, 1126, 1128, 1127}), QList<int>({1108, 1115, 1343, 1126, 1128}));
+    ClickControl(page, 1128);
+
+    keyRecord(kZhang);
+    keyRecord(kLi);
+    EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(',').toStdString();
+    QStringList first = row(1, kZhang);
+    first[5] = QStringLiteral("12.50");
+    QStringList second = row(2, kLi);
+    second[5] = QStringLiteral("100.00");
+    EXPECT_EQ(ListRows(records()), QList<QStringList>({first, second}));
+    EXPECT_EQ(totals(), QStringLiteral("2/112.50"));
+    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_EQ(ControlText(page, 1112), QStringLiteral("100.00"));
+    EXPECT_EQ(ControlText(page, 1113), QStringLiteral("壹佰元整"));
+    EXPECT_EQ(EnabledControls(page, {1125, 1126, 1127, 1128, 1129, 1130, 1131, 1132, 1133, 1134}),
+              QList<int>({1125, 1127, 1129, 1130, 1131, 1132, 1133, 1134}));
+
+    // A refused record keeps the entry open, the form showing what was keyed.
+    ClickControl(page, 1125);
+    SetControlText(page, 1108, QStringLiteral("12345678901a"));
+    ClickControl(page, 1126);
+    EXPECT_EQ(prompt->messages().value(0), QStringLiteral("收款账号请输入数字"));
+    EXPECT_TRUE(PageControl(page, 1126)->isEnabled());
+    EXPECT_EQ(records()->GetItemCount(), 2);
+
+    // 修改 then 取消, then 新增 and 确定 append and leave the rows alone.
+    ClickControl(page, 1128);
+    selectRow(records(), 0);
+    ClickControl(page, 1127);
+    SetControlText(page, 1109, QStringLiteral("changed"));
+    ClickControl(page, 1128);
+    EXPECT_EQ(ControlText(page, 1109), QStringLiteral("张三"));
+    keyRecord(kLi);
+    EXPECT_EQ(ListRows(records()).mid(0, 2), QList<QStringList>({first, second}));
+    EXPECT_EQ(records()->GetItemText(2, 0), QStringLiteral("3"));
+}
+
+TEST_F(QuickPage, AmountIsTidiedWhenTheFocusLeavesIt)
+{
+    ClickControl(page, 1125);
+    auto* amount = PageControl<QLineEdit>(page, 1112);
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("007.5"));
+    QTest::keyClick(amount, Qt::Key_Tab);
+    EXPECT_EQ(amount->text(), QStringLiteral("7.50"));
+    EXPECT_EQ(ControlText(page, 1113), QStringLiteral("柒元伍角整"));
+}
+
+TEST_F(QuickPage, ModifyAndDeleteInTheResultViewReachTheTwinRow)
+{
+    keyRecord(kZhang);
+    keyRecord(kLi);
+    keyRecord(kZhang);
+    // 名称, exact: 李四.
+    ClickControl(page, 1117);
+    SetControlText(page, 1119, QStringLiteral("李四"));
+    ClickControl(page, 1137);
+    ASSERT_EQ(results()->GetItemCount(), 1);
+    EXPECT_TRUE(results()->isVisible());
+    EXPECT_FALSE(records()->isVisible());
+    EXPECT_EQ(page->m_bResultView, 1);
+
+    selectRow(results(), 0);
+    ClickControl(page, 1127);
+    SetControlText(page, 1112, QStringLiteral("7"));
+    ClickControl(page, 1126);
+    EXPECT_EQ(results()->GetItemText(0, 5), QStringLiteral("7.00"));
+    EXPECT_EQ(records()->GetItemText(1, 5), QStringLiteral("7.00"));
+    EXPECT_EQ(records()->GetItemText(0, 5), QStringLiteral("12.50"));
+    EXPECT_EQ(totals(), QStringLiteral("1/7.00"));
+
+    prompt->pushAnswer(ScriptedPrompt::Answer::Yes);
+    selectRow(results(), 0);
+    ClickControl(page, 1129);
+    EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("删除"));
+    EXPECT_EQ(results()->GetItemCount(), 0);
+    ASSERT_EQ(records()->GetItemCount(), 2);
+    EXPECT_EQ(records()->GetItemText(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(records()->GetItemText(1, 2), QStringLiteral("张三"));
+
+    ClickControl(page, 1138);
+    EXPECT_TRUE(records()->isVisible());
+    EXPECT_EQ(totals(), QStringLiteral("2/25.00"));
+}
+
+TEST_F(QuickPage, DeletingTheOnlyRowResetsTheFormAndTheUnsavedFlag)
+{
+    keyRecord(kZhang);
+    selectRow(records(), 0);
+    prompt->pushAnswer(ScriptedPrompt::Answer::No);
+    ClickControl(page, 1129);
+    EXPECT_EQ(records()->GetItemCount(), 1);
+    prompt->pushAnswer(ScriptedPrompt::Answer::Yes);
+    ClickControl(page, 1129);
+    EXPECT_EQ(records()->GetItemCount(), 0);
+    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_EQ(ControlText(page, 1108), QString());
+    EXPECT_EQ(ControlText(page, 1112), QString());
+    EXPECT_EQ(totals(), QStringLiteral("0/0.00"));
+}
+
+TEST_F(QuickPage, SearchesByNameAndAmount)
+{
+    const QStringList amounts{QStringLiteral("100.00"), QStringLiteral("100"), QStringLiteral("99.99"),
+                              QStringLiteral("100.01")};
+    for (int i = 0; i < amounts.size(); ++i) {
+        const int r = records()->InsertItem(i, QString::number(i + 1));
+        records()->SetItemText(r, 2, QStringLiteral("名%1").arg(i));
+        records()->SetItemText(r, 5, amounts.at(i));
+    }
+    auto found = [this] {
+        QStringList texts;
+        for (int r = 0; r < results()->GetItemCount(); ++r)
+            texts << results()->GetItemText(r, 0) + QLatin1Char(':') + results()->GetItemText(r, 5);
+        return texts;
+    };
+    // 模糊 on 名称 with no text: every row.
+    ClickControl(page, 1117);
+    ClickControl(page, 1124);
+    ClickControl(page, 1137);
+    EXPECT_EQ(results()->GetItemCount(), 4);
+    ClickControl(page, 1138);
+
+    // 精确 on 金额: one bound, 100 finds 100.00 and 100.
+    ClickControl(page, 1118);
+    EXPECT_FALSE(PageControl(page, 1119)->isVisible());
+    EXPECT_TRUE(PageControl(page, 1120)->isVisible());
+    EXPECT_FALSE(PageControl(page, 1122)->isVisible());
+    SetControlText(page, 1120, QStringLiteral("100"));
+    ClickControl(page, 1137);
+    EXPECT_EQ(found(), QStringList({QStringLiteral("1:100.00"), QStringLiteral("2:100")}));
+    EXPECT_EQ(totals(), QStringLiteral("2/200.00"));
+    ClickControl(page, 1138);
+    EXPECT_TRUE(PageControl(page, 1119)->isVisible());
+
+    // 模糊 between 100 and 100: exactly that value.
+    ClickControl(page, 1118);
+    ClickControl(page, 1124);
+    EXPECT_TRUE(PageControl(page, 1121)->isVisible());
+    EXPECT_TRUE(PageControl(page, 1122)->isVisible());
+    SetControlText(page, 1120, QStringLiteral("100"));
+    SetControlText(page, 1122, QStringLiteral("100"));
+    ClickControl(page, 1137);
+    EXPECT_EQ(found(), QStringList({QStringLiteral("1:100.00"), QStringLiteral("2:100")}));
+}
+
+TEST_F(QuickPage, TextFileIsWrittenByteForByteAndReadBack)
+{
+    keyRecord(kZhang);
+    keyRecord(kLi);
+    const QString path = appDir.filePath(QStringLiteral("out"));
+    prompt->pushFile(path);
+    ClickControl(page, 1132);
+    EXPECT_EQ(prompt->calls().last().proposedName, QStringLiteral("大小额20240105"));
+    EXPECT_EQ(page->m_bModified, 0);
+    const QByteArray expected = qf::AnsiCodec::encode(
+        QStringLiteral("|123456789012|张三|102100099996|工商银行北京分行|12.50|货款|ab|\r\n"
+                       "|223456789012|李四|103100000026|农业银行|100.00|运费||\r\n"));
+    EXPECT_EQ(ReadBytes(path + QStringLiteral(".txt")), expected);
+
+    // A cancelled save says so and keeps the flag.
+    keyRecord(kLi);
+    ClickControl(page, 1132);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(page->m_bModified, 1);
+
+    // Read back into a fresh page: the same rows.
+    CSingleEntryPage* fresh = importIntoFreshPage(1131, path + QStringLiteral(".txt"));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
+    EXPECT_EQ(ListRows(fresh->RecordList()), ListRows(records()).mid(0, 2));
+    EXPECT_EQ(ControlText(fresh, 1139) + ControlText(fresh, 1140), QStringLiteral("2112.50"));
+}
+
+TEST_F(QuickPage, TextImportRefusesBadLinesByNumberAndTotalsWhatItTookBeforeAFailure)
+{
+    const QString good = QStringLiteral("|123456789012|张三|102100099996|工商|5|货款||\r\n");
+    const QString path = writeGbk(QStringLiteral("in.txt"),
+                                  good + QStringLiteral("|123456789012|张\r三|1021|工商|5|货款||\r\n")
+                                      + QStringLiteral("|123456789012|王五|1021|工商|1.234|货款||\r\n") + good
+                                      + QStringLiteral("|") + QString(1100, QLatin1Char('x')) + QStringLiteral("\r\n")
+                                      + good);
+    prompt->pushFile(path);
+    ClickControl(page, 1131);
+    EXPECT_EQ(prompt->messages().value(0), QStringLiteral("您所导入的文件中第2条，收款账户名称不能包含'|'或换行符"));
+    EXPECT_EQ(prompt->messages().value(1), QStringLiteral("您所导入的文件中第3条，金额格式错误"));
+    EXPECT_EQ(prompt->messages().size(), 3); // then the over-long line stops the import
+    EXPECT_EQ(records()->GetItemCount(), 2);
+    EXPECT_EQ(records()->GetItemText(1, 5), QStringLiteral("5.00"));
+    EXPECT_EQ(totals(), QStringLiteral("2/10.00"));
+}
+
+TEST_F(QuickPage, AnImportInTheResultViewReachesTheRecordList)
+{
+    keyRecord(kZhang);
+    ClickControl(page, 1137); // exact 账号 "": nothing found
+    ASSERT_EQ(page->m_bResultView, 1);
+    const QString path = writeGbk(QStringLiteral("in.txt"),
+                                  QStringLiteral("|323456789012|王五|1021|工商|3|货款||\r\n"
+                                                 "|423456789012|赵六|1021|工商|4|货款||\r\n"));
+    prompt->pushFile(path);
+    ClickControl(page, 1131);
+    EXPECT_EQ(results()->GetItemCount(), 2);
+    ASSERT_EQ(records()->GetItemCount(), 3);
+    EXPECT_EQ(records()->GetItemText(2, 0), QStringLiteral("3"));
+    EXPECT_EQ(records()->GetItemText(2, 2), QStringLiteral("赵六"));
+    EXPECT_EQ(totals(), QStringLiteral("2/7.00"));
+}
+
+TEST_F(QuickPage, WorkbookExportStopsAtAnEmptyNameAndRoundTripsOtherwise)
+{
+    keyRecord(kZhang);
+    keyRecord(kLi);
+    keyRecord(kZhang);
+    records()->SetItemText(2, 2, QString());
+    ClickControl(page, 1134);
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("您所导出的记录中第3条，请输入户名")}));
+    for (const ScriptedPrompt::Call& call : prompt->calls())
+        EXPECT_NE(call.kind, ScriptedPrompt::Kind::SaveFile);
+
+    // A row without a bank number passes.
+    records()->SetItemText(2, 2, QStringLiteral("张三"));
+    records()->SetItemText(2, 3, QString());
+    const QString path = appDir.filePath(QStringLiteral("out.xlsx"));
+    prompt->pushFile(path);
+    ClickControl(page, 1134);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出excel成功"));
+    EXPECT_EQ(page->m_bModified, 0);
+
+    CSingleEntryPage* fresh = importIntoFreshPage(1133, path);
+    EXPECT_EQ(ListRows(fresh->RecordList()), ListRows(records()));
+    EXPECT_EQ(ControlText(fresh, 1140), QStringLiteral("125.00"));
+}
+
+TEST_F(QuickPage, WorkbookImportRefusesNumericNumbersAndFieldBreakingCells)
+{
+    const QString numericPath = appDir.filePath(QStringLiteral("numeric.xlsx"));
+    // 0-based here: sheet column A is list column 1.
+    MakeWorkbook(numericPath, {{0, 0, QStringLiteral("123456789012")},
+                               {0, 1, QStringLiteral("张三")},
+                               {0, 2, 102100099996.0},
+                               {0, 4, QStringLiteral("5.00")}});
+    prompt->pushFile(numericPath);
+    ClickControl(page, 1133);
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("excel格式错误，请将单元格设置成文本格式")}));
+    EXPECT_EQ(records()->GetItemCount(), 0);
+
+    prompt->clear();
+    qf::WorkbookWriter broken(QStringLiteral("zqj-tool"));
+    const QStringList names{QStringLiteral("张三"), QStringLiteral("李|四"), QStringLiteral("王五")};
+    for (int r = 0; r < names.size(); ++r) {
+        broken.setText(r + 1, 1, QStringLiteral("12345678901%1").arg(r));
+        broken.setText(r + 1, 2, names.at(r));
+        broken.setText(r + 1, 5, QStringLiteral("%1.00").arg(r + 1));
+    }
+    const QString brokenPath = appDir.filePath(QStringLiteral("broken.xlsx"));
+    ASSERT_TRUE(broken.save(brokenPath).ok);
+    prompt->pushFile(brokenPath);
+    ClickControl(page, 1133);
+    EXPECT_EQ(prompt->messages(),
+              QStringList({QStringLiteral("您所导入的文件中第2条，收款账户名称不能包含'|'或换行符"),
+                           QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
+    ASSERT_EQ(records()->GetItemCount(), 2);
+    EXPECT_EQ(records()->GetItemText(1, 0), QStringLiteral("2"));
+    EXPECT_EQ(records()->GetItemText(1, 2), QStringLiteral("王五"));
+    EXPECT_EQ(totals(), QStringLiteral("2/4.00"));
+}
+
+TEST_F(QuickPage, ExitPostsTheWelcomePageAndHidesThePage)
+{
+    PageMessageRecorder view(WM_SHOW_PAGE);
+    qf::RegisterShellViews(&view, nullptr, nullptr);
+    keyRecord(kZhang);
+    ClickControl(page, 1135);
+    QCoreApplication::sendPostedEvents(&view);
+    qf::RegisterShellViews(nullptr, nullptr, nullptr);
+    EXPECT_EQ(view.received, QList<long long>({-1}));
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_TRUE(prompt->calls().isEmpty());
+}
+
+TEST_F(QuickPage, RosterAddsLooksUpAndFillsTheForm)
+{
+    const QString roster = appDir.path() + QStringLiteral("QuickAccount.txt");
+    ClickControl(page, 1125);
+    ClickControl(page, 1143); // an empty account: nothing
+    EXPECT_FALSE(QFile::exists(roster));
+    for (const EntryField& f : page->Table().fields)
+        SetControlText(page, f.id, kZhang.value(f.column - 1));
+    ClickControl(page, 1143);
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("添加账户名册成功")}));
+    EXPECT_EQ(ReadBytes(roster),
+              qf::AnsiCodec::encode(QStringLiteral("|123456789012|张三|102100099996|工商银行北京分行|\r\n")));
+    ClickControl(page, 1143);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("该账号信息已经存在"));
+
+    ClickControl(page, 1128);
+    ClickControl(page, 1125);
+    ClickControl(page, 1344); // an empty name
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("请输入查询条件"));
+    SetControlText(page, 1109, QStringLiteral("李"));
+    ClickControl(page, 1344);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("账户名册中没有符合条件的信息"));
+    SetControlText(page, 1109, QStringLiteral("张"));
+    ClickControl(page, 1344);
+    auto* names = PageControl<QComboBox>(page, 1109);
+    ASSERT_EQ(names->count(), 1);
+    EXPECT_EQ(names->currentText(), QStringLiteral("张"));
+    SetControlText(page, 1112, QStringLiteral("3"));
+    names->setCurrentIndex(0);
+    emit names->activated(0);
+    EXPECT_EQ(ControlText(page, 1108), QStringLiteral("123456789012"));
+    EXPECT_EQ(ControlText(page, 1109), QStringLiteral("张三"));
+    EXPECT_EQ(ControlText(page, 1110), QStringLiteral("102100099996"));
+    EXPECT_EQ(ControlText(page, 1111), QStringLiteral("工商银行北京分行"));
+    EXPECT_EQ(ControlText(page, 1112), QStringLiteral("3"));
+}
+
+TEST_F(QuickPage, RosterChoiceFillsRowsFromTheTickedEntries)
+{
+    CListControl roster;
+    for (int c = 0; c < 5; ++c)
+        roster.InsertColumn(c, QString::number(c));
+    roster.SetCheckBoxes(true);
+    for (int r = 0; r < 3; ++r) {
+        roster.InsertItem(r, QString::number(r + 1));
+        for (int c = 1; c < 5; ++c)
+            roster.SetItemText(r, c, QStringLiteral("%1-%2").arg(r).arg(c));
+        roster.SetCheck(r, r != 1);
+    }
+    host.hide();
+    EXPECT_EQ(page->OnAccountChosen(nullptr), -1);
+    EXPECT_EQ(page->OnAccountChosen(&roster), 0);
+    EXPECT_TRUE(host.isVisible());
+    ASSERT_EQ(records()->GetItemCount(), 2);
+    EXPECT_EQ(records()->Model()->RowTexts(1),
+              QStringList({QStringLiteral("2"), QStringLiteral("2-1"), QStringLiteral("2-2"), QStringLiteral("2-3"),
+                           QStringLiteral("2-4"), QString(), ControlText(page, 1114), QString()}));
+    EXPECT_EQ(totals(), QStringLiteral("2/0.00"));
+    EXPECT_TRUE(PageControl(page, 1132)->isEnabled());
+}
+
+TEST_F(ProxyPage, CodeIsKeptByNewAndRequiredAndABasePageFileIsRefused)
+{
+    ClickControl(page, 1125);
+    for (const EntryField& f : page->Table().fields)
+        SetControlText(page, f.id, kZhang.value(f.column - 1));
+    ClickControl(page, 1126);
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("请保证信息代码内容不为空")}));
+    SetControlText(page, 1382, QStringLiteral(" C01 "));
+    ClickControl(page, 1126);
+    EXPECT_EQ(records()->GetItemText(0, 8), QStringLiteral("C01"));
+    ClickControl(page, 1125);
+    EXPECT_EQ(ControlText(page, 1382), QStringLiteral("C01"));
+    EXPECT_EQ(ControlText(page, 1108), QString());
+    EXPECT_EQ(records()->GetColumnHeading(8), QStringLiteral("信息代码"));
+
+    prompt->clear();
+    ClickControl(page, 1128);
+    const QString path = writeGbk(QStringLiteral("base.txt"), QStringLiteral("|123456789012|张三|1021|工商|5|货款||\r\n"));
+    prompt->pushFile(path);
+    ClickControl(page, 1131);
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("导入文件格式错误，导入失败！")}));
+    EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
+}
+
+} // namespace
