@@ -5,7 +5,6 @@
 
 class CBaseDialog;
 class CListControl;
-
 class QWidget;
 
 namespace qf {

@@ -3,6 +3,8 @@
 // does of its own.
 #include "SingleEntryTestSupport.h"
 
+#include "common/TestWorkbook.h"
+
 #include "framework/CStandInPage.h"
 #include "payment_pages/CInsidePaymentDlg.h"
 #include "payment_pages/CNormalPageDlg.h"
@@ -53,7 +55,9 @@ QString validText(const QString& header)
         {QStringLiteral("虚拟账户名称"), QStringLiteral("虚一")},
         {QStringLiteral("协议号"), QStringLiteral("P9")},
     };
-    if (header == QStringLiteral("用途") || header == QStringLiteral("证件类型"))
+    if (header == QStringLiteral("用途"))
+        return QStringLiteral("货款"); // a drop-down list keeps its choice
+    if (header == QStringLiteral("证件类型"))
         return QString(); // the box's choice stays
     return values.value(header, header.contains(QStringLiteral("行号")) || header == QStringLiteral("交换所号")
                                     ? QStringLiteral("102100099996")
@@ -93,6 +97,7 @@ struct PageSpec {
     QString rosterFile;
     QString rosterLine; // 添加到名册 of the valid record
     bool exitEnds;
+    QString textLine;   // the text export of the valid record
 };
 
 const QString kLength = QStringLiteral("请保证收款账号长度至少为10位");
@@ -115,43 +120,50 @@ QList<PageSpec> specs()
     const QString urgentLine = QStringLiteral("|123456789012|张三|102100099996|某行|");
     const QString normalLine = QStringLiteral("|123456789012|张三|102100099996|某行|102100099996|某行|");
     const QString insideLine = QStringLiteral("|123456789012|V1|张三|虚一|");
+    const QString urgentText = QStringLiteral("|123456789012|张三|102100099996|某行|12.50|货款|ab|");
+    const QString normalText = QStringLiteral("|123456789012|张三|102100099996|某行|102100099996|某行|12.50|货款|ab|");
+    const QString insideText = QStringLiteral("|123456789012|V1|张三|虚一|12.50|货款|ab|");
     return {
         {[] { return new CUrgentPageDlg; }, urgent, 5, 10, 0, kLength, QStringLiteral("请输入收款银行行号"), 0, false,
          QStringLiteral("实时转账20240105"), QStringLiteral("实时转账-20240105.xlsx"), QStringLiteral("UrgentAccount.txt"),
-         urgentLine, false},
+         urgentLine, false, urgentText},
         {[] { return new CUrgentProxyPageDlg; }, urgent + QStringList{code}, 5, 10, 0, kLength,
          QStringLiteral("请输入收款银行行号"), 8, true, QStringLiteral("实时转账20240105"),
-         QStringLiteral("实时转账-20240105.xlsx"), QStringLiteral("UrgentAccount.txt"), urgentLine, false},
+         QStringLiteral("实时转账-20240105.xlsx"), QStringLiteral("UrgentAccount.txt"), urgentLine, false,
+         urgentText + QStringLiteral("X1|")},
         {[] { return new CNormalPageDlg; }, normal, 7, 4, 4, kLength, QStringLiteral("请输入交换所号"), 0, false,
          QStringLiteral("同城票交20240105"), QStringLiteral("同城票交-20240105.xlsx"), QStringLiteral("NormalAccount.txt"),
-         normalLine, false},
+         normalLine, false, normalText},
         {[] { return new CNormalProxyPageDlg; }, normal + QStringList{code}, 7, 4, 4, kLength,
          QStringLiteral("请输入交换所号"), 10, true, QStringLiteral("同城票交20240105"),
-         QStringLiteral("同城票交-20240105.xlsx"), QStringLiteral("NormalAccount.txt"), normalLine, false},
+         QStringLiteral("同城票交-20240105.xlsx"), QStringLiteral("NormalAccount.txt"), normalLine, false,
+         normalText + QStringLiteral("X1|")},
         {[] { return new COutsideCollectionDlg; },
          {QStringLiteral("序号"), QStringLiteral("付款账号"), QStringLiteral("付款账户名称"), QStringLiteral("付款银行行号"),
           QStringLiteral("付款银行名称"), QStringLiteral("协议号"), QStringLiteral("金额"), QStringLiteral("用途"),
           QStringLiteral("附言")},
          6, 4, 4, kLength, kZero, 0, false, QStringLiteral("跨行收款20240105"), QStringLiteral("跨行收款-20240105.xlsx"),
-         QStringLiteral("OutsideCollectionAccount.txt"), QStringLiteral("|123456789012|张三|102100099996|某行|P9|"), false},
+         QStringLiteral("OutsideCollectionAccount.txt"), QStringLiteral("|123456789012|张三|102100099996|某行|P9|"), false,
+         QStringLiteral("|123456789012|张三|102100099996|某行|P9|12.50|货款|ab|")},
         {[] { return new CInsidePaymentDlg; }, inside, 5, 4, 0, kLength, kZero, 0, false,
          QStringLiteral("行内付款20240105"), QStringLiteral("行内付款-20240105.xlsx"), QStringLiteral("InsideAccount.txt"),
-         insideLine, true},
+         insideLine, true, insideText},
         {[] { return new CInsideProxyPaymentDlg; }, inside + QStringList{code}, 5, 4, 0, kLength, kZero, 8, true,
          QStringLiteral("行内代理付款20240105"), QStringLiteral("行内付款-20240105.xlsx"),
-         QStringLiteral("InsideAccount.txt"), insideLine, true},
+         QStringLiteral("InsideAccount.txt"), insideLine, true, insideText + QStringLiteral("X1|")},
         {[] { return new CInsideCollectionDlg; },
          {QStringLiteral("序号"), QStringLiteral("付款账号"), QStringLiteral("付款账户名称"), QStringLiteral("金额"),
           QStringLiteral("用途"), QStringLiteral("附言")},
          3, 4, 0, kLength, kZero, 0, false, QStringLiteral("行内收款20240105"), QStringLiteral("行内收款-20240105.xlsx"),
-         QStringLiteral("InsideAccount.txt"), QStringLiteral("|123456789012||张三||"), true},
+         QStringLiteral("InsideAccount.txt"), QStringLiteral("|123456789012||张三||"), true,
+         QStringLiteral("|123456789012|张三|12.50|货款|ab|")},
         {[] { return new CPayrollCreditDlg; },
          {QStringLiteral("序号"), QStringLiteral("签约专号"), QStringLiteral("证件类型"), QStringLiteral("证件号码"),
           QStringLiteral("收款账号"), QStringLiteral("收款账户名称"), QStringLiteral("金额"), QStringLiteral("用途"),
           QStringLiteral("附言")},
          6, 4, 4, QStringLiteral("请保证签约专号内容不为空"), kZero, 0, false, QStringLiteral("代付工资-20240105"),
          QStringLiteral("代付工资-20240105.xlsx"), QStringLiteral("system/PayrollCreditAccount.txt"),
-         QStringLiteral("|123456789012|张三|"), false},
+         QStringLiteral("|123456789012|张三|"), false, QStringLiteral("S001|00|110101|123456789012|张三|12.50|工资|ab|")},
     };
 }
 
@@ -228,9 +240,7 @@ TEST_F(ChannelPage, TableOverTheNinePages)
         prompt->pushFile(textPath);
         Click(page.get(), 1132);
         EXPECT_EQ(prompt->calls().value(prompt->calls().size() - 1).proposedName, spec.textName);
-        const QByteArray text = ReadBytes(textPath);
-        EXPECT_EQ(text.count('|'), t.headers.size() - (t.className == QStringLiteral("CPayrollCreditDlg") ? 1 : 0));
-        EXPECT_TRUE(text.endsWith("\r\n"));
+        EXPECT_EQ(ReadBytes(textPath), qf::AnsiCodec::encode(spec.textLine + QStringLiteral("\r\n")));
         EXPECT_EQ(page->m_bModified, 0);
 
         const QString bookPath = appDir.filePath(t.className + QStringLiteral(".xlsx"));
@@ -684,6 +694,66 @@ TEST_F(PayrollPage, TotalsSearchesAndRosterLines)
     emit name->activated(0);
     EXPECT_EQ(ControlText(&page, 1210), QStringLiteral("523456789012"));
     EXPECT_EQ(ControlText(&page, 1211), QStringLiteral("赵六"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PaymentTabHosts, HoldTheRealTimeAndSameTownPagesInTabsOneAndTwo)
+{
+    TempAppDirectory appDir;
+    COutsidePaymentDlg host;
+    COutsideProxyPaymentDlg proxy;
+    EXPECT_EQ(host.Page(1)->objectName(), QStringLiteral("CUrgentPageDlg"));
+    EXPECT_EQ(host.Page(2)->objectName(), QStringLiteral("CNormalPageDlg"));
+    EXPECT_EQ(proxy.Page(1)->objectName(), QStringLiteral("CUrgentProxyPageDlg"));
+    EXPECT_EQ(proxy.Page(2)->objectName(), QStringLiteral("CNormalProxyPageDlg"));
+    EXPECT_EQ(host.TabBar()->tabText(1), QStringLiteral("特快（实时清算）"));
+}
+
+// A numeric cell in a column of digit strings refuses a workbook import, and
+// so does a document type code outside the table.
+TEST_F(ChannelPage, WorkbookImportsRefuseNumericDigitStringsAndUnknownTypeCodes)
+{
+    struct Case {
+        std::function<CSingleEntryPage*()> make;
+        int numericColumn; // list column, 0: none
+        QString typeCode;  // payroll page: column 2
+        QString message;
+    };
+    const QString cellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+    const Case cases[] = {
+        {[] { return new CNormalPageDlg; }, 3, {}, cellFormat},
+        {[] { return new CNormalPageDlg; }, 5, {}, cellFormat},
+        {[] { return new COutsideCollectionDlg; }, 3, {}, cellFormat},
+        {[] { return new CInsidePaymentDlg; }, 2, {}, cellFormat},
+        {[] { return new CPayrollCreditDlg; }, 1, QStringLiteral("00"), cellFormat},
+        {[] { return new CPayrollCreditDlg; }, 3, QStringLiteral("00"), cellFormat},
+        {[] { return new CPayrollCreditDlg; }, 0, QStringLiteral("07"),
+         QStringLiteral("您所导入的文件中第1条，证件类型不正确")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::unique_ptr<CSingleEntryPage> page(c.make());
+        SCOPED_TRACE(page->objectName().toStdString() + " column " + std::to_string(c.numericColumn));
+        ASSERT_TRUE(ShowPage(page.get()));
+        QList<PlacedCell> cells;
+        const QStringList record = validRecord(page->Table());
+        for (int col = 1; col < record.size(); ++col) {
+            if (col == c.numericColumn)
+                cells << PlacedCell{0, col - 1, 12345678.0};
+            else
+                cells << PlacedCell{0, col - 1, col == 2 && !c.typeCode.isEmpty() ? c.typeCode : record.at(col)};
+        }
+        const QString path = appDir.filePath(QStringLiteral("book%1.xlsx").arg(++n));
+        MakeWorkbook(path, cells);
+        prompt->clear();
+        prompt->pushFile(path);
+        Click(page.get(), 1133);
+        EXPECT_EQ(prompt->messages().value(0), c.message);
+        EXPECT_EQ(page->RecordList()->GetItemCount(), 0);
+    }
 }
 
 } // namespace
