@@ -95,9 +95,11 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
         const int number = last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1;
         const int row = list->InsertItem(list->GetItemCount(), QString::number(number));
         list->SetCheck(row, true);
-        list->EnsureVisible(row);
         FormToRow(row);
     }
+    // Scrolled once: scrolling after every row lays the whole view out again each time.
+    if (list->GetItemCount() > 0)
+        list->EnsureVisible(list->GetItemCount() - 1);
 
     if (amountColumn != 0) {
         qf::SumListColumn(sum, list, amountColumn, count);
