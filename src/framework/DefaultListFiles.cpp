@@ -23,18 +23,21 @@ const QString kImportLimitMessage = QStringLiteral("已超过代发工具上限�
 
 } // namespace
 
+QString qf::AskTextExportPath(QWidget* parent, const QString& proposedName)
+{
+    QString path = Prompt::instance().saveFile(parent, proposedName, kTextFilter, QString(), true);
+    if (!path.isEmpty() && !path.contains(QLatin1String(".txt")))
+        path += QLatin1String(".txt");
+    return path;
+}
+
 int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    QString path = name;
-    if (ask) {
-        path = qf::Prompt::instance().saveFile(this, name + qf::Clock::format("%Y%m%d"), kTextFilter, QString(), true);
-        if (path.isEmpty())
-            return 0;
-        if (!path.contains(QLatin1String(".txt")))
-            path += QLatin1String(".txt");
-    }
+    const QString path = ask ? qf::AskTextExportPath(this, name + qf::Clock::format("%Y%m%d")) : name;
+    if (path.isEmpty())
+        return 0;
     QString text;
     const int columns = list->GetColumnCount();
     for (int r = 0; r < list->GetItemCount(); ++r) {

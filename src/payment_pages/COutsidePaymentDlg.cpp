@@ -1,7 +1,8 @@
 #include "payment_pages/COutsidePaymentDlg.h"
 
-#include "framework/CStandInPage.h"
+#include "payment_pages/CNormalPageDlg.h"
 #include "payment_pages/CQuickPageDlg.h"
+#include "payment_pages/CUrgentPageDlg.h"
 
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -10,12 +11,6 @@
 namespace {
 
 const char* const kTabTexts[CPaymentTabHost::kTabs] = {"普通（大小额）", "特快（实时清算）", "同城票交"};
-
-// A tab whose page is not in the program yet.
-CBaseDialog* placeholder(int templateId, int tab)
-{
-    return new CStandInPage(templateId, 0, CStandInPage::LeaveQuestion::ExitAnyway, QString::fromUtf8(kTabTexts[tab]));
-}
 
 } // namespace
 
@@ -98,15 +93,15 @@ COutsidePaymentDlg::COutsidePaymentDlg(QWidget* parent)
     : CPaymentTabHost(324, QStringLiteral("COutsidePaymentDlg"), parent)
 {
     // Created in the order the pages always were: tab 1, tab 0, tab 2.
-    SetPage(1, placeholder(330, 1));
+    SetPage(1, new CUrgentPageDlg);
     SetPage(0, new CQuickPageDlg);
-    SetPage(2, placeholder(332, 2));
+    SetPage(2, new CNormalPageDlg);
 }
 
 COutsideProxyPaymentDlg::COutsideProxyPaymentDlg(QWidget* parent)
     : CPaymentTabHost(353, QStringLiteral("COutsideProxyPaymentDlg"), parent)
 {
-    SetPage(1, placeholder(354, 1));
+    SetPage(1, new CUrgentProxyPageDlg);
     SetPage(0, new CQuickProxyPageDlg);
-    SetPage(2, placeholder(355, 2));
+    SetPage(2, new CNormalProxyPageDlg);
 }

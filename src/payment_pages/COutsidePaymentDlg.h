@@ -18,7 +18,7 @@ public:
     int ConfirmLeave() override;
 
     // Puts a page into a tab (the tab's old page goes); the page gets this
-    // host. Tabs 1 and 2 hold placeholders until their pages are built.
+    // host.
     void SetPage(int tab, CBaseDialog* page);
     CBaseDialog* Page(int tab) const { return m_pages.at(static_cast<size_t>(tab)); }
     int CurrentTab() const { return m_currentTab; }

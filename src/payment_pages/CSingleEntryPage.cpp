@@ -3,6 +3,7 @@
 #include "framework/AmountWords.h"
 #include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
 #include "framework/ExcelList.h"
 #include "framework/ListHelpers.h"
 #include "framework/PrintListCtrl.h"
@@ -54,7 +55,10 @@ QString controlText(const QWidget* control)
 
 void setControlText(QWidget* control, const QString& text)
 {
-    if (auto* combo = qobject_cast<QComboBox*>(control))
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (combo && !combo->isEditable())
+        combo->setCurrentIndex(combo->findText(text));
+    else if (combo)
         combo->setEditText(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && edit->text() != text)
         edit->setText(text);
@@ -79,6 +83,7 @@ CSingleEntryPage::CSingleEntryPage(const SingleEntryTable& table, QWidget* paren
         m_record << QString();
     buildForm();
     buildLists();
+    applyControlIds();
     setTotals(QStringLiteral("0"), QStringLiteral("0.00"));
     ResetForm(1);
 }
@@ -131,19 +136,46 @@ void CSingleEntryPage::buildForm()
             control = edit;
             break;
         }
+        case EntryField::MyEdit: {
+            auto* edit = new CMyEdit(group);
+            if (field.maxChars)
+                edit->setMaxLength(field.maxChars);
+            control = edit;
+            break;
+        }
+        case EntryField::BankName: {
+            auto* box = new QComboBox(group);
+            box->setEditable(true);
+            box->setInsertPolicy(QComboBox::NoInsert);
+            if (m_table.bankNames)
+                qf::RefillOnFocus(box, m_table.bankNames);
+            connect(box, &QComboBox::activated, this,
+                    [this, box](int index) { bankNameChosen(box->itemText(index)); });
+            control = box;
+            break;
+        }
+        case EntryField::List: {
+            auto* box = new QComboBox(group);
+            box->addItems(field.choices);
+            m_record[field.column] = field.choices.value(0);
+            control = box;
+            break;
+        }
         }
         control->setObjectName(QString::number(field.id));
         grid->addWidget(control, row, 1);
         m_fieldControls.insert(field.column, control);
         if (field.lookupId) {
             const bool bankQuery = field.lookupId == m_table.bankQueryId && m_table.bankQuery;
-            QPushButton* b = addButton(field.lookupId, bankQuery ? m_table.bankQueryText : QStringLiteral("查询"));
+            QPushButton* b = addButton(field.lookupId, bankQuery ? m_table.bankQueryText : m_table.lookupText);
             if (bankQuery)
                 connect(b, &QPushButton::clicked, this, [this] { OnBankQuery(); });
             else
                 connect(b, &QPushButton::clicked, this, [this, field] { rosterLookup(field); });
             grid->addWidget(b, row, 2);
         }
+        if (!field.hint.isEmpty())
+            grid->addWidget(new QLabel(field.hint, group), row, 2);
         if (field.kind == EntryField::Amount) {
             const int wordsRow = grid->rowCount();
             grid->addWidget(new QLabel(m_table.amountWordsLabel, group), wordsRow, 0);
@@ -297,13 +329,16 @@ void CSingleEntryPage::showAmountWords()
         m_labelWords->setText(qf::ChineseCapitalOf(controlText(FieldControl(m_table.amountColumn))));
 }
 
-void CSingleEntryPage::clearFields(bool byNew)
+void CSingleEntryPage::clearFields(bool byNew, bool keepPurpose)
 {
     for (const EntryField& field : m_table.fields) {
         if (!(byNew ? field.clearedByNew : field.clearedByReset))
             continue;
         const auto* box = qobject_cast<const QComboBox*>(FieldControl(field.column));
-        m_record[field.column] = field.kind == EntryField::Purpose && box ? box->itemText(0) : QString();
+        const bool choice = field.kind == EntryField::Purpose || field.kind == EntryField::List;
+        if (choice && keepPurpose)
+            continue;
+        m_record[field.column] = choice && box ? box->itemText(0) : QString();
     }
     ShowForm();
 }
@@ -390,7 +425,7 @@ void CSingleEntryPage::FormToRow(int row)
         // A workbook cell may hold what a text line cannot: '|' or a line break.
         QStringList record = m_record;
         const qf::CheckFailure failure =
-            qf::CheckRecord({}, record, qf::CheckWording::Imported, ++m_workbookRecord, m_table.headers);
+            qf::CheckRecord(m_table.workbookChecks, record, qf::CheckWording::Imported, ++m_workbookRecord, m_table.headers);
         if (!failure.passed()) {
             message(this, failure.message);
             list->DeleteItem(row);
@@ -404,8 +439,17 @@ void CSingleEntryPage::FormToRow(int row)
 
 void CSingleEntryPage::SetImportField(int column, QString value)
 {
-    if (column >= 1 && column < m_record.size())
-        m_record[column] = value;
+    if (column < 1 || column >= m_record.size())
+        return;
+    // A coded choice arrives as its code; an unknown code stays for the
+    // check to refuse.
+    for (const EntryField& field : m_table.fields) {
+        if (field.column == column && !field.choiceCodes.isEmpty()) {
+            if (const qsizetype at = field.choiceCodes.indexOf(value); at >= 0)
+                value = field.choices.value(at);
+        }
+    }
+    m_record[column] = value;
 }
 
 void CSingleEntryPage::SetHostDialog(CBaseDialog* host)
@@ -423,7 +467,9 @@ int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
         button(id)->setEnabled(true);
     if (m_table.choiceShowsHost && m_host)
         m_host->show();
-    const QList<int>& columns = m_table.rosterPickColumns.isEmpty() ? m_table.rosterColumns : m_table.rosterPickColumns;
+    const QList<int>& columns = !m_table.rosterChosenColumns.isEmpty() ? m_table.rosterChosenColumns
+                                : m_table.rosterPickColumns.isEmpty()   ? m_table.rosterColumns
+                                                                        : m_table.rosterPickColumns;
     CListControl* list = CurrentList();
     for (int r = 0; r < rosterList->GetItemCount(); ++r) {
         if (!rosterList->GetCheck(r))
@@ -474,6 +520,10 @@ void CSingleEntryPage::OnNew()
     setEntryEnabled(true);
     button(1126)->setEnabled(true);
     button(1128)->setEnabled(true);
+    for (const EntryField& field : m_table.fields) {
+        if (m_table.newEmptiesLookupLists && field.rosterField)
+            qf::SetComboListKeepText(qobject_cast<QComboBox*>(FieldControl(field.column)), {});
+    }
     clearFields(true);
 }
 
@@ -496,8 +546,8 @@ void CSingleEntryPage::OnModify()
 {
     DisableEntryControls();
     setEntryEnabled(true);
-    m_listRecords->setEnabled(false);
-    m_listResults->setEnabled(false);
+    m_listRecords->setEnabled(!m_table.modifyDisablesLists);
+    m_listResults->setEnabled(!m_table.modifyDisablesLists);
     button(1126)->setEnabled(true);
     button(1128)->setEnabled(true);
     m_bEditMode = 1;
@@ -535,13 +585,15 @@ void CSingleEntryPage::OnDelete()
 
 void CSingleEntryPage::OnPrint()
 {
+    if (!m_table.printsEmptyList && m_listRecords->GetItemCount() == 0)
+        return;
     if (m_printer)
-        m_printer(CurrentList(), m_table.title);
+        m_printer(CurrentList(), m_table.printTitle.isEmpty() ? m_table.title : m_table.printTitle);
 }
 
 void CSingleEntryPage::OnImportTxt()
 {
-    clearFields(false);
+    clearFields(false, m_table.importKeepsPurpose);
     QString count, sum;
     const int result = ImportTxt(CurrentList(), QString(), m_table.amountColumn, &count, &sum);
     afterImport(result, 0);
@@ -549,7 +601,7 @@ void CSingleEntryPage::OnImportTxt()
 
 void CSingleEntryPage::OnImportExcel()
 {
-    clearFields(false);
+    clearFields(false, m_table.importKeepsPurpose);
     const int rowsBefore = CurrentList()->GetItemCount();
     QString count, sum;
     m_importingWorkbook = true;
@@ -585,7 +637,7 @@ void CSingleEntryPage::afterImport(int result, int rowsBefore)
 
 void CSingleEntryPage::OnExportTxt()
 {
-    if (ExportTxt(CurrentList(), m_table.title, 1))
+    if (ExportTxt(CurrentList(), m_table.textTitle.isEmpty() ? m_table.title : m_table.textTitle, 1))
         m_bModified = 0;
     else
         message(this, QStringLiteral("导出文本文件失败"));
@@ -655,7 +707,7 @@ void CSingleEntryPage::rosterLookup(const EntryField& field)
     }
     QStringList found;
     if (qf::SearchRosterFile(RosterPath(), key, field.rosterField, &found) < 0) {
-        message(this, QStringLiteral("账户名册中没有符合条件的信息"));
+        qf::Prompt::instance().message(this, QStringLiteral("账户名册中没有符合条件的信息"), field.lookupCaption);
         return;
     }
     qf::SetComboListKeepText(box, found);
@@ -760,4 +812,33 @@ bool CSingleEntryPage::eventFilter(QObject* watched, QEvent* event)
         edit->setText(qf::NormalizeAmountText(edit->text()));
     }
     return CBaseDialog::eventFilter(watched, event);
+}
+
+void CSingleEntryPage::bankNameChosen(const QString& name)
+{
+    TakeForm();
+    if (name.isEmpty() || !m_table.bankNoOfName || m_table.bankNoColumn <= 0)
+        return;
+    m_table.bankNoOfName(name, m_record[m_table.bankNoColumn]);
+    ShowForm();
+}
+
+void CSingleEntryPage::applyControlIds()
+{
+    if (m_table.controlIds.isEmpty())
+        return;
+    QList<std::pair<int, QWidget*>> controls{
+        {1116, m_radioColumn[0]}, {1117, m_radioColumn[1]}, {1118, m_radioColumn[2]}, {1119, m_editSearch},
+        {1120, m_editLower},      {1121, m_labelTo},        {1122, m_editUpper},      {1123, m_radioExact},
+        {1124, m_radioPartial},   {1139, m_labelCount},     {1140, m_labelSum},       {1141, m_listRecords},
+        {1142, m_listResults},
+    };
+    for (const CommandButton& c : kCommands)
+        controls.append({c.id, button(c.id)});
+    for (int id : {1136, 1137, 1138})
+        controls.append({id, button(id)});
+    for (const auto& [id, control] : controls) {
+        if (control && m_table.controlIds.contains(id))
+            control->setObjectName(QString::number(m_table.controlIds.value(id)));
+    }
 }

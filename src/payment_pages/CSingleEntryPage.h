@@ -25,6 +25,9 @@ struct EntryField {
         Purpose, // drop-down box with an edit part, filled with the table's purposes
         Edit,    // plain edit
         Amount,  // amount edit; its words are shown beside it
+        BankName, // drop-down box with an edit part; its list is the table's bank names, filled on focus
+        List,     // drop-down list of the field's choices, unsorted; nothing typed
+        MyEdit,   // edit whose limit counts GBK bytes (CMyEdit)
     };
     Kind kind = Edit;
     int id = 0;           // control id
@@ -36,6 +39,10 @@ struct EntryField {
     int rosterField = 0;  // roster field its look-up searches and a pick keys on
     bool clearedByReset = true; // ResetForm(1), the clearing before an import, a roster choice
     bool clearedByNew = true;   // 新增
+    QStringList choices{};      // List: its entries, in order
+    QStringList choiceCodes{};  // List: the code of each choice in the files, empty: the text itself
+    QString lookupCaption{};    // caption of the look-up's "nothing found" message, empty: the default
+    QString hint{};             // shown beside the field
 };
 
 // Everything that makes one single-entry page differ from another.
@@ -63,6 +70,7 @@ struct SingleEntryTable {
     QString rosterFile; // relative to the program folder
     QList<int> rosterColumns; // list column of each roster field, from field 1; 0 for an empty field
     QList<int> rosterPickColumns; // what a pick fills; empty: rosterColumns
+    QList<int> rosterChosenColumns; // what rows chosen from a roster list fill; empty: as a pick
     QString rosterButtonText;     // 1136
     // The bank query (button bankQueryId): runs its dialog and, on OK,
     // copies its results into the record. Null: no button.
@@ -73,6 +81,28 @@ struct SingleEntryTable {
     bool exitEndsPage = true;           // 退出 shows the welcome page and hides the page
     bool choiceShowsHost = true;        // a roster choice shows the host
     bool normaliseAmountOnLeave = true; // 金额 tidied when it loses the focus
+
+    // The page's own numbers of the controls every page has, by the
+    // engine's number (commands, search controls, lists, totals).
+    QHash<int, int> controlIds;
+    QString lookupText = QStringLiteral("查询"); // the roster look-up buttons
+    QString printTitle;    // empty: title
+    QString textTitle;     // of the text export; empty: title
+    bool modifyDisablesLists = true;
+    bool printsEmptyList = true;
+    bool importKeepsPurpose = false;      // the clearing before an import keeps 用途
+    bool newEmptiesLookupLists = false;   // 新增 also empties the roster boxes' lists
+    // Checks a workbook row must pass before it is listed ('|' and line
+    // breaks are always refused).
+    QList<qf::CheckStep> workbookChecks;
+    // The BankName box: its list (0, or -1 after the failure was shown) and
+    // the number of a chosen name, written into bankNoColumn (kept when the
+    // name has none).
+    using NameList = int (*)(QStringList& names);
+    using NameToNumber = int (*)(const QString& name, QString& number);
+    NameList bankNames = nullptr;
+    NameToNumber bankNoOfName = nullptr;
+    int bankNoColumn = 0;
 };
 
 // The single-entry payment page: a form of payee fields, a record list and a
@@ -143,7 +173,7 @@ private:
     QAbstractButton* button(int id) const;
     void enableBrowseCommands(bool withRowCommands);
     void setEntryEnabled(bool on);
-    void clearFields(bool byNew);
+    void clearFields(bool byNew, bool keepPurpose = false);
     void showAmountWords();
     void rosterLookup(const EntryField& field);
     void rosterPick(const EntryField& field, const QString& key);
@@ -152,6 +182,8 @@ private:
     void updateSearchControls(bool clearText);
     void resetSearch();
     void setTotals(const QString& count, const QString& sum);
+    void applyControlIds();
+    void bankNameChosen(const QString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     const SingleEntryTable& m_table;

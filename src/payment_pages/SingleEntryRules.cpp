@@ -48,6 +48,8 @@ QString runStep(const CheckStep& step, QString& text, CheckWording wording)
     }
     case CheckStep::MaxChars:
         return text.size() > step.limit ? first : QString();
+    case CheckStep::OneOf:
+        return step.texts.indexOf(text, 1) < 1 ? first : QString();
     }
     return QString();
 }

@@ -30,6 +30,8 @@ struct CheckStep {
         Amount,
         // more than limit characters: texts[0]
         MaxChars,
+        // none of texts[1..]: texts[0]
+        OneOf,
     };
     Kind kind = Required;
     int column = 0;

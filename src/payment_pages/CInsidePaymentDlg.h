@@ -1,0 +1,28 @@
+#pragma once
+
+#include "payment_pages/CSingleEntryPage.h"
+
+// The intra-bank payment page: payees are accounts of the bank itself,
+// with their virtual accounts; no bank fields.
+class CInsidePaymentDlg : public CSingleEntryPage {
+    Q_OBJECT
+public:
+    explicit CInsidePaymentDlg(QWidget* parent = nullptr);
+    static const SingleEntryTable& PageTable();
+};
+
+// Its agency twin, whose 新增 empties 信息代码.
+class CInsideProxyPaymentDlg : public CSingleEntryPage {
+    Q_OBJECT
+public:
+    explicit CInsideProxyPaymentDlg(QWidget* parent = nullptr);
+    static const SingleEntryTable& PageTable();
+};
+
+// The intra-bank collection page: payers are accounts of the bank.
+class CInsideCollectionDlg : public CSingleEntryPage {
+    Q_OBJECT
+public:
+    explicit CInsideCollectionDlg(QWidget* parent = nullptr);
+    static const SingleEntryTable& PageTable();
+};

@@ -1,0 +1,168 @@
+#include "payment_pages/CPayrollCreditDlg.h"
+
+#include "framework/CListControl.h"
+#include "framework/ListHelpers.h"
+#include "framework/TextChecks.h"
+#include "payment_pages/CQuickPageDlg.h"
+#include "payment_pages/PaymentPageTables.h"
+#include "platform/AnsiCodec.h"
+#include "platform/Clock.h"
+#include "platform/FileSaver.h"
+#include "platform/Prompt.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+namespace {
+
+using namespace qf::PaymentPageParts;
+
+const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
+constexpr int kTypeColumn = 2;
+
+const QStringList& typeTexts()
+{
+    static const QStringList texts{QStringLiteral("身份证"), QStringLiteral("临时身份证"), QStringLiteral("户口簿"),
+                                   QStringLiteral("其它")};
+    return texts;
+}
+
+const QStringList& typeCodes()
+{
+    static const QStringList codes{QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"),
+                                   QStringLiteral("03")};
+    return codes;
+}
+
+SingleEntryTable payrollTable()
+{
+    SingleEntryTable t = CQuickPageDlg::PageTable();
+    t.className = QStringLiteral("CPayrollCreditDlg");
+    t.templateId = 327;
+    t.headers = QStringList{QStringLiteral("序号"),     QStringLiteral("签约专号"),     QStringLiteral("证件类型"),
+                            QStringLiteral("证件号码"), QStringLiteral("收款账号"),     QStringLiteral("收款账户名称"),
+                            QStringLiteral("金额"),     QStringLiteral("用途"),         QStringLiteral("附言")};
+    t.widths = {50, 100, 100, 100, 100, 100, 110, 120, 120};
+    t.fields = {
+        {.kind = EntryField::Edit, .id = 1246, .label = QStringLiteral("签约专号："), .column = 1,
+         .hint = QStringLiteral("(没有签约号则填入收款账号)")},
+        {.kind = EntryField::List, .id = 1244, .label = QStringLiteral("证件类型："), .column = kTypeColumn,
+         .clearedByReset = false, .clearedByNew = false, .choices = typeTexts(), .choiceCodes = typeCodes()},
+        {.kind = EntryField::Edit, .id = 1247, .label = QStringLiteral("证件号码:"), .column = 3},
+        {.kind = EntryField::Combo, .id = 1210, .label = QStringLiteral("收款账号："), .column = 4, .lookupId = 1372,
+         .rosterField = 1},
+        {.kind = EntryField::Combo, .id = 1211, .label = QStringLiteral("收款账户名称："), .column = 5, .lookupId = 1373,
+         .rosterField = 2},
+        {.kind = EntryField::Amount, .id = 1212, .label = QStringLiteral("金额："), .column = 6},
+        {.kind = EntryField::List, .id = 1214, .label = QStringLiteral("用途："), .column = 7, .clearedByNew = false,
+         .choices = {QStringLiteral("工资")}},
+        {.kind = EntryField::MyEdit, .id = 1215, .label = QStringLiteral("附言："), .column = 8, .maxChars = 4},
+    };
+    // A type code outside the table refuses an imported record.
+    const qf::CheckStep type{qf::CheckStep::OneOf, kTypeColumn, 0,
+                             QStringList{QStringLiteral("证件类型不正确")} + typeTexts()};
+    t.amountColumn = 6;
+    t.amountWordsId = 1213;
+    t.checks = {RequiredCheck(1, QStringLiteral("请保证签约专号内容不为空")),
+                RequiredCheck(3, QStringLiteral("请保证身份证号内容不为空")),
+                type,
+                AccountCheck(4),
+                NameCheck(5),
+                AmountCheck(6),
+                RemarkCheck(8, 4)};
+    t.exportChecks = {AccountCheck(4, true), NameCheck(5), AmountCheck(6), RemarkCheck(8, 4)};
+    t.workbookChecks = {type};
+    t.searchColumns = {4, 5, 6};
+    t.digitColumns = {1, 3, 4};
+    t.title = QStringLiteral("代付工资");
+    t.rosterFile = QStringLiteral("system/PayrollCreditAccount.txt");
+    t.rosterColumns = {4, 5};
+    t.rosterButtonText = QStringLiteral("打开工资发放账户名册");
+    t.lookupText = QStringLiteral("查找");
+    t.bankQuery = nullptr;
+    t.exitEndsPage = false;
+    t.choiceShowsHost = false;
+    t.controlIds = ControlIds({1229, 1230, 1231, 1232, 1233, 1234, 1235, 1236, 1237, 1238, 1239, 1243, 1240, 1216,
+                               1217, 1218, 1219, 1220, 1221, 1222, 1223, 1224, 1241, 1242, 1225, 1226, 1227, 1228});
+    return t;
+}
+
+} // namespace
+
+const SingleEntryTable& CPayrollCreditDlg::PageTable()
+{
+    static const SingleEntryTable table = payrollTable();
+    return table;
+}
+
+CPayrollCreditDlg::CPayrollCreditDlg(QWidget* parent) : CSingleEntryPage(PageTable(), parent) {}
+
+QVector<QStringList> CPayrollCreditDlg::CodedRows(CListControl* list) const
+{
+    QVector<QStringList> rows;
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        QStringList row = list->Model()->RowTexts(r);
+        if (row.size() > kTypeColumn)
+            row[kTypeColumn] = typeCodes().value(typeTexts().indexOf(row.at(kTypeColumn)));
+        rows << row;
+    }
+    return rows;
+}
+
+int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
+{
+    if (!list)
+        return 0;
+    const QString path = ask ? qf::AskTextExportPath(this, name + qf::Clock::format("-%Y%m%d")) : name;
+    if (path.isEmpty())
+        return 0;
+    QString text;
+    for (const QStringList& row : CodedRows(list)) {
+        for (qsizetype c = 1; c < row.size(); ++c)
+            text += qf::RemoveLineFeeds(row.at(c)) + QLatin1Char('|');
+        text += QLatin1String("\r\n");
+    }
+    return qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok ? 1 : 0;
+}
+
+int CPayrollCreditDlg::ExportExcel(CListControl* list, QString name)
+{
+    if (!list)
+        return 0;
+    CListControl coded;
+    for (int c = 0; c < list->GetColumnCount(); ++c)
+        coded.InsertColumn(c, list->GetColumnHeading(c), 100);
+    coded.Model()->AppendRows(CodedRows(list));
+    return CSingleEntryPage::ExportExcel(&coded, name);
+}
+
+int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum)
+{
+    if (path.isEmpty()) {
+        path = qf::Prompt::instance().openFile(this, kTextFilter);
+        if (path.isEmpty())
+            return -1;
+    }
+    QFile file(path);
+    if (!list || !file.open(QIODevice::ReadOnly))
+        return CSingleEntryPage::ImportTxt(list, path, amountColumn, count, sum);
+    // A line of this page's own export lacks the leading '|': it gets one,
+    // so the file reads as the default form. Line feeds never occur inside
+    // a GBK character, so the bytes split safely.
+    QList<QByteArray> lines = file.readAll().split('\n');
+    bool changed = false;
+    const int ownSeparators = list->GetColumnCount() - 1;
+    for (QByteArray& line : lines) {
+        const QString text = qf::AnsiCodec::decode(line);
+        if (!text.startsWith(QLatin1Char('|')) && text.count(QLatin1Char('|')) == ownSeparators) {
+            line.prepend('|');
+            changed = true;
+        }
+    }
+    if (!changed)
+        return CSingleEntryPage::ImportTxt(list, path, amountColumn, count, sum);
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(lines.join('\n')) < 0 || !copy.flush())
+        return -2;
+    return CSingleEntryPage::ImportTxt(list, copy.fileName(), amountColumn, count, sum);
+}

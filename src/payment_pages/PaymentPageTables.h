@@ -1,0 +1,32 @@
+#pragma once
+
+#include "payment_pages/CSingleEntryPage.h"
+
+// Pieces the single-entry page tables are made of.
+namespace qf::PaymentPageParts {
+
+// The page's own numbers of the controls every page has, in this order:
+// 新增, 确定, 修改, 取消, 删除, 打印, 导入文本, 导出文本, 导入Excel, 导出Excel,
+// 退出, 添加到名册, the roster button; the search radios 账号, 名称, 金额, the
+// search text, the lower bound, "至", the upper bound, 精确搜索, 模糊搜索,
+// 查找, 返回; 总笔数, 总金额, the record list, the result list.
+QHash<int, int> ControlIds(const QList<int>& pageIds);
+
+// The payee checks every page words alike. Keyed input and imports test
+// the account's digits before its length, the export check its length
+// first.
+CheckStep AccountCheck(int column, bool beforeExport = false);
+CheckStep NameCheck(int column);
+CheckStep AmountCheck(int column);
+CheckStep RemarkCheck(int column, int limit);
+CheckStep RequiredCheck(int column, const QString& text);
+
+// The banks of the real-time channel in the reference database.
+int TorgentBankNames(QStringList& names);
+int TorgentBankNo(const QString& name, QString& number);
+
+// The clearing-house chooser: on OK its four results replace columns 3 to
+// 6, empty ones too.
+bool RunClearingHouseQuery(QWidget* parent, QStringList& record);
+
+} // namespace qf::PaymentPageParts
