@@ -49,6 +49,17 @@ QComboBox* box(QWidget* dialog, int id)
     return PageControl<QComboBox>(dialog, id);
 }
 
+// The cascade to the Hangzhou branch, as a user goes through it.
+void chooseHangzhouBranch(QWidget* d)
+{
+    focusIn(box(d, 1344), Qt::TabFocusReason);
+    choose(box(d, 1344), QStringLiteral("工商银行"));
+    focusIn(box(d, 1345), Qt::TabFocusReason);
+    choose(box(d, 1345), QStringLiteral("浙江"));
+    choose(box(d, 1346), QStringLiteral("杭州"));
+    choose(box(d, 1347), QStringLiteral("工商银行杭州分行"));
+}
+
 QString edit(QWidget* dialog, int id)
 {
     return PageControl<QLineEdit>(dialog, id)->text();
@@ -132,12 +143,7 @@ TEST_F(BankQuery, QuickQueryCascadesFromBankAndProvinceToABranch)
     // Enter on 确定: the typed number, the last name chosen from the list.
     CQuickQueryBankDlg second;
     AnswerNextDialog<CQuickQueryBankDlg>([](CQuickQueryBankDlg* d) {
-        focusIn(box(d, 1344), Qt::TabFocusReason);
-        choose(box(d, 1344), QStringLiteral("工商银行"));
-        focusIn(box(d, 1345), Qt::TabFocusReason);
-        choose(box(d, 1345), QStringLiteral("浙江"));
-        choose(box(d, 1346), QStringLiteral("杭州"));
-        choose(box(d, 1347), QStringLiteral("工商银行杭州分行"));
+        chooseHangzhouBranch(d);
         box(d, 1347)->setEditText(QStringLiteral("typed"));
         PageControl<QLineEdit>(d, 1348)->setText(QStringLiteral("888"));
         // Elsewhere Enter only moves on.
@@ -201,12 +207,7 @@ TEST_F(BankQuery, ThePageTakesTheBranchOnOkAndNothingOnCancel)
 
     SetControlText(page, 1108, QStringLiteral("kept"));
     AnswerNextDialog<CQuickQueryBankDlg>([](CQuickQueryBankDlg* d) {
-        focusIn(box(d, 1344), Qt::TabFocusReason);
-        choose(box(d, 1344), QStringLiteral("工商银行"));
-        focusIn(box(d, 1345), Qt::TabFocusReason);
-        choose(box(d, 1345), QStringLiteral("浙江"));
-        choose(box(d, 1346), QStringLiteral("杭州"));
-        choose(box(d, 1347), QStringLiteral("工商银行杭州分行"));
+        chooseHangzhouBranch(d);
         QTest::mouseClick(PageControl<QPushButton>(d, 1), Qt::LeftButton);
     });
     ClickControl(page, 1343);

@@ -205,11 +205,7 @@ TEST_F(QuickPage, TextFileIsWrittenByteForByteAndReadBack)
     EXPECT_EQ(page->m_bModified, 1);
 
     // Read back into a fresh page: the same rows.
-    COutsidePaymentDlg other;
-    ShowPage(&other);
-    auto* fresh = static_cast<CSingleEntryPage*>(other.Page(0));
-    prompt->pushFile(path + QStringLiteral(".txt"));
-    ClickControl(fresh, 1131);
+    CSingleEntryPage* fresh = importIntoFreshPage(1131, path + QStringLiteral(".txt"));
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
     EXPECT_EQ(ListRows(fresh->RecordList()), ListRows(records()).mid(0, 2));
     EXPECT_EQ(ControlText(fresh, 1139) + ControlText(fresh, 1140), QStringLiteral("2112.50"));
@@ -270,11 +266,7 @@ TEST_F(QuickPage, WorkbookExportStopsAtAnEmptyNameAndRoundTripsOtherwise)
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出excel成功"));
     EXPECT_EQ(page->m_bModified, 0);
 
-    COutsidePaymentDlg other;
-    ShowPage(&other);
-    auto* fresh = static_cast<CSingleEntryPage*>(other.Page(0));
-    prompt->pushFile(path);
-    ClickControl(fresh, 1133);
+    CSingleEntryPage* fresh = importIntoFreshPage(1133, path);
     EXPECT_EQ(ListRows(fresh->RecordList()), ListRows(records()));
     EXPECT_EQ(ControlText(fresh, 1140), QStringLiteral("125.00"));
 }

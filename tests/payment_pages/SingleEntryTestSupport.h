@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace qf::test {
 
@@ -99,6 +100,18 @@ protected:
         list->SetItemSelected(row, true);
     }
 
+    // A page of another host, shown, after an import of the file through
+    // the given import button.
+    CSingleEntryPage* importIntoFreshPage(int importButton, const QString& path)
+    {
+        otherHost = std::make_unique<Host>();
+        ShowPage(otherHost.get());
+        auto* fresh = static_cast<CSingleEntryPage*>(otherHost->Page(0));
+        prompt->pushFile(path);
+        ClickControl(fresh, importButton);
+        return fresh;
+    }
+
     QString totals() const { return ControlText(page, 1139) + QLatin1Char('/') + ControlText(page, 1140); }
 
     QString writeGbk(const QString& name, const QString& text)
@@ -112,6 +125,7 @@ protected:
     ScopedScriptedPrompt prompt;
     Host host;
     CSingleEntryPage* page = nullptr;
+    std::unique_ptr<Host> otherHost;
 };
 
 } // namespace qf::test
