@@ -109,6 +109,7 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
         break;
     case qf::RosterLoad::Error::None:
     case qf::RosterLoad::Error::Missing:
+    case qf::RosterLoad::Error::Unreadable:
         break;
     }
     if (load.error == qf::RosterLoad::Error::None && count)

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSettings>
+#include <QSet>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -100,17 +101,14 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_formGrid = new QGridLayout(m_groupForm);
 
     m_editAccount = new CAmountEdit(m_groupForm);
-    m_editAccount->setObjectName(QStringLiteral("1399"));
+    m_editAccount->setObjectName(QString::number(table.ids.account));
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_editAccount->setMaxLength(kAccountMax);
     m_editName = new CMyEdit(m_groupForm);
-    m_editName->setObjectName(QStringLiteral("1400"));
+    m_editName->setObjectName(QString::number(table.ids.name));
     if (table.nameMaxBytes > 0)
         m_editName->setMaxLength(table.nameMaxBytes);
-    m_editBankName = new CMyEdit(m_groupForm);
-    m_editBankName->setObjectName(QStringLiteral("1401"));
-    m_editBankName->setMaxLength(kBankNameMax);
-    m_btnFind = MakeButton(QStringLiteral("查找"), 1412, m_groupForm);
+    m_btnFind = MakeButton(QStringLiteral("查找"), table.ids.find, m_groupForm);
 
     m_formGrid->addWidget(MakeStatic(table.labels.value(0), 1430, m_groupForm), 0, 0);
     m_formGrid->addWidget(m_editAccount, 0, 1);
@@ -118,10 +116,15 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_formGrid->addWidget(MakeStatic(table.labels.value(1), 1428, m_groupForm), 1, 0);
     m_formGrid->addWidget(m_editName, 1, 1);
     m_formGrid->addWidget(MakeStatic(QStringLiteral("*"), 65533, m_groupForm), 1, 2);
-    m_formGrid->addWidget(MakeStatic(table.labels.value(2), 1444, m_groupForm), 2, 0);
-    m_formGrid->addWidget(m_editBankName, 2, 1);
-    m_formGrid->addWidget(m_btnFind, 2, 2);
-    if (!table.labels.value(3).isEmpty()) {
+    if (table.bankNameEdit) {
+        m_editBankName = new CMyEdit(m_groupForm);
+        m_editBankName->setObjectName(QStringLiteral("1401"));
+        m_editBankName->setMaxLength(kBankNameMax);
+        m_formGrid->addWidget(MakeStatic(table.labels.value(2), 1444, m_groupForm), 2, 0);
+        m_formGrid->addWidget(m_editBankName, 2, 1);
+        m_formGrid->addWidget(m_btnFind, 2, 2);
+    }
+    if (table.bankNameEdit && !table.labels.value(3).isEmpty()) {
         m_editBankNo = new CAmountEdit(m_groupForm);
         m_editBankNo->setObjectName(QStringLiteral("1515"));
         m_editBankNo->SetInputMode(CAmountEdit::DigitsMode);
@@ -132,7 +135,7 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_formGrid->setColumnStretch(1, 1);
 
     m_list = new CListControl(this);
-    m_list->setObjectName(QStringLiteral("1393"));
+    m_list->setObjectName(QString::number(table.ids.list));
     m_list->SetSingleSelection(false);
     QList<qf::ChooserColumn> columns;
     for (const auto& [heading, width] : table.columns)
@@ -140,19 +143,20 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     qf::SetUpChooserList(m_list, columns);
 
     m_staticRowCount = new QLabel(this);
-    m_staticRowCount->setObjectName(QStringLiteral("1330"));
+    m_staticRowCount->setObjectName(QString::number(table.ids.rowCount));
     m_staticRowCount->hide();
 
-    m_btnNew = MakeButton(QStringLiteral("新增"), 1333, m_groupForm);
-    m_btnOk = MakeButton(QStringLiteral("确定"), 1334, m_groupForm);
-    m_btnModify = MakeButton(QStringLiteral("修改"), 1335, m_groupForm);
-    m_btnCancel = MakeButton(QStringLiteral("取消"), 1336, m_groupForm);
-    m_btnDelete = MakeButton(QStringLiteral("删除"), 1337, m_groupForm);
-    m_btnExit = MakeButton(QStringLiteral("退出"), 1338, m_groupForm);
+    m_btnNew = MakeButton(QStringLiteral("新增"), table.ids.btnNew, m_groupForm);
+    m_btnOk = MakeButton(QStringLiteral("确定"), table.ids.btnOk, m_groupForm);
+    m_btnModify = MakeButton(QStringLiteral("修改"), table.ids.btnModify, m_groupForm);
+    m_btnCancel = MakeButton(QStringLiteral("取消"), table.ids.btnCancel, m_groupForm);
+    m_btnDelete = MakeButton(QStringLiteral("删除"), table.ids.btnDelete, m_groupForm);
+    m_btnExit = MakeButton(QStringLiteral("退出"), table.ids.btnExit, m_groupForm);
 
     BindText(m_editAccount, &m_strAccount);
     BindText(m_editName, &m_strName);
-    BindText(m_editBankName, &m_strBankName);
+    if (m_editBankName)
+        BindText(m_editBankName, &m_strBankName);
     if (m_editBankNo)
         BindText(m_editBankNo, &m_strBankNo);
     BindText(m_staticRowCount, &m_strRowCount);
@@ -244,8 +248,17 @@ void CRosterPageDlg::ResetForm(int)
     }
 }
 
+QList<QWidget*> CRosterPageDlg::BrowseControls() const
+{
+    return {m_btnNew, m_btnModify, m_btnDelete, m_btnExit, m_list};
+}
+
 void CRosterPageDlg::AfterListChange()
 {
+    if (!m_table.countFollowsEdits) {
+        RefreshForm();
+        return;
+    }
     m_strRowCount = QString::number(m_list->GetItemCount());
     RefreshForm();
 }
@@ -296,6 +309,10 @@ bool CRosterPageDlg::ValidateForm(int, int)
         Refuse(QStringLiteral("账号请输入数字 "), m_editAccount);
         return false;
     }
+    if (m_strAccount.size() < m_table.accountMinLength) {
+        Refuse(m_table.shortAccountMessage, m_editAccount);
+        return false;
+    }
     m_strName = qf::TrimSpaces(m_strName);
     if (m_strName.isEmpty()) {
         Refuse(m_table.emptyNameMessage, m_editName);
@@ -309,7 +326,7 @@ bool CRosterPageDlg::ValidateForm(int, int)
     const int placeholder = m_placeholderPending ? m_list->GetItemCount() - 1 : -1;
     for (int r = 0; r < m_list->GetItemCount(); ++r) {
         if (r != edited && r != placeholder && m_list->GetItemText(r, 1) == m_strAccount) {
-            Refuse(QStringLiteral("此账号已经存在,账号不可重复,请重新输入"), m_editAccount);
+            Refuse(m_table.duplicateMessage, m_editAccount);
             return false;
         }
     }
@@ -392,7 +409,7 @@ void CRosterPageDlg::OnCommit()
     }
 
     DisableAll();
-    SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnExit, m_list}, true);
+    SetEnabled(BrowseControls(), true);
     if (m_bEditMode) {
         const int row = SelectedRow();
         if (row < 0)
@@ -407,7 +424,10 @@ void CRosterPageDlg::OnCommit()
         m_list->ClearSelection();
         const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
         FormToRow(row);
-        SelectOnly(row);
+        if (m_table.selectNewRow)
+            SelectOnly(row);
+        else if (isVisible())
+            m_list->setFocus();
         m_adding = false;
     }
     // A row the file could not take is still unsaved: leaving asks first.
@@ -454,10 +474,10 @@ void CRosterPageDlg::OnDelete()
 
 void CRosterPageDlg::OnExit()
 {
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), kCaption,
+    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), m_table.exitCaption,
                                        qf::Prompt::Buttons::OkCancel)
         == qf::Prompt::Answer::Ok)
-        qf::PostShowPage(106);
+        qf::PostShowPage(m_table.exitPageCode);
 }
 
 void CRosterPageDlg::OnFindBank()
@@ -537,19 +557,35 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path);
     if (list == m_list)
         m_loadedWhole = load.Complete();
-    if (load.error == qf::RosterLoad::Error::Missing)
+    if (load.error == qf::RosterLoad::Error::Missing || load.error == qf::RosterLoad::Error::Unreadable) {
+        list->DeleteAllItems();
         return -2;
+    }
     QVector<QStringList> rows;
     rows.reserve(load.rows.size());
-    for (const QStringList& fields : load.rows)
+    // A repeated account is left out in one pass over the file, so a long
+    // roster loads as fast as a short one.
+    QSet<QString> accounts;
+    for (const QStringList& fields : load.rows) {
+        if (m_table.loadDropsRepeats) {
+            const QString account = fields.value(0);
+            if (accounts.contains(account))
+                continue;
+            accounts.insert(account);
+        }
         rows.append(QStringList{QString::number(rows.size() + 1)} + LoadedRow(fields));
+    }
     list->DeleteAllItems();
     list->Model()->AppendRows(rows);
+    if (list->Model()->HasCheckBoxes()) {
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            list->SetCheck(r, true);
+    }
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);
     if (count)
         *count = QString::number(rows.size());
-    return load.Result();
+    return load.Complete() ? static_cast<int>(rows.size()) : load.Result();
 }
 
 void CRosterPageDlg::LoadPage()
@@ -560,11 +596,16 @@ void CRosterPageDlg::LoadPage()
     m_placeholderPending = false;
     m_bEditMode = 0;
     const int result = ImportTxt(m_list, FilePath(), 0, &m_strRowCount, nullptr);
+    m_strRowCount = QString::number(m_list->GetItemCount());
+    RefreshForm();
+    AfterLoad(result);
+}
+
+void CRosterPageDlg::AfterLoad(int result)
+{
     SetEnabled({m_btnNew, m_btnExit, m_list}, true);
     if (result > 0 || m_list->GetItemCount() > 0)
         SetEnabled({m_btnModify, m_btnDelete}, true);
-    m_strRowCount = QString::number(m_list->GetItemCount());
-    RefreshForm();
     if (parentWidget() && !isWindow())
         setGeometry(parentWidget()->rect());
     LayoutPage();

@@ -39,6 +39,21 @@ struct RosterPageTable {
     BankSearch bankSearch = BankSearch::Banks;
     QString emptyAccountMessage;
     QString emptyNameMessage;
+
+    // The ids of the shared controls; a family of rosters numbers them its own way.
+    struct ControlIds {
+        int account = 1399, name = 1400, bankName = 1401, find = 1412, list = 1393, rowCount = 1330;
+        int btnNew = 1333, btnOk = 1334, btnModify = 1335, btnCancel = 1336, btnDelete = 1337, btnExit = 1338;
+    } ids;
+    bool bankNameEdit = true;      // 1401 with 查找 beside it; off: the page adds its own fields
+    int accountMinLength = 0;      // 0: any length
+    QString shortAccountMessage;   // a shorter account
+    QString duplicateMessage = QStringLiteral("此账号已经存在,账号不可重复,请重新输入");
+    bool loadDropsRepeats = false; // a line repeating an earlier account is left out when loading
+    bool countFollowsEdits = true; // 1330 also counts after 确定 and 删除, not only after a load
+    bool selectNewRow = true;      // 确定 of a new entry selects its row
+    QString exitCaption = QStringLiteral("提示");
+    int exitPageCode = 106;
 };
 
 // Places a roster page's breadcrumb across the top, its form group below it
@@ -130,13 +145,13 @@ public:
     QPushButton* m_btnFind = nullptr;     // 1412
 
 public slots:
-    void OnNew();
-    void OnCommit();
-    void OnModify();
-    void OnCancelEntry();
-    void OnDelete();
+    virtual void OnNew();
+    virtual void OnCommit();
+    virtual void OnModify();
+    virtual void OnCancelEntry();
+    virtual void OnDelete();
     void OnExit();
-    void OnFindBank();
+    virtual void OnFindBank();
 
 protected:
     // ---- where a page does more ----
@@ -166,6 +181,16 @@ protected:
     bool RunBankChooser(const QString& kind);
     // Every control that "disable all" takes.
     virtual QList<QWidget*> AllControls() const;
+    // What 确定 leaves enabled.
+    virtual QList<QWidget*> BrowseControls() const;
+    // After the file was read on show (result of ImportTxt).
+    virtual void AfterLoad(int result);
+    // The state a selection puts the page in; its row goes into the form after.
+    virtual void OnSelectionChanged();
+    // Counts the rows into 1330 when the table says so.
+    void AfterListChange();
+    // The rows of a list, without column 0.
+    QList<QStringList> ListRows(const CListControl* list) const;
 
     // Where a page adds its own rows to the form, below the four fields.
     QGridLayout* FormGrid() const { return m_formGrid; }
@@ -187,11 +212,7 @@ protected:
     bool m_placeholderPending = false;
 
 private:
-    void OnSelectionChanged();
     void LoadPage();
-    // The rows of the list, without column 0.
-    QList<QStringList> ListRows(const CListControl* list) const;
-    void AfterListChange();
 
     qf::RosterPageTable m_table;
     QGridLayout* m_formGrid = nullptr;

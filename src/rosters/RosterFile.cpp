@@ -26,6 +26,7 @@ int RosterLoad::Result() const
     case Error::None:
         break;
     case Error::Missing:
+    case Error::Unreadable:
         return -2;
     case Error::HeadPipes:
     case Error::TooFewPipes:
@@ -42,6 +43,7 @@ QString RosterLoad::Message() const
     switch (error) {
     case Error::None:
     case Error::Missing:
+    case Error::Unreadable:
         break;
     case Error::HeadPipes:
     case Error::TooFewPipes:
@@ -60,7 +62,8 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
     load.limitMessage = format.rowLimitMessage;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        load.error = RosterLoad::Error::Missing;
+        // A file that is there but cannot be read is no empty roster.
+        load.error = file.exists() ? RosterLoad::Error::Unreadable : RosterLoad::Error::Missing;
         return load;
     }
     const int leastPipes = format.fieldCount + (format.closingPipeRequired ? 1 : 0);

@@ -39,7 +39,7 @@ QString RosterRowLimitMessage();
 QString RosterFormatErrorMessage();
 
 struct RosterLoad {
-    enum class Error { None, Missing, HeadPipes, TooFewPipes, LineTooLong, RowLimit };
+    enum class Error { None, Missing, Unreadable, HeadPipes, TooFewPipes, LineTooLong, RowLimit };
     QList<QStringList> rows; // the fields 1..n of each line, codes as texts
     Error error = Error::None;
     int lineNumber = 0; // of the line that stopped the load

@@ -1,0 +1,756 @@
+#include "payment_pages/ChannelRosters.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "framework/ExcelList.h"
+#include "framework/ListHelpers.h"
+#include "framework/ShellLink.h"
+#include "framework/TextChecks.h"
+#include "payment_pages/CNormalQueryBankDlg.h"
+#include "payment_pages/CQuickQueryBankDlg.h"
+#include "payment_pages/CReferenceDatabase.h"
+#include "payment_pages/FocusFill.h"
+#include "platform/AppDirectory.h"
+#include "platform/Prompt.h"
+#include "refdata/CRosterChooseDlg.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabBar>
+
+namespace {
+
+using Field = qf::ChannelRosterField;
+using Kind = qf::ChannelRosterField::Kind;
+
+const QString kShortAccount = QStringLiteral("请保证账号长度至少为%1位").arg(10);
+
+template <const char* Name>
+QString ProgramFolderFile()
+{
+    return qf::GetAppDirectory() + QString::fromUtf8(Name);
+}
+
+constexpr char kQuickFile[] = "QuickAccount.txt";
+constexpr char kUrgentFile[] = "UrgentAccount.txt";
+constexpr char kNormalFile[] = "NormalAccount.txt";
+constexpr char kCollectionFile[] = "OutsideCollectionAccount.txt";
+constexpr char kInsideFile[] = "InsideAccount.txt";
+
+// What the five rosters share; the table functions fill in the rest.
+qf::ChannelRosterTable Family(const char* className, int templateId, QString (*file)(), QList<Field> fields)
+{
+    qf::ChannelRosterTable t;
+    qf::RosterPageTable& p = t.page;
+    p.className = QString::fromLatin1(className);
+    p.templateId = templateId;
+    p.filePath = file;
+    p.format.fieldCount = static_cast<int>(fields.size());
+    p.format.headPipeCounts = {p.format.fieldCount + 1};
+    p.format.closingPipeRequired = true;
+    p.columns = {{QStringLiteral("序号"), 50}};
+    for (const Field& f : fields) {
+        p.columns.append({f.heading, f.width});
+        if (f.kind == Kind::Account)
+            p.ids.account = f.id;
+        else if (f.kind == Kind::Name)
+            p.ids.name = f.id;
+    }
+    p.bankNameEdit = false;
+    p.emptyAccountMessage = kShortAccount;
+    p.shortAccountMessage = kShortAccount;
+    p.emptyNameMessage = QStringLiteral("请输入账户名称");
+    p.accountMinLength = 10;
+    p.duplicateMessage = QStringLiteral("该账号信息已经存在");
+    p.loadDropsRepeats = true;
+    p.countFollowsEdits = false;
+    p.exitCaption = QStringLiteral("行内往来");
+    p.exitPageCode = -1;
+    t.fields = std::move(fields);
+    return t;
+}
+
+void SetIds(qf::RosterPageTable& p, int first, int list, int count)
+{
+    p.ids.btnNew = first;
+    p.ids.btnOk = first + 1;
+    p.ids.btnModify = first + 2;
+    p.ids.btnCancel = first + 3;
+    p.ids.btnDelete = first + 4;
+    p.ids.btnExit = first + 5;
+    p.ids.list = list;
+    p.ids.rowCount = count;
+}
+
+Field Account(const QString& label, int id, const QString& heading)
+{
+    return {Kind::Account, nullptr, label, id, heading, 120, true};
+}
+
+Field Name(const QString& label, int id, const QString& heading, int width = 180)
+{
+    return {Kind::Name, nullptr, label, id, heading, width, false};
+}
+
+CReferenceDatabase* Database()
+{
+    return qf::ReferenceDocument();
+}
+
+} // namespace
+
+namespace qf {
+
+ChannelRosterTable QuickRosterTable()
+{
+    ChannelRosterTable t = Family(
+        "CQuickAccountListDlg", 338, &ProgramFolderFile<kQuickFile>,
+        {Account(QStringLiteral("收款账号："), 1301, QStringLiteral("收款账号")),
+         Name(QStringLiteral("收款账户名称："), 1302, QStringLiteral("收款账户名称")),
+         {Kind::Edit, &CChannelRosterDlg::m_strBankNo, QStringLiteral("收款行号："), 1303, QStringLiteral("收款银行号"),
+          120, true},
+         {Kind::Edit, &CChannelRosterDlg::m_strBankName, QStringLiteral("收款银行名称："), 1304,
+          QStringLiteral("收款银行名称"), 180, false}});
+    SetIds(t.page, 1307, 1305, 1306);
+    t.page.ids.find = 1315;
+    t.importId = 1313;
+    t.exportId = 1314;
+    t.query = ChannelRosterTable::Query::Quick;
+    t.queryBesideColumn = 3;
+    t.excelTitle = QStringLiteral("大小额名册");
+    t.emptyLoadEnables = false;
+    t.checks = {{3, QStringLiteral("请输入收款银行行号"), QStringLiteral("收款银行行号请输入数字")}};
+    return t;
+}
+
+ChannelRosterTable UrgentRosterTable()
+{
+    ChannelRosterTable t = Family(
+        "CUrgentAccountListDlg", 337, &ProgramFolderFile<kUrgentFile>,
+        {Account(QStringLiteral("收款账号："), 1286, QStringLiteral("收款账号")),
+         Name(QStringLiteral("收款账户名称："), 1287, QStringLiteral("收款账户名称")),
+         {Kind::Edit, &CChannelRosterDlg::m_strBankNo, QStringLiteral("收款银行行号："), 1290,
+          QStringLiteral("收款银行行号"), 120, true},
+         {Kind::BankBox, &CChannelRosterDlg::m_strBankBoxText, QStringLiteral("收款银行名称："), 1288,
+          QStringLiteral("收款银行名称"), 180, false}});
+    SetIds(t.page, 1293, 1292, 1291);
+    t.importId = 1299;
+    t.exportId = 1300;
+    t.excelTitle = QStringLiteral("实时清算名册");
+    t.bankBoxResetsToFirst = true;
+    t.checks = {{3, QStringLiteral("请输入收款银行行号"), QStringLiteral("收款银行行号请输入数字 ")}};
+    return t;
+}
+
+ChannelRosterTable NormalRosterTable()
+{
+    ChannelRosterTable t = Family(
+        "CNormalAccountListDlg", 334, &ProgramFolderFile<kNormalFile>,
+        {Account(QStringLiteral("收款账号："), 1272, QStringLiteral("收款账号")),
+         Name(QStringLiteral("收款账户名称："), 1273, QStringLiteral("收款账户名称")),
+         {Kind::Edit, &CChannelRosterDlg::m_strHouseNo, QStringLiteral("交换所号："), 1274, QStringLiteral("交换所号"),
+          120, true},
+         {Kind::Edit, &CChannelRosterDlg::m_strHouseName, QStringLiteral("交换所名称："), 1275,
+          QStringLiteral("交换所名称"), 180, false},
+         {Kind::Edit, &CChannelRosterDlg::m_strHouseBankNo, QStringLiteral("交换所行号："), 1014,
+          QStringLiteral("交换所行号"), 120, true},
+         {Kind::Edit, &CChannelRosterDlg::m_strHouseBankName, QStringLiteral("交换所银行名称："), 1016,
+          QStringLiteral("交换所银行名称"), 120, false}});
+    SetIds(t.page, 1276, 1284, 1285);
+    t.page.ids.find = 1355;
+    t.page.nameMaxBytes = 30;
+    t.importId = 1282;
+    t.exportId = 1283;
+    t.chooseId = 1286;
+    t.query = ChannelRosterTable::Query::Normal;
+    t.queryBesideColumn = 3;
+    t.excelTitle = QStringLiteral("同城票交名册");
+    t.checks = {{3, QStringLiteral("请输入交换所号"), QStringLiteral("交换所号请输入数字 ")},
+                {5, QStringLiteral("请输入银行行号"), QString()}};
+    return t;
+}
+
+ChannelRosterTable OutsideCollectionRosterTable()
+{
+    ChannelRosterTable t = Family(
+        "COutsideCollectionAccountListDlg", 335, &ProgramFolderFile<kCollectionFile>,
+        {Account(QStringLiteral("付款账号："), 1316, QStringLiteral("付款账号")),
+         Name(QStringLiteral("付款账户名称："), 1317, QStringLiteral("付款账户名称")),
+         {Kind::Edit, &CChannelRosterDlg::m_strBankNo, QStringLiteral("付款方行号："), 1012, QStringLiteral("付款银行号"),
+          120, true},
+         {Kind::BankBox, &CChannelRosterDlg::m_strBankBoxText, QStringLiteral("付款方行名："), 1357,
+          QStringLiteral("付款银行名称"), 180, false},
+         {Kind::Edit, &CChannelRosterDlg::m_strAgreementNo, QStringLiteral("协议号："), 1330, QStringLiteral("协议号"),
+          120, false}});
+    SetIds(t.page, 1320, 1319, 1329);
+    t.page.nameMaxBytes = 30;
+    t.importId = 1326;
+    t.exportId = 1327;
+    t.chooseId = 1328;
+    t.excelTitle = QStringLiteral("跨行收款名册");
+    t.checks = {{4, QStringLiteral("请输入收款银行名称"), QString()}};
+    return t;
+}
+
+ChannelRosterTable InsideRosterTable()
+{
+    ChannelRosterTable t = Family(
+        "CInsideAccountListDlg", 333, &ProgramFolderFile<kInsideFile>,
+        {Account(QStringLiteral("账号："), 1059, QStringLiteral("账号")),
+         {Kind::Edit, &CChannelRosterDlg::m_strVirtualAccount, QStringLiteral("虚拟账号："), 1061,
+          QStringLiteral("虚拟账号"), 180, true},
+         Name(QStringLiteral("账户名称："), 1060, QStringLiteral("账户名称"), 120),
+         {Kind::Edit, &CChannelRosterDlg::m_strVirtualName, QStringLiteral("虚拟账户名称："), 1062,
+          QStringLiteral("虚拟账户名称"), 180, false}});
+    t.page.ids.btnNew = 1069;
+    t.page.ids.btnOk = 1070;
+    t.page.ids.btnModify = 1067;
+    t.page.ids.btnCancel = 1068;
+    t.page.ids.btnDelete = 1065;
+    t.page.ids.btnExit = 1066;
+    t.page.ids.list = 1058;
+    t.page.ids.rowCount = 1072;
+    t.page.selectNewRow = false;
+    t.importId = 1063;
+    t.exportId = 1064;
+    t.excelTitle = QStringLiteral("行内往来名册");
+    t.resetEnablesMore = true;
+    t.leaveOnlyWithRows = true;
+    return t;
+}
+
+} // namespace qf
+
+// ---- the roster page ----
+
+CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidget* parent)
+    : CRosterPageDlg(table.page, parent), m_channel(table)
+{
+    m_staticBreadcrumb->hide();
+    m_list->SetCheckBoxes(true);
+    m_btnFind->setText(QStringLiteral("查询"));
+    // The base form holds account and name in rows 0 and 1; the other
+    // fields follow in column order.
+    QGridLayout* grid = FormGrid();
+    for (int c = 0; c < m_channel.fields.size(); ++c) {
+        const qf::ChannelRosterField& f = m_channel.fields.at(c);
+        QWidget* control = nullptr;
+        if (f.kind == Kind::Edit) {
+            auto* edit = new CMyEdit(m_groupForm);
+            BindText(edit, &(this->*f.member));
+            control = edit;
+        } else if (f.kind == Kind::BankBox) {
+            m_comboBank = new QComboBox(m_groupForm);
+            m_comboBank->setEditable(true);
+            m_comboBank->setInsertPolicy(QComboBox::NoInsert);
+            BindText(m_comboBank, &(this->*f.member));
+            qf::RefillOnFocus(m_comboBank, [](QStringList& names) {
+                return Database() ? Database()->GetTorgentBankNames(names) : -1;
+            });
+            connect(m_comboBank, &QComboBox::activated, this, &CChannelRosterDlg::OnBankChosen);
+            control = m_comboBank;
+        }
+        m_fieldControls.append(control);
+        if (!control)
+            continue;
+        control->setObjectName(QString::number(f.id));
+        const int row = NextFormRow();
+        auto* label = new CMyTransparentStatic(f.label, m_groupForm);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(control, row, 1);
+        if (m_channel.query != qf::ChannelRosterTable::Query::None && c + 1 == m_channel.queryBesideColumn)
+            grid->addWidget(m_btnFind, row, 2);
+    }
+    if (m_channel.query == qf::ChannelRosterTable::Query::None)
+        m_btnFind->hide();
+    // Account and name carry the roster's labels.
+    for (QLayoutItem* item : {grid->itemAtPosition(0, 0), grid->itemAtPosition(1, 0)}) {
+        if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr)
+            label->setText(m_channel.fields.at(item == grid->itemAtPosition(0, 0) ? 0 : NameColumnIndex()).label);
+    }
+
+    m_btnImportExcel = qf::MakeChooserButton(QStringLiteral("导入Excel"), m_channel.importId, m_groupForm);
+    m_btnExportExcel = qf::MakeChooserButton(QStringLiteral("导出Excel"), m_channel.exportId, m_groupForm);
+    m_btnChoose = qf::MakeChooserButton(QStringLiteral("选择/返回"), m_channel.chooseId, m_groupForm);
+    auto* more = new QHBoxLayout;
+    for (QPushButton* b : {m_btnImportExcel, m_btnExportExcel, m_btnChoose})
+        more->addWidget(b);
+    more->addStretch();
+    grid->addLayout(more, NextFormRow(), 0, 1, 3);
+    connect(m_btnImportExcel, &QPushButton::clicked, this, &CChannelRosterDlg::OnImportExcel);
+    connect(m_btnExportExcel, &QPushButton::clicked, this, &CChannelRosterDlg::OnExportExcel);
+    connect(m_btnChoose, &QPushButton::clicked, this, &CChannelRosterDlg::OnChoose);
+
+    m_labelCount = new QLabel(QStringLiteral("账户总数："), this);
+    m_staticRowCount->show();
+    InitPage();
+}
+
+int CChannelRosterDlg::NameColumnIndex() const
+{
+    for (int c = 0; c < m_channel.fields.size(); ++c) {
+        if (m_channel.fields.at(c).kind == Kind::Name)
+            return c;
+    }
+    return 1;
+}
+
+QString* CChannelRosterDlg::Text(int column)
+{
+    const qf::ChannelRosterField& f = m_channel.fields.at(column - 1);
+    switch (f.kind) {
+    case Kind::Account:
+        return &m_strAccount;
+    case Kind::Name:
+        return &m_strName;
+    default:
+        return &(this->*f.member);
+    }
+}
+
+QStringList CChannelRosterDlg::FormFields() const
+{
+    QStringList fields;
+    for (int c = 1; c <= m_channel.fields.size(); ++c)
+        fields << *const_cast<CChannelRosterDlg*>(this)->Text(c);
+    return fields;
+}
+
+void CChannelRosterDlg::RowToForm(int row)
+{
+    for (int c = 1; c <= m_channel.fields.size(); ++c)
+        *Text(c) = m_list->GetItemText(row, c);
+}
+
+void CChannelRosterDlg::ClearFormStrings()
+{
+    for (int c = 1; c <= m_channel.fields.size(); ++c)
+        Text(c)->clear();
+}
+
+void CChannelRosterDlg::ResetBankBox()
+{
+    if (m_comboBank && m_comboBank->count() > 0 && m_channel.bankBoxResetsToFirst) {
+        m_comboBank->setCurrentIndex(0);
+        m_strBankBoxText = m_comboBank->currentText();
+    }
+}
+
+void CChannelRosterDlg::SetImportField(int column, QString value)
+{
+    if (column >= 1 && column <= m_channel.fields.size())
+        *Text(column) = value;
+    RefreshForm();
+}
+
+QList<QWidget*> CChannelRosterDlg::EntryControls() const
+{
+    QList<QWidget*> entry{m_btnOk, m_btnCancel, m_editAccount, m_editName};
+    if (m_channel.query != qf::ChannelRosterTable::Query::None)
+        entry << m_btnFind;
+    for (QWidget* w : m_fieldControls) {
+        if (w)
+            entry << w;
+    }
+    return entry;
+}
+
+QList<QWidget*> CChannelRosterDlg::AllControls() const
+{
+    // 退出, 选择/返回 and the list are never disabled by the page itself.
+    return EntryControls() + QList<QWidget*>{m_btnNew, m_btnModify, m_btnDelete, m_btnImportExcel, m_btnExportExcel};
+}
+
+QList<QWidget*> CChannelRosterDlg::BrowseControls() const
+{
+    return {m_btnNew, m_btnModify, m_btnDelete, m_btnExit, m_btnImportExcel, m_btnExportExcel};
+}
+
+void CChannelRosterDlg::ResetForm(int)
+{
+    DisableAll();
+    SetEnabled({m_btnNew, m_btnImportExcel, m_list}, true);
+    m_adding = false;
+    if (m_list->GetItemCount() > 0) {
+        m_btnDelete->setEnabled(true);
+        if (m_channel.resetEnablesMore)
+            SetEnabled({m_btnModify, m_btnExportExcel}, true);
+        if (isVisible())
+            m_list->setFocus();
+    } else {
+        ClearFormStrings();
+        m_strRowCount = QStringLiteral("0");
+        RefreshForm();
+        ResetBankBox();
+    }
+}
+
+void CChannelRosterDlg::ClearRoster()
+{
+    m_list->show();
+    m_list->DeleteAllItems();
+    ClearFormStrings();
+    m_strRowCount = QStringLiteral("0");
+    RefreshForm();
+    ResetBankBox();
+}
+
+bool CChannelRosterDlg::CheckFormExtra()
+{
+    for (const qf::ChannelRosterCheck& check : m_channel.checks) {
+        QString* text = Text(check.column);
+        *text = qf::TrimSpaces(*text);
+        QWidget* focus = m_fieldControls.value(check.column - 1);
+        if (text->isEmpty()) {
+            Refuse(check.emptyMessage, focus);
+            return false;
+        }
+        if (!check.notDigitsMessage.isEmpty() && !qf::IsAllDigits(*text)) {
+            Refuse(check.notDigitsMessage, focus);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CChannelRosterDlg::FormToRow(int row)
+{
+    if (row < 0 || row >= m_list->GetItemCount())
+        return;
+    ReadForm();
+    // A row that would repeat another row's account goes; loads keep the
+    // first of two, and 确定 has refused a repeat before it gets here.
+    for (int r = 0; r < m_list->GetItemCount(); ++r) {
+        if (r != row && m_list->GetItemText(r, 1) == m_strAccount) {
+            m_list->DeleteItem(row);
+            return;
+        }
+    }
+    const QStringList fields = FormFields();
+    for (int i = 0; i < fields.size(); ++i)
+        m_list->SetItemText(row, i + 1, fields.at(i));
+}
+
+// ---- commands ----
+
+void CChannelRosterDlg::OnNew()
+{
+    DisableAll();
+    SetEnabled(EntryControls(), true);
+    ClearFormStrings();
+    m_bEditMode = 0;
+    m_bSkipSelChange = 1;
+    m_adding = true;
+    m_placeholderPending = false;
+    RefreshForm();
+    ResetBankBox();
+    m_editAccount->setFocus();
+}
+
+void CChannelRosterDlg::OnCommit()
+{
+    CRosterPageDlg::OnCommit();
+    // The ignored notice is the one the new row's insertion gives; once the
+    // entry is stored or refused the next selection counts again.
+    if (!m_adding)
+        m_bSkipSelChange = 0;
+}
+
+void CChannelRosterDlg::OnModify()
+{
+    DisableAll();
+    SetEnabled(EntryControls() + QList<QWidget*>{m_list}, true);
+    m_adding = false;
+    m_bEditMode = 1;
+}
+
+void CChannelRosterDlg::OnCancelEntry()
+{
+    const bool wasEditing = m_bEditMode != 0;
+    m_bSkipSelChange = 0;
+    ResetForm(0);
+    if (wasEditing)
+        SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnImportExcel, m_btnExportExcel}, true);
+    if (isVisible())
+        m_list->setFocus();
+    m_bEditMode = 0;
+}
+
+void CChannelRosterDlg::OnDelete()
+{
+    if (!LoadedWhole()) {
+        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+        return;
+    }
+    if (qf::DeleteSelectedRecords(this, FilePath(), m_list) >= 0)
+        ResetForm(1);
+}
+
+void CChannelRosterDlg::OnSelectionChanged()
+{
+    if (m_bSkipSelChange) {
+        m_bSkipSelChange = 0;
+        return;
+    }
+    if (!m_bChooseMode) {
+        ResetForm(1);
+        SetEnabled({m_btnModify, m_btnDelete, m_btnExportExcel}, true);
+    }
+    if (const int row = SelectedRow(); row >= 0) {
+        RowToForm(row);
+        RefreshForm();
+    }
+}
+
+void CChannelRosterDlg::OnFindBank()
+{
+    ReadForm();
+    if (m_channel.query == qf::ChannelRosterTable::Query::Quick) {
+        CQuickQueryBankDlg query(this);
+        if (query.exec() != QDialog::Accepted)
+            return;
+        m_strBankNo = query.m_strBranchNo;
+        m_strBankName = query.m_strBranchName;
+    } else if (m_channel.query == qf::ChannelRosterTable::Query::Normal) {
+        CNormalQueryBankDlg query(this);
+        if (query.exec() != QDialog::Accepted)
+            return;
+        m_strHouseNo = query.m_strClearingHouseNo;
+        m_strHouseName = query.m_strClearingHouseName;
+        m_strHouseBankNo = query.m_strClearingBankNo;
+        m_strHouseBankName = query.m_strClearingBankName;
+    }
+    RefreshForm();
+}
+
+void CChannelRosterDlg::OnBankChosen(int index)
+{
+    ReadForm();
+    const QString name = m_comboBank->itemText(index);
+    m_strBankBoxText = name;
+    if (!name.isEmpty() && Database())
+        Database()->GetTorgentBankNo(name, m_strBankNo);
+    RefreshForm();
+}
+
+void CChannelRosterDlg::OnImportExcel()
+{
+    if (!LoadedWhole()) {
+        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+        return;
+    }
+    ResetForm(1);
+    QList<int> digitColumns;
+    for (int c = 1; c <= m_channel.fields.size(); ++c) {
+        if (m_channel.fields.at(c - 1).digits)
+            digitColumns << c;
+    }
+    QString sum;
+    if (qf::ImportExcelToList(&sum, this, m_list, 0, &m_strRowCount, digitColumns) < 0)
+        return;
+    DisableAll();
+    SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnExportExcel}, true);
+    RefreshForm();
+    ExportTxt(m_list, FilePath(), 0);
+}
+
+void CChannelRosterDlg::OnExportExcel()
+{
+    if (ExportExcel(m_list, m_channel.excelTitle) == 0)
+        Refuse(QStringLiteral("导出Excel文件失败"));
+}
+
+void CChannelRosterDlg::OnChoose()
+{
+    if (m_pHostDialog)
+        m_pHostDialog->OnAccountChosen(m_list);
+}
+
+void CChannelRosterDlg::AfterLoad(int)
+{
+    if (m_list->GetItemCount() > 0)
+        SetEnabled(BrowseControls(), true);
+    else if (m_channel.emptyLoadEnables)
+        SetEnabled({m_btnNew, m_btnExit, m_btnImportExcel}, true);
+    else
+        ResetForm(1);
+    if (m_bChooseMode) {
+        DisableAll();
+        m_btnChoose->setEnabled(true);
+    }
+    if (parentWidget() && !isWindow())
+        setGeometry(parentWidget()->rect());
+    LayoutPage();
+}
+
+int CChannelRosterDlg::ConfirmLeave()
+{
+    if (m_channel.leaveOnlyWithRows && m_list->GetItemCount() == 0)
+        return 0;
+    if (!LoadedWhole()) {
+        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+    } else if (!qf::WriteRosterFile(m_channel.page.format, FilePath(), ListRows(m_list)).ok) {
+        Refuse(QStringLiteral("保存文件失败！"));
+    }
+    ClearRoster();
+    ResetForm(1);
+    m_bEditMode = 0;
+    return 0;
+}
+
+void CChannelRosterDlg::LayoutPage()
+{
+    const int w = width();
+    const QSize hint = m_groupForm->sizeHint();
+    m_groupForm->setGeometry(16, 10, std::max(w - 32, hint.width()), hint.height());
+    const int top = m_groupForm->geometry().bottom() + 10;
+    m_list->setGeometry(16, top, std::max(60, w - 32), std::max(60, height() - top - 30));
+    m_labelCount->setGeometry(std::max(0, w - 200), height() - 25, 90, 20);
+    m_staticRowCount->setGeometry(std::max(0, w - 110), height() - 25, 90, 20);
+}
+
+// ---- the five rosters ----
+
+CQuickAccountListDlg::CQuickAccountListDlg(QWidget* parent) : CChannelRosterDlg(qf::QuickRosterTable(), parent) {}
+CUrgentAccountListDlg::CUrgentAccountListDlg(QWidget* parent) : CChannelRosterDlg(qf::UrgentRosterTable(), parent) {}
+CNormalAccountListDlg::CNormalAccountListDlg(QWidget* parent) : CChannelRosterDlg(qf::NormalRosterTable(), parent) {}
+COutsideCollectionAccountListDlg::COutsideCollectionAccountListDlg(QWidget* parent)
+    : CChannelRosterDlg(qf::OutsideCollectionRosterTable(), parent)
+{
+}
+CInsideAccountListDlg::CInsideAccountListDlg(QWidget* parent) : CChannelRosterDlg(qf::InsideRosterTable(), parent) {}
+
+// ---- the container ----
+
+namespace {
+constexpr int kFirstChooseCode = 200;
+}
+
+CAccountListDlg::CAccountListDlg(QWidget* parent) : CBaseDialog(328, parent)
+{
+    setObjectName(QStringLiteral("CAccountListDlg"));
+    m_tab = new QTabBar(this);
+    m_tab->setObjectName(QStringLiteral("1002"));
+    for (const char* text : {"行内往来", "普通(大小额)", "特快(实时清算)", "同城票交", "跨行收款"})
+        m_tab->addTab(QString::fromUtf8(text));
+    m_area = new QWidget(this);
+    m_inside = new CInsideAccountListDlg(m_area);
+    m_urgent = new CUrgentAccountListDlg(m_area);
+    m_quick = new CQuickAccountListDlg(m_area);
+    m_normal = new CNormalAccountListDlg(m_area);
+    m_collection = new COutsideCollectionAccountListDlg(m_area);
+    m_pages = {m_inside, m_quick, m_urgent, m_normal, m_collection};
+    for (CChannelRosterDlg* page : m_pages) {
+        page->EmbedIn(m_area);
+        page->SetHostDialog(this);
+        page->hide();
+    }
+    m_nCurPage = 0;
+    m_pages[0]->show();
+    connect(m_tab, &QTabBar::currentChanged, this, &CAccountListDlg::OnTabChanged);
+}
+
+CAccountListDlg::~CAccountListDlg() = default;
+
+void CAccountListDlg::SelectTab(int index)
+{
+    const QSignalBlocker block(m_tab);
+    m_tab->setCurrentIndex(index);
+}
+
+void CAccountListDlg::OnTabChanged(int index)
+{
+    if (m_bChooseMode) {
+        // The tabs stay on the roster the choice was asked of.
+        SelectTab(m_nCurPage);
+        m_pages[m_nCurPage]->show();
+        return;
+    }
+    m_pages[m_nCurPage]->ConfirmLeave();
+    m_pages[m_nCurPage]->hide();
+    m_nCurPage = index;
+    m_pages[m_nCurPage]->show();
+}
+
+int CAccountListDlg::ConfirmLeave()
+{
+    m_pages[m_nCurPage]->ConfirmLeave();
+    return 0;
+}
+
+int CAccountListDlg::OnAccountChosen(CListControl* rosterList)
+{
+    if (!m_pRequester)
+        return -1;
+    m_pRequester->OnAccountChosen(rosterList);
+    m_pRequester->show();
+    m_pRequester = nullptr;
+    m_pages[m_nCurPage]->hide();
+    hide();
+    return 0;
+}
+
+int CAccountListDlg::ChooseMode(CBaseDialog* requester, int code)
+{
+    show();
+    for (CChannelRosterDlg* page : m_pages)
+        page->hide();
+    if (code >= kFirstChooseCode && code < kFirstChooseCode + static_cast<int>(m_pages.size()))
+        m_nCurPage = code - kFirstChooseCode;
+    m_pRequester = requester;
+    SelectTab(m_nCurPage);
+    m_pages[m_nCurPage]->m_bChooseMode = 1;
+    m_pages[m_nCurPage]->show();
+    m_bChooseMode = 1;
+    return 0;
+}
+
+bool CAccountListDlg::event(QEvent* event)
+{
+    if (event->type() == WM_CHOOSE_MODE) {
+        auto* message = static_cast<PageMessageEvent*>(event);
+        message->result = ChooseMode(reinterpret_cast<CBaseDialog*>(static_cast<quintptr>(message->wParam())),
+                                     static_cast<int>(message->lParam()));
+        return true;
+    }
+    return CBaseDialog::event(event);
+}
+
+void CAccountListDlg::showEvent(QShowEvent* event)
+{
+    CBaseDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (m_bChooseMode) {
+        m_pages[m_nCurPage]->hide();
+        m_nCurPage = 0;
+        SelectTab(0);
+        m_bChooseMode = 0;
+    }
+    ReshowCurrent();
+}
+
+void CAccountListDlg::ReshowCurrent()
+{
+    // Showing the page again makes it read its roster file afresh.
+    m_pages[m_nCurPage]->hide();
+    m_pages[m_nCurPage]->show();
+}
+
+void CAccountListDlg::resizeEvent(QResizeEvent* event)
+{
+    CBaseDialog::resizeEvent(event);
+    m_tab->setGeometry(7, 0, width() - 14, m_tab->sizeHint().height());
+    // The pages fill the tab area, in from its edges.
+    const QRect area(8, m_tab->geometry().bottom() + 1, width() - 16, height() - m_tab->height() - 9);
+    m_area->setGeometry(area);
+    for (CChannelRosterDlg* page : m_pages)
+        page->setGeometry(m_area->rect());
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "rosters/CRosterPageDlg.h"
+#include "rosters/RosterPages.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class CChannelRosterDlg;
+class QComboBox;
+class QPushButton;
+class QTabBar;
+
+namespace qf {
+
+// One column of a counterparty roster: its form field, list column and
+// place in the file (the column number).
+struct ChannelRosterField {
+    enum class Kind {
+        Account,  // the page's account edit
+        Name,     // the page's account-name edit
+        Edit,     // an edit of its own
+        BankBox   // drop-down box of bank names filled from the reference database
+    };
+    Kind kind = Kind::Edit;
+    QString CChannelRosterDlg::*member = nullptr; // Edit and BankBox
+    QString label;
+    int id = 0;
+    QString heading;
+    int width = 120;
+    bool digits = false; // a workbook number cell here is refused
+};
+
+// A check of a field after the account and the name: the text trimmed and
+// kept so, then empty or (with a digits message) not all digits refused.
+struct ChannelRosterCheck {
+    int column = 0;
+    QString emptyMessage;
+    QString notDigitsMessage;
+};
+
+// What one counterparty roster is: the engine's page table and what this
+// family adds to it.
+struct ChannelRosterTable {
+    enum class Query { None, Quick, Normal };
+
+    qf::RosterPageTable page;
+    QList<ChannelRosterField> fields; // list columns 1..n
+    QList<ChannelRosterCheck> checks;
+    Query query = Query::None;
+    int queryBesideColumn = 0; // 查询 sits beside this column's edit
+    int importId = 0, exportId = 0, chooseId = 1024;
+    QString excelTitle;
+    bool emptyLoadEnables = true;  // nothing loaded: 新增, 退出, 导入Excel enabled
+    bool resetEnablesMore = false; // ResetForm with rows also enables 修改 and 导出Excel
+    bool leaveOnlyWithRows = false; // leaving an empty roster writes nothing
+    bool bankBoxResetsToFirst = false; // a reset shows the box's first bank, else an empty text
+};
+
+// The five counterparty rosters by name.
+ChannelRosterTable QuickRosterTable();
+ChannelRosterTable UrgentRosterTable();
+ChannelRosterTable NormalRosterTable();
+ChannelRosterTable OutsideCollectionRosterTable();
+ChannelRosterTable InsideRosterTable();
+
+} // namespace qf
+
+// A counterparty roster of the single-entry payment pages: the roster page
+// engine with a ticked list, workbook import and export, loading its file on
+// every show, a choose mode in which ticked rows go back to the page that
+// asked, and the bank look-ups of its channel.
+class CChannelRosterDlg : public CRosterPageDlg {
+    Q_OBJECT
+public:
+    explicit CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidget* parent = nullptr);
+
+    const qf::ChannelRosterTable& ChannelTable() const { return m_channel; }
+    CListControl* List() const { return m_list; }
+
+    void ResetForm(int clearModified) override;
+    int ConfirmLeave() override;
+    void FormToRow(int row) override;
+    void SetImportField(int column, QString value) override;
+
+    void ClearRoster();
+
+    int m_bSkipSelChange = 0;
+    QString m_strHouseNo, m_strHouseName, m_strHouseBankNo, m_strHouseBankName;
+    QString m_strAgreementNo;
+    QString m_strVirtualAccount, m_strVirtualName;
+    QString m_strBankBoxText;
+
+    QPushButton* m_btnImportExcel = nullptr;
+    QPushButton* m_btnExportExcel = nullptr;
+    QPushButton* m_btnChoose = nullptr;
+    QComboBox* m_comboBank = nullptr;
+
+public slots:
+    void OnNew() override;
+    void OnCommit() override;
+    void OnModify() override;
+    void OnCancelEntry() override;
+    void OnDelete() override;
+    void OnFindBank() override;
+    void OnImportExcel();
+    void OnExportExcel();
+    void OnChoose();
+
+protected:
+    QStringList FormFields() const override;
+    void RowToForm(int row) override;
+    void ClearFormStrings() override;
+    QList<QWidget*> EntryControls() const override;
+    QList<QWidget*> AllControls() const override;
+    QList<QWidget*> BrowseControls() const override;
+    bool CheckFormExtra() override;
+    void AfterLoad(int result) override;
+    void OnSelectionChanged() override;
+    void LayoutPage() override;
+
+private:
+    QString* Text(int column);
+    int NameColumnIndex() const;
+    void OnBankChosen(int index);
+    // The box's first entry, or its text emptied, as the roster resets it.
+    void ResetBankBox();
+
+    qf::ChannelRosterTable m_channel;
+    QList<QWidget*> m_fieldControls; // per column, null for account and name
+    QList<QLabel*> m_fieldLabels;
+    QLabel* m_labelCount = nullptr;
+};
+
+class CQuickAccountListDlg : public CChannelRosterDlg {
+    Q_OBJECT
+public:
+    explicit CQuickAccountListDlg(QWidget* parent = nullptr);
+};
+
+class CUrgentAccountListDlg : public CChannelRosterDlg {
+    Q_OBJECT
+public:
+    explicit CUrgentAccountListDlg(QWidget* parent = nullptr);
+};
+
+class CNormalAccountListDlg : public CChannelRosterDlg {
+    Q_OBJECT
+public:
+    explicit CNormalAccountListDlg(QWidget* parent = nullptr);
+};
+
+class COutsideCollectionAccountListDlg : public CChannelRosterDlg {
+    Q_OBJECT
+public:
+    explicit COutsideCollectionAccountListDlg(QWidget* parent = nullptr);
+};
+
+class CInsideAccountListDlg : public CChannelRosterDlg {
+    Q_OBJECT
+public:
+    explicit CInsideAccountListDlg(QWidget* parent = nullptr);
+};
+
+// The five counterparty rosters under one tab bar. It switches between them,
+// makes the page that is left save its roster, and on a choose request
+// (WM_CHOOSE_MODE, wParam the asking page, lParam 200-204) opens the roster
+// locked in choose mode and hands the ticked rows back to the page.
+class CAccountListDlg : public CBaseDialog {
+    Q_OBJECT
+public:
+    explicit CAccountListDlg(QWidget* parent = nullptr);
+    ~CAccountListDlg() override;
+
+    int ConfirmLeave() override;
+    int OnAccountChosen(CListControl* rosterList) override;
+    // The choose request as a plain call.
+    int ChooseMode(CBaseDialog* requester, int code);
+
+    QTabBar* TabBar() const { return m_tab; }
+    CChannelRosterDlg* Page(int index) const { return m_pages.at(index); }
+    int CurrentPage() const { return m_nCurPage; }
+
+    CBaseDialog* m_pRequester = nullptr;
+    int m_nCurPage = 0;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnTabChanged(int index);
+    void SelectTab(int index);
+    void ReshowCurrent();
+
+    QTabBar* m_tab;
+    QWidget* m_area;
+    CInsideAccountListDlg* m_inside;
+    CNormalAccountListDlg* m_normal;
+    CUrgentAccountListDlg* m_urgent;
+    CQuickAccountListDlg* m_quick;
+    COutsideCollectionAccountListDlg* m_collection;
+    // Kept with the container, never shown.
+    CPayrollCreditAccountListDlg m_payroll;
+    std::array<CChannelRosterDlg*, 5> m_pages{};
+};
