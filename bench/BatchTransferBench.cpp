@@ -73,6 +73,20 @@ BENCHMARK(BM_ImportTxtThroughCore)->Arg(1000)->Arg(5000)->Arg(kRecords)->Unit(be
 
 // The same import from the page's 打开TXT, shown offscreen, until its list
 // has been laid out and painted.
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void BM_ImportTxtThroughShownPage(benchmark::State& state)
 {
     qf::bench::OffscreenApplication();
@@ -84,17 +98,23 @@ void BM_ImportTxtThroughShownPage(benchmark::State& state)
     page->show();
     QApplication::processEvents();
     QTableView* list = page->findChild<QTableView*>(QStringLiteral("1057"));
+    PaintCounter counter;
+    if (list)
+        list->viewport()->installEventFilter(&counter);
     for (auto _ : state) {
         prompt->pushFile(path);
+        const int paintsBefore = counter.paints;
         page->OnOpenTxt();
-        if (list)
-            list->viewport()->repaint();
-        QApplication::processEvents();
+        // What the event loop does next, until the list has been painted:
+        // its pending layout, then one paint of everything that changed.
+        for (int pass = 0; pass < 100 && counter.paints == paintsBefore; ++pass)
+            QApplication::processEvents();
         prompt->clear();
     }
     if (page->Core().CommittedRowCount() != kRecords)
         state.SkipWithError("import failed");
     state.counters["records"] = kRecords;
+    state.counters["list_paints"] = static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
     qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(path));
 }
 BENCHMARK(BM_ImportTxtThroughShownPage)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 namespace qf {
 namespace {
@@ -14,7 +16,7 @@ QStringView memberIndexKey(int, const MemberCodeMap::Entry& entry)
     return entry.second.code;
 }
 
-constexpr qint64 kBlockSize = 1 << 20;
+constexpr qint64 kBlockSize = 1 << 18;
 
 QString internedKind(QStringView kind)
 {
@@ -40,9 +42,20 @@ public:
     void insert(quint32 row, std::uint32_t hash)
     {
         if ((m_count + 1) * 4 > m_rows.size() * 3)
-            grow();
+            grow(m_rows.empty() ? 64 : m_rows.size() * 2);
         put(row, hash);
         ++m_count;
+    }
+
+    // Room for `rows` rows in all, so that a load of a known size builds
+    // its arrays once instead of leaving each smaller one behind.
+    void reserve(std::size_t rows)
+    {
+        std::size_t size = 64;
+        while (rows * 4 > size * 3)
+            size *= 2;
+        if (size > m_rows.size())
+            grow(size);
     }
 
     // Calls `found(row)` for every row whose text has this hash.
@@ -57,8 +70,6 @@ public:
                 found(m_rows[i] - 1);
     }
 
-    std::size_t bytes() const { return m_rows.capacity() * sizeof(quint32) * 2; }
-
 private:
     void put(quint32 row, std::uint32_t hash)
     {
@@ -70,9 +81,9 @@ private:
         m_hashes[i] = hash;
     }
 
-    void grow()
+    void grow(std::size_t size)
     {
-        std::vector<quint32> rows(m_rows.empty() ? 64 : m_rows.size() * 2, 0);
+        std::vector<quint32> rows(size, 0);
         std::vector<std::uint32_t> hashes(rows.size(), 0);
         rows.swap(m_rows);
         hashes.swap(m_hashes);
@@ -101,24 +112,33 @@ constexpr int kOwnClearingLength = 12;
 // UTF-16 text that never move, each record a few integers.
 class BankStore {
 public:
+    // 24 bytes: field lengths of up to 65,535 units are kept in the row;
+    // a row with a longer field, or with a key of its own, keeps them in
+    // m_wideLengths.
     struct Row {
         quint32 chunk;
         quint32 offset;
-        quint32 length[5]; // kind, number, name, clearing number, own key
-        qint32 line;       // position in the file; 0 when not from a file
+        qint32 line;          // position in the file; 0 when not from a file
+        quint16 length[4];    // kind, number, name, clearing number
         quint8 keyField;
+        bool wide;
     };
 
-    QStringView field(const Row& row, int field) const
+    QStringView field(quint32 number, int field) const
     {
+        const Row& row = m_rows[number];
         const char16_t* text = m_chunks[row.chunk].get() + row.offset;
+        if (row.wide) {
+            const auto& lengths = m_wideLengths.at(number);
+            for (int f = 0; f < field; ++f)
+                text += lengths[static_cast<std::size_t>(f)];
+            return QStringView(text, lengths[static_cast<std::size_t>(field)]);
+        }
         for (int f = 0; f < field; ++f)
             text += row.length[f];
-        return QStringView(text, row.length[field]);
+        return QStringView(text, field < 4 ? row.length[field] : 0);
     }
-    QStringView key(const Row& row) const { return field(row, row.keyField); }
-    QStringView field(quint32 row, int f) const { return field(m_rows[row], f); }
-    QStringView key(quint32 row) const { return key(m_rows[row]); }
+    QStringView key(quint32 row) const { return field(row, m_rows[row].keyField); }
 
     qsizetype size() const { return static_cast<qsizetype>(m_rows.size()); }
     int lastLine() const { return m_rows.empty() ? 0 : m_rows.back().line; }
@@ -157,16 +177,19 @@ public:
             return false;
 
         Row row{};
+        WideLengths lengths{};
         qsizetype total = 0;
-        for (int f = 0; f < 4; ++f) {
-            row.length[f] = static_cast<quint32>(fields[f].size());
-            total += fields[f].size();
+        bool wide = keyField == kOwnKeyField;
+        for (int f = 0; f < 5; ++f) {
+            const QStringView text = f < 4 ? fields[f] : keyField == kOwnKeyField ? ownKey : QStringView();
+            lengths[static_cast<std::size_t>(f)] = static_cast<quint32>(text.size());
+            wide = wide || text.size() > 0xFFFF;
+            total += text.size();
         }
-        if (keyField == kOwnKeyField) {
-            row.length[kOwnKeyField] = static_cast<quint32>(ownKey.size());
-            total += ownKey.size();
-        }
-        char16_t* out = reserve(total, row);
+        for (int f = 0; f < 4; ++f)
+            row.length[f] = static_cast<quint16>(std::min<qsizetype>(fields[f].size(), 0xFFFF));
+        row.wide = wide;
+        char16_t* out = place(total, row);
         for (int f = 0; f < 4; ++f)
             out = std::copy(fields[f].utf16(), fields[f].utf16() + fields[f].size(), out);
         if (keyField == kOwnKeyField)
@@ -176,6 +199,8 @@ public:
 
         const auto number = static_cast<quint32>(m_rows.size());
         m_rows.push_back(row);
+        if (wide)
+            m_wideLengths.emplace(number, lengths);
         m_byKey.insert(number, keyHash);
         m_byNumber.insert(number, textHash(fields[kNumberField]));
         m_byName.insert(number, textHash(fields[kNameField]));
@@ -184,18 +209,54 @@ public:
         return true;
     }
 
+    // Room for `rows` records holding `units` code units of text in all:
+    // a load that knows its file's size fills arrays of that size once, so
+    // no doubling leaves smaller copies behind. Pages of it that are never
+    // written take no memory.
+    void reserve(qsizetype rows, qsizetype units)
+    {
+        m_rows.reserve(static_cast<std::size_t>(rows));
+        for (RowIndex* index : {&m_byKey, &m_byNumber, &m_byName})
+            index->reserve(static_cast<std::size_t>(rows));
+        if (units > m_chunkSize - m_used) {
+            if (!m_chunks.empty())
+                m_chunkUnits.push_back(m_used);
+            m_chunkSize = std::max(units, kChunkUnits);
+            m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
+            m_used = 0;
+        }
+    }
+
     // A copy holding the rows that came from file positions before
     // beforeLine (every row when beforeLine is negative).
     std::unique_ptr<BankStore> copy(int beforeLine = -1) const
     {
         auto store = std::make_unique<BankStore>();
-        for (const Row& row : m_rows) {
+        qsizetype units = 0;
+        for (const auto& chunk : m_chunkUnits)
+            units += chunk;
+        store->reserve(size(), units + m_used);
+        for (quint32 number = 0; number < m_rows.size(); ++number) {
+            const Row& row = m_rows[number];
             if (beforeLine >= 0 && row.line >= beforeLine)
                 continue;
-            const QStringView fields[4] = {field(row, 0), field(row, 1), field(row, 2), field(row, 3)};
-            store->insert(fields, field(row, kOwnKeyField), row.keyField, row.line);
+            const QStringView fields[4] = {field(number, 0), field(number, 1), field(number, 2), field(number, 3)};
+            store->insert(fields, field(number, kOwnKeyField), row.keyField, row.line);
         }
         return store;
+    }
+
+    // UTF-16 code units, ordinal, as QStringView's operator<; inline, for
+    // the short keys with long common beginnings that a sort compares.
+    static bool less(QStringView a, QStringView b)
+    {
+        const qsizetype common = std::min(a.size(), b.size());
+        const char16_t* x = a.utf16();
+        const char16_t* y = b.utf16();
+        for (qsizetype i = 0; i < common; ++i)
+            if (x[i] != y[i])
+                return x[i] < y[i];
+        return a.size() < b.size();
     }
 
     // Row numbers in key order, sorted once after each change.
@@ -206,7 +267,7 @@ public:
             m_order.resize(m_rows.size());
             for (quint32 i = 0; i < m_order.size(); ++i)
                 m_order[i] = i;
-            std::sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return key(a) < key(b); });
+            std::sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return less(key(a), key(b)); });
         }
         return m_order;
     }
@@ -214,10 +275,14 @@ public:
 private:
     static constexpr qsizetype kChunkUnits = 1 << 20;
 
+    using WideLengths = std::array<quint32, 5>;
+
     // Room for a record's texts, all in one chunk; sets its place in the row.
-    char16_t* reserve(qsizetype units, Row& row)
+    char16_t* place(qsizetype units, Row& row)
     {
         if (m_chunks.empty() || m_used + units > m_chunkSize) {
+            if (!m_chunks.empty())
+                m_chunkUnits.push_back(m_used);
             m_chunkSize = std::max(units, kChunkUnits);
             m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
             m_used = 0;
@@ -230,9 +295,11 @@ private:
     }
 
     std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    std::vector<qsizetype> m_chunkUnits; // units used in each full chunk
     qsizetype m_chunkSize = 0;
-    qsizetype m_used = 0;
+    qsizetype m_used = 0; // in the last chunk
     std::vector<Row> m_rows;
+    std::unordered_map<quint32, WideLengths> m_wideLengths;
     RowIndex m_byKey;
     RowIndex m_byNumber;
     RowIndex m_byName;
@@ -268,6 +335,12 @@ bool BankRecordTable::insertLine(const QStringView (&fields)[4], int line)
     return writable().insert(fields, QStringView(), keyField, line);
 }
 
+void BankRecordTable::reserve(qsizetype rows, qsizetype textUnits)
+{
+    std::lock_guard lock(m_mutex);
+    writable().reserve(rows, textUnits);
+}
+
 void BankRecordTable::clear()
 {
     std::lock_guard lock(m_mutex);
@@ -285,17 +358,40 @@ qsizetype BankRecordTable::size() const
     return m_store ? m_store->size() : 0;
 }
 
-BankRecord BankRecordTable::copyOf(quint32 row) const
+namespace {
+
+// Writes the text into `target`, in the memory it holds when no other
+// string shares it and it is large enough.
+void assignText(QString& target, QStringView text)
+{
+    if (target.isDetached() && target.capacity() >= text.size()) {
+        target.resize(text.size());
+        std::copy(text.utf16(), text.utf16() + text.size(), reinterpret_cast<char16_t*>(target.data()));
+    } else {
+        target = text.toString();
+    }
+}
+
+} // namespace
+
+void BankRecordTable::copyInto(quint32 row, BankRecord& record) const
 {
     const BankStore& store = *m_store;
     QStringView clearing = store.field(row, kClearingField);
     if (m_clearingLimit >= 0)
         clearing = clearing.left(m_clearingLimit);
-    BankRecord record;
-    record.bankNo = store.field(row, kNumberField).toString();
-    record.bankName = store.field(row, kNameField).toString();
+    assignText(record.bankNo, store.field(row, kNumberField));
+    assignText(record.bankName, store.field(row, kNameField));
     record.kind = internedKind(store.field(row, kKindField));
-    record.clearingBankNo = clearing.toString();
+    assignText(record.clearingBankNo, clearing);
+    record.spare1.clear();
+    record.spare2.clear();
+}
+
+BankRecord BankRecordTable::copyOf(quint32 row) const
+{
+    BankRecord record;
+    copyInto(row, record);
     return record;
 }
 
@@ -356,6 +452,23 @@ QList<BankRecord> BankRecordTable::select(const std::function<bool(const BankRec
             result.append(std::move(record));
     }
     return result;
+}
+
+void BankRecordTable::selectInto(QList<BankRecord>& out, const std::function<bool(const BankRecord&)>& accept) const
+{
+    std::lock_guard lock(m_mutex);
+    qsizetype kept = 0;
+    if (m_store) {
+        for (quint32 row : m_store->order()) {
+            if (kept == out.size())
+                out.emplace_back();
+            BankRecord& record = out[kept];
+            copyInto(row, record);
+            if (!accept || accept(record))
+                ++kept;
+        }
+    }
+    out.resize(kept);
 }
 
 std::shared_ptr<const BankStore> BankRecordTable::share() const

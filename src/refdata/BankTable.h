@@ -208,6 +208,16 @@ public:
         return result;
     }
 
+    // The same records into `out`, replacing what it held.
+    void selectInto(QList<Record>& out, const std::function<bool(const Record&)>& accept) const
+    {
+        std::lock_guard lock(m_mutex);
+        out.clear();
+        for (const auto& [key, record] : m_records)
+            if (!accept || accept(record))
+                out.append(record);
+    }
+
 private:
     mutable std::mutex m_mutex;
     Map m_records;
@@ -246,6 +256,9 @@ public:
     // (kind, number, name, clearing number), keyed as BankRecordKey keys;
     // `line` is its position in the file, for takeShared.
     bool insertLine(const QStringView (&fields)[4], int line);
+    // Makes room for `rows` records holding `textUnits` UTF-16 code units
+    // of text in all, before a load of a file that gives both.
+    void reserve(qsizetype rows, qsizetype textUnits);
     void clear();
     bool isEmpty() const;
     qsizetype size() const;
@@ -258,6 +271,10 @@ public:
     std::optional<BankRecord> findFirst(int index, QStringView value) const;
     // Copies of the records that pass, in key order (the choosers' searches).
     QList<BankRecord> select(const std::function<bool(const BankRecord&)>& accept) const;
+    // The same records into `out`, replacing what it held. The records
+    // already there are written over, so a list that is filled again and
+    // again (a chooser's results) reuses its texts' memory.
+    void selectInto(QList<BankRecord>& out, const std::function<bool(const BankRecord&)>& accept) const;
 
     // The records as they are now, to be shared with another table; their
     // key order is sorted before they are handed on.
@@ -268,6 +285,7 @@ public:
 
 private:
     BankRecord copyOf(quint32 row) const;
+    void copyInto(quint32 row, BankRecord& record) const;
     BankStore& writable();
 
     mutable std::mutex m_mutex;

@@ -71,14 +71,11 @@ public:
 
     void Select(const ChooserTextTest* test) override
     {
-        // Appended here rather than collected by the table: the results
-        // keep their capacity from one search to the next, so a show-all of
-        // the whole table does not grow a fresh list each time.
-        m_results->clear();
-        m_tableOf().select([this, test](const Record& record) {
-            if ((!m_filter || m_filter(record)) && (!test || test->matches(record.*m_number, record.*m_name)))
-                m_results->append(record);
-            return false;
+        // Filled in place: the results keep their memory from one search
+        // to the next, so a show-all of the whole table allocates nothing
+        // the second time.
+        m_tableOf().selectInto(*m_results, [this, test](const Record& record) {
+            return (!m_filter || m_filter(record)) && (!test || test->matches(record.*m_number, record.*m_name));
         });
     }
 

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -67,6 +68,23 @@ void parseBankLine(RefTable table, QStringView line, int position)
     QStringView fields[4];
     SplitBankLine(line, fields);
     bankTable(table).insertLine(fields, position);
+}
+
+// Sizes the table for the file before it is read: no more records than
+// lines, no more code units of text than bytes (GBK takes at least one byte
+// for each). Counting the lines of the mapped file costs a small part of
+// what growing every array as the rows come would leave behind.
+void reserveForFile(RefTable table, QFile& file)
+{
+    const qint64 size = file.size();
+    if (size <= 0)
+        return;
+    uchar* bytes = file.map(0, size);
+    if (!bytes)
+        return;
+    const qsizetype lines = std::count(bytes, bytes + size, uchar('\n')) + 1;
+    file.unmap(bytes);
+    bankTable(table).reserve(lines, size);
 }
 
 // A blank line carries no record: the reader has dropped the CR before its
@@ -263,6 +281,8 @@ void RefTableLoader::load(RefTable table)
         }
         bankTable(table).takeShared(parsed.store, stopped ? number : INT_MAX);
     } else {
+        if (bank)
+            reserveForFile(table, file);
         TableFileReader reader(file);
         QStringView line;
         int recordLine = 0; // among the lines that are not blank

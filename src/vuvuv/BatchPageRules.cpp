@@ -5,6 +5,21 @@
 
 namespace qf {
 
+QString BatchPageTable::RowNumber(int number) const
+{
+    // "%d" and "%0Nd" without printf: every imported row gets one.
+    if (number >= 0 && rowNumberFormat.startsWith(QLatin1Char('%')) && rowNumberFormat.endsWith(QLatin1Char('d'))) {
+        const QStringView width = QStringView(rowNumberFormat).mid(1, rowNumberFormat.size() - 2);
+        if (width.isEmpty())
+            return QString::number(number);
+        bool ok = false;
+        const int digits = width.startsWith(u'0') ? width.toInt(&ok) : 0;
+        if (ok && digits > 0 && digits < 100 && width.size() == QString::number(digits).size() + 1)
+            return QString::number(number).rightJustified(digits, QLatin1Char('0'));
+    }
+    return QString::asprintf(rowNumberFormat.toLatin1().constData(), number);
+}
+
 QString BatchPageRules::RecordAmount(const BatchRecord&) const
 {
     return QString();

@@ -237,7 +237,7 @@ struct BatchPageTable {
     // in a message box, the workbook read from sheet row 2 whatever its
     // width, cell format errors in the notice box, "保存文件失败！".
     void SetPayrollStyle();
-    QString RowNumber(int number) const { return QString::asprintf(rowNumberFormat.toLatin1().constData(), number); }
+    QString RowNumber(int number) const;
 };
 
 // The rules of one batch page over its records. A page derives from this,

@@ -244,6 +244,52 @@ TEST(BankRecordTable, IndexesGiveTheAnswerOfAWalkInKeyOrder)
     }
 }
 
+TEST(BankRecordTable, FieldsPastSixtyFiveThousandUnitsAndKeysOfTheirOwnKeptWhole)
+{
+    const QString longName(70000, QChar(0x94F6));
+    const QString longClearing(66000, QChar('7'));
+    for (const bool reserved : {false, true}) {
+        qf::BankRecordTable table(reserved ? 12 : -1);
+        if (reserved)
+            table.reserve(1, 10); // smaller than what comes: the rest still fits
+        const QStringView fields[4] = {u"1", u"123", longName, longClearing};
+        ASSERT_TRUE(table.insertLine(fields, 1));
+        ASSERT_TRUE(table.insert("own key", BankRecord{"456", "short", "0", "789", {}, {}}));
+        const std::optional<BankRecord> found = table.findByKey(longName);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->bankName, longName);
+        EXPECT_EQ(found->clearingBankNo, reserved ? longClearing.left(12) : longClearing);
+        EXPECT_EQ(table.findFirst(qf::ByBankName, longName)->bankNo, "123");
+        ASSERT_TRUE(table.findByKey("own key"));
+        EXPECT_EQ(table.findByKey("own key")->bankName, "short");
+        EXPECT_FALSE(table.findByKey("456"));
+        EXPECT_EQ(table.select(nullptr).size(), 2);
+    }
+}
+
+TEST(BankRecordTable, SelectIntoWritesOverTheListAndLeavesCopiesOfItAlone)
+{
+    qf::BankRecordTable table(4);
+    for (const char* number : {"30", "10", "20"}) {
+        const QString n = QString::fromLatin1(number);
+        table.insert(n, BankRecord{n, "name " + n, "0", "clearing " + n, {}, {}});
+    }
+    const auto notTwenty = [](const BankRecord& r) { return r.bankNo != "20"; };
+    QList<BankRecord> results{BankRecord{"old", "a much longer old name", "1", "x", "spare", "spare"}};
+    const QList<BankRecord> before = results;
+    table.selectInto(results, notTwenty);
+    EXPECT_EQ(results, table.select(notTwenty));
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0], (BankRecord{"10", "name 10", "0", "clea", {}, {}}));
+    EXPECT_EQ(before.at(0).bankName, "a much longer old name"); // a copy is never written over
+    QString held = results[1].bankName;
+    table.selectInto(results, nullptr);
+    EXPECT_EQ(results, table.select(nullptr));
+    EXPECT_EQ(held, "name 30");
+    table.selectInto(results, [](const BankRecord&) { return false; });
+    EXPECT_TRUE(results.isEmpty());
+}
+
 class MemberCodeFile : public qf::test::RefTableTest {
 protected:
     void SetUp() override

@@ -191,6 +191,16 @@ TEST_F(BatchPageCoreTest, AmountRangeBoundsThatAreNoAmountAreRefused)
     }
 }
 
+TEST(BatchPageTable, RowNumbersReadAsTheirPrintfFormatSays)
+{
+    qf::BatchPageTable table;
+    for (const char* format : {"%d", "%06d", "%02d", "%6d", "%-4d", "No.%d", "%010d"}) {
+        table.rowNumberFormat = QString::fromLatin1(format);
+        for (int number : {0, 1, 42, 999999, 1234567, -3})
+            EXPECT_EQ(table.RowNumber(number), QString::asprintf(format, number)) << format << " " << number;
+    }
+}
+
 TEST(RowAmountMap, TenThousandOfTheLargestAmountsSumExactly)
 {
     RowAmountMap amounts;
