@@ -241,11 +241,11 @@ int CEncryptClass::InitCrypt()
     s_state->releaseKeysAndProvider();
     if (!s_state->acquireProvider())
         return -1;
-    if (GenerateSessionKey() != 1)
-        return -1;
-    if (GetExchangeKey() != 1)
-        return -1;
-    return 0;
+    // Both are tried: a sealing caller then stops at the step that lacks its
+    // key (no DES at the encryption, no user key at the public key).
+    const bool sessionKey = GenerateSessionKey() == 1;
+    const bool exchangeKey = GetExchangeKey() == 1;
+    return sessionKey && exchangeKey ? 0 : -1;
 }
 
 int CEncryptClass::GenerateSessionKey()

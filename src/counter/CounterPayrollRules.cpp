@@ -40,6 +40,8 @@ CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Na
     t.hiddenButtons = {t.controls.removeAll.id};
     t.multiSelect = true;
     t.lastColumnFillsList = true;
+    // All five file buttons stay offered during an entry or an edit.
+    t.fileButtonsStayEnabled = true;
 
     t.countFormat = QStringLiteral("%d   笔");
     t.totalFormat = QStringLiteral("%.2lf   元");

@@ -5,6 +5,8 @@
 #include "counter/CGMKuaHangProxyPayrollDlg.h"
 #include "counter/CGMProxyPayrollDlg.h"
 
+#include "BankSideReader.h"
+#include "CounterCryptoSupport.h"
 #include "common/PageTestSupport.h"
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
@@ -338,10 +340,35 @@ TEST_P(CounterPayrollPages, EncryptedSaveThatWroteNothingLeavesTheBatchUnsaved)
     ASSERT_EQ(Rows(), 1);
     prompt->clear();
     ui.Click(1236);
+    // No bank certificate in the store.
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("读取澜屿密楔信息失败,请插入代发工资的密楔,并重新安装密楔驱动程序")});
     EXPECT_EQ(page->m_bModified, 1);
+    prompt->clear();
     prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
     EXPECT_EQ(prompt->messages(), QStringList{kQuestion});
+}
+
+TEST_P(CounterPayrollPages, FileButtonsStayOfferedDuringAnEntryAndAnEdit)
+{
+    const QList<int> fileButtons = {1237, 1244, 1235, 1241, 1236};
+    Key(QStringLiteral("1.00"));
+    ui.Click(1229);
+    EXPECT_EQ(qf::test::EnabledControls(page.get(), {1237, 1244, 1235, 1241, 1236}), fileButtons) << "entry";
+    ui.Click(1232);
+    List()->ClearSelection();
+    List()->SetItemSelected(0, true);
+    ui.Click(1231);
+    EXPECT_EQ(qf::test::EnabledControls(page.get(), {1237, 1244, 1235, 1241, 1236}), fileButtons) << "edit";
+
+    // 保存为TXT during the edit writes the rows as they stand.
+    prompt->clear();
+    prompt->pushFile(Path(QStringLiteral("during.txt")));
+    prompt->pushAnswer(Answer::Yes);
+    ui.Click(1241);
+    EXPECT_EQ(qf::test::ReadBytes(Path(QStringLiteral("during.txt"))),
+              qf::AnsiCodec::encode(Row(0).join(QStringLiteral("~|~")) + QStringLiteral("~|~\r\n")));
 }
 
 TEST_P(CounterPayrollPages, TotalsFollowDeletesAndEdits)
@@ -574,9 +601,9 @@ TEST_P(IntraPage, OpensWithItsFormListAndButtons)
                                     QStringLiteral("金额（元）"), QStringLiteral("身份证号（可为空）")}));
     EXPECT_EQ(qf::test::EnabledControls(page.get(), kButtons), (QList<int>{1229, 1239, 1237, 1244, 1235, 1241, 1236}));
 
-    // An entry: the file buttons of the workbook and the encrypted file stay offered.
+    // An entry: all five file buttons stay offered.
     ui.Click(1229);
-    EXPECT_EQ(qf::test::EnabledControls(page.get(), kButtons), (QList<int>{1232, 1230, 1237, 1244, 1236}));
+    EXPECT_EQ(qf::test::EnabledControls(page.get(), kButtons), (QList<int>{1232, 1230, 1237, 1244, 1235, 1241, 1236}));
     ui.Type(1405, QStringLiteral("0"));
     ui.Type(1403, QStringLiteral("张三"));
     ui.Type(1404, QStringLiteral(" 6222 "));
@@ -667,9 +694,92 @@ TEST_P(InterPage, SelectedRowShowsItsBankNameOrNumber)
     EXPECT_EQ(Field(1403), QStringLiteral("王五"));
 }
 
+// The sealed ".M" file saved from each page, with one bank certificate in
+// the store and the bank's key in "PKB.dat".
+class EncryptedSave : public CounterPayrollPages {
+protected:
+    void SetUp() override
+    {
+        CEncryptOptions options;
+        options.exchangeKeyBits = 1024;
+        CEncryptClass::SetOptions(options);
+        CounterPayrollPages::SetUp();
+        QDir().mkpath(Path(QStringLiteral("certs")));
+        qf::test::WriteBytes(Path(QStringLiteral("certs/bank.pem")),
+                             qf::test::Pem({qf::test::Named(QStringLiteral("ZEDEZE 柜面密楔"))}));
+        qf::test::WriteBytes(Path(QStringLiteral("PKB.dat")), qf::test::BankKeyFile(bankKey.get()));
+    }
+    void TearDown() override
+    {
+        CounterPayrollPages::TearDown();
+        CEncryptClass::SetOptions(CEncryptOptions());
+    }
+    // The one committed row's line, as the bank reads it.
+    QString ExpectedPayload() const
+    {
+        return GetParam().code == 124
+            ? QStringLiteral("000001~|~张三~|~6222000011112222~|~12.00~|~~|~\r\n")
+            : QStringLiteral("000001~|~301000000002~|~301000000022~|~88880001~|~王五~|~12.00~|~~|~\r\n");
+    }
+    qf::test::BankReading SaveAs(const QString& name)
+    {
+        prompt->clear();
+        prompt->pushFile(Path(name));
+        ui.Click(1236);
+        return qf::test::ReadAsBank(qf::test::ReadBytes(Path(name)), bankKey.get());
+    }
+
+    qf::EvpPkeyPtr bankKey = qf::test::MakeRsaKey(1024);
+};
+
+TEST_P(EncryptedSave, FileOpensAtTheBankAndTheBatchCountsAsSaved)
+{
+    Key(QStringLiteral("12"));
+    ASSERT_EQ(Rows(), 1);
+    const qf::test::BankReading first = SaveAs(QStringLiteral("batch.M"));
+    ASSERT_EQ(first.error, QString());
+    EXPECT_EQ(first.payload, ExpectedPayload().toUtf8());
+    EXPECT_EQ(first.name, QStringLiteral("ZEDEZE 柜面密楔"));
+    ASSERT_EQ(prompt->calls().size(), 2);
+    const qf::ScriptedPrompt::Call& dialog = prompt->calls().at(0);
+    EXPECT_EQ(dialog.kind, Kind::SaveFile);
+    EXPECT_EQ(dialog.proposedName, GetParam().prefix + QStringLiteral("(加密)-20240315103005"));
+    EXPECT_EQ(dialog.filter, QStringLiteral("Encrypt Files *.M|*.M||"));
+    EXPECT_TRUE(dialog.overwritePrompt);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出成功")});
+    EXPECT_EQ(prompt->calls().at(1).caption, qf::AppTitle());
+    EXPECT_EQ(page->m_bModified, 0);
+
+    // The same batch again, with an entry open: its pending row stays out,
+    // the user key and the signature stay, the DES key is new.
+    ui.Click(1229);
+    const qf::test::BankReading second = SaveAs(QStringLiteral("again.M"));
+    ASSERT_EQ(second.error, QString());
+    EXPECT_EQ(second.payload, first.payload);
+    EXPECT_EQ(second.records.at(0), first.records.at(0)) << "T";
+    EXPECT_EQ(second.records.at(3), first.records.at(3)) << "S";
+    for (int k : {1, 2, 4})
+        EXPECT_NE(second.records.at(k), first.records.at(k)) << k;
+}
+
+TEST_P(EncryptedSave, FailedSaveKeepsTheBatchUnsavedAndTheOldFile)
+{
+    Key(QStringLiteral("12"));
+    QFile::remove(Path(QStringLiteral("PKB.dat")));
+    qf::test::WriteBytes(Path(QStringLiteral("old.M")), "the file saved before");
+    prompt->clear();
+    prompt->pushFile(Path(QStringLiteral("old.M")));
+    ui.Click(1236);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("文件加密失败4,请重新安装密楔驱动程序")});
+    EXPECT_EQ(qf::test::ReadBytes(Path(QStringLiteral("old.M"))), QByteArray("the file saved before"));
+    EXPECT_EQ(page->m_bModified, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Intra, IntraPage, ::testing::Values(kIntra),
                          [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Inter, InterPage, ::testing::Values(kInter),
+                         [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Both, EncryptedSave, ::testing::Values(kIntra, kInter),
                          [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Both, CounterPayrollPages, ::testing::Values(kIntra, kInter),
                          [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });

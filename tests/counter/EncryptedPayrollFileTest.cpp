@@ -1,0 +1,209 @@
+// The sealed ".M" file saved through its own routine: the certificate gate,
+// the names, each failure that the helper's settings can bring about, and
+// the records as the bank reads them.
+#include "counter/EncryptedPayrollFile.h"
+
+#include "BankSideReader.h"
+#include "CounterCryptoSupport.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <optional>
+
+using namespace qf::test;
+using Kind = qf::ScriptedPrompt::Kind;
+
+namespace {
+
+const QString kNoKey = QStringLiteral("读取澜屿密楔信息失败,请插入代发工资的密楔,并重新安装密楔驱动程序");
+const QString kManyKeys = QStringLiteral("检测到多个澜屿密楔,请拔去多余的密楔,只保留用于代发工资的密楔");
+const QString kDone = QStringLiteral("导出成功");
+const QString kPayload = QStringLiteral("000001~|~张三~|~6222000011112222~|~12.00~|~~|~\r\n");
+
+class EncryptedPayrollFileSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qf::Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
+        WriteBytes(folder.pkb(), BankKeyFile(bankKey.get()));
+    }
+    void TearDown() override { qf::Clock::reset(); }
+
+    QString Path(const QString& name) const { return QFileInfo(folder.pkb()).dir().filePath(name); }
+    int Save(const QString& chosen)
+    {
+        prompt->clear();
+        if (!chosen.isEmpty())
+            prompt->pushFile(Path(chosen));
+        return qf::SaveEncryptedPayrollFile(nullptr, crypt, kPayload, QStringLiteral("行内代发工资(加密)-"));
+    }
+
+    CryptoFixtureFolder folder;
+    qf::ScopedScriptedPrompt prompt;
+    CEncryptClass crypt;
+    qf::EvpPkeyPtr bankKey = MakeRsaKey(1024);
+};
+
+TEST_F(EncryptedPayrollFileSave, CertificateGate)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, std::vector<CertificateParams>>> files;
+        QString refusal; // empty: saved
+        QString name;    // the name in N when saved
+    } cases[] = {
+        {"none", {}, kNoKey, {}},
+        {"only expired", {{"a.pem", {Named(QStringLiteral("ZEDEZE 旧"), -30, -1)}}}, kNoKey, {}},
+        {"marker in lower case", {{"a.pem", {Named(QStringLiteral("zedeze 甲"))}}}, kNoKey, {}},
+        {"not valid yet", {{"a.pem", {Named(QStringLiteral("ZEDEZE 新"), 2, 30)}}}, kNoKey, {}},
+        {"two valid", {{"a.pem", {Named(QStringLiteral("ZEDEZE 甲")), Named(QStringLiteral("ZEDEZE 乙"))}}}, kManyKeys, {}},
+        {"an expired one sorting first",
+         {{"a.pem", {Named(QStringLiteral("ZEDEZE 过期"), -30, -1)}}, {"b.pem", {Named(QStringLiteral("ZEDEZE 有效"))}}},
+         {},
+         QStringLiteral("ZEDEZE 有效")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder.certs()).removeRecursively();
+        QFile::remove(Path(QStringLiteral("out.M")));
+        for (const auto& [file, certificates] : c.files)
+            folder.putCertificateFile(file, Pem(certificates));
+        const int result = Save(QStringLiteral("out.M"));
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(result, 0);
+            ASSERT_EQ(prompt->calls().size(), 1) << "no dialog";
+            EXPECT_EQ(prompt->calls().at(0).text, c.refusal);
+            EXPECT_EQ(prompt->calls().at(0).caption, qf::AppTitle());
+            EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::Ok);
+            EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.M"))));
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(prompt->messages(), QStringList{kDone});
+        const BankReading read = ReadAsBank(ReadBytes(Path(QStringLiteral("out.M"))), bankKey.get());
+        ASSERT_EQ(read.error, QString());
+        EXPECT_EQ(read.name, c.name);
+        EXPECT_EQ(read.payload, kPayload.toUtf8());
+    }
+}
+
+TEST_F(EncryptedPayrollFileSave, FileDialogAndNames)
+{
+    folder.putCertificateFile("bank.pem", Pem({Named(QStringLiteral("ZEDEZE"))}));
+    const struct {
+        const char* chosen;
+        const char* written;
+    } cases[] = {{"x.m", "x.m.M"}, {"x.M", "x.M"}, {"y", "y.M"}, {"z.M.txt", "z.M.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        ASSERT_EQ(Save(QString::fromLatin1(c.chosen)), 1);
+        EXPECT_TRUE(QFile::exists(Path(QString::fromLatin1(c.written))));
+        const qf::ScriptedPrompt::Call& dialog = prompt->calls().at(0);
+        EXPECT_EQ(dialog.kind, Kind::SaveFile);
+        EXPECT_EQ(dialog.proposedName, QStringLiteral("行内代发工资(加密)-20240315103005"));
+        EXPECT_EQ(dialog.filter, QStringLiteral("Encrypt Files *.M|*.M||"));
+        EXPECT_EQ(dialog.defaultExtension, QStringLiteral("M"));
+        EXPECT_TRUE(dialog.overwritePrompt);
+    }
+    // Cancelled: nothing more is said or written.
+    EXPECT_EQ(Save(QString()), 0);
+    EXPECT_EQ(prompt->calls().size(), 1);
+}
+
+// Each failure leaves no file, and a file of the chosen name as it was.
+TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
+{
+    folder.putCertificateFile("bank.pem", Pem({Named(QStringLiteral("ZEDEZE"))}));
+    const QByteArray before("the file saved before");
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        QString message;
+        const char* chosen;
+    } cases[] = {
+        {"user key file readable by others",
+         [&] {
+             QDir().mkpath(QFileInfo(folder.keyFile()).path());
+             const qf::BioPtr bio(BIO_new(BIO_s_mem()));
+             PEM_write_bio_PrivateKey(bio.get(), MakeRsaKey(1024).get(), nullptr, nullptr, 0, nullptr, nullptr);
+             char* data = nullptr;
+             const long size = BIO_get_mem_data(bio.get(), &data);
+             WriteBytes(folder.keyFile(), QByteArray(data, size));
+             ::chmod(QFile::encodeName(folder.keyFile()).constData(), 0644);
+         },
+         QStringLiteral("文件加密失败1,请重新安装密楔驱动程序"), "old.M"},
+        {"no DES key to be had",
+         [] {
+             CEncryptOptions options = CEncryptClass::Options();
+             options.sessionKeySource = [](qf::DesKey&) { return false; };
+             CEncryptClass::SetOptions(options);
+         },
+         QStringLiteral("文件加密失败3,请重新安装密楔驱动程序"), "old.M"},
+        {"no PKB.dat", [&] { QFile::remove(folder.pkb()); }, QStringLiteral("文件加密失败4,请重新安装密楔驱动程序"), "old.M"},
+        {"PKB.dat holds no key", [&] { WriteBytes(folder.pkb(), "not a key"); },
+         QStringLiteral("文件加密失败4,请重新安装密楔驱动程序"), "old.M"},
+        {"a folder that cannot be written", [&] { WriteBytes(Path(QStringLiteral("plain")), "a file, no folder"); },
+         QStringLiteral("保存文件失败！"), "plain/new.M"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(Path(QStringLiteral("old.M")), before);
+        const QByteArray pkb = ReadBytes(folder.pkb());
+        c.arrange();
+        EXPECT_EQ(Save(QString::fromLatin1(c.chosen)), 0);
+        EXPECT_EQ(prompt->messages(), QStringList{c.message});
+        EXPECT_EQ(prompt->calls().last().caption, qf::AppTitle());
+        EXPECT_EQ(ReadBytes(Path(QStringLiteral("old.M"))), before);
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("plain/new.M"))));
+        EXPECT_EQ(QFileInfo(folder.pkb()).dir().entryList({QStringLiteral("*.M*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("old.M")})
+            << "no temporary file left";
+        // Put back what the case took away.
+        QFile::remove(folder.keyFile());
+        QFile::remove(Path(QStringLiteral("plain")));
+        WriteBytes(folder.pkb(), pkb);
+        CEncryptOptions options = CEncryptClass::Options();
+        options.sessionKeySource = nullptr;
+        CEncryptClass::SetOptions(options);
+    }
+    // With everything back the same file is written.
+    EXPECT_EQ(Save(QStringLiteral("old.M")), 1);
+    EXPECT_EQ(ReadAsBank(ReadBytes(Path(QStringLiteral("old.M"))), bankKey.get()).error, QString());
+}
+
+TEST_F(EncryptedPayrollFileSave, KeysLiveForOneSave)
+{
+    folder.putCertificateFile("bank.pem", Pem({Named(QStringLiteral("ZEDEZE"))}));
+    for (const char* chosen : {"first.M", ""}) {
+        SCOPED_TRACE(chosen);
+        Save(QString::fromLatin1(chosen));
+        EXPECT_FALSE(crypt.HasExchangeKey()) << "the user's private key is freed";
+        qf::ByteVector out;
+        std::uint32_t length = 0;
+        EXPECT_EQ(crypt.EncryptData(nullptr, out, length), 0) << "no session key is left";
+        EXPECT_EQ(crypt.ExportSessionKey(out, length), 0);
+    }
+}
+
+TEST(EncryptedPayrollFile, RecordsAreBase64LinesEndedByOneCr)
+{
+    EXPECT_EQ(qf::ToBase64Line(QByteArray()), QByteArray());
+    EXPECT_EQ(qf::ToBase64Line("f"), QByteArray("Zg=="));
+    EXPECT_EQ(qf::ToBase64Line("foob"), QByteArray("Zm9vYg=="));
+    const QByteArray long_(200, '\xff');
+    EXPECT_EQ(qf::ToBase64Line(long_), QByteArray(266, '/') + "8=") << "one line, however long";
+
+    qf::EncryptedPayrollFile file;
+    file.T = "t";
+    file.K = "kk";
+    file.C = QByteArray();
+    file.S = "sss";
+    file.N = long_;
+    EXPECT_EQ(file.FileBytes(), "dA==\ra2s=\r\rc3Nz\r" + qf::ToBase64Line(long_) + "\r");
+}
+
+} // namespace
