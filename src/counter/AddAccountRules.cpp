@@ -30,49 +30,8 @@ AddAccountRules::AddAccountRules()
 
 void SetAccountOpeningTable(BatchPageTable& t, int pageCode, const QString& fileName, const QString& deleteAllQuestion)
 {
-    t.pageCode = pageCode;
-    t.recordLimit = AddAccountRules::kRecordLimit;
-    t.recordLimitText = kRecordLimitText;
-    t.importLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止!");
-    t.excelLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止");
-    t.saveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条数!");
-    t.excelSaveLimitText = t.recordLimitText;
-
-    const QString emptyText = QStringLiteral("代发信息为空,请先添加代发信息后再保存");
-    t.emptySaveText = emptyText;
-    t.emptySaveAsTxtText = emptyText;
-    t.emptyExportTxtText = emptyText;
-    t.emptySaveAsExcelText = emptyText;
-    t.emptyExportExcelText = emptyText;
-
-    // The file has no header; its names read "...-柜面-" then '-' and the time.
-    t.txtFileName = fileName;
-    t.excelFileName = t.txtFileName;
-    // The workbooks: sheet column j is list column j, read from sheet row 2
-    // to the last used row and column, whatever the sheet's width.
-    t.excelReadsFromSheetRow2 = true;
-    t.refuseWiderSheet = false;
-    t.cellFormatErrorShownIn = ShownIn::NoticeBox;
+    SetCounterPageTable(t, pageCode, AddAccountRules::kRecordLimit, fileName, deleteAllQuestion);
     t.workbookButtonsFollowTxt = true;
-
-    t.importLimitEmptiesList = false;
-    t.txtFormatErrorShownIn = ShownIn::MessageBox;
-    t.leaveSaveFailureText = QStringLiteral("保存文件失败！");
-    t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
-    t.deleteAllQuestion = deleteAllQuestion;
-    t.txtWrittenText = QStringLiteral("导出成功");
-    t.rowNumberFormat = QStringLiteral("%06d");
-
-    t.countFormat = QStringLiteral("%d   笔");
-    t.totalFormat = QStringLiteral("%.2lf   元");
-    t.countResetText = QStringLiteral("0  笔");
-    t.totalResetText = QStringLiteral("0.00  元");
-    t.countDeleteAllText = QStringLiteral("0   人");
-    t.totalDeleteAllText = QStringLiteral("0.00  元");
-
-    t.controls = BatchPageControls::PayrollFamily();
-    t.controls.countLabel.text = QStringLiteral("总笔数:");
-    t.controls.save.text = QStringLiteral("保存为加密文件（.M）");
     t.hiddenButtons = {t.controls.save.id, t.controls.removeAll.id};
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "vuvuv/BatchPageRules.h"
+
 namespace qf {
 
 // The counter channel's "~|~" line: a six-digit sequence number, then
@@ -29,5 +31,11 @@ bool SplitCounterLine(const QString& line, int columnCount,
 // would not fit the bank's record. The message names the record and the
 // field; empty when the text passes.
 QString CheckCounterFieldText(int number, const QString& fieldName, const QString& text, int maxChars);
+
+// What every counter page's table holds alike: limits and their texts, the
+// empty-list text, file names, "%06d" numbers, the payroll-style policies and
+// ids, and the counts in 笔 and 元.
+void SetCounterPageTable(BatchPageTable& table, int pageCode, int recordLimit, const QString& fileName,
+                         const QString& deleteAllQuestion);
 
 } // namespace qf

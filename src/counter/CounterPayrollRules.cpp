@@ -13,42 +13,15 @@ CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Na
     : m_amountField(amountField), m_encryptedFileName(names.encryptedFile)
 {
     BatchPageTable& t = m_table;
-    t.pageCode = pageCode;
+    SetCounterPageTable(t, pageCode, recordLimit, names.txtFile, names.deleteAllQuestion);
     t.fieldCount = fieldCount;
-    t.recordLimit = recordLimit;
-    t.recordLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!");
-    t.importLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止!");
-    t.excelLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止");
-    t.saveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条数!");
-    t.excelSaveLimitText = t.recordLimitText;
     t.encryptedSaveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条!");
-
-    t.SetEmptyListText(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
-
-    // The names read "...-柜面-", then '-' and the time: two hyphens.
-    t.txtFileName = names.txtFile;
-    t.excelFileName = t.txtFileName;
-    t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
-    t.txtWrittenText = QStringLiteral("导出成功");
-    t.rowNumberFormat = QStringLiteral("%06d");
-    t.deleteAllQuestion = names.deleteAllQuestion;
-
-    t.SetPayrollStyle();
-    t.controls.countLabel.text = QStringLiteral("总笔数:");
-    t.controls.save.text = QStringLiteral("保存为加密文件（.M）");
     t.saveButtonRole = BatchPageTable::SaveButtonRole::EncryptedFile;
     t.hiddenButtons = {t.controls.removeAll.id};
     t.multiSelect = true;
     t.lastColumnFillsList = true;
     // All five file buttons stay offered during an entry or an edit.
     t.fileButtonsStayEnabled = true;
-
-    t.countFormat = QStringLiteral("%d   笔");
-    t.totalFormat = QStringLiteral("%.2lf   元");
-    t.countResetText = QStringLiteral("0  笔");
-    t.totalResetText = QStringLiteral("0.00  元");
-    t.countDeleteAllText = QStringLiteral("0   人");
-    t.totalDeleteAllText = QStringLiteral("0.00  元");
 }
 
 QString CounterPayrollRules::ImportedAmount(const QString& text)
