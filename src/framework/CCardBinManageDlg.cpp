@@ -88,12 +88,16 @@ void CCardBinManageDlg::LoadList()
     if (!file.open(QIODevice::ReadOnly))
         return;
     // Lines end in CR LF as this editor writes them; a bare LF ends one too.
+    // The rows go into the list at once: one insert per row makes a long
+    // file take minutes.
+    QVector<QStringList> rows;
     for (QByteArray line : file.readAll().split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         if (!line.isEmpty())
-            AppendRow(qf::AnsiCodec::decode(line));
+            rows.append({QString::number(rows.size() + 1), qf::AnsiCodec::decode(line)});
     }
+    m_list->Model()->AppendRows(rows);
 }
 
 void CCardBinManageDlg::AppendRow(const QString& bin)

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kTextSize = 256;
 constexpr std::size_t kLanguageNameLimit = 99;
-constexpr int kShowDialogKind = 8;
 
 std::string NumberedKey(const char* prefix, int number)
 {

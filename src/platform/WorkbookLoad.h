@@ -49,10 +49,12 @@ struct XlsRecords {
 bool ReadXlsRecords(const QString& path, XlsRecords& records);
 
 // freexl takes the length of a directory entry's name from the entry itself
-// and reads that many bytes, whatever the 64-byte name field holds: false
-// when an entry of the first directory sector claims a longer name, so that
-// such a file is refused before freexl reads past its buffer.
-bool XlsDirectoryNamesFit(const QString& path);
+// and reads that many bytes, whatever the 64-byte name field holds, and it
+// finds the directory at an offset it computes in 32 bits, so a start sector
+// beyond the file wraps round to bytes that are no directory. Why freexl
+// must not read the file (an entry of the first directory sector claims a
+// longer name, or that sector lies beyond the file's end); empty when it may.
+QString XlsDirectoryFault(const QString& path);
 
 enum class NumberFormatClass { Plain, DateTime, Currency };
 NumberFormatClass ClassifyBuiltinNumberFormat(int id);

@@ -63,8 +63,8 @@ bool dateSerial(int type, const char* text, double& serial)
 
 bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
 {
-    if (!XlsDirectoryNamesFit(path)) {
-        failure = {WorkbookError::Damaged, QStringLiteral("a directory entry of the file claims a name longer than its field")};
+    if (const QString fault = XlsDirectoryFault(path); !fault.isEmpty()) {
+        failure = {WorkbookError::Damaged, fault};
         return false;
     }
     Handle handle;

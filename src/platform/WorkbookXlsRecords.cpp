@@ -182,26 +182,30 @@ bool nextRecord(const QByteArray& stream, qsizetype at, quint16& type, quint16& 
 
 } // namespace
 
-bool XlsDirectoryNamesFit(const QString& path)
+QString XlsDirectoryFault(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return true; // freexl fails on it by itself
+        return QString(); // freexl fails on it by itself
     const QByteArray header = file.read(512);
     if (header.size() < 512)
-        return true;
+        return QString();
     const int shift = u16(header, 0x1E);
     if (shift != 9 && shift != 12)
-        return true;
+        return QString();
     const qint64 sectorSize = qint64(1) << shift;
+    // No start sector at all (end of chain, free) wraps round too.
     const quint32 start = u32(header, 0x30);
-    if (start >= kEndOfChain || !file.seek((qint64(start) + 1) * sectorSize))
-        return true;
+    const qint64 offset = (qint64(start) + 1) * sectorSize;
+    if (offset >= file.size())
+        return QStringLiteral("its directory lies beyond the end of the file");
+    if (!file.seek(offset))
+        return QString();
     const QByteArray directory = file.read(sectorSize);
     for (qsizetype at = 0; at + 128 <= directory.size(); at += 128)
         if (u16(directory, at + 0x40) > 64)
-            return false;
-    return true;
+            return QStringLiteral("a directory entry of the file claims a name longer than its field");
+    return QString();
 }
 
 bool ReadXlsRecords(const QString& path, XlsRecords& records)

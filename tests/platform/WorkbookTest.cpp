@@ -317,6 +317,32 @@ TEST_F(WorkbookFiles, XlsWhoseDirectoryEntryClaimsALongNameIsDamaged)
     EXPECT_TRUE(reader.errorText().contains(QStringLiteral("directory entry"))) << reader.errorText().toStdString();
 }
 
+TEST_F(WorkbookFiles, XlsWhoseDirectoryStartsBeyondTheFileIsDamaged)
+{
+    // A start sector whose offset, taken in 32 bits, wraps round to the
+    // file's header: read there, the header's bytes would pass for a
+    // directory entry with a name of 65535 bytes.
+    const QByteArray original = ReadBytes(fixture("list.xls"));
+    ASSERT_GE(original.size(), 512);
+    ASSERT_EQ(original[0x1E], char(9));
+    // (0x09FFFFFF + 1) * 512 and (0xFFFFFFFF + 1) * 512 are 0 in 32 bits.
+    for (const char* start : {"\xFF\xFF\xFF\x09", "\xFF\xFF\xFF\xFF"}) {
+        QByteArray xls = original;
+        for (int i = 0; i < 4; ++i)
+            xls[0x30 + i] = start[i];
+        xls[0x40] = char(0xFF);
+        xls[0x41] = char(0xFF);
+        const QString file = path(QStringLiteral("far-directory.xls"));
+        WriteBytes(file, xls);
+
+        WorkbookReader reader;
+        EXPECT_FALSE(reader.open(file));
+        EXPECT_EQ(reader.error(), WorkbookError::Damaged);
+        EXPECT_TRUE(reader.errorText().contains(QStringLiteral("beyond the end of the file")))
+            << reader.errorText().toStdString();
+    }
+}
+
 TEST_F(WorkbookFiles, FailedOpenForgetsTheEarlierWorkbook)
 {
     WorkbookReader reader;
