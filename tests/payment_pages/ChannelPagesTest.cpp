@@ -82,7 +82,7 @@ void selectRow(CListControl* list, int row)
     list->SetItemSelected(row, true);
 }
 
-struct PageSpec {
+struct PageCase {
     std::function<CSingleEntryPage*()> make;
     QStringList headers;
     int amountColumn;
@@ -103,7 +103,7 @@ struct PageSpec {
 const QString kLength = QStringLiteral("请保证收款账号长度至少为10位");
 const QString kZero = QStringLiteral("转账金额不能为0");
 
-QList<PageSpec> specs()
+QList<PageCase> pageCases()
 {
     const QStringList urgent{QStringLiteral("序号"),         QStringLiteral("收款账号"),     QStringLiteral("收款账户名称"),
                              QStringLiteral("收款银行行号"), QStringLiteral("收款银行名称"), QStringLiteral("金额"),
@@ -191,85 +191,85 @@ QStringList validRecord(const SingleEntryTable& table)
 
 TEST_F(ChannelPage, TableOverTheNinePages)
 {
-    for (const PageSpec& spec : specs()) {
-        std::unique_ptr<CSingleEntryPage> page(spec.make());
+    for (const PageCase& pageCase : pageCases()) {
+        std::unique_ptr<CSingleEntryPage> page(pageCase.make());
         const SingleEntryTable& t = page->Table();
         SCOPED_TRACE(t.className.toStdString());
         ASSERT_TRUE(ShowPage(page.get()));
         prompt->clear();
-        EXPECT_EQ(t.headers, spec.headers);
-        EXPECT_EQ(t.amountColumn, spec.amountColumn);
+        EXPECT_EQ(t.headers, pageCase.headers);
+        EXPECT_EQ(t.amountColumn, pageCase.amountColumn);
 
         // 附言 limits, keyed and before the workbook export.
-        const int remark = static_cast<int>(spec.headers.indexOf(QStringLiteral("附言")));
-        const QString remarkMessage = QStringLiteral("请保证附言内容最多为%1字符").arg(spec.keyedRemarkLimit);
+        const int remark = static_cast<int>(pageCase.headers.indexOf(QStringLiteral("附言")));
+        const QString remarkMessage = QStringLiteral("请保证附言内容最多为%1字符").arg(pageCase.keyedRemarkLimit);
         QStringList record = validRecord(t);
-        record[remark] = QString(spec.keyedRemarkLimit, QLatin1Char('a'));
+        record[remark] = QString(pageCase.keyedRemarkLimit, QLatin1Char('a'));
         EXPECT_TRUE(qf::CheckRecord(t.checks, record, qf::CheckWording::Keyed, 0).passed());
         record[remark] += QLatin1Char('a');
         EXPECT_EQ(qf::CheckRecord(t.checks, record, qf::CheckWording::Imported, 3).message,
                   QStringLiteral("您所导入的文件中第3条，") + remarkMessage);
         record[remark] = QString(11, QLatin1Char('a'));
         const qf::CheckFailure atExport = qf::CheckRecord(t.exportChecks, record, qf::CheckWording::Exported, 2);
-        EXPECT_EQ(atExport.message, spec.exportRemarkLimit
+        EXPECT_EQ(atExport.message, pageCase.exportRemarkLimit
                                         ? QStringLiteral("您所导出的记录中第2条，请保证附言内容最多为%1字符")
-                                              .arg(spec.exportRemarkLimit)
+                                              .arg(pageCase.exportRemarkLimit)
                                         : QString());
 
         // The first failing message of two bad records.
         QStringList empty(t.headers.size());
-        EXPECT_EQ(qf::CheckRecord(t.checks, empty, qf::CheckWording::Keyed, 0).message, spec.emptyRecordMessage);
+        EXPECT_EQ(qf::CheckRecord(t.checks, empty, qf::CheckWording::Keyed, 0).message, pageCase.emptyRecordMessage);
         QStringList noBank = validRecord(t);
         for (int c = 1; c < noBank.size(); ++c) {
             const QString header = t.headers.at(c);
             if (header.contains(QStringLiteral("行号")) || header.contains(QStringLiteral("交换所")))
                 noBank[c].clear();
         }
-        noBank[spec.amountColumn] = QStringLiteral("0");
-        EXPECT_EQ(qf::CheckRecord(t.checks, noBank, qf::CheckWording::Keyed, 0).message, spec.noBankZeroMessage);
+        noBank[pageCase.amountColumn] = QStringLiteral("0");
+        EXPECT_EQ(qf::CheckRecord(t.checks, noBank, qf::CheckWording::Keyed, 0).message, pageCase.noBankZeroMessage);
 
         // Keyed through the form: the row, its amount padded, the totals.
         keyRecord(page.get());
         ASSERT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(',').toStdString();
         ASSERT_EQ(page->RecordList()->GetItemCount(), 1);
-        EXPECT_EQ(page->RecordList()->GetItemText(0, spec.amountColumn), QStringLiteral("12.50"));
+        EXPECT_EQ(page->RecordList()->GetItemText(0, pageCase.amountColumn), QStringLiteral("12.50"));
         EXPECT_EQ(ControlText(page.get(), Id(page.get(), 1140)), QStringLiteral("12.50"));
 
         // The text export: the proposed name and the '|' per line.
         const QString textPath = appDir.filePath(t.className + QStringLiteral(".txt"));
         prompt->pushFile(textPath);
         Click(page.get(), 1132);
-        EXPECT_EQ(prompt->calls().value(prompt->calls().size() - 1).proposedName, spec.textName);
-        EXPECT_EQ(ReadBytes(textPath), qf::AnsiCodec::encode(spec.textLine + QStringLiteral("\r\n")));
+        EXPECT_EQ(prompt->calls().value(prompt->calls().size() - 1).proposedName, pageCase.textName);
+        EXPECT_EQ(ReadBytes(textPath), qf::AnsiCodec::encode(pageCase.textLine + QStringLiteral("\r\n")));
         EXPECT_EQ(page->m_bModified, 0);
 
         const QString bookPath = appDir.filePath(t.className + QStringLiteral(".xlsx"));
         prompt->pushFile(bookPath);
         Click(page.get(), 1134);
-        EXPECT_EQ(prompt->calls().value(prompt->calls().size() - 2).proposedName, spec.workbookName);
+        EXPECT_EQ(prompt->calls().value(prompt->calls().size() - 2).proposedName, pageCase.workbookName);
         EXPECT_TRUE(QFile::exists(bookPath));
 
         // The roster line of the valid record.
         prompt->clear();
-        QFile::remove(appDir.filePath(spec.rosterFile));
+        QFile::remove(appDir.filePath(pageCase.rosterFile));
         selectRow(page->RecordList(), 0);
         Click(page.get(), 1143);
         EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("添加账户名册成功")});
-        EXPECT_EQ(qf::AnsiCodec::decode(ReadBytes(appDir.filePath(spec.rosterFile))), spec.rosterLine + QStringLiteral("\r\n"));
+        EXPECT_EQ(qf::AnsiCodec::decode(ReadBytes(appDir.filePath(pageCase.rosterFile))), pageCase.rosterLine + QStringLiteral("\r\n"));
 
         // 新增 empties 信息代码 or keeps it.
-        if (spec.codeColumn) {
+        if (pageCase.codeColumn) {
             const int codeId = t.fields.last().id;
-            EXPECT_EQ(t.fields.last().column, spec.codeColumn);
+            EXPECT_EQ(t.fields.last().column, pageCase.codeColumn);
             EXPECT_EQ(ControlText(page.get(), codeId), QStringLiteral("X1"));
             Click(page.get(), 1125);
-            EXPECT_EQ(ControlText(page.get(), codeId), spec.newEmptiesCode ? QString() : QStringLiteral("X1"));
+            EXPECT_EQ(ControlText(page.get(), codeId), pageCase.newEmptiesCode ? QString() : QStringLiteral("X1"));
             Click(page.get(), 1128);
         }
 
         // 退出 ends the page or leaves it shown.
         Click(page.get(), 1135);
-        EXPECT_EQ(page->isVisible(), !spec.exitEnds);
+        EXPECT_EQ(page->isVisible(), !pageCase.exitEnds);
     }
 }
 
