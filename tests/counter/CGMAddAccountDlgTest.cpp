@@ -149,15 +149,7 @@ TEST_F(AddAccountPage, DeleteRenumbersAndLeavesTheBatchUnsavedAndCancelRestoresT
     EXPECT_EQ(page->m_bModified, 0);
     EXPECT_EQ(List()->GetItemCount(), 3);
 
-    List()->SetItemSelected(0, true);
-    prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    Click(1233);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
-    EXPECT_EQ(Row(0).mid(0, 2), (QStringList{QStringLiteral("000001"), QStringLiteral("乙")}));
-    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
-    EXPECT_EQ(Text(1433), QStringLiteral("2   笔"));
-    EXPECT_EQ(page->m_bModified, 1) << "the list is no longer what was saved";
+    ExpectDeletingTheFirstOfThreeRenumbers(1433, QStringLiteral("2   笔"));
 
     // With unsaved rows, 新增 then 取消 keeps them unsaved.
     Click(1229);

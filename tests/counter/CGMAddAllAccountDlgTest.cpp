@@ -247,15 +247,7 @@ TEST_F(AddAllAccountPage, TheListTakes2000RowsAndDeletingRenumbersAndLeavesThemU
     prompt->pushAnswer(Answer::Yes);
     Click(1241);
     ASSERT_EQ(page->m_bModified, 0);
-    List()->SetItemSelected(0, true);
-    prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    Click(1233);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
-    EXPECT_EQ(Row(0).mid(0, 2), (QStringList{QStringLiteral("000001"), QStringLiteral("乙")}));
-    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
-    EXPECT_EQ(Text(1435), QStringLiteral("201.00   元"));
-    EXPECT_EQ(page->m_bModified, 1) << "the list is no longer what was saved";
+    ExpectDeletingTheFirstOfThreeRenumbers(1435, QStringLiteral("201.00   元"));
     Click(1229);
     Click(1232);
     EXPECT_EQ(page->m_bModified, 1) << "取消 restores the flag";

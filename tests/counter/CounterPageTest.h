@@ -59,6 +59,22 @@ protected:
     QList<int> Enabled(std::initializer_list<int> ids) const { return EnabledControls(page.get(), ids); }
     QString Path(const QString& name) const { return appDir.filePath(name); }
 
+    // Of the rows 甲, 乙, 丙 the first is deleted after the question: the
+    // others renumber from 000001, the total label `totalId` reads `total`
+    // and the list is no longer what was saved.
+    void ExpectDeletingTheFirstOfThreeRenumbers(int totalId, const QString& total)
+    {
+        List()->SetItemSelected(0, true);
+        prompt->clear();
+        prompt->pushAnswer(Prompt::Answer::Yes);
+        Click(1233);
+        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
+        EXPECT_EQ(Row(0).mid(0, 2), (QStringList{QStringLiteral("000001"), QStringLiteral("乙")}));
+        EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
+        EXPECT_EQ(Text(totalId), total);
+        EXPECT_EQ(page->m_bModified, 1) << "the list is no longer what was saved";
+    }
+
     // A picture of the page with row `selected` chosen; the form, the
     // buttons, the list and the count lie one below the other.
     void ExpectLaidOutOneBelowTheOther(int selected, const QString& screenshot) const
