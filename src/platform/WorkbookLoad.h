@@ -39,26 +39,25 @@ struct Failure {
 bool LoadXlsx(const QString& path, Sheet& sheet, Failure& failure);
 bool LoadXls(const QString& path, Sheet& sheet, Failure& failure);
 
-// Read from an .xls's own records, beside freexl.
-struct XlsRecords {
-    int sheetCount = 0;            // all sheets, charts included
-    int activeIndex = 0;           // the active sheet among them
-    int activeWorksheetIndex = 0;  // the active sheet counting worksheets only
-    std::vector<WorkbookReader::Entry> cells; // Boolean and error cells of the active sheet
-};
-bool ReadXlsRecords(const QString& path, XlsRecords& records);
+// Why an .xls's compound file cannot be read safely (a chain that leaves the
+// file or runs round, a stream longer than its chain, a name longer than its
+// field, ...); empty when its whole structure holds together. Read nothing of
+// a file before this has passed it: what the file says of itself is taken at
+// its word nowhere else.
+QString XlsCompoundFault(const QByteArray& file);
 
-// freexl takes the length of a directory entry's name from the entry itself
-// and reads that many bytes, whatever the 64-byte name field holds, and it
-// finds the directory at an offset it computes in 32 bits, so a start sector
-// beyond the file wraps round to bytes that are no directory. Why freexl
-// must not read the file (an entry of the first directory sector claims a
-// longer name, or that sector lies beyond the file's end); empty when it may.
-QString XlsDirectoryFault(const QString& path);
+// The workbook stream ("Workbook", or "Book" in older files) of a compound
+// file that XlsCompoundFault passed.
+bool ReadXlsWorkbookStream(const QByteArray& file, QByteArray& stream);
 
 enum class NumberFormatClass { Plain, DateTime, Currency };
 NumberFormatClass ClassifyBuiltinNumberFormat(int id);
 NumberFormatClass ClassifyNumberFormatCode(std::string_view code);
+
+// A number cell as its number format shows it: a date (as a serial day of
+// the 1900 system whichever system the workbook counts in), an amount or a
+// plain number.
+void SetNumberCell(WorkbookCell& cell, double value, NumberFormatClass format, bool date1904);
 
 // Sheet limits shared by both formats.
 constexpr int kMaxRows = 1048576;

@@ -94,4 +94,22 @@ NumberFormatClass ClassifyNumberFormatCode(std::string_view code)
     return currency ? NumberFormatClass::Currency : NumberFormatClass::Plain;
 }
 
+void SetNumberCell(WorkbookCell& cell, double value, NumberFormatClass format, bool date1904)
+{
+    cell.number = value;
+    switch (format) {
+    case NumberFormatClass::Plain:
+        cell.kind = CellKind::Number;
+        break;
+    case NumberFormatClass::Currency:
+        cell.kind = CellKind::Currency;
+        break;
+    case NumberFormatClass::DateTime:
+        cell.kind = CellKind::DateTime;
+        if (date1904)
+            cell.number += 1462; // days from 1900-01-00 to 1904-01-01 in the 1900 system
+        break;
+    }
+}
+
 } // namespace qf::workbook_detail

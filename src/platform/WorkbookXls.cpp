@@ -1,161 +1,578 @@
-// The .xls half of WorkbookReader: BIFF workbooks through freexl.
+// The .xls half of WorkbookReader: the BIFF5 and BIFF8 records of the
+// workbook stream, read here with every length the file gives checked
+// against the record that holds it.
 #include "platform/WorkbookLoad.h"
 
-#include <QDateTime>
-#include <QFile>
+#include "platform/AnsiCodec.h"
 
-#include <freexl.h>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cstring>
+#include <map>
+#include <optional>
 
 namespace qf::workbook_detail {
 
 namespace {
 
-QString freexlReason(int code)
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kCodePage = 0x0042, kDateMode = 0x0022,
+                  kWindow1 = 0x003D, kBoundSheet = 0x0085, kFormat = 0x041E, kXf = 0x00E0, kSst = 0x00FC,
+                  kContinue = 0x003C, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabel = 0x0204,
+                  kRString = 0x00D6, kLabelSst = 0x00FD, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207;
+
+quint16 u16(const QByteArray& b, qsizetype at)
+{
+    return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8));
+}
+
+quint32 u32(const QByteArray& b, qsizetype at)
+{
+    return quint32(u16(b, at)) | (quint32(u16(b, at + 2)) << 16);
+}
+
+double f64(const QByteArray& b, qsizetype at)
+{
+    const quint64 bits = quint64(u32(b, at)) | (quint64(u32(b, at + 4)) << 32);
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// An RK number: 30 bits of an integer or the high bits of a double, perhaps
+// hundredths.
+double rkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 1 ? value / 100 : value;
+}
+
+QString errorText(int code)
 {
     switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("the file cannot be read");
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("not enough memory to read the workbook");
-    case FREEXL_UNSUPPORTED_CHARSET:
-    case FREEXL_INVALID_CHARACTER:
-        return QStringLiteral("the workbook's text cannot be converted");
-    default:
-        return QStringLiteral("the workbook is damaged (freexl error %1)").arg(code);
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
     }
 }
 
-class Handle {
-public:
-    ~Handle()
-    {
-        if (m_handle)
-            freexl_close(m_handle);
-    }
-    const void** out() { return &m_handle; }
-    const void* get() const { return m_handle; }
-
-private:
-    const void* m_handle = nullptr;
+struct Record {
+    quint16 type = 0;
+    quint16 length = 0;
+    qsizetype data = 0; // where its data starts in the stream
 };
 
-// freexl hands dates and times over as text; turn them back into the serial
-// day number that an .xlsx date cell holds.
-bool dateSerial(int type, const char* text, double& serial)
+// The records of a stream from at onwards; false where the stream ends, or
+// ends inside a record.
+bool nextRecord(const QByteArray& stream, qsizetype& at, Record& record)
 {
-    const QString value = QString::fromUtf8(text);
-    const QDate epoch(1899, 12, 30);
-    if (type == FREEXL_CELL_TIME) {
-        const QTime time = QTime::fromString(value, QStringLiteral("HH:mm:ss"));
-        serial = time.msecsSinceStartOfDay() / 86400000.0;
-        return time.isValid();
-    }
-    const QDateTime when = type == FREEXL_CELL_DATE
-                               ? QDateTime(QDate::fromString(value, QStringLiteral("yyyy-MM-dd")), QTime(0, 0))
-                               : QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!when.isValid())
+    if (at < 0 || at + 4 > stream.size())
         return false;
-    serial = double(epoch.daysTo(when.date())) + when.time().msecsSinceStartOfDay() / 86400000.0;
+    record.type = u16(stream, at);
+    record.length = u16(stream, at + 2);
+    record.data = at + 4;
+    if (record.data + record.length > stream.size())
+        return false;
+    at = record.data + record.length;
     return true;
 }
+
+// Reads bytes of a record's data and of the CONTINUE records after it as
+// one run, knowing where each piece starts (a string's characters pick up a
+// new width there). Every read checks what is left.
+class Pieces {
+public:
+    Pieces(const QByteArray& stream, std::vector<Record> records) : m_stream(stream), m_records(std::move(records)) {}
+
+    bool atPieceEnd() const { return m_at >= m_records[m_piece].length; }
+    bool nextPiece()
+    {
+        if (m_piece + 1 >= m_records.size())
+            return false;
+        ++m_piece;
+        m_at = 0;
+        return true;
+    }
+    qsizetype left() const { return m_records[m_piece].length - m_at; }
+
+    bool byte(quint8& value)
+    {
+        if (atPieceEnd() && !nextPiece())
+            return false;
+        if (left() < 1)
+            return false;
+        value = quint8(m_stream[here()]);
+        ++m_at;
+        return true;
+    }
+    bool word(quint16& value)
+    {
+        quint8 low = 0, high = 0;
+        if (!byte(low) || !byte(high))
+            return false;
+        value = quint16(low | (high << 8));
+        return true;
+    }
+    bool dword(quint32& value)
+    {
+        quint16 low = 0, high = 0;
+        if (!word(low) || !word(high))
+            return false;
+        value = low | (quint32(high) << 16);
+        return true;
+    }
+    bool skip(quint64 count)
+    {
+        while (count > 0) {
+            if (atPieceEnd() && !nextPiece())
+                return false;
+            const qsizetype step = qsizetype(std::min<quint64>(count, quint64(left())));
+            m_at += step;
+            count -= quint64(step);
+        }
+        return true;
+    }
+    // count characters, 16-bit when wide, within the current piece.
+    void chars(qsizetype count, bool wide, QString& text)
+    {
+        for (qsizetype i = 0; i < count; ++i, m_at += wide ? 2 : 1)
+            text += wide ? QChar(u16(m_stream, here())) : QChar(uchar(m_stream[here()]));
+    }
+
+private:
+    qsizetype here() const { return m_records[m_piece].data + m_at; }
+
+    const QByteArray& m_stream;
+    std::vector<Record> m_records;
+    size_t m_piece = 0;
+    qsizetype m_at = 0;
+};
+
+// A BIFF8 string: a character count (8 or 16 bits), option flags, perhaps
+// rich-text runs and phonetic data after the characters. Characters that
+// run into the next piece start it with a fresh flag byte.
+bool readUnicodeString(Pieces& in, bool shortCount, QString& text)
+{
+    quint16 count = 0;
+    quint8 flags = 0;
+    if (shortCount) {
+        quint8 small = 0;
+        if (!in.byte(small))
+            return false;
+        count = small;
+    } else if (!in.word(count)) {
+        return false;
+    }
+    if (!in.byte(flags))
+        return false;
+    quint16 runs = 0;
+    quint32 phonetic = 0;
+    if ((flags & 0x08) && !in.word(runs))
+        return false;
+    if ((flags & 0x04) && !in.dword(phonetic))
+        return false;
+    text.clear();
+    text.reserve(count);
+    bool wide = flags & 1;
+    qsizetype wanted = count;
+    while (wanted > 0) {
+        if (in.atPieceEnd()) {
+            if (!in.nextPiece() || !in.byte(flags))
+                return false;
+            wide = flags & 1;
+        }
+        const qsizetype fits = std::min<qsizetype>(wanted, in.left() / (wide ? 2 : 1));
+        if (fits == 0)
+            return false; // half a character before the piece ends
+        in.chars(fits, wide, text);
+        wanted -= fits;
+    }
+    return in.skip(quint64(runs) * 4 + phonetic);
+}
+
+class BiffReader {
+public:
+    BiffReader(const QByteArray& stream, Sheet& sheet, Failure& failure)
+        : m_stream(stream), m_sheet(sheet), m_failure(failure)
+    {
+    }
+
+    bool read()
+    {
+        if (m_stream.size() < 8 || u16(m_stream, 0) != kBof)
+            return fail(QStringLiteral("the workbook stream does not start as a workbook"));
+        const quint16 version = u16(m_stream, 4);
+        if (version != 0x0600 && version != 0x0500)
+            return fail(QStringLiteral("the workbook is of a version older than Excel 5"));
+        m_biff8 = version == 0x0600;
+        return readGlobals() && readSheet();
+    }
+
+private:
+    bool fail(const QString& reason)
+    {
+        m_failure = {WorkbookError::Damaged, reason};
+        return false;
+    }
+    bool cut() { return fail(QStringLiteral("the workbook stream ends inside a record")); }
+
+    // Text of BIFF5 files: bytes in the workbook's code page.
+    QString ansiText(const char* data, qsizetype size) const
+    {
+        if (m_codePage == 1252 || m_codePage == 367 || m_codePage == 32768 || m_codePage == 32769) {
+            QStringDecoder windows("windows-1252");
+            return windows.isValid() ? windows.decode(QByteArrayView(data, size))
+                                     : QString::fromLatin1(data, size);
+        }
+        return AnsiCodec::decode(data, size);
+    }
+
+    // A string within one record's data, from at to end.
+    bool recordString(const Record& record, qsizetype at, bool shortCount, QString& text) const
+    {
+        const qsizetype end = record.data + record.length;
+        if (at > record.length)
+            return false;
+        if (m_biff8) {
+            Record rest = record;
+            rest.data = record.data + at;
+            rest.length = quint16(record.length - at);
+            Pieces in(m_stream, {rest});
+            return readUnicodeString(in, shortCount, text);
+        }
+        const qsizetype countBytes = shortCount ? 1 : 2;
+        if (record.data + at + countBytes > end)
+            return false;
+        const qsizetype count = shortCount ? uchar(m_stream[record.data + at]) : u16(m_stream, record.data + at);
+        const qsizetype from = record.data + at + countBytes;
+        if (from + count > end)
+            return false;
+        text = ansiText(m_stream.constData() + from, count);
+        return true;
+    }
+
+    bool readGlobals()
+    {
+        std::vector<quint16> xfFormats;
+        std::map<int, NumberFormatClass> customFormats;
+        bool windowSeen = false;
+        qsizetype at = 0;
+        Record record;
+        for (;;) {
+            if (!nextRecord(m_stream, at, record))
+                return cut();
+            const quint16 length = record.length;
+            const qsizetype data = record.data;
+            if (record.type == kEof)
+                break;
+            switch (record.type) {
+            case kFilePass:
+                return fail(QStringLiteral("the workbook is protected by a password"));
+            case kCodePage:
+                if (length >= 2)
+                    m_codePage = u16(m_stream, data);
+                break;
+            case kDateMode:
+                if (length >= 2)
+                    m_date1904 = u16(m_stream, data) != 0;
+                break;
+            case kWindow1:
+                if (length >= 12 && !windowSeen) {
+                    m_activeTab = u16(m_stream, data + 10);
+                    windowSeen = true;
+                }
+                break;
+            case kBoundSheet: {
+                QString name;
+                if (length < 6 || !recordString(record, 6, true, name))
+                    return fail(QStringLiteral("a sheet's name runs past its record"));
+                m_sheets.push_back({u32(m_stream, data), name});
+                break;
+            }
+            case kFormat: {
+                QString code;
+                if (length < 2 || !recordString(record, 2, !m_biff8, code))
+                    return fail(QStringLiteral("a number format runs past its record"));
+                customFormats[u16(m_stream, data)] = ClassifyNumberFormatCode(code.toStdString());
+                break;
+            }
+            case kXf:
+                if (length >= 4)
+                    xfFormats.push_back(u16(m_stream, data + 2));
+                break;
+            case kSst:
+                if (!readSharedStrings(record, at))
+                    return fail(QStringLiteral("the shared strings run past their records"));
+                break;
+            default:
+                break;
+            }
+        }
+        if (m_sheets.empty())
+            return fail(QStringLiteral("the workbook has no sheet"));
+        if (m_activeTab >= m_sheets.size())
+            m_activeTab = 0;
+        for (quint16 format : xfFormats) {
+            const auto custom = customFormats.find(format);
+            m_xfClass.push_back(custom != customFormats.end() ? custom->second : ClassifyBuiltinNumberFormat(format));
+        }
+        return true;
+    }
+
+    // The SST record and the CONTINUE records after it; at moves past them.
+    bool readSharedStrings(const Record& sst, qsizetype& at)
+    {
+        std::vector<Record> pieces{sst};
+        for (qsizetype next = at;;) {
+            Record record;
+            if (!nextRecord(m_stream, next, record) || record.type != kContinue)
+                break;
+            pieces.push_back(record);
+            at = next;
+        }
+        Pieces in(m_stream, std::move(pieces));
+        quint32 total = 0, unique = 0;
+        if (!in.dword(total) || !in.dword(unique))
+            return false;
+        // Each string takes three bytes at least, so the count cannot ask for
+        // more than the records hold.
+        m_sharedStrings.reserve(std::min<size_t>(unique, size_t(m_stream.size() / 3)));
+        for (quint32 i = 0; i < unique; ++i) {
+            QString text;
+            if (!readUnicodeString(in, false, text))
+                return false;
+            m_sharedStrings.push_back(std::move(text));
+        }
+        return true;
+    }
+
+    bool readSheet()
+    {
+        const quint32 start = m_sheets[m_activeTab].first;
+        m_sheet.name = m_sheets[m_activeTab].second;
+        if (qsizetype(start) + 4 > m_stream.size() || u16(m_stream, start) != kBof)
+            return fail(QStringLiteral("the active sheet does not start where the workbook says"));
+        qsizetype at = start;
+        Record record;
+        if (!nextRecord(m_stream, at, record))
+            return cut();
+        int depth = 0; // charts inside the sheet bring their own BOF and EOF
+        std::optional<size_t> pendingText; // a formula whose text result follows
+        qsizetype wanted = 0;
+        for (;;) {
+            if (!nextRecord(m_stream, at, record))
+                return cut();
+            const qsizetype data = record.data;
+            const quint16 length = record.length;
+            if (record.type == kBof) {
+                ++depth;
+                continue;
+            }
+            if (record.type == kEof) {
+                if (depth-- == 0)
+                    break;
+                continue;
+            }
+            if (depth > 0)
+                continue;
+            if (record.type == kContinue && pendingText && wanted > 0) {
+                appendContinuedText(record, wanted, m_sheet.cells[*pendingText].cell.text);
+                continue;
+            }
+            pendingText.reset();
+            // The text result of the formula placed last (records such as a
+            // shared formula may come between).
+            if (record.type == kString) {
+                if (length >= 2 && !m_sheet.cells.empty() && m_sheet.cells.back().cell.kind == CellKind::Text &&
+                    m_sheet.cells.back().cell.text.isNull())
+                    pendingText = readFormulaText(record, m_sheet.cells.size() - 1, wanted);
+                continue;
+            }
+            if (record.type == kMulRk) {
+                if (length < 6)
+                    continue;
+                const int row = u16(m_stream, data);
+                const int first = u16(m_stream, data + 2);
+                for (qsizetype i = 0; 4 + i * 6 + 6 <= length - 2; ++i) {
+                    const qsizetype item = data + 4 + i * 6;
+                    if (!placeNumber(row, first + int(i), u16(m_stream, item), rkValue(u32(m_stream, item + 2))))
+                        return false;
+                }
+                continue;
+            }
+            if (length < 6)
+                continue;
+            const int row = u16(m_stream, data), column = u16(m_stream, data + 2);
+            const quint16 xf = u16(m_stream, data + 4);
+            WorkbookCell cell;
+            switch (record.type) {
+            case kNumber:
+                if (length >= 14 && !placeNumber(row, column, xf, f64(m_stream, data + 6)))
+                    return false;
+                continue;
+            case kRk:
+                if (length >= 10 && !placeNumber(row, column, xf, rkValue(u32(m_stream, data + 6))))
+                    return false;
+                continue;
+            case kLabel:
+            case kRString:
+                cell.kind = CellKind::Text;
+                if (!recordString(record, 6, false, cell.text))
+                    return fail(QStringLiteral("a text cell runs past its record"));
+                break;
+            case kLabelSst: {
+                if (length < 10)
+                    continue;
+                const quint32 index = u32(m_stream, data + 6);
+                if (index >= m_sharedStrings.size())
+                    return fail(QStringLiteral("a cell names a shared string the workbook does not hold"));
+                cell.kind = CellKind::Text;
+                cell.text = m_sharedStrings[index];
+                break;
+            }
+            case kBoolErr:
+                if (length < 8)
+                    continue;
+                placeBooleanOrError(cell, m_stream[data + 7] != 0, uchar(m_stream[data + 6]));
+                break;
+            case kFormula:
+                if (length < 14)
+                    continue;
+                if (u16(m_stream, data + 12) != 0xFFFF) {
+                    // A number result: the eight bytes are the value itself.
+                    if (!placeNumber(row, column, xf, f64(m_stream, data + 6)))
+                        return false;
+                    continue;
+                }
+                switch (m_stream[data + 6]) {
+                case 0: // the text follows in a STRING record
+                    cell.kind = CellKind::Text;
+                    break;
+                case 1:
+                case 2:
+                    placeBooleanOrError(cell, m_stream[data + 6] == 2, uchar(m_stream[data + 8]));
+                    break;
+                case 3:
+                    cell.kind = CellKind::Text;
+                    cell.text = QStringLiteral("");
+                    break;
+                default:
+                    continue;
+                }
+                break;
+            default:
+                continue;
+            }
+            if (!place(row, column, std::move(cell)))
+                return false;
+        }
+        // A formula whose text never came reads as an empty text.
+        for (WorkbookReader::Entry& entry : m_sheet.cells)
+            if (entry.cell.kind == CellKind::Text && entry.cell.text.isNull())
+                entry.cell.text = QStringLiteral("");
+        return true;
+    }
+
+    static void placeBooleanOrError(WorkbookCell& cell, bool isError, uchar value)
+    {
+        cell.kind = isError ? CellKind::Error : CellKind::Boolean;
+        if (isError)
+            cell.text = errorText(value);
+        else
+            cell.number = value ? 1 : 0;
+    }
+
+    // The STRING record after a formula: its text result. Returns the cell
+    // when characters are still wanted from a CONTINUE record.
+    std::optional<size_t> readFormulaText(const Record& record, size_t cell, qsizetype& wanted)
+    {
+        QString& text = m_sheet.cells[cell].cell.text;
+        wanted = u16(m_stream, record.data);
+        text = QStringLiteral("");
+        if (!m_biff8) {
+            text = ansiText(m_stream.constData() + record.data + 2, std::min<qsizetype>(wanted, record.length - 2));
+            return std::nullopt;
+        }
+        Record rest = record;
+        rest.data += 2;
+        rest.length -= 2;
+        appendContinuedText(rest, wanted, text);
+        return cell;
+    }
+
+    // Characters of a BIFF8 string piece: a flag byte (bit 0: 16-bit
+    // characters), then as many characters as fit.
+    void appendContinuedText(const Record& record, qsizetype& wanted, QString& text) const
+    {
+        if (record.length < 1)
+            return;
+        const bool wide = m_stream[record.data] & 1;
+        const qsizetype fits = std::min<qsizetype>(wanted, (record.length - 1) / (wide ? 2 : 1));
+        Pieces in(m_stream, {record});
+        in.skip(1);
+        in.chars(fits, wide, text);
+        wanted -= fits;
+    }
+
+    bool placeNumber(int row, int column, quint16 xf, double value)
+    {
+        WorkbookCell cell;
+        SetNumberCell(cell, value, xf < m_xfClass.size() ? m_xfClass[xf] : NumberFormatClass::Plain, m_date1904);
+        return place(row, column, std::move(cell));
+    }
+
+    bool place(int row, int column, WorkbookCell cell)
+    {
+        if (column >= kMaxColumns)
+            return fail(QStringLiteral("a cell lies beyond the last column of a sheet"));
+        m_sheet.extend(row + 1, column + 1);
+        m_sheet.cells.push_back({WorkbookReader::key(row + 1, column + 1), std::move(cell)});
+        return true;
+    }
+
+    const QByteArray& m_stream;
+    Sheet& m_sheet;
+    Failure& m_failure;
+    bool m_biff8 = true;
+    bool m_date1904 = false;
+    quint16 m_codePage = 0;
+    size_t m_activeTab = 0;
+    std::vector<std::pair<quint32, QString>> m_sheets; // where each sheet's BOF is, its name
+    std::vector<QString> m_sharedStrings;
+    std::vector<NumberFormatClass> m_xfClass;
+};
 
 } // namespace
 
 bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
 {
-    if (const QString fault = XlsDirectoryFault(path); !fault.isEmpty()) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        failure = {WorkbookError::Damaged, QStringLiteral("the file cannot be read")};
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (const QString fault = XlsCompoundFault(bytes); !fault.isEmpty()) {
         failure = {WorkbookError::Damaged, fault};
         return false;
     }
-    Handle handle;
-    int rc = freexl_open(QFile::encodeName(path).constData(), handle.out());
-    if (rc != FREEXL_OK) {
-        failure = {WorkbookError::Damaged, freexlReason(rc)};
+    QByteArray stream;
+    if (!ReadXlsWorkbookStream(bytes, stream)) {
+        failure = {WorkbookError::Damaged, QStringLiteral("the file holds no workbook stream")};
         return false;
     }
-    unsigned int protection = 0;
-    if (freexl_get_info(handle.get(), FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK &&
-        protection == FREEXL_BIFF_OBFUSCATED) {
-        failure = {WorkbookError::Damaged, QStringLiteral("the workbook is protected by a password")};
-        return false;
-    }
-    unsigned int sheets = 0;
-    if (freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) {
-        failure = {WorkbookError::Damaged, QStringLiteral("the workbook has no sheet")};
-        return false;
-    }
-    XlsRecords records;
-    if (!ReadXlsRecords(path, records)) {
-        failure = {WorkbookError::Damaged, QStringLiteral("the workbook stream cannot be read")};
-        return false;
-    }
-    // freexl numbers its sheets either all together or worksheets only.
-    const unsigned short active = ushort(int(sheets) == records.sheetCount ? records.activeIndex
-                                                                           : records.activeWorksheetIndex);
-    const char* name = nullptr;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    rc = active < sheets ? freexl_select_active_worksheet(handle.get(), active) : FREEXL_BIFF_ILLEGAL_SHEET_INDEX;
-    if (rc == FREEXL_OK)
-        rc = freexl_get_worksheet_name(handle.get(), active, &name);
-    if (rc == FREEXL_OK)
-        rc = freexl_worksheet_dimensions(handle.get(), &rows, &columns);
-    if (rc != FREEXL_OK) {
-        failure = {WorkbookError::Damaged, freexlReason(rc)};
-        return false;
-    }
-    sheet.name = QString::fromUtf8(name ? name : "");
-
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue value;
-            rc = freexl_get_cell_value(handle.get(), r, c, &value);
-            if (rc != FREEXL_OK) {
-                failure = {WorkbookError::Damaged, freexlReason(rc)};
-                return false;
-            }
-            WorkbookCell cell;
-            switch (value.type) {
-            case FREEXL_CELL_NULL:
-                continue;
-            case FREEXL_CELL_INT:
-                cell.kind = CellKind::Number;
-                cell.number = value.value.int_value;
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell.kind = CellKind::Number;
-                cell.number = value.value.double_value;
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                cell.kind = CellKind::Text;
-                cell.text = QString::fromUtf8(value.value.text_value);
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                cell.kind = CellKind::DateTime;
-                if (!dateSerial(value.type, value.value.text_value, cell.number)) {
-                    failure = {WorkbookError::Damaged, QStringLiteral("a date cell is not valid")};
-                    return false;
-                }
-                break;
-            default:
-                failure = {WorkbookError::Damaged, QStringLiteral("a cell of an unknown kind")};
-                return false;
-            }
-            const int row = int(r) + 1;
-            const int column = int(c) + 1;
-            sheet.extend(row, column);
-            sheet.cells.push_back({WorkbookReader::key(row, column), std::move(cell)});
-        }
-    }
-    // Booleans and errors, which freexl reports as empty.
-    for (WorkbookReader::Entry& entry : records.cells) {
-        sheet.extend(int(entry.key >> 32), int(entry.key & 0xFFFFFFFFu));
-        sheet.cells.push_back(std::move(entry));
-    }
-    return true;
+    return BiffReader(stream, sheet, failure).read();
 }
 
 } // namespace qf::workbook_detail

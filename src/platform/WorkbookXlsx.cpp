@@ -468,20 +468,10 @@ private:
             if (!parseDouble(value, cell.number))
                 return badValue(row, column);
             const long long style = styleIndex(c);
-            switch (style >= 0 && style < qint64(m_styleClass.size()) ? m_styleClass[size_t(style)]
-                                                                     : NumberFormatClass::Plain) {
-            case NumberFormatClass::Plain:
-                cell.kind = CellKind::Number;
-                break;
-            case NumberFormatClass::Currency:
-                cell.kind = CellKind::Currency;
-                break;
-            case NumberFormatClass::DateTime:
-                cell.kind = CellKind::DateTime;
-                if (m_date1904)
-                    cell.number += 1462; // days from 1900-01-00 to 1904-01-01 in the 1900 system
-                break;
-            }
+            SetNumberCell(cell, cell.number,
+                          style >= 0 && style < qint64(m_styleClass.size()) ? m_styleClass[size_t(style)]
+                                                                            : NumberFormatClass::Plain,
+                          m_date1904);
         } else {
             return badValue(row, column);
         }

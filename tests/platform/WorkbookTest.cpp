@@ -202,8 +202,9 @@ TEST(WorkbookReader, XlsTwinReadsTheSameAsTheXlsx)
 
 TEST(WorkbookReader, XlsCellsKeepTheirKinds)
 {
-    // The .xls twin of kinds.xlsx. Its currency cells read as plain numbers
-    // (the .xls reader sees no number formats); both give the same text.
+    // The .xls twin of kinds.xlsx. Its built-in currency format was written
+    // with the symbol escaped ("\\$#,##0.00"), a literal that reads as a plain
+    // number; both give the same text.
     struct Case {
         int row, column;
         CellKind kind;
@@ -214,7 +215,7 @@ TEST(WorkbookReader, XlsCellsKeepTheirKinds)
         {1, 3, CellKind::DateTime, "<refused>"}, {1, 4, CellKind::Boolean, "<refused>"},
         {3, 1, CellKind::Boolean, "<refused>"},  {1, 5, CellKind::Error, "<refused>"},
         {3, 2, CellKind::Error, "<refused>"},    {2, 1, CellKind::Number, "1234.50"},
-        {2, 2, CellKind::Number, "99.99"},       {2, 5, CellKind::Text, "xy"},
+        {2, 2, CellKind::Currency, "99.99"},       {2, 5, CellKind::Text, "xy"},
     };
     WorkbookReader reader;
     ASSERT_TRUE(reader.open(fixture("kinds.xls"))) << reader.errorText().toStdString();
@@ -292,6 +293,71 @@ TEST_F(WorkbookFiles, UnreadableFilesFailWithAReason)
     WorkbookReader folder;
     EXPECT_FALSE(folder.open(m_dir.path()));
     EXPECT_EQ(folder.error(), WorkbookError::Missing);
+}
+
+TEST(WorkbookReader, XlsSharedStringsRunningIntoContinueRecordsReadWhole)
+{
+    // A string table split over three records (make_continued_xls.py): a
+    // string 8-bit before the split and 16-bit after it, rich-text runs split
+    // between records, a stream in the file's own sectors.
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(fixture("continued.xls"))) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("长名单"));
+    const QString texts[] = {QStringLiteral("账号"), QString(1000, QLatin1Char('x')) + QStringLiteral("中文").repeated(20),
+                             QStringLiteral("rich"), QStringLiteral("最后一行"), QStringLiteral("名字299")};
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_EQ(reader.cell(row, 1).kind, CellKind::Text) << row;
+        EXPECT_EQ(reader.cell(row, 1).text, texts[row - 1]) << row;
+    }
+    EXPECT_EQ(reader.cell(1, 2).kind, CellKind::DateTime); // yyyy"年"m"月"d"日"
+    EXPECT_EQ(reader.cell(1, 2).number, 45366.0);
+    EXPECT_EQ(reader.usedRange().rowCount, 5);
+    EXPECT_EQ(reader.usedRange().columnCount, 2);
+}
+
+TEST_F(WorkbookFiles, XlsWhoseStructureContradictsItselfIsDamaged)
+{
+    // Each case changes one number of continued.xls (offsets from its
+    // generator's layout: 12 stream sectors, the directory in sector 12, the
+    // allocation table in sector 13). A reader taking any of them at its word
+    // reads past a buffer, loops for ever or asks for gigabytes.
+    const QByteArray original = ReadBytes(fixture("continued.xls"));
+    ASSERT_EQ(original.size(), 7680);
+    struct Case {
+        const char* what;
+        qsizetype offset;
+        int width;
+        quint32 value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the allocation table counts more sectors than the file has", 0x2C, 4, 1000, "more sectors than the file holds"},
+        {"the allocation table lies beyond the file", 0x4C, 4, 500, "chain of its allocation table is broken"},
+        {"the directory's chain runs round to itself", 7216, 4, 12, "chain of its directory is broken"},
+        {"the stream's chain runs back to its fourth sector", 7212, 4, 3, "chain of one of its streams is broken"},
+        {"the stream claims more bytes than its chain", 6904, 4, 12 * 512 + 1, "longer than its chain"},
+        {"the stream claims two gigabytes", 6904, 4, 0x7FFFFFFF, "longer than the file"},
+        {"the root's child lies past the directory", 6732, 4, 9, "points past the directory"},
+        {"the sheet's name claims more characters than its record", 0x23A, 1, 200, "sheet's name runs past"},
+        {"the sheet starts beyond the stream", 0x234, 4, 0xFFFFFF, "does not start where"},
+        {"a number format claims 65,277 characters", 0x248, 2, 0xFEFD, "number format runs past"},
+        {"the string table claims one string more than it holds", 0x409, 4, 305, "shared strings run past"},
+        {"the last shared string claims more characters than remain", 0x17A5, 2, 0xFFFF, "shared strings run past"},
+        {"a cell names a shared string past the table", 0x180A, 4, 304, "does not hold"},
+        {"the last record claims bytes past the stream's end", 0x1822, 2, 100, "ends inside a record"},
+    };
+    for (const Case& c : cases) {
+        QByteArray xls = original;
+        for (int i = 0; i < c.width; ++i)
+            xls[c.offset + i] = char((c.value >> (8 * i)) & 0xFF);
+        const QString file = path(QStringLiteral("damaged.xls"));
+        WriteBytes(file, xls);
+        WorkbookReader reader;
+        EXPECT_FALSE(reader.open(file)) << c.what;
+        EXPECT_EQ(reader.error(), WorkbookError::Damaged) << c.what;
+        EXPECT_TRUE(reader.errorText().contains(QLatin1String(c.reason)))
+            << c.what << ": " << reader.errorText().toStdString();
+    }
 }
 
 TEST_F(WorkbookFiles, XlsWhoseDirectoryEntryClaimsALongNameIsDamaged)
