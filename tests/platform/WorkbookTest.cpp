@@ -297,9 +297,10 @@ TEST_F(WorkbookFiles, UnreadableFilesFailWithAReason)
 
 TEST(WorkbookReader, XlsSharedStringsRunningIntoContinueRecordsReadWhole)
 {
-    // A string table split over three records (make_continued_xls.py): a
-    // string 8-bit before the split and 16-bit after it, rich-text runs split
-    // between records, a stream in the file's own sectors.
+    // A string table split over three records (make_xls.py): a string 8-bit
+    // before the split and 16-bit after it, rich-text runs split between
+    // records, phonetic data after the last string, a stream in the file's
+    // own sectors.
     WorkbookReader reader;
     ASSERT_TRUE(reader.open(fixture("continued.xls"))) << reader.errorText().toStdString();
     EXPECT_EQ(reader.sheetName(), QStringLiteral("长名单"));
@@ -315,10 +316,36 @@ TEST(WorkbookReader, XlsSharedStringsRunningIntoContinueRecordsReadWhole)
     EXPECT_EQ(reader.usedRange().columnCount, 2);
 }
 
+TEST_F(WorkbookFiles, Excel5XlsReadsItsTextInItsCodePage)
+{
+    // A BIFF5 workbook (make_xls.py): its texts are GBK bytes, not UTF-16.
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(fixture("excel5.xls"))) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("名单"));
+    EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("张三"));
+    EXPECT_EQ(reader.cell(2, 1).text, QStringLiteral("李四"));
+    EXPECT_EQ(reader.cell(1, 2).kind, CellKind::Number);
+    EXPECT_EQ(reader.cell(1, 2).number, 1234.5);
+    EXPECT_EQ(reader.cell(1, 3).kind, CellKind::DateTime); // yyyy-mm-dd
+    EXPECT_EQ(reader.cell(1, 3).number, 45366.0);
+    EXPECT_EQ(reader.usedRange().rowCount, 2);
+    EXPECT_EQ(reader.usedRange().columnCount, 3);
+
+    // Its A1 text claiming 200 bytes in a record that holds 4.
+    QByteArray damaged = ReadBytes(fixture("excel5.xls"));
+    ASSERT_EQ(damaged.size(), 5632);
+    damaged[0x3A0] = char(200);
+    const QString file = path(QStringLiteral("excel5-damaged.xls"));
+    WriteBytes(file, damaged);
+    WorkbookReader refused;
+    EXPECT_FALSE(refused.open(file));
+    EXPECT_TRUE(refused.errorText().contains(QStringLiteral("text cell runs past"))) << refused.errorText().toStdString();
+}
+
 TEST_F(WorkbookFiles, XlsWhoseStructureContradictsItselfIsDamaged)
 {
-    // Each case changes one number of continued.xls (offsets from its
-    // generator's layout: 12 stream sectors, the directory in sector 12, the
+    // Each case changes one number of continued.xls (offsets from
+    // make_xls.py's layout: 12 stream sectors, the directory in sector 12, the
     // allocation table in sector 13). A reader taking any of them at its word
     // reads past a buffer, loops for ever or asks for gigabytes.
     const QByteArray original = ReadBytes(fixture("continued.xls"));
@@ -343,8 +370,8 @@ TEST_F(WorkbookFiles, XlsWhoseStructureContradictsItselfIsDamaged)
         {"a number format claims 65,277 characters", 0x248, 2, 0xFEFD, "number format runs past"},
         {"the string table claims one string more than it holds", 0x409, 4, 305, "shared strings run past"},
         {"the last shared string claims more characters than remain", 0x17A5, 2, 0xFFFF, "shared strings run past"},
-        {"a cell names a shared string past the table", 0x180A, 4, 304, "does not hold"},
-        {"the last record claims bytes past the stream's end", 0x1822, 2, 100, "ends inside a record"},
+        {"a cell names a shared string past the table", 0x1812, 4, 304, "does not hold"},
+        {"the last record claims bytes past the stream's end", 0x182A, 2, 100, "ends inside a record"},
     };
     for (const Case& c : cases) {
         QByteArray xls = original;
