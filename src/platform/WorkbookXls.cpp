@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -526,6 +527,8 @@ private:
 
     bool placeNumber(int row, int column, quint16 xf, double value)
     {
+        if (!std::isfinite(value))
+            return fail(QStringLiteral("a number cell holds no finite number"));
         WorkbookCell cell;
         SetNumberCell(cell, value, xf < m_xfClass.size() ? m_xfClass[xf] : NumberFormatClass::Plain, m_date1904);
         return place(row, column, std::move(cell));

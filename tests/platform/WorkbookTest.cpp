@@ -371,6 +371,7 @@ TEST_F(WorkbookFiles, XlsWhoseStructureContradictsItselfIsDamaged)
         {"the string table claims one string more than it holds", 0x409, 4, 305, "shared strings run past"},
         {"the last shared string claims more characters than remain", 0x17A5, 2, 0xFFFF, "shared strings run past"},
         {"a cell names a shared string past the table", 0x1812, 4, 304, "does not hold"},
+        {"the date cell holds infinity", 0x1824, 4, 0x7FF00000, "no finite number"},
         {"the last record claims bytes past the stream's end", 0x182A, 2, 100, "ends inside a record"},
     };
     for (const Case& c : cases) {
