@@ -63,6 +63,9 @@ public:
 
     // The cell at a 1-based row and column; Empty outside the stored cells.
     WorkbookCell cell(int row, int column) const;
+    // Whether any cell of the row is stored: rows without one read as
+    // empty, and a walk over a wide used range can pass them by.
+    bool rowHasCells(int row) const;
 
     // Implementation detail shared with the format loaders.
     struct Entry {

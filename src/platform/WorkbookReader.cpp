@@ -89,6 +89,15 @@ WorkbookCell WorkbookReader::cell(int row, int column) const
     return found->cell;
 }
 
+bool WorkbookReader::rowHasCells(int row) const
+{
+    if (row < 1)
+        return false;
+    const auto found = std::lower_bound(m_cells.begin(), m_cells.end(), key(row, 0),
+                                        [](const Entry& entry, quint64 k) { return entry.key < k; });
+    return found != m_cells.end() && found->key < key(row + 1, 0);
+}
+
 QString WorkbookNumberText(double value)
 {
     char buffer[1100]; // the longest fixed form of a double is about 770 characters

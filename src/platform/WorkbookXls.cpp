@@ -17,6 +17,8 @@ namespace qf::workbook_detail {
 
 namespace {
 
+constexpr int kMaxXlsColumns = 256;
+
 constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kCodePage = 0x0042, kDateMode = 0x0022,
                   kWindow1 = 0x003D, kBoundSheet = 0x0085, kFormat = 0x041E, kXf = 0x00E0, kSst = 0x00FC,
                   kContinue = 0x003C, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabel = 0x0204,
@@ -536,7 +538,9 @@ private:
 
     bool place(int row, int column, WorkbookCell cell)
     {
-        if (column >= kMaxColumns)
+        // An .xls sheet has 256 columns (IV); a cell claiming more would
+        // widen the used range that imports walk cell by cell.
+        if (column >= kMaxXlsColumns)
             return fail(QStringLiteral("a cell lies beyond the last column of a sheet"));
         m_sheet.extend(row + 1, column + 1);
         m_sheet.cells.push_back({WorkbookReader::key(row + 1, column + 1), std::move(cell)});

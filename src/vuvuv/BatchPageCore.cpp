@@ -890,6 +890,10 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
             complete = false;
             break;
         }
+        // A row without a stored cell is empty in every column; a sheet with
+        // a far corner would otherwise cost rows times columns lookups.
+        if (!reader.rowHasCells(r))
+            continue;
         QStringList cells;
         bool allEmpty = true;
         bool numberInDigits = false;

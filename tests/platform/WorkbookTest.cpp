@@ -183,6 +183,17 @@ TEST(WorkbookReader, GivesTheUsedRangeAndActiveSheet)
     }
 }
 
+TEST(WorkbookReader, TellsRowsWithoutAStoredCell)
+{
+    // row5.xlsx holds B5:D5 and B7:D7; row 6 and everything outside are empty.
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(fixture("row5.xlsx")));
+    const std::pair<int, bool> rows[] = {{0, false}, {1, false}, {4, false}, {5, true},
+                                         {6, false}, {7, true},  {8, false}, {1048576, false}};
+    for (const auto& [row, stored] : rows)
+        EXPECT_EQ(reader.rowHasCells(row), stored) << row;
+}
+
 TEST(WorkbookReader, XlsTwinReadsTheSameAsTheXlsx)
 {
     WorkbookReader xlsx, xls;
@@ -372,6 +383,7 @@ TEST_F(WorkbookFiles, XlsWhoseStructureContradictsItselfIsDamaged)
         {"the last shared string claims more characters than remain", 0x17A5, 2, 0xFFFF, "shared strings run past"},
         {"a cell names a shared string past the table", 0x1812, 4, 304, "does not hold"},
         {"the date cell holds infinity", 0x1824, 4, 0x7FF00000, "no finite number"},
+        {"the date cell lies in column 257", 0x181C, 2, 256, "beyond the last column"},
         {"the last record claims bytes past the stream's end", 0x182A, 2, 100, "ends inside a record"},
     };
     for (const Case& c : cases) {
