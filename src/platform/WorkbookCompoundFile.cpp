@@ -3,7 +3,6 @@
 #include "platform/WorkbookLoad.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace qf::workbook_detail {
 
@@ -11,16 +10,6 @@ namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kFreeSector = 0xFFFFFFFF;
-
-quint16 u16(const QByteArray& b, qsizetype at)
-{
-    return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8));
-}
-
-quint32 u32(const QByteArray& b, qsizetype at)
-{
-    return quint32(u16(b, at)) | (quint32(u16(b, at + 2)) << 16);
-}
 
 // The streams of a compound file, as far as reading one stream and checking
 // the structure a reader follows need.
@@ -40,7 +29,7 @@ public:
         const quint32 directoryStart = u32(m_bytes, 0x30);
         if (directoryStart >= m_sectorCount)
             return QStringLiteral("its directory lies beyond the end of the file");
-        QByteArray directory;
+        QByteArray& directory = m_directory;
         if (lengths[directoryStart] < 0 || !chain(directoryStart, &directory))
             return QStringLiteral("the sector chain of its directory is broken");
         if (directory.size() < 128 || directory[0x42] != 5)
@@ -75,13 +64,10 @@ public:
         return QString();
     }
 
-    bool readStream(const QString& name, QByteArray& out)
+    // A stream of a file that fault() has passed.
+    bool readStream(const QString& name, QByteArray& out) const
     {
-        if (!readHeader().isEmpty() || !readFat().isEmpty())
-            return false;
-        QByteArray directory;
-        if (!chain(u32(m_bytes, 0x30), &directory) || directory.size() < 128)
-            return false;
+        const QByteArray& directory = m_directory;
         for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
             const int nameBytes = u16(directory, at + 0x40);
             if (nameBytes < 2 || nameBytes > 64 || directory[at + 0x42] != 2) // streams only
@@ -292,6 +278,7 @@ private:
     }
 
     const QByteArray& m_bytes;
+    QByteArray m_directory;
     qsizetype m_sectorSize = 512;
     quint32 m_sectorCount = 0;
     std::vector<quint32> m_fat;
@@ -299,15 +286,14 @@ private:
 
 } // namespace
 
-QString XlsCompoundFault(const QByteArray& file)
-{
-    return CompoundFile(file).fault();
-}
-
-bool ReadXlsWorkbookStream(const QByteArray& file, QByteArray& stream)
+QString ReadXlsWorkbookStream(const QByteArray& file, QByteArray& stream)
 {
     CompoundFile compound(file);
-    return compound.readStream(QStringLiteral("Workbook"), stream) || compound.readStream(QStringLiteral("Book"), stream);
+    if (const QString fault = compound.fault(); !fault.isEmpty())
+        return fault;
+    if (!compound.readStream(QStringLiteral("Workbook"), stream) && !compound.readStream(QStringLiteral("Book"), stream))
+        return QStringLiteral("the file holds no workbook stream");
+    return QString();
 }
 
 } // namespace qf::workbook_detail

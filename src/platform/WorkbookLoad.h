@@ -39,16 +39,24 @@ struct Failure {
 bool LoadXlsx(const QString& path, Sheet& sheet, Failure& failure);
 bool LoadXls(const QString& path, Sheet& sheet, Failure& failure);
 
-// Why an .xls's compound file cannot be read safely (a chain that leaves the
-// file or runs round, a stream longer than its chain, a name longer than its
-// field, ...); empty when its whole structure holds together. Read nothing of
-// a file before this has passed it: what the file says of itself is taken at
-// its word nowhere else.
-QString XlsCompoundFault(const QByteArray& file);
+// The workbook stream ("Workbook", or "Book" in older files) of an .xls's
+// compound file. Returns why the file cannot be read safely (a chain that
+// leaves the file or runs round, a stream longer than its chain, a name
+// longer than its field, ...), empty when its whole structure holds together
+// and the stream was read: what the file says of itself is taken at its word
+// nowhere before that check.
+QString ReadXlsWorkbookStream(const QByteArray& file, QByteArray& stream);
 
-// The workbook stream ("Workbook", or "Book" in older files) of a compound
-// file that XlsCompoundFault passed.
-bool ReadXlsWorkbookStream(const QByteArray& file, QByteArray& stream);
+// Little-endian numbers of a binary file (bounds are the caller's).
+inline quint16 u16(const QByteArray& b, qsizetype at)
+{
+    return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8));
+}
+
+inline quint32 u32(const QByteArray& b, qsizetype at)
+{
+    return quint32(u16(b, at)) | (quint32(u16(b, at + 2)) << 16);
+}
 
 enum class NumberFormatClass { Plain, DateTime, Currency };
 NumberFormatClass ClassifyBuiltinNumberFormat(int id);

@@ -24,16 +24,6 @@ constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kCodePage = 
                   kContinue = 0x003C, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD, kLabel = 0x0204,
                   kRString = 0x00D6, kLabelSst = 0x00FD, kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207;
 
-quint16 u16(const QByteArray& b, qsizetype at)
-{
-    return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8));
-}
-
-quint32 u32(const QByteArray& b, qsizetype at)
-{
-    return quint32(u16(b, at)) | (quint32(u16(b, at + 2)) << 16);
-}
-
 double f64(const QByteArray& b, qsizetype at)
 {
     const quint64 bits = quint64(u32(b, at)) | (quint64(u32(b, at + 4)) << 32);
@@ -570,13 +560,9 @@ bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
     }
     const QByteArray bytes = file.readAll();
     file.close();
-    if (const QString fault = XlsCompoundFault(bytes); !fault.isEmpty()) {
-        failure = {WorkbookError::Damaged, fault};
-        return false;
-    }
     QByteArray stream;
-    if (!ReadXlsWorkbookStream(bytes, stream)) {
-        failure = {WorkbookError::Damaged, QStringLiteral("the file holds no workbook stream")};
+    if (const QString fault = ReadXlsWorkbookStream(bytes, stream); !fault.isEmpty()) {
+        failure = {WorkbookError::Damaged, fault};
         return false;
     }
     return BiffReader(stream, sheet, failure).read();
