@@ -15,7 +15,7 @@ public:
     QString saveFile(QWidget*, const QString&, const QString&, const QString&, bool) override { return QString(); }
 
 protected:
-    Answer showMessage(QWidget*, const QString& text, const QString&, Buttons buttons, Icon) override
+    Answer showMessage(QWidget*, const QString& text, const QString&, Buttons buttons, Icon, DefaultButton) override
     {
         std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
         std::fflush(stderr);

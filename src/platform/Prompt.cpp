@@ -53,13 +53,7 @@ public:
 
 protected:
     Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
-                       Buttons buttons, Icon icon) override
-    {
-        return showMessageWithDefault(parent, text, caption, buttons, icon, DefaultButton::First);
-    }
-
-    Answer showMessageWithDefault(QWidget* parent, const QString& text, const QString& caption,
-                                  Buttons buttons, Icon icon, DefaultButton defaultButton) override
+                       Buttons buttons, Icon icon, DefaultButton defaultButton) override
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
@@ -127,16 +121,7 @@ QString AppTitle()
 Prompt::Answer Prompt::message(QWidget* parent, const QString& text, const QString& caption,
                                Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
-    const QString shown = caption.isEmpty() ? AppTitle() : caption;
-    if (defaultButton == DefaultButton::First)
-        return showMessage(parent, text, shown, buttons, icon);
-    return showMessageWithDefault(parent, text, shown, buttons, icon, defaultButton);
-}
-
-Prompt::Answer Prompt::showMessageWithDefault(QWidget* parent, const QString& text, const QString& caption,
-                                              Buttons buttons, Icon icon, DefaultButton)
-{
-    return showMessage(parent, text, caption, buttons, icon);
+    return showMessage(parent, text, caption.isEmpty() ? AppTitle() : caption, buttons, icon, defaultButton);
 }
 
 Prompt::Answer Prompt::FirstButton(Buttons buttons)

@@ -41,11 +41,7 @@ public:
 
 protected:
     virtual Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
-                               Buttons buttons, Icon icon) = 0;
-    // A box whose default is not its first button; a prompt that does not
-    // tell defaults apart shows the plain box.
-    virtual Answer showMessageWithDefault(QWidget* parent, const QString& text, const QString& caption,
-                                          Buttons buttons, Icon icon, DefaultButton defaultButton);
+                               Buttons buttons, Icon icon, DefaultButton defaultButton) = 0;
 };
 
 // The Windows filter form "A (*.a)|*.a|B|*.b;*.c||" as Qt name filters.

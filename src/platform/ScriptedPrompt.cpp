@@ -18,14 +18,8 @@ void ScriptedPrompt::clear()
     m_calls.clear();
 }
 
-Prompt::Answer ScriptedPrompt::showMessage(QWidget* parent, const QString& text, const QString& caption,
-                                           Buttons buttons, Icon icon)
-{
-    return showMessageWithDefault(parent, text, caption, buttons, icon, DefaultButton::First);
-}
-
-Prompt::Answer ScriptedPrompt::showMessageWithDefault(QWidget*, const QString& text, const QString& caption,
-                                                      Buttons buttons, Icon icon, DefaultButton defaultButton)
+Prompt::Answer ScriptedPrompt::showMessage(QWidget*, const QString& text, const QString& caption,
+                                           Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
     Call call;
     call.kind = Kind::Message;

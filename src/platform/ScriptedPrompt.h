@@ -43,9 +43,7 @@ public:
 
 protected:
     Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
-                       Buttons buttons, Icon icon) override;
-    Answer showMessageWithDefault(QWidget* parent, const QString& text, const QString& caption,
-                                  Buttons buttons, Icon icon, DefaultButton defaultButton) override;
+                       Buttons buttons, Icon icon, DefaultButton defaultButton) override;
 
 private:
     QQueue<Answer> m_answers;

@@ -137,7 +137,7 @@ public:
     QWidget* parent = nullptr;
 
 protected:
-    Answer showMessage(QWidget* p, const QString&, const QString&, Buttons, Icon) override
+    Answer showMessage(QWidget* p, const QString&, const QString&, Buttons, Icon, DefaultButton) override
     {
         runEventWasClear = !m_box.m_hRunEvent.isSet();
         parent = p;

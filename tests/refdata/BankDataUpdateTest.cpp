@@ -58,7 +58,7 @@ public:
     }
 
 protected:
-    Answer showMessage(QWidget*, const QString& text, const QString&, Buttons buttons, Icon) override
+    Answer showMessage(QWidget*, const QString& text, const QString&, Buttons buttons, Icon, DefaultButton) override
     {
         texts.append(text);
         return hook ? hook(text) : FirstButton(buttons);

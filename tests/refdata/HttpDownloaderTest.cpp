@@ -52,7 +52,7 @@ public:
     }
 
 protected:
-    Answer showMessage(QWidget*, const QString& text, const QString&, Buttons, Icon) override
+    Answer showMessage(QWidget*, const QString& text, const QString&, Buttons, Icon, DefaultButton) override
     {
         texts.append(text);
         threads.append(QThread::currentThread());
