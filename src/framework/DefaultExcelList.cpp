@@ -5,6 +5,7 @@
 #include "framework/CListControl.h"
 #include "framework/ExcelList.h"
 #include "framework/ListHelpers.h"
+#include "framework/PageWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/Workbook.h"
@@ -24,7 +25,6 @@ const QString kCellFormat = QStringLiteral("excel格式错误，请将单元格�
 // Workbooks are written as .xlsx only, so the save dialog offers nothing else.
 const QString kExportFilter = QStringLiteral("Excel 文件(*.xlsx)|*.xlsx||");
 const QString kWorkbookExtension = QStringLiteral("xlsx");
-const QString kImportFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||");
 
 void ShowCannotCreate(QWidget* parent)
 {
@@ -89,7 +89,7 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     if (!page || !list)
         return -1;
     Prompt& prompt = Prompt::instance();
-    const QString path = prompt.openFile(page, kImportFilter);
+    const QString path = AskWorkbookOpenPath(page);
     if (path.isEmpty())
         return -1;
     WorkbookReader reader;

@@ -55,10 +55,14 @@ int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QStrin
     return 1;
 }
 
+QString AskWorkbookOpenPath(QWidget* parent)
+{
+    return Prompt::instance().openFile(parent, QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"));
+}
+
 bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader)
 {
-    const QString path =
-        Prompt::instance().openFile(parent, QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"));
+    const QString path = AskWorkbookOpenPath(parent);
     return !path.isEmpty() && reader.open(path);
 }
 

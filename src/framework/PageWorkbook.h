@@ -32,8 +32,10 @@ int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QStrin
                      const std::function<void()>& beforeMessage = {});
 
 // The open dialog of a workbook import ("Microsoft Office Excel
-// 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||") and the workbook chosen; false when the
-// dialog is cancelled or the file cannot be read.
+// 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"): the path chosen, empty when cancelled.
+QString AskWorkbookOpenPath(QWidget* parent);
+// That dialog and the workbook chosen; false when the dialog is cancelled or
+// the file cannot be read.
 bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader);
 
 // The kind of text a sheet column holds on import.

@@ -218,13 +218,8 @@ public:
         m_rows.reserve(static_cast<std::size_t>(rows));
         for (RowIndex* index : {&m_byKey, &m_byNumber, &m_byName})
             index->reserve(static_cast<std::size_t>(rows));
-        if (units > m_chunkSize - m_used) {
-            if (!m_chunks.empty())
-                m_chunkUnits.push_back(m_used);
-            m_chunkSize = std::max(units, kChunkUnits);
-            m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
-            m_used = 0;
-        }
+        if (units > m_chunkSize - m_used)
+            startChunk(units);
     }
 
     // A copy holding the rows that came from file positions before
@@ -277,16 +272,21 @@ private:
 
     using WideLengths = std::array<quint32, 5>;
 
+    // A new last chunk with room for at least `units` code units.
+    void startChunk(qsizetype units)
+    {
+        if (!m_chunks.empty())
+            m_chunkUnits.push_back(m_used);
+        m_chunkSize = std::max(units, kChunkUnits);
+        m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
+        m_used = 0;
+    }
+
     // Room for a record's texts, all in one chunk; sets its place in the row.
     char16_t* place(qsizetype units, Row& row)
     {
-        if (m_chunks.empty() || m_used + units > m_chunkSize) {
-            if (!m_chunks.empty())
-                m_chunkUnits.push_back(m_used);
-            m_chunkSize = std::max(units, kChunkUnits);
-            m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
-            m_used = 0;
-        }
+        if (m_chunks.empty() || m_used + units > m_chunkSize)
+            startChunk(units);
         row.chunk = static_cast<quint32>(m_chunks.size() - 1);
         row.offset = static_cast<quint32>(m_used);
         char16_t* out = m_chunks.back().get() + m_used;
@@ -442,15 +442,8 @@ std::optional<BankRecord> BankRecordTable::findFirst(int index, QStringView valu
 
 QList<BankRecord> BankRecordTable::select(const std::function<bool(const BankRecord&)>& accept) const
 {
-    std::lock_guard lock(m_mutex);
     QList<BankRecord> result;
-    if (!m_store)
-        return result;
-    for (quint32 row : m_store->order()) {
-        BankRecord record = copyOf(row);
-        if (!accept || accept(record))
-            result.append(std::move(record));
-    }
+    selectInto(result, accept);
     return result;
 }
 

@@ -200,11 +200,8 @@ public:
     // Copies of the records that pass, in key order (the choosers' searches).
     QList<Record> select(const std::function<bool(const Record&)>& accept) const
     {
-        std::lock_guard lock(m_mutex);
         QList<Record> result;
-        for (const auto& [key, record] : m_records)
-            if (!accept || accept(record))
-                result.append(record);
+        selectInto(result, accept);
         return result;
     }
 

@@ -24,7 +24,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
-const QString kExcelFilter = QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||");
 const QString kWorkbookExtension = QStringLiteral("xlsx");
 const QString kCellFormatMessage = SheetCellFormatMessage();
 
@@ -855,7 +854,7 @@ int BatchPageCore::OpenExcel(const QString& path)
 
 int BatchPageCore::ImportExcelFile(const QString& chosenPath)
 {
-    const QString path = chosenPath.isEmpty() ? Prompt::instance().openFile(m_parent, kExcelFilter) : chosenPath;
+    const QString path = chosenPath.isEmpty() ? AskWorkbookOpenPath(m_parent) : chosenPath;
     if (path.isEmpty())
         return kImportCancelled;
     WorkbookReader reader;
