@@ -242,11 +242,6 @@ void CFileRosterPageDlg::InitPage()
 
 // ---- states ----
 
-void CFileRosterPageDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
-{
-    qf::SetControlsEnabled(controls, on);
-}
-
 void CFileRosterPageDlg::DisableAll()
 {
     SetEnabled({m_editAccount, m_editName, m_editAmount, m_editRemark, m_btnNew, m_btnOk, m_btnModify,
@@ -278,11 +273,6 @@ void CFileRosterPageDlg::ResetForm(int clearModified)
     }
     if (clearModified)
         m_bModified = 0;
-}
-
-void CFileRosterPageDlg::Refuse(const QString& message, QWidget* focus)
-{
-    qf::RefuseOnPage(this, message, focus);
 }
 
 QWidget* CFileRosterPageDlg::EditOf(int id) const
@@ -445,7 +435,6 @@ void CFileRosterPageDlg::OnCommit()
         m_list->ClearSelection();
         const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
         FormToRow(row);
-        m_entryOpen = false;
         SelectOnly(row);
     }
     m_editRow = false;
@@ -569,7 +558,6 @@ void CFileRosterPageDlg::OnOpenRoster()
     QString sum;
     const int result = ImportTxt(m_list, QString(), m_table.checkOnOpen ? 3 : 0, &count, &sum);
     if (result >= 0) {
-        DisableAll();
         ResetForm(0);
         m_btnModify->setEnabled(true);
         if (m_loadedWhole)
@@ -766,14 +754,12 @@ int CFileRosterPageDlg::ConfirmLeave()
         return -1;
     m_list->show();
     m_list->DeleteAllItems();
-    SetEntry({});
-    m_strRowCount = QStringLiteral("0");
     m_strFilePath.clear();
     m_loadedWhole = true;
     m_placeholderPending = false;
     m_entryOpen = false;
     m_editRow = false;
-    RefreshForm();
+    // With the list empty, ResetForm clears the form and the count.
     ResetForm(1);
     return answer;
 }
@@ -796,7 +782,7 @@ void CFileRosterPageDlg::showEvent(QShowEvent* event)
     m_entryOpen = false;
     m_editRow = false;
     if (!m_strFilePath.isEmpty())
-        ImportTxt(m_list, m_strFilePath, 0, &m_strRowCount, nullptr);
+        ImportTxt(m_list, m_strFilePath, 0, nullptr, nullptr);
     ResetForm(1);
     if (m_list->GetItemCount() > 0)
         m_btnModify->setEnabled(true);

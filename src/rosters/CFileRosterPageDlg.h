@@ -163,12 +163,10 @@ protected:
     void SetEntry(const qf::RosterEntry& entry);
     // The disabling step: the edits and every button but 导入, 导出 and 导出Excel.
     void DisableAll();
-    void SetEnabled(const QList<QWidget*>& controls, bool on);
 
 private:
     qf::RosterEntry Entry() const;
     void EnableIdle();
-    void Refuse(const QString& message, QWidget* focus = nullptr);
     QWidget* EditOf(int id) const;
     void SelectOnly(int row);
     void OnSelectionChanged();

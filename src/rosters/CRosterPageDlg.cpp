@@ -58,20 +58,6 @@ CMyTransparentStatic* MakeRosterStatic(const QString& text, int id, QWidget* par
     return label;
 }
 
-void SetControlsEnabled(const QList<QWidget*>& controls, bool on)
-{
-    for (QWidget* w : controls)
-        if (w)
-            w->setEnabled(on);
-}
-
-void RefuseOnPage(QWidget* page, const QString& message, QWidget* focus)
-{
-    Prompt::instance().message(page, message, QStringLiteral("提示"));
-    if (focus)
-        focus->setFocus();
-}
-
 void SelectOnlyRow(CListControl* list, int row, bool focus)
 {
     list->ClearSelection();
@@ -207,19 +193,9 @@ QList<QWidget*> CRosterPageDlg::EntryControls() const
     return entry;
 }
 
-void CRosterPageDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
-{
-    qf::SetControlsEnabled(controls, on);
-}
-
 void CRosterPageDlg::DisableAll()
 {
     SetEnabled(AllControls(), false);
-}
-
-void CRosterPageDlg::Refuse(const QString& message, QWidget* focus)
-{
-    qf::RefuseOnPage(this, message, focus);
 }
 
 int CRosterPageDlg::SelectedRow() const
@@ -255,11 +231,8 @@ QList<QWidget*> CRosterPageDlg::BrowseControls() const
 
 void CRosterPageDlg::AfterListChange()
 {
-    if (!m_table.countFollowsEdits) {
-        RefreshForm();
-        return;
-    }
-    m_strRowCount = QString::number(m_list->GetItemCount());
+    if (m_table.countFollowsEdits)
+        m_strRowCount = QString::number(m_list->GetItemCount());
     RefreshForm();
 }
 
@@ -676,6 +649,20 @@ void CRosterPageDlg::showEvent(QShowEvent* event)
     // window comes back from the taskbar.
     if (!event->spontaneous())
         LoadPage();
+}
+
+void CRosterWindowDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
+{
+    for (QWidget* w : controls)
+        if (w)
+            w->setEnabled(on);
+}
+
+void CRosterWindowDlg::Refuse(const QString& message, QWidget* focus)
+{
+    qf::Prompt::instance().message(this, message, kCaption);
+    if (focus)
+        focus->setFocus();
 }
 
 void CRosterWindowDlg::hideEvent(QHideEvent* event)

@@ -61,12 +61,8 @@ struct RosterPageTable {
 // window's bottom.
 void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list);
 
-// What every roster page does alike: its labels, enabling a set of
-// controls (null ones skipped), a refused check (the message, caption "提示",
-// then the focus) and selecting one row of its list.
+// What every roster page does alike: its labels and selecting one row of its list.
 CMyTransparentStatic* MakeRosterStatic(const QString& text, int id, QWidget* parent);
-void SetControlsEnabled(const QList<QWidget*>& controls, bool on);
-void RefuseOnPage(QWidget* page, const QString& message, QWidget* focus);
 void SelectOnlyRow(CListControl* list, int row, bool focus);
 
 // The bank's own 12-digit payment-system bank number: the setting
@@ -76,7 +72,8 @@ QString OwnBankNumber();
 } // namespace qf
 
 // What every roster page's window does alike: its background, its layout
-// when it is resized, and choose mode dropped when it is hidden.
+// when it is resized, choose mode dropped when it is hidden, enabling a set of
+// controls and a refused check.
 class CRosterWindowDlg : public CBaseDialog {
     Q_OBJECT
 public:
@@ -84,6 +81,10 @@ public:
 
 protected:
     virtual void LayoutPage() = 0;
+    // Enables or disables the controls; null ones are skipped.
+    static void SetEnabled(const QList<QWidget*>& controls, bool on);
+    // A refused check: the message (caption "提示") and the focus.
+    void Refuse(const QString& message, QWidget* focus = nullptr);
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -199,9 +200,6 @@ protected:
     void InitPage();
 
     void DisableAll();
-    void SetEnabled(const QList<QWidget*>& controls, bool on);
-    // A refused check: the message (caption "提示") and the focus.
-    void Refuse(const QString& message, QWidget* focus = nullptr);
     int SelectedRow() const;
     void SelectOnly(int row);
 

@@ -11,6 +11,9 @@
 
 namespace qf {
 
+// The most rows a roster loads unless its format says otherwise.
+constexpr int kRosterRowLimit = 10000;
+
 // The file of one roster: "|f1|...|fn|" CR LF per row in GBK, no header, an
 // empty roster a file of zero bytes. What differs between the rosters is
 // given here; the load and the write are the same for all.
@@ -29,12 +32,10 @@ struct RosterFormat {
     std::function<QString(const QStringList& fields, int number)> writeRefusal;
     // The most rows the load takes, and what it says when a line more follows
     // (empty: RosterRowLimitMessage()).
-    int rowLimit = 10000;
+    int rowLimit = kRosterRowLimit;
     QString rowLimitMessage;
 };
 
-// The most rows a roster loads unless its format says otherwise.
-constexpr int kRosterRowLimit = 10000;
 QString RosterRowLimitMessage();
 QString RosterFormatErrorMessage();
 
