@@ -5,12 +5,6 @@
 
 namespace qf {
 
-namespace {
-
-const QString kRecordLimitText = QStringLiteral("数据已超过代发工具文件保存上限条数!");
-
-} // namespace
-
 AddAccountRules::AddAccountRules()
 {
     BatchPageTable& t = m_table;
@@ -53,13 +47,14 @@ QString AddAccountRules::IdTypeFileCode()
 
 RecordCheck AddAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    return CheckAccountHolder(r, number, listRows, {Name, IdNumber, Mobile});
+    return CheckAccountHolder(m_table, r, number, listRows, {Name, IdNumber, Mobile});
 }
 
-RecordCheck CheckAccountHolder(BatchRecord& r, int number, int listRows, const AccountHolderFieldIds& f)
+RecordCheck CheckAccountHolder(const BatchPageTable& table, BatchRecord& r, int number, int listRows,
+                               const AccountHolderFieldIds& f)
 {
-    if (listRows > AddAccountRules::kRecordLimit)
-        return RecordCheck::Refuse(kRecordLimitText, -1);
+    if (listRows > table.recordLimit)
+        return RecordCheck::Refuse(table.recordLimitText, -1);
     const auto refuse = [number](const char* format, int field) {
         return RecordCheck::Refuse(RecordMessage(format, number), field);
     };

@@ -42,19 +42,20 @@ private:
 // Their table: page code, the counter file's default name and the 删除全部
 // question; the record limit of 2000 and its texts, the totals in "笔" and "元", the
 // payroll id family with 保存为加密文件（.M） and 删除全部 hidden and the
-// workbook buttons held off.
+// workbook buttons following the text ones.
 void SetAccountOpeningTable(BatchPageTable& table, int pageCode, const QString& fileName,
                             const QString& deleteAllQuestion);
 
 // The holder's fields of both pages, in this order, each trimmed in place:
 // the name (no inner blank, at most 30 GBK bytes, nothing the "~|~" line
 // cannot hold), the identity number (at most 18 digits, 'x' or 'X') and the
-// mobile number (digits, at most 11); before them the record limit.
+// mobile number (digits, at most 11); before them the table's record limit.
 struct AccountHolderFieldIds {
     int name;
     int idNumber;
     int mobile;
 };
-RecordCheck CheckAccountHolder(BatchRecord& record, int number, int listRows, const AccountHolderFieldIds& fields);
+RecordCheck CheckAccountHolder(const BatchPageTable& table, BatchRecord& record, int number, int listRows,
+                               const AccountHolderFieldIds& fields);
 
 } // namespace qf

@@ -70,7 +70,8 @@ QDate AddAllAccountRules::DateOfText(const QString& text)
 
 RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    if (RecordCheck holder = CheckAccountHolder(r, number, listRows, {Name, IdNumber, Mobile}); !holder.accepted())
+    if (RecordCheck holder = CheckAccountHolder(m_table, r, number, listRows, {Name, IdNumber, Mobile});
+        !holder.accepted())
         return holder;
 
     const auto refuse = [number](const char* format, int field) {

@@ -14,9 +14,6 @@ using R = qf::GMKuaHangProxyPayrollRules;
 namespace {
 
 constexpr int kTemplateId = 418;
-constexpr int kNameMaxBytes = 20;
-constexpr int kAccountMaxChars = 32;
-constexpr int kAmountMaxChars = 16;
 
 } // namespace
 
@@ -44,7 +41,7 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
     AddField(1431, QStringLiteral("附言："), m_editRemark, 0);
 
     BindText(m_editName, &m_strPayeeName, R::kNameMaxChars);
-    BindText(m_editAccount, &m_strPayeeAccount, kAccountMaxChars);
+    BindText(m_editAccount, &m_strPayeeAccount, R::kAccountMaxChars);
     BindText(m_editBankName, &m_strPayeeBankName);
     BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
     BindText(m_editRemark, &m_strRemark, R::kRemarkMaxChars);

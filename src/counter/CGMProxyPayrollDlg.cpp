@@ -9,11 +9,6 @@ using R = qf::GMProxyPayrollRules;
 namespace {
 
 constexpr int kTemplateId = 415;
-// The name edit takes 20 GBK bytes; the form reads back at most these many
-// characters.
-constexpr int kNameMaxBytes = 20;
-constexpr int kAccountMaxChars = 32;
-constexpr int kAmountMaxChars = 16;
 
 } // namespace
 
@@ -36,7 +31,7 @@ CGMProxyPayrollDlg::CGMProxyPayrollDlg(QWidget* parent)
     AddField(1431, QStringLiteral("身份证号："), m_editIdNumber, 0);
 
     BindText(m_editName, &m_strPayeeName, R::kNameMaxChars);
-    BindText(m_editAccount, &m_strPayeeAccount, kAccountMaxChars);
+    BindText(m_editAccount, &m_strPayeeAccount, R::kAccountMaxChars);
     BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
     BindText(m_editIdNumber, &m_strIdNumber, R::kIdNumberMaxChars);
 

@@ -26,10 +26,8 @@ CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Na
 
 QString CounterPayrollRules::ImportedAmount(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (!Money::isAmountText(trimmed))
-        return text;
-    const std::optional<Money> value = Money::parse(trimmed);
+    // Money::parse takes only a plain amount with at most two decimals.
+    const std::optional<Money> value = Money::parse(text.trimmed());
     return value ? value->toString() : text;
 }
 
