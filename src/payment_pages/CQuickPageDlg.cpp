@@ -1,6 +1,7 @@
 #include "payment_pages/CQuickPageDlg.h"
 
 #include "payment_pages/CQuickQueryBankDlg.h"
+#include "payment_pages/PaymentPageTables.h"
 
 namespace qf::PaymentPageParts {
 
@@ -32,7 +33,7 @@ SingleEntryTable AgencyTwin(const SingleEntryTable& base, const QString& classNa
     code.clearedByReset = false;
     code.clearedByNew = newEmptiesCode;
     t.fields << code;
-    t.checks << CheckStep{CheckStep::Required, column, 0, {QStringLiteral("请保证信息代码内容不为空")}};
+    t.checks << RequiredCheck(column, QStringLiteral("请保证信息代码内容不为空"));
     return t;
 }
 
@@ -50,7 +51,7 @@ bool RunQuickBankQuery(QWidget* parent, QStringList& record)
 
 namespace {
 
-using qf::CheckStep;
+using namespace qf::PaymentPageParts;
 
 SingleEntryTable quickTable()
 {
@@ -73,32 +74,16 @@ SingleEntryTable quickTable()
         {.kind = EntryField::Edit, .id = 1115, .label = QStringLiteral("附言："), .column = 7, .maxChars = 20},
     };
     t.amountColumn = 5;
-    t.purposes = qf::PaymentPageParts::PaymentPurposes();
-    const QString length = QStringLiteral("请保证收款账号长度至少为%d位");
-    const QString digits = QStringLiteral("收款账号请输入数字");
-    const QString name = QStringLiteral("请输入户名");
-    const QStringList amount{QStringLiteral("请输入转账金额"), QStringLiteral("金额格式错误"),
-                             QStringLiteral("转账金额不能为0")};
-    const QString remark = QStringLiteral("请保证附言内容最多为%d字符");
-    t.checks = {
-        {CheckStep::DigitsThenLength, 1, 10, {length, digits}},
-        {CheckStep::Required, 2, 0, {name}},
-        {CheckStep::Required, 3, 0, {QStringLiteral("请输入收款银行行号")}},
-        {CheckStep::Amount, 5, 0, amount},
-        {CheckStep::MaxChars, 7, 4, {remark}},
-    };
-    t.exportChecks = {
-        {CheckStep::LengthThenDigits, 1, 10, {length, digits}},
-        {CheckStep::Required, 2, 0, {name}},
-        {CheckStep::Amount, 5, 0, amount},
-        {CheckStep::MaxChars, 7, 4, {remark}},
-    };
+    t.purposes = PaymentPurposes();
+    t.checks = {AccountCheck(1), NameCheck(2), RequiredCheck(3, QStringLiteral("请输入收款银行行号")), AmountCheck(5),
+                RemarkCheck(7, 4)};
+    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5), RemarkCheck(7, 4)};
     t.digitColumns = {1, 3};
     t.title = QStringLiteral("大小额");
     t.rosterFile = QStringLiteral("QuickAccount.txt");
     t.rosterColumns = {1, 2, 3, 4};
     t.rosterButtonText = QStringLiteral("打开跨行批量付款账户名册");
-    t.bankQuery = &qf::PaymentPageParts::RunQuickBankQuery;
+    t.bankQuery = &RunQuickBankQuery;
     return t;
 }
 

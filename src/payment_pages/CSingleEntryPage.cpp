@@ -467,9 +467,8 @@ int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
         button(id)->setEnabled(true);
     if (m_table.choiceShowsHost && m_host)
         m_host->show();
-    const QList<int>& columns = !m_table.rosterChosenColumns.isEmpty() ? m_table.rosterChosenColumns
-                                : m_table.rosterPickColumns.isEmpty()   ? m_table.rosterColumns
-                                                                        : m_table.rosterPickColumns;
+    const QList<int>& columns =
+        m_table.rosterChosenColumns.isEmpty() ? pickColumns() : m_table.rosterChosenColumns;
     CListControl* list = CurrentList();
     for (int r = 0; r < rosterList->GetItemCount(); ++r) {
         if (!rosterList->GetCheck(r))
@@ -721,12 +720,17 @@ void CSingleEntryPage::rosterPick(const EntryField& field, const QString& key)
     if (qf::ReadRosterRecord(RosterPath(), key, field.rosterField, &fields) != 0)
         return;
     TakeForm();
-    const QList<int>& columns = m_table.rosterPickColumns.isEmpty() ? m_table.rosterColumns : m_table.rosterPickColumns;
+    const QList<int>& columns = pickColumns();
     for (int f = 0; f < columns.size() && f < fields.size(); ++f) {
         if (columns.at(f) > 0)
             m_record[columns.at(f)] = fields.at(f);
     }
     ShowForm();
+}
+
+const QList<int>& CSingleEntryPage::pickColumns() const
+{
+    return m_table.rosterPickColumns.isEmpty() ? m_table.rosterColumns : m_table.rosterPickColumns;
 }
 
 void CSingleEntryPage::listSelectionChanged(CListControl* list)

@@ -59,9 +59,6 @@ struct SingleEntryTable {
     QStringList purposes;
     QList<qf::CheckStep> checks;       // keyed input and imported lines
     QList<qf::CheckStep> exportChecks; // list rows before the workbook export
-    // Columns whose '|' or line breaks refuse a keyed or imported record,
-    // named as in the messages (empty: not checked).
-    QStringList fileSafeNames;
     // The search radios 账号, 名称, 金额 and the columns they search.
     QList<int> searchColumns{1, 2, 5};
     // Columns whose numeric workbook cells refuse an import (digit strings).
@@ -184,6 +181,8 @@ private:
     void setTotals(const QString& count, const QString& sum);
     void applyControlIds();
     void bankNameChosen(const QString& name);
+    // The list columns a roster pick fills, from roster field 1.
+    const QList<int>& pickColumns() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     const SingleEntryTable& m_table;

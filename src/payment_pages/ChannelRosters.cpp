@@ -10,8 +10,8 @@
 #include "framework/TextChecks.h"
 #include "payment_pages/CNormalQueryBankDlg.h"
 #include "payment_pages/CQuickQueryBankDlg.h"
-#include "payment_pages/CReferenceDatabase.h"
 #include "payment_pages/FocusFill.h"
+#include "payment_pages/PaymentPageTables.h"
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
 #include "refdata/CRosterChooseDlg.h"
@@ -97,11 +97,6 @@ Field Account(const QString& label, int id, const QString& heading)
 Field Name(const QString& label, int id, const QString& heading, int width = 180)
 {
     return {Kind::Name, nullptr, label, id, heading, width, false};
-}
-
-CReferenceDatabase* Database()
-{
-    return qf::ReferenceDocument();
 }
 
 } // namespace
@@ -251,9 +246,7 @@ CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidge
             m_comboBank->setEditable(true);
             m_comboBank->setInsertPolicy(QComboBox::NoInsert);
             BindText(m_comboBank, &(this->*f.member));
-            qf::RefillOnFocus(m_comboBank, [](QStringList& names) {
-                return Database() ? Database()->GetTorgentBankNames(names) : -1;
-            });
+            qf::RefillOnFocus(m_comboBank, &qf::PaymentPageParts::TorgentBankNames);
             connect(m_comboBank, &QComboBox::activated, this, &CChannelRosterDlg::OnBankChosen);
             control = m_comboBank;
         }
@@ -535,8 +528,8 @@ void CChannelRosterDlg::OnBankChosen(int index)
     ReadForm();
     const QString name = m_comboBank->itemText(index);
     m_strBankBoxText = name;
-    if (!name.isEmpty() && Database())
-        Database()->GetTorgentBankNo(name, m_strBankNo);
+    if (!name.isEmpty())
+        qf::PaymentPageParts::TorgentBankNo(name, m_strBankNo);
     RefreshForm();
 }
 

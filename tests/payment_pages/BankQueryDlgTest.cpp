@@ -15,20 +15,6 @@ namespace {
 
 using namespace qf::test;
 
-QStringList items(const QComboBox* box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
-}
-
-void focusIn(QWidget* w, Qt::FocusReason reason)
-{
-    QFocusEvent event(QEvent::FocusIn, reason);
-    QApplication::sendEvent(w, &event);
-}
-
 void focusOut(QWidget* w)
 {
     QFocusEvent event(QEvent::FocusOut, Qt::TabFocusReason);
@@ -52,9 +38,9 @@ QComboBox* box(QWidget* dialog, int id)
 // The cascade to the Hangzhou branch, as a user goes through it.
 void chooseHangzhouBranch(QWidget* d)
 {
-    focusIn(box(d, 1344), Qt::TabFocusReason);
+    SendFocusIn(box(d, 1344), Qt::TabFocusReason);
     choose(box(d, 1344), QStringLiteral("工商银行"));
-    focusIn(box(d, 1345), Qt::TabFocusReason);
+    SendFocusIn(box(d, 1345), Qt::TabFocusReason);
     choose(box(d, 1345), QStringLiteral("浙江"));
     choose(box(d, 1346), QStringLiteral("杭州"));
     choose(box(d, 1347), QStringLiteral("工商银行杭州分行"));
@@ -100,34 +86,34 @@ TEST_F(BankQuery, QuickQueryCascadesFromBankAndProvinceToABranch)
 {
     CQuickQueryBankDlg dialog;
     AnswerNextDialog<CQuickQueryBankDlg>([](CQuickQueryBankDlg* d) {
-        focusIn(box(d, 1344), Qt::TabFocusReason);
-        EXPECT_EQ(items(box(d, 1344)), QStringList({QStringLiteral("工商银行"), QStringLiteral("建设银行"),
+        SendFocusIn(box(d, 1344), Qt::TabFocusReason);
+        EXPECT_EQ(ComboItems(box(d, 1344)), QStringList({QStringLiteral("工商银行"), QStringLiteral("建设银行"),
                                                     QStringLiteral("中国银行")}));
-        focusIn(box(d, 1345), Qt::MouseFocusReason);
-        EXPECT_EQ(items(box(d, 1345)), QStringList({QStringLiteral("北京"), QStringLiteral("浙江")}));
+        SendFocusIn(box(d, 1345), Qt::MouseFocusReason);
+        EXPECT_EQ(ComboItems(box(d, 1345)), QStringList({QStringLiteral("北京"), QStringLiteral("浙江")}));
         choose(box(d, 1345), QStringLiteral("浙江"));
-        EXPECT_EQ(items(box(d, 1346)), QStringList({QStringLiteral("杭州"), QStringLiteral("宁波")}));
+        EXPECT_EQ(ComboItems(box(d, 1346)), QStringList({QStringLiteral("杭州"), QStringLiteral("宁波")}));
         // A city before any bank leaves the branches alone.
         choose(box(d, 1346), QStringLiteral("杭州"));
         EXPECT_EQ(box(d, 1347)->count(), 0);
 
         choose(box(d, 1344), QStringLiteral("工商银行"));
         choose(box(d, 1346), QStringLiteral("杭州"));
-        EXPECT_EQ(items(box(d, 1347)),
+        EXPECT_EQ(ComboItems(box(d, 1347)),
                   QStringList({QStringLiteral("工商银行杭州分行"), QStringLiteral("工商银行西湖支行")}));
         choose(box(d, 1347), QStringLiteral("工商银行西湖支行"));
         EXPECT_EQ(edit(d, 1348), QStringLiteral("102331000022"));
 
         // Another province empties only the cities.
         choose(box(d, 1345), QStringLiteral("北京"));
-        EXPECT_EQ(items(box(d, 1346)), QStringList({QStringLiteral("北京市")}));
+        EXPECT_EQ(ComboItems(box(d, 1346)), QStringList({QStringLiteral("北京市")}));
         EXPECT_EQ(box(d, 1347)->count(), 2);
         EXPECT_EQ(edit(d, 1348), QStringLiteral("102331000022"));
 
         // The focus back from a message box keeps the bank; the user's Tab empties it.
-        focusIn(box(d, 1344), Qt::ActiveWindowFocusReason);
+        SendFocusIn(box(d, 1344), Qt::ActiveWindowFocusReason);
         EXPECT_EQ(box(d, 1344)->currentText(), QStringLiteral("工商银行"));
-        focusIn(box(d, 1344), Qt::BacktabFocusReason);
+        SendFocusIn(box(d, 1344), Qt::BacktabFocusReason);
         EXPECT_EQ(box(d, 1344)->currentText(), QString());
 
         // 确定 clicked: a typed branch name, the last chosen number.
@@ -160,11 +146,11 @@ TEST_F(BankQuery, AFailingLookupShowsItsMessageOnce)
 {
     doc->m_database.Close();
     CQuickQueryBankDlg dialog;
-    focusIn(box(&dialog, 1344), Qt::TabFocusReason);
+    SendFocusIn(box(&dialog, 1344), Qt::TabFocusReason);
     ASSERT_EQ(prompt->messages().size(), 1);
     // Closing the message box gives the focus back: no second look-up.
-    focusIn(box(&dialog, 1344), Qt::ActiveWindowFocusReason);
-    focusIn(box(&dialog, 1344), Qt::PopupFocusReason);
+    SendFocusIn(box(&dialog, 1344), Qt::ActiveWindowFocusReason);
+    SendFocusIn(box(&dialog, 1344), Qt::PopupFocusReason);
     EXPECT_EQ(prompt->messages().size(), 1);
     EXPECT_EQ(box(&dialog, 1344)->count(), 0);
 }
@@ -173,9 +159,9 @@ TEST_F(BankQuery, NormalQueryFillsTheClearingHouseFromAChosenOrTypedName)
 {
     CNormalQueryBankDlg dialog;
     AnswerNextDialog<CNormalQueryBankDlg>([](CNormalQueryBankDlg* d) {
-        EXPECT_EQ(items(box(d, 1351)), QStringList({QStringLiteral("工商银行"), QStringLiteral("农业银行")}));
+        EXPECT_EQ(ComboItems(box(d, 1351)), QStringList({QStringLiteral("工商银行"), QStringLiteral("农业银行")}));
         choose(box(d, 1351), QStringLiteral("工商银行"));
-        EXPECT_EQ(items(box(d, 1352)), QStringList({QStringLiteral("工行杭州清算"), QStringLiteral("工行宁波清算")}));
+        EXPECT_EQ(ComboItems(box(d, 1352)), QStringList({QStringLiteral("工行杭州清算"), QStringLiteral("工行宁波清算")}));
         box(d, 1352)->setEditText(QStringLiteral("工行宁波清算"));
         focusOut(box(d, 1352));
         EXPECT_EQ(edit(d, 1353), QStringLiteral("0002"));

@@ -65,7 +65,7 @@ TEST_F(QuickPage, NewAndOkNumberRowsTotalThemAndSetTheCommandStates)
 
     // 修改 then 取消, then 新增 and 确定 append and leave the rows alone.
     ClickControl(page, 1128);
-    selectRow(records(), 0);
+    SelectRow(records(), 0);
     ClickControl(page, 1127);
     SetControlText(page, 1109, QStringLiteral("changed"));
     ClickControl(page, 1128);
@@ -100,7 +100,7 @@ TEST_F(QuickPage, ModifyAndDeleteInTheResultViewReachTheTwinRow)
     EXPECT_FALSE(records()->isVisible());
     EXPECT_EQ(page->m_bResultView, 1);
 
-    selectRow(results(), 0);
+    SelectRow(results(), 0);
     ClickControl(page, 1127);
     SetControlText(page, 1112, QStringLiteral("7"));
     ClickControl(page, 1126);
@@ -110,7 +110,7 @@ TEST_F(QuickPage, ModifyAndDeleteInTheResultViewReachTheTwinRow)
     EXPECT_EQ(totals(), QStringLiteral("1/7.00"));
 
     prompt->pushAnswer(ScriptedPrompt::Answer::Yes);
-    selectRow(results(), 0);
+    SelectRow(results(), 0);
     ClickControl(page, 1129);
     EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("删除"));
     EXPECT_EQ(results()->GetItemCount(), 0);
@@ -126,7 +126,7 @@ TEST_F(QuickPage, ModifyAndDeleteInTheResultViewReachTheTwinRow)
 TEST_F(QuickPage, DeletingTheOnlyRowResetsTheFormAndTheUnsavedFlag)
 {
     keyRecord(kZhang);
-    selectRow(records(), 0);
+    SelectRow(records(), 0);
     prompt->pushAnswer(ScriptedPrompt::Answer::No);
     ClickControl(page, 1129);
     EXPECT_EQ(records()->GetItemCount(), 1);

@@ -76,12 +76,6 @@ void keyRecord(CSingleEntryPage* page, const QHash<int, QString>& texts = {})
     Click(page, 1126);
 }
 
-void selectRow(CListControl* list, int row)
-{
-    list->ClearSelection();
-    list->SetItemSelected(row, true);
-}
-
 struct PageCase {
     std::function<CSingleEntryPage*()> make;
     QStringList headers;
@@ -252,7 +246,7 @@ TEST_F(ChannelPage, TableOverTheNinePages)
         // The roster line of the valid record.
         prompt->clear();
         QFile::remove(appDir.filePath(pageCase.rosterFile));
-        selectRow(page->RecordList(), 0);
+        SelectRow(page->RecordList(), 0);
         Click(page.get(), 1143);
         EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("添加账户名册成功")});
         EXPECT_EQ(qf::AnsiCodec::decode(ReadBytes(appDir.filePath(pageCase.rosterFile))), pageCase.rosterLine + QStringLiteral("\r\n"));
@@ -273,23 +267,9 @@ TEST_F(ChannelPage, TableOverTheNinePages)
     }
 }
 
-void focusIn(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
-{
-    QFocusEvent event(QEvent::FocusIn, reason);
-    QCoreApplication::sendEvent(w, &event);
-}
-
 QComboBox* box(const QWidget* page, int id)
 {
     return PageControl<QComboBox>(page, id);
-}
-
-QStringList items(const QComboBox* b)
-{
-    QStringList list;
-    for (int i = 0; i < b->count(); ++i)
-        list << b->itemText(i);
-    return list;
 }
 
 // The two pages whose bank-name box lists the real-time channel's banks.
@@ -323,8 +303,8 @@ TEST_F(BankNamePages, FocusFillsTheListAndAChoiceSetsTheBankNumber)
         QComboBox* names = box(page.get(), c.boxId);
         names->setEditText(QStringLiteral("旧名"));
         SetControlText(page.get(), c.bankNoId, QStringLiteral("999"));
-        focusIn(names);
-        QStringList listed = items(names);
+        SendFocusIn(names);
+        QStringList listed = ComboItems(names);
         listed.sort();
         QStringList banks{QStringLiteral("丙银行"), QStringLiteral("乙银行"), QStringLiteral("甲银行")};
         banks.sort();
@@ -346,7 +326,7 @@ TEST_F(BankNamePages, FocusFillsTheListAndAChoiceSetsTheBankNumber)
         EXPECT_EQ(ControlText(page.get(), c.bankNoId), QStringLiteral("777"));
 
         // The focus coming back from a message box keeps the choice.
-        focusIn(names, Qt::ActiveWindowFocusReason);
+        SendFocusIn(names, Qt::ActiveWindowFocusReason);
         EXPECT_EQ(names->currentText(), QStringLiteral("丁银行"));
 
         // A long name reaches its column whole.
@@ -377,7 +357,7 @@ TEST_F(BankNamePages, AnEmptyTableGivesAnEmptyListAndAClosedDatabaseOneMessage)
         Click(&page, 1125);
         QComboBox* names = box(&page, 1109);
         names->setEditText(QStringLiteral("旧名"));
-        focusIn(names);
+        SendFocusIn(names);
         EXPECT_EQ(names->count(), 0);
         EXPECT_EQ(names->currentText(), QString());
         EXPECT_EQ(prompt->messages().size(), closed ? 1 : 0);
@@ -480,7 +460,7 @@ TEST_F(ChannelPage, IntraBankRostersExportCheckTitlesAndPrinting)
         EXPECT_EQ(ControlText(&page, 1005), QStringLiteral("张三"));
         EXPECT_EQ(ControlText(&page, 1011), QStringLiteral("虚九"));
         Click(&page, 1128);
-        selectRow(page.RecordList(), 0);
+        SelectRow(page.RecordList(), 0);
         Click(&page, 1130);
         EXPECT_EQ(printed, 1);
 

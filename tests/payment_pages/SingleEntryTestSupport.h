@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -43,6 +44,29 @@ inline void SetControlText(const QWidget* page, int id, const QString& text)
         combo->setEditText(text);
     else if (auto* edit = qobject_cast<QLineEdit*>(w))
         edit->setText(text);
+}
+
+// The entries of a drop-down list, in order.
+inline QStringList ComboItems(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+// The focus arriving at a control for the given reason.
+inline void SendFocusIn(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
+{
+    QFocusEvent event(QEvent::FocusIn, reason);
+    QApplication::sendEvent(w, &event);
+}
+
+// The row alone selected.
+inline void SelectRow(CListControl* list, int row)
+{
+    list->ClearSelection();
+    list->SetItemSelected(row, true);
 }
 
 // The rows of a list, column 0 included.
@@ -92,12 +116,6 @@ protected:
                 SetControlText(page, f.id, fields.at(f.column - 1));
         }
         ClickControl(page, 1126);
-    }
-
-    void selectRow(CListControl* list, int row)
-    {
-        list->ClearSelection();
-        list->SetItemSelected(row, true);
     }
 
     // A page of another host, shown, after an import of the file through
