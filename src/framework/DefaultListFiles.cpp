@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -60,7 +61,7 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
             return -1;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return -2;
 
     list->DeleteAllItems();

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -144,7 +145,7 @@ int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountCol
             return -1;
     }
     QFile file(path);
-    if (!list || !file.open(QIODevice::ReadOnly))
+    if (!list || !qf::OpenRegularFile(file))
         return CSingleEntryPage::ImportTxt(list, path, amountColumn, count, sum);
     // A line of this page's own export lacks the leading '|': it gets one,
     // so the file reads as the default form. Line feeds never occur inside

@@ -4,6 +4,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,7 +378,7 @@ int CReferenceDatabase::GetClearingHouseInfo(const QString& clearingHouseBankNam
 std::unique_ptr<QFile> OpenDataFile(const QString& path)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(*file))
         return nullptr;
     return file;
 }

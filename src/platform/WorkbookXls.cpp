@@ -4,6 +4,7 @@
 #include "platform/WorkbookLoad.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -554,7 +555,7 @@ private:
 bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!qf::OpenRegularFile(file)) {
         failure = {WorkbookError::Damaged, QStringLiteral("the file cannot be read")};
         return false;
     }

@@ -5,6 +5,7 @@
 #include "platform/AppDirectory.h"
 #include "refdata/BankTable.h"
 #include "refdata/ZipArchive.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,7 +168,7 @@ bool StageTables(const QString& archive, const QString& staging, TableSwap (&swa
         if (fresh.isEmpty() || QFileInfo(fresh).size() > kMaxBankDataTableBytes)
             return false;
         QFile file(fresh);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!qf::OpenRegularFile(file))
             return false;
         const QByteArray bytes = file.read(kMaxBankDataTableBytes + 1);
         if (file.error() != QFileDevice::NoError || bytes.size() > kMaxBankDataTableBytes
@@ -231,7 +232,7 @@ private:
 QString ReadPrivateProfileString(const QString& path, const QString& section, const QString& key)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return QString();
     const QString text = AnsiCodec::decode(file.readAll());
     bool inSection = false;

@@ -20,6 +20,7 @@
 #include "refdata/CRosterChooseDlg.h"
 #include "rosters/CRosterPageDlg.h"
 #include "rosters/CollectionAgreement.h"
+#include "platform/RegularFile.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -627,7 +628,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     if (path.isEmpty())
         return kNoFileChosen;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return kNotOpened;
     m_strFilePath = path;
     m_pathChosen = false;

@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -775,7 +776,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     m_bSavePathChosen = false;
     m_bSaveEnabled = true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return kImportNotOpened;
     m_main->DeleteAllItems();
     ClearTotals();

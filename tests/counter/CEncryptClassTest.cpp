@@ -247,6 +247,7 @@ TEST_F(SelectedHelper, NoOrDamagedBankKeyFileLeavesTheOutputAlone)
         {"cut short", good.left(good.size() - 10)},
         {"not a key in the bit string", Der(0x30, kRsaWithNull + Der(0x03, QByteArray::fromHex("0004deadbeef")))},
         {"a folder of that name", std::nullopt},
+        {"a FIFO of that name", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,6 +257,8 @@ TEST_F(SelectedHelper, NoOrDamagedBankKeyFileLeavesTheOutputAlone)
             WriteBytes(m_folder.pkb(), *c.file);
         else if (std::string(c.what) == "a folder of that name")
             QDir().mkpath(m_folder.pkb());
+        else if (std::string(c.what) == "a FIFO of that name")
+            ::mkfifo(QFile::encodeName(m_folder.pkb()).constData(), 0600);
         ByteVector out = {7, 7};
         std::uint32_t length = 99;
         EXPECT_EQ(m_crypt.ExportSessionKey(out, length), 0);

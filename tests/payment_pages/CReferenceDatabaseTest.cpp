@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -202,6 +203,15 @@ TEST_F(ReferenceDatabase, ARowThatFailsForAnotherReasonRollsTheWholeImportBack)
     prompt->clear();
     EXPECT_EQ(doc->ImportDataFile(writeDataFile("105|next\n"), ReferenceTable::Torgent), 0);
     EXPECT_EQ(rowsOf("TORGENT"), Rows({{"105", "next"}}));
+}
+
+TEST_F(ReferenceDatabase, AFifoInPlaceOfTheDataFileIsNotOpened)
+{
+    const QString path = appDir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ASSERT_EQ(doc->InsertReferenceRow({"102", "old"}, ReferenceTable::Torgent), 0);
+    EXPECT_EQ(doc->ImportDataFile(path, ReferenceTable::Torgent), -2);
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}}));
 }
 
 TEST_F(ReferenceDatabase, AFileThatIsNotUtf8IsRefusedWhole)

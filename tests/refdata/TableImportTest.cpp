@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <sys/stat.h>
 
 using qf::RefTable;
 using qf::RefTableLoader;
@@ -157,6 +158,8 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
 {
     const QDir folder(m_app->path());
     ASSERT_TRUE(folder.mkpath(QStringLiteral("adirectory.txt")));
+    // Read, a FIFO would wait for a writer that never comes.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("afifo.txt"))).constData(), 0600), 0);
     for (const Command& c : kCommands) {
         SCOPED_TRACE(c.id);
         installFixture(c.oldFixture, c.target);
@@ -170,7 +173,8 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
         EXPECT_TRUE(m_prompt->calls().isEmpty()) << "a cancelled import says nothing";
         EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), before);
 
-        for (const QString& picked : {m_app->filePath(QStringLiteral("missing.txt")), m_app->filePath(QStringLiteral("adirectory.txt"))}) {
+        for (const QString& picked : {m_app->filePath(QStringLiteral("missing.txt")), m_app->filePath(QStringLiteral("adirectory.txt")),
+                                      m_app->filePath(QStringLiteral("afifo.txt"))}) {
             SCOPED_TRACE(picked.toStdString());
             m_prompt->clear();
             importFile(c.id, picked);
