@@ -56,7 +56,7 @@ QString CertificateFolder()
 QString KeyFilePath()
 {
     const QString folder = CEncryptClass::Options().keyFolder;
-    return (folder.isEmpty() ? qf::GetAppDirectory() + QStringLiteral("keys/") : WithSlash(folder))
+    return (folder.isEmpty() ? qf::PrivateKeyDirectory() + QStringLiteral("keys/") : WithSlash(folder))
         + QStringLiteral("exchange-key.pem");
 }
 

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <unistd.h>
+
 using namespace qf::test;
 using qf::BioPtr;
 using qf::ByteVector;
@@ -400,6 +402,8 @@ TEST(ExchangeKeyFile, AnExposedOrBrokenKeyFileStopsInitAndIsKept)
     } cases[] = {
         {"readable by the group", {}, 0640},
         {"readable by others", {}, 0604},
+        {"writable by the group", {}, 0620},
+        {"writable by others", {}, 0602},
         {"not a key", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n", 0600},
         {"garbage", "\x01\x02garbage", 0600},
     };
@@ -422,6 +426,47 @@ TEST(ExchangeKeyFile, AnExposedOrBrokenKeyFileStopsInitAndIsKept)
         EXPECT_EQ(crypt.ExportPublicKeyInfo(info, length), 0);
         EXPECT_EQ(ReadBytes(folder.keyFile()), before);
         EXPECT_EQ(ModeOf(folder.keyFile()), c.mode);
+    }
+}
+
+TEST(ExchangeKeyFile, AKeyFolderOrFileOthersControlIsNeverUsed)
+{
+    CryptoFixtureFolder folder;
+    folder.putCertificateFile("bank.pem", Pem({Named("ZEDEZE")}));
+    const QByteArray keys = QFile::encodeName(QFileInfo(folder.keyFile()).path());
+    const QByteArray key = QFile::encodeName(folder.keyFile());
+    const auto initFails = [] {
+        CEncryptClass crypt;
+        QString name;
+        return crypt.SelectBankCertificate(name) == 1 && crypt.InitCrypt() == -1 && !crypt.HasExchangeKey();
+    };
+
+    // A folder others may write to: no key is made in it.
+    ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(keys)));
+    ASSERT_EQ(::chmod(keys.constData(), 0777), 0);
+    EXPECT_TRUE(initFails());
+    EXPECT_FALSE(QFile::exists(folder.keyFile()));
+    EXPECT_EQ(ModeOf(QString::fromLocal8Bit(keys)), 0777);
+
+    // A FIFO in the key's place is refused without waiting for a writer.
+    ASSERT_EQ(::chmod(keys.constData(), 0700), 0);
+    ASSERT_EQ(::mkfifo(key.constData(), 0600), 0);
+    EXPECT_TRUE(initFails());
+    EXPECT_EQ(::unlink(key.constData()), 0);
+
+    // A good key of another owner.
+    {
+        CEncryptClass crypt;
+        QString name;
+        ASSERT_EQ(crypt.SelectBankCertificate(name), 1);
+        ASSERT_TRUE(crypt.HasExchangeKey());
+    }
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(key.constData(), 4242, 4242), 0);
+        EXPECT_TRUE(initFails());
+        ASSERT_EQ(::chown(keys.constData(), 4242, 4242), 0);
+        ASSERT_EQ(::chown(key.constData(), 0, 0), 0);
+        EXPECT_TRUE(initFails());
     }
 }
 
