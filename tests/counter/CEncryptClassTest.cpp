@@ -259,11 +259,13 @@ TEST_F(SelectedHelper, NoOrDamagedBankKeyFileLeavesTheOutputAlone)
             WriteBytes(m_folder.pkb(), *c.file);
         else if (std::string(c.what) == "a folder of that name")
             QDir().mkpath(m_folder.pkb());
-        else if (std::string(c.what) == "a FIFO of that name")
-            ::mkfifo(QFile::encodeName(m_folder.pkb()).constData(), 0600);
+        std::optional<ScopedFifo> fifo;
+        if (std::string(c.what) == "a FIFO of that name")
+            fifo.emplace(m_folder.pkb());
         ByteVector out = {7, 7};
         std::uint32_t length = 99;
         EXPECT_EQ(m_crypt.ExportSessionKey(out, length), 0);
+        EXPECT_FALSE(fifo && fifo->waited());
         EXPECT_EQ(out, (ByteVector{7, 7}));
         EXPECT_EQ(length, 99u);
     }
@@ -450,9 +452,12 @@ TEST(ExchangeKeyFile, AKeyFolderOrFileOthersControlIsNeverUsed)
 
     // A FIFO in the key's place is refused without waiting for a writer.
     ASSERT_EQ(::chmod(keys.constData(), 0700), 0);
-    ASSERT_EQ(::mkfifo(key.constData(), 0600), 0);
-    EXPECT_TRUE(initFails());
-    EXPECT_EQ(::unlink(key.constData()), 0);
+    {
+        const ScopedFifo fifo(folder.keyFile());
+        ASSERT_TRUE(fifo.made());
+        EXPECT_TRUE(initFails());
+        EXPECT_FALSE(fifo.waited());
+    }
 
     // A good key of another owner.
     {

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -208,9 +207,11 @@ TEST_F(ReferenceDatabase, ARowThatFailsForAnotherReasonRollsTheWholeImportBack)
 TEST_F(ReferenceDatabase, AFifoInPlaceOfTheDataFileIsNotOpened)
 {
     const QString path = appDir.filePath(QStringLiteral("pipe.txt"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const qf::test::ScopedFifo fifo(path);
+    ASSERT_TRUE(fifo.made());
     ASSERT_EQ(doc->InsertReferenceRow({"102", "old"}, ReferenceTable::Torgent), 0);
     EXPECT_EQ(doc->ImportDataFile(path, ReferenceTable::Torgent), -2);
+    EXPECT_FALSE(fifo.waited());
     EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}}));
 }
 

@@ -12,11 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -305,17 +303,15 @@ TEST(LanguageSettings, FifosAreRefusedWithoutWaiting)
     fs::remove(languages);
     ASSERT_EQ(::mkfifo(languages.c_str(), 0600), 0);
 
-    auto run = std::async(std::launch::async, [&fixture] { fixture.Library().LoadLanguageSettings(); });
-    const bool finished = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-    if (!finished) {
-        // Let the blocked reads go, so the test ends.
-        for (const fs::path& fifo : { fixture.UserFile(), languages })
-            std::ofstream(fifo).put('\n');
-    }
-    run.wait();
-    EXPECT_TRUE(finished);
+    // In a child of its own, which an alarm ends should a read wait.
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            fixture.Library().LoadLanguageSettings();
+            std::_Exit(fixture.Library().CurrentLangId == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(fs::is_fifo(fixture.UserFile()));
-    EXPECT_EQ(fixture.Library().CurrentLangId, 0u);
 }
 
 // The temporary file is created exclusively: a link planted at a name the

@@ -10,7 +10,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <sys/stat.h>
 
 using qf::RefTable;
 using qf::RefTableLoader;
@@ -159,7 +158,8 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
     const QDir folder(m_app->path());
     ASSERT_TRUE(folder.mkpath(QStringLiteral("adirectory.txt")));
     // Read, a FIFO would wait for a writer that never comes.
-    ASSERT_EQ(::mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("afifo.txt"))).constData(), 0600), 0);
+    const qf::test::ScopedFifo fifo(folder.filePath(QStringLiteral("afifo.txt")));
+    ASSERT_TRUE(fifo.made());
     for (const Command& c : kCommands) {
         SCOPED_TRACE(c.id);
         installFixture(c.oldFixture, c.target);
@@ -185,6 +185,7 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
                 << "no temporary file is left behind";
         }
     }
+    EXPECT_FALSE(fifo.waited());
     // The old tables were loaded again.
     EXPECT_FALSE(BankTable().isEmpty());
     EXPECT_FALSE(MemberCodeTable().isEmpty());
