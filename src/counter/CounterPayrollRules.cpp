@@ -212,6 +212,7 @@ GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
         {QStringLiteral("收方人名称"), 200},       {QStringLiteral("金额（元）"), 200},
         {QStringLiteral("附言（可为空）"), 200},
     };
+    t.leftAlignedColumns = {ColAmount, ColRemark};
     t.amountColumn = ColAmount;
     t.importSumColumn = ColAmount;
     t.excelHeaders = {QStringLiteral("接收行行号"), QStringLiteral("收款人开户行行号"), QStringLiteral("收款人账号"),
