@@ -71,10 +71,10 @@ QString CounterPayrollRules::RecordAmount(const BatchRecord& record) const
 
 QStringList CounterPayrollRules::ExcelRow(const QStringList& row) const
 {
-    QStringList cells;
+    QStringList values;
     for (int c = 1; c < m_table.columnCount(); ++c)
-        cells << QLatin1Char('\'') + row.value(c);
-    return cells;
+        values << row.value(c);
+    return QuotedCells(values);
 }
 
 bool CounterPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const

@@ -76,7 +76,8 @@ protected:
 
     // 新增, the customer of the rules test through the controls, 确定.
     void Key(const QString& name, const QString& amount = QStringLiteral("100.50"),
-             const QStringList& region = {QStringLiteral("吉林省"), QStringLiteral("长春市"), QStringLiteral("朝阳区")})
+             const QStringList& region = {QStringLiteral("吉林省"), QStringLiteral("长春市"), QStringLiteral("朝阳区")},
+             const QString& address = QStringLiteral("人民大街1号"))
     {
         Click(1229);
         Control<QLineEdit>(1403)->setText(name);
@@ -85,7 +86,7 @@ protected:
         Choose(1457, region.at(0));
         Choose(1458, region.at(1));
         Choose(1459, region.at(2));
-        Control<QLineEdit>(1561)->setText(QStringLiteral("人民大街1号"));
+        Control<QLineEdit>(1561)->setText(address);
         Control<QLineEdit>(1406)->setText(QStringLiteral("13800138000"));
         Control<QLineEdit>(1560)->setText(kIdNumber);
         Control<QDateEdit>(1562)->setDate(QDate(2020, 1, 1));
@@ -360,9 +361,12 @@ const QStringList kSheetHeader = {"姓名",     "性别",     "国籍",         
 TEST_F(AddAllAccountPage, WorkbookSavedAndOpenedAgainThroughTheRegionCodes)
 {
     Key(QStringLiteral("甲"));
-    Key(QStringLiteral("乙"), QStringLiteral("0.00"),
-        {QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")});
+    // Texts that begin with the spreadsheet's text mark keep it.
+    Key(QStringLiteral("'阿三"), QStringLiteral("0.00"),
+        {QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")}, QStringLiteral("'人民大街1号"));
     const QList<QStringList> rows = {Row(0), Row(1)};
+    ASSERT_EQ(Row(1).value(1), QStringLiteral("'阿三"));
+    ASSERT_EQ(Row(1).value(8), QStringLiteral("'人民大街1号"));
     prompt->clear();
     const QString book = Path(QStringLiteral("book.xlsx"));
     prompt->pushFile(Path(QStringLiteral("book")));
@@ -374,7 +378,8 @@ TEST_F(AddAllAccountPage, WorkbookSavedAndOpenedAgainThroughTheRegionCodes)
                                                QStringLiteral("保存 book.xlsx 成功")}));
     EXPECT_EQ(page->m_bModified, 0);
 
-    QStringList second = CodeValues(QStringLiteral("乙"));
+    QStringList second = CodeValues(QStringLiteral("'阿三"));
+    second[7] = QStringLiteral("'人民大街1号");
     second[4] = QStringLiteral("110000");
     second[5] = QStringLiteral("110100");
     second[6] = QStringLiteral("110105");
