@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPrinter>
@@ -217,6 +218,19 @@ TEST_P(WideListPrintout, KeepsEveryColumnApartAndOnThePage)
     }
     EXPECT_EQ(pages, page + 1);
     EXPECT_GT(pages, 1);
+
+    if (d.dpi == 96) {
+        // The first page as the preview's screen shows it, for the eye.
+        QImage image(d.width, d.height, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        QPainter onImage(&image);
+        const qf::ListLineLayout imageLayout(list, &image, QFont());
+        qf::PrintListPages(imageLayout, onImage, [] { return false; });
+        onImage.end();
+        qf::test::SaveScreenshot(image, QStringLiteral("wide-list-printout.png"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, WideListPrintout,
