@@ -83,6 +83,7 @@ void CQuillfastToolApp::PrepareDataFolder()
     // on any start; the reason is left for whoever looks at the log.
     for (const QString& file : failed)
         qWarning("cannot prepare %s", qPrintable(file));
+    qf::KeepQtSettingsIn(qf::GetAppDirectory() + system);
 }
 
 CMyMessageBox* CQuillfastToolApp::CreateNoticeBox(QWidget* mainWindow)

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QSettings>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,6 +62,19 @@ TEST(Startup, OneInstancePerSessionAndAKilledOneFreesTheName)
     EXPECT_FALSE(third.readAllStandardError().contains("客户端已经启动"));
     third.terminate();
     EXPECT_TRUE(third.waitForFinished(10000));
+}
+
+TEST(Startup, QtsOwnSettingsStayInTheDataFolder)
+{
+    QTemporaryDir home;
+    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    CQuillfastToolApp::PrepareDataFolder();
+    {
+        QFileDialog dialog; // writes its history as it goes
+    }
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/system/QtProject.conf")));
+    EXPECT_FALSE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                               + QStringLiteral("/QtProject.conf")));
 }
 
 TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)

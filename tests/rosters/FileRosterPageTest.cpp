@@ -51,6 +51,13 @@ struct Twin {
     bool amount;
 };
 
+// Test names show the page, never the bytes of the struct (they change from
+// build to build).
+void PrintTo(const Twin& twin, std::ostream* os)
+{
+    *os << twin.name;
+}
+
 class FileRosterPage : public ::testing::TestWithParam<Twin> {
 protected:
     void SetUp() override
