@@ -390,11 +390,6 @@ void CBatchDigitalTicketDlg::BuildForm()
     column->addWidget(m_groupOther);
 }
 
-int CBatchDigitalTicketDlg::FormHeight() const
-{
-    return FormArea()->layout()->sizeHint().height();
-}
-
 int CBatchDigitalTicketDlg::LayoutBand(int, int top, int)
 {
     // No search frame: the lists begin 8 pixels below 其他信息.
