@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
@@ -89,6 +90,15 @@ protected:
         }
         const int index = int(defaultButton);
         box.setDefaultButton(order.value(index < order.size() ? index : 0));
+        // A short text makes a box too narrow for its title on a Linux title
+        // bar (a larger bold font, the icon and three buttons beside it).
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(QFontMetrics(titleFont).horizontalAdvance(caption) + 130, 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;
