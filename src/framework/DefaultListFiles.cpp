@@ -3,6 +3,7 @@
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
 #include "framework/ListHelpers.h"
+#include "framework/PageTextFile.h"
 #include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
@@ -23,19 +24,11 @@ const QString kImportLimitMessage = QStringLiteral("已超过代发工具上限�
 
 } // namespace
 
-QString qf::AskTextExportPath(QWidget* parent, const QString& proposedName)
-{
-    QString path = Prompt::instance().saveFile(parent, proposedName, kTextFilter, QString(), true);
-    if (!path.isEmpty() && !path.contains(QLatin1String(".txt")))
-        path += QLatin1String(".txt");
-    return path;
-}
-
 int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    const QString path = ask ? qf::AskTextExportPath(this, name + qf::Clock::format("%Y%m%d")) : name;
+    const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("%Y%m%d")) : name;
     if (path.isEmpty())
         return 0;
     QString text;
@@ -63,6 +56,19 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
     if (!file.open(QIODevice::ReadOnly))
         return -2;
 
+    // A file of another form is refused whole: the list gets its rows back.
+    QVector<QStringList> rowsBefore;
+    QVector<bool> checksBefore;
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        rowsBefore.append(list->Model()->RowTexts(r));
+        checksBefore.append(list->GetCheck(r));
+    }
+    const auto restore = [&] {
+        list->DeleteAllItems();
+        list->Model()->AppendRows(rowsBefore);
+        for (int r = 0; r < checksBefore.size(); ++r)
+            list->SetCheck(r, checksBefore.at(r));
+    };
     list->DeleteAllItems();
     const int columns = list->GetColumnCount();
     int linesRead = 0;
@@ -76,6 +82,7 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
             return -4;
         }
         if (imported < 2 && qf::CountPipeSeparators(line) != columns) {
+            restore();
             prompt.message(this, kFormatError, QStringLiteral("提示"));
             return -4;
         }
