@@ -180,5 +180,6 @@ private:
 
     qf::FileRosterTable m_table;
     bool m_loadedWhole = true;
+    qf::RosterKeptLines m_keptLines; // the lines of the file last opened, as read
     qf::EntryMachine m_entry{&m_bModified, nullptr};
 };
