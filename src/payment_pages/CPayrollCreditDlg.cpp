@@ -2,6 +2,7 @@
 
 #include "framework/CListControl.h"
 #include "framework/ListHelpers.h"
+#include "framework/PageTextFile.h"
 #include "framework/TextChecks.h"
 #include "payment_pages/CQuickPageDlg.h"
 #include "payment_pages/PaymentPageTables.h"
@@ -114,7 +115,7 @@ int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    const QString path = ask ? qf::AskTextExportPath(this, name + qf::Clock::format("-%Y%m%d")) : name;
+    const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("-%Y%m%d")) : name;
     if (path.isEmpty())
         return 0;
     QString text;

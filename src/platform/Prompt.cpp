@@ -44,9 +44,7 @@ public:
             const QString path = dialog.selectedFiles().constFirst();
             if (!overwritePrompt || !QFileInfo::exists(path))
                 return path;
-            if (message(&dialog, QStringLiteral("%1 已存在。\n要替换它吗?").arg(QFileInfo(path).fileName()),
-                        QStringLiteral("确认另存为"), Buttons::YesNo, Icon::Warning)
-                == Answer::Yes)
+            if (AskReplace(&dialog, path))
                 return path;
             // No: back to the dialog, as the system's own dialog does.
         }
@@ -132,6 +130,13 @@ Prompt::Answer Prompt::message(QWidget* parent, const QString& text, const QStri
                                Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
     return showMessage(parent, text, caption.isEmpty() ? AppTitle() : caption, buttons, icon, defaultButton);
+}
+
+bool Prompt::AskReplace(QWidget* parent, const QString& path)
+{
+    return message(parent, QStringLiteral("%1 已存在。\n要替换它吗?").arg(QFileInfo(path).fileName()),
+                   QStringLiteral("确认另存为"), Buttons::YesNo, Icon::Warning)
+        == Answer::Yes;
 }
 
 Prompt::Answer Prompt::FirstButton(Buttons buttons)
