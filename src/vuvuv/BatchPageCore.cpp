@@ -714,6 +714,12 @@ bool BatchPageCore::PrepareImport()
 {
     if (!AskToSave(QStringLiteral("保存文件失败！")))
         return false;
+    ClearForImport();
+    return true;
+}
+
+void BatchPageCore::ClearForImport()
+{
     SetModified(false);
     m_bModifying = false;
     m_bEntryOpen = false;
@@ -725,7 +731,6 @@ bool BatchPageCore::PrepareImport()
     m_searchSource.clear();
     ClearTotals();
     m_main->DeleteAllItems();
-    return true;
 }
 
 void BatchPageCore::EndImport(int result, bool everyLineTaken)
@@ -847,9 +852,20 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
 
 // ---- workbooks ----
 
-int BatchPageCore::OpenExcel(const QString& path)
+int BatchPageCore::OpenExcel(const QString& chosenPath)
 {
-    return PrepareImport() ? ImportExcelFile(path) : kImportStopped;
+    if (!AskToSave(QStringLiteral("保存文件失败！")))
+        return kImportStopped;
+    const QString path = chosenPath.isEmpty() ? AskWorkbookOpenPath(m_parent) : chosenPath;
+    if (path.isEmpty()) {
+        ClearForImport();
+        return kImportCancelled;
+    }
+    WorkbookReader reader;
+    if (!OpenWorkbookTold(m_parent, reader, path, WorkbookRowLimit()))
+        return kImportCancelled;
+    ClearForImport();
+    return ImportWorkbook(reader);
 }
 
 int BatchPageCore::ImportExcelFile(const QString& chosenPath)
@@ -858,8 +874,18 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     if (path.isEmpty())
         return kImportCancelled;
     WorkbookReader reader;
-    if (!reader.open(path))
+    if (!OpenWorkbookTold(m_parent, reader, path, WorkbookRowLimit()))
         return kImportCancelled;
+    return ImportWorkbook(reader);
+}
+
+int BatchPageCore::WorkbookRowLimit() const
+{
+    return Table().excelImportLimited ? Table().recordLimit + 2 : -1;
+}
+
+int BatchPageCore::ImportWorkbook(const WorkbookReader& reader)
+{
     const BatchPageTable& table = Table();
     const WorkbookRange range = reader.usedRange();
     // Sheet column c is record field c, wherever the used range begins.
@@ -880,19 +906,19 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     const int headerRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
     StartProgress(false);
     for (int r = headerRow + 1; r <= range.lastRow(); ++r) {
-        if (!GoOn(r - headerRow - 1, range.lastRow() - headerRow)) {
+        // A row without a value is empty in every column and counts for
+        // nothing (a cell with a format alone may lie far below the data).
+        if (!reader.rowHasCells(r))
+            continue;
+        if (!GoOn(counted, reader.valueRowCount())) {
             complete = false;
             break;
         }
-        if (table.excelImportLimited && r - headerRow > table.recordLimit) {
+        if (table.excelImportLimited && counted >= table.recordLimit) {
             Show(table.excelLimitShownIn, table.excelLimitText);
             complete = false;
             break;
         }
-        // A row without a stored cell is empty in every column; a sheet with
-        // a far corner would otherwise cost rows times columns lookups.
-        if (!reader.rowHasCells(r))
-            continue;
         QStringList cells;
         bool allEmpty = true;
         bool numberInDigits = false;
