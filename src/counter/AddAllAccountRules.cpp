@@ -206,7 +206,7 @@ void AddAllAccountRules::AppendTxtLine(const QStringList& row, QString& text) co
 
 QStringList AddAllAccountRules::ExcelRow(const QStringList& row) const
 {
-    return FileFields(row);
+    return QuotedCells(FileFields(row));
 }
 
 } // namespace qf

@@ -141,7 +141,7 @@ void RenumberRowsPadded(CListControl* list)
         list->SetItemText(r, 0, QStringLiteral("%1").arg(r + 1, 6, 10, QLatin1Char('0')));
 }
 
-int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list)
+int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list, RewriteFailure failure)
 {
     if (!list)
         return -1;
@@ -183,7 +183,8 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
         list->ClearSelection();
         for (int r : selected)
             list->SetItemSelected(r, true);
-        Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
+        if (failure == RewriteFailure::Tell)
+            Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
         return 0;
     }
     return static_cast<int>(selected.size());

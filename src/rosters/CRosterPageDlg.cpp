@@ -439,7 +439,10 @@ void CRosterPageDlg::OnDelete()
         return;
     }
     // The page writes its own file; the name only tells the helper to rewrite.
-    if (qf::DeleteSelectedRecords(this, QStringLiteral(".\\system\\recacc.txt"), m_list) != 0) {
+    // A rewrite that fails has told why already.
+    if (qf::DeleteSelectedRecords(this, QStringLiteral(".\\system\\recacc.txt"), m_list,
+                                  qf::RewriteFailure::ToldByHost)
+        != 0) {
         ResetForm(0);
         AfterListChange();
     }

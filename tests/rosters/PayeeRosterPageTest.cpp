@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -380,8 +381,8 @@ TEST_F(PayeeRosterPage, UnknownCodesLoadEmptyAndStopEveryWriteUntilDeleted)
     m_prompt->pushAnswer(Answer::Yes);
     Click(1337);
     EXPECT_EQ(m_prompt->messages(),
-              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("第6条记录,收款人类型不能为空,请选择收款人类型"),
-                           QStringLiteral("保存文件失败，记录未删除")}));
+              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("第6条记录,收款人类型不能为空,请选择收款人类型")}))
+        << "the write's own reason, and no second box";
     EXPECT_EQ(List()->GetItemCount(), 8);
     EXPECT_EQ(qf::test::ReadBytes(file()), source);
 
@@ -444,6 +445,24 @@ TEST_F(PayeeRosterPage, ARosterReadAndConfirmedIsWrittenBackUnchanged)
         EXPECT_TRUE(m_prompt->messages().isEmpty());
         EXPECT_EQ(qf::test::ReadBytes(file()), clean);
     }
+}
+
+TEST_F(PayeeRosterPage, ADeleteThatCannotBeWrittenSaysWhyOnce)
+{
+    const QByteArray clean = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt")));
+    qf::test::WriteBytes(file(), clean);
+    page->show();
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    // The roster's name now holds a folder: the file cannot be created.
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QDir().mkpath(file()));
+    m_prompt->clear();
+    SelectRow(2);
+    m_prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(m_prompt->messages(),
+              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("创建文件%1失败").arg(file())}));
+    EXPECT_EQ(List()->GetItemCount(), 6) << "the rows stay with the file that still holds them";
 }
 
 TEST_F(PayeeRosterPage, KeyedPayeesAreOfferedByTheTransferPagesChooser)
