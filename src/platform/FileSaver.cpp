@@ -55,6 +55,9 @@ void RemoveLeftovers(const QString& folder, const QString& fileName)
     const QStringList names = QDir(folder).entryList({prefix + QStringLiteral("??????")},
                                                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
+        // The filter reads '[' in a file name as a wildcard: the name itself decides.
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+            continue;
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
