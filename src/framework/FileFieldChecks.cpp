@@ -13,7 +13,8 @@ QString FileBreakingText(const QString& text)
         if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             return QStringLiteral("不能包含'|'或换行符");
     }
-    if (!AnsiCodec::canEncode(text))
+    // A NUL would end the text for any reader of the file.
+    if (!AnsiCodec::canEncode(text) || text.contains(QChar(0)))
         return QStringLiteral("含有无法保存的字符");
     return QString();
 }

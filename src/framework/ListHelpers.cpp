@@ -4,6 +4,7 @@
 #include "framework/CListControl.h"
 #include "framework/Money.h"
 #include "framework/ReadFileLine.h"
+#include "framework/RosterLineCodec.h"
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
@@ -265,12 +266,7 @@ void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* r
 
 QStringList RosterFields(const QString& line)
 {
-    QString text = line;
-    if (text.startsWith(QLatin1Char('|')))
-        text.remove(0, 1);
-    QStringList fields = text.split(QLatin1Char('|'));
-    fields.removeLast(); // the text after the last '|' ends no field
-    return fields;
+    return RosterLineCodec::Fields(line);
 }
 
 int AppendUniqueRecord(const QString& path, const QString& record)
