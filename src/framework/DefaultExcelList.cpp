@@ -93,10 +93,8 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     if (path.isEmpty())
         return -1;
     WorkbookReader reader;
-    if (!reader.open(path)) {
-        ShowCannotCreate(page);
+    if (!OpenWorkbookTold(page, reader, path))
         return -1;
-    }
     const int columns = list->GetColumnCount();
     if (HasCellBeyondList(reader, columns)) {
         prompt.message(page, kMismatch);
@@ -115,6 +113,9 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     int rowsAdded = 0;
     QStringList texts;
     for (int sheetRow = range.firstRow; sheetRow <= range.lastRow(); ++sheetRow) {
+        // A row without a value (a cell with a format alone) is passed by.
+        if (!reader.rowHasCells(sheetRow))
+            continue;
         texts.clear();
         texts.append(QString()); // column 0, the row number, is the list's own
         bool anyText = false;

@@ -60,10 +60,21 @@ QString AskWorkbookOpenPath(QWidget* parent)
     return Prompt::instance().openFile(parent, QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"));
 }
 
-bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader)
+bool OpenWorkbookTold(QWidget* parent, WorkbookReader& reader, const QString& path, int rowLimit)
+{
+    if (reader.open(path, rowLimit))
+        return true;
+    const QString reason = reader.error() == WorkbookError::Missing ? QStringLiteral("文件不存在或无法打开")
+                                                                    : QStringLiteral("文件已损坏或不是Excel工作簿");
+    Prompt::instance().message(parent, QStringLiteral("无法读取该Excel文件：%1").arg(reason), kCaption,
+                               Prompt::Buttons::Ok, Prompt::Icon::Warning);
+    return false;
+}
+
+bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader, int rowLimit)
 {
     const QString path = AskWorkbookOpenPath(parent);
-    return !path.isEmpty() && reader.open(path);
+    return !path.isEmpty() && OpenWorkbookTold(parent, reader, path, rowLimit);
 }
 
 SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column)

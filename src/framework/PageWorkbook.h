@@ -34,9 +34,12 @@ int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QStrin
 // The open dialog of a workbook import ("Microsoft Office Excel
 // 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"): the path chosen, empty when cancelled.
 QString AskWorkbookOpenPath(QWidget* parent);
+// Opens the workbook (with the reader's row limit) and, when it cannot be
+// read, tells the user why: "无法读取该Excel文件：" and the reason. False then.
+bool OpenWorkbookTold(QWidget* parent, WorkbookReader& reader, const QString& path, int rowLimit = -1);
 // That dialog and the workbook chosen; false when the dialog is cancelled or
-// the file cannot be read.
-bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader);
+// the file cannot be read (which is told).
+bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader, int rowLimit = -1);
 
 // The kind of text a sheet column holds on import.
 enum class SheetColumn {

@@ -19,8 +19,10 @@ struct SaveResult {
 };
 
 // Every file the program writes goes through here: the bytes go to a
-// temporary file beside the target, which replaces the target only once it
-// is complete, so a failed save leaves any earlier file as it was.
+// temporary file beside the target, which replaces the target only once every
+// byte is on the disk, so a failed save (a full disk too) leaves any earlier
+// file as it was and is reported. The temporary file that a killed save
+// leaves behind is removed by the next save of the same file.
 class FileSaver {
 public:
     static SaveResult save(const QString& path, const QByteArray& bytes);

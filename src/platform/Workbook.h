@@ -42,8 +42,9 @@ enum class WorkbookError {
 };
 
 // Reads the active sheet of an .xlsx or .xls workbook; the format is told by
-// the file's content, never by its name. All cells are read at open, so the
-// file is not held open afterwards.
+// the file's content, never by its name. The cells are read at open, so the
+// file is not held open afterwards. Only cells with a value are kept; a cell
+// with a format alone widens the used range and nothing else.
 class WorkbookReader {
 public:
     WorkbookReader();
@@ -52,18 +53,23 @@ public:
     WorkbookReader& operator=(const WorkbookReader&) = delete;
 
     // False when the file cannot be read; error() and errorText() say why,
-    // and the reader then holds an empty sheet.
-    bool open(const QString& path);
+    // and the reader then holds an empty sheet. With a row limit, only the
+    // first rows holding a value, that many, are read (the sheet is streamed,
+    // so memory stays bounded however large the file): a caller that takes n
+    // rows asks for n + 1 and learns from the last whether more were there.
+    bool open(const QString& path, int rowLimit = -1);
 
     WorkbookError error() const { return m_error; }
     QString errorText() const { return m_errorText; }
 
     QString sheetName() const { return m_sheetName; }
+    // How many rows holding a value were read.
+    int valueRowCount() const { return m_valueRows; }
     WorkbookRange usedRange() const { return m_range; }
 
     // The cell at a 1-based row and column; Empty outside the stored cells.
     WorkbookCell cell(int row, int column) const;
-    // Whether any cell of the row is stored: rows without one read as
+    // Whether any cell of the row holds a value: rows without one read as
     // empty, and a walk over a wide used range can pass them by.
     bool rowHasCells(int row) const;
 
@@ -81,6 +87,7 @@ private:
     QString m_errorText;
     QString m_sheetName;
     WorkbookRange m_range;
+    int m_valueRows = 0;
     std::vector<Entry> m_cells; // sorted by key
 };
 

@@ -14,6 +14,27 @@ struct Sheet {
     std::vector<WorkbookReader::Entry> cells; // any order; sorted by the reader
     bool any = false;                         // some cell (with a value or a format) was seen
     int minRow = 0, minColumn = 0, maxRow = 0, maxColumn = 0;
+    // Rows holding a value that are kept, in the order the file gives them;
+    // negative: all. Reading stops at the first row with a value beyond.
+    int rowLimit = -1;
+    int keptRows = 0;
+    int lastKeptRow = 0;
+    bool full = false; // a row with a value beyond the limit was met
+
+    // Whether a cell with a value in this row is kept; false (and full set)
+    // for the first row beyond the limit: the loader stops there.
+    bool takes(int row)
+    {
+        if (row == lastKeptRow && keptRows > 0)
+            return true;
+        if (rowLimit >= 0 && keptRows >= rowLimit) {
+            full = true;
+            return false;
+        }
+        ++keptRows;
+        lastKeptRow = row;
+        return true;
+    }
 
     void extend(int row, int column)
     {

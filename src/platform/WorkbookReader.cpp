@@ -28,24 +28,27 @@ void WorkbookReader::clear()
     m_errorText.clear();
     m_sheetName.clear();
     m_range = WorkbookRange();
+    m_valueRows = 0;
     m_cells.clear();
 }
 
-bool WorkbookReader::open(const QString& path)
+bool WorkbookReader::open(const QString& path, int rowLimit)
 {
     clear();
     const QFileInfo info(path);
     QFile file(path);
-    if (!info.exists() || info.isDir() || !qf::OpenRegularFile(file)) {
+    // Only a regular file: a pipe or a device would block the read or never end.
+    if (!info.isFile() || !qf::OpenRegularFile(file)) {
         m_error = WorkbookError::Missing;
-        m_errorText = info.exists() && !info.isDir() ? QStringLiteral("cannot read %1: %2").arg(path, file.errorString())
-                                                     : QStringLiteral("no such file: %1").arg(path);
+        m_errorText = info.isFile() ? QStringLiteral("cannot read %1: %2").arg(path, file.errorString())
+                                    : QStringLiteral("no such file: %1").arg(path);
         return false;
     }
     const QByteArray head = file.read(8);
     file.close();
 
     workbook_detail::Sheet sheet;
+    sheet.rowLimit = rowLimit;
     workbook_detail::Failure failure;
     bool loaded = false;
     try {
@@ -66,6 +69,7 @@ bool WorkbookReader::open(const QString& path)
     }
 
     m_sheetName = sheet.name;
+    m_valueRows = sheet.keptRows;
     m_cells = std::move(sheet.cells);
     std::stable_sort(m_cells.begin(), m_cells.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     // A cell given twice: the later one holds.

@@ -1,13 +1,16 @@
 #include "platform/WorkbookWriter.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qf {
 
@@ -29,6 +32,48 @@ struct WorkbookCloser {
         // Only an abandoned build lands here: a completed one is closed by save().
         lxw_workbook_free(workbook);
     }
+};
+
+// A file that lives in memory only and vanishes with the last descriptor, so
+// a save that is killed half-way leaves nothing behind in any folder. The
+// workbook library writes to it by its /proc name.
+class MemoryFile {
+public:
+    MemoryFile()
+        : m_fd(::memfd_create("workbook", MFD_CLOEXEC))
+    {
+    }
+    ~MemoryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    QByteArray path() const { return QByteArray("/proc/self/fd/") + QByteArray::number(m_fd); }
+
+    bool readAll(QByteArray& bytes) const
+    {
+        struct stat info{};
+        if (::fstat(m_fd, &info) != 0 || info.st_size < 0)
+            return false;
+        bytes.resize(qsizetype(info.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::pread(m_fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += n;
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
 };
 
 } // namespace
@@ -60,15 +105,14 @@ void WorkbookWriter::setText(int row, int column, const QString& text)
 SaveResult WorkbookWriter::save(const QString& path) const
 {
     SaveResult result;
-    QTemporaryDir scratch;
+    MemoryFile scratch;
     if (!scratch.isValid()) {
-        result.error = QStringLiteral("cannot create a temporary folder: %1").arg(scratch.errorString());
+        result.error = QStringLiteral("cannot create the workbook in memory: %1").arg(qt_error_string(errno));
         return result;
     }
-    const QString scratchFile = scratch.filePath(QStringLiteral("book.xlsx"));
 
     {
-        const QByteArray scratchName = QFile::encodeName(scratchFile);
+        const QByteArray scratchName = scratch.path();
         std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new(scratchName.constData()));
         if (!workbook) {
             result.error = QStringLiteral("cannot create the workbook");
@@ -137,12 +181,12 @@ SaveResult WorkbookWriter::save(const QString& path) const
         }
     }
 
-    QFile built(scratchFile);
-    if (!built.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot read the built workbook: %1").arg(built.errorString());
+    QByteArray built;
+    if (!scratch.readAll(built)) {
+        result.error = QStringLiteral("cannot read the built workbook");
         return result;
     }
-    return FileSaver::save(WorkbookSavePath(path), built.readAll());
+    return FileSaver::save(WorkbookSavePath(path), built);
 }
 
 } // namespace qf

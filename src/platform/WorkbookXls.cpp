@@ -536,6 +536,8 @@ private:
         // widen the used range that imports walk cell by cell.
         if (column >= kMaxXlsColumns)
             return fail(QStringLiteral("a cell lies beyond the last column of a sheet"));
+        if (!m_sheet.takes(row + 1))
+            return false; // the caller has all the rows it takes
         m_sheet.extend(row + 1, column + 1);
         m_sheet.cells.push_back({WorkbookReader::key(row + 1, column + 1), std::move(cell)});
         return true;
@@ -569,7 +571,7 @@ bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
         failure = {WorkbookError::Damaged, fault};
         return false;
     }
-    return BiffReader(stream, sheet, failure).read();
+    return BiffReader(stream, sheet, failure).read() || sheet.full;
 }
 
 } // namespace qf::workbook_detail

@@ -4,21 +4,30 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <expat.h>
 #include <pugixml.hpp>
 #include <unzip.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace qf::workbook_detail {
 
 namespace {
 
-// No part of a sane workbook comes near this; it stops a ZIP bomb.
-constexpr size_t kMaxPartBytes = size_t(512) * 1024 * 1024;
+// No part of a sane workbook comes near these; they stop a ZIP bomb. The
+// small parts are read whole into a tree; the sheet and its shared strings
+// are streamed, and of the strings only their text is held, bounded too.
+constexpr size_t kMaxPartBytes = size_t(64) * 1024 * 1024;
+constexpr size_t kMaxStreamedPartBytes = size_t(512) * 1024 * 1024;
+constexpr size_t kMaxSharedStringBytes = size_t(128) * 1024 * 1024;
+constexpr size_t kMaxSharedStrings = size_t(16) * 1024 * 1024;
 
 class Package {
 public:
@@ -62,6 +71,41 @@ public:
             if (n == 0)
                 break;
             bytes.append(chunk, size_t(n));
+        }
+        if (unzCloseCurrentFile(m_zip) != UNZ_OK) { // a CRC mismatch shows here
+            reason = QStringLiteral("the part %1 is corrupt").arg(QString::fromStdString(part));
+            return Status::Damaged;
+        }
+        return Status::Ok;
+    }
+
+    // Hands the part's unpacked bytes to the sink chunk by chunk; the sink
+    // returns false to stop early (no failure).
+    Status stream(const std::string& part, const std::function<bool(const char*, size_t, bool)>& sink,
+                  QString& reason)
+    {
+        if (unzLocateFile(m_zip, part.c_str(), 2) != UNZ_OK)
+            return Status::Absent;
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK) {
+            reason = QStringLiteral("the part %1 cannot be opened").arg(QString::fromStdString(part));
+            return Status::Damaged;
+        }
+        char chunk[65536];
+        size_t total = 0;
+        for (;;) {
+            const int n = unzReadCurrentFile(m_zip, chunk, sizeof chunk);
+            if (n < 0 || total + size_t(n) > kMaxStreamedPartBytes) {
+                unzCloseCurrentFile(m_zip);
+                reason = QStringLiteral("the part %1 cannot be unpacked").arg(QString::fromStdString(part));
+                return Status::Damaged;
+            }
+            total += size_t(n);
+            if (!sink(chunk, size_t(n), n == 0)) {
+                unzCloseCurrentFile(m_zip);
+                return Status::Ok;
+            }
+            if (n == 0)
+                break;
         }
         if (unzCloseCurrentFile(m_zip) != UNZ_OK) { // a CRC mismatch shows here
             reason = QStringLiteral("the part %1 is corrupt").arg(QString::fromStdString(part));
@@ -146,19 +190,9 @@ struct Relationship {
     std::string part;
 };
 
-// Text of a string item (shared string, inline string): plain <t>, or the
-// runs of rich text; phonetic hints are not part of the text.
-QString itemText(const pugi::xml_node& item)
+// Characters XML cannot carry are stored as _xHHHH_.
+QString decodeEscapes(const QString& text)
 {
-    std::string utf8;
-    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
-        if (named(c, "t"))
-            utf8 += c.text().get();
-        else if (named(c, "r"))
-            utf8 += child(c, "t").text().get();
-    }
-    QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    // Characters XML cannot carry are stored as _xHHHH_.
     if (!text.contains(QStringLiteral("_x")))
         return text;
     QString decoded;
@@ -375,82 +409,250 @@ private:
         return true;
     }
 
-    bool readSharedStrings(const std::string& part)
+    // Walks a part with a pull of expat callbacks; the element handlers
+    // see the local names. Stops early, without failure, when m_stopped is
+    // set, and with it when m_failure is.
+    bool streamPart(const std::string& part, XML_StartElementHandler start, XML_EndElementHandler end,
+                    XML_CharacterDataHandler text)
     {
-        std::string bytes;
-        pugi::xml_document doc;
-        if (!parsePart(part, bytes, doc, WorkbookError::Damaged))
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        if (!parser)
+            throw std::bad_alloc();
+        const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> owner(parser, &XML_ParserFree);
+        m_parser = parser;
+        m_stack.clear();
+        m_stopped = false;
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, start, end);
+        XML_SetCharacterDataHandler(parser, text);
+        // No workbook declares entities; one that does is refused, never expanded.
+        XML_SetEntityDeclHandler(parser, [](void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                            const XML_Char*, const XML_Char*, const XML_Char*) {
+            static_cast<XlsxLoader*>(self)->stop(WorkbookError::Damaged, QStringLiteral("the part declares entities"));
+        });
+        bool xmlError = false;
+        QString reason;
+        const Package::Status status = m_package.stream(
+            part,
+            [&](const char* data, size_t size, bool last) {
+                if (XML_Parse(parser, data, int(size), last) != XML_STATUS_OK) {
+                    xmlError = !m_stopped;
+                    return false;
+                }
+                return !m_stopped;
+            },
+            reason);
+        switch (status) {
+        case Package::Status::Absent:
+            return fail(WorkbookError::Damaged,
+                        QStringLiteral("the package has no part %1").arg(QString::fromStdString(part)));
+        case Package::Status::Damaged:
+            return fail(WorkbookError::Damaged, reason);
+        case Package::Status::Ok:
+            break;
+        }
+        if (m_failure.error != WorkbookError::None)
             return false;
-        for (pugi::xml_node si = doc.document_element().first_child(); si; si = si.next_sibling())
-            if (named(si, "si"))
-                m_sharedStrings.push_back(itemText(si));
+        if (xmlError)
+            return fail(WorkbookError::Damaged,
+                        QStringLiteral("the part %1 is not readable XML (%2)")
+                            .arg(QString::fromStdString(part),
+                                 QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser)))));
         return true;
     }
+
+    void stop(WorkbookError error, const QString& reason)
+    {
+        if (error != WorkbookError::None && m_failure.error == WorkbookError::None)
+            m_failure = {error, reason};
+        m_stopped = true;
+        XML_StopParser(m_parser, XML_FALSE);
+    }
+
+    // The elements the streamed parts are walked by.
+    enum class Tag : unsigned char { Other, SheetData, Row, C, V, F, Is, T, R, Si };
+
+    static Tag tagOf(const char* name)
+    {
+        const char* local = localName(name);
+        static const std::pair<const char*, Tag> tags[] = {
+            {"c", Tag::C}, {"v", Tag::V}, {"t", Tag::T}, {"r", Tag::R}, {"row", Tag::Row}, {"si", Tag::Si},
+            {"f", Tag::F}, {"is", Tag::Is}, {"sheetData", Tag::SheetData}};
+        for (const auto& [tagName, tag] : tags)
+            if (std::strcmp(local, tagName) == 0)
+                return tag;
+        return Tag::Other;
+    }
+
+    // The element n levels above the current one (0: the current one).
+    Tag up(size_t n) const { return m_stack.size() > n ? m_stack[m_stack.size() - 1 - n] : Tag::Other; }
+
+    // Text of a string item (shared string, inline string): plain <t>, or
+    // the runs of rich text; phonetic hints are not part of the text.
+    bool inItemText(Tag item) const
+    {
+        return up(0) == Tag::T && (up(1) == item || (up(1) == Tag::R && up(2) == item));
+    }
+
+    // The strings are kept as their UTF-8 bytes, one after the other: a
+    // workbook may hold far more of them than its rows that a page takes.
+    bool readSharedStrings(const std::string& part)
+    {
+        return streamPart(
+            part,
+            [](void* self, const XML_Char* name, const XML_Char**) {
+                static_cast<XlsxLoader*>(self)->m_stack.push_back(tagOf(name));
+            },
+            [](void* self, const XML_Char*) {
+                auto* loader = static_cast<XlsxLoader*>(self);
+                if (loader->up(0) == Tag::Si && loader->m_stack.size() == 2) {
+                    if (loader->m_stringEnds.size() >= kMaxSharedStrings)
+                        loader->stop(WorkbookError::Damaged, QStringLiteral("the workbook holds too many strings"));
+                    else
+                        loader->m_stringEnds.push_back(quint32(loader->m_stringBytes.size()));
+                }
+                loader->m_stack.pop_back();
+            },
+            [](void* self, const XML_Char* text, int length) {
+                auto* loader = static_cast<XlsxLoader*>(self);
+                if (!loader->inItemText(Tag::Si) || loader->m_stack.size() < 3)
+                    return;
+                if (loader->m_stringBytes.size() + size_t(length) > kMaxSharedStringBytes) {
+                    loader->stop(WorkbookError::Damaged, QStringLiteral("the workbook's strings are too long"));
+                    return;
+                }
+                loader->m_stringBytes.append(text, size_t(length));
+            });
+    }
+
+    QString sharedString(size_t index) const
+    {
+        const size_t begin = index == 0 ? 0 : m_stringEnds[index - 1];
+        return decodeEscapes(QString::fromUtf8(m_stringBytes.data() + begin, qsizetype(m_stringEnds[index] - begin)));
+    }
+
+    // The cell being read.
+    struct PendingCell {
+        int row = 0;
+        int column = 0;
+        std::string type;
+        long long style = 0;
+        bool formula = false;
+        bool value = false;
+        std::string valueText;
+        std::string inlineText;
+    };
 
     bool readSheet(const std::string& part)
     {
-        std::string bytes;
-        pugi::xml_document doc;
-        if (!parsePart(part, bytes, doc, WorkbookError::Damaged))
-            return false;
         // A chart sheet has no sheetData: it reads as an empty sheet.
-        const pugi::xml_node data = child(doc.document_element(), "sheetData");
-        int row = 0;
-        for (pugi::xml_node r = data.first_child(); r; r = r.next_sibling()) {
-            if (!named(r, "row"))
-                continue;
-            long long number = row + 1;
-            const pugi::xml_attribute rowAttribute = r.attribute("r");
-            if (rowAttribute && !parseInt(rowAttribute.value(), number))
-                number = 0;
-            if (number < 1 || number > kMaxRows)
-                return fail(WorkbookError::Damaged, QStringLiteral("a row number is not valid"));
-            row = int(number);
-            int column = 0;
-            for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-                if (!named(c, "c"))
-                    continue;
-                int cellRow = row;
-                const pugi::xml_attribute ref = c.attribute("r");
-                if (ref) {
-                    if (!parseReference(ref.value(), cellRow, column))
-                        return fail(WorkbookError::Damaged,
-                                    QStringLiteral("the cell reference \"%1\" is not valid").arg(QString::fromUtf8(ref.value())));
-                } else if (++column > kMaxColumns) {
-                    return fail(WorkbookError::Damaged, QStringLiteral("row %1 has too many cells").arg(row));
-                }
-                if (!readCell(c, cellRow, column))
-                    return false;
-            }
-        }
-        return true;
+        m_row = 0;
+        return streamPart(
+            part,
+            [](void* self, const XML_Char* name, const XML_Char** attributes) {
+                auto* loader = static_cast<XlsxLoader*>(self);
+                const Tag parent = loader->up(0);
+                const Tag tag = tagOf(name);
+                loader->m_stack.push_back(tag);
+                if (tag == Tag::Row && parent == Tag::SheetData)
+                    loader->startRow(attributes);
+                else if (tag == Tag::C && parent == Tag::Row && loader->up(2) == Tag::SheetData)
+                    loader->startCell(attributes);
+                else if (parent == Tag::C && tag == Tag::F)
+                    loader->m_cell.formula = true;
+                else if (parent == Tag::C && tag == Tag::V)
+                    loader->m_cell.value = true;
+            },
+            [](void* self, const XML_Char*) {
+                auto* loader = static_cast<XlsxLoader*>(self);
+                if (!loader->m_stopped && loader->up(0) == Tag::C && loader->up(1) == Tag::Row
+                    && loader->up(2) == Tag::SheetData)
+                    loader->endCell();
+                loader->m_stack.pop_back();
+            },
+            [](void* self, const XML_Char* text, int length) {
+                auto* loader = static_cast<XlsxLoader*>(self);
+                if (loader->up(0) == Tag::V && loader->up(1) == Tag::C)
+                    loader->m_cell.valueText.append(text, size_t(length));
+                else if (loader->inItemText(Tag::Is))
+                    loader->m_cell.inlineText.append(text, size_t(length));
+                else
+                    return;
+                // One cell holds 32,767 characters; nothing sane comes near this.
+                if (loader->m_cell.valueText.size() + loader->m_cell.inlineText.size() > 1024 * 1024)
+                    loader->stop(WorkbookError::Damaged, QStringLiteral("a cell holds too long a text"));
+            });
     }
 
-    bool readCell(const pugi::xml_node& c, int row, int column)
+    static const char* attribute(const XML_Char** attributes, const char* name)
     {
-        // A cell with a format but no value still belongs to the used range.
-        m_sheet.extend(row, column);
-        const std::string_view type = c.attribute("t").value();
-        const pugi::xml_node valueNode = child(c, "v");
-        const char* value = valueNode.text().get();
+        for (const XML_Char** a = attributes; *a; a += 2)
+            if (std::strcmp(a[0], name) == 0)
+                return a[1];
+        return nullptr;
+    }
+
+    void startRow(const XML_Char** attributes)
+    {
+        long long number = m_row + 1;
+        const char* r = attribute(attributes, "r");
+        if (r && !parseInt(r, number))
+            number = 0;
+        if (number < 1 || number > kMaxRows) {
+            stop(WorkbookError::Damaged, QStringLiteral("a row number is not valid"));
+            return;
+        }
+        m_row = int(number);
+        m_column = 0;
+    }
+
+    void startCell(const XML_Char** attributes)
+    {
+        m_cell = PendingCell();
+        m_cell.row = m_row;
+        if (const char* ref = attribute(attributes, "r")) {
+            if (!parseReference(ref, m_cell.row, m_column)) {
+                stop(WorkbookError::Damaged,
+                     QStringLiteral("the cell reference \"%1\" is not valid").arg(QString::fromUtf8(ref)));
+                return;
+            }
+        } else if (++m_column > kMaxColumns) {
+            stop(WorkbookError::Damaged, QStringLiteral("row %1 has too many cells").arg(m_row));
+            return;
+        }
+        m_cell.column = m_column;
+        if (const char* type = attribute(attributes, "t"))
+            m_cell.type = type;
+        const char* style = attribute(attributes, "s");
+        if (!style || !parseInt(style, m_cell.style))
+            m_cell.style = 0;
+    }
+
+    void endCell()
+    {
+        const int row = m_cell.row, column = m_cell.column;
+        const std::string_view type = m_cell.type;
+        const char* value = m_cell.valueText.c_str();
         WorkbookCell cell;
         // Some tools write a formula without its result, or with an empty
         // one; only a text result may be empty. Such a cell has no value to
         // give, like a cell whose formula failed.
-        const bool noResult = !valueNode || (*value == '\0' && type != "str");
-        if (child(c, "f") && noResult) {
+        const bool noResult = !m_cell.value || (*value == '\0' && type != "str");
+        if (m_cell.formula && noResult) {
             cell.kind = CellKind::Error;
         } else if (type == "inlineStr") {
             cell.kind = CellKind::Text;
-            cell.text = itemText(child(c, "is"));
-        } else if (!valueNode) {
-            return true;
+            cell.text = decodeEscapes(QString::fromUtf8(m_cell.inlineText.data(), qsizetype(m_cell.inlineText.size())));
+        } else if (!m_cell.value) {
+            // A cell with a format but no value still belongs to the used range.
+            m_sheet.extend(row, column);
+            return;
         } else if (type == "s") {
             long long index = -1;
-            if (!parseInt(value, index) || index < 0 || index >= qint64(m_sharedStrings.size()))
+            if (!parseInt(value, index) || index < 0 || index >= qint64(m_stringEnds.size()))
                 return badValue(row, column);
             cell.kind = CellKind::Text;
-            cell.text = m_sharedStrings[size_t(index)];
+            cell.text = sharedString(size_t(index));
         } else if (type == "str") {
             cell.kind = CellKind::Text;
             cell.text = QString::fromUtf8(value);
@@ -467,7 +669,7 @@ private:
         } else if (type.empty() || type == "n") {
             if (!parseDouble(value, cell.number))
                 return badValue(row, column);
-            const long long style = styleIndex(c);
+            const long long style = m_cell.style;
             SetNumberCell(cell, cell.number,
                           style >= 0 && style < qint64(m_styleClass.size()) ? m_styleClass[size_t(style)]
                                                                             : NumberFormatClass::Plain,
@@ -475,22 +677,18 @@ private:
         } else {
             return badValue(row, column);
         }
+        if (!m_sheet.takes(row)) {
+            stop(WorkbookError::None, QString()); // the caller has all the rows it takes
+            return;
+        }
+        m_sheet.extend(row, column);
         m_sheet.cells.push_back({WorkbookReader::key(row, column), std::move(cell)});
-        return true;
     }
 
-    static long long styleIndex(const pugi::xml_node& c)
+    void badValue(int row, int column)
     {
-        long long style = 0;
-        const pugi::xml_attribute s = c.attribute("s");
-        return s && parseInt(s.value(), style) ? style : 0;
-    }
-
-    bool badValue(int row, int column)
-    {
-        return fail(WorkbookError::Damaged, QStringLiteral("the value of the cell at row %1, column %2 is not valid")
-                                                .arg(row)
-                                                .arg(column));
+        stop(WorkbookError::Damaged,
+             QStringLiteral("the value of the cell at row %1, column %2 is not valid").arg(row).arg(column));
     }
 
     Package& m_package;
@@ -498,7 +696,14 @@ private:
     Failure& m_failure;
     bool m_date1904 = false;
     std::vector<NumberFormatClass> m_styleClass;
-    std::vector<QString> m_sharedStrings;
+    std::string m_stringBytes;          // the shared strings' UTF-8, one after the other
+    std::vector<quint32> m_stringEnds;  // where each ends in m_stringBytes
+    XML_Parser m_parser = nullptr;
+    std::vector<Tag> m_stack;           // the open elements of the part being streamed
+    bool m_stopped = false;
+    int m_row = 0;
+    int m_column = 0;
+    PendingCell m_cell;
 };
 
 } // namespace

@@ -831,6 +831,9 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     QStringList texts;
     m_bulkImport = true;
     for (int r = range.firstRow + 1; r <= range.lastRow() && !stopped; ++r) {
+        // A row without a value (a cell with a format alone) is passed by.
+        if (!reader.rowHasCells(r))
+            continue;
         texts.clear();
         bool filled = false;
         bool numberRefused = false;

@@ -117,7 +117,9 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     if (list != m_list)
         return -1;
     qf::WorkbookReader reader;
-    if (!qf::OpenChosenWorkbook(this, reader))
+    // The rows up to the last data row hold at most that many rows with a
+    // value: one more shows the sheet goes on beyond it.
+    if (!qf::OpenChosenWorkbook(this, reader, T::kLastDataRow + 1))
         return -1;
     qf::Prompt& prompt = qf::Prompt::instance();
     const qf::WorkbookRange range = reader.usedRange();
@@ -131,6 +133,9 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     int read = 0;
     int taken = 0;
     for (int r = T::kFirstDataRow; r <= range.lastRow(); ++r) {
+        // A row with no value (a cell with a format alone) is no record.
+        if (!reader.rowHasCells(r))
+            continue;
         if (r > T::kLastDataRow) {
             prompt.message(this, QStringLiteral("已超过代发工具上限一万条!导入终止"));
             m_workbookTakenWhole = false;

@@ -706,8 +706,20 @@ int BatchPageCore::OpenImport(const QString& chosenPath, bool workbook)
         CancelEntry();
         return kImportCancelled;
     }
+    if (!workbook) {
+        ClearForImport();
+        return ImportTxt(path);
+    }
+    // A workbook that cannot be read is told and leaves the list as it was.
+    WorkbookReader reader;
+    if (!OpenWorkbookTold(m_parent, reader, path, WorkbookRowLimit())) {
+        CancelEntry();
+        return kImportCancelled;
+    }
     ClearForImport();
-    return workbook ? ImportExcelFile(path) : ImportTxt(path);
+    // The list now comes from a workbook: no text file is remembered.
+    m_file.Imported(path, RememberedFile::Origin::WorkbookImport, false);
+    return ImportWorkbook(reader);
 }
 
 void BatchPageCore::ClearForImport()
@@ -843,9 +855,9 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
 
 // ---- workbooks ----
 
-int BatchPageCore::OpenExcel(const QString& path)
+int BatchPageCore::OpenExcel(const QString& chosenPath)
 {
-    return OpenImport(path, true);
+    return OpenImport(chosenPath, true);
 }
 
 int BatchPageCore::ImportExcelFile(const QString& chosenPath)
@@ -853,11 +865,21 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     const QString path = chosenPath.isEmpty() ? AskWorkbookOpenPath(m_parent) : chosenPath;
     if (path.isEmpty())
         return kImportCancelled;
+    WorkbookReader reader;
+    if (!OpenWorkbookTold(m_parent, reader, path, WorkbookRowLimit()))
+        return kImportCancelled;
     // The list now comes from a workbook: no text file is remembered.
     m_file.Imported(path, RememberedFile::Origin::WorkbookImport, false);
-    WorkbookReader reader;
-    if (!reader.open(path))
-        return kImportCancelled;
+    return ImportWorkbook(reader);
+}
+
+int BatchPageCore::WorkbookRowLimit() const
+{
+    return Table().excelImportLimited ? Table().recordLimit + 2 : -1;
+}
+
+int BatchPageCore::ImportWorkbook(const WorkbookReader& reader)
+{
     const BatchPageTable& table = Table();
     const WorkbookRange range = reader.usedRange();
     // Sheet column c is record field c, wherever the used range begins.
@@ -878,19 +900,19 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     const int headerRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
     StartProgress(false);
     for (int r = headerRow + 1; r <= range.lastRow(); ++r) {
-        if (!GoOn(r - headerRow - 1, range.lastRow() - headerRow)) {
+        // A row without a value is empty in every column and counts for
+        // nothing (a cell with a format alone may lie far below the data).
+        if (!reader.rowHasCells(r))
+            continue;
+        if (!GoOn(counted, reader.valueRowCount())) {
             complete = false;
             break;
         }
-        if (table.excelImportLimited && r - headerRow > table.recordLimit) {
+        if (table.excelImportLimited && counted >= table.recordLimit) {
             Show(table.excelLimitShownIn, table.excelLimitText);
             complete = false;
             break;
         }
-        // A row without a stored cell is empty in every column; a sheet with
-        // a far corner would otherwise cost rows times columns lookups.
-        if (!reader.rowHasCells(r))
-            continue;
         QStringList cells;
         bool allEmpty = true;
         bool numberInDigits = false;

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace qf {
 
+class WorkbookReader;
+
 // The amount of every committed row of a batch list, by row index, and their
 // running sum. When a row goes, the amounts of the rows behind it move down
 // with them, so entry i always belongs to list row i and the total is the
@@ -207,7 +209,8 @@ public:
 
     // ---- workbooks ----
     // 打开Excel: the unsaved-data question, the list emptied, the workbook
-    // import. Rows taken, kImportCancelled or kImportStopped.
+    // import. Rows taken, kImportCancelled or kImportStopped. A workbook that
+    // cannot be read is told and leaves the list as it was.
     int OpenExcel(const QString& path = QString());
     int ImportExcelFile(const QString& path = QString());
     // 保存为Excel: 1 written, 0 not.
@@ -253,6 +256,10 @@ private:
     // a path is given), then the list emptied and the import.
     int OpenImport(const QString& path, bool workbook);
     void ClearForImport();
+    // The rows of the sheet a workbook import reads: the page's limit and
+    // the heading, and one more that shows whether the sheet goes on.
+    int WorkbookRowLimit() const;
+    int ImportWorkbook(const WorkbookReader& reader);
     void EndImport(int result, bool everyLineTaken);
     void RenumberMain(int from);
     // Checks an imported record and, when accepted, adds its row and amount.

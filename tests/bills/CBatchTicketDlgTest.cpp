@@ -407,6 +407,26 @@ TEST_F(BillPoolPage, ACancelledExportWritesNothingAndStaysUnsaved)
     EXPECT_FALSE(page->m_progressDlg.isVisible());
 }
 
+TEST_F(BillPoolPage, AFullDiskSaveIsRefusedAndKeepsTheOldFile)
+{
+    Open(qf::test::FixturePath(kFixture));
+    ui.Select(0);
+    prompt->pushAnswer(Answer::Yes);
+    ui.Click(1047);
+    ASSERT_TRUE(Modified());
+    const QString path = Path(QStringLiteral("earlier.txt"));
+    qf::test::WriteBytes(path, "earlier\r\n");
+    prompt->clear();
+    {
+        qf::test::DiskFull full;
+        SaveAs(path);
+    }
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: %1").arg(path),
+                                               QStringLiteral("导出文本文件失败")}));
+    EXPECT_EQ(qf::test::ReadBytes(path), QByteArray("earlier\r\n"));
+    EXPECT_TRUE(Modified());
+}
+
 TEST_F(BillPoolPage, ACancelledImportKeepsItsRowsAndStaysUnsaved)
 {
     const QString source = Path(QStringLiteral("many.txt"));

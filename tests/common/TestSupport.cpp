@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,6 +71,28 @@ ScopedFifo::~ScopedFifo()
         m_watch.join();
     if (m_made)
         ::unlink(m_path.constData());
+}
+
+DiskFull::DiskFull(qint64 roomBytes)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot read the file-size limit");
+    m_oldSoft = limit.rlim_cur;
+    // The write fails with EFBIG instead of the process being killed.
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(roomBytes);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        throw std::runtime_error("cannot set the file-size limit");
+}
+
+DiskFull::~DiskFull()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_oldSoft);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_oldHandler);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)

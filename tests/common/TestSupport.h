@@ -75,6 +75,22 @@ private:
     std::thread m_watch;
 };
 
+// Makes every file this process writes stop growing past roomBytes, the way
+// a full disk stops it, for the life of a scope: a write beyond fails with an
+// error, for any user and on any file system. Files already larger are not
+// touched; only what is written past the limit fails.
+class DiskFull {
+public:
+    explicit DiskFull(qint64 roomBytes = 0);
+    ~DiskFull();
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+
+private:
+    unsigned long long m_oldSoft = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
 // A fixture file under tests/fixtures/.

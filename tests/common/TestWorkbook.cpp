@@ -20,6 +20,8 @@ void MakeWorkbook(const QString& path, const QList<PlacedCell>& cells)
             worksheet_write_string(sheet, row, column, text->toUtf8().constData(), nullptr);
         } else if (const auto* number = std::get_if<double>(&cell.value)) {
             worksheet_write_number(sheet, row, column, *number, nullptr);
+        } else if (std::holds_alternative<Blank>(cell.value)) {
+            worksheet_write_blank(sheet, row, column, dateFormat);
         } else {
             lxw_datetime when = {2024, 3, 15, 0, 0, 0};
             worksheet_write_datetime(sheet, row, column, &when, dateFormat);

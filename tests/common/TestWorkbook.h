@@ -8,9 +8,11 @@
 
 namespace qf::test {
 
-// A cell of a workbook made for a test: a text, a number or a date.
+// A cell of a workbook made for a test: a text, a number, a date, or a
+// formatted cell that holds no value.
 struct Date {};
-using Cell = std::variant<QString, double, Date>;
+struct Blank {};
+using Cell = std::variant<QString, double, Date, Blank>;
 struct PlacedCell {
     int row; // 0-based, as the writer counts
     int column;

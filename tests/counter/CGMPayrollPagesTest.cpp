@@ -358,6 +358,33 @@ TEST_P(CounterPayrollPages, EncryptedSaveThatWroteNothingLeavesTheBatchUnsaved)
     EXPECT_EQ(prompt->messages(), QStringList{kQuestion});
 }
 
+TEST_P(CounterPayrollPages, FullDiskSavesAreRefusedAndKeepTheOldFiles)
+{
+    Key(QStringLiteral("1.00"));
+    const QString text = Path(QStringLiteral("out.txt"));
+    const QString book = Path(QStringLiteral("out.xlsx"));
+    qf::test::WriteBytes(text, "old");
+    qf::test::WriteBytes(book, "old");
+    prompt->clear();
+    prompt->pushFile(text);
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushFile(book);
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::Yes); // replace the old workbook
+    {
+        qf::test::DiskFull full;
+        ui.Click(1241);
+        ui.Click(1244);
+    }
+    const QStringList messages = prompt->messages();
+    ASSERT_EQ(messages.size(), 5) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(messages.at(1), QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(messages.at(4), QStringLiteral("创建Excel服务失败!"));
+    EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
+    EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
+    EXPECT_EQ(page->m_bModified, 1);
+}
+
 TEST_P(CounterPayrollPages, FileButtonsStayOfferedDuringAnEntryAndAnEdit)
 {
     const QList<int> fileButtons = {1237, 1244, 1235, 1241, 1236};

@@ -21,6 +21,8 @@ const QString kSummary = QStringLiteral("总共导入%1条信息\r\n成功导入
 const QString kCellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
 const QString kMismatch = QStringLiteral("excel文件格式与列表格式不匹配");
 const QString kCannotCreate = QStringLiteral("创建Excel服务失败!");
+const QString kUnreadable = QStringLiteral("无法读取该Excel文件：");
+const QString kDamaged = QStringLiteral("文件已损坏或不是Excel工作簿");
 
 QString fixture(const char* name)
 {
@@ -182,9 +184,9 @@ TEST_F(ExcelList, ImportThatCannotStartLeavesTheList)
     };
     const Case cases[] = {
         {"cancelled", QString(), {}},
-        {"missing", path(QStringLiteral("missing.xlsx")), {kCannotCreate}},
-        {"not a workbook", path(QStringLiteral("text.xlsx")), {kCannotCreate}},
-        {"a foreign archive", fixture("foreign.xlsx"), {kCannotCreate}},
+        {"missing", path(QStringLiteral("missing.xlsx")), {kUnreadable + QStringLiteral("文件不存在或无法打开")}},
+        {"not a workbook", path(QStringLiteral("text.xlsx")), {kUnreadable + kDamaged}},
+        {"a foreign archive", fixture("foreign.xlsx"), {kUnreadable + kDamaged}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -211,6 +211,28 @@ TEST_F(QuickPage, TextFileIsWrittenByteForByteAndReadBack)
     EXPECT_EQ(ControlText(fresh, 1139) + ControlText(fresh, 1140), QStringLiteral("2112.50"));
 }
 
+TEST_F(QuickPage, FullDiskSavesAreRefusedAndKeepTheOldFiles)
+{
+    keyRecord(kZhang);
+    const QString text = appDir.filePath(QStringLiteral("out.txt"));
+    const QString book = appDir.filePath(QStringLiteral("out.xlsx"));
+    qf::test::WriteBytes(text, "old");
+    qf::test::WriteBytes(book, "old");
+    prompt->clear();
+    prompt->pushFile(text);
+    prompt->pushFile(book);
+    {
+        qf::test::DiskFull full;
+        ClickControl(page, 1132);
+        ClickControl(page, 1134);
+    }
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("导出文本文件失败"), QStringLiteral("创建Excel服务失败!"),
+                                               QStringLiteral("导出Excel文件失败")}));
+    EXPECT_EQ(ReadBytes(text), QByteArray("old"));
+    EXPECT_EQ(ReadBytes(book), QByteArray("old"));
+    EXPECT_EQ(page->m_bModified, 1);
+}
+
 TEST_F(QuickPage, TextImportRefusesBadLinesByNumberAndTotalsWhatItTookBeforeAFailure)
 {
     const QString good = QStringLiteral("|123456789012|张三|102100099996|工商|5|货款||\r\n");

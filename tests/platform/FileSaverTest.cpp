@@ -7,8 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using qf::FileSaver;
@@ -67,23 +68,66 @@ TEST_F(FileSaverTest, ReadOnlyFolderReportsFailureAndKeepsTheOldFile)
     EXPECT_EQ(ReadBytes(target), QByteArray("old"));
 }
 
-TEST_F(FileSaverTest, DiskFullReportsFailureAndKeepsTheOldFile)
+// A payload small enough to sit in the write buffer until the commit, and
+// one that reaches the disk while it is written.
+class FileSaverDiskFullTest : public FileSaverTest, public ::testing::WithParamInterface<int> {
+};
+
+TEST_P(FileSaverDiskFullTest, ReportsFailureAndKeepsTheOldFile)
 {
-    // A file-size limit fails the write the way a full disk does, for any user.
     const QString target = path(QStringLiteral("batch.txt"));
     WriteBytes(target, "old");
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const qf::SaveResult result = FileSaver::save(target, QByteArray(64 * 1024, 'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.isEmpty());
+    const QByteArray payload(GetParam(), 'x');
+    qf::SaveResult result, streamed;
+    {
+        qf::test::DiskFull full(1024);
+        result = FileSaver::save(target, payload);
+        streamed = FileSaver::save(target, [&payload](QIODevice& out, QString&) {
+            return out.write(payload) == payload.size();
+        });
+    }
+    for (const qf::SaveResult& r : {result, streamed}) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_FALSE(r.error.isEmpty());
+    }
     EXPECT_EQ(ReadBytes(target), QByteArray("old"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, FileSaverDiskFullTest, ::testing::Values(2000, 64 * 1024),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param < 16 * 1024 ? std::string("Small") : std::string("Large");
+                         });
+
+TEST_F(FileSaverTest, NextSaveRemovesWhatAKilledSaveLeftAndNothingElse)
+{
+    const QString target = path(QStringLiteral("batch.txt"));
+    const QString killed = path(QStringLiteral(".batch.txt.qfsave-AbCdEf"));
+    const QString running = path(QStringLiteral(".batch.txt.qfsave-XyZwVu"));
+    const QString other = path(QStringLiteral(".other.txt.qfsave-AbCdEf"));
+    const QString users = path(QStringLiteral("batch.txt.backup"));
+    for (const QString& file : {killed, running, other, users})
+        WriteBytes(file, "left");
+    // A save still in progress holds a lock on its temporary file.
+    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const bool saved = FileSaver::save(target, QByteArray("new")).ok;
+    ::close(held);
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(QFile::exists(killed));
+    for (const QString& file : {running, other, users})
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+}
+
+TEST_F(FileSaverTest, ReplacedFileKeepsItsPermissions)
+{
+    const QString target = path(QStringLiteral("roster.txt"));
+    WriteBytes(target, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(target), QByteArray("new"));
 }

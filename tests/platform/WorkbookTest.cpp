@@ -2,6 +2,7 @@
 #include "platform/WorkbookWriter.h"
 
 #include "common/TestSupport.h"
+#include "common/TestWorkbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,6 +193,41 @@ TEST(WorkbookReader, TellsRowsWithoutAStoredCell)
                                          {6, false}, {7, true},  {8, false}, {1048576, false}};
     for (const auto& [row, stored] : rows)
         EXPECT_EQ(reader.rowHasCells(row), stored) << row;
+}
+
+TEST_F(WorkbookFiles, RowLimitKeepsTheFirstRowsHoldingAValue)
+{
+    // Ten rows with a value; a formatted cell without one in row 4 (column F)
+    // and in the sheet's last row.
+    QList<qf::test::PlacedCell> cells;
+    for (int r = 0; r < 10; ++r)
+        cells.append({r, 0, QStringLiteral("r%1").arg(r + 1)});
+    cells.append({3, 5, qf::test::Blank{}});
+    cells.append({1048575, 0, qf::test::Blank{}});
+    const QString book = path(QStringLiteral("tall.xlsx"));
+    qf::test::MakeWorkbook(book, cells);
+
+    WorkbookReader whole;
+    ASSERT_TRUE(whole.open(book)) << whole.errorText().toStdString();
+    EXPECT_EQ(whole.valueRowCount(), 10);
+    EXPECT_EQ(whole.usedRange().lastRow(), 1048576) << "the formatted cell still widens the range";
+    EXPECT_FALSE(whole.rowHasCells(1048576)) << "but its row holds no value";
+
+    struct Case {
+        const char* file;
+        int limit;
+        int lastKept;
+    };
+    const std::string tall = book.toStdString(), list = fixture("list.xls").toStdString();
+    const Case cases[] = {{tall.c_str(), 4, 4}, {tall.c_str(), 0, 0}, {tall.c_str(), 10, 10}, {list.c_str(), 2, 2}};
+    for (const Case& c : cases) {
+        WorkbookReader reader;
+        ASSERT_TRUE(reader.open(QString::fromStdString(c.file), c.limit)) << c.file << " " << c.limit;
+        EXPECT_EQ(reader.valueRowCount(), c.lastKept) << c.file << " " << c.limit;
+        EXPECT_EQ(reader.rowHasCells(c.lastKept), c.lastKept > 0) << c.file << " " << c.limit;
+        EXPECT_FALSE(reader.rowHasCells(c.lastKept + 1)) << c.file << " " << c.limit;
+        EXPECT_EQ(reader.cell(c.lastKept + 1, 1).kind, CellKind::Empty) << c.file << " " << c.limit;
+    }
 }
 
 TEST(WorkbookReader, XlsTwinReadsTheSameAsTheXlsx)

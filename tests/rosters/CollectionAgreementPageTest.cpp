@@ -207,6 +207,32 @@ TEST_F(CollectionAgreementPage, ExportsTheTextFileByteForByte)
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("协议签约为空,请先添加协议签约信息后再保存")});
 }
 
+TEST_F(CollectionAgreementPage, FullDiskExportsAreRefusedAndKeepTheOldFiles)
+{
+    Key("C001", "张三", "6222001", 0, "330101199001011234", "13800000001");
+    const QString text = Path(QStringLiteral("a.txt"));
+    const QString book = Path(QStringLiteral("a.xlsx"));
+    qf::test::WriteBytes(text, "old");
+    qf::test::WriteBytes(book, "old");
+    prompt->clear();
+    prompt->pushFile(text);
+    prompt->pushFile(book);
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::Yes); // replace the old workbook
+    {
+        qf::test::DiskFull full;
+        Click(1553);
+        Click(1340);
+    }
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("导出文本文件失败"),
+                                               QStringLiteral("你确定要保存到文件: %1").arg(book),
+                                               QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(book),
+                                               QStringLiteral("创建Excel服务失败!")}));
+    EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
+    EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
+    EXPECT_EQ(page->m_bModified, 1);
+}
+
 TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
 {
     struct Case {
@@ -548,6 +574,21 @@ TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
     prompt->clear();
     Click(1340);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据数量已超过协议签约文件保存上限五千条!")});
+}
+
+TEST_F(CollectionAgreementPage, AnUnreadableWorkbookIsToldAndKeepsTheList)
+{
+    Key("C001", "张三", "6222001", 0, "330101199001011234", "13800000001");
+    const QString renamed = Path(QStringLiteral("renamed.xlsx"));
+    qf::test::WriteBytes(renamed, "C001|张三|6222001\r\n");
+    prompt->clear();
+    prompt->pushAnswer(Answer::No); // the unsaved rows are not saved first
+    prompt->pushFile(renamed);
+    Click(1339);
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("无法读取该Excel文件：文件已损坏或不是Excel工作簿"));
+    EXPECT_EQ(prompt->calls().last().icon, qf::Prompt::Icon::Warning);
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(page->m_bModified, 1);
 }
 
 TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)

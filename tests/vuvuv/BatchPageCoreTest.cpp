@@ -3,6 +3,7 @@
 #include "BatchTestSupport.h"
 
 #include "common/TestSupport.h"
+#include "common/TestWorkbook.h"
 #include "platform/AnsiCodec.h"
 #include "platform/WorkbookWriter.h"
 
@@ -572,6 +573,58 @@ TEST_F(BatchPageCoreTest, WorkbookImportPoliciesOfTheTable)
         EXPECT_EQ(accounts, c.accounts);
         EXPECT_EQ(page.notices, c.notices);
         EXPECT_EQ(prompt->messages(), c.messages);
+    }
+}
+
+TEST_F(BatchPageCoreTest, WorkbookRowsCountOnlyWhenTheyHoldAValue)
+{
+    // Three records (the limit), a formatted row without a value between
+    // them and a formatted cell in the sheet's last row: all taken, no notice.
+    QList<qf::test::PlacedCell> cells = qf::test::TextRow(0, {QStringLiteral("收款人账号")});
+    for (int r : {1, 2, 4})
+        cells += qf::test::TextRow(r, SheetTransfer(r));
+    cells.append({3, 0, qf::test::Blank{}});
+    cells.append({1048575, 0, qf::test::Blank{}});
+    const QString path = Path(QStringLiteral("tall.xlsx"));
+    qf::test::MakeWorkbook(path, cells);
+    PolicyPage page(kAsTheTransferPage);
+    EXPECT_EQ(page.core.OpenExcel(path), 3);
+    EXPECT_EQ(page.notices, QStringList());
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
+    EXPECT_FALSE(page.core.Modified());
+}
+
+TEST_F(BatchPageCoreTest, AnUnreadableWorkbookIsToldAndKeepsTheList)
+{
+    PolicyPage page(kAsTheTransferPage);
+    const QString good = Path(QStringLiteral("good.xlsx"));
+    WriteSheet(good, {{1, {QStringLiteral("收款人账号")}}, {2, SheetTransfer(2)}, {3, SheetTransfer(3)}});
+    ASSERT_EQ(page.core.OpenExcel(good), 2);
+
+    const QByteArray book = ReadBytes(good);
+    const QByteArray xls = ReadBytes(qf::test::FixturePath(QStringLiteral("workbooks/list.xls")));
+    const QString damaged = QStringLiteral("无法读取该Excel文件：文件已损坏或不是Excel工作簿");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"empty.xlsx", QByteArray(), damaged},
+        {"text.xlsx", AnsiCodec::encode(TransferLine(1)), damaged},
+        {"cut.xlsx", book.left(book.size() / 2), damaged},
+        {"cut.xls", xls.left(xls.size() / 2), damaged},
+        {"missing.xlsx", QByteArray(), QStringLiteral("无法读取该Excel文件：文件不存在或无法打开")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QString::fromUtf8(c.name));
+        if (QByteArray(c.name) != "missing.xlsx")
+            WriteBytes(path, c.bytes);
+        prompt->clear();
+        EXPECT_EQ(page.core.OpenExcel(path), BatchPageCore::kImportCancelled);
+        EXPECT_EQ(prompt->messages(), QStringList{c.message});
+        EXPECT_EQ(page.mainList.rowCount(), 2) << "the list keeps its rows";
+        EXPECT_EQ(page.core.CountText(), QStringLiteral("2"));
     }
 }
 

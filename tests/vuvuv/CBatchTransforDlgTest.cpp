@@ -622,6 +622,33 @@ TEST_F(BatchTransferPage, SaveAsTxtWithItsQuestionsAndFailures)
     EXPECT_EQ(page->m_bModified, 1);
 }
 
+TEST_F(BatchTransferPage, FullDiskSavesAreRefusedAndKeepTheOldFiles)
+{
+    Key(kZhang);
+    const QString text = Path(QStringLiteral("out.txt"));
+    const QString book = Path(QStringLiteral("out.xlsx"));
+    qf::test::WriteBytes(text, "old");
+    qf::test::WriteBytes(book, "old");
+    prompt->clear();
+    prompt->pushFile(text);
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushFile(book);
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::Yes); // replace the old workbook
+    {
+        qf::test::DiskFull full;
+        Click(1053);
+        Click(1410);
+    }
+    const QStringList messages = prompt->messages();
+    ASSERT_EQ(messages.size(), 5);
+    EXPECT_EQ(messages.at(1), QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(messages.at(4), QStringLiteral("创建Excel服务失败!"));
+    EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
+    EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
+    EXPECT_EQ(page->m_bModified, 1);
+}
+
 TEST_F(BatchTransferPage, PayeeChooserFillsTheFormAndNeedsAType)
 {
     QFile::remove(Path(QStringLiteral("system/recacc.txt")));
