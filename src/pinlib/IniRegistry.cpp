@@ -175,7 +175,10 @@ bool IniRegistry::WriteDword(Hive hive, const std::string& name, std::uint32_t v
 
     // Written whole under an exclusive temporary name beside the file and
     // renamed over it, so a failed write never leaves half a settings file.
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string pattern = ".";
+    pattern += target.filename().string();
+    pattern += ".XXXXXX";
+    std::string temporary = (target.parent_path() / pattern).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
