@@ -464,6 +464,63 @@ void BankRecordTable::selectInto(QList<BankRecord>& out, const std::function<boo
     out.resize(kept);
 }
 
+namespace {
+
+// The fields of a store row, the clearing number cut as the table keeps it.
+BankRecordView storeView(const BankStore& store, quint32 row, int clearingLimit)
+{
+    QStringView clearing = store.field(row, kClearingField);
+    if (clearingLimit >= 0)
+        clearing = clearing.left(clearingLimit);
+    return {store.field(row, kKindField), store.field(row, kNumberField), store.field(row, kNameField), clearing};
+}
+
+} // namespace
+
+void BankRecordTable::selectRows(BankResults& out, const BankRecordTest& accept) const
+{
+    std::lock_guard lock(m_mutex);
+    out.m_rows.clear();
+    out.m_store = m_store;
+    out.m_clearingLimit = m_clearingLimit;
+    if (!m_store)
+        return;
+    for (quint32 row : m_store->order())
+        if (!accept || accept(storeView(*m_store, row, m_clearingLimit)))
+            out.m_rows.push_back(row);
+    out.m_rows.shrink_to_fit();
+}
+
+BankResults::BankResults() = default;
+BankResults::~BankResults() = default;
+BankResults::BankResults(const BankResults&) = default;
+BankResults& BankResults::operator=(const BankResults&) = default;
+
+void BankResults::clear()
+{
+    m_rows.clear();
+    m_store.reset();
+}
+
+BankRecordView BankResults::view(qsizetype i) const
+{
+    return storeView(*m_store, m_rows[static_cast<std::size_t>(i)], m_clearingLimit);
+}
+
+BankRecord BankResults::at(qsizetype i) const
+{
+    const BankRecordView fields = view(i);
+    return BankRecord{fields.bankNo.toString(), fields.bankName.toString(), internedKind(fields.kind),
+                      fields.clearingBankNo.toString(), QString(), QString()};
+}
+
+void BankResults::keepIf(const BankRecordTest& test)
+{
+    if (!m_store)
+        return;
+    std::erase_if(m_rows, [&](quint32 row) { return !test(storeView(*m_store, row, m_clearingLimit)); });
+}
+
 std::shared_ptr<const BankStore> BankRecordTable::share() const
 {
     std::lock_guard lock(m_mutex);
