@@ -104,6 +104,7 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
         prompt.message(this, load.Message());
         break;
     case qf::RosterLoad::Error::TooFewPipes:
+    case qf::RosterLoad::Error::TooManyPipes:
     case qf::RosterLoad::Error::LineTooLong:
         prompt.message(this, load.Message(), QStringLiteral("提示"));
         break;

@@ -3,6 +3,7 @@
 #include "counter/AddAccountRules.h"
 #include "counter/CounterBatchFile.h"
 #include "counter/CounterCodeTables.h"
+#include "framework/Money.h"
 #include "framework/TextChecks.h"
 
 #include <QDate>
@@ -147,8 +148,13 @@ bool AddAllAccountRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r)
 void AddAllAccountRules::PlaceFileFields(const QStringList& values, BatchRecord& r) const
 {
     const auto field = [&values](Field f) { return values.value(f); };
-    for (Field f : {Name, Address, Mobile, IdNumber, EffectiveDate, Amount, Postcode, ExpiryDate, Authority})
+    for (Field f : {Name, Address, Mobile, IdNumber, EffectiveDate, Postcode, ExpiryDate, Authority})
         r[f] = field(f);
+    // The file's 开户金额 has two decimals: "5", ".5" and "007.1" become
+    // "5.00", "0.50" and "7.10". A malformed amount stays as it is, for the
+    // record check to refuse.
+    const std::optional<Money> amount = Money::parse(field(Amount));
+    r[Amount] = amount ? amount->toString() : field(Amount);
     // A code or text that names no item leaves its field empty, and the
     // record is refused for it.
     r[Gender] = GenderFromImport(field(Gender));
@@ -206,7 +212,7 @@ void AddAllAccountRules::AppendTxtLine(const QStringList& row, QString& text) co
 
 QStringList AddAllAccountRules::ExcelRow(const QStringList& row) const
 {
-    return FileFields(row);
+    return QuotedCells(FileFields(row));
 }
 
 } // namespace qf

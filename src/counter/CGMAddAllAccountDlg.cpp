@@ -117,6 +117,9 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     BindText(m_editPostcode, &m_strPostcode, R::kPostcodeMaxChars);
     BindText(m_editAuthority, &m_strAuthority, R::kAuthorityMaxBytes);
 
+    // A date the user picks replaces the text the record was shown with.
+    connect(m_dateEffective, &QDateEdit::dateChanged, this, [this] { m_strShownEffectiveDate.clear(); });
+    connect(m_dateExpiry, &QDateEdit::dateChanged, this, [this] { m_strShownExpiryDate.clear(); });
     connect(m_comboProvince, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnProvinceChanged);
     connect(m_comboCity, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnCityChanged);
 
@@ -196,11 +199,11 @@ qf::BatchRecord CGMAddAllAccountDlg::FormRecord() const
     r[R::Mobile] = m_strMobile;
     r[R::IdType] = m_comboIdType->currentText();
     r[R::IdNumber] = m_strIdNumber;
-    r[R::EffectiveDate] = R::DateText(m_dateEffective->date());
+    r[R::EffectiveDate] = DateFieldText(m_dateEffective, m_strShownEffectiveDate);
     r[R::Amount] = m_strAmount;
     r[R::CustomerType] = m_comboCustomerType->currentText();
     r[R::Postcode] = m_strPostcode;
-    r[R::ExpiryDate] = R::DateText(m_dateExpiry->date());
+    r[R::ExpiryDate] = DateFieldText(m_dateExpiry, m_strShownExpiryDate);
     r[R::Authority] = m_strAuthority;
     return r;
 }
@@ -223,9 +226,17 @@ void CGMAddAllAccountDlg::RecordToForm(const qf::BatchRecord& r)
     // The lists offer the record's own cities and districts.
     ShowRegion(r[R::Province], r[R::City], r[R::District]);
     for (const auto& [date, field] : {std::pair{m_dateEffective, R::EffectiveDate}, std::pair{m_dateExpiry, R::ExpiryDate}}) {
+        const QSignalBlocker quiet(date);
         if (const QDate day = R::DateOfText(r[field]); day.isValid())
             date->setDate(day);
     }
+    m_strShownEffectiveDate = r[R::EffectiveDate];
+    m_strShownExpiryDate = r[R::ExpiryDate];
+}
+
+QString CGMAddAllAccountDlg::DateFieldText(const QDateEdit* picker, const QString& shownText) const
+{
+    return shownText.isEmpty() ? R::DateText(picker->date()) : shownText;
 }
 
 void CGMAddAllAccountDlg::ClearFormFields()
@@ -238,6 +249,9 @@ void CGMAddAllAccountDlg::ClearFormFields()
     m_strPostcode.clear();
     m_strAuthority.clear();
     m_strAmount = QStringLiteral("0.00");
+    // A new record takes the dates the pickers show.
+    m_strShownEffectiveDate.clear();
+    m_strShownExpiryDate.clear();
 }
 
 QList<QWidget*> CGMAddAllAccountDlg::EntryControls() const

@@ -85,6 +85,14 @@ private:
     // The region lists offering a province, city and district, those chosen.
     void ShowRegion(const QString& province, const QString& city, const QString& district);
     static void Choose(QComboBox* combo, const QString& text);
+    // A picker's date as the record's text: the text the shown record held
+    // while the user has not changed the picker (a picker cannot show every
+    // imported date, "00010101" for one), else the picker's date.
+    QString DateFieldText(const QDateEdit* picker, const QString& shownText) const;
 
     std::unique_ptr<qf::AddAllAccountRules> m_rules;
+    // The date texts of the record last shown; emptied when the user changes
+    // that picker or the form is cleared.
+    QString m_strShownEffectiveDate;
+    QString m_strShownExpiryDate;
 };

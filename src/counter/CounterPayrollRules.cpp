@@ -71,10 +71,10 @@ QString CounterPayrollRules::RecordAmount(const BatchRecord& record) const
 
 QStringList CounterPayrollRules::ExcelRow(const QStringList& row) const
 {
-    QStringList cells;
+    QStringList values;
     for (int c = 1; c < m_table.columnCount(); ++c)
-        cells << QLatin1Char('\'') + row.value(c);
-    return cells;
+        values << row.value(c);
+    return QuotedCells(values);
 }
 
 bool CounterPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const
@@ -212,6 +212,7 @@ GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
         {QStringLiteral("收方人名称"), 200},       {QStringLiteral("金额（元）"), 200},
         {QStringLiteral("附言（可为空）"), 200},
     };
+    t.leftAlignedColumns = {ColAmount, ColRemark};
     t.amountColumn = ColAmount;
     t.importSumColumn = ColAmount;
     t.excelHeaders = {QStringLiteral("接收行行号"), QStringLiteral("收款人开户行行号"), QStringLiteral("收款人账号"),

@@ -84,7 +84,7 @@ int CBaseDialog::ExportExcel(CListControl* list, QString name)
 namespace qf {
 
 int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, int amountColumn, QString* countOut,
-                      const QList<int>& digitColumns)
+                      const QList<int>& digitColumns, const ImportRecordCheck& checkRecord)
 {
     if (!page || !list)
         return -1;
@@ -137,6 +137,12 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         ++rowsRead;
         if (amountColumn == 0 && firstColumn.contains(texts.value(1)))
             continue;
+        if (checkRecord) {
+            if (const QString message = checkRecord(texts, rowsRead); !message.isEmpty()) {
+                prompt.message(page, message, kCaption);
+                continue;
+            }
+        }
 
         // Every column, empty ones too, so no field keeps the previous row's value.
         for (int c = 1; c < columns; ++c)

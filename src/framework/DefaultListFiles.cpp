@@ -4,6 +4,7 @@
 #include "framework/CListControl.h"
 #include "framework/ListHelpers.h"
 #include "framework/ReadFileLine.h"
+#include "framework/RosterLineCodec.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
@@ -65,17 +66,22 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
 
     list->DeleteAllItems();
     const int columns = list->GetColumnCount();
+    // Every line holds one field per list column after 序号, each closed by
+    // '|': a '|' more or less would shift or lose a field.
+    const qf::RosterLineCodec codec(columns - 1, {columns});
     int linesRead = 0;
     int imported = 0;
     qf::ImportLineReader reader(&file);
     QString line;
+    QStringList fields;
     qf::ImportLineReader::Result next;
     while ((next = reader.Next(line)) != qf::ImportLineReader::Result::End) {
         if (next == qf::ImportLineReader::Result::TooLong) {
             prompt.message(this, reader.LineErrorMessage(), QStringLiteral("提示"));
             return -4;
         }
-        if (imported < 2 && qf::CountPipeSeparators(line) != columns) {
+        const qf::RosterLineCodec::Fit fit = codec.Read(line, &fields);
+        if (fit != qf::RosterLineCodec::Fit::Ok && linesRead < 2) {
             prompt.message(this, kFormatError, QStringLiteral("提示"));
             return -4;
         }
@@ -83,11 +89,16 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
             prompt.message(this, kImportLimitMessage);
             return -5;
         }
-        ++linesRead;
-        if (!qf::SplitFields(this, line, columns)) {
-            prompt.message(this, kFormatError, QStringLiteral("提示"));
+        if (fit != qf::RosterLineCodec::Fit::Ok) {
+            prompt.message(this, qf::RosterLineCodec::FitMessage(fit, linesRead, reader.LineNumber()),
+                           QStringLiteral("提示"));
             return -4;
         }
+        ++linesRead;
+        // Every field, an empty one too, so no field keeps the line before's value.
+        SetImportField(0, QString());
+        for (int i = 0; i < fields.size(); ++i)
+            SetImportField(i + 1, fields.at(i));
         if (amountColumn != 0 && !ValidateForm(linesRead, 1))
             continue;
         ++imported;

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class CBaseDialog;
 class CListControl;
@@ -20,10 +23,16 @@ namespace qf {
 // identity and bank numbers): a number there may already have lost digits in
 // the spreadsheet, so such a cell refuses the import like a date does.
 //
+// checkRecord, when given, sees each record's texts (list columns, column 0
+// empty) and its number among the records read; a message it returns is
+// shown and the record left out, as a field that does not fit the page's
+// file must not enter its list.
+//
 // Returns the rows added, or -1 when the dialog was cancelled, the workbook
 // cannot be read, its columns do not fit the list, or a cell is refused
 // (rows added before that stay in the list).
+using ImportRecordCheck = std::function<QString(const QStringList& texts, int number)>;
 int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, int amountColumn, QString* countOut,
-                      const QList<int>& digitColumns = {});
+                      const QList<int>& digitColumns = {}, const ImportRecordCheck& checkRecord = {});
 
 } // namespace qf

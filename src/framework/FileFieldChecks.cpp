@@ -14,8 +14,9 @@ QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
         if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             return QStringLiteral("不能包含'|'或换行符");
     }
+    // A NUL would end the text for any reader of the file.
     const qsizetype length = AnsiCodec::encodedLength(text);
-    if (length < 0)
+    if (length < 0 || text.contains(QChar(0)))
         return QStringLiteral("含有无法保存的字符");
     if (bytes)
         *bytes = length;

@@ -9,7 +9,8 @@ namespace qf {
 // `number` is the record number the message names.
 
 // A '|', carriage return or line feed would break the file's line into other
-// fields or lines; a character GBK cannot hold would be written as '?'; a
+// fields or lines; a character GBK cannot hold would be written as '?' (and a
+// NUL would cut the text short); a
 // text longer than its field (maxBytes, counted in GBK bytes; 0: no limit)
 // would not fit the bank's record.
 QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes);

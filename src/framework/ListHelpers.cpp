@@ -4,6 +4,7 @@
 #include "framework/CListControl.h"
 #include "framework/Money.h"
 #include "framework/ReadFileLine.h"
+#include "framework/RosterLineCodec.h"
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
@@ -141,7 +142,7 @@ void RenumberRowsPadded(CListControl* list)
         list->SetItemText(r, 0, QStringLiteral("%1").arg(r + 1, 6, 10, QLatin1Char('0')));
 }
 
-int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list)
+int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list, RewriteFailure failure)
 {
     if (!list)
         return -1;
@@ -183,7 +184,8 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
         list->ClearSelection();
         for (int r : selected)
             list->SetItemSelected(r, true);
-        Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
+        if (failure == RewriteFailure::Tell)
+            Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
         return 0;
     }
     return static_cast<int>(selected.size());
@@ -264,12 +266,7 @@ void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* r
 
 QStringList RosterFields(const QString& line)
 {
-    QString text = line;
-    if (text.startsWith(QLatin1Char('|')))
-        text.remove(0, 1);
-    QStringList fields = text.split(QLatin1Char('|'));
-    fields.removeLast(); // the text after the last '|' ends no field
-    return fields;
+    return RosterLineCodec::Fields(line);
 }
 
 int AppendUniqueRecord(const QString& path, const QString& record)

@@ -26,12 +26,18 @@ int SumListColumn(QString* sum, const CListControl* list, int column, QString* c
 void RenumberRows(CListControl* list);
 void RenumberRowsPadded(CListControl* list);
 
+// Who tells the user that a roster rewrite failed: this helper, or the
+// host's ExportTxt, which has said why already.
+enum class RewriteFailure { Tell, ToldByHost };
+
 // Roster deletion: asks, deletes the selected rows, renumbers and, given a
 // file name, rewrites the roster through the host's ExportTxt. When that
 // rewrite fails the list is put back as it was, "保存文件失败，记录未删除" is
-// shown and 0 returned. Returns the rows deleted, 0 when the user said no or
-// the rewrite failed, 1 when nothing was selected, -1 without a list.
-int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list);
+// shown (unless the host told why itself) and 0 returned. Returns the rows
+// deleted, 0 when the user said no or the rewrite failed, 1 when nothing was
+// selected, -1 without a list.
+int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list,
+                          RewriteFailure failure = RewriteFailure::Tell);
 
 // Single-entry pages: deletes the selected row, from the result list and its
 // twin in the full list when the page shows results.

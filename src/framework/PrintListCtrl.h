@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class CListControl;
-class QFont;
 class QPaintDevice;
 class QPainter;
 class QPrinter;
@@ -23,10 +26,14 @@ int PrintListCtrl(CListControl* list, const QString& title);
 // The same on a printer the caller has set up (a PDF file in tests).
 int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer);
 
-// How a printed line of a list is laid out on a device: each column as wide
-// as its title, the room left over spread between the columns. Every printout
-// of a list (the printer road and the list's print preview) draws its lines
-// through this one layout.
+// How the lines of a list are laid out on a device, measured with the
+// device's own font metrics: each column as wide as the widest of its title
+// and texts, the room left over spread between the columns. When the texts
+// need more than the page's width, the widest columns give up room first and
+// a text too wide for its column goes on over further lines of its row, so no
+// text runs into the next column or off the page. Every printout of a list
+// (the printer road and the list's print preview) draws through this one
+// layout.
 class ListLineLayout {
 public:
     // Where the first line's top lies, in device units.
@@ -34,23 +41,43 @@ public:
 
     ListLineLayout(const CListControl& list, QPaintDevice* device, const QFont& font);
 
-    // False when the titles need more than the device's width.
+    // False when the titles need more than the device's width (counted, as
+    // ever, in average characters), or when the columns cannot each hold one
+    // character side by side.
     bool Fits() const { return m_fits; }
     double LineHeight() const { return m_metrics.height(); }
+    const QFont& Font() const { return m_font; }
+    int RowCount() const;
 
-    // Each draws one line with its top at `top`.
+    // Lines of text the titles, and a row, take.
+    int TitleLines() const;
+    int RowLines(int row) const;
+
+    // Each draws the titles or a row with the top of its first line at `top`,
+    // in the layout's font.
     void DrawTitles(QPainter& painter, double top) const;
     void DrawRow(QPainter& painter, double top, int row) const;
 
 private:
-    template <typename TextOf>
-    void drawLine(QPainter& painter, double top, TextOf textOf) const;
+    QStringList cellLines(const QString& text, int column) const;
+    int lineCount(const QStringList& texts) const;
+    void drawLines(QPainter& painter, double top, const QStringList& texts) const;
+    QStringList rowTexts(int row) const;
+    QStringList titleTexts() const;
 
     const CListControl& m_list;
+    QFont m_font;
     QFontMetricsF m_metrics;
     QVector<double> m_x;
+    QVector<double> m_width;
     bool m_fits = true;
 };
+
+// Prints the layout's titles and rows on the painter's device, page after
+// page: a page holds (its height / the line height) - 3 lines below the
+// titles, never a row cut in two, and `newPage` moves on to the next page
+// (false stops the printout). 1 printed, 0 not.
+int PrintListPages(const ListLineLayout& layout, QPainter& painter, const std::function<bool()>& newPage);
 
 // Says that the list's titles do not fit on one line of the page.
 void ShowListTooWide(QWidget* parent);

@@ -26,6 +26,10 @@ qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile)
     // line to the next: QIODevice::readLine() without a buffer allocates a
     // large block for every line. A read stops after the LF.
     qsizetype used = 0;
+    // A buffer the caller shares (a copy of the last line kept) is left to
+    // it: growing it would detach into ever larger blocks.
+    if (!line.isDetached())
+        line = QByteArray();
     for (;;) {
         line.resize(std::max<qsizetype>(line.capacity(), used * 2 + 256));
         // The array has room for one byte past its size, for the '\0'.
@@ -56,6 +60,9 @@ ImportLineReader::Result ImportLineReader::Next(QString& line)
         if (m_bytes.isEmpty())
             continue;
         if (m_bytes.size() > kMaxLineBytes)
+            return Result::TooLong;
+        // A UTF-8 file would come in as mojibake: its first line is refused.
+        if (m_lineNumber == 1 && m_bytes.startsWith("\xEF\xBB\xBF"))
             return Result::TooLong;
         line = AnsiCodec::decode(m_bytes);
         return Result::Line;

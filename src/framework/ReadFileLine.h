@@ -30,7 +30,8 @@ namespace qf {
 
 // Reads the lines of a '|' import file: blank lines are skipped (nothing
 // after them is lost), each line is decoded from GBK, and a line longer than
-// the program's files ever held (1023 bytes) is a format error of that line.
+// the program's files ever held (1023 bytes) is a format error of that line
+// (TooLong), as is a first line that starts with a UTF-8 byte-order mark.
 class ImportLineReader {
 public:
     static constexpr qsizetype kMaxLineBytes = 1023;
@@ -41,6 +42,8 @@ public:
     Result Next(QString& line);
     // The number of the line last read, blank lines counted.
     int LineNumber() const { return m_lineNumber; }
+    // The bytes of the line last read, as the file holds them.
+    const QByteArray& Bytes() const { return m_bytes; }
     // "第%d行文件格式错误,导入失败!" for the line last read.
     QString LineErrorMessage() const { return LineErrorMessage(m_lineNumber); }
     // The same for a line (or sheet row) of that number.

@@ -64,6 +64,10 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
             p.ids.name = f.id;
     }
     p.bankNameEdit = false;
+    // The account is checked as a whole (digits, at least ten); only the
+    // real-time roster limits its length.
+    p.accountTypedDigits = false;
+    p.accountMaxLength = 0;
     p.emptyAccountMessage = kShortAccount;
     p.shortAccountMessage = kShortAccount;
     p.emptyNameMessage = QStringLiteral("请输入账户名称");
@@ -136,6 +140,7 @@ ChannelRosterTable UrgentRosterTable()
          {Kind::BankBox, &CChannelRosterDlg::m_strBankBoxText, QStringLiteral("收款银行名称："), 1288,
           QStringLiteral("收款银行名称"), 180, false}});
     SetIds(t.page, 1293, 1292, 1291);
+    t.page.accountMaxLength = 30;
     t.importId = 1299;
     t.exportId = 1300;
     t.excelTitle = QStringLiteral("实时清算名册");
@@ -545,8 +550,15 @@ void CChannelRosterDlg::OnImportExcel()
         if (m_channel.fields.at(c - 1).digits)
             digitColumns << c;
     }
+    // A cell the roster file cannot hold as it is never enters the list.
+    QStringList names;
+    for (const Field& field : m_channel.fields)
+        names << field.heading;
+    const qf::ImportRecordCheck check = [&](const QStringList& texts, int number) {
+        return qf::CheckRosterRow(m_channel.page.format, texts.mid(1), names, number);
+    };
     QString sum;
-    if (qf::ImportExcelToList(&sum, this, m_list, 0, &m_strRowCount, digitColumns) < 0)
+    if (qf::ImportExcelToList(&sum, this, m_list, 0, &m_strRowCount, digitColumns, check) < 0)
         return;
     DisableAll();
     SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnExportExcel}, true);
@@ -589,7 +601,7 @@ int CChannelRosterDlg::ConfirmLeave()
         return 0;
     if (!LoadedWhole()) {
         Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
-    } else if (!qf::WriteRosterFile(m_channel.page.format, FilePath(), ListRows(m_list)).ok) {
+    } else if (!qf::WriteRosterFile(m_channel.page.format, FilePath(), ListRows(m_list), KeptLines()).ok) {
         Refuse(QStringLiteral("保存文件失败！"));
     }
     ClearRoster();

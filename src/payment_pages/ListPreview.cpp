@@ -17,6 +17,17 @@ CListControl* ListOf(const PrintPageParams& params)
     return list;
 }
 
+// How often a page too long for its sheet is tried again in a smaller font.
+constexpr int kMostSmallerFonts = 6;
+
+void ScaleFont(QFont& font, double factor)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(qMax(1.0, font.pointSizeF() * factor));
+    else
+        font.setPixelSize(qMax(1, int(font.pixelSize() * factor)));
+}
+
 } // namespace
 
 PrintPageParams ListPageParams(CListControl* list)
@@ -33,23 +44,37 @@ void DrawListPage(QPainter* painter, PrintPageParams params)
     CListControl* list = ListOf(params);
     if (!painter || !list)
         return;
-    painter->setFont(QFont());
-    const qf::ListLineLayout layout(*list, painter->device(), painter->font());
-    if (!layout.Fits()) {
-        // On the screen the page stays blank; a printout says why.
-        if (params.target == PrintPageParams::kTargetPrinter)
-            qf::ShowListTooWide(list->window());
-        return;
-    }
-    double top = qf::ListLineLayout::kTop;
-    if (params.page == 1) {
-        layout.DrawTitles(*painter, top);
-        top += layout.LineHeight();
-    }
+    QPaintDevice* device = painter->device();
     const PrintPageRows rows = RowsOfPrintPage(params.page, qMin(params.rowCount, list->GetItemCount()));
-    for (int r = rows.first; r < rows.first + rows.count; ++r) {
-        layout.DrawRow(*painter, top, r);
-        top += layout.LineHeight();
+    // The page holds its rows whatever they take: when texts wrapped in their
+    // columns would run past its foot, the page is drawn in a smaller font.
+    QFont font;
+    for (int attempt = 0;; ++attempt) {
+        const qf::ListLineLayout layout(*list, device, font);
+        if (!layout.Fits()) {
+            // On the screen the page stays blank; a printout says why.
+            if (params.target == PrintPageParams::kTargetPrinter)
+                qf::ShowListTooWide(list->window());
+            return;
+        }
+        int lines = params.page == 1 ? layout.TitleLines() : 0;
+        for (int r = rows.first; r < rows.first + rows.count; ++r)
+            lines += layout.RowLines(r);
+        const double needed = qf::ListLineLayout::kTop + lines * layout.LineHeight();
+        if (needed > device->height() && attempt < kMostSmallerFonts) {
+            ScaleFont(font, device->height() / needed);
+            continue;
+        }
+        double top = qf::ListLineLayout::kTop;
+        if (params.page == 1) {
+            layout.DrawTitles(*painter, top);
+            top += layout.TitleLines() * layout.LineHeight();
+        }
+        for (int r = rows.first; r < rows.first + rows.count; ++r) {
+            layout.DrawRow(*painter, top, r);
+            top += layout.RowLines(r) * layout.LineHeight();
+        }
+        return;
     }
 }
 

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString kFormatError = QStringLiteral("导入文件格式错误，导入失败！");
-
 // The most payees the list takes, and what the load says when it stops there.
 constexpr int kRowLimit = 10000;
 const QString kRowLimitMessage = QStringLiteral("已超过代发工具上限一万条!导入终止");
@@ -167,34 +165,35 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     // The payees of an earlier load would otherwise come back with 返回.
     m_rowStore.clear();
     qf::Prompt& prompt = qf::Prompt::instance();
-    const int columns = list->GetColumnCount();
+    // The roster page's own reading of the file, so both take the same lines.
+    const qf::RosterLineCodec codec = qf::PayeeRosterLine();
     int linesRead = 0;
     int accepted = 0;
     qf::ImportLineReader reader(&file);
     QString line;
+    QStringList fields;
     qf::ImportLineReader::Result next;
     while ((next = reader.Next(line)) != qf::ImportLineReader::Result::End) {
         if (next == qf::ImportLineReader::Result::TooLong) {
             prompt.message(this, reader.LineErrorMessage(), QStringLiteral("提示"));
             return -4;
         }
-        if (accepted < 2) {
-            const int separators = qf::CountPipeSeparators(line);
-            if (separators != columns && separators != columns + 1) {
-                prompt.message(this, kFormatError);
-                return -4;
-            }
-        }
         if (accepted >= kRowLimit) {
             prompt.message(this, kRowLimitMessage);
             return -5;
         }
-        ++linesRead;
-        ClearPayee();
-        if (!qf::SplitFields(this, line, columns)) {
-            prompt.message(this, kFormatError, QStringLiteral("提示"));
+        if (const qf::RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != qf::RosterLineCodec::Fit::Ok) {
+            const QString message = qf::RosterLineCodec::FitMessage(fit, linesRead, reader.LineNumber());
+            if (linesRead < 2)
+                prompt.message(this, message);
+            else
+                prompt.message(this, message, QStringLiteral("提示"));
             return -4;
         }
+        ++linesRead;
+        ClearPayee();
+        for (int i = 0; i < fields.size(); ++i)
+            SetImportField(i + 1, fields.at(i));
         if (!ValidateForm(linesRead, 1))
             continue;
         ++accepted;

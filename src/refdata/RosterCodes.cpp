@@ -52,4 +52,9 @@ const QList<RosterFieldCode>& PayeeFieldCodes()
     return codes;
 }
 
+RosterLineCodec PayeeRosterLine()
+{
+    return RosterLineCodec(8, {9, 8});
+}
+
 } // namespace qf

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/RosterLineCodec.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,5 +28,7 @@ QString EncodeRosterField(const QList<RosterFieldCode>& table, int field, const 
 // in field 6 and the transfer mode in field 8. The roster page writes these
 // codes and the payee chooser reads them, so both take them from here.
 const QList<RosterFieldCode>& PayeeFieldCodes();
+// Its lines: eight fields, the closing '|' optional.
+RosterLineCodec PayeeRosterLine();
 
 } // namespace qf

@@ -1,6 +1,7 @@
 #include "rosters/BranchPayrollTemplate.h"
 
 #include "framework/FileFieldChecks.h"
+#include "framework/Money.h"
 #include "framework/PageWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/Workbook.h"
@@ -50,6 +51,13 @@ Row ReadRow(const WorkbookReader& reader, int row, int number)
             result.message = message;
             return result;
         }
+    }
+    // The transfer file carries the amount as the bank reads it: plain digits
+    // with at most two decimals, never "1,234.50" or a third decimal.
+    if (!result.amount.isEmpty() && !Money::parse(result.amount)) {
+        result.outcome = Row::Outcome::Refused;
+        result.message = RecordMessage(number, QStringLiteral("转账金额格式不正确"));
+        return result;
     }
     result.outcome = Row::Outcome::Taken;
     return result;

@@ -36,7 +36,8 @@ struct Row {
 // Sheet row `row`; `number` is the row's count among the rows read, which a
 // refusal names. A number in the account column has lost its digits beyond
 // the 15th already; a '|', line break or text GBK cannot hold would break the
-// transfer file's line.
+// transfer file's line; an amount that is no plain amount of at most two
+// decimals is refused.
 Row ReadRow(const WorkbookReader& reader, int row, int number);
 
 // The transfer file's line of a list row: columns 1 to 5 as shown, joined by '|'.

@@ -668,6 +668,11 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
             result = kFormatError;
             break;
         }
+        if (const QString message = A::CheckImportedCodes(line.split(QLatin1Char('|')), read); !message.isEmpty()) {
+            qf::Prompt::instance().message(this, message, kCaption);
+            ++refused;
+            continue;
+        }
         QStringList row = FormRow(QString());
         if (const QString message = A::CheckImportedRow(row, read); !message.isEmpty()) {
             qf::Prompt::instance().message(this, message, kCaption);
@@ -860,6 +865,11 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
         ++read;
         if (numberRefused) {
             prompt.message(page, qf::SheetCellFormatMessage());
+            ++refused;
+            continue;
+        }
+        if (const QString message = A::CheckImportedCodes(texts, read); !message.isEmpty()) {
+            prompt.message(page, message, kCaption);
             ++refused;
             continue;
         }

@@ -39,9 +39,8 @@ qf::RosterPageTable PayeeTable()
     t.templateId = 359;
     t.pageCode = 112;
     t.filePath = &CRecableAccountChooseDlg::PayeeFilePath;
-    t.format.fieldCount = 8;
-    t.format.headPipeCounts = {9, 8};
-    t.format.closingPipeRequired = false;
+    t.format.fieldCount = qf::PayeeRosterLine().FieldCount();
+    t.format.headPipeCounts = qf::PayeeRosterLine().PipeCounts();
     t.format.codes = qf::PayeeFieldCodes();
     t.format.writeRefusal = &WriteRefusal;
     t.breadcrumb = QStringLiteral("首页--企业网银相关业务--收付款账号维护--收款账号维护");

@@ -89,6 +89,18 @@ qf::RosterEntry EntryFromFile(const qf::FileRosterTable& table, const QStringLis
     return entry;
 }
 
+// What keeps the entry from being one readable line of the roster file,
+// naming the record by its number; empty when it fits.
+QString CheckFileRow(const qf::FileRosterTable& table, const qf::RosterEntry& entry, int number)
+{
+    QStringList names;
+    for (const auto& column : table.columns)
+        names << column.first;
+    const QStringList file = table.fileOf(table.rowOf(entry));
+    const QStringList fileNames{names.value(2), names.value(1), names.value(3), names.value(table.hasAmount ? 4 : 3)};
+    return qf::CheckRosterRow(table.format, file, fileNames, number);
+}
+
 } // namespace
 
 CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget* parent)
@@ -410,12 +422,7 @@ void CFileRosterPageDlg::OnCommit()
                                  : m_list->GetItemCount() - (m_placeholderPending ? 1 : 0);
     // The row must stay one readable line of the roster file.
     qf::RosterEntry entry = Entry();
-    QStringList names;
-    for (const auto& column : m_table.columns)
-        names << column.first;
-    const QStringList file = m_table.fileOf(m_table.rowOf(entry));
-    const QStringList fileNames{names.value(2), names.value(1), names.value(3), names.value(m_table.hasAmount ? 4 : 3)};
-    if (const QString message = qf::CheckRosterRow(m_table.format, file, fileNames, target + 1); !message.isEmpty()) {
+    if (const QString message = CheckFileRow(m_table, entry, target + 1); !message.isEmpty()) {
         Refuse(message, m_editName);
         return;
     }
@@ -651,7 +658,7 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
     QList<QStringList> lines;
     for (const QStringList& row : Rows(list))
         lines << m_table.fileOf(row);
-    if (!qf::WriteRosterFile(m_table.format, path, lines).ok)
+    if (!qf::WriteRosterFile(m_table.format, path, lines, m_keptLines).ok)
         return 0;
     if (list == m_list && path == m_strFilePath)
         m_loadedWhole = true;
@@ -673,11 +680,15 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
     // with the checks on, the rows refused are shown and left out, and an
     // account may stand in only one row.
     QSet<QString> accounts;
+    int record = 0;
     const qf::RosterRowCheck check = [&](QStringList& fields) {
+        ++record;
         qf::RosterEntry entry = EntryFromFile(m_table, fields);
         if (checkColumn) {
-            const qf::RosterEntryCheck refused = qf::CheckRosterEntry(
+            qf::RosterEntryCheck refused = qf::CheckRosterEntry(
                 m_table, entry, [&](const QString& account) { return accounts.contains(account); });
+            if (refused.message.isEmpty())
+                refused.message = CheckFileRow(m_table, entry, record);
             if (!refused.message.isEmpty()) {
                 qf::Prompt::instance().message(this, refused.message, kCaption);
                 return false;
@@ -700,6 +711,7 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
     list->Model()->AppendRows(rows);
     if (list == m_list) {
         m_loadedWhole = load.Complete();
+        m_keptLines = load.kept;
         m_placeholderPending = false;
         m_entryOpen = false;
         m_editRow = false;

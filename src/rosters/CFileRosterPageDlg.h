@@ -180,6 +180,7 @@ private:
 
     qf::FileRosterTable m_table;
     bool m_loadedWhole = true;
+    qf::RosterKeptLines m_keptLines; // the lines of the file last opened, as read
     bool m_editRow = false;        // 修改 edits the selected row
     bool m_placeholderPending = false;
     bool m_entryOpen = false;

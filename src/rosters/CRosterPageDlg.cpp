@@ -33,7 +33,6 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 constexpr int kLeft = 20;
 constexpr int kGroupTop = 30;
-constexpr int kAccountMax = 30;
 constexpr int kBankNameMax = 60;
 constexpr int kBankNoMax = 12;
 
@@ -88,8 +87,9 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
 
     m_editAccount = new CAmountEdit(m_groupForm);
     m_editAccount->setObjectName(QString::number(table.ids.account));
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editAccount->setMaxLength(kAccountMax);
+    m_editAccount->SetInputMode(table.accountTypedDigits ? CAmountEdit::Digits30Mode : CAmountEdit::FreeTextMode);
+    if (table.accountMaxLength > 0)
+        m_editAccount->setMaxLength(table.accountMaxLength);
     m_editName = new CMyEdit(m_groupForm);
     m_editName->setObjectName(QString::number(table.ids.name));
     if (table.nameMaxBytes > 0)
@@ -439,7 +439,10 @@ void CRosterPageDlg::OnDelete()
         return;
     }
     // The page writes its own file; the name only tells the helper to rewrite.
-    if (qf::DeleteSelectedRecords(this, QStringLiteral(".\\system\\recacc.txt"), m_list) != 0) {
+    // A rewrite that fails has told why already.
+    if (qf::DeleteSelectedRecords(this, QStringLiteral(".\\system\\recacc.txt"), m_list,
+                                  qf::RewriteFailure::ToldByHost)
+        != 0) {
         ResetForm(0);
         AfterListChange();
     }
@@ -515,7 +518,7 @@ int CRosterPageDlg::ExportTxt(CListControl* list, QString, int)
         Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
         return 0;
     }
-    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, FilePath(), ListRows(list));
+    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, FilePath(), ListRows(list), m_keptLines);
     if (!write.ok) {
         Refuse(write.message);
         return 0;
@@ -528,8 +531,10 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     if (!list)
         return -2;
     const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path);
-    if (list == m_list)
+    if (list == m_list) {
         m_loadedWhole = load.Complete();
+        m_keptLines = load.kept;
+    }
     if (load.error == qf::RosterLoad::Error::Missing || load.error == qf::RosterLoad::Error::Unreadable) {
         list->DeleteAllItems();
         return -2;

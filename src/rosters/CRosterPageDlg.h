@@ -35,6 +35,8 @@ struct RosterPageTable {
     QString breadcrumb;                    // 1426
     QStringList labels;                    // 1430, 1428, 1444 and 1516 (none: no bank-number edit)
     QList<std::pair<QString, int>> columns; // list 1393: heading and width, 序号 first
+    bool accountTypedDigits = true;        // edit 1399 takes only digits as they are typed
+    int accountMaxLength = 30;             // edit 1399; 0: no limit
     int nameMaxBytes = 0;                  // edit 1400; 0: no limit
     BankSearch bankSearch = BankSearch::Banks;
     QString emptyAccountMessage;
@@ -108,6 +110,8 @@ public:
     bool Adding() const { return m_adding; }
     bool Editing() const { return m_bEditMode != 0; }
     bool LoadedWhole() const { return m_loadedWhole; }
+    // The roster's lines as read, for a rewrite that keeps them byte for byte.
+    const qf::RosterKeptLines& KeptLines() const { return m_keptLines; }
 
     // The page interface.
     void ResetForm(int clearModified) override;
@@ -215,4 +219,5 @@ private:
     qf::RosterPageTable m_table;
     QGridLayout* m_formGrid = nullptr;
     bool m_loadedWhole = true;
+    qf::RosterKeptLines m_keptLines;
 };

@@ -151,6 +151,19 @@ QString CheckImportedRow(const QStringList& row, int number)
     return QString();
 }
 
+QString CheckImportedCodes(const QStringList& fields, int number)
+{
+    const auto refuse = [&](int column) {
+        return RecordMessage(number, ColumnHeadings().at(column)
+                                         + QStringLiteral("“%1”不是可选的值").arg(fields.value(column - 1)));
+    };
+    if (const QString type = fields.value(DocType - 1); !type.isEmpty() && DocTypeName(type).isEmpty())
+        return refuse(DocType);
+    if (const QString own = fields.value(OwnBank - 1); own != QLatin1String("1") && own != QLatin1String("0"))
+        return refuse(OwnBank);
+    return QString();
+}
+
 const QString& FileHeader()
 {
     static const QString header =

@@ -59,6 +59,11 @@ FormCheck CheckForm(FormTexts& form);
 // The checks of an imported record (number: its record number): a field
 // that GBK cannot hold, that breaks a line or is longer than its form field.
 QString CheckImportedRow(const QStringList& row, int number);
+// The coded fields of an imported record as the file or sheet holds them
+// (fields 1 to 7 from index 0): a document type outside the table and a
+// field 7 other than "1" or "0" refuse the record, as they could not be
+// written back as they were read. An empty document type stays empty.
+QString CheckImportedCodes(const QStringList& fields, int number);
 
 // "个人客户编号|...|付方账号是否澜屿银行".
 const QString& FileHeader();

@@ -1,5 +1,6 @@
 #include "rosters/RosterFile.h"
 
+#include "framework/FileFieldChecks.h"
 #include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
@@ -30,6 +31,7 @@ int RosterLoad::Result() const
         return -2;
     case Error::HeadPipes:
     case Error::TooFewPipes:
+    case Error::TooManyPipes:
     case Error::LineTooLong:
         return -4;
     case Error::RowLimit:
@@ -48,6 +50,7 @@ QString RosterLoad::Message() const
     case Error::HeadPipes:
     case Error::TooFewPipes:
         return RosterFormatErrorMessage();
+    case Error::TooManyPipes:
     case Error::LineTooLong:
         return ImportLineReader::LineErrorMessage(lineNumber);
     case Error::RowLimit:
@@ -66,9 +69,10 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
         load.error = file.exists() ? RosterLoad::Error::Unreadable : RosterLoad::Error::Missing;
         return load;
     }
-    const int leastPipes = format.fieldCount + (format.closingPipeRequired ? 1 : 0);
+    const RosterLineCodec codec = format.Line();
     ImportLineReader reader(&file);
     QString line;
+    QStringList fields;
     ImportLineReader::Result next;
     while ((next = reader.Next(line)) != ImportLineReader::Result::End) {
         load.lineNumber = reader.LineNumber();
@@ -76,27 +80,28 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
             load.error = RosterLoad::Error::LineTooLong;
             return load;
         }
-        if (!format.headPipeCounts.isEmpty() && load.linesRead < 2
-            && !format.headPipeCounts.contains(CountPipeSeparators(line))) {
-            load.error = RosterLoad::Error::HeadPipes;
-            return load;
-        }
         if (load.rows.size() >= format.rowLimit) {
             load.error = RosterLoad::Error::RowLimit;
             return load;
         }
-        const QStringList parts = line.split(QLatin1Char('|'));
-        const int pipes = static_cast<int>(parts.size()) - 1;
-        if (pipes < leastPipes) {
-            load.error = RosterLoad::Error::TooFewPipes;
+        switch (codec.Read(line, &fields)) {
+        case RosterLineCodec::Fit::Ok:
+            break;
+        case RosterLineCodec::Fit::TooFew:
+            load.error = load.linesRead < 2 ? RosterLoad::Error::HeadPipes : RosterLoad::Error::TooFewPipes;
+            return load;
+        case RosterLineCodec::Fit::TooMany:
+            load.error = load.linesRead < 2 ? RosterLoad::Error::HeadPipes : RosterLoad::Error::TooManyPipes;
             return load;
         }
-        // Field i is the text between the i-th and the next '|'; the text
-        // before the first '|' and after the last are no fields.
-        QStringList fields;
-        for (int i = 1; i <= format.fieldCount; ++i)
-            fields << (i < pipes ? DecodeRosterField(format.codes, i, parts.at(i)) : QString());
+        for (int i = 0; i < fields.size(); ++i)
+            fields[i] = DecodeRosterField(format.codes, i + 1, fields.at(i));
         ++load.linesRead;
+        // A copy of its own size: the reader's buffer is larger and reused.
+        if (const auto known = load.kept.constFind(fields); known == load.kept.cend())
+            load.kept.insert(fields, QByteArray(reader.Bytes().constData(), reader.Bytes().size()));
+        else if (*known != reader.Bytes())
+            load.kept[fields] = QByteArray();
         if (check && !check(fields)) {
             ++load.refused;
             continue;
@@ -107,12 +112,13 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
     return load;
 }
 
-QByteArray RosterLine(const RosterFormat& format, const QStringList& fields)
+QByteArray RosterLine(const RosterFormat& format, const QStringList& fields, bool* encodable)
 {
-    QString line = QStringLiteral("|");
+    QStringList coded;
+    coded.reserve(format.fieldCount);
     for (int i = 1; i <= format.fieldCount; ++i)
-        line += EncodeRosterField(format.codes, i, RemoveLineFeeds(fields.value(i - 1))) + QLatin1Char('|');
-    return AnsiCodec::encode(line + QStringLiteral("\r\n"));
+        coded << EncodeRosterField(format.codes, i, RemoveLineFeeds(fields.value(i - 1)));
+    return AnsiCodec::encode(RosterLineCodec::Line(coded) + QStringLiteral("\r\n"), encodable);
 }
 
 QString CheckRosterRow(const RosterFormat& format, const QStringList& fields, const QStringList& names,
@@ -129,18 +135,29 @@ QString CheckRosterRow(const RosterFormat& format, const QStringList& fields, co
     return QString();
 }
 
-RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows)
+RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows,
+                            const RosterKeptLines& kept)
 {
     RosterWrite write;
     QByteArray bytes;
     for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
         if (format.writeRefusal) {
-            if (QString message = format.writeRefusal(rows.at(r), r + 1); !message.isEmpty()) {
+            if (QString message = format.writeRefusal(row, r + 1); !message.isEmpty()) {
                 write.message = message;
                 return write;
             }
         }
-        bytes += RosterLine(format, rows.at(r));
+        if (const QByteArray raw = kept.value(row); !raw.isEmpty()) {
+            bytes += raw + "\r\n";
+            continue;
+        }
+        bool encodable = true;
+        bytes += RosterLine(format, row, &encodable);
+        if (!encodable) {
+            write.message = RecordMessage(r + 1, QStringLiteral("含有无法保存的字符"));
+            return write;
+        }
     }
     const SaveResult saved = FileSaver::save(path, bytes);
     if (!saved) {

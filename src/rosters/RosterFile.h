@@ -1,8 +1,10 @@
 #pragma once
 
+#include "framework/RosterLineCodec.h"
 #include "refdata/RosterCodes.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,14 +36,23 @@ struct RosterFormat {
     // (empty: RosterRowLimitMessage()).
     int rowLimit = kRosterRowLimit;
     QString rowLimitMessage;
+
+    RosterLineCodec Line() const { return RosterLineCodec(fieldCount, headPipeCounts, closingPipeRequired); }
 };
+
+// The lines of a roster as read, by the fields they decode to: a row the
+// program did not change is written back with the bytes it was read with.
+// Two lines that decode to the same fields keep no bytes (an empty entry),
+// so neither can stand in for the other.
+using RosterKeptLines = QHash<QStringList, QByteArray>;
 
 QString RosterRowLimitMessage();
 QString RosterFormatErrorMessage();
 
 struct RosterLoad {
-    enum class Error { None, Missing, Unreadable, HeadPipes, TooFewPipes, LineTooLong, RowLimit };
+    enum class Error { None, Missing, Unreadable, HeadPipes, TooFewPipes, TooManyPipes, LineTooLong, RowLimit };
     QList<QStringList> rows; // the fields 1..n of each line, codes as texts
+    RosterKeptLines kept;    // each line read, by its fields before the row check
     Error error = Error::None;
     int lineNumber = 0; // of the line that stopped the load
     int linesRead = 0;  // the well-formed lines, refused ones too
@@ -61,12 +72,16 @@ struct RosterLoad {
 using RosterRowCheck = std::function<bool(QStringList& fields)>;
 
 // Reads the roster; blank lines are skipped and a line may end at a bare LF.
-// With a check only the rows it takes are loaded, and counted for the limit.
+// Every line's '|' count is checked: too few stop the load with the format
+// message, too many on the first two lines too, and on a later line with the
+// message naming it. With a check only the rows it takes are loaded, and
+// counted for the limit.
 RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const RosterRowCheck& check = {});
 
 // One row as its file line (GBK, CR LF); line feeds are taken out of every
-// field and the coded fields written as their codes.
-QByteArray RosterLine(const RosterFormat& format, const QStringList& fields);
+// field and the coded fields written as their codes. *encodable, when given,
+// tells whether GBK holds every character.
+QByteArray RosterLine(const RosterFormat& format, const QStringList& fields, bool* encodable = nullptr);
 
 // The checks a row must pass before it goes into the file, so that every
 // line stays readable: no '|', CR or LF, only what GBK holds, at most the
@@ -80,8 +95,11 @@ struct RosterWrite {
 };
 
 // Rewrites the roster with the rows; a row the format refuses, or a file
-// that cannot be made, leaves the old file as it was.
-RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows);
+// that cannot be made, leaves the old file as it was. A row found in `kept`
+// is written with the bytes it was read with; any other is encoded anew and
+// refused when GBK cannot hold it.
+RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows,
+                            const RosterKeptLines& kept = {});
 
 // "名册文件%s未完整读入，..." for a roster that must not be rewritten.
 QString RosterNotLoadedWholeMessage(const QString& path);

@@ -92,23 +92,28 @@ void BatchKuahangPayrollRules::ApplyBankChoice(BatchRecord& r, const QString& ba
         return;
     // The chooser offered the banks of this page's kind; the clearing number
     // is that chosen record's own, not the first one's of the same name.
-    std::optional<BankRecord> chosen = BankTableLookups::FindBankRecordOfKind(bankNo, BankKind(), 0);
-    if (!chosen)
-        chosen = BankTableLookups::FindBankRecord(bankNo, 0);
-    if (chosen)
+    if (const std::optional<BankRecord> chosen = RecordOfBankNo(bankNo))
         r[ClearingNo] = chosen->clearingBankNo;
+}
+
+std::optional<BankRecord> BatchKuahangPayrollRules::RecordOfBankNo(const QString& bankNo)
+{
+    std::optional<BankRecord> record = BankTableLookups::FindBankRecordOfKind(bankNo, BankKind(), 0);
+    if (!record)
+        record = BankTableLookups::FindBankRecord(bankNo, 0);
+    return record;
 }
 
 BatchKuahangPayrollRules::BankNumbers BatchKuahangPayrollRules::ResolveBank(const BatchRecord& r) const
 {
     BankNumbers numbers;
     if (!r[BankNo].isEmpty()) {
+        // Both numbers come from the record of the bank number; a number the
+        // table does not hold keeps the clearing number carried with it.
         numbers.bankNo = r[BankNo];
         numbers.clearingNo = r[ClearingNo];
-        if (numbers.clearingNo.isEmpty()) {
-            if (const std::optional<BankRecord> chosen = BankTableLookups::FindBankRecord(r[BankNo], 0))
-                numbers.clearingNo = chosen->clearingBankNo;
-        }
+        if (const std::optional<BankRecord> chosen = RecordOfBankNo(r[BankNo]))
+            numbers.clearingNo = chosen->clearingBankNo;
         return numbers;
     }
     if (const std::optional<BankRecord> named = BankTableLookups::FindBankRecord(r[BankName], 1)) {
@@ -166,7 +171,8 @@ bool BatchKuahangPayrollRules::ParseTxtLine(const QString& line, BatchRecord& r)
     r[BankNo] = f[4].toString();
     r[BankName] = f[3].toString();
     r[ClearingNo] = f[5].toString();
-    r[Amount] = ImportedAmountText(f[6]);
+    // The amount goes to the bank as the file holds it.
+    r[Amount] = f[6].toString();
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "refdata/BankTable.h"
 #include "vuvuv/BatchPageRules.h"
+
+#include <optional>
 
 namespace qf {
 
@@ -64,6 +67,8 @@ public:
         QString clearingNo;
     };
     BankNumbers ResolveBank(const BatchRecord& record) const;
+    // The table record of a bank number: of this page's kind first, else any.
+    static std::optional<BankRecord> RecordOfBankNo(const QString& bankNo);
 };
 
 } // namespace qf

@@ -162,9 +162,11 @@ BatchKuahangTransferRules::BankNumbers BatchKuahangTransferRules::ResolveBank(co
             numbers.clearingNo = r[ClearingNo];
             return numbers;
         }
+        // Both numbers come from the record of the bank number: a clearing
+        // number carried beside it that belongs to another record gives way.
         if (const std::optional<BankRecord> chosen = BankTableLookups::FindBankRecordOfKind(r[BankNo], kind, 0)) {
             numbers.bankNo = r[BankNo];
-            numbers.clearingNo = r[ClearingNo].isEmpty() ? chosen->clearingBankNo : r[ClearingNo];
+            numbers.clearingNo = chosen->clearingBankNo;
             return numbers;
         }
     }

@@ -210,9 +210,10 @@ struct BatchPageTable {
     // A page too tall for its window scrolls vertically, so the list and
     // the totals under it stay reachable.
     bool scrollsWhenShort = false;
-    // List columns whose texts stand right (column 0 always does; the
-    // others are centred).
+    // List columns whose texts stand right (column 0 always does) or left;
+    // the others are centred.
     QList<int> rightAlignedColumns;
+    QList<int> leftAlignedColumns;
     // The text and workbook buttons stay enabled while a record is entered.
     bool fileButtonsStayEnabled = false;
 

@@ -54,8 +54,8 @@ constexpr int kScrollBarWidth = 16;
 // Column 0 and the table's right columns right-aligned, the others centred.
 class BatchListDelegate final : public QStyledItemDelegate {
 public:
-    BatchListDelegate(const QList<int>& rightColumns, QObject* parent)
-        : QStyledItemDelegate(parent), m_right(rightColumns)
+    BatchListDelegate(const QList<int>& rightColumns, const QList<int>& leftColumns, QObject* parent)
+        : QStyledItemDelegate(parent), m_right(rightColumns), m_left(leftColumns)
     {
     }
 
@@ -63,17 +63,23 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const bool right = index.column() == 0 || m_right.contains(index.column());
-        option->displayAlignment = (right ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter;
+        const int column = index.column();
+        Qt::Alignment horizontal = Qt::AlignHCenter;
+        if (column == 0 || m_right.contains(column))
+            horizontal = Qt::AlignRight;
+        else if (m_left.contains(column))
+            horizontal = Qt::AlignLeft;
+        option->displayAlignment = horizontal | Qt::AlignVCenter;
     }
 
 private:
     QList<int> m_right;
+    QList<int> m_left;
 };
 
 void SetUpBatchList(CListControl* list, const qf::BatchPageTable& table)
 {
-    list->setItemDelegate(new BatchListDelegate(table.rightAlignedColumns, list));
+    list->setItemDelegate(new BatchListDelegate(table.rightAlignedColumns, table.leftAlignedColumns, list));
     list->setShowGrid(true);
     list->SetSingleSelection(!table.multiSelect);
     QPalette palette = list->palette();

@@ -310,7 +310,10 @@ TEST_F(AddAccountPage, WorkbookSavedAndOpenedAgain)
 {
     Key(QStringLiteral("甲"));
     Key(QStringLiteral("乙"), QStringLiteral("13900139000"));
-    const QList<QStringList> rows = {Row(0), Row(1)};
+    // A name that begins with the spreadsheet's text mark keeps it.
+    Key(QStringLiteral("'阿三"), QStringLiteral("13700137000"));
+    const QList<QStringList> rows = {Row(0), Row(1), Row(2)};
+    ASSERT_EQ(Row(2).value(1), QStringLiteral("'阿三"));
     prompt->clear();
     const QString chosen = Path(QStringLiteral("book.xls"));
     const QString book = Path(QStringLiteral("book.xlsx"));
@@ -326,9 +329,10 @@ TEST_F(AddAccountPage, WorkbookSavedAndOpenedAgain)
 
     ExpectSheet(book, {{"姓名", "身份类别", "身份证号", "手机号"},
                        {"甲", "01", kId, "13800138000"},
-                       {"乙", "01", kId, "13900139000"}});
+                       {"乙", "01", kId, "13900139000"},
+                       {"'阿三", "01", kId, "13700137000"}});
     ReopenAfterANewRecord(book, [this] { Key(QStringLiteral("丙")); }, rows);
-    EXPECT_EQ(Text(1433), QStringLiteral("2   笔"));
+    EXPECT_EQ(Text(1433), QStringLiteral("3   笔"));
 }
 
 TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)

@@ -76,7 +76,8 @@ protected:
 
     // 新增, the customer of the rules test through the controls, 确定.
     void Key(const QString& name, const QString& amount = QStringLiteral("100.50"),
-             const QStringList& region = {QStringLiteral("吉林省"), QStringLiteral("长春市"), QStringLiteral("朝阳区")})
+             const QStringList& region = {QStringLiteral("吉林省"), QStringLiteral("长春市"), QStringLiteral("朝阳区")},
+             const QString& address = QStringLiteral("人民大街1号"))
     {
         Click(1229);
         Control<QLineEdit>(1403)->setText(name);
@@ -85,7 +86,7 @@ protected:
         Choose(1457, region.at(0));
         Choose(1458, region.at(1));
         Choose(1459, region.at(2));
-        Control<QLineEdit>(1561)->setText(QStringLiteral("人民大街1号"));
+        Control<QLineEdit>(1561)->setText(address);
         Control<QLineEdit>(1406)->setText(QStringLiteral("13800138000"));
         Control<QLineEdit>(1560)->setText(kIdNumber);
         Control<QDateEdit>(1562)->setDate(QDate(2020, 1, 1));
@@ -342,6 +343,57 @@ TEST_F(AddAllAccountPage, OpenTxtAsksFirstAndTheSaveOfferedAfterAnImportAsksWher
                                     + "\r\n" + CodeLine(3, QStringLiteral("赵六")) + "\r\n"));
 }
 
+TEST_F(AddAllAccountPage, AnEditKeepsTheImportedDatesItsPickersCannotShow)
+{
+    // The pickers reach back to 1752 only: an imported "00010101" is shown
+    // as their first day, and must not become it unless the user picks one.
+    QStringList values = CodeValues(QStringLiteral("李四"));
+    values[11] = QStringLiteral("00010101");
+    values[15] = QStringLiteral("99991231");
+    const QString source = Path(QStringLiteral("dates.txt"));
+    qf::test::WriteBytes(source, qf::AnsiCodec::encode(QStringLiteral("000001~|~") + values.join(QStringLiteral("~|~"))
+                                                       + QStringLiteral("~|~\r\n")));
+    prompt->pushFile(source);
+    Click(1235);
+    ASSERT_EQ(List()->GetItemCount(), 1);
+    ASSERT_EQ(Row(0).value(12), QStringLiteral("00010101"));
+
+    const auto modifyAndCommit = [this](const std::function<void()>& change) {
+        List()->ClearSelection();
+        List()->SetItemSelected(0, true);
+        Click(1231);
+        change();
+        Click(1230);
+    };
+    modifyAndCommit([] {});
+    EXPECT_EQ(Row(0).value(12), QStringLiteral("00010101")) << "a date not touched keeps its text";
+    EXPECT_EQ(Row(0).value(16), QStringLiteral("99991231"));
+    EXPECT_EQ(Row(0).value(1), QStringLiteral("李四"));
+
+    modifyAndCommit([this] { Control<QDateEdit>(1562)->setDate(QDate(2021, 6, 30)); });
+    EXPECT_EQ(Row(0).value(12), QStringLiteral("20210630")) << "a date the user picked";
+    EXPECT_EQ(Row(0).value(16), QStringLiteral("99991231"));
+
+    // A new record takes what the pickers show.
+    Click(1229);
+    Control<QLineEdit>(1403)->setText(QStringLiteral("王五"));
+    Control<QLineEdit>(1561)->setText(QStringLiteral("人民大街1号"));
+    Control<QLineEdit>(1406)->setText(QStringLiteral("13800138000"));
+    Control<QLineEdit>(1560)->setText(kIdNumber);
+    Choose(1456, QStringLiteral("专业技术人员"));
+    Choose(1457, QStringLiteral("吉林省"));
+    Choose(1458, QStringLiteral("长春市"));
+    Choose(1459, QStringLiteral("朝阳区"));
+    Control<QLineEdit>(1563)->setText(QStringLiteral("130000"));
+    Control<QLineEdit>(1564)->setText(QStringLiteral("长春市公安局"));
+    prompt->clear();
+    Click(1230);
+    EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(List()->GetItemCount(), 2);
+    EXPECT_EQ(Row(1).value(12), R::DateText(Control<QDateEdit>(1562)->date()));
+    EXPECT_EQ(Row(1).value(16), R::DateText(Control<QDateEdit>(1463)->date()));
+}
+
 TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenMade)
 {
     qf::test::TempAppDirectory appDir;
@@ -360,9 +412,12 @@ const QStringList kSheetHeader = {"姓名",     "性别",     "国籍",         
 TEST_F(AddAllAccountPage, WorkbookSavedAndOpenedAgainThroughTheRegionCodes)
 {
     Key(QStringLiteral("甲"));
-    Key(QStringLiteral("乙"), QStringLiteral("0.00"),
-        {QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")});
+    // Texts that begin with the spreadsheet's text mark keep it.
+    Key(QStringLiteral("'阿三"), QStringLiteral("0.00"),
+        {QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")}, QStringLiteral("'人民大街1号"));
     const QList<QStringList> rows = {Row(0), Row(1)};
+    ASSERT_EQ(Row(1).value(1), QStringLiteral("'阿三"));
+    ASSERT_EQ(Row(1).value(8), QStringLiteral("'人民大街1号"));
     prompt->clear();
     const QString book = Path(QStringLiteral("book.xlsx"));
     prompt->pushFile(Path(QStringLiteral("book")));
@@ -374,7 +429,8 @@ TEST_F(AddAllAccountPage, WorkbookSavedAndOpenedAgainThroughTheRegionCodes)
                                                QStringLiteral("保存 book.xlsx 成功")}));
     EXPECT_EQ(page->m_bModified, 0);
 
-    QStringList second = CodeValues(QStringLiteral("乙"));
+    QStringList second = CodeValues(QStringLiteral("'阿三"));
+    second[7] = QStringLiteral("'人民大街1号");
     second[4] = QStringLiteral("110000");
     second[5] = QStringLiteral("110100");
     second[6] = QStringLiteral("110105");

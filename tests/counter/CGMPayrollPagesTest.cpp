@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -692,6 +693,44 @@ TEST_P(InterPage, SelectedRowShowsItsBankNameOrNumber)
     List()->SetItemSelected(0, true);
     EXPECT_EQ(Field(1034), QStringLiteral("东岭银行城南支行"));
     EXPECT_EQ(Field(1403), QStringLiteral("王五"));
+}
+
+TEST_P(InterPage, AmountAndRemarkStandLeftTheOtherColumnsCentred)
+{
+    const QString path = Path(QStringLiteral("one.txt"));
+    WriteText(path, QStringLiteral("000001~|~301000000002~|~301000000022~|~1~|~甲~|~2.00~|~附~|~\r\n"));
+    Open(path);
+    ASSERT_EQ(Rows(), 1);
+    List()->ClearSelection();
+    // How far the cell's text lies from the cell's left and right edges.
+    const auto margins = [&](int column) {
+        const QModelIndex index = List()->Model()->index(0, column);
+        List()->scrollTo(index);
+        const QImage shot = List()->viewport()->grab().toImage();
+        const QRect cell = List()->visualRect(index).adjusted(1, 1, -2, -2);
+        int first = -1, last = -1;
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y) {
+                if (qGray(shot.pixel(x, y)) < 128) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(first, 0) << "column " << column << " shows its text";
+        return std::pair{first - cell.left(), cell.right() - last};
+    };
+    for (int column : {1, 4}) {
+        const auto [left, right] = margins(column);
+        EXPECT_LE(std::abs(left - right), 4) << "column " << column << " centred";
+    }
+    for (int column : {5, 6}) {
+        const auto [left, right] = margins(column);
+        EXPECT_LT(left, 10) << "column " << column << " stands left";
+        EXPECT_GT(right, 40) << "column " << column;
+    }
 }
 
 // The sealed ".M" file saved from each page, with one bank certificate in

@@ -135,6 +135,13 @@ TEST(DeleteSelectedRecords, ARosterThatCannotBeRewrittenKeepsItsRows)
     EXPECT_EQ(page.list->GetSelectedRows(), QList<int>{1});
     EXPECT_TRUE(page.list->GetCheck(2));
     EXPECT_FALSE(QFile::exists(roster));
+
+    // A host whose rewrite says why itself gets no second box.
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, page.list, qf::RewriteFailure::ToldByHost), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
+    EXPECT_EQ(page.list->GetItemCount(), 3);
 }
 
 TEST(CommitFormToList, NumbersAfterTheLastRowAndEditsInBothLists)

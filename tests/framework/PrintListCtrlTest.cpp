@@ -1,17 +1,21 @@
 #include "TestPage.h"
 
 #include "common/TestSupport.h"
+#include "common/TextRecordingDevice.h"
 #include "framework/PrintListCtrl.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -124,4 +128,140 @@ TEST_F(PrintListCtrl, NothingToPrintOn)
     // A printer that cannot write its file prints nothing and says so by 0.
     printer->setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/out.pdf")));
     EXPECT_EQ(qf::PrintListCtrl(page.list, QString(), printer.get()), 0);
+}
+
+namespace {
+
+// An eight-column list of the same-town page with long names, banks and
+// remarks: far wider than a line of the page.
+void FillWideList(CListControl& list, int rows)
+{
+    const QStringList titles = {QStringLiteral("序号"),     QStringLiteral("收款账号"), QStringLiteral("收款账户名称"),
+                                QStringLiteral("交换所号"), QStringLiteral("银行行号"), QStringLiteral("银行名称"),
+                                QStringLiteral("金额"),     QStringLiteral("附言")};
+    for (int c = 0; c < titles.size(); ++c)
+        list.InsertColumn(c, titles.at(c));
+    for (int r = 0; r < rows; ++r)
+        AddRow(&list, {QString::number(r + 1), QStringLiteral("62220210011223344556677889900%1").arg(r % 10),
+                       QStringLiteral("杭州西湖区某某科技发展有限责任公司第%1分公司").arg(r + 1), QStringLiteral("330100"),
+                       QStringLiteral("313331000014"),
+                       QStringLiteral("浙江省某某农村商业银行股份有限公司西湖支行营业部"),
+                       QStringLiteral("1234567.89"), QStringLiteral("货款 第%1批 到付").arg(r + 1)});
+}
+
+// Every character of the titles and cells, blanks left out, in order of code.
+QString Characters(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    std::sort(text.begin(), text.end());
+    return text;
+}
+
+struct PrintDevice {
+    const char* name;
+    int width;
+    int height;
+    int dpi;
+};
+
+class WideListPrintout : public ::testing::TestWithParam<PrintDevice> {};
+
+} // namespace
+
+// The list on the preview's screen page and on an A4 sheet at 600 dpi (the
+// print area of its default margins): columns laid out from their texts'
+// widths on that device, nothing run together or off the page, nothing lost.
+TEST_P(WideListPrintout, KeepsEveryColumnApartAndOnThePage)
+{
+    const PrintDevice& d = GetParam();
+    CListControl list;
+    FillWideList(list, 70);
+    qf::test::TextRecordingDevice device(d.width, d.height, d.dpi);
+    const qf::ListLineLayout layout(list, &device, QFont());
+    ASSERT_TRUE(layout.Fits());
+    QPainter painter(&device);
+    int pages = 1;
+    ASSERT_EQ(qf::PrintListPages(layout, painter, [&] {
+                  device.engine.page = pages++;
+                  return true;
+              }),
+              1);
+    painter.end();
+
+    EXPECT_GT(layout.RowLines(0), 1) << "the long texts wrap in their columns";
+    EXPECT_EQ(device.Lines(0).value(0).remove(QLatin1Char(' ')),
+              QStringLiteral("序号收款账号收款账户名称交换所号银行行号银行名称金额附言"))
+        << "the titles in their order on one line";
+    qf::test::ExpectColumnsApart(device, d.width, d.height);
+
+    QString expected;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        expected += list.GetColumnHeading(c);
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        for (int c = 0; c < list.GetColumnCount(); ++c)
+            expected += list.GetItemText(r, c);
+    QString drawn;
+    for (const qf::test::DrawnText& t : device.engine.texts)
+        drawn += t.text;
+    EXPECT_EQ(Characters(drawn), Characters(expected)) << "every text is printed whole";
+
+    // A page holds as many lines as rows of one line each, and no row is cut.
+    const int pageLines = int(d.height / layout.LineHeight()) - 3;
+    int page = 0;
+    int used = layout.TitleLines() - 1;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        if (used > 0 && used + layout.RowLines(r) > pageLines) {
+            ++page;
+            used = 0;
+        }
+        used += layout.RowLines(r);
+    }
+    EXPECT_EQ(pages, page + 1);
+    EXPECT_GT(pages, 1);
+
+    if (d.dpi == 96) {
+        // The first page as the preview's screen shows it, for the eye.
+        QImage image(d.width, d.height, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        image.fill(Qt::white);
+        QPainter onImage(&image);
+        const qf::ListLineLayout imageLayout(list, &image, QFont());
+        qf::PrintListPages(imageLayout, onImage, [] { return false; });
+        onImage.end();
+        qf::test::SaveScreenshot(image, QStringLiteral("wide-list-printout.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, WideListPrintout,
+                         ::testing::Values(PrintDevice{"Screen96", 630, 891, 96},
+                                           PrintDevice{"A4At600Dpi", 4725, 6779, 600}),
+                         [](const ::testing::TestParamInfo<PrintDevice>& info) { return std::string(info.param.name); });
+
+TEST(ListLineLayout, AListThatFitsSpreadsTheRoomLeftBetweenItsColumns)
+{
+    CListControl list;
+    list.InsertColumn(0, QStringLiteral("序号"));
+    list.InsertColumn(1, QStringLiteral("户名"));
+    list.InsertColumn(2, QStringLiteral("金额"));
+    AddRow(&list, {"1", QStringLiteral("张三"), "12.00"});
+    qf::test::TextRecordingDevice device(630, 891, 96);
+    const qf::ListLineLayout layout(list, &device, QFont());
+    EXPECT_EQ(layout.TitleLines(), 1);
+    EXPECT_EQ(layout.RowLines(0), 1);
+    QPainter painter(&device);
+    layout.DrawTitles(painter, qf::ListLineLayout::kTop);
+    layout.DrawRow(painter, qf::ListLineLayout::kTop + layout.LineHeight(), 0);
+    painter.end();
+    EXPECT_EQ(device.Lines(), (QStringList{QStringLiteral("序号户名金额"), QStringLiteral("1张三12.00")}));
+    qf::test::ExpectColumnsApart(device, 630, 891);
+    // The first column two average characters in; the widest text of the
+    // last column ends at the page's edge.
+    const QFontMetricsF metrics(QFont(), &device);
+    const auto& texts = device.engine.texts;
+    EXPECT_NEAR(texts.front().rect.left(), 2 * metrics.averageCharWidth(), 0.5);
+    double right = 0;
+    for (const auto& t : texts)
+        right = qMax(right, t.rect.right());
+    EXPECT_NEAR(right, 630, 1.0);
 }

@@ -5,6 +5,7 @@
 
 #include "common/TestWorkbook.h"
 
+#include "framework/FilteredLineEdit.h"
 #include "payment_pages/CNormalQueryBankDlg.h"
 #include "payment_pages/CQuickQueryBankDlg.h"
 #include "payment_pages/CReferenceDatabase.h"
@@ -15,6 +16,7 @@
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -217,8 +219,8 @@ TEST_F(ChannelRoster, ARosterNotLoadedWholeIsNeverRewritten)
     const RosterCase& c = Cases().at(0);
     const QString refusal = QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(path(c.file));
     const QList<std::pair<QByteArray, QStringList>> files{
-        // A first line without its leading '|'.
-        {gbk("1111111111|甲|1|甲行|\r\n"), {"导入文件格式错误，导入失败！"}},
+        // A first line with a field too many.
+        {gbk("|1111111111|甲|1|甲行|x|\r\n"), {"导入文件格式错误，导入失败！"}},
         // A later line with too few fields keeps the rows before it.
         {gbk("|1111111111|甲|1|甲行|\r\n|2222222222|乙|\r\n"), {"导入文件格式错误，导入失败！"}},
         // A line over 1023 bytes.
@@ -327,6 +329,70 @@ TEST_F(ChannelRoster, AWorkbookNumberInAnAccountColumnIsRefused)
     ClickControl(page.get(), c.ids[Import]);
     EXPECT_TRUE(prompt->messages().contains(QStringLiteral("excel格式错误，请将单元格设置成文本格式")));
     EXPECT_FALSE(QFile::exists(path(c.file)));
+}
+
+// A cell the roster file cannot hold as it is (a '|' that would shift the
+// fields, text GBK cannot hold, a line past 1023 bytes) refuses its record
+// by number; the other records come in and are written.
+TEST_F(ChannelRoster, WorkbookCellsTheFileCannotHoldRefuseTheirRecord)
+{
+    const RosterCase& c = Cases().at(0);
+    auto page = open(c);
+    const QString book = appDir.filePath(QStringLiteral("in.xlsx"));
+    QList<PlacedCell> cells = TextRow(0, {"1111111111", "甲", "1", "甲行"});
+    cells += TextRow(1, {"2222222222", "乙|丙", "2", "乙行"});
+    cells += TextRow(2, {"3333333333", "丙", "3", QString(1024, QLatin1Char('x'))});
+    cells += TextRow(3, {"4444444444", QStringLiteral("丁\u0E01"), "4", "丁行"});
+    cells += TextRow(4, {"5555555555", "戊", "5", "戊行"});
+    MakeWorkbook(book, cells);
+    prompt->pushFile(book);
+    ClickControl(page.get(), c.ids[Import]);
+    EXPECT_EQ(prompt->messages(), (QStringList{"第2条数据，收款账户名称不能包含'|'或换行符",
+                                               "第3条数据，记录过长，名册文件的一行不能超过1023个字节",
+                                               "第4条数据，收款账户名称含有无法保存的字符",
+                                               "总共导入5条信息\r\n成功导入2条信息"}));
+    EXPECT_EQ(bytes(c.file), gbk(QStringLiteral("|1111111111|甲|1|甲行|\r\n|5555555555|戊|5|戊行|\r\n")));
+}
+
+// Only the real-time roster limits the account, to 30 characters; every
+// roster takes what is typed and checks it whole.
+TEST_F(ChannelRoster, OnlyTheRealTimeRosterLimitsTheAccount)
+{
+    for (const RosterCase& c : Cases()) {
+        SCOPED_TRACE(c.className);
+        auto page = open(c);
+        auto* account = qobject_cast<qf::FilteredLineEdit*>(PageControl(page.get(), c.formIds.at(0)));
+        ASSERT_NE(account, nullptr);
+        const bool urgent = c.className == QLatin1String("CUrgentAccountListDlg");
+        EXPECT_EQ(account->maxLength(), urgent ? 30 : 32767);
+        ClickControl(page.get(), c.ids[New]);
+        QTest::keyClicks(account, QStringLiteral("1234567890a"));
+        EXPECT_EQ(account->text(), QStringLiteral("1234567890a")) << "the check names a letter, the edit keeps it";
+    }
+    const RosterCase& quick = Cases().at(0);
+    auto page = open(quick);
+    QStringList row = quick.goodRow;
+    row[0] = QString(40, QLatin1Char('6'));
+    prompt->clear();
+    key(quick, page.get(), row);
+    EXPECT_EQ(prompt->messages(), QStringList());
+    EXPECT_EQ(bytes(quick.file), gbk(QStringLiteral("|") + row.join('|') + QStringLiteral("|\r\n")));
+}
+
+// A line GBK cannot decode goes back with its own bytes when the roster is
+// left and rewritten.
+TEST_F(ChannelRoster, LeavingKeepsTheBytesOfRowsNobodyTouched)
+{
+    const RosterCase& c = Cases().at(0);
+    const QByteArray odd = "|1111111111|A\xFF" "B|1|bank|\r\n";
+    WriteBytes(path(c.file), odd);
+    auto page = open(c);
+    ASSERT_EQ(list(page.get())->GetItemCount(), 1);
+    key(c, page.get(), c.goodRow);
+    const QByteArray good = gbk(QStringLiteral("|") + c.goodRow.join('|') + QStringLiteral("|\r\n"));
+    EXPECT_EQ(bytes(c.file), odd + good);
+    page->ConfirmLeave();
+    EXPECT_EQ(bytes(c.file), odd + good);
 }
 
 TEST_F(ChannelRoster, TenThousandEntriesLoadOnShow)

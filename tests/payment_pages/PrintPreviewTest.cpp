@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "common/TextRecordingDevice.h"
 #include "framework/CListControl.h"
 #include "framework/PrintListCtrl.h"
 #include "payment_pages/CPrintGotoDlg.h"
@@ -22,6 +23,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -429,57 +431,6 @@ TEST_F(PrintPreview, TheViewShowsThePageOverTheChecker)
     QApplication::setWheelScrollLines(3);
 }
 
-namespace {
-
-// A page-sized device that records the texts drawn on it, line by line
-// (a line's texts joined, as the engine gets each run of one script apart).
-class TextRecorder : public QPaintEngine {
-public:
-    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawTextItem(const QPointF& at, const QTextItem& item) override
-    {
-        if (texts.isEmpty() || at.y() != lastY)
-            texts << QString();
-        texts.last() += item.text();
-        lastY = at.y();
-    }
-    Type type() const override { return QPaintEngine::User; }
-    QStringList texts;
-    qreal lastY = -1;
-};
-
-class RecordingPage : public QPaintDevice {
-public:
-    QPaintEngine* paintEngine() const override { return &engine; }
-    mutable TextRecorder engine;
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return 630;
-        case PdmHeight: return 891;
-        case PdmWidthMM: return 210;
-        case PdmHeightMM: return 297;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return 96;
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-        default: return 0;
-        }
-    }
-};
-
-} // namespace
-
 TEST(ListPreview, EachPageDrawsItsRowsWithTheListsLineLayout)
 {
     CListControl list;
@@ -503,11 +454,62 @@ TEST(ListPreview, EachPageDrawsItsRowsWithTheListsLineLayout)
     EXPECT_EQ(params.rowCount, 90);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        RecordingPage page;
+        qf::test::TextRecordingDevice page(630, 891, 96);
         QPainter painter(&page);
         params.page = c.page;
         DrawListPage(&painter, params);
         painter.end();
-        EXPECT_EQ(page.engine.texts, c.texts);
+        EXPECT_EQ(page.Lines(), c.texts);
+    }
+}
+
+TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
+{
+    CListControl list;
+    const QStringList titles = {QStringLiteral("序号"),     QStringLiteral("收款账号"), QStringLiteral("收款账户名称"),
+                                QStringLiteral("交换所号"), QStringLiteral("银行行号"), QStringLiteral("银行名称"),
+                                QStringLiteral("金额"),     QStringLiteral("附言")};
+    for (int c = 0; c < titles.size(); ++c)
+        list.InsertColumn(c, titles.at(c));
+    for (int r = 0; r < 40; ++r) {
+        const int row = list.InsertItem(r, QString::number(r + 1));
+        const QStringList cells = {QStringLiteral("6222021001122334455667788990011"),
+                                   QStringLiteral("杭州西湖区某某科技发展有限责任公司第%1分公司").arg(r + 1),
+                                   QStringLiteral("330100"), QStringLiteral("313331000014"),
+                                   QStringLiteral("浙江省某某农村商业银行股份有限公司西湖支行营业部"),
+                                   QStringLiteral("1234567.89"), QStringLiteral("货款 第%1批 到付").arg(r + 1)};
+        for (int c = 0; c < cells.size(); ++c)
+            list.SetItemText(row, c + 1, cells.at(c));
+    }
+    PrintPageParams params = ListPageParams(&list);
+    for (int pageNumber : {1, 2}) {
+        SCOPED_TRACE(pageNumber);
+        qf::test::TextRecordingDevice page(630, 891, 96);
+        QPainter painter(&page);
+        params.page = pageNumber;
+        DrawListPage(&painter, params);
+        painter.end();
+        if (pageNumber == 1) {
+            qf::test::ExpectColumnsApart(page, 630, 891);
+        } else {
+            for (const auto& t : page.engine.texts)
+                EXPECT_LE(t.rect.bottom(), 891.5) << t.text.toStdString();
+        }
+        // The page's rows (and the titles on the first) whole: every
+        // character, blanks left out.
+        const PrintPageRows rows = RowsOfPrintPage(pageNumber, list.GetItemCount());
+        QString expected = pageNumber == 1 ? titles.join(QString()) : QString();
+        for (int r = rows.first; r < rows.first + rows.count; ++r)
+            for (int c = 0; c < list.GetColumnCount(); ++c)
+                expected += list.GetItemText(r, c);
+        QString drawn;
+        for (const auto& t : page.engine.texts)
+            drawn += t.text;
+        const auto characters = [](QString text) {
+            text.remove(QLatin1Char(' '));
+            std::sort(text.begin(), text.end());
+            return text;
+        };
+        EXPECT_EQ(characters(drawn), characters(expected));
     }
 }

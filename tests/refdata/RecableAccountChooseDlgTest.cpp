@@ -86,7 +86,7 @@ TEST_F(RecableAccountChooseDlgTest, EachFilterPairListsExactlyItsPayeesNumberedF
         {"本行", "个人", {"1|6222001|张三|澜屿银行杭州分行||本行|个人||"}},
         {"他行", "企业", {"1|1100004|北京乙公司|中国建设银行北京分行|105100000002|他行|企业|105100000017|普通"}},
         // A transfer mode code other than 0 and 1 leaves the column empty; the
-        // text after the ninth '|' is ignored; the blank line before it ends nothing.
+        // blank line before it ends nothing.
         {"他行", "个人",
          {"1|6228003|李四|中国工商银行北京分行|102100000001|他行|个人|102100099996|超级网银",
           "2|6217006|王五|招商银行上海分行|308290003001|他行|个人|308290003011|"}},
@@ -112,15 +112,16 @@ TEST_F(RecableAccountChooseDlgTest, FormatErrorsStopTheLoadWithTheirCaptions)
         QString fixture;
         QStringList accounts;
         QString caption;
+        QString message = kFormatError;
     };
     const QList<Case> cases{
-        // A wrong '|' count is checked until two payees have been accepted.
-        {"recacc-bad-line1.txt", {}, kAppTitle},
+        // The payee roster's own rule on every line: eight or nine '|'.
         {"recacc-bad-line2.txt", {"1:3301002"}, kAppTitle},
-        // A payee left out by the filters does not count as accepted.
-        {"recacc-bad-after-filtered.txt", {"1:3301002"}, kAppTitle},
-        // After two: extra separators are taken, too few end the load.
-        {"recacc-bad-after-two.txt", {"1:3301002", "2:3301005", "3:3301009"}, QStringLiteral("提示")},
+        // Lines are counted, not the payees the filters let through.
+        {"recacc-bad-after-filtered.txt", {"1:3301002"}, QStringLiteral("提示")},
+        // A later line with too many '|' is named: a field would be lost.
+        {"recacc-bad-after-two.txt", {"1:3301002", "2:3301005"}, QStringLiteral("提示"),
+         QStringLiteral("第3行文件格式错误,导入失败!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture.toStdString());
@@ -132,7 +133,7 @@ TEST_F(RecableAccountChooseDlgTest, FormatErrorsStopTheLoadWithTheirCaptions)
                   -4);
         EXPECT_EQ(Accounts(list(dlg)), c.accounts);
         ASSERT_EQ(m_prompt->calls().size(), 1);
-        EXPECT_EQ(m_prompt->calls().at(0).text, kFormatError);
+        EXPECT_EQ(m_prompt->calls().at(0).text, c.message);
         EXPECT_EQ(m_prompt->calls().at(0).caption, c.caption);
     }
 }

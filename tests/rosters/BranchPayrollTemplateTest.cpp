@@ -130,6 +130,21 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
     EXPECT_EQ(page->m_bModified, 0);
 }
 
+// The transfer file carries the amount as the bank reads it: a third
+// decimal, a thousands separator or a sign refuses the row by its number.
+TEST_F(BranchTemplate, MalformedAmountsAreRefusedByTheirRecordNumber)
+{
+    QList<PlacedCell> cells = Titles();
+    cells += Person(4, QStringLiteral("甲"), QStringLiteral("1234.567"), kAccount);
+    cells += Person(5, QStringLiteral("乙"), QStringLiteral("1,234.50"), kAccount);
+    cells += Person(6, QStringLiteral("丙"), QStringLiteral("12.3"), kAccount);
+    cells += Person(7, QStringLiteral("丁"), QStringLiteral("-5"), kAccount);
+    Import(cells);
+    const QString refused = QStringLiteral("第%1条数据，转账金额格式不正确");
+    EXPECT_EQ(prompt->messages(), (QStringList{refused.arg(1), refused.arg(2), refused.arg(4), Summary(4, 1)}));
+    EXPECT_EQ(Rows(), (QList<QStringList>{{"1", "丙", kAccount, "12.30", "5017", "报销款"}}));
+}
+
 TEST_F(BranchTemplate, TheSheetMustBeTheTemplate)
 {
     const QString mismatch = QStringLiteral("excel文件格式与青漪支行模板格式不匹配");

@@ -221,10 +221,10 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
     const QList<Case> cases{
         {"header twice, a blank line, LF-only lines", kHeader + "\r\n" + a + "\r\n\r\n" + kHeader + "\n" + b + "\n",
          2, {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||他行"}, {}},
-        {"an empty field stays empty", a + "\r\nC3|丙||99|D3|139|\r\n", 2,
+        {"an empty field stays empty", a + "\r\nC3|丙|||D3|139|0\r\n", 2,
          {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|||D3|139|他行"}, {}},
-        {"seventh field", "C4|丁|1|01|D|1|x\r\nC5|戊|1|01|D|1|0\r\nC6|己|1|01|D|1|1\r\n", 3,
-         {"C4|丁|1|公民身份证|D|1|他行", "C5|戊|1|公民身份证|D|1|他行", "C6|己|1|公民身份证|D|1|本行"}, {}},
+        {"seventh field", "C5|戊|1|01|D|1|0\r\nC6|己|1|01|D|1|1\r\n", 2,
+         {"C5|戊|1|公民身份证|D|1|他行", "C6|己|1|公民身份证|D|1|本行"}, {}},
         {"five separators", a + "\r\nC2|乙|6222|18|D2|\r\n" + b + "\r\n", -4, {"C1|甲|6221|公民身份证|D1|138|本行"},
          "第2行文件格式错误,导入失败!"},
         {"seven separators", kHeader + "\r\n" + a + "|\r\n", -4, {}, "第2行文件格式错误,导入失败!"},
@@ -254,6 +254,31 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
             EXPECT_EQ(prompt->messages().value(0),
                       QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(c.rows.size()));
     }
+}
+
+// A code the table does not know, or a seventh field other than "1" or "0",
+// would be written back as something else: the record is refused by number.
+// A UTF-8 file is refused at its first line, before any record comes in.
+TEST_F(CollectionAgreementPage, UnknownCodesAndUtf8FilesAreRefused)
+{
+    const QString path = Path(QStringLiteral("codes.txt"));
+    WriteGbk(path, QStringLiteral("C3|丙||99|D3|139|0\r\nC4|丁|1|01|D|1|x\r\nC5|戊|1|01|D|1|\r\nC6|己|1|01|D|1|1\r\n"));
+    QString count;
+    QString sum;
+    EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), 1);
+    EXPECT_EQ(Row(0).mid(1).join(QLatin1Char('|')), QStringLiteral("C6|己|1|公民身份证|D|1|本行"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第1条数据，证件类型“99”不是可选的值"),
+                                               QStringLiteral("第2条数据，付方账号是否澜屿银行“x”不是可选的值"),
+                                               QStringLiteral("第3条数据，付方账号是否澜屿银行“”不是可选的值"),
+                                               QStringLiteral("总共导入4条信息\r\n成功导入1条信息")}));
+    EXPECT_EQ(page->m_bModified, 1) << "lines were refused";
+
+    List()->DeleteAllItems();
+    prompt->clear();
+    qf::test::WriteBytes(path, QByteArray("\xEF\xBB\xBF") + (kHeader + QStringLiteral("\r\nC1|客户1|6221|01|D1|138|1\r\n")).toUtf8());
+    EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), CAccountListOfPaymentDlg::kFormatError);
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(notice.text(), QStringLiteral("第1行文件格式错误,导入失败!"));
 }
 
 TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOverlongFields)
@@ -548,10 +573,9 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     cells += TextRow(3, {"C3", "丙", "", "01", "D3", "", "1"});
     cells.append({3, 2, 6222003.0});
     cells += TextRow(4, {"C4", "", "6224", "", "D4", "", ""});
-    cells.append({4, 3, 1.0});
     cells.append({4, 6, 1.0});
     cells.append({4, 1, 12.0});
-    cells += TextRow(6, {"", "", "", "", "", "139", ""});
+    cells += TextRow(6, {"", "", "", "", "", "139", "0"});
     cells += TextRow(7, {"C8", "庚", "6228", "01", "D8", "", "1"});
     cells.append({7, 4, Date{}});
     MakeWorkbook(kinds, cells);

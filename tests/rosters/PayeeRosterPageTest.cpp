@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -380,8 +381,8 @@ TEST_F(PayeeRosterPage, UnknownCodesLoadEmptyAndStopEveryWriteUntilDeleted)
     m_prompt->pushAnswer(Answer::Yes);
     Click(1337);
     EXPECT_EQ(m_prompt->messages(),
-              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("第6条记录,收款人类型不能为空,请选择收款人类型"),
-                           QStringLiteral("保存文件失败，记录未删除")}));
+              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("第6条记录,收款人类型不能为空,请选择收款人类型")}))
+        << "the write's own reason, and no second box";
     EXPECT_EQ(List()->GetItemCount(), 8);
     EXPECT_EQ(qf::test::ReadBytes(file()), source);
 
@@ -444,6 +445,71 @@ TEST_F(PayeeRosterPage, ARosterReadAndConfirmedIsWrittenBackUnchanged)
         EXPECT_TRUE(m_prompt->messages().isEmpty());
         EXPECT_EQ(qf::test::ReadBytes(file()), clean);
     }
+}
+
+// A line GBK cannot decode, read and left alone, goes back into the file
+// with its own bytes when other rows are added or deleted.
+TEST_F(PayeeRosterPage, ARowNobodyTouchedKeepsItsBytesThroughEveryRewrite)
+{
+    const QByteArray odd = "|111|A\xFF" "B|bank||1|0|||\r\n";
+    const QByteArray zhang = Gbk(QStringLiteral("|6222001|张三|澜屿银行杭州分行||1|1|||\r\n"));
+    qf::test::WriteBytes(file(), odd + zhang);
+    page->show();
+    ASSERT_EQ(List()->GetItemCount(), 2);
+
+    KeyOwn(QStringLiteral("3301002"), QStringLiteral("甲"), QStringLiteral("澜屿银行杭州分行"), QStringLiteral("企业"));
+    const QByteArray added = Gbk(QStringLiteral("|3301002|甲|澜屿银行杭州分行||1|0|||\r\n"));
+    EXPECT_TRUE(m_prompt->messages().isEmpty()) << m_prompt->messages().join('/').toStdString();
+    EXPECT_EQ(qf::test::ReadBytes(file()), odd + zhang + added);
+
+    SelectRow(1);
+    m_prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(qf::test::ReadBytes(file()), odd + added);
+
+    // Edited, the row is encoded anew: GBK cannot hold what it decoded to.
+    m_prompt->clear();
+    SelectRow(0);
+    Click(1335);
+    SetText(1401, QStringLiteral("新行"));
+    Click(1334);
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("第1条数据，收款人名称含有无法保存的字符")});
+    EXPECT_EQ(qf::test::ReadBytes(file()), odd + added);
+}
+
+// The page and the batch pages' payee chooser read one file the same way:
+// a line without its closing '|' is taken by both, a later line with a '|'
+// too many stops both, naming the line.
+TEST_F(PayeeRosterPage, ThePageAndTheChooserTakeTheSameLines)
+{
+    Open(QStringLiteral("|6222001|张三|行||1|1||\r\n|6222002|李四|行||1|1|||\r\n|6222003|王五|行||1|1|||x|\r\n"));
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("第3行文件格式错误,导入失败!")});
+    EXPECT_EQ(Rows(List()), (QList<QStringList>{{"6222001", "张三", "行", "", "本行", "个人", "", ""},
+                                                 {"6222002", "李四", "行", "", "本行", "个人", "", ""}}));
+    m_prompt->clear();
+    CRecableAccountChooseDlg chooser;
+    chooser.SetFilters(QStringLiteral("本行"), QStringLiteral("个人"));
+    chooser.show();
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("第3行文件格式错误,导入失败!")});
+    EXPECT_EQ(Rows(chooser.findChild<CListControl*>(QStringLiteral("1410"))), Rows(List()));
+}
+
+TEST_F(PayeeRosterPage, ADeleteThatCannotBeWrittenSaysWhyOnce)
+{
+    const QByteArray clean = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt")));
+    qf::test::WriteBytes(file(), clean);
+    page->show();
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    // The roster's name now holds a folder: the file cannot be created.
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QDir().mkpath(file()));
+    m_prompt->clear();
+    SelectRow(2);
+    m_prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(m_prompt->messages(),
+              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("创建文件%1失败").arg(file())}));
+    EXPECT_EQ(List()->GetItemCount(), 6) << "the rows stay with the file that still holds them";
 }
 
 TEST_F(PayeeRosterPage, KeyedPayeesAreOfferedByTheTransferPagesChooser)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Error = qf::RosterLoad::Error;
@@ -35,6 +37,14 @@ qf::RosterFormat PayeeFormat()
     return f;
 }
 
+qf::RosterFormat PayrollFormat()
+{
+    qf::RosterFormat f;
+    f.fieldCount = 4;
+    f.closingPipeRequired = true;
+    return f;
+}
+
 class RosterFileTest : public ::testing::Test {
 protected:
     QString write(const QByteArray& bytes)
@@ -54,16 +64,24 @@ TEST_F(RosterFileTest, LoadTablePerFormat)
         QByteArray bytes;
         int result;
         QList<QStringList> rows;
+        QString message = QStringLiteral("导入文件格式错误，导入失败！");
     };
     const QByteArray six = "|1|a|b|c|x|\r\n";
     const QList<Case> cases{
         {"bill: five and four '|' on lines 1-2", BillFormat(), "|1|a|b|c|\r\n|2|d|e|f\r\n", 2,
          {{"1", "a", "b", "c"}, {"2", "d", "e", ""}}},
         {"bill: six '|' on line 1", BillFormat(), six, -4, {}},
-        {"bill: six '|' on line 3 loads, the rest ignored", BillFormat(), "|1|a|b|c|\r\n|2|a|b|c|\r\n" + six, 3,
-         {{"1", "a", "b", "c"}, {"2", "a", "b", "c"}, {"1", "a", "b", "c"}}},
+        // A field more would be lost at the next rewrite: the line is named.
+        {"bill: six '|' on line 3", BillFormat(), "|1|a|b|c|\r\n|2|a|b|c|\r\n" + six, -4,
+         {{"1", "a", "b", "c"}, {"2", "a", "b", "c"}}, QStringLiteral("第3行文件格式错误,导入失败!")},
         {"bill: three '|' on line 3", BillFormat(), "|1|a|b|c|\r\n|2|a|b|c|\r\n|3|a|b\r\n", -4,
          {{"1", "a", "b", "c"}, {"2", "a", "b", "c"}}},
+        {"bill: no leading '|', fields from the first text", BillFormat(), "1|a|b|c|\r\n2|d|e|f\r\n", 2,
+         {{"1", "a", "b", "c"}, {"2", "d", "e", ""}}},
+        {"payroll: six '|' on line 4", PayrollFormat(), "|1|a|1|5017|\r\n\r\n|2|a|1|5017|\r\n|3|a|1|5017|x|\r\n", -4,
+         {{"1", "a", "1", "5017"}, {"2", "a", "1", "5017"}}, QStringLiteral("第4行文件格式错误,导入失败!")},
+        {"payroll: four '|' on line 3", PayrollFormat(), "|1|a|1|5017|\r\n|2|a|1|5017|\r\n|3|a|1|5017\r\n", -4,
+         {{"1", "a", "1", "5017"}, {"2", "a", "1", "5017"}}},
         {"blank and LF-only lines are skipped", BillFormat(), "|1|a|||\r\n\r\n\n|2|b|||\n", 2,
          {{"1", "a", "", ""}, {"2", "b", "", ""}}},
         {"chooser: six '|' on line 1", ChooserFormat(), six, 1, {{"1", "a", "b", "c"}}},
@@ -73,6 +91,9 @@ TEST_F(RosterFileTest, LoadTablePerFormat)
          qf::AnsiCodec::encode(QStringLiteral("|1|甲|行|102|0|1|103|1|\r\n|2|乙|行||2|7|||\r\n")), 2,
          {{"1", "甲", "行", "102", "他行", "个人", "103", "超级网银"}, {"2", "乙", "行", "", "", "", "", ""}}},
         {"payee: ten '|' on line 1", PayeeFormat(), "|1|a|b||1|0|||x|\r\n", -4, {}},
+        {"payee: ten '|' on line 3", PayeeFormat(), "|1|a|b||1|0|||\r\n|2|a|b||1|0||\r\n|3|a|b||1|0|||x|\r\n", -4,
+         {{"1", "a", "b", "", "本行", "企业", "", ""}, {"2", "a", "b", "", "本行", "企业", "", ""}},
+         QStringLiteral("第3行文件格式错误,导入失败!")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +102,7 @@ TEST_F(RosterFileTest, LoadTablePerFormat)
         EXPECT_EQ(load.rows, c.rows);
         EXPECT_EQ(load.Complete(), c.result >= 0);
         if (c.result == -4) {
-            EXPECT_EQ(load.Message(), QStringLiteral("导入文件格式错误，导入失败！"));
+            EXPECT_EQ(load.Message(), c.message);
         }
     }
 }
@@ -132,6 +153,63 @@ TEST_F(RosterFileTest, WritesGbkLinesWithCodesAndRefusesWhatItCannotReadBack)
     EXPECT_TRUE(qf::CheckRosterRow(BillFormat(), {"1", QString(1023 - 6, 'a'), "", ""}, names, 1).isEmpty());
     EXPECT_EQ(qf::CheckRosterRow(BillFormat(), {"1", QString(1023 - 5, 'a'), "", ""}, names, 1),
               QStringLiteral("第1条数据，记录过长，名册文件的一行不能超过1023个字节"));
+}
+
+// A row the program did not change goes back with the bytes it was read
+// with, even bytes GBK cannot decode; only the rows that changed are encoded.
+TEST_F(RosterFileTest, RewriteKeepsUntouchedLinesByteForByte)
+{
+    const QByteArray odd = "|111|A\xFF" "B|bank|123|\r\n";
+    const QByteArray oddPayee = "|111|A\xFF" "B|bank||1|0|||\r\n";
+    struct Case {
+        const char* name;
+        qf::RosterFormat format;
+        QByteArray file;
+        std::function<void(QList<QStringList>&)> change;
+        QByteArray written;
+    };
+    const QList<Case> cases{
+        {"bill: a row added", BillFormat(), odd + "|2|b|||\r\n",
+         [](QList<QStringList>& rows) { rows.append({"3", "c", "", ""}); }, odd + "|2|b|||\r\n|3|c|||\r\n"},
+        {"bill: another row changed", BillFormat(), odd + "|2|b|||\r\n",
+         [](QList<QStringList>& rows) { rows[1][1] = "x"; }, odd + "|2|x|||\r\n"},
+        {"bill: another row deleted, no closing '|' kept as read", BillFormat(), "|2|b||\r\n" + QByteArray("|111|A\xFF" "B|bank|123\r\n"),
+         [](QList<QStringList>& rows) { rows.removeFirst(); }, "|111|A\xFF" "B|bank|123\r\n"},
+        {"bill: lines without the leading '|' and LF ends", BillFormat(), "111|A\xFF" "B|bank|123|\n",
+         [](QList<QStringList>& rows) { rows.append({"2", "b", "", ""}); }, "111|A\xFF" "B|bank|123|\r\n|2|b|||\r\n"},
+        {"payee: a row added", PayeeFormat(), oddPayee,
+         [](QList<QStringList>& rows) { rows.append({"2", "b", "c", "", "本行", "个人", "", ""}); },
+         oddPayee + "|2|b|c||1|1|||\r\n"},
+        {"payroll: a row deleted", PayrollFormat(), "|1|a|1.00|5017|\r\n|2|A\xFF" "B|2.00|5017|\r\n",
+         [](QList<QStringList>& rows) { rows.removeFirst(); }, "|2|A\xFF" "B|2.00|5017|\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = write(c.file);
+        const qf::RosterLoad load = qf::LoadRosterFile(c.format, path);
+        ASSERT_TRUE(load.Complete());
+        QList<QStringList> rows = load.rows;
+        c.change(rows);
+        ASSERT_TRUE(qf::WriteRosterFile(c.format, path, rows, load.kept).ok);
+        EXPECT_EQ(qf::test::ReadBytes(path), c.written);
+    }
+
+    // The undecodable row edited is encoded anew: refused, never a '?'.
+    const QString path = write(odd);
+    const qf::RosterLoad load = qf::LoadRosterFile(BillFormat(), path);
+    QList<QStringList> rows = load.rows;
+    rows[0][2] = "other";
+    const qf::RosterWrite refused = qf::WriteRosterFile(BillFormat(), path, rows, load.kept);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, QStringLiteral("第1条数据，含有无法保存的字符"));
+    EXPECT_EQ(qf::test::ReadBytes(path), odd);
+
+    // Two lines that decode alike (unknown codes) keep no bytes: neither
+    // stands in for the other.
+    const qf::RosterLoad both = qf::LoadRosterFile(PayeeFormat(), write("|1|a|b||2|0|||\r\n|1|a|b||3|0|||\r\n"));
+    ASSERT_EQ(both.rows.size(), 2);
+    ASSERT_TRUE(qf::WriteRosterFile(PayeeFormat(), path, both.rows, both.kept).ok);
+    EXPECT_EQ(qf::test::ReadBytes(path), "|1|a|b||1|0|||\r\n|1|a|b||1|0|||\r\n");
 }
 
 TEST_F(RosterFileTest, FailedSavesKeepTheFileAndSayWhy)

@@ -205,13 +205,14 @@ TEST_F(KuahangPayrollRulesTest, SevenSeparatorsExactlyAndTheOpeningBankNumberWin
     }
 
     // Seven separators and text after the last: read, the text ignored. The
-    // 收款人开户行行号 field fills both number columns.
+    // 收款人开户行行号 field fills both number columns; the amount stays as
+    // the file has it.
     prompt->clear();
     const QString line = QStringLiteral("6|乙|401000000011|") + kShared
         + QStringLiteral("|401000000022|401000000002|.5|备注不读");
     ASSERT_EQ(core.ImportTxt(ImportLines({line})), 1);
     EXPECT_EQ(mainList.RowTexts(0), (QStringList{QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("乙")}
-                                     + kSecondShared.mid(0, 4) + QStringList{QStringLiteral("0.5")}));
+                                     + kSecondShared.mid(0, 4) + QStringList{QStringLiteral(".5")}));
     EXPECT_EQ(core.TotalText(), QStringLiteral("0.50"));
 
     // The header word counts only on the first line: later it is a record.
@@ -257,6 +258,7 @@ TEST_F(KuahangPayrollRulesTest, BankNumbersComeFromOneRecord)
         {"no numbers", "", "", {"401000000011", "401000000001"}},
         {"both numbers", "401000000022", "401000000002", {"401000000022", "401000000002"}},
         {"clearing from the record of the number", "401000000022", "", {"401000000022", "401000000002"}},
+        {"another record's clearing number gives way", "401000000022", "401000000001", {"401000000022", "401000000002"}},
         {"numbers the table does not hold", "409999999999", "409999999990", {"409999999999", "409999999990"}},
         {"a number the table does not hold, no clearing", "409999999999", "", {}},
     };

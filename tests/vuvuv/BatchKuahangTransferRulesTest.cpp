@@ -390,6 +390,9 @@ TEST_F(KuahangRulesTest, BankNumbersOfImportedLines)
         {"clearing from the same record", "1", "301000000022", "", "", {"301000000022", "301000000002"}},
         {"a number the table does not hold", "0", "309999999999", "", "", {"309999999999", ""}},
         {"a kind-0 number under 实时", "2", "301000000022", "", "301000000002", {"301000000033", "301000000003"}},
+        // Both numbers come from the record of the bank number.
+        {"another record's clearing number", "0", "301000000022", "", "301000000001", {"301000000022", "301000000002"}},
+        {"a clearing number of no record", "0", "301000000022", "", "309999999990", {"301000000022", "301000000002"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
