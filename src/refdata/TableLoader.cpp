@@ -70,15 +70,21 @@ void parseBankLine(RefTable table, QStringView line, int position)
     bankTable(table).insertLine(fields, position);
 }
 
-// Sizes the table's text for the file before it is read: no more code
-// units of text than bytes (GBK takes at least one byte for each), in one
-// block whose pages take memory only as the rows fill them. The rows are
-// counted as they are read.
-void reserveForFile(RefTable table, const QFile& file)
+// Sizes the table for the file before it is read: no more records than
+// lines, no more code units of text than bytes (GBK takes at least one byte
+// for each). Counting the lines of the mapped file costs a small part of
+// what growing every array as the rows come would leave behind.
+void reserveForFile(RefTable table, QFile& file)
 {
     const qint64 size = file.size();
-    if (size > 0)
-        bankTable(table).reserve(0, size);
+    if (size <= 0)
+        return;
+    uchar* bytes = file.map(0, size);
+    if (!bytes)
+        return;
+    const qsizetype lines = std::count(bytes, bytes + size, uchar('\n')) + 1;
+    file.unmap(bytes);
+    bankTable(table).reserve(lines, size);
 }
 
 // A blank line carries no record: the reader has dropped the CR before its
