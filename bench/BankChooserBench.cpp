@@ -24,14 +24,13 @@ namespace {
 
 constexpr int kRows = 150000;
 
-// An offscreen application, a program folder whose system/roleid.txt holds
-// the generated table (every row of the chooser's kind "0", so that show-all
-// lists all 150,000 rows), the table loaded, and one chooser shown.
+// A program folder whose system/roleid.txt holds the generated table (every
+// row of the chooser's kind "0", so that show-all lists all 150,000 rows),
+// the table loaded, and one chooser shown; made once for the program's
+// benchmarks and released before the application goes.
 struct Setup {
     Setup()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
         QDir(dir.path()).mkpath(QStringLiteral("system"));
         QString text;
         text.reserve(kRows * 60);
@@ -58,8 +57,12 @@ struct Setup {
 
     static Setup& instance()
     {
-        static Setup setup;
-        return setup;
+        static std::unique_ptr<Setup> setup;
+        if (!setup) {
+            setup = std::make_unique<Setup>();
+            qf::bench::ReleaseBeforeExit([] { setup.reset(); });
+        }
+        return *setup;
     }
 
     void press(const char* id, const QString& name)
@@ -71,10 +74,6 @@ struct Setup {
         QApplication::processEvents();
     }
 
-    int argc = 1;
-    char name[8] = "bench";
-    char* argv[2] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
     QTemporaryDir dir;
     std::unique_ptr<CBankChooseDlg> chooser;
     double floorMs = 0; // the table file read from the page cache

@@ -89,7 +89,6 @@ protected:
 
 void BM_ImportTxtThroughShownPage(benchmark::State& state)
 {
-    qf::bench::OffscreenApplication();
     QTemporaryDir dir;
     const QString path = WriteBatchFile(dir);
     qf::ScopedScriptedPrompt prompt;

@@ -13,22 +13,35 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace qf::bench {
 
-// The one application of a benchmark program that shows widgets (a progress
-// box), on the offscreen platform unless another one is asked for.
-inline QApplication& OffscreenApplication()
+// What a program's benchmarks share and that must go while the application
+// is still there (widgets): main runs these, the last added first, after the
+// benchmarks and before it destroys the application.
+inline std::vector<std::function<void()>>& ReleaseBeforeExitList()
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+inline void ReleaseBeforeExit(std::function<void()> release)
+{
+    ReleaseBeforeExitList().push_back(std::move(release));
+}
+
+inline void RunReleaseBeforeExit()
+{
+    auto& list = ReleaseBeforeExitList();
+    while (!list.empty()) {
+        const std::function<void()> release = std::move(list.back());
+        list.pop_back();
+        release();
+    }
 }
 
 // Writes the text as GBK; the path, or empty when it could not be written.

@@ -10,7 +10,6 @@
 #include "platform/ScriptedPrompt.h"
 #include "vuvuv/BatchPageCore.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -49,7 +48,6 @@ struct Fixture {
             core.SetProgressEnd([this] { run.Close(); });
         }
     }
-    QApplication& app = qf::bench::OffscreenApplication(); // before the box
     QTemporaryDir dir;
     QString path;
     qf::ScopedScriptedPrompt prompt;

@@ -5,24 +5,12 @@
 #include "platform/ScriptedPrompt.h"
 #include "rosters/CAccountListOfPaymentDlg.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QVector>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "bench_collectionagreement";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 void Fill(CAccountListOfPaymentDlg& page, int count)
 {
@@ -38,7 +26,6 @@ void Fill(CAccountListOfPaymentDlg& page, int count)
 // One file of the page written, then exported or imported again and again.
 void Run(benchmark::State& state, bool workbook, bool import)
 {
-    App();
     QTemporaryDir dir;
     const int rows = workbook ? 5000 : 3000;
     const QString path = dir.filePath(workbook ? QStringLiteral("agreements.xlsx") : QStringLiteral("agreements.txt"));

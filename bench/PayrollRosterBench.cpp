@@ -34,7 +34,6 @@ QString Roster()
 
 void BM_OpenPayrollRoster(benchmark::State& state)
 {
-    qf::bench::OffscreenApplication();
     QTemporaryDir dir;
     const QString path = qf::bench::WriteGbkFile(dir.filePath(QStringLiteral("payroll.txt")), Roster());
     qf::ScopedScriptedPrompt prompt;
@@ -50,7 +49,6 @@ BENCHMARK(BM_OpenPayrollRoster)->Unit(benchmark::kMillisecond);
 
 void BM_SavePayrollRoster(benchmark::State& state)
 {
-    qf::bench::OffscreenApplication();
     QTemporaryDir dir;
     const QString path = qf::bench::WriteGbkFile(dir.filePath(QStringLiteral("payroll.txt")), Roster());
     qf::ScopedScriptedPrompt prompt;

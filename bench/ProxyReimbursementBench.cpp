@@ -37,7 +37,6 @@ QString WriteBatchFile(const QTemporaryDir& dir)
 
 void Import(benchmark::State& state, bool withBox)
 {
-    qf::bench::OffscreenApplication();
     QTemporaryDir dir;
     const QString path = WriteBatchFile(dir);
     qf::ScopedScriptedPrompt prompt;

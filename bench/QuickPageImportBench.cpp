@@ -27,7 +27,6 @@ QString makeFile(const QString& folder)
 
 void BM_QuickPageImportTxt(benchmark::State& state)
 {
-    qf::bench::OffscreenApplication();
     QTemporaryDir dir;
     qf::SetAppDirectory(dir.path());
     const QString path = makeFile(dir.path());

@@ -23,9 +23,12 @@ void BuildAboutBox(QDialog* dialog, QPushButton* ok)
     auto* picture = new QLabel(dialog);
     picture->setGeometry(du(14, 14, 62, 61));
     picture->setPixmap(BankLogo(picture->size()));
+    // The places are the form's; a text longer than its place on this
+    // system's fonts gets the room it needs.
     auto addText = [dialog](const QString& text, const QRect& place) {
         auto* label = new QLabel(text, dialog);
-        label->setGeometry(place);
+        const QSize needed = label->sizeHint();
+        label->setGeometry(QRect(place.topLeft(), place.size().expandedTo(needed)));
     };
     addText(QStringLiteral("澜屿银行"), du(106, 19, 57, 8));
     addText(QStringLiteral("汇笺V3.0"), du(106, 35, 100, 20));

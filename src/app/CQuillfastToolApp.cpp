@@ -6,6 +6,7 @@
 #include "app/CQuillfastToolView.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AppDirectory.h"
+#include "platform/InterfaceLanguage.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstanceLock.h"
@@ -35,6 +36,7 @@ bool CQuillfastToolApp::InitInstance()
     // themselves.
     QApplication::setApplicationName(qf::AppTitle());
     QApplication::setWindowIcon(ProgramIcon());
+    qf::InstallChineseQtTexts(qApp);
     // Before any page exists: the first page built reads the card-BIN table.
     PrepareDataFolder();
 
@@ -83,6 +85,7 @@ void CQuillfastToolApp::PrepareDataFolder()
     // on any start; the reason is left for whoever looks at the log.
     for (const QString& file : failed)
         qWarning("cannot prepare %s", qPrintable(file));
+    qf::KeepQtSettingsIn(qf::GetAppDirectory() + system);
 }
 
 CMyMessageBox* CQuillfastToolApp::CreateNoticeBox(QWidget* mainWindow)

@@ -28,7 +28,7 @@ public:
     static void OnAppAbout(QWidget* mainWindow);
 
     // Fills the user's data folder from the defaults beside the program,
-    // only with the files it lacks.
+    // only with the files it lacks, and keeps Qt's own settings there.
     static void PrepareDataFolder();
 
     // The hidden notice box over the main window, with the program icon.

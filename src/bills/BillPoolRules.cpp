@@ -169,6 +169,8 @@ BillPoolRules::BillPoolRules()
     t.preSaveCheckOnEverySave = true;
 
     t.showAmountWords = true;
+    // Its five groups wrap on a narrow window and the page then scrolls.
+    t.scrollsWhenShort = true;
     t.lastColumnFillsList = true;
 
     BatchPageControls& c = t.controls;

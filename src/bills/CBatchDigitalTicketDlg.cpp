@@ -2,6 +2,7 @@
 
 #include "framework/CAmountEdit.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/WrapLayout.h"
 #include "bills/CDraftAccountChooseDlg.h"
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
@@ -374,23 +375,19 @@ void CBatchDigitalTicketDlg::BuildForm()
     for (int c : {1, 3, 5, 7})
         g->setColumnStretch(c, 1);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(basic, 4);
-    top->addWidget(payee, 5);
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(bank, 2);
-    middle->addWidget(commercial, 3);
+    // Groups side by side wrap to another row on a narrow window.
+    auto* top = new qf::WrapLayout(nullptr, 6);
+    top->addWidget(basic);
+    top->addWidget(payee);
+    auto* middle = new qf::WrapLayout(nullptr, 6);
+    middle->addWidget(bank);
+    middle->addWidget(commercial);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     column->addLayout(top);
     column->addLayout(middle);
     column->addWidget(m_groupOther);
-}
-
-int CBatchDigitalTicketDlg::FormHeight() const
-{
-    return FormArea()->layout()->sizeHint().height();
 }
 
 int CBatchDigitalTicketDlg::LayoutBand(int, int top, int)

@@ -68,7 +68,6 @@ protected:
     void AfterCommit() override;
     void AfterDelete() override;
     int LayoutBand(int left, int top, int width) override;
-    int FormHeight() const override;
     bool ButtonsAboveForm() const override { return true; }
 
 private:

@@ -4,6 +4,7 @@
 #include "bills/CDraftAccountChooseDlg.h"
 #include "framework/CAmountEdit.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/WrapLayout.h"
 #include "platform/Clock.h"
 #include "refdata/CBankChooseDlg.h"
 
@@ -89,9 +90,8 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
                                                          {1518, QStringLiteral("付款人开户行行号")}};
     const QList<int> switchedFields = {R::Agreement, R::DrawerName, R::PayingBank, R::PayingBankNo};
 
-    auto* row = new QHBoxLayout(form);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    // The groups wrap to another row where the window is too narrow for all.
+    auto* row = new qf::WrapLayout(form, 6);
     const auto group = [&](const QString& name, const QString& title, const QList<FormLine>& lines,
                            QWidget* extra = nullptr) {
         auto* box = new QGroupBox(title, form);
@@ -130,7 +130,7 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
             grid->addWidget(extra, r, 0, 1, 4);
         }
         grid->setColumnStretch(1, 1);
-        row->addWidget(box, 1);
+        row->addWidget(box);
         return grid;
     };
 

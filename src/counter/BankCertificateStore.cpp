@@ -1,4 +1,5 @@
 #include "counter/BankCertificateStore.h"
+#include "platform/RegularFile.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -121,7 +122,7 @@ std::unique_ptr<BankCertificateStore> BankCertificateStore::Open(const QString& 
     auto store = std::unique_ptr<BankCertificateStore>(new BankCertificateStore);
     for (const QString& name : names) {
         QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
+        if (!qf::OpenRegularFile(file))
             continue;
         ReadCertificates(file.readAll(), store->m_certificates);
     }

@@ -6,6 +6,7 @@
 #include "counter/OsslPtr.h"
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <openssl/crypto.h>
 #include <openssl/decoder.h>
@@ -55,7 +56,7 @@ QString CertificateFolder()
 QString KeyFilePath()
 {
     const QString folder = CEncryptClass::Options().keyFolder;
-    return (folder.isEmpty() ? qf::GetAppDirectory() + QStringLiteral("keys/") : WithSlash(folder))
+    return (folder.isEmpty() ? qf::PrivateKeyDirectory() + QStringLiteral("keys/") : WithSlash(folder))
         + QStringLiteral("exchange-key.pem");
 }
 
@@ -358,7 +359,7 @@ int CEncryptClass::ExportSessionKey(qf::ByteVector& out, std::uint32_t& length)
     if (!key.present)
         return 0;
     QFile file(qf::GetAppDirectory() + QStringLiteral("PKB.dat"));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists() || !qf::OpenRegularFile(file))
         return 0;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

@@ -11,7 +11,7 @@
 // take the defaults; tests point them at folders of their own.
 struct CEncryptOptions {
     QString certificateFolder; // the user's store; default GetAppDirectory() + "certs/"
-    QString keyFolder;         // the key container; default GetAppDirectory() + "keys/"
+    QString keyFolder;         // the key container; default PrivateKeyDirectory() + "keys/"
     QString pinLibraryFolder;  // where libZRB_VUVUV.so lies; default ProgramDirectory()
     int exchangeKeyBits = 2048; // length of a newly made user key pair
     // Fills the bytes of a new session key; empty: random bytes. Parity is

@@ -4,6 +4,7 @@
 #include "counter/EncryptedPayrollFile.h"
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/WrapLayout.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -54,12 +55,10 @@ void CGMPayrollPageDlg::AddField(int labelId, const QString& label, QWidget* fie
 void CGMPayrollPageDlg::FinishForm(int tipId, const QString& tip)
 {
     m_staticTip = WithId(new CMyInfoStatic(tip, FormArea()), tipId);
-    // On a narrow window the tip gives way, never the fields.
-    m_staticTip->setMinimumWidth(1);
-    auto* row = new QHBoxLayout(FormArea());
-    row->setContentsMargins(0, 0, 0, 0);
+    // On a narrow window the tip moves below the frame, whole.
+    auto* row = new qf::WrapLayout(FormArea(), 6);
     row->addWidget(m_groupEntry);
-    row->addWidget(m_staticTip, 1);
+    row->addWidget(m_staticTip);
     // The tip's lines stay readable beside the frame.
     SetFormHeight(std::max((m_fields + 1) / 2 * kRowHeight + 30, m_staticTip->sizeHint().height()));
     InitPage();

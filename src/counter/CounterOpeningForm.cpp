@@ -2,6 +2,7 @@
 
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/WrapLayout.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,17 +28,14 @@ QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, const QList<
         grid->addWidget(f.control, row, column + 1, align);
         grid->setColumnMinimumWidth(column + 1, 110);
     }
-    auto* line = new QHBoxLayout(formArea);
-    line->setContentsMargins(0, 0, 0, 0);
+    // On a narrow window a tip beside the frame moves below it, whole.
+    auto* line = new qf::WrapLayout(formArea, 6);
     line->addWidget(group);
     if (place == CounterTipPlace::InLastRow) {
         const int used = 2 * int(fields.size() % perRow);
         grid->addWidget(tip, int(fields.size() / perRow), used, 1, 2 * perRow - used);
     } else {
-        // On a narrow window the tip gives way, never the fields.
-        tip->setMinimumWidth(1);
         line->addWidget(tip);
     }
-    line->addStretch();
     return grid;
 }

@@ -1,5 +1,7 @@
 #include "counter/ExchangeKeyFile.h"
 
+#include "platform/RegularFile.h"
+
 #include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -59,6 +61,11 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return ::fsync(fd) == 0;
 }
 
+bool OwnedAndNotWritableByOthers(const struct stat& info)
+{
+    return info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 bool EnsureKeyFolder(const QString& folder)
 {
     if (QFileInfo(folder).isDir())
@@ -72,15 +79,24 @@ bool EnsureKeyFolder(const QString& folder)
 
 ExchangeKeyFile::Status ExchangeKeyFile::LoadOrCreate(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const
 {
-    const QByteArray path = QFile::encodeName(m_path);
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // A folder that someone else owns or may write to could have its key
+    // swapped or read: it is not used, and no key is written into it.
+    struct stat folder {};
+    if (::lstat(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), &folder) == 0) {
+        if (!S_ISDIR(folder.st_mode) || !OwnedAndNotWritableByOthers(folder))
+            return Status::Refused;
+    } else if (errno != ENOENT) {
+        return Status::Failed;
+    }
+    // Never waits on a FIFO or device in the key's place.
+    const int fd = OpenRegularFileDescriptor(m_path, O_NOFOLLOW);
     if (fd >= 0) {
         const Status status = Load(context, fd, key);
         ::close(fd);
         return status;
     }
     if (errno != ENOENT)
-        return Status::Failed;
+        return errno == EINVAL ? Status::Refused : Status::Failed;
     return Create(context, bits, key);
 }
 
@@ -89,7 +105,7 @@ ExchangeKeyFile::Status ExchangeKeyFile::Load(OSSL_LIB_CTX* context, int fd, Evp
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return Status::Failed;
-    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0)
+    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0 || !OwnedAndNotWritableByOthers(info))
         return Status::Refused;
     std::vector<char> bytes;
     const bool read = ReadAll(fd, bytes);
@@ -155,7 +171,7 @@ ExchangeKeyFile::Status ExchangeKeyFile::Create(OSSL_LIB_CTX* context, int bits,
     ::unlink(temporary.constData());
     if (!linked) {
         if (written && linkError == EEXIST) {
-            const int existing = ::open(finalPath.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            const int existing = OpenRegularFileDescriptor(m_path, O_NOFOLLOW);
             if (existing < 0)
                 return Status::Failed;
             const Status status = Load(context, existing, key);

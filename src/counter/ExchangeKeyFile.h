@@ -18,8 +18,10 @@ public:
     explicit ExchangeKeyFile(QString path) : m_path(std::move(path)) {}
 
     // Loads the key, or makes one of the given length when there is no file.
-    // A file that group or others may read, or that is not an RSA private
-    // key, is Refused and left as it is.
+    // A file that group or others may read or write, that is not the user's
+    // or not a regular file, or that is not an RSA private key, is Refused
+    // and left as it is; so is a folder that is not the user's or that group
+    // or others may write (no key is made in it).
     Status LoadOrCreate(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const;
 
 private:

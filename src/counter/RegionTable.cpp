@@ -3,6 +3,7 @@
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -28,7 +29,7 @@ QString RegionTable::Load(const QString& path)
 {
     m_rows.clear();
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists() || !qf::OpenRegularFile(file))
         return kMissingFileText;
     LoadText(AnsiCodec::decode(file.readAll()));
     return QString();

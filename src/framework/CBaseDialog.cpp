@@ -6,12 +6,16 @@
 #include "platform/Prompt.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -138,6 +142,37 @@ void CBaseDialog::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CBaseDialog::showEvent(QShowEvent* event)
+{
+    SetEntryFieldMinimumWidths(this);
+    QDialog::showEvent(event);
+}
+
+int EntryFieldMinimumWidth(const QFontMetrics& fm, int maxChars)
+{
+    // The frame and the text margins of a line edit.
+    constexpr int kFrame = 12;
+    return fm.horizontalAdvance(QString(std::clamp(maxChars, 1, 12), QLatin1Char('0'))) + kFrame;
+}
+
+void SetEntryFieldMinimumWidths(QWidget* root)
+{
+    for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
+        QWidget* owner = edit->parentWidget();
+        if (qobject_cast<QComboBox*>(owner) || qobject_cast<QAbstractSpinBox*>(owner))
+            continue;
+        const int least = EntryFieldMinimumWidth(edit->fontMetrics(), edit->maxLength());
+        if (edit->minimumWidth() >= least)
+            continue;
+        edit->setMinimumWidth(least);
+        // The layouts above it learn the new width now, not at the next
+        // pass of the event loop, so a page laid out when shown sees it.
+        for (QWidget* w = owner; w && w != root->parentWidget(); w = w->parentWidget())
+            if (QLayout* layout = w->layout())
+                layout->activate();
+    }
 }
 
 QString FieldTooLongMessage(int maxChars)

@@ -9,6 +9,7 @@
 class CListControl;
 class QAbstractButton;
 class QComboBox;
+class QFontMetrics;
 
 // The base of every page, chooser and roster: four flags, Enter moving the
 // focus like Tab, the one-time card-BIN load, the form data exchange and the
@@ -65,6 +66,8 @@ protected:
     void BindRadio(const QList<QAbstractButton*>& group, int* member);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Gives every entry field its least readable width before it is shown.
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Binding {
@@ -74,6 +77,14 @@ private:
     QList<Binding> m_bindings;
     int m_templateId;
 };
+
+// The least width of an entry field that takes `maxChars` characters: room
+// for that many digits, at most 12, in the field's font.
+int EntryFieldMinimumWidth(const QFontMetrics& fm, int maxChars);
+// Sets that least width on every entry field under `root` (the editors
+// inside drop-downs and date fields are sized by their owners), so layouts
+// never squeeze a field below what a clerk can read.
+void SetEntryFieldMinimumWidths(QWidget* root);
 
 // The message of an over-long form field.
 QString FieldTooLongMessage(int maxChars);

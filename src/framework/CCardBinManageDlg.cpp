@@ -1,6 +1,7 @@
 #include "framework/CCardBinManageDlg.h"
 
 #include "framework/CAmountEdit.h"
+#include "platform/RegularFile.h"
 
 #include "framework/CListControl.h"
 #include "framework/TextChecks.h"
@@ -85,7 +86,7 @@ QString CCardBinManageDlg::ListFilePath()
 void CCardBinManageDlg::LoadList()
 {
     QFile file(ListFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return;
     // Lines end in CR LF as this editor writes them; a bare LF ends one too.
     // The rows go into the list at once: one insert per row makes a long

@@ -187,6 +187,24 @@ void CListModel::SetCheck(int row, bool checked)
     emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
+int FittedColumnWidth(const QTableView* view, const QString& heading, int width)
+{
+    QString longest;
+    if (heading.contains(QStringLiteral("账号")) || heading.contains(QStringLiteral("卡号"))
+        || heading.endsWith(QStringLiteral("账户")))
+        longest = QString(19, QLatin1Char('8'));
+    else if (heading.contains(QStringLiteral("金额")))
+        longest = QStringLiteral("9999999999999.99");
+    else if (heading.endsWith(QStringLiteral("行号")))
+        longest = QString(12, QLatin1Char('8'));
+    else if (heading.contains(QStringLiteral("证件号")) || heading.contains(QStringLiteral("身份证")))
+        longest = QString(18, QLatin1Char('8'));
+    // Room for the header's and the cell's margins and the grid line.
+    const int title = view->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 16;
+    const int value = longest.isEmpty() ? 0 : view->fontMetrics().horizontalAdvance(longest) + 14;
+    return std::max({width, title, value});
+}
+
 void SetUpReportView(QTableView* view)
 {
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -215,7 +233,7 @@ CListControl::CListControl(QWidget* parent) : QTableView(parent), m_model(new CL
 int CListControl::InsertColumn(int column, const QString& heading, int width)
 {
     const int at = m_model->InsertColumn(column, heading, width);
-    horizontalHeader()->resizeSection(at, width);
+    horizontalHeader()->resizeSection(at, FittedColumnWidth(this, heading, width));
     return at;
 }
 

@@ -50,6 +50,13 @@ private:
     bool m_checkBoxes = false;
 };
 
+// The width a report column takes on screen: the width asked for, but at
+// least its title and, for account, number and amount columns, the longest
+// value such a column holds (a 19-digit account, a 12-digit bank number, an
+// 18-character identity number, 9999999999999.99), measured with the list's
+// own fonts, so nothing a clerk must check is cut.
+int FittedColumnWidth(const QTableView* view, const QString& heading, int width);
+
 // The look and behaviour of every report list: whole-row single selection,
 // grid, no editing, fixed row heights, no row header.
 void SetUpReportView(QTableView* view);

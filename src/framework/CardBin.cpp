@@ -3,6 +3,7 @@
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QHash>
@@ -71,7 +72,7 @@ void LoadCardBinTable()
         return;
     table.loaded = true;
     QFile file(AppFilePath(QStringLiteral("system\\cardbin.txt")));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return;
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (QByteArray line : lines) {

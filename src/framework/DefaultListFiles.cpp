@@ -3,6 +3,7 @@
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
 #include "framework/ListHelpers.h"
+#include "framework/PageTextFile.h"
 #include "framework/ReadFileLine.h"
 #include "framework/RosterLineCodec.h"
 #include "framework/TextChecks.h"
@@ -10,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -24,19 +26,11 @@ const QString kImportLimitMessage = QStringLiteral("已超过代发工具上限�
 
 } // namespace
 
-QString qf::AskTextExportPath(QWidget* parent, const QString& proposedName)
-{
-    QString path = Prompt::instance().saveFile(parent, proposedName, kTextFilter, QString(), true);
-    if (!path.isEmpty() && !path.contains(QLatin1String(".txt")))
-        path += QLatin1String(".txt");
-    return path;
-}
-
 int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    const QString path = ask ? qf::AskTextExportPath(this, name + qf::Clock::format("%Y%m%d")) : name;
+    const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("%Y%m%d")) : name;
     if (path.isEmpty())
         return 0;
     QString text;
@@ -61,9 +55,22 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
             return -1;
     }
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return -2;
 
+    // A file of another form is refused whole: the list gets its rows back.
+    QVector<QStringList> rowsBefore;
+    QVector<bool> checksBefore;
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        rowsBefore.append(list->Model()->RowTexts(r));
+        checksBefore.append(list->GetCheck(r));
+    }
+    const auto restore = [&] {
+        list->DeleteAllItems();
+        list->Model()->AppendRows(rowsBefore);
+        for (int r = 0; r < checksBefore.size(); ++r)
+            list->SetCheck(r, checksBefore.at(r));
+    };
     list->DeleteAllItems();
     const int columns = list->GetColumnCount();
     // Every line holds one field per list column after 序号, each closed by
@@ -82,6 +89,7 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
         }
         const qf::RosterLineCodec::Fit fit = codec.Read(line, &fields);
         if (fit != qf::RosterLineCodec::Fit::Ok && linesRead < 2) {
+            restore();
             prompt.message(this, kFormatError, QStringLiteral("提示"));
             return -4;
         }

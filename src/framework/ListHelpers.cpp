@@ -8,6 +8,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -80,7 +81,7 @@ int nextRowNumber(const CListControl* list)
 bool forEachRosterLine(const QString& path, const std::function<bool(const QString&)>& visit)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return false;
     QByteArray line;
     bool endOfFile = false;
@@ -290,7 +291,7 @@ int AppendUniqueRecord(const QString& path, const QString& record)
     QByteArray bytes;
     QFile old(path);
     if (old.exists()) {
-        if (!old.open(QIODevice::ReadOnly))
+        if (!qf::OpenRegularFile(old))
             return 0;
         bytes = old.readAll();
         old.close();

@@ -63,8 +63,4 @@ int SearchRosterFile(const QString& path, const QString& query, int field, QStri
 // -1 no path, -2 file missing or not found.
 int ReadRosterRecord(const QString& path, const QString& key, int field, QStringList* fields);
 
-// The save dialog of a list's text file, proposing `proposedName`: the path
-// chosen, with ".txt" added unless it holds it; empty when cancelled.
-QString AskTextExportPath(QWidget* parent, const QString& proposedName);
-
 } // namespace qf

@@ -2,6 +2,7 @@
 
 #include "framework/CListControl.h"
 #include "framework/ListHelpers.h"
+#include "framework/PageTextFile.h"
 #include "framework/TextChecks.h"
 #include "payment_pages/CQuickPageDlg.h"
 #include "payment_pages/PaymentPageTables.h"
@@ -9,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -113,7 +115,7 @@ int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    const QString path = ask ? qf::AskTextExportPath(this, name + qf::Clock::format("-%Y%m%d")) : name;
+    const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("-%Y%m%d")) : name;
     if (path.isEmpty())
         return 0;
     QString text;
@@ -144,7 +146,7 @@ int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountCol
             return -1;
     }
     QFile file(path);
-    if (!list || !file.open(QIODevice::ReadOnly))
+    if (!list || !qf::OpenRegularFile(file))
         return CSingleEntryPage::ImportTxt(list, path, amountColumn, count, sum);
     // A line of this page's own export lacks the leading '|': it gets one,
     // so the file reads as the default form. Line feeds never occur inside

@@ -4,10 +4,14 @@
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <new>
@@ -180,50 +184,69 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
     if (!file)
         return -2;
 
+    try {
+        m_database.Execute("begin transaction;");
+    } catch (const CppSQLite3Exception& failure) {
+        // Nothing was touched: a closed or locked database says so itself.
+        showMessage(failure.Message());
+        return -3;
+    }
+    // Emptied inside the transaction, so a failed import leaves the old rows
+    // in place.
+    if (ClearReferenceTable(type) < 0) {
+        rollBackQuietly();
+        return -3;
+    }
+
     LeftOutLines leftOut;
-    bool begun = false;
-    const auto failed = [&] {
-        if (begun)
-            rollBackQuietly();
-        showMessage(QStringLiteral("Import Data File Exception!"));
+    const auto rolledBack = [this](const QString& message) {
+        rollBackQuietly();
+        showMessage(message);
         return -4;
     };
     try {
-        m_database.Execute("begin transaction;");
-        begun = true;
-        // Emptied inside the transaction, so a failed import leaves the old
-        // rows in place.
-        if (ClearReferenceTable(type) < 0) {
-            rollBackQuietly();
-            return -3;
-        }
         CppSQLite3Statement insert = m_database.Prepare(insertSqlOf(type));
         const int columnCount = columnCountOf(type);
         QByteArray line;
         int lineNumber = 0;
         while (!file->atEnd()) {
-            ReadDataFileLine(file.get(), line);
+            const int read = ReadDataFileLine(file.get(), line);
             ++lineNumber;
+            if (read == kDataFileLineNotUtf8) {
+                // A file in another encoding would fill the table with
+                // garbled names: none of it is taken.
+                return rolledBack(QStringLiteral("第%1行不是UTF-8文本，数据文件未导入").arg(lineNumber));
+            }
+            if (read == kDataFileLineNotGbk) {
+                leftOut.add(lineNumber, QStringLiteral("含有GBK无法表示的字符"));
+                continue;
+            }
             if (line.isEmpty())
                 continue;
             if (line.size() > kMaxDataFileLineBytes) {
-                leftOut.add(lineNumber, QStringLiteral("longer than %1 bytes").arg(kMaxDataFileLineBytes));
+                leftOut.add(lineNumber, QStringLiteral("超过%1字节").arg(kMaxDataFileLineBytes));
                 continue;
             }
             try {
                 insertRow(insert, line.split('|'), columnCount);
             } catch (const CppSQLite3Exception& refused) {
+                // Only a line with more fields than the table has columns is
+                // the line's own fault; any other failure (a full disk, an
+                // I/O error) may have ended SQLite's transaction, and going
+                // on would commit the later rows one by one.
+                if (refused.Code() != SQLITE_RANGE)
+                    return rolledBack(refused.Message());
                 leftOut.add(lineNumber, refused.Message());
             }
         }
         m_database.Execute("commit transaction;");
     } catch (const CppSQLite3Exception&) {
-        return failed();
+        return rolledBack(QStringLiteral("Import Data File Exception!"));
     } catch (const std::bad_alloc&) {
-        return failed();
+        return rolledBack(QStringLiteral("Import Data File Exception!"));
     }
     if (leftOut.count > 0)
-        showMessage(QStringLiteral("%1 line(s) were left out; the first is line %2: %3")
+        showMessage(QStringLiteral("有%1行未导入，第一行是第%2行：%3")
                         .arg(leftOut.count)
                         .arg(leftOut.firstLine)
                         .arg(leftOut.firstReason));
@@ -355,13 +378,14 @@ int CReferenceDatabase::GetClearingHouseInfo(const QString& clearingHouseBankNam
 std::unique_ptr<QFile> OpenDataFile(const QString& path)
 {
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(*file))
         return nullptr;
     return file;
 }
 
 int ReadDataFileLine(QFile* file, QByteArray& line)
 {
+    line.clear();
     if (!file)
         return -1;
     if (file->pos() == 0 && file->peek(3) == QByteArrayLiteral("\xEF\xBB\xBF"))
@@ -375,7 +399,16 @@ int ReadDataFileLine(QFile* file, QByteArray& line)
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    line = qf::AnsiCodec::encode(QString::fromUtf8(bytes));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return kDataFileLineNotUtf8;
+    bool encoded = true;
+    line = qf::AnsiCodec::encode(text, &encoded);
+    if (!encoded) {
+        line.clear();
+        return kDataFileLineNotGbk;
+    }
     return 0;
 }
 

@@ -45,11 +45,14 @@ public:
     static QString DatabasePath();
 
     // Replaces one table with the rows of a '|' data file in one
-    // transaction: 0 when the file was read to its end (lines the table
-    // refused are counted and the first one named in one message), -1 for
-    // an empty path, -2 when the file cannot be opened, -3 when the table
-    // cannot be emptied, -4 when the transaction failed and was rolled back
-    // (the table keeps its old rows).
+    // transaction that commits whole or leaves the old rows: 0 when it
+    // committed (lines refused on their own, too many fields, too long or
+    // with a character GBK lacks, are counted and the first one named in one
+    // message), -1 for an empty path, -2 when the file cannot be opened, -3
+    // when the transaction cannot begin (a closed database) or the table
+    // cannot be emptied, -4 when the import was rolled back: a row failed
+    // for another reason than its own fields, a line is not UTF-8, or the
+    // commit failed. Nothing is changed then.
     int ImportDataFile(const QString& path, ReferenceTableType type);
     // 0, or -1 after the failure was shown.
     int ClearReferenceTable(ReferenceTableType type);
@@ -88,9 +91,11 @@ std::unique_ptr<QFile> OpenDataFile(const QString& path);
 // Reads one line of a data file (UTF-8) into line as GBK bytes, whole: the
 // line feed ends it, a carriage return and what follows it up to the line
 // feed are dropped, a zero byte ends its text, and a byte-order mark at the
-// start of the file is skipped. A character GBK lacks becomes '?'. 0, or -1
-// without a file.
+// start of the file is skipped. 0, -1 without a file, kDataFileLineNotUtf8
+// or kDataFileLineNotGbk (line then empty): a character never becomes '?'.
 int ReadDataFileLine(QFile* file, QByteArray& line);
+constexpr int kDataFileLineNotUtf8 = -2;
+constexpr int kDataFileLineNotGbk = -3;
 
 namespace qf {
 

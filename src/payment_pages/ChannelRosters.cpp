@@ -375,7 +375,8 @@ void CChannelRosterDlg::ResetForm(int)
 {
     DisableAll();
     SetEnabled({m_btnNew, m_btnImportExcel, m_list}, true);
-    m_adding = false;
+    if (m_entry.Adding())
+        m_entry.Reset();
     if (m_list->GetItemCount() > 0) {
         m_btnDelete->setEnabled(true);
         if (m_channel.resetEnablesMore)
@@ -443,10 +444,8 @@ void CChannelRosterDlg::OnNew()
     DisableAll();
     SetEnabled(EntryControls(), true);
     ClearFormStrings();
-    m_bEditMode = 0;
     m_bSkipSelChange = 1;
-    m_adding = true;
-    m_placeholderPending = false;
+    m_entry.BeginAdd();
     RefreshForm();
     ResetBankBox();
     m_editAccount->setFocus();
@@ -457,7 +456,7 @@ void CChannelRosterDlg::OnCommit()
     CRosterPageDlg::OnCommit();
     // The ignored notice is the one the new row's insertion gives; once the
     // entry is stored or refused the next selection counts again.
-    if (!m_adding)
+    if (!m_entry.Adding())
         m_bSkipSelChange = 0;
 }
 
@@ -465,20 +464,19 @@ void CChannelRosterDlg::OnModify()
 {
     DisableAll();
     SetEnabled(EntryControls() + QList<QWidget*>{m_list}, true);
-    m_adding = false;
-    m_bEditMode = 1;
+    m_entry.BeginEdit(SelectedRow());
 }
 
 void CChannelRosterDlg::OnCancelEntry()
 {
-    const bool wasEditing = m_bEditMode != 0;
+    const bool wasEditing = m_entry.Editing();
     m_bSkipSelChange = 0;
+    m_entry.Cancel();
     ResetForm(0);
     if (wasEditing)
         SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnImportExcel, m_btnExportExcel}, true);
     if (isVisible())
         m_list->setFocus();
-    m_bEditMode = 0;
 }
 
 void CChannelRosterDlg::OnDelete()
@@ -606,7 +604,7 @@ int CChannelRosterDlg::ConfirmLeave()
     }
     ClearRoster();
     ResetForm(1);
-    m_bEditMode = 0;
+    m_entry.Reset();
     return 0;
 }
 

@@ -1,12 +1,14 @@
 #include "pinlib/IniText.h"
 #include "pinlib/SettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -51,6 +53,49 @@ std::string DwordText(std::uint32_t number)
     char text[16];
     std::snprintf(text, sizeof text, "dword:%08x", number);
     return text;
+}
+
+// The file's text with the value's line set: only that line changes (the
+// first one of that name), or the line is added at the end; the byte-order
+// mark and the file's line ends stay as they are.
+std::string WithDwordLine(const std::string& old, const std::string& name, const std::string& value)
+{
+    const std::string newLine = name + "=" + value;
+    std::size_t start = old.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < old.size()) {
+        std::size_t end = old.find('\n', start);
+        if (end == std::string::npos)
+            end = old.size();
+        std::size_t contentEnd = end;
+        if (contentEnd > start && old[contentEnd - 1] == '\r')
+            --contentEnd;
+        const auto entry = SplitIniEntry(std::string_view(old).substr(start, contentEnd - start));
+        if (entry && EqualsNoCase(entry->name, name))
+            return old.substr(0, start) + newLine + old.substr(contentEnd);
+        start = end + 1;
+    }
+    const std::size_t firstEnd = old.find('\n');
+    const std::string lineEnd = firstEnd != std::string::npos && firstEnd > 0 && old[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+    std::string text = old;
+    if (!text.empty() && text.back() != '\n' && !(text.size() == 3 && text == "\xEF\xBB\xBF"))
+        text += lineEnd;
+    return text + newLine + lineEnd;
+}
+
+bool WriteAll(int fd, const std::string& text)
+{
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, data, left);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        data += put;
+        left -= static_cast<std::size_t>(put);
+    }
+    return true;
 }
 
 // An absolute folder from the environment, or nothing.
@@ -111,39 +156,39 @@ bool IniRegistry::WriteDword(Hive hive, const std::string& name, std::uint32_t v
 {
     if (hive != Hive::CurrentUser || m_userFile.empty())
         return false;
-    std::vector<std::string> lines = ReadTextLines(m_userFile).value_or(std::vector<std::string> {});
-    const std::string newLine = name + "=" + DwordText(value);
-    bool replaced = false;
-    for (std::string& line : lines) {
-        const auto entry = SplitIniEntry(line);
-        if (entry && EqualsNoCase(entry->name, name)) {
-            line = newLine;
-            replaced = true;
-            break;
-        }
-    }
-    if (!replaced)
-        lines.push_back(newLine);
-
-    // Written beside the file and renamed over it, so a failed write never
-    // leaves half a settings file.
     const std::filesystem::path target(m_userFile);
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
-    const std::string temporary = m_userFile + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temporary, error);
+
+    // A file that is there but cannot be read whole (another owner's, mode
+    // 0200, not a regular file) is never replaced: its values would be lost.
+    struct stat info {};
+    std::optional<std::string> old = ReadRegularFile(m_userFile, &info);
+    const bool existed = old.has_value();
+    if (!existed) {
+        struct stat there {};
+        if (::lstat(m_userFile.c_str(), &there) == 0 || errno != ENOENT)
             return false;
-        }
+        old.emplace();
     }
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    const std::string text = WithDwordLine(*old, name, DwordText(value));
+
+    // Written whole under an exclusive temporary name beside the file and
+    // renamed over it, so a failed write never leaves half a settings file.
+    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool written = WriteAll(fd, text);
+    if (existed) {
+        written = written && ::fchmod(fd, info.st_mode & 07777) == 0;
+        if (info.st_uid != ::geteuid() || info.st_gid != ::getegid())
+            written = written && ::fchown(fd, info.st_uid, info.st_gid) == 0;
+    }
+    written = ::fsync(fd) == 0 && written;
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), m_userFile.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         return false;
     }
     return true;

@@ -1,15 +1,52 @@
 #include "pinlib/IniText.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <sstream>
 
 namespace pinlib {
 
+std::optional<std::string> ReadRegularFile(const std::string& path, struct stat* info)
+{
+    // Non-blocking, so a FIFO or a device in the file's place is refused
+    // rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat own {};
+    struct stat& st = info ? *info : own;
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)
+        && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+        std::string text;
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                break;
+            if (got == 0) {
+                bytes = std::move(text);
+                break;
+            }
+            text.append(chunk, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto bytes = ReadRegularFile(path);
+    if (!bytes)
         return std::nullopt;
+    std::istringstream in(*bytes);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(in, line)) {

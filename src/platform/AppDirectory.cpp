@@ -40,6 +40,16 @@ QString GetAppDirectory()
     return DataDirectory();
 }
 
+QString PrivateKeyDirectory()
+{
+    {
+        std::lock_guard lock(g_mutex);
+        if (!g_override.isEmpty())
+            return g_override;
+    }
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
 void SetAppDirectory(const QString& directory)
 {
     std::lock_guard lock(g_mutex);

@@ -19,6 +19,13 @@ void SetAppDirectory(const QString& directory);
 // elsewhere, with a trailing '/'.
 QString DataDirectory();
 
+// The folder of the user's private key with a trailing '/': the data folder
+// (or the folder a test set), except that $QUILLFAST_HOME never moves it. A
+// folder on a stick may be FAT or exFAT, which know neither owners nor
+// modes nor hard links, so the key stays in the user's application data
+// folder while everything else follows $QUILLFAST_HOME.
+QString PrivateKeyDirectory();
+
 // The folder of the running executable with a trailing '/': the read-only
 // defaults (system/) and the libraries loaded at run time lie there. Empty
 // when the executable's path cannot be read.

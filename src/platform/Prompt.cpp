@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
@@ -43,9 +44,7 @@ public:
             const QString path = dialog.selectedFiles().constFirst();
             if (!overwritePrompt || !QFileInfo::exists(path))
                 return path;
-            if (message(&dialog, QStringLiteral("%1 已存在。\n要替换它吗?").arg(QFileInfo(path).fileName()),
-                        QStringLiteral("确认另存为"), Buttons::YesNo, Icon::Warning)
-                == Answer::Yes)
+            if (AskReplace(&dialog, path))
                 return path;
             // No: back to the dialog, as the system's own dialog does.
         }
@@ -89,6 +88,15 @@ protected:
         }
         const int index = int(defaultButton);
         box.setDefaultButton(order.value(index < order.size() ? index : 0));
+        // A short text makes a box too narrow for its title on a Linux title
+        // bar (a larger bold font, the icon and three buttons beside it).
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+            grid->addItem(new QSpacerItem(QFontMetrics(titleFont).horizontalAdvance(caption) + 130, 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;
@@ -122,6 +130,13 @@ Prompt::Answer Prompt::message(QWidget* parent, const QString& text, const QStri
                                Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
     return showMessage(parent, text, caption.isEmpty() ? AppTitle() : caption, buttons, icon, defaultButton);
+}
+
+bool Prompt::AskReplace(QWidget* parent, const QString& path)
+{
+    return message(parent, QStringLiteral("%1 已存在。\n要替换它吗?").arg(QFileInfo(path).fileName()),
+                   QStringLiteral("确认另存为"), Buttons::YesNo, Icon::Warning)
+        == Answer::Yes;
 }
 
 Prompt::Answer Prompt::FirstButton(Buttons buttons)

@@ -32,6 +32,9 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
                              const QString& defaultExtension, bool overwritePrompt) = 0;
 
+    // The save dialog's question about a file that exists: true to replace it.
+    bool AskReplace(QWidget* parent, const QString& path);
+
     // The answer of a box's first button (OK or Yes).
     static Answer FirstButton(Buttons buttons);
 

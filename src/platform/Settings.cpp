@@ -20,6 +20,13 @@ std::unique_ptr<QSettings> AppSettings()
                                        SettingsOrganization(), SettingsApplication());
 }
 
+void KeepQtSettingsIn(const QString& folder)
+{
+    // Qt keeps them in the native format, which the program's own settings
+    // (INI format) do not use, so only Qt's move.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+}
+
 std::unique_ptr<QSettings> IniFile(const QString& path)
 {
     return std::make_unique<QSettings>(path, QSettings::IniFormat);

@@ -16,7 +16,8 @@ QString SingleInstanceLock::lockFolder()
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
         return QString::fromLocal8Bit(runtime);
-    const QString folder = QStringLiteral("/tmp/quillfast-%1").arg(getuid());
+    // No session folder: a private one in the temporary folder ($TMPDIR or /tmp).
+    const QString folder = QDir::tempPath() + QStringLiteral("/quillfast-%1").arg(getuid());
     const QByteArray native = QFile::encodeName(folder);
     mkdir(native.constData(), 0700);
     // Only a folder of our own that nobody else can write is safe to lock in.

@@ -5,7 +5,8 @@
 namespace qf {
 
 // One program instance per user session: an exclusive lock on a file of the
-// given name in $XDG_RUNTIME_DIR (or a private folder under /tmp). The
+// given name in $XDG_RUNTIME_DIR (else a private folder in the temporary
+// folder). The
 // system drops the lock when the process ends, however it ends.
 class SingleInstanceLock {
 public:

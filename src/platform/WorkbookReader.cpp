@@ -1,5 +1,6 @@
 #include "platform/Workbook.h"
 #include "platform/WorkbookLoad.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ bool WorkbookReader::open(const QString& path)
     clear();
     const QFileInfo info(path);
     QFile file(path);
-    if (!info.exists() || info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    if (!info.exists() || info.isDir() || !qf::OpenRegularFile(file)) {
         m_error = WorkbookError::Missing;
         m_errorText = info.exists() && !info.isDir() ? QStringLiteral("cannot read %1: %2").arg(path, file.errorString())
                                                      : QStringLiteral("no such file: %1").arg(path);

@@ -4,6 +4,7 @@
 #include "platform/WorkbookLoad.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -360,7 +361,10 @@ private:
         if (!nextRecord(m_stream, at, record))
             return cut();
         int depth = 0; // charts inside the sheet bring their own BOF and EOF
-        std::optional<size_t> pendingText; // a formula whose text result follows
+        // The cell of a formula whose text result follows, or kNoCell (a plain
+        // index: over an optional, GCC's optimiser warns of an uninitialised read).
+        constexpr size_t kNoCell = static_cast<size_t>(-1);
+        size_t pendingText = kNoCell;
         qsizetype wanted = 0;
         for (;;) {
             if (!nextRecord(m_stream, at, record))
@@ -378,17 +382,17 @@ private:
             }
             if (depth > 0)
                 continue;
-            if (record.type == kContinue && pendingText && wanted > 0) {
-                appendContinuedText(record, wanted, m_sheet.cells[*pendingText].cell.text);
+            if (record.type == kContinue && pendingText != kNoCell && wanted > 0) {
+                appendContinuedText(record, wanted, m_sheet.cells[pendingText].cell.text);
                 continue;
             }
-            pendingText.reset();
+            pendingText = kNoCell;
             // The text result of the formula placed last (records such as a
             // shared formula may come between).
             if (record.type == kString) {
                 if (length >= 2 && !m_sheet.cells.empty() && m_sheet.cells.back().cell.kind == CellKind::Text &&
                     m_sheet.cells.back().cell.text.isNull())
-                    pendingText = readFormulaText(record, m_sheet.cells.size() - 1, wanted);
+                    pendingText = readFormulaText(record, m_sheet.cells.size() - 1, wanted).value_or(kNoCell);
                 continue;
             }
             if (record.type == kMulRk) {
@@ -554,7 +558,7 @@ private:
 bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!qf::OpenRegularFile(file)) {
         failure = {WorkbookError::Damaged, QStringLiteral("the file cannot be read")};
         return false;
     }

@@ -5,6 +5,7 @@
 #include "platform/AppDirectory.h"
 #include "refdata/BankTable.h"
 #include "refdata/ZipArchive.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -167,7 +168,7 @@ bool StageTables(const QString& archive, const QString& staging, TableSwap (&swa
         if (fresh.isEmpty() || QFileInfo(fresh).size() > kMaxBankDataTableBytes)
             return false;
         QFile file(fresh);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!qf::OpenRegularFile(file))
             return false;
         const QByteArray bytes = file.read(kMaxBankDataTableBytes + 1);
         if (file.error() != QFileDevice::NoError || bytes.size() > kMaxBankDataTableBytes
@@ -231,7 +232,7 @@ private:
 QString ReadPrivateProfileString(const QString& path, const QString& section, const QString& key)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return QString();
     const QString text = AnsiCodec::decode(file.readAll());
     bool inSection = false;
@@ -353,6 +354,71 @@ void CUpdateTask::PostResult(int code)
     QCoreApplication::postEvent(m_relay.get(), new PageMessageEvent(WM_UPDATE_RESULT, 0, code));
 }
 
+void CUpdateTask::Stop()
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_stopped = true;
+        m_held = false;
+    }
+    m_stateChanged.notify_all();
+    m_downloader.Stop();
+}
+
+bool CUpdateTask::Hold()
+{
+    std::lock_guard lock(m_stateMutex);
+    if (m_installing)
+        return false;
+    m_held = true;
+    m_downloader.Hold();
+    return true;
+}
+
+void CUpdateTask::Resume()
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_held = false;
+    }
+    m_stateChanged.notify_all();
+    m_downloader.Resume();
+}
+
+bool CUpdateTask::BeginInstall()
+{
+    std::unique_lock lock(m_stateMutex);
+    m_stateChanged.wait(lock, [this] { return !m_held || m_stopped; });
+    if (m_stopped)
+        return false;
+    m_installing = true;
+    return true;
+}
+
+namespace {
+
+std::mutex g_downloadedHookMutex;
+std::function<void()> g_downloadedHook;
+
+void RunDownloadedHook()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(g_downloadedHookMutex);
+        hook = g_downloadedHook;
+    }
+    if (hook)
+        hook();
+}
+
+} // namespace
+
+void SetUpdateDownloadedHook(std::function<void()> hook)
+{
+    std::lock_guard lock(g_downloadedHookMutex);
+    g_downloadedHook = std::move(hook);
+}
+
 int RunUpdate(const std::shared_ptr<CUpdateTask>& task)
 {
     CHttpDownloader& downloader = task->m_downloader;
@@ -367,8 +433,12 @@ int RunUpdate(const std::shared_ptr<CUpdateTask>& task)
         result = -3;
     else if (downloader.DownloadToFile() < 0)
         result = -4;
-    else
-        result = InstallBankData();
+    else {
+        RunDownloadedHook();
+        // A cancel answered while the archive was arriving or just after
+        // it holds: nothing is installed then.
+        result = task->BeginInstall() ? InstallBankData() : -4;
+    }
     task->PostResult(result);
     return result;
 }

@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 // The worker's result, in lParam, posted to the update dialog: 0 installed,
 // -1 to -4 the failing download step, -1 also a refused archive.
@@ -75,11 +78,17 @@ public:
     void SetPath(const QString& path) { m_strPath = path; }
     void SetPort(const QString& decimalPort) { m_nPort = DecimalValue(decimalPort); }
 
-    // Any thread: stop the download before its next chunk; hold it before
-    // its next chunk until Resume.
-    void Stop() { m_downloader.Stop(); }
-    void Hold() { m_downloader.Hold(); }
-    void Resume() { m_downloader.Resume(); }
+    // Any thread: stop the download before its next chunk, and never
+    // install what it brought; hold it before its next chunk, or before the
+    // installation, until Resume. Hold is false when the installation has
+    // already begun: it is too late to cancel then.
+    void Stop();
+    bool Hold();
+    void Resume();
+    // The worker, once the archive is in: waits while the task is held; true
+    // when the archive may be installed (from then on Hold is refused),
+    // false when the update was stopped.
+    bool BeginInstall();
 
     // The worker's message to the dialog.
     void PostResult(int code);
@@ -94,7 +103,18 @@ public:
     // reports its progress here too.
     std::unique_ptr<UpdateRelay, void (*)(UpdateRelay*)> m_relay;
     CHttpDownloader m_downloader;
+
+private:
+    std::mutex m_stateMutex;
+    std::condition_variable m_stateChanged;
+    bool m_held = false;
+    bool m_stopped = false;
+    bool m_installing = false;
 };
+
+// Tests only: called on the worker between a complete download and the
+// installation; empty for none.
+void SetUpdateDownloadedHook(std::function<void()> hook);
 
 // The worker's body: download the archive and install it. Returns the
 // result code it also posts to the dialog.

@@ -239,7 +239,8 @@ int CHttpDownloader::DownloadToFile()
         curl_easy_getinfo(static_cast<CURL*>(m_hRequest), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
                           &length);
     }
-    if (status != 200 || length <= 0) {
+    // A larger answer is no bank data: it would only fill the disk.
+    if (status != 200 || length <= 0 || length > kMaxUpdateArchiveBytes) {
         CloseHandles();
         return -4;
     }
@@ -286,6 +287,8 @@ int CHttpDownloader::DownloadToFile()
         }
         const QByteArray chunk = std::exchange(m_response->pending, QByteArray());
         total += chunk.size();
+        if (total > kMaxUpdateArchiveBytes)
+            return abandon(-4);
         // 64 bits: a 32-bit product would overflow past about 21 MB.
         const qint64 percent = total * 100 / qint64(length);
         if (percent != lastPosted && percent <= 100) {

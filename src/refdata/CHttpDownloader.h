@@ -21,6 +21,10 @@ namespace qf {
 // starts with "http://" is fetched in plain HTTP.
 bool UpdateAddressIsSecure(const QString& address, int port);
 
+// The largest archive a download takes: the installer takes at most 128 MB
+// of tables, and an archive stores them with some room for its own records.
+constexpr qint64 kMaxUpdateArchiveBytes = 129ll * 1024 * 1024;
+
 // Fetches one file with a single GET and stores it as system/UnionBankNo.zip
 // in the data folder. The steps are called in order on a worker thread; each
 // returns 0 or a negative value, closes every handle when it fails and shows
@@ -43,8 +47,10 @@ public:
     // -6: the answer ended or stalled before its headers were complete.
     int ReceiveResponse();
     // -1: the file cannot be written; -2: stopped; -3: the data stopped
-    // coming; -4: not a 200 answer with a content length, or the file could
-    // not take its final name; -5: a chunk could not be written.
+    // coming; -4: not a 200 answer with a content length of at most
+    // kMaxUpdateArchiveBytes (more data than that is not kept either), or
+    // the file could not take its final name; -5: a chunk could not be
+    // written.
     int DownloadToFile();
     int CloseHandles();
 

@@ -7,6 +7,7 @@
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
 #include "refdata/RosterCodes.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QHideEvent>
@@ -158,7 +159,7 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     if (!list)
         return -2;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return -2;
 
     list->DeleteAllItems();

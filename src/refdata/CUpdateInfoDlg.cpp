@@ -84,7 +84,10 @@ void CUpdateInfoDlg::reject()
         done(QDialog::Rejected);
         return;
     }
-    m_pTask->Hold();
+    // Once the installation has begun its result comes in a moment; a
+    // cancel could no longer undo it.
+    if (!m_pTask->Hold())
+        return;
     const qf::Prompt::Answer answer = qf::Prompt::instance().message(
         this, QStringLiteral("是否取消更新？"), QStringLiteral("提示"), qf::Prompt::Buttons::YesNo);
     if (answer == qf::Prompt::Answer::Yes && !m_bResultIn) {

@@ -82,7 +82,7 @@ OwnerDataList::OwnerDataList(QWidget* parent) : QTableView(parent), m_model(new 
 int OwnerDataList::InsertColumn(const QString& heading, int width, Qt::Alignment alignment)
 {
     const int at = m_model->InsertColumn(heading, width, alignment);
-    horizontalHeader()->resizeSection(at, width);
+    horizontalHeader()->resizeSection(at, FittedColumnWidth(this, heading, width));
     return at;
 }
 

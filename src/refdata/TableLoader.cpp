@@ -3,6 +3,7 @@
 #include "platform/AppDirectory.h"
 #include "platform/ManualResetEvent.h"
 #include "refdata/BankTable.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -242,7 +243,7 @@ void RefTableLoader::load(RefTable table)
 {
     std::unique_lock fileLock(fileMutex(table));
     QFile file(tableFilePath(table));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return; // the table keeps what it holds
 
     const bool bank = table != RefTable::MemberCodes;
@@ -413,7 +414,7 @@ SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourc
     {
         std::lock_guard fileLock(fileMutex(table));
         QFile source(sourcePath);
-        if (!source.open(QIODevice::ReadOnly)) {
+        if (!qf::OpenRegularFile(source)) {
             result.error = source.errorString();
         } else {
             const QByteArray bytes = source.readAll();
@@ -439,7 +440,7 @@ void RefTableLoader::loadIfEmpty(RefTable table)
     if (!tableIsEmpty(table))
         return;
     QFile file(tableFilePath(table));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return;
     readLines(file, [table](QStringView line, int number) { parseLine(table, line, number); });
 }
@@ -448,7 +449,7 @@ bool RefTableLoader::forEachFileLine(RefTable table, const std::function<void(co
 {
     std::lock_guard fileLock(fileMutex(table));
     QFile file(tableFilePath(table));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return false;
     readLines(file, [&line](QStringView text, int number) { line(text.toString(), number); });
     return true;

@@ -20,6 +20,7 @@
 #include "refdata/CRosterChooseDlg.h"
 #include "rosters/CRosterPageDlg.h"
 #include "rosters/CollectionAgreement.h"
+#include "platform/RegularFile.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -139,6 +140,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     grid->addLayout(buttons, r, 0, 1, 3);
 
     m_list = new CListControl(this);
+    m_entry.SetList(m_list->Model());
     m_list->setObjectName(QStringLiteral("1392"));
     m_list->SetSingleSelection(false);
     const QStringList& headings = A::ColumnHeadings();
@@ -205,7 +207,8 @@ void CAccountListOfPaymentDlg::ResetForm(int)
 {
     LockForm();
     SetEnabled({m_btnNew, m_btnExit, m_list}, true);
-    m_bEditMode = 0;
+    if (m_entry.Editing())
+        m_entry.Reset();
     if (m_list->GetItemCount() == 0) {
         m_strCustomer.clear();
         m_strName.clear();
@@ -243,7 +246,7 @@ void CAccountListOfPaymentDlg::SelectOnly(int row)
 QList<QStringList> CAccountListOfPaymentDlg::CommittedRows() const
 {
     QList<QStringList> rows;
-    const int count = m_list->GetItemCount() - (m_adding ? 1 : 0);
+    const int count = m_entry.CommittedCount();
     rows.reserve(count);
     for (int r = 0; r < count; ++r)
         rows << m_list->Model()->RowTexts(r);
@@ -362,7 +365,7 @@ void CAccountListOfPaymentDlg::FormToRow(int row)
 
 void CAccountListOfPaymentDlg::OnSelectionChanged()
 {
-    if (m_adding)
+    if (m_entry.Adding())
         return;
     ResetForm(0);
     SetEnabled({m_btnModify, m_btnDelete, m_btnExportExcel}, true);
@@ -391,48 +394,40 @@ void CAccountListOfPaymentDlg::OnNew()
     m_strDocNumber.clear();
     m_strAccount.clear();
     m_strContact.clear();
-    m_bEditMode = 0;
-    m_modifiedBeforeEntry = m_bModified;
-    m_bModified = 1;
     RefreshForm();
 
-    m_adding = true;
+    // Adding from here on: the selection changes below do not reset the form.
+    const int row = m_entry.BeginAdd(QString::number(m_entry.CommittedCount() + 1));
     m_list->ClearSelection();
-    const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
     SelectOnly(row);
     m_list->setFocus();
-    m_entryOpen = true;
 }
 
 void CAccountListOfPaymentDlg::OnCommit()
 {
-    if (!m_adding && !m_bEditMode)
+    if (m_entry.Idle())
         return;
     if (!ValidateForm(0, 0))
         return;
     LockForm();
     SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnExit}, true);
-    if (m_bEditMode) {
+    if (m_entry.Editing()) {
         const int row = m_list->GetFirstSelected();
         if (row < 0)
             return;
         FormToRow(row);
     } else {
-        if (m_adding)
-            m_list->DeleteItem(m_list->GetItemCount() - 1);
-        m_adding = false;
         m_list->ClearSelection();
-        const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+        const int end = m_entry.TakePlaceholder();
+        const int row = m_list->InsertItem(end, QString::number(end + 1));
         FormToRow(row);
         SelectOnly(row);
     }
-    m_bEditMode = 0;
     // The list now holds a row that no file has.
-    m_bModified = 1;
+    m_entry.Committed();
     UpdateRowCount();
     RefreshForm();
     m_groupForm->update();
-    m_entryOpen = false;
 }
 
 void CAccountListOfPaymentDlg::OnModify()
@@ -449,15 +444,15 @@ void CAccountListOfPaymentDlg::OnModify()
     LockForm();
     SetEnabled(EntryControls(), true);
     SetEnabled({m_list, m_btnOk, m_btnCancel}, true);
-    m_modifiedBeforeEntry = m_bModified;
-    m_bEditMode = 1;
-    m_bModified = 1;
+    m_entry.BeginEdit(row);
     m_list->setFocus();
 }
 
 void CAccountListOfPaymentDlg::OnCancelEntry()
 {
-    const bool wasEditing = m_bEditMode != 0;
+    const bool wasEditing = m_entry.Editing();
+    const bool placeholder = m_entry.PlaceholderPending();
+    m_entry.Cancel();
     ResetForm(0);
     if (wasEditing) {
         SetEnabled(EntryControls(), true);
@@ -465,16 +460,9 @@ void CAccountListOfPaymentDlg::OnCancelEntry()
     }
     if (const int row = m_list->GetFirstSelected(); row >= 0)
         SelectOnly(row);
-    m_bEditMode = 0;
-    m_bModified = m_modifiedBeforeEntry;
-    if (m_adding) {
-        m_list->DeleteItem(m_list->GetItemCount() - 1);
-        if (m_list->GetItemCount() > 0)
-            SelectOnly(m_list->GetItemCount() - 1);
-    }
-    m_adding = false;
+    if (placeholder && m_list->GetItemCount() > 0)
+        SelectOnly(m_list->GetItemCount() - 1);
     m_groupForm->update();
-    m_entryOpen = false;
 }
 
 void CAccountListOfPaymentDlg::OnDelete()
@@ -519,12 +507,9 @@ int CAccountListOfPaymentDlg::ConfirmLeave()
     m_strName.clear();
     m_strDocNumber.clear();
     m_strRowCount = QStringLiteral("0");
-    m_bEditMode = 0;
-    m_adding = false;
-    m_entryOpen = false;
+    m_entry.Reset();
     // Leaving the page forgets the file it worked on.
-    m_strFilePath.clear();
-    m_pathChosen = false;
+    m_file.Clear();
     RefreshForm();
     ResetForm(0);
     return 0;
@@ -541,16 +526,12 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
         path = qf::AskTextSavePath(this, name);
         if (path.isEmpty())
             return 0;
-        m_strFilePath = path;
-        m_pathChosen = true;
+        m_file.Chosen(path);
     } else {
+        // A name the caller gives is written; it becomes no file of this page.
         if (name.isEmpty())
             return 0;
         path = name;
-        // A name no save dialog gave is never written unasked later.
-        if (name != m_strFilePath)
-            m_pathChosen = false;
-        m_strFilePath = name;
     }
 
     const QList<QStringList> rows = list == m_list ? CommittedRows() : QList<QStringList>();
@@ -569,6 +550,8 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
     m_run.Finish();
     if (!qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok)
         return 0;
+    if (path == m_file.path())
+        m_file.Written();
     qf::Prompt::instance().message(this, QStringLiteral("导出文本成功"));
     return 1;
 }
@@ -609,9 +592,7 @@ void CAccountListOfPaymentDlg::ImportOpened()
     // Only now that a file is there to read does the list go.
     m_list->DeleteAllItems();
     ClearFormTexts();
-    m_adding = false;
-    m_entryOpen = false;
-    m_bEditMode = 0;
+    m_entry.Reset();
     if (m_dropModifiedOnOpen)
         m_bModified = 0;
     RefreshForm();
@@ -627,10 +608,10 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     if (path.isEmpty())
         return kNoFileChosen;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return kNotOpened;
-    m_strFilePath = path;
-    m_pathChosen = false;
+    // Remembered as not taken whole until every line was.
+    m_file.Imported(path, qf::RememberedFile::Origin::TextImport, false);
     m_btnExportTxt->setEnabled(true);
     ImportOpened();
 
@@ -689,8 +670,11 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     ClearFormTexts();
     RefreshForm();
     // Only a list that holds every line of its file counts as saved.
-    if (list == m_list)
-        m_bModified = list->GetItemCount() > 0 && (result < 0 || cancelled || refused > 0) ? 1 : 0;
+    if (list == m_list) {
+        const bool whole = result >= 0 && !cancelled && refused == 0;
+        m_file.SetWhole(whole);
+        m_bModified = list->GetItemCount() > 0 && !whole ? 1 : 0;
+    }
 
     if (result == kFormatError) {
         ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(reader.LineNumber()));
@@ -723,10 +707,8 @@ bool CAccountListOfPaymentDlg::AskBeforeImport()
         return true;
     }
     if (answer == qf::Prompt::Answer::Yes) {
-        // Unasked only to a file chosen in this page's save dialog: a file
-        // remembered from an import would lose the lines it refused.
-        const bool unasked = m_pathChosen && !m_strFilePath.isEmpty();
-        if (ExportTxt(m_list, unasked ? m_strFilePath : A::DefaultFileName(), unasked ? 0 : 1)) {
+        const bool unasked = m_file.MayWriteUnasked();
+        if (ExportTxt(m_list, unasked ? m_file.textPath() : A::DefaultFileName(), unasked ? 0 : 1)) {
             prompt.message(this, QStringLiteral("导出文本成功"), kCaption);
             m_bModified = 0;
             return true;
@@ -837,6 +819,9 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
         return -1;
     }
     ImportOpened();
+    // The list now comes from a workbook: no text file is remembered.
+    if (list == m_list)
+        m_file.Clear();
 
     // The first used row is the heading; sheet column c is field c.
     QVector<QStringList> rows;
@@ -926,9 +911,7 @@ void CAccountListOfPaymentDlg::showEvent(QShowEvent* event)
     // The list lives only while the page is shown: it starts empty.
     LockForm();
     m_list->DeleteAllItems();
-    m_adding = false;
-    m_entryOpen = false;
-    m_bEditMode = 0;
+    m_entry.Reset();
     m_bModified = 0;
     SetEnabled({m_btnNew, m_btnExit, m_list}, true);
     UpdateRowCount();
@@ -959,7 +942,7 @@ void CAccountListOfPaymentDlg::paintEvent(QPaintEvent*)
 
 bool CAccountListOfPaymentDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list->viewport() && (m_bEditMode || m_entryOpen)
+    if (watched == m_list->viewport() && m_entry.Open()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         return true;

@@ -2,6 +2,8 @@
 
 #include "framework/CBaseDialog.h"
 #include "framework/CProgressDlg.h"
+#include "framework/EntryMachine.h"
+#include "framework/RememberedFile.h"
 #include "framework/ProgressRun.h"
 #include "platform/ManualResetEvent.h"
 
@@ -56,11 +58,11 @@ public:
 
     // The rows of the list without the placeholder of an open 新增.
     QList<QStringList> CommittedRows() const;
-    bool Adding() const { return m_adding; }
-    bool EntryOpen() const { return m_entryOpen; }
+    bool Adding() const { return m_entry.PlaceholderPending(); }
+    bool EntryOpen() const { return m_entry.Adding(); }
 
     CBaseDialog* m_pHostDialog = nullptr;
-    QString m_strFilePath; // the text file last imported or exported
+    const qf::RememberedFile& File() const { return m_file; }
 
     // Form strings.
     QString m_strCustomer;  // 1408
@@ -139,10 +141,8 @@ private:
     void Refuse(const QString& message, QWidget* focus = nullptr);
     void UpdateRowCount();
 
-    bool m_adding = false;      // a placeholder row awaits 确定 or 取消
-    bool m_entryOpen = false;   // 新增 until 确定 or 取消
-    int m_modifiedBeforeEntry = 0;
-    bool m_pathChosen = false;  // m_strFilePath came from this page's save dialog
+    qf::EntryMachine m_entry{&m_bModified, nullptr};
+    qf::RememberedFile m_file; // the text file last imported or saved
     bool m_importPending = false;
     bool m_dropModifiedOnOpen = false;
     bool m_importOpened = false;

@@ -8,6 +8,7 @@
 #include "framework/CardBin.h"
 #include "framework/ListHelpers.h"
 #include "framework/Money.h"
+#include "framework/PageTextFile.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
@@ -247,6 +248,7 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
 
 void CFileRosterPageDlg::InitPage()
 {
+    m_entry.SetList(m_list->Model());
     m_btnSave->setEnabled(false);
     ResetForm(1);
     LayoutPage();
@@ -360,8 +362,8 @@ bool CFileRosterPageDlg::ValidateForm(int, int)
         return false;
     qf::RosterEntry entry = Entry();
     // An account stands once in the roster, an edited row's too.
-    const int edited = m_editRow ? m_list->GetFirstSelected() : -1;
-    const int placeholder = m_placeholderPending ? m_list->GetItemCount() - 1 : -1;
+    const int edited = m_entry.Editing() ? m_list->GetFirstSelected() : -1;
+    const int placeholder = m_entry.PlaceholderPending() ? m_list->GetItemCount() - 1 : -1;
     const auto taken = [&](const QString& account) {
         for (int r = 0; r < m_list->GetItemCount(); ++r)
             if (r != edited && r != placeholder && m_list->GetItemText(r, 2) == account)
@@ -398,28 +400,23 @@ void CFileRosterPageDlg::OnNew()
         Refuse(m_table.newRowLimitMessage);
         return;
     }
+    // Adding from here on: the selection changes below do not reset the form.
+    const int row = m_entry.BeginAdd(QString::number(m_entry.CommittedCount() + 1));
     DisableAll();
     SetEnabled({m_btnOk, m_btnCancel, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
     SetEntry({});
-    m_editRow = false;
-    m_modifiedBeforeEntry = m_bModified;
-    m_bModified = 1;
     RefreshForm();
-    m_placeholderPending = true;
     m_list->ClearSelection();
-    const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
     SelectOnly(row);
-    m_entryOpen = true;
 }
 
 void CFileRosterPageDlg::OnCommit()
 {
-    if (!m_entryOpen && !m_editRow)
+    if (m_entry.Idle())
         return;
     if (!ValidateForm(0, 0))
         return;
-    const int target = m_editRow ? m_list->GetFirstSelected()
-                                 : m_list->GetItemCount() - (m_placeholderPending ? 1 : 0);
+    const int target = m_entry.Editing() ? m_list->GetFirstSelected() : m_entry.CommittedCount();
     // The row must stay one readable line of the roster file.
     qf::RosterEntry entry = Entry();
     if (const QString message = CheckFileRow(m_table, entry, target + 1); !message.isEmpty()) {
@@ -430,22 +427,18 @@ void CFileRosterPageDlg::OnCommit()
     DisableAll();
     EnableIdle();
     SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
-    if (m_editRow) {
+    if (m_entry.Editing()) {
         if (const int row = m_list->GetFirstSelected(); row >= 0)
             FormToRow(row);
     } else {
         // Only the placeholder that 新增 added is taken out.
-        if (m_placeholderPending) {
-            m_list->DeleteItem(m_list->GetItemCount() - 1);
-            m_placeholderPending = false;
-        }
         m_list->ClearSelection();
-        const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+        const int end = m_entry.TakePlaceholder();
+        const int row = m_list->InsertItem(end, QString::number(end + 1));
         FormToRow(row);
         SelectOnly(row);
     }
-    m_editRow = false;
-    m_entryOpen = false;
+    m_entry.Committed();
     UpdateRowCount();
 }
 
@@ -458,24 +451,18 @@ void CFileRosterPageDlg::OnModify()
     DisableAll();
     SetEnabled({m_btnOk, m_btnCancel, m_list, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
     m_btnSave->setEnabled(!m_strFilePath.isEmpty());
-    m_editRow = true;
-    m_modifiedBeforeEntry = m_bModified;
-    m_bModified = 1;
+    m_entry.BeginEdit(m_list->GetFirstSelected());
 }
 
 void CFileRosterPageDlg::OnCancelEntry()
 {
-    const bool wasEditing = m_editRow;
+    const bool wasEditing = m_entry.Editing();
+    const bool pending = m_entry.PlaceholderPending();
+    m_entry.Cancel();
     ResetForm(0);
     if (wasEditing)
         SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
-    m_editRow = false;
-    m_bModified = m_modifiedBeforeEntry;
-    const bool pending = m_placeholderPending;
-    m_placeholderPending = false;
-    m_entryOpen = false;
     if (pending) {
-        m_list->DeleteItem(m_list->GetItemCount() - 1);
         ResetForm(0);
     } else if (const int row = m_list->GetFirstSelected(); row >= 0) {
         // The form shows the row as it stands again.
@@ -487,7 +474,7 @@ void CFileRosterPageDlg::OnCancelEntry()
 
 void CFileRosterPageDlg::OnSelectionChanged()
 {
-    if (m_placeholderPending || m_editRow)
+    if (m_entry.Open())
         return;
     ResetForm(0);
     SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll, m_btnExit}, true);
@@ -555,15 +542,24 @@ void CFileRosterPageDlg::OnOpenRoster()
         int answer = 0;
         if (m_bModified && !OfferSave(&answer))
             return;
+        if (answer == kIdYes)
+            m_bModified = 0;
+    }
+    // A cancelled open dialog leaves the list and its file as they were.
+    const QString path = qf::Prompt::instance().openFile(this, kTextFilter);
+    if (path.isEmpty())
+        return;
+    if (m_table.askBeforeOpen) {
         m_bModified = 0;
         m_list->DeleteAllItems();
+        m_entry.Reset();
     }
     SetEntry({});
     m_strRowCount.clear();
     RefreshForm();
     QString count;
     QString sum;
-    const int result = ImportTxt(m_list, QString(), m_table.checkOnOpen ? 3 : 0, &count, &sum);
+    const int result = ImportTxt(m_list, path, m_table.checkOnOpen ? 3 : 0, &count, &sum);
     if (result >= 0) {
         ResetForm(0);
         m_btnModify->setEnabled(true);
@@ -590,7 +586,7 @@ void CFileRosterPageDlg::OnSaveRosterAs()
         return;
     }
     qf::Prompt& prompt = qf::Prompt::instance();
-    const QString path = prompt.saveFile(this, QString(), kTextFilter, QStringLiteral("txt"), true);
+    const QString path = qf::AskTextSavePath(this, QString());
     if (path.isEmpty())
         return;
     if (prompt.message(this, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
@@ -632,7 +628,7 @@ QList<QStringList> CFileRosterPageDlg::Rows(const CListControl* list) const
     QList<QStringList> rows;
     int count = list->GetItemCount();
     // The placeholder of an open entry is no row of the roster.
-    if (list == m_list && m_placeholderPending)
+    if (list == m_list && m_entry.PlaceholderPending())
         --count;
     rows.reserve(count);
     for (int r = 0; r < count; ++r)
@@ -646,12 +642,9 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         return 0;
     QString path = name;
     if (ask) {
-        path = qf::Prompt::instance().saveFile(this, name + m_table.namePrefix + qf::Clock::format("%Y%m%d"),
-                                               kTextFilter, QString(), true);
+        path = qf::AskTextSavePath(this, name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
         if (path.isEmpty())
             return 0;
-        if (!path.contains(QStringLiteral(".txt")))
-            path += QStringLiteral(".txt");
     }
     if (path.isEmpty())
         return 0;
@@ -712,9 +705,7 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
     if (list == m_list) {
         m_loadedWhole = load.Complete();
         m_keptLines = load.kept;
-        m_placeholderPending = false;
-        m_entryOpen = false;
-        m_editRow = false;
+        m_entry.Reset();
     }
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);
@@ -768,9 +759,7 @@ int CFileRosterPageDlg::ConfirmLeave()
     m_list->DeleteAllItems();
     m_strFilePath.clear();
     m_loadedWhole = true;
-    m_placeholderPending = false;
-    m_entryOpen = false;
-    m_editRow = false;
+    m_entry.Reset();
     // With the list empty, ResetForm clears the form and the count.
     ResetForm(1);
     return answer;
@@ -790,9 +779,7 @@ void CFileRosterPageDlg::showEvent(QShowEvent* event)
         return;
     // Showing reads the remembered roster afresh.
     m_list->DeleteAllItems();
-    m_placeholderPending = false;
-    m_entryOpen = false;
-    m_editRow = false;
+    m_entry.Reset();
     if (!m_strFilePath.isEmpty())
         ImportTxt(m_list, m_strFilePath, 0, nullptr, nullptr);
     ResetForm(1);
@@ -808,7 +795,7 @@ bool CFileRosterPageDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // While an entry is open the list keeps its selection.
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && (m_editRow || m_entryOpen))
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_entry.Open())
         return true;
     if (watched == m_editRemark && m_table.enterCommits && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -90,7 +90,7 @@ public:
 
     const qf::FileRosterTable& Table() const { return m_table; }
     bool LoadedWhole() const { return m_loadedWhole; }
-    bool EntryOpen() const { return m_entryOpen; }
+    bool EntryOpen() const { return m_entry.Adding(); }
 
     // The page interface.
     void ResetForm(int clearModified) override;
@@ -181,8 +181,5 @@ private:
     qf::FileRosterTable m_table;
     bool m_loadedWhole = true;
     qf::RosterKeptLines m_keptLines; // the lines of the file last opened, as read
-    bool m_editRow = false;        // 修改 edits the selected row
-    bool m_placeholderPending = false;
-    bool m_entryOpen = false;
-    int m_modifiedBeforeEntry = 0;
+    qf::EntryMachine m_entry{&m_bModified, nullptr};
 };

@@ -169,6 +169,7 @@ void CRosterPageDlg::InitPage()
         buttons->addWidget(b);
     buttons->addStretch();
     m_formGrid->addLayout(buttons, NextFormRow(), 0, 1, 3);
+    m_entry.SetList(m_list->Model());
     DisableAll();
     ResetForm(1);
     LayoutPage();
@@ -215,7 +216,8 @@ void CRosterPageDlg::ResetForm(int)
     if (m_list->GetItemCount() == 0) {
         ClearFormStrings();
         m_strRowCount = QStringLiteral("0");
-        m_bEditMode = 0;
+        if (m_entry.Editing())
+            m_entry.Reset();
         RefreshForm();
     } else {
         m_btnDelete->setEnabled(true);
@@ -295,8 +297,8 @@ bool CRosterPageDlg::ValidateForm(int, int)
         return false;
     // An account stands once in the roster: a new row may not repeat one,
     // and an edit may not take another row's.
-    const int edited = m_bEditMode ? SelectedRow() : -1;
-    const int placeholder = m_placeholderPending ? m_list->GetItemCount() - 1 : -1;
+    const int edited = m_entry.Editing() ? SelectedRow() : -1;
+    const int placeholder = m_entry.PlaceholderPending() ? m_list->GetItemCount() - 1 : -1;
     for (int r = 0; r < m_list->GetItemCount(); ++r) {
         if (r != edited && r != placeholder && m_list->GetItemText(r, 1) == m_strAccount) {
             Refuse(m_table.duplicateMessage, m_editAccount);
@@ -321,15 +323,12 @@ void CRosterPageDlg::FormToRow(int row)
 
 void CRosterPageDlg::OnNew()
 {
-    m_adding = true;
-    m_bEditMode = 0;
-    m_bModified = 1;
+    // Adding from here on: the selection changes below do not reset the form.
+    const int row = m_entry.BeginAdd(QString::number(m_entry.CommittedCount() + 1));
     DisableAll();
     SetEnabled(EntryControls(), true);
     ClearFormStrings();
     m_list->ClearSelection();
-    const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
-    m_placeholderPending = true;
     SelectOnly(row);
     RefreshForm();
     AfterNew();
@@ -347,12 +346,10 @@ void CRosterPageDlg::OnModify()
     SelectOnly(row);
     DisableAll();
     SetEnabled(EntryControls(), true);
-    m_bEditMode = 1;
-    m_bModified = 1;
+    m_entry.BeginEdit(row);
     if (!AfterModify(row)) {
         // The row cannot be edited: back to Idle with the row selected.
-        m_bEditMode = 0;
-        m_bModified = 0;
+        m_entry.Cancel();
         ResetForm(0);
         SetEnabled({m_btnModify, m_btnDelete}, true);
         return;
@@ -362,7 +359,7 @@ void CRosterPageDlg::OnModify()
 
 void CRosterPageDlg::OnCommit()
 {
-    if (!m_adding && !m_bEditMode)
+    if (m_entry.Idle())
         return;
     if (!m_loadedWhole) {
         Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
@@ -370,8 +367,7 @@ void CRosterPageDlg::OnCommit()
     }
     if (!ValidateForm(0, 0) || !BeforeCommit())
         return;
-    const int target = m_bEditMode ? SelectedRow()
-                                   : m_list->GetItemCount() - (m_placeholderPending ? 1 : 0);
+    const int target = m_entry.Editing() ? SelectedRow() : m_entry.CommittedCount();
     QStringList names;
     for (int c = 1; c < m_table.columns.size(); ++c)
         names << m_table.columns.at(c).first;
@@ -383,52 +379,44 @@ void CRosterPageDlg::OnCommit()
 
     DisableAll();
     SetEnabled(BrowseControls(), true);
-    if (m_bEditMode) {
+    if (m_entry.Editing()) {
         const int row = SelectedRow();
         if (row < 0)
             return;
         FormToRow(row);
     } else {
         // Only the placeholder that 新增 added is taken out, never a row of the roster.
-        if (m_placeholderPending) {
-            m_list->DeleteItem(m_list->GetItemCount() - 1);
-            m_placeholderPending = false;
-        }
         m_list->ClearSelection();
-        const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(m_list->GetItemCount() + 1));
+        const int end = m_entry.TakePlaceholder();
+        const int row = m_list->InsertItem(end, QString::number(end + 1));
         FormToRow(row);
         if (m_table.selectNewRow)
             SelectOnly(row);
         else if (isVisible())
             m_list->setFocus();
-        m_adding = false;
     }
     // A row the file could not take is still unsaved: leaving asks first.
-    const bool written = ExportTxt(m_list, FilePath(), 0) != 0;
-    m_bEditMode = 0;
-    m_bModified = written ? 0 : 1;
+    m_entry.Committed(ExportTxt(m_list, FilePath(), 0) != 0);
     AfterListChange();
 }
 
 void CRosterPageDlg::OnCancelEntry()
 {
-    const bool wasEditing = m_bEditMode != 0;
+    const bool wasEditing = m_entry.Editing();
+    const bool placeholder = m_entry.PlaceholderPending();
+    // The unsaved flag goes back to what it was before the entry opened.
+    m_entry.Cancel();
     ResetForm(0);
     if (wasEditing)
         m_btnModify->setEnabled(true);
     if (const int row = SelectedRow(); row >= 0 && isVisible())
         m_list->setFocus();
-    m_bEditMode = 0;
-    m_bModified = 0;
-    if (m_adding && m_placeholderPending) {
-        m_list->DeleteItem(m_list->GetItemCount() - 1);
-        m_placeholderPending = false;
+    if (placeholder) {
         if (m_list->GetItemCount() > 0)
             SelectOnly(m_list->GetItemCount() - 1);
         else
             ResetForm(0);
     }
-    m_adding = false;
     AfterCancel();
 }
 
@@ -486,7 +474,7 @@ bool CRosterPageDlg::RunBankChooser(const QString& kind)
 
 void CRosterPageDlg::OnSelectionChanged()
 {
-    if (m_adding)
+    if (m_entry.Adding())
         return;
     ResetForm(0);
     SetEnabled({m_btnModify, m_btnDelete}, true);
@@ -503,7 +491,7 @@ QList<QStringList> CRosterPageDlg::ListRows(const CListControl* list) const
     QList<QStringList> rows;
     int count = list->GetItemCount();
     // The placeholder of an open entry is no row of the roster.
-    if (list == m_list && m_placeholderPending)
+    if (list == m_list && m_entry.PlaceholderPending())
         --count;
     for (int r = 0; r < count; ++r)
         rows << list->Model()->RowTexts(r).mid(1, m_table.format.fieldCount);
@@ -570,9 +558,7 @@ void CRosterPageDlg::LoadPage()
 {
     DisableAll();
     m_list->DeleteAllItems();
-    m_adding = false;
-    m_placeholderPending = false;
-    m_bEditMode = 0;
+    m_entry.Reset();
     const int result = ImportTxt(m_list, FilePath(), 0, &m_strRowCount, nullptr);
     m_strRowCount = QString::number(m_list->GetItemCount());
     RefreshForm();
@@ -610,9 +596,7 @@ int CRosterPageDlg::ConfirmLeave()
     m_list->DeleteAllItems();
     ClearFormStrings();
     m_strRowCount = QStringLiteral("0");
-    m_bEditMode = 0;
-    m_adding = false;
-    m_placeholderPending = false;
+    m_entry.Reset();
     ResetForm(1);
     AfterCancel();
     m_bModified = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
+#include "framework/EntryMachine.h"
 #include "rosters/RosterFile.h"
 
 #include <QList>
@@ -107,8 +108,8 @@ public:
     const qf::RosterPageTable& Table() const { return m_table; }
     int PageCode() const { return m_table.pageCode; }
     QString FilePath() const { return m_table.filePath(); }
-    bool Adding() const { return m_adding; }
-    bool Editing() const { return m_bEditMode != 0; }
+    bool Adding() const { return m_entry.Adding(); }
+    bool Editing() const { return m_entry.Editing(); }
     bool LoadedWhole() const { return m_loadedWhole; }
     // The roster's lines as read, for a rewrite that keeps them byte for byte.
     const qf::RosterKeptLines& KeptLines() const { return m_keptLines; }
@@ -210,8 +211,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void LayoutPage() override;
 
-    bool m_adding = false;
-    bool m_placeholderPending = false;
+    qf::EntryMachine m_entry{&m_bModified, nullptr};
 
 private:
     void LoadPage();

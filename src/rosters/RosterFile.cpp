@@ -6,6 +6,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
 #include "vuvuv/BatchPageRules.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
@@ -64,7 +65,7 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
     RosterLoad load;
     load.limitMessage = format.rowLimitMessage;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!qf::OpenRegularFile(file)) {
         // A file that is there but cannot be read is no empty roster.
         load.error = file.exists() ? RosterLoad::Error::Unreadable : RosterLoad::Error::Missing;
         return load;

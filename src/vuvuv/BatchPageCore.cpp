@@ -11,6 +11,7 @@
 #include "platform/Prompt.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -103,7 +104,8 @@ Money RowAmountMap::Amount(int row) const
 
 BatchPageCore::BatchPageCore(const BatchPageRules& rules, CListModel* mainList, CListModel* searchList,
                              int* modifiedFlag)
-    : m_rules(rules), m_main(mainList), m_search(searchList), m_modified(modifiedFlag ? modifiedFlag : &m_ownModified)
+    : m_rules(rules), m_main(mainList), m_search(searchList), m_modified(modifiedFlag ? modifiedFlag : &m_ownModified),
+      m_entry(m_modified, mainList)
 {
 }
 
@@ -156,7 +158,7 @@ void BatchPageCore::ClearTotals()
 
 int BatchPageCore::CommittedRowCount() const
 {
-    return m_main->rowCount() - (m_bRowPending ? 1 : 0);
+    return m_entry.CommittedCount();
 }
 
 QString BatchPageCore::CountText() const
@@ -214,16 +216,7 @@ int BatchPageCore::ListInUseCount() const
 
 int BatchPageCore::BeginNewRecord()
 {
-    if (m_bRowPending)
-        return m_main->rowCount() - 1;
-    m_modifiedBeforeEntry = Modified();
-    m_bModifying = false;
-    SetModified(true);
-    const int row = m_main->rowCount();
-    m_main->InsertItem(row, Table().RowNumber(row + 1));
-    m_bRowPending = true;
-    m_bEntryOpen = true;
-    return row;
+    return m_entry.BeginAdd(Table().RowNumber(m_entry.CommittedCount() + 1));
 }
 
 bool BatchPageCore::BeginEdit(int selectedRow)
@@ -232,10 +225,7 @@ bool BatchPageCore::BeginEdit(int selectedRow)
         ShowMessage(QStringLiteral("您未选择要修改的记录,请选择记录"), kCaption);
         return false;
     }
-    m_modifiedBeforeEntry = Modified();
-    m_bModifying = true;
-    m_editRow = MainRowOf(selectedRow);
-    SetModified(true);
+    m_entry.BeginEdit(MainRowOf(selectedRow));
     return true;
 }
 
@@ -264,8 +254,8 @@ int BatchPageCore::MainRowOf(int selectedRow) const
 
 void BatchPageCore::EditRowSelected(int selectedRow)
 {
-    if (m_bModifying && selectedRow >= 0)
-        m_editRow = MainRowOf(selectedRow);
+    if (m_entry.Editing() && selectedRow >= 0)
+        m_entry.SetEditRow(MainRowOf(selectedRow));
 }
 
 BatchRecord BatchPageCore::RecordOfRow(int row) const
@@ -278,25 +268,24 @@ BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record)
 {
     CommitResult result;
     const int rows = m_main->rowCount();
-    result.check = m_rules.CheckRecord(record, rows, rows, RecordSource::Keyed);
+    // A refusal names the record the form holds: the edited one, or the new last one.
+    const int number = m_entry.Editing() && m_entry.EditRow() >= 0 ? m_entry.EditRow() + 1 : rows;
+    result.check = m_rules.CheckRecord(record, number, rows, RecordSource::Keyed);
     if (!result.check.accepted())
         return result;
 
     int target = -1;
-    if (m_bModifying) {
+    if (m_entry.Editing()) {
         // The row whose texts the form holds: the one 修改 opened, or the one
         // selected since; never a selection 查找 or 返回 left behind.
-        target = m_editRow >= 0 && m_editRow < CommittedRowCount() ? m_editRow : -1;
+        const int editRow = m_entry.EditRow();
+        target = editRow >= 0 && editRow < CommittedRowCount() ? editRow : -1;
         m_searchShown = false;
         if (target < 0)
             return result; // the edit stays open
     } else {
-        if (m_bRowPending) {
-            m_main->DeleteItem(m_main->rowCount() - 1);
-            m_bRowPending = false;
-        }
         m_searchShown = false;
-        target = m_main->rowCount();
+        target = m_entry.TakePlaceholder();
         m_main->InsertItem(target, Table().RowNumber(target + 1));
     }
 
@@ -304,9 +293,7 @@ BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record)
 
     result.written = true;
     result.row = target;
-    m_bModifying = false;
-    m_bEntryOpen = false;
-    SetModified(true);
+    m_entry.Committed();
     return result;
 }
 
@@ -325,14 +312,7 @@ void BatchPageCore::WriteRecord(int row, const BatchRecord& record)
 
 void BatchPageCore::CancelEntry()
 {
-    if (m_bEntryOpen || m_bModifying)
-        SetModified(m_modifiedBeforeEntry);
-    m_bModifying = false;
-    if (m_bRowPending) {
-        m_main->DeleteItem(m_main->rowCount() - 1);
-        m_bRowPending = false;
-    }
-    m_bEntryOpen = false;
+    m_entry.Cancel();
 }
 
 bool BatchPageCore::DeleteSelected(int selectedRow)
@@ -407,11 +387,9 @@ bool BatchPageCore::DeleteAll()
     m_main->DeleteAllItems();
     m_amounts.Clear();
     m_totalsShown = TotalsShown::DeletedAll;
-    m_bModifying = false;
-    m_bEntryOpen = false;
-    m_bRowPending = false;
+    m_entry.Reset();
     // The list changed: what was saved is no longer what the page shows.
-    SetModified(true);
+    m_entry.ListChanged();
     return true;
 }
 
@@ -480,6 +458,7 @@ bool BatchPageCore::AskToSave(const QString& failureText)
         return true;
     if (answer == Prompt::Answer::Yes) {
         if (SaveOffered()) {
+            SetModified(false);
             ShowMessage(QStringLiteral("导出文本成功"), kCaption);
             return true;
         }
@@ -491,17 +470,26 @@ bool BatchPageCore::AskToSave(const QString& failureText)
 
 int BatchPageCore::SaveOffered()
 {
-    // Without a dialog only to a file the user chose in a save dialog here: a
-    // file remembered from an import would lose the lines it refused.
-    // Never a bare default name in whatever the current folder is.
     const QList<QStringList> rows = CommittedRows();
     if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
         Notice(notice);
         return 0;
     }
-    if (m_bSavePathChosen && !m_strSavePath.isEmpty())
-        return ExportTxt(rows, m_strSavePath, false);
+    if (m_file.MayWriteUnasked())
+        return ExportTxt(rows, m_file.textPath(), false);
     return ExportTxt(rows, Table().txtFileName + QLatin1Char('-') + Clock::format(Table().leaveNameTimeFormat.toLatin1().constData()), true);
+}
+
+QString BatchPageCore::UnaskedSavePath(const QString& proposedName)
+{
+    // A file an import did not take whole would lose the lines it refused;
+    // never a bare default name in whatever the current folder is.
+    if (m_file.MayWriteUnasked())
+        return m_file.textPath();
+    const QString path = AskTextSavePath(m_parent, proposedName);
+    if (!path.isEmpty())
+        m_file.Chosen(path);
+    return path;
 }
 
 int BatchPageCore::ConfirmLeave()
@@ -521,12 +509,9 @@ void BatchPageCore::ClearPage()
         m_search->DeleteAllItems();
     m_searchSource.clear();
     ClearTotals();
-    m_strSavePath.clear();
-    m_bSavePathChosen = false;
+    m_file.Clear();
     m_bSaveEnabled = false;
-    m_bModifying = false;
-    m_bEntryOpen = false;
-    m_bRowPending = false;
+    m_entry.Reset();
     m_bQuickSave = false;
     m_bAskFlag = false;
 }
@@ -566,18 +551,15 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
         path = AskTextSavePath(m_parent, name);
         if (path.isEmpty())
             return 0;
-        m_strSavePath = path;
-        m_bPathChosen = true;
-        m_bSavePathChosen = true;
+        m_file.Chosen(path);
         m_bAskFlag = true;
-    } else if (m_bQuickSave && !m_strSavePath.isEmpty()) {
-        path = m_strSavePath;
+    } else if (m_bQuickSave) {
+        path = UnaskedSavePath(name);
+        if (path.isEmpty())
+            return 0;
     } else if (!name.isEmpty()) {
+        // A name the caller gives is written; it becomes no file of this page.
         path = name;
-        // A name no save dialog gave is never written unasked on leaving.
-        if (name != m_strSavePath)
-            m_bSavePathChosen = false;
-        m_strSavePath = name;
     } else {
         return 0;
     }
@@ -594,6 +576,8 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     EndProgress();
     if (cancelled || !FileSaver::save(path, AnsiCodec::encode(text)).ok)
         return 0;
+    if (path == m_file.path())
+        m_file.Written();
     if (Table().exportTellsSuccess)
         ShowMessage(Table().txtWrittenText, QString());
     return 1;
@@ -612,10 +596,10 @@ bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited
     return true;
 }
 
-QString BatchPageCore::AskSavePath(const QString& proposedName, const QString& filter, const QString& extension)
+QString BatchPageCore::AskSavePath(const QString& proposedName)
 {
     Prompt& prompt = Prompt::instance();
-    QString path = prompt.saveFile(m_parent, proposedName, filter, extension, true);
+    const QString path = AskTextSavePath(m_parent, proposedName);
     if (path.isEmpty())
         return QString();
     if (prompt.message(m_parent, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
@@ -633,14 +617,13 @@ int BatchPageCore::SaveAsTxt()
         Notice(notice);
         return 0;
     }
-    const QString path = AskSavePath(DefaultFileName(), kTextFilter, QStringLiteral("txt"));
+    const QString path = AskSavePath(DefaultFileName());
     if (path.isEmpty())
         return 0;
     m_bSaveEnabled = true;
     // The chosen file, even when an earlier 保存 failed and left its flag.
     m_bQuickSave = false;
-    m_strSavePath = path;
-    m_bSavePathChosen = true;
+    m_file.Chosen(path);
     if (!ExportTxt(rows, path, false)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
@@ -660,7 +643,7 @@ int BatchPageCore::SaveData()
     }
     m_bQuickSave = true;
     // Never a bare default name in whatever the current folder is.
-    const bool ask = m_bAskFlag || m_strSavePath.isEmpty();
+    const bool ask = m_bAskFlag || m_file.textPath().isEmpty();
     const int written = ExportTxt(rows, DefaultFileName(), ask);
     m_bQuickSave = false;
     if (!written) {
@@ -700,7 +683,7 @@ int BatchPageCore::Save()
         return 0;
     }
     m_bQuickSave = true;
-    if (m_strSavePath.isEmpty() || !ExportTxt(rows, m_strSavePath, false)) {
+    if (!ExportTxt(rows, DefaultFileName(), false)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
@@ -710,14 +693,27 @@ int BatchPageCore::Save()
     return 1;
 }
 
-bool BatchPageCore::PrepareImport()
+int BatchPageCore::OpenImport(const QString& chosenPath, bool workbook)
 {
     if (!AskToSave(QStringLiteral("保存文件失败！")))
-        return false;
+        return kImportStopped;
+    // A cancelled open dialog leaves the list and its file as they were;
+    // an entry left open goes, as with any import.
+    const QString path = !chosenPath.isEmpty() ? chosenPath
+        : workbook                             ? AskWorkbookOpenPath(m_parent)
+                                               : Prompt::instance().openFile(m_parent, kTextFilter);
+    if (path.isEmpty()) {
+        CancelEntry();
+        return kImportCancelled;
+    }
+    ClearForImport();
+    return workbook ? ImportExcelFile(path) : ImportTxt(path);
+}
+
+void BatchPageCore::ClearForImport()
+{
     SetModified(false);
-    m_bModifying = false;
-    m_bEntryOpen = false;
-    m_bRowPending = false;
+    m_entry.Reset();
     // The found rows point into the list that is about to go.
     m_searchShown = false;
     if (m_search)
@@ -725,11 +721,11 @@ bool BatchPageCore::PrepareImport()
     m_searchSource.clear();
     ClearTotals();
     m_main->DeleteAllItems();
-    return true;
 }
 
 void BatchPageCore::EndImport(int result, bool everyLineTaken)
 {
+    m_file.SetWhole(result >= 0 && everyLineTaken);
     // Only a list that holds every record of its file counts as saved: a
     // later save would otherwise drop the refused records without a word.
     SetModified(m_main->rowCount() > 0 && (result < 0 || !everyLineTaken));
@@ -763,7 +759,7 @@ void BatchPageCore::AppendImported(const QVector<QStringList>& rows, const QVect
 
 int BatchPageCore::OpenTxt(const QString& path)
 {
-    return PrepareImport() ? ImportTxt(path) : kImportStopped;
+    return OpenImport(path, false);
 }
 
 int BatchPageCore::ImportTxt(const QString& chosenPath)
@@ -771,11 +767,11 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     const QString path = chosenPath.isEmpty() ? Prompt::instance().openFile(m_parent, kTextFilter) : chosenPath;
     if (path.isEmpty())
         return kImportCancelled;
-    m_strSavePath = path;
-    m_bSavePathChosen = false;
+    // Remembered before it is read, as not taken whole until every line was.
+    m_file.Imported(path, RememberedFile::Origin::TextImport, false);
     m_bSaveEnabled = true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!qf::OpenRegularFile(file))
         return kImportNotOpened;
     m_main->DeleteAllItems();
     ClearTotals();
@@ -849,7 +845,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
 
 int BatchPageCore::OpenExcel(const QString& path)
 {
-    return PrepareImport() ? ImportExcelFile(path) : kImportStopped;
+    return OpenImport(path, true);
 }
 
 int BatchPageCore::ImportExcelFile(const QString& chosenPath)
@@ -857,6 +853,8 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     const QString path = chosenPath.isEmpty() ? AskWorkbookOpenPath(m_parent) : chosenPath;
     if (path.isEmpty())
         return kImportCancelled;
+    // The list now comes from a workbook: no text file is remembered.
+    m_file.Imported(path, RememberedFile::Origin::WorkbookImport, false);
     WorkbookReader reader;
     if (!reader.open(path))
         return kImportCancelled;

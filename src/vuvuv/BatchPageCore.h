@@ -1,6 +1,8 @@
 #pragma once
 
+#include "framework/EntryMachine.h"
 #include "framework/Money.h"
+#include "framework/RememberedFile.h"
 #include "vuvuv/BatchPageRules.h"
 
 #include <QList>
@@ -90,16 +92,17 @@ public:
     void SetProgressStart(std::function<void(bool exporting)> start) { m_progressStart = std::move(start); }
 
     // ---- state ----
-    bool Modified() const { return *m_modified != 0; }
-    void SetModified(bool on) { *m_modified = on ? 1 : 0; }
-    bool Modifying() const { return m_bModifying; }
-    bool RowPending() const { return m_bRowPending; }
-    bool EntryOpen() const { return m_bEntryOpen; }
+    bool Modified() const { return m_entry.Modified(); }
+    void SetModified(bool on) { m_entry.SetModified(on); }
+    bool Modifying() const { return m_entry.Editing(); }
+    bool RowPending() const { return m_entry.PlaceholderPending(); }
+    bool EntryOpen() const { return m_entry.Adding(); }
     bool SearchShown() const { return m_searchShown; }
     bool SaveEnabled() const { return m_bSaveEnabled; }
-    bool PathChosen() const { return m_bPathChosen; }
+    bool PathChosen() const { return m_file.origin() == RememberedFile::Origin::SaveDialog; }
     bool QuickSave() const { return m_bQuickSave; }
-    QString SavePath() const { return m_strSavePath; }
+    QString SavePath() const { return m_file.textPath(); }
+    const RememberedFile& File() const { return m_file; }
     // The payroll pages' ask flag: the next 保存数据 shows the save dialog.
     bool AskFlag() const { return m_bAskFlag; }
 
@@ -222,6 +225,10 @@ private:
     // failureText: the message when the offered save fails.
     bool AskToSave(const QString& failureText);
     int SaveOffered();
+    // The path a save without a dialog writes: the remembered file when it
+    // may be written unasked, else the one chosen in the save dialog
+    // (proposing proposedName). Empty when the dialog was cancelled.
+    QString UnaskedSavePath(const QString& proposedName);
     // Empty-list and save-limit texts; false when the rows cannot be saved.
     // limit, limitText: a save form's own (0, empty: the record limit and
     // saveLimitText).
@@ -229,7 +236,7 @@ private:
                      const QString& limitText = QString());
     // The save dialog, then "你确定要保存到文件: %s"; empty when either stops.
     // (Workbooks: AskWorkbookSavePath.)
-    QString AskSavePath(const QString& proposedName, const QString& filter, const QString& extension);
+    QString AskSavePath(const QString& proposedName);
     void Notice(const QString& text);
     void ShowMessage(const QString& text, const QString& caption, bool endsProgress = true);
     void StartProgress(bool exporting) const
@@ -242,8 +249,10 @@ private:
         if (m_progressEnd)
             m_progressEnd();
     }
-    // Before an import: the unsaved-data question, then the list emptied.
-    bool PrepareImport();
+    // 打开TXT, 打开Excel: the unsaved-data question, the open dialog (unless
+    // a path is given), then the list emptied and the import.
+    int OpenImport(const QString& path, bool workbook);
+    void ClearForImport();
     void EndImport(int result, bool everyLineTaken);
     void RenumberMain(int from);
     // Checks an imported record and, when accepted, adds its row and amount.
@@ -270,20 +279,12 @@ private:
     RowAmountMap m_amounts;
     enum class TotalsShown { Counted, Reset, DeletedAll };
     TotalsShown m_totalsShown = TotalsShown::Reset;
-    bool m_bModifying = false;
-    int m_editRow = -1; // the main-list row an open 修改 writes to
-    bool m_bRowPending = false;
-    bool m_bEntryOpen = false;
-    bool m_bPathChosen = false;
+    EntryMachine m_entry;
     bool m_bSaveEnabled = false;
     bool m_bQuickSave = false;
     bool m_bAskFlag = false;
     bool m_searchShown = false;
-    bool m_modifiedBeforeEntry = false;
-    QString m_strSavePath;
-    // m_strSavePath was chosen in a save dialog of this page (not remembered
-    // from an import), so the save offered on leaving may write it unasked.
-    bool m_bSavePathChosen = false;
+    RememberedFile m_file;
     // The main-list row each search-list row came from.
     QVector<int> m_searchSource;
 };

@@ -91,12 +91,8 @@ void SetUpBatchList(CListControl* list, const qf::BatchPageTable& table)
     list->setPalette(palette);
     list->verticalHeader()->setDefaultSectionSize(kRowHeight);
     QHeaderView* header = list->horizontalHeader();
-    for (int c = 0; c < table.columnCount(); ++c) {
-        int width = table.columns.at(c).width;
-        if (c == table.columnCount() - 1) // the last column fits its header
-            width = std::max(width, header->fontMetrics().horizontalAdvance(table.columns.at(c).header) + 16);
-        header->resizeSection(c, width);
-    }
+    for (int c = 0; c < table.columnCount(); ++c)
+        header->resizeSection(c, FittedColumnWidth(list, table.columns.at(c).header, table.columns.at(c).width));
     header->setStretchLastSection(table.lastColumnFillsList);
 }
 
@@ -405,12 +401,17 @@ void CBatchPageDlg::LayoutPage()
         if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
             clientBottom -= main->menuWidget()->height();
     }
-    const int formHeight = FormHeight();
+    const int bandWidth = std::max(clientWidth - 50, 860);
+    // A form whose fields need more room than the page gives it (a larger
+    // font, groups wrapped to another row) gets that room.
+    int formHeight = FormHeight();
+    if (QLayout* form = m_formArea->layout())
+        formHeight = std::max(formHeight, form->hasHeightForWidth() ? form->totalHeightForWidth(bandWidth)
+                                                                    : form->totalMinimumSize().height());
     const bool buttonsAbove = ButtonsAboveForm();
     const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 : kFormTop;
     const int buttonTop = buttonsAbove ? kFormTop : kButtonTop - kFormHeight + formHeight;
     const int bandTop = buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop;
-    const int bandWidth = std::max(clientWidth - 50, 860);
 
     // A window too short for the form and a usable list: the page is laid
     // out as tall as it needs and scrolled by `dy`.
@@ -450,12 +451,21 @@ void CBatchPageDlg::LayoutPage()
     if (m_listSearch)
         m_listSearch->setGeometry(listRect);
 
-    m_frameTotals->setGeometry(listX + 400, bottom - 118, 350, 30);
+    // The totals keep their places, each text at least as wide as it reads
+    // (the total as wide as the largest it can reach).
     const int textY = bottom - 110;
-    m_staticCountLabel->setGeometry(listX + 405, textY, 50, 20);
-    m_staticCount->setGeometry(listX + 458, textY, 80, 20);
-    m_staticTotalLabel->setGeometry(listX + 548, textY, 50, 20);
-    m_staticTotal->setGeometry(listX + 608, textY, 130, 20);
+    int tx = listX + 405;
+    const auto place = [&tx, textY](QLabel* label, int width, const QString& widest, int gap) {
+        const QFontMetrics fm = label->fontMetrics();
+        width = std::max({width, fm.horizontalAdvance(label->text()) + 4, fm.horizontalAdvance(widest) + 4});
+        label->setGeometry(tx, textY, width, 20);
+        tx += width + gap;
+    };
+    place(m_staticCountLabel, 50, QString(), 3);
+    place(m_staticCount, 80, QString(), 10);
+    place(m_staticTotalLabel, 50, QString(), 10);
+    place(m_staticTotal, 130, QStringLiteral("99999999999999900.00"), 12);
+    m_frameTotals->setGeometry(listX + 400, bottom - 118, std::max(350, tx - listX - 400), 30);
     // The breadcrumb stays on top of whatever scrolls under it.
     m_staticBreadcrumb->raise();
 }

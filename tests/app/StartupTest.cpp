@@ -7,14 +7,24 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QSettings>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -62,6 +72,19 @@ TEST(Startup, OneInstancePerSessionAndAKilledOneFreesTheName)
     EXPECT_TRUE(third.waitForFinished(10000));
 }
 
+TEST(Startup, QtsOwnSettingsStayInTheDataFolder)
+{
+    QTemporaryDir home;
+    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    CQuillfastToolApp::PrepareDataFolder();
+    {
+        QFileDialog dialog; // writes its history as it goes
+    }
+    EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/system/QtProject.conf")));
+    EXPECT_FALSE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                               + QStringLiteral("/QtProject.conf")));
+}
+
 TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
 {
     QTemporaryDir runtime, config, home;
@@ -97,4 +120,83 @@ TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
     }
     CQuillfastToolView::SetLoaderStarter({});
     EXPECT_TRUE(prompt->calls().isEmpty());
+}
+
+namespace {
+
+// The texts a modal file dialog shows: its title, labels and buttons.
+QStringList FileDialogTexts(bool save)
+{
+    QStringList seen;
+    QTimer::singleShot(0, qApp, [&seen] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen << dialog->windowTitle();
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisible())
+                seen << label->text();
+        for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->isVisible())
+                seen << button->text();
+        dialog->reject();
+    });
+    if (save)
+        qf::Prompt::instance().saveFile(nullptr, QStringLiteral("a.txt"), QStringLiteral("文本文件 (*.txt)|*.txt||"),
+                                        QStringLiteral("txt"), true);
+    else
+        qf::Prompt::instance().openFile(nullptr, QStringLiteral("文本文件 (*.txt)|*.txt||"));
+    return seen;
+}
+
+bool HasLatinLetter(const QString& text)
+{
+    QString shown = text;
+    shown.remove(QRegularExpression(QStringLiteral("\\(&[A-Za-z]\\)|\t.*$|\\*\\.txt")));
+    return shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
+}
+
+} // namespace
+
+TEST(Startup, QtsOwnDialogsAndMenusSpeakChinese)
+{
+    QTemporaryDir runtime, config, home;
+    qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    QDir().mkpath(home.path() + QStringLiteral("/system"));
+    qf::test::WriteBytes(home.path() + QStringLiteral("/system/citynum.txt"),
+                         qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))));
+    qf::ScopedScriptedPrompt scripted;
+    CQuillfastToolApp program;
+    ASSERT_TRUE(program.InitInstance());
+    qf::Prompt::install(nullptr); // the real dialogs
+
+    const QStringList open = FileDialogTexts(false);
+    const QStringList save = FileDialogTexts(true);
+    ASSERT_FALSE(open.isEmpty());
+    ASSERT_FALSE(save.isEmpty());
+    EXPECT_EQ(open.first(), QStringLiteral("打开"));
+    EXPECT_EQ(save.first(), QStringLiteral("另存为"));
+    for (const QStringList& texts : {open, save}) {
+        EXPECT_TRUE(texts.contains(QStringLiteral("查找范围："))) << texts.join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("取消"))) << texts.join(QLatin1Char('/')).toStdString();
+        for (const QString& text : texts)
+            EXPECT_FALSE(HasLatinLetter(text)) << text.toStdString();
+    }
+
+    QLineEdit edit;
+    edit.setText(QStringLiteral("6222"));
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            items << action->text().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("撤消(&U)"), QStringLiteral("重做(&R)"), QStringLiteral("剪切(&T)"),
+                                  QStringLiteral("复制(&C)"), QStringLiteral("粘贴(&P)"), QStringLiteral("删除"),
+                                  QStringLiteral("全选")}));
+
+    program.MainFrame()->setProperty("exitConfirmed", true);
+    EXPECT_EQ(program.ExitInstance(), 0);
+    CQuillfastToolView::SetLoaderStarter({});
 }

@@ -8,6 +8,7 @@
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,6 +211,31 @@ TEST_F(BillRosterPage, ReadOnlyFolderSaysWhyAndLeavesTheFile)
         GTEST_SKIP() << "this user writes in read-only folders (root)";
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("无权限做此操作\n请关闭此程序后以管理员身份重新运行zazezozur")});
     EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|6222001|甲|||\r\n")));
+}
+
+TEST_F(BillRosterPage, CancelAfterAFailedWriteKeepsTheRowsUnsaved)
+{
+    Key(QStringLiteral("6222001"), QStringLiteral("甲"));
+    EXPECT_EQ(page->m_bModified, 0);
+    // The roster file becomes a folder: no write reaches it.
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QDir().mkpath(file()));
+    Key(QStringLiteral("6222002"), QStringLiteral("乙"));
+    EXPECT_EQ(page->m_bModified, 1);
+
+    // 新增 + 取消 and 修改 + 取消 give the flag back as it was.
+    Click(1333);
+    Click(1336);
+    EXPECT_EQ(page->m_bModified, 1);
+    List()->SetItemSelected(0, true);
+    Click(1335);
+    Click(1336);
+    EXPECT_EQ(page->m_bModified, 1);
+
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    EXPECT_EQ(page->ConfirmLeave(), -1);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
 }
 
 class DraftChooser : public ::testing::Test {

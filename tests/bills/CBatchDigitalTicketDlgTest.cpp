@@ -638,6 +638,15 @@ TEST_F(EBillCommands, ModifyOpensWhatTheRowCallsForAndAnotherRowAbandonsIt)
     Click(1044);
     EXPECT_EQ(Row(0)[4], QStringLiteral("4000.00"));
     EXPECT_EQ(Total(), QStringLiteral("1000004119.84"));
+
+    // A refusal names the edited record, never the list's row count.
+    list->setCurrentIndex(list->model()->index(1, 1));
+    Click(1046);
+    SetText(1468, QStringLiteral("甲|乙"));
+    prompt->clear();
+    Click(1044);
+    ASSERT_EQ(prompt->messages().size(), 1);
+    EXPECT_TRUE(prompt->messages().at(0).startsWith(QStringLiteral("第2条数据，"))) << prompt->messages().at(0).toStdString();
 }
 
 TEST_F(EBillCommands, DeletingSeveralRowsRenumbersTheRestAndTheTotalsFollow)
@@ -933,16 +942,18 @@ TEST_F(EBillCommands, TheLeaveQuestion)
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"), QStringLiteral("导出文本成功")}));
     EXPECT_EQ(qf::test::ReadBytes(Path("chosen.txt")).count("\r\n"), 3);
 
-    // A file only opened is never written without the dialog; a cancelled
-    // dialog keeps the page.
-    Open(Fixture(), QStringLiteral("opened.txt"));
+    // A file the import did not take whole (a format error on its last
+    // line) is never written without the dialog; a cancelled dialog keeps
+    // the page.
+    const QByteArray opened = Fixture() + "x\r\n";
+    Open(opened, QStringLiteral("opened.txt"));
     keyOne();
     prompt->clear();
     EXPECT_EQ(Leave({A::Yes}), -1);
     EXPECT_EQ(prompt->calls().size(), 3);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败"));
     EXPECT_EQ(PageShown(), QList<int>{117});
-    EXPECT_EQ(qf::test::ReadBytes(Path("opened.txt")), Fixture());
+    EXPECT_EQ(qf::test::ReadBytes(Path("opened.txt")), opened);
     EXPECT_EQ(List(1057)->GetItemCount(), 7);
 
     // No empties the page unsaved.

@@ -330,7 +330,8 @@ TEST_F(BillPoolPage, LeavingAsksAndSavesOnlyWhereAllowed)
         topView.codes.clear();
         QFile::remove(chosen);
         QFile::remove(dialogPath + QStringLiteral(".txt"));
-        QFile::copy(qf::test::FixturePath(kFixture), source);
+        // A file the import does not take whole: a format error ends it.
+        qf::test::WriteBytes(source, qf::test::ReadBytes(qf::test::FixturePath(kFixture)) + "x\r\n");
         if (c.importFirst)
             Open(source);
         Key({QStringLiteral("7"), QStringLiteral("7.00")});

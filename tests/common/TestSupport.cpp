@@ -9,6 +9,10 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qf::test {
 
 TempAppDirectory::TempAppDirectory()
@@ -32,6 +36,39 @@ QString TempAppDirectory::path() const
 QString TempAppDirectory::filePath(const QString& relative) const
 {
     return path() + relative;
+}
+
+ScopedFifo::ScopedFifo(const QString& path) : m_path(QFile::encodeName(path))
+{
+    m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+    if (!m_made)
+        return;
+    m_watch = std::thread([this] {
+        std::unique_lock lock(m_mutex);
+        while (!m_finished) {
+            if (m_done.wait_for(lock, std::chrono::seconds(10)) == std::cv_status::timeout && !m_finished) {
+                // Succeeds only while a reader has it open, never blocks.
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_waited = true;
+                    ::close(fd);
+                }
+            }
+        }
+    });
+}
+
+ScopedFifo::~ScopedFifo()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+    }
+    m_done.notify_all();
+    if (m_watch.joinable())
+        m_watch.join();
+    if (m_made)
+        ::unlink(m_path.constData());
 }
 
 ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)

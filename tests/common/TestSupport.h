@@ -4,7 +4,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 class QImage;
 
@@ -45,6 +49,30 @@ private:
     const char* m_name;
     QByteArray m_old;
     bool m_had;
+};
+
+// A FIFO made at path for the life of the object. Should a reader still
+// wait on it after a few seconds, it is let go (the FIFO is opened for
+// writing and closed, so the reader sees an empty file) and waited() tells:
+// the test fails instead of hanging.
+class ScopedFifo {
+public:
+    explicit ScopedFifo(const QString& path);
+    ~ScopedFifo();
+    ScopedFifo(const ScopedFifo&) = delete;
+    ScopedFifo& operator=(const ScopedFifo&) = delete;
+
+    bool made() const { return m_made; }
+    bool waited() const { return m_waited; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_waited{false};
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_watch;
 };
 
 QByteArray ReadBytes(const QString& path);

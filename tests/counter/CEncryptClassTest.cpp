@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <unistd.h>
+
 using namespace qf::test;
 using qf::BioPtr;
 using qf::ByteVector;
@@ -247,6 +249,7 @@ TEST_F(SelectedHelper, NoOrDamagedBankKeyFileLeavesTheOutputAlone)
         {"cut short", good.left(good.size() - 10)},
         {"not a key in the bit string", Der(0x30, kRsaWithNull + Der(0x03, QByteArray::fromHex("0004deadbeef")))},
         {"a folder of that name", std::nullopt},
+        {"a FIFO of that name", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,9 +259,13 @@ TEST_F(SelectedHelper, NoOrDamagedBankKeyFileLeavesTheOutputAlone)
             WriteBytes(m_folder.pkb(), *c.file);
         else if (std::string(c.what) == "a folder of that name")
             QDir().mkpath(m_folder.pkb());
+        std::optional<ScopedFifo> fifo;
+        if (std::string(c.what) == "a FIFO of that name")
+            fifo.emplace(m_folder.pkb());
         ByteVector out = {7, 7};
         std::uint32_t length = 99;
         EXPECT_EQ(m_crypt.ExportSessionKey(out, length), 0);
+        EXPECT_FALSE(fifo && fifo->waited());
         EXPECT_EQ(out, (ByteVector{7, 7}));
         EXPECT_EQ(length, 99u);
     }
@@ -397,6 +404,8 @@ TEST(ExchangeKeyFile, AnExposedOrBrokenKeyFileStopsInitAndIsKept)
     } cases[] = {
         {"readable by the group", {}, 0640},
         {"readable by others", {}, 0604},
+        {"writable by the group", {}, 0620},
+        {"writable by others", {}, 0602},
         {"not a key", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n", 0600},
         {"garbage", "\x01\x02garbage", 0600},
     };
@@ -419,6 +428,50 @@ TEST(ExchangeKeyFile, AnExposedOrBrokenKeyFileStopsInitAndIsKept)
         EXPECT_EQ(crypt.ExportPublicKeyInfo(info, length), 0);
         EXPECT_EQ(ReadBytes(folder.keyFile()), before);
         EXPECT_EQ(ModeOf(folder.keyFile()), c.mode);
+    }
+}
+
+TEST(ExchangeKeyFile, AKeyFolderOrFileOthersControlIsNeverUsed)
+{
+    CryptoFixtureFolder folder;
+    folder.putCertificateFile("bank.pem", Pem({Named("ZEDEZE")}));
+    const QByteArray keys = QFile::encodeName(QFileInfo(folder.keyFile()).path());
+    const QByteArray key = QFile::encodeName(folder.keyFile());
+    const auto initFails = [] {
+        CEncryptClass crypt;
+        QString name;
+        return crypt.SelectBankCertificate(name) == 1 && crypt.InitCrypt() == -1 && !crypt.HasExchangeKey();
+    };
+
+    // A folder others may write to: no key is made in it.
+    ASSERT_TRUE(QDir().mkpath(QString::fromLocal8Bit(keys)));
+    ASSERT_EQ(::chmod(keys.constData(), 0777), 0);
+    EXPECT_TRUE(initFails());
+    EXPECT_FALSE(QFile::exists(folder.keyFile()));
+    EXPECT_EQ(ModeOf(QString::fromLocal8Bit(keys)), 0777);
+
+    // A FIFO in the key's place is refused without waiting for a writer.
+    ASSERT_EQ(::chmod(keys.constData(), 0700), 0);
+    {
+        const ScopedFifo fifo(folder.keyFile());
+        ASSERT_TRUE(fifo.made());
+        EXPECT_TRUE(initFails());
+        EXPECT_FALSE(fifo.waited());
+    }
+
+    // A good key of another owner.
+    {
+        CEncryptClass crypt;
+        QString name;
+        ASSERT_EQ(crypt.SelectBankCertificate(name), 1);
+        ASSERT_TRUE(crypt.HasExchangeKey());
+    }
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(key.constData(), 4242, 4242), 0);
+        EXPECT_TRUE(initFails());
+        ASSERT_EQ(::chown(keys.constData(), 4242, 4242), 0);
+        ASSERT_EQ(::chown(key.constData(), 0, 0), 0);
+        EXPECT_TRUE(initFails());
     }
 }
 

@@ -254,10 +254,10 @@ TEST_F(AddAccountPage, QuestionBeforeOpenTxt)
     EXPECT_EQ(page->m_bModified, 0);
     EXPECT_EQ(Enabled({1237, 1244, 1236, 1242}), (QList<int>{1237, 1244}));
 
-    // The open dialog cancelled: the list stays empty.
+    // The open dialog cancelled: the list stays as it was.
     prompt->clear();
     Click(1235);
-    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(List()->GetItemCount(), 1);
 }
 
 TEST_F(AddAccountPage, LeavingAfterAPartlyTakenImportAsksWhereToSave)

@@ -305,7 +305,7 @@ TEST_F(AddAllAccountPage, LeaveQuestionAnswers)
     }
 }
 
-TEST_F(AddAllAccountPage, OpenTxtAsksFirstAndTheSaveOfferedAfterAnImportAsksWhere)
+TEST_F(AddAllAccountPage, OpenTxtAsksFirstAndTheSaveOfferedWritesAWholeImportBack)
 {
     const QString source = Path(QStringLiteral("source.txt"));
     qf::test::WriteBytes(source, qf::AnsiCodec::encode(CodeLine(5, QStringLiteral("李四")) + "\n\n"
@@ -330,15 +330,17 @@ TEST_F(AddAllAccountPage, OpenTxtAsksFirstAndTheSaveOfferedAfterAnImportAsksWher
     EXPECT_EQ(page->m_bModified, 0);
     EXPECT_EQ(Chosen(), kDefaults);
 
+    // A file the import took whole is written back unasked; the open
+    // dialog after it is cancelled and the list stays.
     Key(QStringLiteral("赵六"));
-    const QString chosen = Path(QStringLiteral("chosen.txt"));
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
-    prompt->pushFile(chosen);
+    prompt->pushFile(QString());
     Click(1235);
-    EXPECT_EQ(prompt->calls().value(1).kind, Kind::SaveFile) << "never the imported file unasked";
-    EXPECT_EQ(qf::test::ReadBytes(source), sourceBytes);
-    EXPECT_EQ(qf::test::ReadBytes(chosen),
+    EXPECT_EQ(prompt->calls().value(1).kind, Kind::Message);
+    EXPECT_EQ(List()->GetItemCount(), 3);
+    EXPECT_NE(qf::test::ReadBytes(source), sourceBytes);
+    EXPECT_EQ(qf::test::ReadBytes(source),
               qf::AnsiCodec::encode(CodeLine(1, QStringLiteral("李四")) + "\r\n" + CodeLine(2, QStringLiteral("王五"))
                                     + "\r\n" + CodeLine(3, QStringLiteral("赵六")) + "\r\n"));
 }

@@ -110,6 +110,13 @@ struct PageKind {
     QString prefix;
 };
 
+// Test names show the page, never the bytes of the struct (they change from
+// build to build).
+void PrintTo(const PageKind& kind, std::ostream* os)
+{
+    *os << kind.name;
+}
+
 QString IntraLine(int n, const QString& amount)
 {
     return QString::asprintf("%06d~|~", n) + QStringLiteral("张三~|~62220000%1~|~").arg(n, 4, 10, QLatin1Char('0'))

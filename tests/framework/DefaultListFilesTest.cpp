@@ -72,8 +72,9 @@ TEST_F(DefaultListFiles, ImportCases)
     const QString summary = QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息");
     const QString format = QStringLiteral("导入文件格式错误，导入失败！");
     const Case cases[] = {
-        {"wrong separator count on line 1", "|x|y|z|\r\n|p|q|\r\n", 0, -4, {}, {format}},
-        {"wrong count on line 2 too", "|x|y|\r\n|p|\r\n", 0, -4, {{"1", "x", "y"}}, {format}},
+        // A file of another form gives the list its rows back.
+        {"wrong separator count on line 1", "|x|y|z|\r\n|p|q|\r\n", 0, -4, {{"9", "old", "row"}}, {format}},
+        {"wrong count on line 2 too", "|x|y|\r\n|p|\r\n", 0, -4, {{"9", "old", "row"}}, {format}},
         {"a short line after two rows", "|a|b|\r\n|c|d|\r\n|e\r\n", 0, -4,
          {{"1", "a", "b"}, {"2", "c", "d"}}, {format}},
         {"refused line counts as read, not imported", "|a|1|\r\n|bad|2|\r\n|c|3|\r\n", 2, 2,
@@ -100,6 +101,7 @@ TEST_F(DefaultListFiles, ImportCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompt->clear();
+        page.list->DeleteAllItems();
         AddRow(page.list, {"9", "old", "row"});
         const QString file = path(QStringLiteral("in.txt"));
         WriteBytes(file, c.bytes);

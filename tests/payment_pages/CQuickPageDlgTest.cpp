@@ -398,9 +398,13 @@ TEST_F(ProxyPage, CodeIsKeptByNewAndRequiredAndABasePageFileIsRefused)
     ClickControl(page, 1128);
     const QString path = writeGbk(QStringLiteral("base.txt"), QStringLiteral("|123456789012|张三|1021|工商|5|货款||\r\n"));
     prompt->pushFile(path);
+    const QList<QStringList> before = ListRows(records());
+    ASSERT_FALSE(before.isEmpty());
     ClickControl(page, 1131);
     EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("导入文件格式错误，导入失败！")}));
     EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
+    // A file of another form takes nothing away: the keyed rows stay.
+    EXPECT_EQ(ListRows(records()), before);
 }
 
 } // namespace

@@ -105,14 +105,20 @@ TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
         {"byte-order mark", QByteArray("\xEF\xBB\xBF" "a|b\n"), false, 0, 0, {{"a", "b"}}, {}},
         {"fields unchanged, empty ones empty", QByteArray(" a |\n"), false, 0, 0, {{" a ", ""}}, {}},
         {"UTF-8 text", QStringLiteral("中国银行|104\n").toUtf8(), false, 0, 0, {{"中国银行", "104"}}, {}},
-        {"a character GBK lacks", QStringLiteral("银ก|1\n").toUtf8(), false, 0, 0, {{"银?", "1"}}, {}},
+        {"characters GBK lacks are never '?'",
+         QStringLiteral("1|𠀀银行\n2|\u9FA6银行\n3|中国银行\n4|银ก\n").toUtf8(),
+         false,
+         0,
+         0,
+         {{"3", "中国银行"}},
+         {QStringLiteral("有3行未导入，第一行是第1行：含有GBK无法表示的字符")}},
         {"a field too many is left out and named",
          QByteArray("c|d\na|b|\ne|f\ng|h|i\n"),
          false,
          0,
          0,
          {{"c", "d"}, {"e", "f"}},
-         {QStringLiteral("2 line(s) were left out; the first is line 2: SQLITE_RANGE[25]: Error binding string param")}},
+         {QStringLiteral("有2行未导入，第一行是第2行：SQLITE_RANGE[25]: Error binding string param")}},
         {"a line without '|' fills the first column", QByteArray("whole line\n"), false, 2, 0,
          {{"whole line", "<NULL>", "<NULL>"}}, {}},
         {"1023 bytes are taken", line1023.toUtf8(), false, 0, 0, {{QString(1021, QLatin1Char('a')), "b"}}, {}},
@@ -122,7 +128,7 @@ TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
          0,
          0,
          {{"c", "d"}},
-         {QStringLiteral("2 line(s) were left out; the first is line 1: longer than 1023 bytes")}},
+         {QStringLiteral("有2行未导入，第一行是第1行：超过1023字节")}},
         {"a type without a table", QByteArray("a|b\n"), false, 7, -3, {{"old", "row"}},
          {QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer")}},
     };
@@ -172,6 +178,51 @@ TEST_F(ReferenceDatabase, AFailedCommitRollsBackAndKeepsTheOldRows)
     prompt->clear();
     EXPECT_EQ(doc->ImportDataFile(writeDataFile("105|next\n"), ReferenceTable::Torgent), 0);
     EXPECT_EQ(rowsOf("TORGENT"), Rows({{"105", "next"}}));
+}
+
+TEST_F(ReferenceDatabase, ARowThatFailsForAnotherReasonRollsTheWholeImportBack)
+{
+    ASSERT_EQ(doc->InsertReferenceRow({"102", "old"}, ReferenceTable::Torgent), 0);
+    ASSERT_EQ(doc->InsertReferenceRow({"103", "older"}, ReferenceTable::Torgent), 0);
+    // The database may not grow past its present size, so the inserts
+    // fail with a full disk part way through the file.
+    const int pages = doc->m_database.QueryInt("PRAGMA page_count;");
+    doc->m_database.Execute(QByteArray("PRAGMA max_page_count=").append(QByteArray::number(pages + 2)).append(';')
+                                .constData());
+    QByteArray lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += QByteArray::number(100000 + i) + "|" + QByteArray(40, 'n') + "\n";
+
+    EXPECT_EQ(doc->ImportDataFile(writeDataFile(lines), ReferenceTable::Torgent), -4);
+    ASSERT_EQ(prompt->messages().size(), 1);
+    EXPECT_TRUE(prompt->messages()[0].startsWith(QStringLiteral("SQLITE_FULL[13]"))) << prompt->messages()[0].toStdString();
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}, {"103", "older"}}));
+    // The connection is out of its transaction and imports again.
+    doc->m_database.Execute("PRAGMA max_page_count=1073741823;");
+    prompt->clear();
+    EXPECT_EQ(doc->ImportDataFile(writeDataFile("105|next\n"), ReferenceTable::Torgent), 0);
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"105", "next"}}));
+}
+
+TEST_F(ReferenceDatabase, AFifoInPlaceOfTheDataFileIsNotOpened)
+{
+    const QString path = appDir.filePath(QStringLiteral("pipe.txt"));
+    const qf::test::ScopedFifo fifo(path);
+    ASSERT_TRUE(fifo.made());
+    ASSERT_EQ(doc->InsertReferenceRow({"102", "old"}, ReferenceTable::Torgent), 0);
+    EXPECT_EQ(doc->ImportDataFile(path, ReferenceTable::Torgent), -2);
+    EXPECT_FALSE(fifo.waited());
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}}));
+}
+
+TEST_F(ReferenceDatabase, AFileThatIsNotUtf8IsRefusedWhole)
+{
+    ASSERT_EQ(doc->InsertReferenceRow({"102", "old"}, ReferenceTable::Torgent), 0);
+    // GBK bytes of a bank name: as UTF-8 they are no text at all.
+    const QByteArray gbk = QByteArray("104|") + QByteArray("\xD6\xD0\xB9\xFA\xD2\xF8\xD0\xD0") + "\n";
+    EXPECT_EQ(doc->ImportDataFile(writeDataFile("103|ascii\n" + gbk), ReferenceTable::Torgent), -4);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第2行不是UTF-8文本，数据文件未导入")});
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}}));
 }
 
 TEST_F(ReferenceDatabase, InsertAndClearShowTheWrappersFailure)
@@ -314,10 +365,11 @@ TEST_F(Lookups, OnAClosedDatabaseEveryLookupShowsTheFailureAndLeavesItsResult)
     EXPECT_EQ(other, QStringLiteral("kept"));
     EXPECT_EQ(prompt->messages(), QStringList({notOpen, notOpen, notOpen}));
 
-    // An import on a closed database fails before it touches anything.
+    // An import on a closed database fails before it touches anything, and
+    // says why.
     prompt->clear();
-    EXPECT_EQ(doc->ImportDataFile(writeDataFile("a|b\n"), ReferenceTable::Torgent), -4);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("Import Data File Exception!")});
+    EXPECT_EQ(doc->ImportDataFile(writeDataFile("a|b\n"), ReferenceTable::Torgent), -3);
+    EXPECT_EQ(prompt->messages(), QStringList{notOpen});
 }
 
 TEST(ReferenceDocument, IsWhatTheApplicationRegistered)

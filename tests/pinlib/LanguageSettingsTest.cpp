@@ -9,9 +9,13 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -228,6 +232,102 @@ TEST(LanguageSettings, LaterCallWithoutMatchKeepsEarlierPosition)
     EXPECT_EQ(library.LanguageTable[0].id, 1049u);
     EXPECT_EQ(library.CurrentLangIndex, 2);
     EXPECT_EQ(library.CurrentLangId, 1041u);
+}
+
+struct UserFileCase {
+    const char* name;
+    std::string before;
+    std::string after;
+};
+
+class UserFileKept : public ::testing::TestWithParam<UserFileCase> { };
+
+// LangId is added by changing its own line or appending one; the rest of
+// the file, its line ends, its byte-order mark, its mode and its owner stay.
+TEST_P(UserFileKept, OnlyTheLangIdLineChanges)
+{
+    const UserFileCase& c = GetParam();
+    LanguageFixture fixture;
+    fixture.WriteUser(c.before);
+    fs::permissions(fixture.UserFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(fixture.UserFile().c_str(), 4242, 4343), 0);
+    }
+
+    fixture.Library().LoadLanguageSettings();
+
+    EXPECT_EQ(ReadAll(fixture.UserFile()), c.after);
+    struct stat info {};
+    ASSERT_EQ(::stat(fixture.UserFile().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 4242u);
+        EXPECT_EQ(info.st_gid, 4343u);
+    }
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(fixture.UserFile().parent_path()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pinlib, UserFileKept,
+    ::testing::Values(
+        UserFileCase { "BomAndCrLf", "\xEF\xBB\xBF[vendor]\r\nOther=\"v\"\r\n",
+                       "\xEF\xBB\xBF[vendor]\r\nOther=\"v\"\r\nLangId=dword:00000409\r\n" },
+        UserFileCase { "NoFinalLineEnd", "Other=\"v\"", "Other=\"v\"\nLangId=dword:00000409\n" },
+        UserFileCase { "ZeroReplacedInPlace", "A=\"1\"\r\n  langid = dword:00000000\r\nB=\"2\"\r\n",
+                       "A=\"1\"\r\nLangId=dword:00000409\r\nB=\"2\"\r\n" }),
+    kCaseName);
+
+TEST(LanguageSettings, AUserFileThatCannotBeReadIsNeverReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads a file of mode 0200";
+    LanguageFixture fixture;
+    fixture.WriteUser("Vendor=\"kept\"\n");
+    fs::permissions(fixture.UserFile(), fs::perms::owner_write);
+    fixture.Library().LoadLanguageSettings();
+    fs::permissions(fixture.UserFile(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadAll(fixture.UserFile()), "Vendor=\"kept\"\n");
+}
+
+// A FIFO in place of a settings file is refused, never waited on, and never
+// replaced.
+TEST(LanguageSettings, FifosAreRefusedWithoutWaiting)
+{
+    LanguageFixture fixture;
+    fixture.Install(fixture.Vendor(), kThreeLanguages);
+    fs::create_directories(fixture.UserFile().parent_path());
+    ASSERT_EQ(::mkfifo(fixture.UserFile().c_str(), 0600), 0);
+    const fs::path languages = fixture.Vendor() / "langs/JQXLang_ZRB.ini";
+    fs::remove(languages);
+    ASSERT_EQ(::mkfifo(languages.c_str(), 0600), 0);
+
+    // In a child of its own, which an alarm ends should a read wait.
+    EXPECT_EXIT(
+        {
+            ::alarm(10);
+            fixture.Library().LoadLanguageSettings();
+            std::_Exit(fixture.Library().CurrentLangId == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::is_fifo(fixture.UserFile()));
+}
+
+// The temporary file is created exclusively: a link planted at a name the
+// library could choose is never written through.
+TEST(LanguageSettings, TheTemporaryFileIsNeverAPlantedLink)
+{
+    LanguageFixture fixture;
+    fixture.WriteUser("Other=\"v\"\n");
+    const fs::path victim = fixture.Root() / "victim.txt";
+    WriteText(victim, "victim\n");
+    fs::create_symlink(victim, fixture.UserFile().string() + ".tmp" + std::to_string(::getpid()));
+
+    fixture.Library().LoadLanguageSettings();
+
+    EXPECT_EQ(ReadAll(victim), "victim\n");
+    EXPECT_EQ(ReadAll(fixture.UserFile()), "Other=\"v\"\nLangId=dword:00000409\n");
 }
 
 struct EnvironmentCase {

@@ -27,6 +27,9 @@ TEST(AppDirectory, QuillfastHomeOverridesTheDataFolder)
     ScopedEnv env("QUILLFAST_HOME", QFile::encodeName(home.path()));
     EXPECT_EQ(qf::GetAppDirectory(), home.path() + QLatin1Char('/'));
     EXPECT_EQ(qf::AppFilePath(QStringLiteral(".\\system\\recacc.txt")), home.path() + QStringLiteral("/system/recacc.txt"));
+    // The private key stays at home: a stick may know no owners or modes.
+    EXPECT_EQ(qf::PrivateKeyDirectory(),
+              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/'));
 }
 
 TEST(AppDirectory, TestsCanPointItElsewhere)

@@ -1,5 +1,7 @@
 #include "platform/SingleInstanceLock.h"
 
+#include "common/TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +51,27 @@ TEST_F(SingleInstanceLockTest, ALockFileThatCannotBeMadeIsNotAnotherInstance)
     qf::SingleInstanceLock lock(QStringLiteral("blocked"));
     EXPECT_FALSE(lock.acquired());
     EXPECT_FALSE(lock.heldElsewhere());
+}
+
+TEST_F(SingleInstanceLockTest, WithoutASessionFolderTheLockIsInAPrivateFolderOfTheTemporaryFolder)
+{
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    qf::test::ScopedEnv noSession("XDG_RUNTIME_DIR", QByteArray());
+    qf::test::ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    const QString folder = temporary.path() + QStringLiteral("/quillfast-%1").arg(getuid());
+    {
+        qf::SingleInstanceLock first(QStringLiteral("DorvexClient.exe"));
+        ASSERT_TRUE(first.acquired());
+        EXPECT_EQ(first.lockFilePath(), folder + QStringLiteral("/DorvexClient.exe.lock"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0077, 0u);
+        EXPECT_FALSE(qf::SingleInstanceLock(QStringLiteral("DorvexClient.exe")).acquired());
+    }
+    // A folder there that others may write is not trusted with the lock.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    EXPECT_FALSE(qf::SingleInstanceLock(QStringLiteral("DorvexClient.exe")).acquired());
 }
 
 TEST_F(SingleInstanceLockTest, LockOfAKilledProcessIsFree)

@@ -401,5 +401,52 @@ TEST_F(BankDataUpdateTest, CancelQuestionHoldsTheDownloadNoResumesYesStops)
     }
 }
 
+TEST_F(BankDataUpdateTest, YesRightAfterTheDownloadInstallsNothing)
+{
+    const QByteArray archive = GoodArchive();
+    LoopbackHttpServer server([&archive](ServerConnection& c, const QByteArray&) {
+        c.send(HttpAnswer("200 OK", "Content-Length: " + QByteArray::number(archive.size()) + "\r\n",
+                          archive));
+    });
+    writeConfigFor(server.port());
+    const QMap<QString, QByteArray> before = systemFiles();
+
+    // The archive is complete; the worker waits here until the user has
+    // pressed 取消更新, so the press comes between download and install.
+    std::atomic<bool> downloaded{false};
+    std::atomic<bool> asked{false};
+    SetUpdateDownloadedHook([&] {
+        downloaded = true;
+        while (!asked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    HookPrompt prompt;
+    prompt.hook = [&](const QString& text) {
+        asked = true;
+        QTest::qWait(300);
+        return text == kCancelQuestion ? Prompt::Answer::Yes : Prompt::Answer::Ok;
+    };
+    Prompt::install(&prompt);
+
+    auto dialog = std::make_unique<CUpdateInfoDlg>();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (downloaded) {
+            poll.stop();
+            dialog->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        }
+    });
+    poll.start(5);
+    const int ended = dialog->exec();
+    dialog.reset();
+    StopUpdateWorkers();
+    SetUpdateDownloadedHook({});
+    Prompt::install(&*m_prompt);
+
+    EXPECT_EQ(prompt.texts, QStringList{kCancelQuestion});
+    EXPECT_EQ(ended, QDialog::Rejected);
+    EXPECT_EQ(systemFiles(), before);
+}
+
 } // namespace
 } // namespace qf::test

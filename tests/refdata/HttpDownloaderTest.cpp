@@ -145,6 +145,8 @@ TEST_F(HttpDownloaderTest, FailedAnswersGiveTheirStepsResultAndLeaveNoFile)
          {0, 0, 0, -4}, {}},
         {"no length", HttpAnswer("200 OK", "", "hello"), {0, 0, 0, -4}, {}},
         {"zero length", HttpAnswer("200 OK", "Content-Length: 0\r\n"), {0, 0, 0, -4}, {}},
+        {"larger than any bank data", HttpAnswer("200 OK", "Content-Length: 3221225472\r\n", Body(400)),
+         {0, 0, 0, -4}, {}},
         {"dropped in the body", HttpAnswer("200 OK", "Content-Length: 1000\r\n", Body(400)),
          {0, 0, 0, -3}, {}},
         {"cut in the headers", "HTTP/1.1 200 OK\r\nContent-Le", {0, 0, -6}, kRequestFailed},

@@ -157,6 +157,9 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
 {
     const QDir folder(m_app->path());
     ASSERT_TRUE(folder.mkpath(QStringLiteral("adirectory.txt")));
+    // Read, a FIFO would wait for a writer that never comes.
+    const qf::test::ScopedFifo fifo(folder.filePath(QStringLiteral("afifo.txt")));
+    ASSERT_TRUE(fifo.made());
     for (const Command& c : kCommands) {
         SCOPED_TRACE(c.id);
         installFixture(c.oldFixture, c.target);
@@ -170,7 +173,8 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
         EXPECT_TRUE(m_prompt->calls().isEmpty()) << "a cancelled import says nothing";
         EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), before);
 
-        for (const QString& picked : {m_app->filePath(QStringLiteral("missing.txt")), m_app->filePath(QStringLiteral("adirectory.txt"))}) {
+        for (const QString& picked : {m_app->filePath(QStringLiteral("missing.txt")), m_app->filePath(QStringLiteral("adirectory.txt")),
+                                      m_app->filePath(QStringLiteral("afifo.txt"))}) {
             SCOPED_TRACE(picked.toStdString());
             m_prompt->clear();
             importFile(c.id, picked);
@@ -181,6 +185,7 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
                 << "no temporary file is left behind";
         }
     }
+    EXPECT_FALSE(fifo.waited());
     // The old tables were loaded again.
     EXPECT_FALSE(BankTable().isEmpty());
     EXPECT_FALSE(MemberCodeTable().isEmpty());

@@ -239,7 +239,7 @@ TEST_F(BranchTemplate, ExportWritesTheTransferFile)
     const qf::ScriptedPrompt::Call dialog = prompt->calls().at(0);
     EXPECT_EQ(dialog.proposedName, QStringLiteral("行内批量转账-20240315.txt"));
     EXPECT_EQ(dialog.filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
-    EXPECT_EQ(dialog.defaultExtension, QString());
+    EXPECT_EQ(dialog.defaultExtension, QStringLiteral("txt"));
     EXPECT_TRUE(dialog.overwritePrompt);
     EXPECT_EQ(prompt->calls().at(1).text, QStringLiteral("导出文本成功"));
     EXPECT_EQ(prompt->calls().at(1).caption, qf::AppTitle());

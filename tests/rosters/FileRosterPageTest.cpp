@@ -51,6 +51,13 @@ struct Twin {
     bool amount;
 };
 
+// Test names show the page, never the bytes of the struct (they change from
+// build to build).
+void PrintTo(const Twin& twin, std::ostream* os)
+{
+    *os << twin.name;
+}
+
 class FileRosterPage : public ::testing::TestWithParam<Twin> {
 protected:
     void SetUp() override
@@ -435,6 +442,34 @@ TEST_P(FileRosterPage, UnsavedFlag)
     page->OnDelete();
     EXPECT_EQ(page->m_bModified, 1);
     EXPECT_EQ(Rows(), 1);
+}
+
+// A cancelled open dialog changes neither the list, nor its file, nor the
+// unsaved flag: 保存名册 then writes the rows the list still holds.
+TEST_P(FileRosterPage, ACancelledOpenKeepsTheListAndItsFile)
+{
+    const QString file = Path(QStringLiteral("r.txt"));
+    WriteGbk(file, RosterOf(2));
+    Open(file);
+    ASSERT_EQ(Rows(), 2);
+    const QByteArray before = qf::test::ReadBytes(file);
+    Key(Account15(5), QStringLiteral("N"), QStringLiteral("1"));
+    const int rows = Rows();
+    ASSERT_EQ(page->m_bModified, 1);
+
+    prompt->clear();
+    if (page->Table().askBeforeOpen)
+        prompt->pushAnswer(Answer::No); // save first? no
+    EXPECT_GE(Open(QString()), 1);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(page->m_strFilePath, file);
+    EXPECT_TRUE(page->LoadedWhole());
+    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_EQ(qf::test::ReadBytes(file), before);
+
+    page->OnSaveRoster();
+    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_EQ(qf::test::ReadBytes(file).count('\n'), rows);
 }
 
 TEST_P(FileRosterPage, DeleteAll)

@@ -160,10 +160,16 @@ TEST_F(PayeeRosterPage, OwnBankFirmLineAndUnknownBankKindRow)
     ASSERT_EQ(List()->GetItemCount(), 1);
     EXPECT_EQ(List()->GetItemText(0, 5), QString());
 
-    // 修改 on a row neither 本行 nor 他行: the message, and the page stays Idle.
-    Click(1335);
-    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("不能判断此账户信息是否为本行或他行")});
-    EXPECT_FALSE(Control(1334)->isEnabled());
+    // 修改 on a row neither 本行 nor 他行: the message, and the page stays
+    // Idle with the unsaved flag as it was.
+    for (const int modified : {1, 0}) {
+        m_prompt->clear();
+        page->m_bModified = modified;
+        Click(1335);
+        EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("不能判断此账户信息是否为本行或他行")});
+        EXPECT_FALSE(Control(1334)->isEnabled());
+        EXPECT_EQ(page->m_bModified, modified);
+    }
 
     // Any write while that row stands names it and leaves the file.
     m_prompt->clear();

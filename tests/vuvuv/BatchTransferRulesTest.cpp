@@ -404,6 +404,27 @@ TEST_F(BatchTransferRulesTest, WorkbookRoundTrip)
     EXPECT_FALSE(core.SaveEnabled() && core.SavePath().endsWith(QLatin1String(".xlsx")));
 }
 
+// A workbook opened after a text file: 保存 asks where to write and never
+// puts the workbook's rows into the text file.
+TEST_F(BatchTransferRulesTest, AWorkbookImportLeavesNoTextFileRemembered)
+{
+    const QString text = ImportLines({Line(1), Line(2)});
+    ASSERT_EQ(core.OpenTxt(text), 2);
+    ASSERT_EQ(core.SavePath(), text);
+    prompt->pushFile(Path(QStringLiteral("book.xlsx")));
+    prompt->pushAnswer(Answer::Yes);
+    ASSERT_EQ(core.SaveAsExcel(), 1);
+    const QByteArray textBytes = ReadBytes(text);
+    ASSERT_EQ(core.OpenExcel(Path(QStringLiteral("book.xlsx"))), 2);
+    EXPECT_TRUE(core.SavePath().isEmpty());
+    Key(Transfer(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3")));
+
+    prompt->clear();
+    EXPECT_EQ(core.Save(), 0); // the dialog cancelled
+    EXPECT_EQ(prompt->calls().at(0).kind, ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(ReadBytes(text), textBytes);
+}
+
 TEST_F(BatchTransferRulesTest, WorkbookCellKinds)
 {
     ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_cells.xlsx"))),

@@ -1,0 +1,131 @@
+#include "framework/WrapLayout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace qf {
+
+WrapLayout::WrapLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+WrapLayout::~WrapLayout()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void WrapLayout::addItem(QLayoutItem* item)
+{
+    m_items.append(item);
+}
+
+int WrapLayout::count() const
+{
+    return int(m_items.size());
+}
+
+QLayoutItem* WrapLayout::itemAt(int index) const
+{
+    return m_items.value(index);
+}
+
+QLayoutItem* WrapLayout::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+Qt::Orientations WrapLayout::expandingDirections() const
+{
+    return Qt::Horizontal;
+}
+
+bool WrapLayout::hasHeightForWidth() const
+{
+    return true;
+}
+
+int WrapLayout::heightForWidth(int width) const
+{
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+QSize WrapLayout::minimumSize() const
+{
+    // The widest single widget; the height is the one of that width.
+    int width = 0;
+    for (const QLayoutItem* item : m_items)
+        if (!item->isEmpty())
+            width = std::max(width, item->minimumSize().width());
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
+}
+
+QSize WrapLayout::sizeHint() const
+{
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        width += (width ? m_gap : 0) + item->sizeHint().width();
+        height = std::max(height, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return QSize(width + m.left() + m.right(), height + m.top() + m.bottom());
+}
+
+void WrapLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int WrapLayout::arrange(const QRect& rect, bool apply) const
+{
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    QList<QLayoutItem*> shown;
+    for (QLayoutItem* item : m_items)
+        if (!item->isEmpty())
+            shown << item;
+    int y = area.y();
+    for (qsizetype first = 0; first < shown.size();) {
+        // As many widgets as fit beside each other at their least widths.
+        qsizetype end = first;
+        int used = 0;
+        while (end < shown.size()) {
+            const int w = shown.at(end)->minimumSize().width();
+            if (end > first && used + m_gap + w > area.width())
+                break;
+            used += (end > first ? m_gap : 0) + w;
+            ++end;
+        }
+        // What is left goes to them in equal parts; the row is as high as
+        // the tallest of them needs.
+        const int count = int(end - first);
+        const int spare = std::max(0, area.width() - used);
+        int x = area.x();
+        int height = 0;
+        QList<int> widths;
+        for (qsizetype i = first; i < end; ++i) {
+            QLayoutItem* item = shown.at(i);
+            const int w = item->minimumSize().width() + spare / count + (i - first < spare % count ? 1 : 0);
+            widths << w;
+            const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->minimumSize().height();
+            height = std::max({height, h, item->sizeHint().height()});
+        }
+        if (apply)
+            for (qsizetype i = first; i < end; ++i) {
+                shown.at(i)->setGeometry(QRect(x, y, widths.at(i - first), height));
+                x += widths.at(i - first) + m_gap;
+            }
+        y += height + m_gap;
+        first = end;
+    }
+    const int used = shown.isEmpty() ? 0 : y - m_gap - area.y();
+    return used + contentsMargins().top() + contentsMargins().bottom();
+}
+
+} // namespace qf

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace qf {
+
+// Lays its widgets (group boxes of a form) side by side, each at least as
+// wide as its own least width, and moves those that do not fit on to
+// another row, so a narrow window never squeezes a field; the widgets of a
+// row share what width is left. A row is as high as its tallest widget.
+class WrapLayout final : public QLayout {
+public:
+    explicit WrapLayout(QWidget* parent = nullptr, int spacing = 6);
+    ~WrapLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+
+    QList<QLayoutItem*> m_items;
+    int m_gap;
+};
+
+} // namespace qf
