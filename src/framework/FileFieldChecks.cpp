@@ -6,16 +6,20 @@ namespace qf {
 
 namespace {
 
-// What breaks a file line or cannot be written, as the text after the field's name.
-QString FileBreakingText(const QString& text)
+// What breaks a file line or cannot be written, as the text after the field's
+// name; `bytes`, when given, gets the text's GBK length from the same walk.
+QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
 {
     for (const QChar c : text) {
         if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             return QStringLiteral("不能包含'|'或换行符");
     }
     // A NUL would end the text for any reader of the file.
-    if (!AnsiCodec::canEncode(text) || text.contains(QChar(0)))
+    const qsizetype length = AnsiCodec::encodedLength(text);
+    if (length < 0 || text.contains(QChar(0)))
         return QStringLiteral("含有无法保存的字符");
+    if (bytes)
+        *bytes = length;
     return QString();
 }
 
@@ -33,9 +37,10 @@ QString RecordMessage(const char* format, int number)
 
 QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes)
 {
-    if (const QString broken = FileBreakingText(text); !broken.isEmpty())
+    qsizetype bytes = 0;
+    if (const QString broken = FileBreakingText(text, &bytes); !broken.isEmpty())
         return RecordMessage(number, fieldName + broken);
-    if (maxBytes > 0 && AnsiCodec::byteLength(text) > maxBytes)
+    if (maxBytes > 0 && bytes > maxBytes)
         return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字节").arg(maxBytes));
     return QString();
 }

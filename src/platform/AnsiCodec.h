@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace qf {
 
@@ -25,6 +26,10 @@ public:
     // Number of GBK bytes of the text (a character GBK cannot hold counts
     // as the one '?' it would be written as).
     static qsizetype byteLength(const QString& text);
+
+    // Both in one walk: the number of GBK bytes of the text, or -1 when a
+    // character has no GBK form.
+    static qsizetype encodedLength(QStringView text);
 };
 
 } // namespace qf

@@ -258,17 +258,71 @@ public:
     const std::vector<quint32>& order() const
     {
         std::lock_guard lock(m_orderMutex);
-        if (m_order.size() != m_rows.size()) {
-            m_order.resize(m_rows.size());
-            for (quint32 i = 0; i < m_order.size(); ++i)
-                m_order[i] = i;
-            std::sort(m_order.begin(), m_order.end(), [this](quint32 a, quint32 b) { return less(key(a), key(b)); });
-        }
+        if (m_order.size() != m_rows.size())
+            sortOrder();
         return m_order;
     }
 
 private:
     static constexpr qsizetype kChunkUnits = 1 << 20;
+
+    // A key of at most 16 digits as one integer that sorts as the text
+    // does: a digit d is the 4 bits d + 1 from the top down, and a shorter
+    // key ends in zero bits, so a key sorts before every longer one it
+    // begins. False for any other key.
+    static bool digitKey(QStringView key, quint64& packed)
+    {
+        if (key.size() > 16)
+            return false;
+        packed = 0;
+        int shift = 60;
+        for (const QChar c : key) {
+            const char16_t unit = c.unicode();
+            if (unit < u'0' || unit > u'9')
+                return false;
+            packed |= quint64(unit - u'0' + 1) << shift;
+            shift -= 4;
+        }
+        return true;
+    }
+
+    // Bank numbers, the keys of nearly every row, are sorted as integers;
+    // the other keys (names, odd numbers) as texts, and the two runs merged.
+    void sortOrder() const
+    {
+        struct Numbered {
+            quint64 packed;
+            quint32 row;
+        };
+        std::vector<Numbered> numbered;
+        numbered.reserve(m_rows.size());
+        std::vector<quint32> others;
+        for (quint32 row = 0; row < m_rows.size(); ++row) {
+            quint64 packed = 0;
+            if (digitKey(key(row), packed))
+                numbered.push_back({packed, row});
+            else
+                others.push_back(row);
+        }
+        // Keys are unique, so no two packed values are equal.
+        std::sort(numbered.begin(), numbered.end(),
+                  [](const Numbered& a, const Numbered& b) { return a.packed < b.packed; });
+        const auto byKey = [this](quint32 a, quint32 b) { return less(key(a), key(b)); };
+        std::sort(others.begin(), others.end(), byKey);
+        m_order.clear();
+        m_order.reserve(m_rows.size());
+        std::size_t n = 0;
+        std::size_t o = 0;
+        while (n < numbered.size() && o < others.size()) {
+            if (byKey(others[o], numbered[n].row))
+                m_order.push_back(others[o++]);
+            else
+                m_order.push_back(numbered[n++].row);
+        }
+        for (; n < numbered.size(); ++n)
+            m_order.push_back(numbered[n].row);
+        m_order.insert(m_order.end(), others.begin() + static_cast<std::ptrdiff_t>(o), others.end());
+    }
 
     using WideLengths = std::array<quint32, 5>;
 
@@ -462,6 +516,63 @@ void BankRecordTable::selectInto(QList<BankRecord>& out, const std::function<boo
         }
     }
     out.resize(kept);
+}
+
+namespace {
+
+// The fields of a store row, the clearing number cut as the table keeps it.
+BankRecordView storeView(const BankStore& store, quint32 row, int clearingLimit)
+{
+    QStringView clearing = store.field(row, kClearingField);
+    if (clearingLimit >= 0)
+        clearing = clearing.left(clearingLimit);
+    return {store.field(row, kKindField), store.field(row, kNumberField), store.field(row, kNameField), clearing};
+}
+
+} // namespace
+
+void BankRecordTable::selectRows(BankResults& out, const BankRecordTest& accept) const
+{
+    std::lock_guard lock(m_mutex);
+    out.m_rows.clear();
+    out.m_store = m_store;
+    out.m_clearingLimit = m_clearingLimit;
+    if (!m_store)
+        return;
+    for (quint32 row : m_store->order())
+        if (!accept || accept(storeView(*m_store, row, m_clearingLimit)))
+            out.m_rows.push_back(row);
+    out.m_rows.shrink_to_fit();
+}
+
+BankResults::BankResults() = default;
+BankResults::~BankResults() = default;
+BankResults::BankResults(const BankResults&) = default;
+BankResults& BankResults::operator=(const BankResults&) = default;
+
+void BankResults::clear()
+{
+    m_rows.clear();
+    m_store.reset();
+}
+
+BankRecordView BankResults::view(qsizetype i) const
+{
+    return storeView(*m_store, m_rows[static_cast<std::size_t>(i)], m_clearingLimit);
+}
+
+BankRecord BankResults::at(qsizetype i) const
+{
+    const BankRecordView fields = view(i);
+    return BankRecord{fields.bankNo.toString(), fields.bankName.toString(), internedKind(fields.kind),
+                      fields.clearingBankNo.toString(), QString(), QString()};
+}
+
+void BankResults::keepIf(const BankRecordTest& test)
+{
+    if (!m_store)
+        return;
+    std::erase_if(m_rows, [&](quint32 row) { return !test(storeView(*m_store, row, m_clearingLimit)); });
 }
 
 std::shared_ptr<const BankStore> BankRecordTable::share() const

@@ -226,6 +226,45 @@ enum BankIndex { ByBankNo = 0, ByBankName = 1 };
 
 class BankStore;
 
+// One record's texts as they lie in a bank table, clearing number already
+// cut as the table keeps it; valid while the results or table that gave it
+// hold their records.
+struct BankRecordView {
+    QStringView kind;
+    QStringView bankNo;
+    QStringView bankName;
+    QStringView clearingBankNo;
+};
+
+using BankRecordTest = std::function<bool(const BankRecordView&)>;
+
+// The records a chooser's search found: row numbers into the table's records
+// as they were when it searched, in key order. A load that replaces the
+// table later leaves these records alone; the texts are made only for the
+// rows a list shows.
+class BankResults {
+public:
+    BankResults();
+    ~BankResults();
+    BankResults(const BankResults&);
+    BankResults& operator=(const BankResults&);
+
+    bool isEmpty() const { return m_rows.empty(); }
+    qsizetype size() const { return static_cast<qsizetype>(m_rows.size()); }
+    void clear();
+
+    BankRecordView view(qsizetype i) const;
+    BankRecord at(qsizetype i) const;
+    // Keeps the rows that pass, in their order.
+    void keepIf(const BankRecordTest& test);
+
+private:
+    friend class BankRecordTable;
+    std::shared_ptr<const BankStore> m_store;
+    std::vector<quint32> m_rows;
+    int m_clearingLimit = -1;
+};
+
 // A bank-number table kept compact: the texts of every record in one arena
 // of UTF-16 text, records as offsets into it, and indexes of integers by key,
 // bank number and bank name. Records are ordered by their key (UTF-16 code
@@ -272,6 +311,9 @@ public:
     // already there are written over, so a list that is filled again and
     // again (a chooser's results) reuses its texts' memory.
     void selectInto(QList<BankRecord>& out, const std::function<bool(const BankRecord&)>& accept) const;
+    // The rows that pass into `out`, replacing what it held: no record is
+    // copied.
+    void selectRows(BankResults& out, const BankRecordTest& accept) const;
 
     // The records as they are now, to be shared with another table; their
     // key order is sorted before they are handed on.

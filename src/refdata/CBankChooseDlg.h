@@ -28,8 +28,8 @@ public:
 };
 
 // The rows the bank choosers' lists show, kept between runs.
-extern QList<BankRecord> g_bankResults;
-extern QList<BankRecord> g_ownBankResults;
+extern qf::BankResults g_bankResults;
+extern qf::BankResults g_ownBankResults;
 // Set by the caller before it runs a chooser; kept until the next caller sets them.
 extern QString g_bankKindFilter;
 extern QString g_ownBankKindFilter;

@@ -31,9 +31,9 @@ namespace qf {
 struct ChooserTextTest {
     QString number;
     QString name;
-    bool matches(const QString& recordNumber, const QString& recordName) const
+    bool matches(QStringView recordNumber, QStringView recordName) const
     {
-        return recordNumber.contains(number) && recordName.contains(name);
+        return (number.isEmpty() || recordNumber.contains(number)) && (name.isEmpty() || recordName.contains(name));
     }
 };
 

@@ -102,12 +102,12 @@ RecordCheck BatchAddAccountRules::CheckRecord(BatchRecord& r, int number, int li
 
 bool BatchAddAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
 {
-    if (line.count(QLatin1Char('|')) != 3)
+    QStringView f[4];
+    if (!SplitTxtLine(line, f, 4))
         return false;
-    const QStringList f = line.split(QLatin1Char('|'));
-    r[Name] = f.at(0);
-    r[IdNumber] = f.at(1);
-    r[Mobile] = f.at(2);
+    r[Name] = f[0].toString();
+    r[IdNumber] = f[1].toString();
+    r[Mobile] = f[2].toString();
     return true;
 }
 

@@ -162,17 +162,17 @@ RecordCheck BatchKuahangPayrollRules::CheckRecord(BatchRecord& r, int number, in
 
 bool BatchKuahangPayrollRules::ParseTxtLine(const QString& line, BatchRecord& r) const
 {
-    if (line.count(QLatin1Char('|')) != 7)
+    QStringView f[8];
+    if (!SplitTxtLine(line, f, 8))
         return false;
-    const QStringList f = line.split(QLatin1Char('|'));
-    r[Account] = f.at(0);
-    r[Name] = f.at(1);
-    // f.at(2), 收款人行号, gives way to f.at(4), 收款人开户行行号.
-    r[BankNo] = f.at(4);
-    r[BankName] = f.at(3);
-    r[ClearingNo] = f.at(5);
+    r[Account] = f[0].toString();
+    r[Name] = f[1].toString();
+    // f[2], 收款人行号, gives way to f[4], 收款人开户行行号.
+    r[BankNo] = f[4].toString();
+    r[BankName] = f[3].toString();
+    r[ClearingNo] = f[5].toString();
     // The amount goes to the bank as the file holds it.
-    r[Amount] = f.at(6);
+    r[Amount] = f[6].toString();
     return true;
 }
 

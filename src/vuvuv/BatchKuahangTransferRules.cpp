@@ -247,21 +247,21 @@ RecordCheck BatchKuahangTransferRules::CheckRecord(BatchRecord& r, int number, i
 
 bool BatchKuahangTransferRules::ParseTxtLine(const QString& line, BatchRecord& r) const
 {
-    if (line.count(QLatin1Char('|')) != 9)
+    QStringView f[10];
+    if (!SplitTxtLine(line, f, 10))
         return false;
-    const QStringList f = line.split(QLatin1Char('|'));
-    r[Mode] = ModeFromCode(f.at(2));
+    r[Mode] = ModeFromCode(f[2].toString());
     if (r[Mode].isEmpty())
         return false;
-    r[Account] = f.at(0);
-    r[Name] = f.at(1);
-    r[Amount] = ImportedAmountText(f.at(3));
-    r[BankNo] = f.at(4);
-    r[BankName] = f.at(5);
-    // f.at(6), 收款人开户行行号, repeats the bank number and is not read.
-    r[ClearingNo] = f.at(7);
-    r[Remark] = f.at(8);
-    r[PayeeType] = BatchTransferRules::PayeeTypeFromCode(f.at(9));
+    r[Account] = f[0].toString();
+    r[Name] = f[1].toString();
+    r[Amount] = ImportedAmountText(f[3]);
+    r[BankNo] = f[4].toString();
+    r[BankName] = f[5].toString();
+    // f[6], 收款人开户行行号, repeats the bank number and is not read.
+    r[ClearingNo] = f[7].toString();
+    r[Remark] = f[8].toString();
+    r[PayeeType] = BatchTransferRules::PayeeTypeFromCode(f[9].toString());
     return true;
 }
 

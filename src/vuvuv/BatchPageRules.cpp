@@ -42,6 +42,25 @@ QString ImportedAmountText(const QString& field)
     return field.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + field : field;
 }
 
+QString ImportedAmountText(QStringView field)
+{
+    if (!field.startsWith(QLatin1Char('.')))
+        return field.toString();
+    QString text(QLatin1Char('0'));
+    return text.append(field);
+}
+
+bool SplitTxtLine(QStringView line, QStringView* fields, int count)
+{
+    int found = 0;
+    for (const QStringView field : line.tokenize(QLatin1Char('|'))) {
+        if (found == count)
+            return false;
+        fields[found++] = field;
+    }
+    return found == count;
+}
+
 BatchPageControls BatchPageControls::PayrollFamily()
 {
     BatchPageControls c;

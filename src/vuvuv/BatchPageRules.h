@@ -299,6 +299,11 @@ AmountTextCheck CheckAmountText(const QString& text, Money* amount = nullptr);
 
 // An amount field of a text line: "0" put before a leading '.' (".5" reads "0.5").
 QString ImportedAmountText(const QString& field);
+QString ImportedAmountText(QStringView field);
+
+// A text-file line split at '|' into exactly `count` fields, as views into
+// the line; false when it has another number of fields.
+bool SplitTxtLine(QStringView line, QStringView* fields, int count);
 
 // The amount field of a record, trimmed in place: empty, malformed, too large
 // and zero each refuse the record with the page's numbered message built from

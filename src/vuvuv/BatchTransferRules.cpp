@@ -131,15 +131,15 @@ RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int list
 
 bool BatchTransferRules::ParseTxtLine(const QString& line, BatchRecord& r) const
 {
-    if (line.count(QLatin1Char('|')) != 5)
+    QStringView f[6];
+    if (!SplitTxtLine(line, f, 6))
         return false;
-    const QStringList f = line.split(QLatin1Char('|'));
-    r[Account] = f.at(0);
-    r[Name] = f.at(1);
-    r[Amount] = ImportedAmountText(f.at(2));
-    r[PurposeCode] = f.at(3);
-    r[Purpose] = f.at(4);
-    r[PayeeType] = PayeeTypeFromCode(f.at(5));
+    r[Account] = f[0].toString();
+    r[Name] = f[1].toString();
+    r[Amount] = ImportedAmountText(f[2]);
+    r[PurposeCode] = f[3].toString();
+    r[Purpose] = f[4].toString();
+    r[PayeeType] = PayeeTypeFromCode(f[5].toString());
     return true;
 }
 

@@ -84,12 +84,12 @@ RecordCheck ProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listR
 
 bool ProxyPayrollRules::ParseTxtLine(const QString& line, BatchRecord& r) const
 {
-    if (line.count(QLatin1Char('|')) != 2)
+    QStringView f[3];
+    if (!SplitTxtLine(line, f, 3))
         return false;
-    const QStringList f = line.split(QLatin1Char('|'));
-    r[Account] = f.at(0);
-    r[Name] = f.at(1);
-    r[Amount] = f.at(2);
+    r[Account] = f[0].toString();
+    r[Name] = f[1].toString();
+    r[Amount] = f[2].toString();
     return true;
 }
 

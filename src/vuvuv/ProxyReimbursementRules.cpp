@@ -158,12 +158,12 @@ bool ProxyReimbursementRules::ParseTxtLine(const QString& line, BatchRecord& r) 
 {
     // Exactly eight fields: a line of another form would put its values
     // into the wrong fields.
-    if (line.count(QLatin1Char('|')) != 7)
+    QStringView f[8];
+    if (!SplitTxtLine(line, f, 8))
         return false;
-    const QStringList f = line.split(QLatin1Char('|'));
     for (int i = Agreement; i <= Amount; ++i)
-        r[i] = f.at(i);
-    r[OwnBank] = OwnBankOfCode(f.at(7));
+        r[i] = f[i].toString();
+    r[OwnBank] = OwnBankOfCode(f[7].toString());
     return true;
 }
 

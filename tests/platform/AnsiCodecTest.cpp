@@ -41,6 +41,27 @@ TEST(AnsiCodec, CountsGbkBytes)
     EXPECT_EQ(AnsiCodec::byteLength(QStringLiteral("abc")), 3);
     EXPECT_EQ(AnsiCodec::byteLength(QString()), 0);
     EXPECT_EQ(AnsiCodec::byteLength(QStringLiteral("（企业：0）")), 11);
+
+    // The length and the encodability in one walk: -1 for any character
+    // GBK lacks, wherever it stands.
+    const struct {
+        QString text;
+        qsizetype length;
+    } cases[] = {
+        {QStringLiteral("收款人a"), 7},
+        {QString(), 0},
+        {QStringLiteral("€"), 1},
+        {QStringLiteral("😀收款"), -1},
+        {QStringLiteral("收款\u20A9"), -1},
+        {QString(QChar(0xD800)) + QStringLiteral("a"), -1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AnsiCodec::encodedLength(c.text), c.length) << c.text.toStdString();
+        EXPECT_EQ(c.length >= 0, AnsiCodec::canEncode(c.text)) << c.text.toStdString();
+        if (c.length >= 0) {
+            EXPECT_EQ(AnsiCodec::byteLength(c.text), c.length) << c.text.toStdString();
+        }
+    }
 }
 
 TEST(AnsiCodec, DecodingNeverFails)

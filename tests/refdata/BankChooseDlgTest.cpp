@@ -116,13 +116,57 @@ TEST_F(BankChooseDlgTest, BothChoosersHaveTheirControlsColumnsAndCaptions)
 
 TEST_F(BankChooseDlgTest, EveryButtonOnAnEmptyTableSaysSoAndChangesNothing)
 {
-    g_bankResults = {BankRecord{"1", "kept", "0", "", "", ""}};
+    // Results of an earlier search, then a table emptied.
+    loadBankFixture();
+    g_bankKindFilter = QStringLiteral("1");
     CBankChooseDlg dlg;
     ChooserDriver ui(dlg);
     dlg.open();
+    ui.click("1412");
+    ASSERT_EQ(g_bankResults.size(), 3);
+    BankTable().clear();
+
+    dlg.reject();
+    dlg.open();
     expectEmptyTableMessage(ui, kEmptyTable);
-    EXPECT_EQ(g_bankResults.size(), 1);
+    EXPECT_EQ(g_bankResults.size(), 3);
     EXPECT_TRUE(dlg.isVisible());
+}
+
+TEST_F(BankChooseDlgTest, ResultsKeepTheRecordsFoundWhenTheTableIsLoadedAnew)
+{
+    loadBankFixture();
+    g_bankKindFilter = QStringLiteral("0");
+    CBankChooseDlg dlg;
+    ChooserDriver ui(dlg);
+    dlg.open();
+    ui.press("1420", QString(), QStringLiteral("澜屿"));
+    const QStringList found = ui.rows();
+    ASSERT_EQ(found.size(), 4);
+
+    // A new table file, loaded while the list shows the results.
+    {
+        QFile file(m_app->filePath(QStringLiteral("system/roleid.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(qf::AnsiCodec::encode(
+            QStringLiteral("0|307640519001|改名银行|307640519866\r\n0|100|新银行|100\r\n")));
+    }
+    RefTableLoader::instance().loadTable(RefTable::Banks);
+    ASSERT_EQ(BankTable().size(), 2);
+    EXPECT_EQ(ui.rows(), found);
+
+    // The search within them and the choice work on what was found.
+    ui.press("1410", QString(), QStringLiteral("宁波"));
+    ASSERT_EQ(ui.rows(), QStringList{"307640519002|澜屿银行宁波分行"});
+    ui.doubleClickRow(0);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.m_strResultNo, QStringLiteral("307640519002"));
+    EXPECT_EQ(dlg.m_strResultName, QStringLiteral("澜屿银行宁波分行"));
+
+    // A new search finds the new table's records.
+    dlg.open();
+    ui.click("1412");
+    EXPECT_EQ(ui.rows(), (QStringList{"100|新银行", "307640519001|改名银行"}));
 }
 
 TEST_F(BankChooseDlgTest, ShowAllListsTheFilterKindInKeyOrder)

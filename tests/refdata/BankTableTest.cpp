@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -288,6 +289,50 @@ TEST(BankRecordTable, SelectIntoWritesOverTheListAndLeavesCopiesOfItAlone)
     EXPECT_EQ(held, "name 30");
     table.selectInto(results, [](const BankRecord&) { return false; });
     EXPECT_TRUE(results.isEmpty());
+}
+
+TEST(BankRecordTable, KeyOrderIsTheOrdinalOrderOfTheKeyTexts)
+{
+    // Digit keys of every length around the 16 that sort as integers,
+    // beside names and keys that only look like numbers.
+    QStringList keys{"",   "0",    "00",   "000",  "01",  "1",   "10",  "100", "9",
+                     "1a", " 12",  "-1",   "１２", "行名", "Ab",  "12 ", "9999999999999999",
+                     "99999999999999999",  "0000000000000000", "00000000000000000"};
+    std::mt19937 random(52);
+    for (int i = 0; i < 3000; ++i) {
+        QString key;
+        const int length = static_cast<int>(random() % 20) + 1;
+        for (int c = 0; c < length; ++c)
+            key += QChar(static_cast<char16_t>(u'0' + random() % 10));
+        if (random() % 10 == 0)
+            key.insert(static_cast<int>(random() % (length + 1)), QChar(u"/:a银"[random() % 4]));
+        keys << key;
+    }
+    qf::BankRecordTable table;
+    QStringList inserted;
+    for (const QString& key : keys)
+        if (table.insert(key, BankRecord{key, "name " + key, "0", "", {}, {}}))
+            inserted << key;
+    std::sort(inserted.begin(), inserted.end());
+    QStringList walked;
+    for (const BankRecord& record : table.select(nullptr))
+        walked << record.bankNo;
+    EXPECT_EQ(walked, inserted);
+
+    // The chooser's results: row numbers in the same order, the same records.
+    const auto digitsOnly = [](const QString& text) {
+        return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; });
+    };
+    qf::BankResults results;
+    table.selectRows(results, [&](const qf::BankRecordView& r) { return digitsOnly(r.bankNo.toString()); });
+    const QList<BankRecord> selected = table.select([&](const BankRecord& r) { return digitsOnly(r.bankNo); });
+    ASSERT_EQ(results.size(), selected.size());
+    for (qsizetype i = 0; i < results.size(); ++i)
+        ASSERT_EQ(results.at(i), selected.at(i)) << i;
+    results.keepIf([](const qf::BankRecordView& r) { return r.bankNo.startsWith(u"12"); });
+    ASSERT_FALSE(results.isEmpty());
+    for (qsizetype i = 0; i < results.size(); ++i)
+        EXPECT_TRUE(results.at(i).bankNo.startsWith("12"));
 }
 
 class MemberCodeFile : public qf::test::RefTableTest {
