@@ -717,9 +717,7 @@ int BatchPageCore::OpenImport(const QString& chosenPath, bool workbook)
         return kImportCancelled;
     }
     ClearForImport();
-    // The list now comes from a workbook: no text file is remembered.
-    m_file.Imported(path, RememberedFile::Origin::WorkbookImport, false);
-    return ImportWorkbook(reader);
+    return ImportWorkbook(path, reader);
 }
 
 void BatchPageCore::ClearForImport()
@@ -868,9 +866,7 @@ int BatchPageCore::ImportExcelFile(const QString& chosenPath)
     WorkbookReader reader;
     if (!OpenWorkbookTold(m_parent, reader, path, WorkbookRowLimit()))
         return kImportCancelled;
-    // The list now comes from a workbook: no text file is remembered.
-    m_file.Imported(path, RememberedFile::Origin::WorkbookImport, false);
-    return ImportWorkbook(reader);
+    return ImportWorkbook(path, reader);
 }
 
 int BatchPageCore::WorkbookRowLimit() const
@@ -878,8 +874,10 @@ int BatchPageCore::WorkbookRowLimit() const
     return Table().excelImportLimited ? Table().recordLimit + 2 : -1;
 }
 
-int BatchPageCore::ImportWorkbook(const WorkbookReader& reader)
+int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& reader)
 {
+    // The list now comes from a workbook: no text file is remembered.
+    m_file.Imported(path, RememberedFile::Origin::WorkbookImport, false);
     const BatchPageTable& table = Table();
     const WorkbookRange range = reader.usedRange();
     // Sheet column c is record field c, wherever the used range begins.

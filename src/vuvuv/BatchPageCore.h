@@ -259,7 +259,7 @@ private:
     // The rows of the sheet a workbook import reads: the page's limit and
     // the heading, and one more that shows whether the sheet goes on.
     int WorkbookRowLimit() const;
-    int ImportWorkbook(const WorkbookReader& reader);
+    int ImportWorkbook(const QString& path, const WorkbookReader& reader);
     void EndImport(int result, bool everyLineTaken);
     void RenumberMain(int from);
     // Checks an imported record and, when accepted, adds its row and amount.
