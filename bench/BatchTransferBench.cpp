@@ -73,20 +73,6 @@ BENCHMARK(BM_ImportTxtThroughCore)->Arg(1000)->Arg(5000)->Arg(kRecords)->Unit(be
 
 // The same import from the page's 打开TXT, shown offscreen, until its list
 // has been laid out and painted.
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void BM_ImportTxtThroughShownPage(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -97,7 +83,7 @@ void BM_ImportTxtThroughShownPage(benchmark::State& state)
     page->show();
     QApplication::processEvents();
     QTableView* list = page->findChild<QTableView*>(QStringLiteral("1057"));
-    PaintCounter counter;
+    qf::bench::PaintCounter counter;
     if (list)
         list->viewport()->installEventFilter(&counter);
     for (auto _ : state) {

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -133,5 +135,19 @@ inline QString MemoryFolder()
     return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/qf-bench-XXXXXX")
                                                      : QDir::tempPath() + QStringLiteral("/qf-bench-XXXXXX");
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace qf::bench

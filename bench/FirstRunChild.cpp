@@ -218,20 +218,6 @@ int importCore(const QString& folder)
     return taken == kBatchRecords ? 0 : 1;
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // The page's 打开TXT until its list has been laid out and painted.
 int importPage(const QString& folder)
 {
@@ -242,7 +228,7 @@ int importPage(const QString& folder)
     page->show();
     QApplication::processEvents();
     auto* list = page->findChild<QTableView*>(QStringLiteral("1057"));
-    PaintCounter counter;
+    qf::bench::PaintCounter counter;
     list->viewport()->installEventFilter(&counter);
     prompt->pushFile(batchFile(folder));
     QElapsedTimer timer;
