@@ -92,8 +92,10 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     const QString path = AskWorkbookOpenPath(page);
     if (path.isEmpty())
         return -1;
+    // One row past the limit tells that the workbook holds more than the list
+    // may take; nothing further is read, however large the file.
     WorkbookReader reader;
-    if (!OpenWorkbookTold(page, reader, path))
+    if (!OpenWorkbookTold(page, reader, path, kListImportRowLimit + 1))
         return -1;
     const int columns = list->GetColumnCount();
     if (HasCellBeyondList(reader, columns)) {
@@ -111,6 +113,12 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     const WorkbookRange range = reader.usedRange();
     int rowsRead = 0;
     int rowsAdded = 0;
+    // As the text import: the rows taken so far stay, and the totals say so.
+    const auto stopAtLimit = [&] {
+        SumListColumn(sumOut, list, amountColumn, countOut);
+        prompt.message(page, ListImportLimitMessage());
+        return -5;
+    };
     QStringList texts;
     for (int sheetRow = range.firstRow; sheetRow <= range.lastRow(); ++sheetRow) {
         // A row without a value (a cell with a format alone) is passed by.
@@ -135,6 +143,8 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         }
         if (!anyText)
             continue;
+        if (rowsRead >= kListImportRowLimit || list->GetItemCount() >= kListImportRowLimit)
+            return stopAtLimit();
         ++rowsRead;
         if (amountColumn == 0 && firstColumn.contains(texts.value(1)))
             continue;
@@ -160,6 +170,11 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
             firstColumn.insert(list->GetItemText(row, 1));
         ++rowsAdded;
     }
+
+    // The reader stopped at the row past the limit: rows the list never saw
+    // were left in the workbook.
+    if (reader.valueRowCount() > kListImportRowLimit)
+        return stopAtLimit();
 
     if (list->GetItemCount() > 0)
         list->SetItemSelected(0, true);

@@ -20,10 +20,6 @@ namespace {
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
 const QString kFormatError = QStringLiteral("导入文件格式错误，导入失败！");
 
-// The most rows the default import takes, and what it says when it stops there.
-constexpr int kImportRowLimit = 10000;
-const QString kImportLimitMessage = QStringLiteral("已超过代发工具上限一万条!导入终止");
-
 } // namespace
 
 int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
@@ -93,8 +89,8 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
             prompt.message(this, kFormatError, QStringLiteral("提示"));
             return -4;
         }
-        if (list->GetItemCount() >= kImportRowLimit) {
-            prompt.message(this, kImportLimitMessage);
+        if (list->GetItemCount() >= qf::kListImportRowLimit) {
+            prompt.message(this, qf::ListImportLimitMessage());
             return -5;
         }
         if (fit != qf::RosterLineCodec::Fit::Ok) {

@@ -28,6 +28,11 @@ namespace qf {
 // shown and the record left out, as a field that does not fit the page's
 // file must not enter its list.
 //
+// As the default text import, the list takes at most kListImportRowLimit
+// rows: when it holds that many and a further record arrives, or the
+// workbook holds more records than that, the import stops with
+// ListImportLimitMessage() and -5 (the rows taken stay, the totals follow).
+//
 // Returns the rows added, or -1 when the dialog was cancelled, the workbook
 // cannot be read, its columns do not fit the list, or a cell is refused
 // (rows added before that stay in the list).

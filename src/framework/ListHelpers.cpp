@@ -96,6 +96,11 @@ bool forEachRosterLine(const QString& path, const std::function<bool(const QStri
 
 } // namespace
 
+QString ListImportLimitMessage()
+{
+    return QStringLiteral("已超过代发工具上限一万条!导入终止");
+}
+
 bool SplitFields(CBaseDialog* host, QString& line, int count)
 {
     for (int i = 0; i < count; ++i) {

@@ -9,6 +9,11 @@ class QWidget;
 
 namespace qf {
 
+// The most rows a list takes from the default imports (text and workbook),
+// and what they say when a further row arrives.
+constexpr int kListImportRowLimit = 10000;
+QString ListImportLimitMessage();
+
 // Hands the fields of a '|' line to the page: the text before the first '|'
 // is field 0, the text after the k-th '|' up to the next is field k. Every
 // field below count goes to SetImportField, an empty one too, so a blank

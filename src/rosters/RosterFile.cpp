@@ -1,6 +1,7 @@
 #include "rosters/RosterFile.h"
 
 #include "framework/FileFieldChecks.h"
+#include "framework/ListHelpers.h"
 #include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
@@ -14,7 +15,7 @@ namespace qf {
 
 QString RosterRowLimitMessage()
 {
-    return QStringLiteral("已超过代发工具上限一万条!导入终止");
+    return ListImportLimitMessage();
 }
 
 QString RosterFormatErrorMessage()

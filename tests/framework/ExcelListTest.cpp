@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Workbook.h"
+#include "platform/WorkbookWriter.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -202,6 +203,53 @@ TEST_F(ExcelList, ImportThatCannotStartLeavesTheList)
         if (!c.messages.isEmpty()) {
             EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
             EXPECT_EQ(prompt->calls().last().icon, Prompt::Icon::Warning);
+        }
+    }
+}
+
+TEST_F(ExcelList, ImportStopsAtTheRowLimitOfTheTextImport)
+{
+    // A sheet of `records` rows, one account each, and a list that already
+    // holds `before` rows: the list never grows past 10,000 rows, and a
+    // workbook past that is told as the text import tells a file.
+    const QString limit = QStringLiteral("已超过代发工具上限一万条!导入终止");
+    struct Case {
+        const char* name;
+        int records;
+        int before;
+        int result;
+        int rowsAfter;
+        QString message;
+    };
+    const Case cases[] = {
+        {"10,000 records fill an empty list", 10000, 0, 10000, 10000, kSummary.arg(10000).arg(10000)},
+        {"the 10,001st record stops the import", 10001, 0, -5, 10000, limit},
+        {"a list near the limit takes what fits", 3, 9998, -5, 10000, limit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        qf::WorkbookWriter writer(QStringLiteral("zqj-tool"));
+        for (int r = 1; r <= c.records; ++r) {
+            writer.setText(r, 1, QStringLiteral("62220200%1").arg(r, 11, 10, QLatin1Char('0')));
+            writer.setText(r, 2, QStringLiteral("1.00"));
+        }
+        const QString file = path(QStringLiteral("rows.xlsx"));
+        ASSERT_TRUE(writer.save(file).ok);
+        ListPage page(2);
+        QVector<QStringList> present;
+        for (int r = 1; r <= c.before; ++r)
+            present.append({QString::number(r), QStringLiteral("present%1").arg(r), QStringLiteral("2.00")});
+        page.list->Model()->AppendRows(present);
+        prompt->pushFile(file);
+        QString count, sum;
+        EXPECT_EQ(qf::ImportExcelToList(&sum, &page, page.list, 2, &count), c.result);
+        EXPECT_EQ(page.list->GetItemCount(), c.rowsAfter);
+        EXPECT_EQ(prompt->messages(), QStringList{c.message});
+        EXPECT_EQ(count, QString::number(c.rowsAfter)) << "the totals follow the rows taken";
+        EXPECT_EQ(page.list->GetItemText(c.rowsAfter - 1, 0), QString::number(c.rowsAfter));
+        if (c.result < 0) {
+            EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("QuillfastTool"));
         }
     }
 }
