@@ -59,11 +59,16 @@ QString AppFolder()
 QString PutFile(const QString& relative, const uint8_t* data, size_t size)
 {
     const QString path = AppFolder() + relative;
+    PutFileAt(path, data, size);
+    return path;
+}
+
+void PutFileAt(const QString& path, const uint8_t* data, size_t size)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
         std::abort();
-    return path;
 }
 
 ScriptedPrompt& Prompter()

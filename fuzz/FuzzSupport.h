@@ -25,6 +25,8 @@ QString AppFolder();
 // Writes the input to that path under the program folder, replacing the
 // file that was there; returns the full path.
 QString PutFile(const QString& relative, const uint8_t* data, size_t size);
+// The same at a full path (a file the program finds by a name of its own).
+void PutFileAt(const QString& path, const uint8_t* data, size_t size);
 
 // The scripted prompt, to queue a file for an open dialog.
 ScriptedPrompt& Prompter();

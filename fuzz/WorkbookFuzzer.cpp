@@ -1,26 +1,50 @@
 // The workbook reader (.xlsx and .xls, told apart by content) on any bytes,
 // then every cell of the used range (up to a corner) as an import reads it.
+// Read as the pages read it, with a row limit (a small one, so the stop is
+// reached, and a page's); a small input is also read without a limit, which
+// keeps every cell.
 #include "FuzzSupport.h"
 
 #include "platform/Workbook.h"
 
 #include <algorithm>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace {
+
+void ReadCells(const qf::WorkbookReader& reader)
 {
-    qf::fuzz::Init();
-    const QString path = qf::fuzz::PutFile(QStringLiteral("input"), data, size);
-    qf::WorkbookReader reader;
-    if (!reader.open(path))
-        return 0;
     const qf::WorkbookRange range = reader.usedRange();
     const int lastRow = range.firstRow + std::min(range.rowCount, 64) - 1;
     const int lastColumn = range.firstColumn + std::min(range.columnCount, 64) - 1;
-    for (int row = range.firstRow; row <= lastRow; ++row)
+    for (int row = range.firstRow; row <= lastRow; ++row) {
+        if (!reader.rowHasCells(row))
+            continue;
         for (int column = range.firstColumn; column <= lastColumn; ++column) {
             const qf::WorkbookCell cell = reader.cell(row, column);
             (void)qf::WorkbookImportText(cell);
             (void)qf::WorkbookImportText(cell, true);
         }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    qf::fuzz::Init();
+    const QString path = qf::fuzz::PutFile(QStringLiteral("input"), data, size);
+    // Unlimited only where the whole sheet is small enough to hold: a page
+    // never reads a workbook that way.
+    const bool small = size <= 256 * 1024;
+    for (const int rowLimit : {3, 10001, -1}) {
+        if (rowLimit < 0 && !small)
+            break;
+        qf::WorkbookReader reader;
+        if (!reader.open(path, rowLimit))
+            return 0;
+        if (rowLimit >= 0 && reader.valueRowCount() > rowLimit)
+            __builtin_trap(); // the reader kept more rows than it was asked for
+        ReadCells(reader);
+    }
     return 0;
 }

@@ -219,7 +219,7 @@ public:
         for (RowIndex* index : {&m_byKey, &m_byNumber, &m_byName})
             index->reserve(static_cast<std::size_t>(rows));
         if (units > m_chunkSize - m_used)
-            startChunk(units);
+            startChunk(units, true);
     }
 
     // A copy holding the rows that came from file positions before
@@ -265,6 +265,7 @@ public:
 
 private:
     static constexpr qsizetype kChunkUnits = 1 << 20;
+    static constexpr qsizetype kFirstChunkUnits = 1 << 12;
 
     // A key of at most 16 digits as one integer that sorts as the text
     // does: a digit d is the 4 bits d + 1 from the top down, and a shorter
@@ -327,11 +328,16 @@ private:
     using WideLengths = std::array<quint32, 5>;
 
     // A new last chunk with room for at least `units` code units.
-    void startChunk(qsizetype units)
+    // A chunk of room for `units` more, exactly that when the caller knows
+    // what is to come (a file of known size); else chunks grow from small
+    // to kChunkUnits, so a short table takes little memory.
+    void startChunk(qsizetype units, bool exact = false)
     {
         if (!m_chunks.empty())
             m_chunkUnits.push_back(m_used);
-        m_chunkSize = std::max(units, kChunkUnits);
+        const qsizetype next = exact ? units
+                                     : std::min(kChunkUnits, kFirstChunkUnits << std::min<std::size_t>(m_chunks.size(), 8));
+        m_chunkSize = std::max(units, next);
         m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
         m_used = 0;
     }
@@ -672,7 +678,9 @@ bool TableFileReader::fill()
     m_pos = 0;
     if (m_atEnd)
         return false;
-    const QByteArray block = m_file.read(kBlockSize);
+    // No more than the file has left: a short table needs no block-sized buffer.
+    const qint64 want = m_file.isSequential() ? kBlockSize : qBound<qint64>(1, m_file.bytesAvailable(), kBlockSize);
+    const QByteArray block = m_file.read(want);
     if (block.isEmpty())
         m_atEnd = true;
     m_pending += block;
