@@ -23,15 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const qf::RefTable table : {qf::RefTable::Banks, qf::RefTable::MemberCodes})
         qf::fuzz::PutFileAt(qf::RefTableLoader::tableFilePath(table), data, size);
     for (CTableChooseDlg* chooser : choosers) {
-        // Numbered on from the row before: one row stays from the last chooser.
         (void)chooser->ImportTxt(list, QString(), 0, nullptr, nullptr);
-        while (list->GetItemCount() > 1)
-            list->DeleteItem(list->GetItemCount() - 1);
+        list->DeleteAllItems();
         qf::fuzz::ResetPrompt();
     }
     // Nothing kept between inputs: memory that outlives an input makes
     // libFuzzer look for leaks after every one.
-    list->DeleteAllItems();
     BankTable().clear();
     OwnBankTable().clear();
     MemberCodeTable().clear();
