@@ -1,8 +1,33 @@
 #include "platform/Settings.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace qf {
+namespace {
+
+// QSettings reads its file with a blocking open and to its end, so a FIFO in
+// its place would hang the program and a device never end. Anything there
+// but a regular file is read as no settings at all, and writes fail: no path
+// below /dev/null can be read or created, so nothing at the real path is
+// touched. A path with nothing at it yet is kept, so new settings are written.
+QString SettingsFileOrNowhere(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return path;
+    return QStringLiteral("/dev/null/settings.ini");
+}
+
+std::unique_ptr<QSettings> IniSettings(const QString& path)
+{
+    return std::make_unique<QSettings>(SettingsFileOrNowhere(path), QSettings::IniFormat);
+}
+
+} // namespace
 
 QString SettingsOrganization()
 {
@@ -16,8 +41,13 @@ QString SettingsApplication()
 
 std::unique_ptr<QSettings> AppSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       SettingsOrganization(), SettingsApplication());
+    // The file Qt's user-scope INI settings would use, named here so it can be
+    // looked at before anything reads it. Qt's fallback files (the
+    // organisation's own, the machine's under /etc/xdg) are not read: the
+    // program never writes them.
+    return IniSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       + QLatin1Char('/') + SettingsOrganization() + QLatin1Char('/')
+                       + SettingsApplication() + QStringLiteral(".ini"));
 }
 
 void KeepQtSettingsIn(const QString& folder)
@@ -29,7 +59,7 @@ void KeepQtSettingsIn(const QString& folder)
 
 std::unique_ptr<QSettings> IniFile(const QString& path)
 {
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    return IniSettings(path);
 }
 
 } // namespace qf

@@ -9,8 +9,9 @@ class QSettings;
 namespace qf {
 
 // The program's own settings (the recent-file list): an INI file in the
-// user's configuration folder, under the organisation and application names
-// the program has always used.
+// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), under the
+// organisation and application names the program has always used. A FIFO,
+// device or folder in its place reads as no settings and is never written.
 std::unique_ptr<QSettings> AppSettings();
 
 QString SettingsOrganization();
@@ -21,7 +22,8 @@ QString SettingsApplication();
 void KeepQtSettingsIn(const QString& folder);
 
 // An INI file beside the program (or anywhere else) read as INI, whatever
-// the platform's native format.
+// the platform's native format; anything there but a regular file reads as
+// empty, as AppSettings does.
 std::unique_ptr<QSettings> IniFile(const QString& path);
 
 } // namespace qf

@@ -90,7 +90,7 @@ TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
     QTemporaryDir runtime, config, home;
     qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     // A roster the user already has is kept; the missing table is copied.
     const QString system = home.path() + QStringLiteral("/system/");
     QDir().mkpath(system);
@@ -163,7 +163,7 @@ TEST(Startup, QtsOwnDialogsAndMenusSpeakChinese)
     QTemporaryDir runtime, config, home;
     qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QDir().mkpath(home.path() + QStringLiteral("/system"));
     qf::test::WriteBytes(home.path() + QStringLiteral("/system/citynum.txt"),
                          qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))));
