@@ -120,6 +120,8 @@ TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
     }
     CQuillfastToolView::SetLoaderStarter({});
     EXPECT_TRUE(prompt->calls().isEmpty());
+    EXPECT_TRUE(QDir(config.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        << "a start and an exit leave nothing in the user's configuration folder";
 }
 
 namespace {
