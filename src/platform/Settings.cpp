@@ -14,12 +14,17 @@ namespace {
 // but a regular file is read as no settings at all, and writes fail: no path
 // below /dev/null can be read or created, so nothing at the real path is
 // touched. A path with nothing at it yet is kept, so new settings are written.
-QString SettingsFileOrNowhere(const QString& path)
+const QString kNowhere = QStringLiteral("/dev/null");
+
+bool SomethingElseThanAFileAt(const QString& path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
-        return path;
-    return QStringLiteral("/dev/null/settings.ini");
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+QString SettingsFileOrNowhere(const QString& path)
+{
+    return SomethingElseThanAFileAt(path) ? kNowhere + QStringLiteral("/settings.ini") : path;
 }
 
 std::unique_ptr<QSettings> IniSettings(const QString& path)
@@ -53,8 +58,11 @@ std::unique_ptr<QSettings> AppSettings()
 void KeepQtSettingsIn(const QString& folder)
 {
     // Qt keeps them in the native format, which the program's own settings
-    // (INI format) do not use, so only Qt's move.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    // (INI format) do not use, so only Qt's move. Qt reads the file itself
+    // when a file dialog opens: with anything but a file in its place the
+    // dialogs keep no history.
+    const bool usable = !SomethingElseThanAFileAt(folder + QStringLiteral("/QtProject.conf"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, usable ? folder : kNowhere);
 }
 
 std::unique_ptr<QSettings> IniFile(const QString& path)

@@ -18,7 +18,8 @@ QString SettingsOrganization();
 QString SettingsApplication();
 
 // Qt's own settings (the file dialogs' history, sizes and last folder) go to
-// the folder, not to the user's configuration folder.
+// the folder, not to the user's configuration folder; with a FIFO, device or
+// folder in the place of their file there, the dialogs keep no history.
 void KeepQtSettingsIn(const QString& folder);
 
 // An INI file beside the program (or anywhere else) read as INI, whatever

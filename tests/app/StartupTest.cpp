@@ -83,6 +83,17 @@ TEST(Startup, QtsOwnSettingsStayInTheDataFolder)
     EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/system/QtProject.conf")));
     EXPECT_FALSE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                                + QStringLiteral("/QtProject.conf")));
+
+    // A FIFO in their place is never waited on, nor replaced.
+    ASSERT_TRUE(QFile::remove(home.path() + QStringLiteral("/system/QtProject.conf")));
+    const qf::test::ScopedFifo fifo(home.path() + QStringLiteral("/system/QtProject.conf"));
+    ASSERT_TRUE(fifo.made());
+    CQuillfastToolApp::PrepareDataFolder();
+    {
+        QFileDialog dialog;
+    }
+    EXPECT_FALSE(fifo.waited());
+    EXPECT_FALSE(QFileInfo(home.path() + QStringLiteral("/system/QtProject.conf")).isFile());
 }
 
 TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
