@@ -6,8 +6,8 @@
 //
 // A timed run prints "ms <milliseconds>" and may add "<counter> <value>"
 // lines; "startup" and "bare-window" print "painted" once their main window
-// has been painted and exit, and the parent times them from the start of the
-// process. Anything else on stdout is ignored.
+// has been painted and "ready" once the work queued until then has run, and
+// exit; the parent times both from the start of the process. Anything else on stdout is ignored.
 #include "BenchSupport.h"
 #include "app/CQuillfastToolApp.h"
 #include "framework/CListControl.h"
@@ -274,11 +274,17 @@ protected:
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && qobject_cast<QMainWindow*>(widget->window())) {
                 m_seen = true;
-                // After this paint and the rest of the same update.
+                // After this paint and the rest of the same update; then
+                // "ready" once what that update queued has run too (the
+                // program makes its pages after its first paint).
                 QTimer::singleShot(0, [] {
                     std::printf("painted\n");
                     std::fflush(stdout);
-                    std::_Exit(0);
+                    QTimer::singleShot(0, [] {
+                        std::printf("ready\n");
+                        std::fflush(stdout);
+                        std::_Exit(0);
+                    });
                 });
             }
         }

@@ -1,10 +1,16 @@
+#include "app/CBusinessView.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillfastToolApp.h"
 #include "app/CQuillfastToolView.h"
+#include "app/CWelcomeDlg.h"
 #include "common/TestSupport.h"
+#include "framework/CBaseDialog.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AppDirectory.h"
 #include "platform/ScriptedPrompt.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CVipCodeChooseDlg.h"
+#include "refdata/TopViewChoosers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,6 +27,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -199,4 +206,59 @@ TEST(Startup, QtsOwnDialogsAndMenusSpeakChinese)
     program.MainFrame()->setProperty("exitConfirmed", true);
     EXPECT_EQ(program.ExitInstance(), 0);
     CQuillfastToolView::SetLoaderStarter({});
+}
+
+// The window is painted before the business pages are made; they are all
+// made right after, unasked, so a page that has something to say at the
+// start (no region file) still says it then, once.
+TEST(Startup, EveryPageIsMadeRightAfterTheFirstPaintAndSpeaksThen)
+{
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::TempAppDirectory appDir; // no system/citynum.txt
+    qf::ScopedScriptedPrompt prompt;
+    CMainFrame frame;
+    frame.resize(1024, 768);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const auto made = [&frame] {
+        QStringList names;
+        for (const CBaseDialog* page : frame.m_pBusinessView->findChildren<CBaseDialog*>(Qt::FindDirectChildrenOnly))
+            names << page->objectName();
+        return names;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made().size() == 22; })) << made().join(' ').toStdString();
+    EXPECT_EQ(made(), [&] {
+        QStringList names;
+        for (const CBaseDialog* page : frame.m_pBusinessView->Pages())
+            names << page->objectName();
+        return names;
+    }()) << "made in the order the view keeps them";
+    ASSERT_EQ(prompt->calls().size(), 1);
+    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("省市区文件不存在！"));
+    EXPECT_TRUE(frame.m_pBusinessView->WelcomePage()->isVisible());
+    frame.setProperty("exitConfirmed", true);
+}
+
+// The top view's choosers are made when a page first asks for one, and go
+// with the view.
+TEST(Startup, TheTopViewsChoosersAreMadeWhenFirstAskedFor)
+{
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    {
+        CMainFrame frame;
+        CBankChooseDlg* bank = qf::TopViewBankChooser();
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(bank, &frame.m_pTopView->BankChooser());
+        EXPECT_EQ(qf::TopViewOwnBankChooser(), &frame.m_pTopView->OwnBankChooser());
+        EXPECT_EQ(qf::TopViewMemberCodeChooser(), &frame.m_pTopView->MemberCodeChooser());
+        EXPECT_EQ(qf::TopViewBankChooser(), bank) << "made once";
+        frame.setProperty("exitConfirmed", true);
+    }
+    EXPECT_EQ(qf::TopViewBankChooser(), nullptr);
+    EXPECT_EQ(qf::TopViewOwnBankChooser(), nullptr);
+    EXPECT_EQ(qf::TopViewMemberCodeChooser(), nullptr);
 }
