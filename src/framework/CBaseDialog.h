@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/RememberedFile.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -38,6 +40,11 @@ public:
     virtual int ExportTxt(CListControl* list, QString name, int ask);
     virtual int ExportExcel(CListControl* list, QString name);
     virtual int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum);
+    // The default text and workbook imports took a file into the list, or
+    // the default text export wrote it to a file chosen in its dialog; a
+    // page that remembers its file takes it from here. whole: every line
+    // became a row.
+    virtual void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole);
 
     // Form data exchange. ReadForm copies the bound controls into their
     // members in binding order; a text longer than its limit shows

@@ -166,5 +166,9 @@ int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountCol
     QTemporaryFile copy;
     if (!copy.open() || copy.write(lines.join('\n')) < 0 || !copy.flush())
         return -2;
-    return CSingleEntryPage::ImportTxt(list, copy.fileName(), amountColumn, count, sum);
+    const int result = CSingleEntryPage::ImportTxt(list, copy.fileName(), amountColumn, count, sum);
+    // The list came from the user's file, not from the copy it was read through.
+    if (File().path() == copy.fileName())
+        RememberListFile(path, qf::RememberedFile::Origin::TextImport, File().whole());
+    return result;
 }

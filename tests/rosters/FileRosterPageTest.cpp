@@ -162,7 +162,7 @@ TEST_P(FileRosterPage, WritesItsLinesAndReadsThemBack)
         ? "|" + kA15.toLatin1() + "|" + zhang + "|1500.00|5017|\r\n|" + kCard19.toLatin1() + "|N|2.50|5017|\r\n"
         : "|" + kA15.toLatin1() + "|" + zhang + "|.00|R|\r\n|" + kCard19.toLatin1() + "|N|.00||\r\n";
     EXPECT_EQ(qf::test::ReadBytes(file), expected);
-    EXPECT_EQ(page->m_strFilePath, file);
+    EXPECT_EQ(page->FilePath(), file);
     EXPECT_EQ(page->m_bModified, 0);
 
     // A file's own amount and purpose code: the payroll roster shows two
@@ -302,7 +302,7 @@ TEST_P(FileRosterPage, OpeningARoster)
     prompt->clear();
     Open(Path(QStringLiteral("missing.txt")));
     EXPECT_EQ(Rows(), Amount() ? 1 : 0);
-    EXPECT_EQ(page->m_strFilePath, Path(QStringLiteral("missing.txt")));
+    EXPECT_EQ(page->FilePath(), Path(QStringLiteral("missing.txt")));
 }
 
 // A name GBK cannot decode, or holding a NUL, is refused by the checks of
@@ -462,7 +462,7 @@ TEST_P(FileRosterPage, ACancelledOpenKeepsTheListAndItsFile)
         prompt->pushAnswer(Answer::No); // save first? no
     EXPECT_GE(Open(QString()), 1);
     EXPECT_EQ(Rows(), rows);
-    EXPECT_EQ(page->m_strFilePath, file);
+    EXPECT_EQ(page->FilePath(), file);
     EXPECT_TRUE(page->LoadedWhole());
     EXPECT_EQ(page->m_bModified, 1);
     EXPECT_EQ(qf::test::ReadBytes(file), before);
@@ -541,7 +541,7 @@ TEST_P(FileRosterPage, LeaveQuestion)
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(page->ConfirmLeave(), 6);
     EXPECT_EQ(qf::test::ReadBytes(file).count('\n'), 2);
-    EXPECT_TRUE(page->m_strFilePath.isEmpty());
+    EXPECT_TRUE(page->FilePath().isEmpty());
 }
 
 TEST_P(FileRosterPage, FailedSaveAs)
@@ -555,7 +555,7 @@ TEST_P(FileRosterPage, FailedSaveAs)
     SaveAs(bad);
     EXPECT_EQ(prompt->messages().last(),
               Amount() ? QStringLiteral("导出工资发放账号信息失败") : QStringLiteral("导出通用发放账号信息失败"));
-    EXPECT_EQ(page->m_strFilePath, Amount() ? bad : good);
+    EXPECT_EQ(page->FilePath(), Amount() ? bad : good);
     EXPECT_EQ(page->m_bModified, 1);
 }
 
