@@ -41,9 +41,14 @@ int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
             text += qf::RemoveLineFeeds(list->GetItemText(r, c)) + QLatin1Char('|');
         text += QLatin1String("\r\n");
     }
+    return WriteListText(path, text, ask != 0);
+}
+
+int CBaseDialog::WriteListText(const QString& path, const QString& text, bool chosen)
+{
     if (!qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok)
         return 0;
-    if (ask)
+    if (chosen)
         RememberListFile(path, qf::RememberedFile::Origin::SaveDialog, true);
     return 1;
 }

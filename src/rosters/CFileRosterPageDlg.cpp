@@ -363,13 +363,7 @@ bool CFileRosterPageDlg::ValidateForm(int, int)
     qf::RosterEntry entry = Entry();
     // An account stands once in the roster, an edited row's too.
     const int edited = m_entry.Editing() ? m_list->GetFirstSelected() : -1;
-    const int placeholder = m_entry.PlaceholderPending() ? m_list->GetItemCount() - 1 : -1;
-    const auto taken = [&](const QString& account) {
-        for (int r = 0; r < m_list->GetItemCount(); ++r)
-            if (r != edited && r != placeholder && m_list->GetItemText(r, 2) == account)
-                return true;
-        return false;
-    };
+    const auto taken = [&](const QString& account) { return m_entry.AnotherRowHolds(2, account, edited); };
     const qf::RosterEntryCheck check = qf::CheckRosterEntry(m_table, entry, taken);
     if (!check.message.isEmpty()) {
         Refuse(check.message, EditOf(check.field));
@@ -482,6 +476,12 @@ void CFileRosterPageDlg::OnSelectionChanged()
         SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row).mid(1)));
         RefreshForm();
     }
+}
+
+void CFileRosterPageDlg::ForgetFile()
+{
+    m_file.Clear();
+    m_btnSave->setEnabled(false);
 }
 
 bool CFileRosterPageDlg::MayRewrite()

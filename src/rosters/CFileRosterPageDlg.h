@@ -167,6 +167,9 @@ protected:
     void SetEntry(const qf::RosterEntry& entry);
     // The disabling step: the edits and every button but 导入, 导出 and 导出Excel.
     void DisableAll();
+    // The list no longer holds the remembered roster (a workbook's rows
+    // replaced or joined it): a later save asks for its file.
+    void ForgetFile();
 
 private:
     qf::RosterEntry Entry() const;

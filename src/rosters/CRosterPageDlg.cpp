@@ -300,13 +300,9 @@ bool CRosterPageDlg::ValidateForm(int, int)
         return false;
     // An account stands once in the roster: a new row may not repeat one,
     // and an edit may not take another row's.
-    const int edited = m_entry.Editing() ? SelectedRow() : -1;
-    const int placeholder = m_entry.PlaceholderPending() ? m_list->GetItemCount() - 1 : -1;
-    for (int r = 0; r < m_list->GetItemCount(); ++r) {
-        if (r != edited && r != placeholder && m_list->GetItemText(r, 1) == m_strAccount) {
-            Refuse(m_table.duplicateMessage, m_editAccount);
-            return false;
-        }
+    if (m_entry.AnotherRowHolds(1, m_strAccount, m_entry.Editing() ? SelectedRow() : -1)) {
+        Refuse(m_table.duplicateMessage, m_editAccount);
+        return false;
     }
     // The account goes into the row as it was checked, without blanks.
     RefreshForm();

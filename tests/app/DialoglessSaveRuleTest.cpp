@@ -4,6 +4,7 @@
 // ask for a file instead; a file taken whole is written back unasked.
 #include "bills/CBatchDigitalTicketDlg.h"
 #include "bills/CBatchTicketDlg.h"
+#include "counter/CGMAddAccountDlg.h"
 #include "counter/CGMKuaHangProxyPayrollDlg.h"
 #include "counter/CGMProxyPayrollDlg.h"
 #include "vuvuv/CBatchTansforAddAccountDlg.h"
@@ -55,6 +56,7 @@ const PageCase kPages[] = {
     {"BillPool", [] { return new CBatchTicketDlg; }, "bills/bill_pool_two_rows.txt"},
     {"CounterPayroll", [] { return new CGMProxyPayrollDlg; }, "counter/gm_proxy_payroll.txt"},
     {"CounterInterBankPayroll", [] { return new CGMKuaHangProxyPayrollDlg; }, "counter/gm_kuahang_payroll.txt"},
+    {"CounterAddAccount", [] { return new CGMAddAccountDlg; }, "counter/add-account.txt"},
 };
 
 class DialoglessSaveRule : public ::testing::TestWithParam<PageCase> {
