@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <climits>
 #include <cstdarg>
@@ -146,6 +148,11 @@ void CppSQLite3DB::Open(const char* path)
 {
     // A second open lets the first connection go rather than leak it.
     Close();
+    // SQLite would open a FIFO or device as the database and wait on its
+    // first read for ever: only a regular file, or nothing yet, is opened.
+    struct stat info {};
+    if (path && ::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+        throw CppSQLite3Exception(SQLITE_CANTOPEN, sqlite3_errstr(SQLITE_CANTOPEN));
     const int rc = sqlite3_open(path, &m_connection);
     if (rc != SQLITE_OK)
         throw CppSQLite3Exception(rc, errorText(m_connection));

@@ -1,8 +1,38 @@
 #include "platform/Settings.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace qf {
+namespace {
+
+// QSettings reads its file with a blocking open and to its end, so a FIFO in
+// its place would hang the program and a device never end. Anything there
+// but a regular file is read as no settings at all, and writes fail: no path
+// below /dev/null can be read or created, so nothing at the real path is
+// touched. A path with nothing at it yet is kept, so new settings are written.
+const QString kNowhere = QStringLiteral("/dev/null");
+
+bool SomethingElseThanAFileAt(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+QString SettingsFileOrNowhere(const QString& path)
+{
+    return SomethingElseThanAFileAt(path) ? kNowhere + QStringLiteral("/settings.ini") : path;
+}
+
+std::unique_ptr<QSettings> IniSettings(const QString& path)
+{
+    return std::make_unique<QSettings>(SettingsFileOrNowhere(path), QSettings::IniFormat);
+}
+
+} // namespace
 
 QString SettingsOrganization()
 {
@@ -16,20 +46,28 @@ QString SettingsApplication()
 
 std::unique_ptr<QSettings> AppSettings()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       SettingsOrganization(), SettingsApplication());
+    // The file Qt's user-scope INI settings would use, named here so it can be
+    // looked at before anything reads it. Qt's fallback files (the
+    // organisation's own, the machine's under /etc/xdg) are not read: the
+    // program never writes them.
+    return IniSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       + QLatin1Char('/') + SettingsOrganization() + QLatin1Char('/')
+                       + SettingsApplication() + QStringLiteral(".ini"));
 }
 
 void KeepQtSettingsIn(const QString& folder)
 {
     // Qt keeps them in the native format, which the program's own settings
-    // (INI format) do not use, so only Qt's move.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    // (INI format) do not use, so only Qt's move. Qt reads the file itself
+    // when a file dialog opens: with anything but a file in its place the
+    // dialogs keep no history.
+    const bool usable = !SomethingElseThanAFileAt(folder + QStringLiteral("/QtProject.conf"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, usable ? folder : kNowhere);
 }
 
 std::unique_ptr<QSettings> IniFile(const QString& path)
 {
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    return IniSettings(path);
 }
 
 } // namespace qf

@@ -9,19 +9,22 @@ class QSettings;
 namespace qf {
 
 // The program's own settings (the recent-file list): an INI file in the
-// user's configuration folder, under the organisation and application names
-// the program has always used.
+// user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), under the
+// organisation and application names the program has always used. A FIFO,
+// device or folder in its place reads as no settings and is never written.
 std::unique_ptr<QSettings> AppSettings();
 
 QString SettingsOrganization();
 QString SettingsApplication();
 
 // Qt's own settings (the file dialogs' history, sizes and last folder) go to
-// the folder, not to the user's configuration folder.
+// the folder, not to the user's configuration folder; with a FIFO, device or
+// folder in the place of their file there, the dialogs keep no history.
 void KeepQtSettingsIn(const QString& folder);
 
 // An INI file beside the program (or anywhere else) read as INI, whatever
-// the platform's native format.
+// the platform's native format; anything there but a regular file reads as
+// empty, as AppSettings does.
 std::unique_ptr<QSettings> IniFile(const QString& path);
 
 } // namespace qf

@@ -397,26 +397,26 @@ bool CUpdateTask::BeginInstall()
 
 namespace {
 
-std::mutex g_downloadedHookMutex;
-std::function<void()> g_downloadedHook;
+std::mutex g_stageHookMutex;
+std::function<void(UpdateStage)> g_stageHook;
 
-void RunDownloadedHook()
+void RunStageHook(UpdateStage stage)
 {
-    std::function<void()> hook;
+    std::function<void(UpdateStage)> hook;
     {
-        std::lock_guard lock(g_downloadedHookMutex);
-        hook = g_downloadedHook;
+        std::lock_guard lock(g_stageHookMutex);
+        hook = g_stageHook;
     }
     if (hook)
-        hook();
+        hook(stage);
 }
 
 } // namespace
 
-void SetUpdateDownloadedHook(std::function<void()> hook)
+void SetUpdateStageHook(std::function<void(UpdateStage)> hook)
 {
-    std::lock_guard lock(g_downloadedHookMutex);
-    g_downloadedHook = std::move(hook);
+    std::lock_guard lock(g_stageHookMutex);
+    g_stageHook = std::move(hook);
 }
 
 int RunUpdate(const std::shared_ptr<CUpdateTask>& task)
@@ -434,10 +434,15 @@ int RunUpdate(const std::shared_ptr<CUpdateTask>& task)
     else if (downloader.DownloadToFile() < 0)
         result = -4;
     else {
-        RunDownloadedHook();
+        RunStageHook(UpdateStage::Downloaded);
         // A cancel answered while the archive was arriving or just after
         // it holds: nothing is installed then.
-        result = task->BeginInstall() ? InstallBankData() : -4;
+        if (task->BeginInstall()) {
+            RunStageHook(UpdateStage::Installing);
+            result = InstallBankData();
+        } else {
+            result = -4;
+        }
     }
     task->PostResult(result);
     return result;

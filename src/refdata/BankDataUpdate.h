@@ -112,9 +112,11 @@ private:
     bool m_installing = false;
 };
 
-// Tests only: called on the worker between a complete download and the
-// installation; empty for none.
-void SetUpdateDownloadedHook(std::function<void()> hook);
+// Tests only: called on the worker once the download is complete (before a
+// cancel can still stop the installation) and once the installation has
+// begun; empty for none.
+enum class UpdateStage { Downloaded, Installing };
+void SetUpdateStageHook(std::function<void(UpdateStage)> hook);
 
 // The worker's body: download the archive and install it. Returns the
 // result code it also posts to the dialog.

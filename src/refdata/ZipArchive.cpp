@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -298,7 +299,8 @@ int UnpackAll(unzFile archive, const QString& destination, const UnzipLimits& li
     return 1;
 }
 
-// minizip writes through these into the save helper's device.
+// minizip reads and writes through these: the archive being read, or the
+// save helper's device.
 voidpf OpenDevice(voidpf opaque, const void*, int)
 {
     return opaque;
@@ -344,6 +346,21 @@ int DeviceError(voidpf, voidpf)
     return 0;
 }
 
+// minizip reads or writes the open device; it neither opens nor closes it.
+zlib_filefunc64_def DeviceFunctions(QIODevice& device)
+{
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = OpenDevice;
+    functions.zread_file = ReadDevice;
+    functions.zwrite_file = WriteDevice;
+    functions.ztell64_file = TellDevice;
+    functions.zseek64_file = SeekDevice;
+    functions.zclose_file = CloseDevice;
+    functions.zerror_file = DeviceError;
+    functions.opaque = &device;
+    return functions;
+}
+
 // The file's last-write time as the entry's local date and time; DOS time
 // cannot go before 1980.
 tm_zip ZipEntryTime(const QDateTime& modified)
@@ -366,7 +383,8 @@ int AddFileToZip(const QByteArray& entryName, const QString& sourcePath, zipFile
 {
     const QFileInfo source(sourcePath);
     QFile file(sourcePath);
-    if (!source.isDir() && !file.open(QIODevice::ReadOnly))
+    // A FIFO or device among the files would block the packing or never end.
+    if (!source.isDir() && !OpenRegularFile(file))
         return 0;
 
     zip_fileinfo info{};
@@ -438,11 +456,10 @@ int AddFolderToZip(zipFile archive, const QByteArray& prefix, const QString& pat
 
 // minizip never finds the end record at offset 0, so it cannot open an
 // archive that is nothing but that record: an archive without entries.
-bool IsArchiveWithoutEntries(const QString& path)
+bool IsArchiveWithoutEntries(QIODevice& file)
 {
     constexpr qsizetype kEndRecordSize = 22;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != kEndRecordSize)
+    if (file.size() != kEndRecordSize || !file.seek(0))
         return false;
     const QByteArray record = file.readAll();
     return record.startsWith("PK\x05\x06")
@@ -474,9 +491,15 @@ int UnzipToFolder(const QString& archivePath, const QString& destinationFolder,
     QString destination = destinationFolder;
     while (destination.size() > 1 && destination.endsWith(QLatin1Char('/')))
         destination.chop(1);
-    unzFile archive = unzOpen64(QFile::encodeName(archivePath).constData());
+    // Read through a file opened here, so a FIFO or device in the archive's
+    // place is refused before anything waits on it.
+    QFile file(archivePath);
+    if (!OpenRegularFile(file))
+        return 0;
+    zlib_filefunc64_def functions = DeviceFunctions(file);
+    unzFile archive = unzOpen2_64("", &functions);
     if (!archive)
-        return IsArchiveWithoutEntries(archivePath) && QDir().mkpath(destination) ? 1 : 0;
+        return IsArchiveWithoutEntries(file) && QDir().mkpath(destination) ? 1 : 0;
     const int result = UnpackAll(archive, destination, limits);
     unzClose(archive);
     return result;
@@ -496,15 +519,7 @@ int ZipFolder(const QString& sourcePath, const QString& archivePath)
         return 0;
 
     const SaveResult saved = FileSaver::save(archivePath, [&pattern](QIODevice& out, QString&) {
-        zlib_filefunc64_def functions{};
-        functions.zopen64_file = OpenDevice;
-        functions.zread_file = ReadDevice;
-        functions.zwrite_file = WriteDevice;
-        functions.ztell64_file = TellDevice;
-        functions.zseek64_file = SeekDevice;
-        functions.zclose_file = CloseDevice;
-        functions.zerror_file = DeviceError;
-        functions.opaque = &out;
+        zlib_filefunc64_def functions = DeviceFunctions(out);
         zipFile archive = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
         if (!archive)
             return false;

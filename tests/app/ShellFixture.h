@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // A shown main window over a program folder and settings of its own, with
 // scripted message boxes.
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(config.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        configEnv.emplace("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         // The all-element account-opening page reads its regions when made.
         qf::test::WriteBytes(appDir.filePath(QStringLiteral("system/citynum.txt")),
                              qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))));
@@ -56,6 +57,7 @@ protected:
     }
 
     QTemporaryDir config;
+    std::optional<qf::test::ScopedEnv> configEnv;
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
     std::unique_ptr<CMainFrame> frame;

@@ -90,6 +90,17 @@ TEST(Startup, QtsOwnSettingsStayInTheDataFolder)
     EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/system/QtProject.conf")));
     EXPECT_FALSE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                                + QStringLiteral("/QtProject.conf")));
+
+    // A FIFO in their place is never waited on, nor replaced.
+    ASSERT_TRUE(QFile::remove(home.path() + QStringLiteral("/system/QtProject.conf")));
+    const qf::test::ScopedFifo fifo(home.path() + QStringLiteral("/system/QtProject.conf"));
+    ASSERT_TRUE(fifo.made());
+    CQuillfastToolApp::PrepareDataFolder();
+    {
+        QFileDialog dialog;
+    }
+    EXPECT_FALSE(fifo.waited());
+    EXPECT_FALSE(QFileInfo(home.path() + QStringLiteral("/system/QtProject.conf")).isFile());
 }
 
 TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
@@ -97,7 +108,7 @@ TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
     QTemporaryDir runtime, config, home;
     qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     // A roster the user already has is kept; the missing table is copied.
     const QString system = home.path() + QStringLiteral("/system/");
     QDir().mkpath(system);
@@ -127,6 +138,8 @@ TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
     }
     CQuillfastToolView::SetLoaderStarter({});
     EXPECT_TRUE(prompt->calls().isEmpty());
+    EXPECT_TRUE(QDir(config.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        << "a start and an exit leave nothing in the user's configuration folder";
 }
 
 namespace {
@@ -170,7 +183,7 @@ TEST(Startup, QtsOwnDialogsAndMenusSpeakChinese)
     QTemporaryDir runtime, config, home;
     qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QDir().mkpath(home.path() + QStringLiteral("/system"));
     qf::test::WriteBytes(home.path() + QStringLiteral("/system/citynum.txt"),
                          qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))));

@@ -12,6 +12,19 @@ using qf::DesKey;
 using qf::DesMode;
 using qf::DesPath;
 
+namespace qf {
+// Test names and failure messages show the path by name.
+static const char* DesPathName(DesPath path)
+{
+    return path == DesPath::Provider ? "Provider" : "LowLevel";
+}
+
+[[maybe_unused]] static void PrintTo(DesPath path, std::ostream* os)
+{
+    *os << DesPathName(path);
+}
+} // namespace qf
+
 namespace {
 
 const DesKey kKey = {0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
@@ -110,9 +123,7 @@ TEST_P(DesPathTest, DecryptionRefusesBadPaddingAndPartialBlocks)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, DesPathTest, ::testing::Values(DesPath::Provider, DesPath::LowLevel),
-                         [](const auto& info) {
-                             return std::string(info.param == DesPath::Provider ? "Provider" : "LowLevel");
-                         });
+                         [](const auto& info) { return std::string(qf::DesPathName(info.param)); });
 
 TEST(DesPathChoice, ProviderWhereLegacyLoadsElseLowLevel)
 {

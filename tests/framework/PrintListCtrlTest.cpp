@@ -164,6 +164,11 @@ struct PrintDevice {
     int dpi;
 };
 
+void PrintTo(const PrintDevice& device, std::ostream* os)
+{
+    *os << device.name;
+}
+
 class WideListPrintout : public ::testing::TestWithParam<PrintDevice> {};
 
 } // namespace

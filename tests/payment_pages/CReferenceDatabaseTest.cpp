@@ -215,6 +215,18 @@ TEST_F(ReferenceDatabase, AFifoInPlaceOfTheDataFileIsNotOpened)
     EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}}));
 }
 
+TEST_F(ReferenceDatabase, AFifoInPlaceOfTheDatabaseIsNeverOpened)
+{
+    doc.reset();
+    ASSERT_TRUE(QFile::remove(CReferenceDatabase::DatabasePath()));
+    const qf::test::ScopedFifo fifo(CReferenceDatabase::DatabasePath());
+    ASSERT_TRUE(fifo.made());
+    doc.emplace();
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("SQLITE_CANTOPEN[14]: unable to open database file")});
+    EXPECT_FALSE(doc->m_database.IsOpen());
+    EXPECT_FALSE(fifo.waited());
+}
+
 TEST_F(ReferenceDatabase, AFileThatIsNotUtf8IsRefusedWhole)
 {
     ASSERT_EQ(doc->InsertReferenceRow({"102", "old"}, ReferenceTable::Torgent), 0);

@@ -9,7 +9,9 @@
 
 #include <QTemporaryDir>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -279,15 +281,41 @@ INSTANTIATE_TEST_SUITE_P(
                        "A=\"1\"\r\nLangId=dword:00000409\r\nB=\"2\"\r\n" }),
     kCaseName);
 
+// A user file the library cannot read (mode 0200; or root's own 0600, left by
+// a vendor installer run with sudo) is never replaced. Root reads every file,
+// so as root the library runs as another user in a child of its own.
 TEST(LanguageSettings, AUserFileThatCannotBeReadIsNeverReplaced)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads a file of mode 0200";
     LanguageFixture fixture;
     fixture.WriteUser("Vendor=\"kept\"\n");
-    fs::permissions(fixture.UserFile(), fs::perms::owner_write);
-    fixture.Library().LoadLanguageSettings();
-    fs::permissions(fixture.UserFile(), fs::perms::owner_read | fs::perms::owner_write);
+    if (::geteuid() != 0) {
+        fs::permissions(fixture.UserFile(), fs::perms::owner_write);
+        fixture.Library().LoadLanguageSettings();
+        fs::permissions(fixture.UserFile(), fs::perms::owner_read | fs::perms::owner_write);
+    } else {
+        // Its folder lets the other user write, so only the unread file
+        // stands between the library and a rewrite.
+        fs::permissions(fixture.Root(), fs::perms::others_exec, fs::perm_options::add);
+        fs::permissions(fixture.UserFile().parent_path(), fs::perms::all);
+        fs::permissions(fixture.UserFile(), fs::perms::owner_read | fs::perms::owner_write);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(10);
+            // The way in is taken as root: the folders above are root's alone.
+            constexpr uid_t kNobody = 65534;
+            if (::chdir(fixture.Root().c_str()) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0
+                || ::setuid(kNobody) != 0)
+                std::_Exit(2);
+            pinlib::FolderLibraryLoader loader { "" };
+            pinlib::IniRegistry registry { "user/58Q7_ZRB.ini", "machine/58Q7_ZRB.ini" };
+            pinlib::PinLibrary(loader, registry).LoadLanguageSettings();
+            std::_Exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    }
     EXPECT_EQ(ReadAll(fixture.UserFile()), "Vendor=\"kept\"\n");
 }
 

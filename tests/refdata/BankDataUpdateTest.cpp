@@ -415,7 +415,9 @@ TEST_F(BankDataUpdateTest, YesRightAfterTheDownloadInstallsNothing)
     // pressed 取消更新, so the press comes between download and install.
     std::atomic<bool> downloaded{false};
     std::atomic<bool> asked{false};
-    SetUpdateDownloadedHook([&] {
+    SetUpdateStageHook([&](UpdateStage stage) {
+        if (stage != UpdateStage::Downloaded)
+            return;
         downloaded = true;
         while (!asked)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -440,12 +442,57 @@ TEST_F(BankDataUpdateTest, YesRightAfterTheDownloadInstallsNothing)
     const int ended = dialog->exec();
     dialog.reset();
     StopUpdateWorkers();
-    SetUpdateDownloadedHook({});
+    SetUpdateStageHook({});
     Prompt::install(&*m_prompt);
 
     EXPECT_EQ(prompt.texts, QStringList{kCancelQuestion});
     EXPECT_EQ(ended, QDialog::Rejected);
     EXPECT_EQ(systemFiles(), before);
+}
+
+// Once the installation has begun a cancel could no longer undo it: the
+// press asks nothing, and the box ends with the real result.
+TEST_F(BankDataUpdateTest, CancelOnceTheInstallationHasBegunIsIgnoredAndTheResultIsTheRealOne)
+{
+    const QByteArray archive = GoodArchive();
+    LoopbackHttpServer server([&archive](ServerConnection& c, const QByteArray&) {
+        c.send(HttpAnswer("200 OK", "Content-Length: " + QByteArray::number(archive.size()) + "\r\n",
+                          archive));
+    });
+    writeConfigFor(server.port());
+
+    std::atomic<bool> installing{false};
+    std::atomic<bool> pressed{false};
+    SetUpdateStageHook([&](UpdateStage stage) {
+        if (stage != UpdateStage::Installing)
+            return;
+        installing = true;
+        for (int waited = 0; !pressed && waited < 2000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+
+    auto dialog = std::make_unique<CUpdateInfoDlg>();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (installing) {
+            poll.stop();
+            dialog->findChild<QPushButton*>(QStringLiteral("2"))->click();
+            pressed = true;
+        }
+    });
+    poll.start(5);
+    const int ended = dialog->exec();
+    const int result = dialog->m_nResult;
+    dialog.reset();
+    StopUpdateWorkers();
+    SetUpdateStageHook({});
+
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(m_prompt->calls().isEmpty());
+    EXPECT_EQ(ended, QDialog::Accepted);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(file("cardbin.txt"), kNewCardBin);
+    EXPECT_EQ(file("roleid.txt"), kNewBanks);
 }
 
 } // namespace

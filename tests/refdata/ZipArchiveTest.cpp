@@ -288,5 +288,29 @@ TEST_F(ZipArchiveTest, ZipOfOneFileAndFailedZipsThatKeepTheOlderArchive)
     EXPECT_EQ(ReadBytes(archive), older);
 }
 
+// Neither the archive to unpack nor a file among those packed is waited on
+// when a FIFO stands in its place: the road fails and changes nothing.
+TEST_F(ZipArchiveTest, AFifoIsNeverWaitedOn)
+{
+    const QString archive = path(QStringLiteral("pipe.zip"));
+    const QString dest = destination();
+    {
+        const ScopedFifo fifo(archive);
+        ASSERT_TRUE(fifo.made());
+        EXPECT_EQ(UnzipToFolder(archive, dest), 0);
+        EXPECT_FALSE(fifo.waited());
+        EXPECT_EQ(Snapshot(dest), (QMap<QString, QByteArray>{{"roleid.txt", "old table\r\n"}}));
+    }
+
+    const QString source = path(QStringLiteral("src"));
+    QDir().mkpath(source);
+    WriteBytes(source + QStringLiteral("/a.txt"), "alpha");
+    const ScopedFifo fifo(source + QStringLiteral("/pipe"));
+    ASSERT_TRUE(fifo.made());
+    EXPECT_EQ(ZipFolder(source, archive), 0);
+    EXPECT_FALSE(fifo.waited());
+    EXPECT_FALSE(QFileInfo::exists(archive));
+}
+
 } // namespace
 } // namespace qf::test

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -32,7 +33,7 @@ protected:
     {
         TableChooserTest::SetUp();
         ASSERT_TRUE(config.isValid());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        configEnv.emplace("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         qf::RegisterTopViewChoosers(&bankChooser, &ownBankChooser, nullptr);
         loadBankFixture();
     }
@@ -43,6 +44,7 @@ protected:
     }
 
     QTemporaryDir config;
+    std::optional<qf::test::ScopedEnv> configEnv;
     CBankChooseDlg bankChooser;
     CBankzrChooseDlg ownBankChooser;
 };
