@@ -117,6 +117,10 @@ CBaseDialog* CBusinessView::PageForCode(long long pageCode) const
 int CBusinessView::OnShowPage(long long pageCode)
 {
     EnsurePages();
+    // Only while a page being made holds a message box open can the page
+    // asked for still be missing: the switch is refused then.
+    if (!PageForCode(pageCode))
+        return -1;
     if (m_pCurrentPage && m_pCurrentPage->ConfirmLeave() < 0)
         return -1;
     for (int id : kHideOrder)

@@ -275,3 +275,46 @@ TEST(Startup, TheTopViewsChoosersAreMadeWhenFirstAskedFor)
     EXPECT_EQ(qf::TopViewOwnBankChooser(), nullptr);
     EXPECT_EQ(qf::TopViewMemberCodeChooser(), nullptr);
 }
+
+namespace {
+
+// Asks the business view for a page while a page being made holds its
+// message box open.
+class PageAskingPrompt final : public qf::Prompt {
+public:
+    QString openFile(QWidget*, const QString&) override { return QString(); }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, bool) override { return QString(); }
+
+    CBusinessView* view = nullptr;
+    QList<int> results;
+
+protected:
+    Answer showMessage(QWidget*, const QString&, const QString&, Buttons buttons, Icon, DefaultButton) override
+    {
+        if (view)
+            results << view->OnShowPage(117); // a page made after the one that speaks
+        return FirstButton(buttons);
+    }
+};
+
+} // namespace
+
+TEST(Startup, APageAskedForWhileThePagesAreMadeIsRefusedNotShownHalfMade)
+{
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::TempAppDirectory appDir; // no region file: a page says so while it is made
+    PageAskingPrompt prompt;
+    qf::Prompt::install(&prompt);
+    {
+        CMainFrame frame;
+        prompt.view = frame.m_pBusinessView;
+        frame.m_pBusinessView->EnsurePages();
+        EXPECT_EQ(prompt.results, QList<int>{-1});
+        EXPECT_EQ(frame.m_pBusinessView->CurrentPage(), nullptr);
+        EXPECT_EQ(frame.m_pBusinessView->OnShowPage(117), 0) << "once made, it is shown";
+        EXPECT_EQ(frame.m_pBusinessView->CurrentPage()->objectName(), QStringLiteral("CBatchDigitalTicketDlg"));
+        frame.setProperty("exitConfirmed", true);
+    }
+    qf::Prompt::install(nullptr);
+}
