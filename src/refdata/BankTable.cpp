@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 #include <unordered_map>
 
 namespace qf {
@@ -405,7 +408,7 @@ private:
         if (!m_chunks.empty())
             m_chunkUnits.push_back(m_used);
         m_chunkSize = std::max(units, kChunkUnits);
-        m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
+        m_chunks.push_back(allocateText(m_chunkSize));
         m_used = 0;
     }
 
@@ -421,7 +424,28 @@ private:
         return out;
     }
 
-    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    struct FreeText {
+        void operator()(char16_t* text) const { std::free(text); }
+    };
+    using TextChunk = std::unique_ptr<char16_t[], FreeText>;
+
+    // A chunk of a large table is asked for in huge pages: the text of a
+    // load is written once from start to end, and a page fault per 4 KB
+    // costs a large table a good part of its load.
+    static TextChunk allocateText(qsizetype units)
+    {
+        constexpr std::size_t kHugePage = std::size_t(2) << 20;
+        const std::size_t bytes = static_cast<std::size_t>(units) * sizeof(char16_t);
+        if (bytes < 4 * kHugePage)
+            return TextChunk(static_cast<char16_t*>(std::malloc(bytes)));
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void* text = std::aligned_alloc(kHugePage, rounded);
+        if (text)
+            madvise(text, rounded, MADV_HUGEPAGE);
+        return TextChunk(static_cast<char16_t*>(text));
+    }
+
+    std::vector<TextChunk> m_chunks;
     std::vector<qsizetype> m_chunkUnits; // units used in each full chunk
     qsizetype m_chunkSize = 0;
     qsizetype m_used = 0; // in the last chunk
