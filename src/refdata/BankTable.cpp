@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <sys/mman.h>
 #include <unordered_map>
@@ -436,11 +437,12 @@ private:
     {
         constexpr std::size_t kHugePage = std::size_t(2) << 20;
         const std::size_t bytes = static_cast<std::size_t>(units) * sizeof(char16_t);
-        if (bytes < 4 * kHugePage)
-            return TextChunk(static_cast<char16_t*>(std::malloc(bytes)));
-        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void* text = std::aligned_alloc(kHugePage, rounded);
-        if (text)
+        const bool huge = bytes >= 4 * kHugePage;
+        const std::size_t rounded = huge ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
+        void* text = huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(bytes);
+        if (!text)
+            throw std::bad_alloc(); // as new[] would
+        if (huge)
             madvise(text, rounded, MADV_HUGEPAGE);
         return TextChunk(static_cast<char16_t*>(text));
     }
