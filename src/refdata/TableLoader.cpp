@@ -10,7 +10,6 @@
 #include <chrono>
 #include <climits>
 
-#include <malloc.h>
 #include <sys/stat.h>
 
 namespace qf {
@@ -312,11 +311,6 @@ void RefTableLoader::load(RefTable table)
         }
     }
     file.close();
-    // What the read needed only while it ran (its buffers, the sort's
-    // scratch, the indexes before they were sized to the table) goes back
-    // to the system instead of staying in the heap beside the table.
-    if (bank && !parsed.store)
-        malloc_trim(0);
 
     // Ended before the file lock goes, so loads of a table end in order.
     {
