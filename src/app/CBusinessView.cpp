@@ -3,6 +3,7 @@
 #include "app/CWelcomeDlg.h"
 #include "bills/BillPages.h"
 #include "counter/CounterPages.h"
+#include "counter/RegionTable.h"
 #include "framework/ShellLink.h"
 #include "rosters/RosterPages.h"
 #include "vuvuv/VuvuvPages.h"
@@ -41,6 +42,11 @@ CBusinessView::CBusinessView(QWidget* parent) : QWidget(parent)
     // that the user sees it sooner, or before that when one is asked for:
     // in the same order and before any command of the user reaches them.
     m_welcome->installEventFilter(this);
+    // A page that has something to say when it is made (the all-element
+    // opening page without its region file) is made with the view, so the
+    // message comes before the window shows, as it always has.
+    if (!qf::RegionTable::CanLoad())
+        EnsurePages();
 }
 
 void CBusinessView::addPage(CBaseDialog* page)

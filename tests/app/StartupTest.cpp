@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -221,34 +222,70 @@ TEST(Startup, QtsOwnDialogsAndMenusSpeakChinese)
     CQuillfastToolView::SetLoaderStarter({});
 }
 
+namespace {
+
+QStringList MadePages(const CMainFrame& frame)
+{
+    QStringList names;
+    for (const CBaseDialog* page : frame.m_pBusinessView->findChildren<CBaseDialog*>(Qt::FindDirectChildrenOnly))
+        names << page->objectName();
+    return names;
+}
+
+QStringList KeptPages(const CMainFrame& frame)
+{
+    QStringList names;
+    for (const CBaseDialog* page : frame.m_pBusinessView->Pages())
+        names << page->objectName();
+    return names;
+}
+
+} // namespace
+
 // The window is painted before the business pages are made; they are all
-// made right after, unasked, so a page that has something to say at the
-// start (no region file) still says it then, once.
-TEST(Startup, EveryPageIsMadeRightAfterTheFirstPaintAndSpeaksThen)
+// made right after, unasked, in the view's order.
+TEST(Startup, EveryPageIsMadeRightAfterTheFirstPaint)
+{
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::TempAppDirectory appDir;
+    ASSERT_TRUE(QDir().mkpath(appDir.filePath(QStringLiteral("system"))));
+    QFile region(appDir.filePath(QStringLiteral("system/citynum.txt")));
+    ASSERT_TRUE(region.open(QIODevice::WriteOnly));
+    region.write("title\r\n|P|11|||11|region\r\n");
+    region.close();
+    qf::ScopedScriptedPrompt prompt;
+    CMainFrame frame;
+    EXPECT_EQ(MadePages(frame).size(), 1) << "only the welcome page before the window shows";
+    frame.resize(1024, 768);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MadePages(frame).size() == 22; })) << MadePages(frame).join(' ').toStdString();
+    EXPECT_EQ(MadePages(frame), KeptPages(frame)) << "made in the order the view keeps them";
+    EXPECT_TRUE(prompt->calls().isEmpty());
+    EXPECT_TRUE(frame.m_pBusinessView->WelcomePage()->isVisible());
+    frame.setProperty("exitConfirmed", true);
+}
+
+// Without the region file a page has something to say when it is made: every
+// page is made with the view, so the message comes before the window shows,
+// once.
+TEST(Startup, APageThatSpeaksWhenMadeSpeaksBeforeTheWindowShows)
 {
     QTemporaryDir config;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
     qf::test::TempAppDirectory appDir; // no system/citynum.txt
     qf::ScopedScriptedPrompt prompt;
     CMainFrame frame;
+    EXPECT_EQ(MadePages(frame), KeptPages(frame));
+    EXPECT_EQ(MadePages(frame).size(), 22);
+    ASSERT_EQ(prompt->calls().size(), 1);
+    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("省市区文件不存在！"));
     frame.resize(1024, 768);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-    const auto made = [&frame] {
-        QStringList names;
-        for (const CBaseDialog* page : frame.m_pBusinessView->findChildren<CBaseDialog*>(Qt::FindDirectChildrenOnly))
-            names << page->objectName();
-        return names;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return made().size() == 22; })) << made().join(' ').toStdString();
-    EXPECT_EQ(made(), [&] {
-        QStringList names;
-        for (const CBaseDialog* page : frame.m_pBusinessView->Pages())
-            names << page->objectName();
-        return names;
-    }()) << "made in the order the view keeps them";
-    ASSERT_EQ(prompt->calls().size(), 1);
-    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("省市区文件不存在！"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt->calls().size(), 1) << "said once";
     EXPECT_TRUE(frame.m_pBusinessView->WelcomePage()->isVisible());
     frame.setProperty("exitConfirmed", true);
 }
