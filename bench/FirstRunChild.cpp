@@ -310,9 +310,21 @@ protected:
     }
 };
 
-// The program as its main() starts it, until its window is painted.
-int startup()
+// The program as its main() starts it, until its window is painted. Its
+// program folder holds the region file an installed program has (without
+// it, a page speaks when made and every page is made before the window).
+int startup(const QString& folder)
 {
+    const QString programFolder = folder + QStringLiteral("/program/");
+    if (!QFileInfo::exists(programFolder + QStringLiteral("system/citynum.txt"))) {
+        QDir().mkpath(programFolder + QStringLiteral("system"));
+        QFile::copy(qf::GetAppDirectory() + QStringLiteral("system/cardbin.txt"),
+                    programFolder + QStringLiteral("system/cardbin.txt"));
+        QFile region(programFolder + QStringLiteral("system/citynum.txt"));
+        if (!region.open(QIODevice::WriteOnly) || region.write("title\r\n|P|11|||11|region\r\n") < 0)
+            return 1;
+    }
+    qf::SetAppDirectory(programFolder);
     QApplication& app = application();
     FirstButtonPrompt prompt;
     qf::Prompt::install(&prompt);
@@ -369,7 +381,7 @@ int main(int count, char** arguments)
     else if (op == "workbook-save")
         result = workbookSave(folder);
     else if (op == "startup")
-        result = startup();
+        result = startup(folder);
     else if (op == "bare-window")
         result = bareWindow();
     std::fflush(stdout);

@@ -247,7 +247,7 @@ QStringList KeptPages(const CMainFrame& frame)
 TEST(Startup, EveryPageIsMadeRightAfterTheFirstPaint)
 {
     QTemporaryDir config;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qf::test::TempAppDirectory appDir;
     ASSERT_TRUE(QDir().mkpath(appDir.filePath(QStringLiteral("system"))));
     QFile region(appDir.filePath(QStringLiteral("system/citynum.txt")));
@@ -273,7 +273,7 @@ TEST(Startup, EveryPageIsMadeRightAfterTheFirstPaint)
 TEST(Startup, APageThatSpeaksWhenMadeSpeaksBeforeTheWindowShows)
 {
     QTemporaryDir config;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qf::test::TempAppDirectory appDir; // no system/citynum.txt
     qf::ScopedScriptedPrompt prompt;
     CMainFrame frame;
@@ -295,7 +295,7 @@ TEST(Startup, APageThatSpeaksWhenMadeSpeaksBeforeTheWindowShows)
 TEST(Startup, TheTopViewsChoosersAreMadeWhenFirstAskedFor)
 {
     QTemporaryDir config;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
     {
@@ -322,13 +322,13 @@ public:
     QString openFile(QWidget*, const QString&) override { return QString(); }
     QString saveFile(QWidget*, const QString&, const QString&, const QString&, bool) override { return QString(); }
 
-    CBusinessView* view = nullptr;
     QList<int> results;
 
 protected:
-    Answer showMessage(QWidget*, const QString&, const QString&, Buttons buttons, Icon, DefaultButton) override
+    Answer showMessage(QWidget* parent, const QString&, const QString&, Buttons buttons, Icon, DefaultButton) override
     {
-        if (view)
+        // The page that speaks is being made inside the business view.
+        if (auto* view = parent ? qobject_cast<CBusinessView*>(parent->parentWidget()) : nullptr)
             results << view->OnShowPage(117); // a page made after the one that speaks
         return FirstButton(buttons);
     }
@@ -339,14 +339,12 @@ protected:
 TEST(Startup, APageAskedForWhileThePagesAreMadeIsRefusedNotShownHalfMade)
 {
     QTemporaryDir config;
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qf::test::TempAppDirectory appDir; // no region file: a page says so while it is made
     PageAskingPrompt prompt;
     qf::Prompt::install(&prompt);
     {
         CMainFrame frame;
-        prompt.view = frame.m_pBusinessView;
-        frame.m_pBusinessView->EnsurePages();
         EXPECT_EQ(prompt.results, QList<int>{-1});
         EXPECT_EQ(frame.m_pBusinessView->CurrentPage(), nullptr);
         EXPECT_EQ(frame.m_pBusinessView->OnShowPage(117), 0) << "once made, it is shown";
