@@ -39,6 +39,7 @@ QString childProgram()
 struct ChildRun {
     bool ok = false;
     double wallMs = 0;               // from the spawn until "painted", or until the end
+    double readyMs = 0;              // from the spawn until "ready", or until the end
     QMap<QByteArray, double> values; // the "name value" lines it printed
 };
 
@@ -72,6 +73,7 @@ ChildRun runChild(const std::vector<std::string>& arguments)
     QByteArray output;
     char buffer[4096];
     bool painted = false;
+    bool ready = false;
     for (;;) {
         const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
         if (got <= 0)
@@ -81,12 +83,18 @@ ChildRun runChild(const std::vector<std::string>& arguments)
             painted = true;
             run.wallMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         }
+        if (!ready && output.contains("ready\n")) {
+            ready = true;
+            run.readyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        }
     }
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     if (!painted)
         run.wallMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (!ready)
+        run.readyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     for (const QByteArray& line : output.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2)
@@ -173,7 +181,8 @@ QF_FIRST_RUN(ImportWorkbookThroughCore, "workbook-read");
 QF_FIRST_RUN(SaveWorkbookThroughCore, "workbook-save");
 
 // Start-up to the first painted main window, with a bare main window's
-// figure and the ratio of the two.
+// figure and the ratio of the two; beside them the time until the program
+// is ready for a command.
 void BM_FirstRun_StartUpToPaintedWindow(benchmark::State& state)
 {
     QTemporaryDir home;
@@ -189,6 +198,7 @@ void BM_FirstRun_StartUpToPaintedWindow(benchmark::State& state)
     runChild({"startup", folder});
     runChild({"bare-window", folder});
     std::vector<double> program;
+    std::vector<double> programReady;
     std::vector<double> bare;
     for (auto _ : state) {
         std::vector<double> times;
@@ -200,6 +210,7 @@ void BM_FirstRun_StartUpToPaintedWindow(benchmark::State& state)
                 return;
             }
             times.push_back(run.wallMs);
+            programReady.push_back(run.readyMs);
             bare.push_back(floor.wallMs);
         }
         program.insert(program.end(), times.begin(), times.end());
@@ -208,6 +219,10 @@ void BM_FirstRun_StartUpToPaintedWindow(benchmark::State& state)
     const double bareMs = median(bare);
     state.counters["bare_window_ms"] = bareMs;
     state.counters["x_bare_window"] = bareMs > 0 ? median(program) / bareMs : 0;
+    // Until the work queued by the first paint has run: the pages the
+    // program makes after it.
+    state.counters["ready_ms"] = median(programReady);
+    state.counters["ready_x_bare_window"] = bareMs > 0 ? median(programReady) / bareMs : 0;
     state.counters["processes"] = static_cast<double>(program.size());
     for (const auto& [name, value] : {std::pair{"QUILLFAST_HOME", oldHome}, std::pair{"XDG_RUNTIME_DIR", oldRuntime}}) {
         if (value.isNull())

@@ -6,8 +6,8 @@
 //
 // A timed run prints "ms <milliseconds>" and may add "<counter> <value>"
 // lines; "startup" and "bare-window" print "painted" once their main window
-// has been painted and exit, and the parent times them from the start of the
-// process. Anything else on stdout is ignored.
+// has been painted and "ready" once the work queued until then has run, and
+// exit; the parent times both from the start of the process. Anything else on stdout is ignored.
 #include "BenchSupport.h"
 #include "app/CQuillfastToolApp.h"
 #include "framework/CListControl.h"
@@ -274,11 +274,17 @@ protected:
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget && qobject_cast<QMainWindow*>(widget->window())) {
                 m_seen = true;
-                // After this paint and the rest of the same update.
+                // After this paint and the rest of the same update; then
+                // "ready" once what that update queued has run too (the
+                // program makes its pages after its first paint).
                 QTimer::singleShot(0, [] {
                     std::printf("painted\n");
                     std::fflush(stdout);
-                    std::_Exit(0);
+                    QTimer::singleShot(0, [] {
+                        std::printf("ready\n");
+                        std::fflush(stdout);
+                        std::_Exit(0);
+                    });
                 });
             }
         }
@@ -304,9 +310,21 @@ protected:
     }
 };
 
-// The program as its main() starts it, until its window is painted.
-int startup()
+// The program as its main() starts it, until its window is painted. Its
+// program folder holds the region file an installed program has (without
+// it, a page speaks when made and every page is made before the window).
+int startup(const QString& folder)
 {
+    const QString programFolder = folder + QStringLiteral("/program/");
+    if (!QFileInfo::exists(programFolder + QStringLiteral("system/citynum.txt"))) {
+        QDir().mkpath(programFolder + QStringLiteral("system"));
+        QFile::copy(qf::GetAppDirectory() + QStringLiteral("system/cardbin.txt"),
+                    programFolder + QStringLiteral("system/cardbin.txt"));
+        QFile region(programFolder + QStringLiteral("system/citynum.txt"));
+        if (!region.open(QIODevice::WriteOnly) || region.write("title\r\n|P|11|||11|region\r\n") < 0)
+            return 1;
+    }
+    qf::SetAppDirectory(programFolder);
     QApplication& app = application();
     FirstButtonPrompt prompt;
     qf::Prompt::install(&prompt);
@@ -363,7 +381,7 @@ int main(int count, char** arguments)
     else if (op == "workbook-save")
         result = workbookSave(folder);
     else if (op == "startup")
-        result = startup();
+        result = startup(folder);
     else if (op == "bare-window")
         result = bareWindow();
     std::fflush(stdout);

@@ -26,8 +26,14 @@ QPixmap BankLogo(const QSize& size)
 
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64})
-        icon.addPixmap(BankLogo(QSize(side, side)));
-    return icon;
+    // Drawn once: the application, the main window and the notice box all
+    // carry it, and drawing it is a visible part of the start.
+    // Never destroyed: its pixmaps must not outlive the application.
+    static const QIcon* const icon = [] {
+        auto* drawn = new QIcon();
+        for (int side : {16, 24, 32, 48, 64})
+            drawn->addPixmap(BankLogo(QSize(side, side)));
+        return drawn;
+    }();
+    return *icon;
 }

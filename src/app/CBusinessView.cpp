@@ -3,6 +3,7 @@
 #include "app/CWelcomeDlg.h"
 #include "bills/BillPages.h"
 #include "counter/CounterPages.h"
+#include "counter/RegionTable.h"
 #include "framework/ShellLink.h"
 #include "rosters/RosterPages.h"
 #include "vuvuv/VuvuvPages.h"
@@ -36,38 +37,96 @@ CBusinessView::CBusinessView(QWidget* parent) : QWidget(parent)
     // The welcome page is built first, so it is the page that loads the
     // card-BIN table.
     m_welcome = new CWelcomeDlg(this);
-    m_pages << m_welcome << new CAccountNameListOfDorvexDlg(this) << new CBatchTransforDlg(this)
-            << new CBatchTansforKuahangDlg(this) << new CBatchTansforKuahangNDlg(this)
-            << new CBatchTansforAddAccountDlg(this) << new CProxyReimbursementDlg(this)
-            << new CProxyPayrollDlg(this) << new CGMProxyPayrollDlg(this) << new CGMKuaHangProxyPayrollDlg(this)
-            << new CGMAddAllAccountDlg(this) << new CGMAddAccountDlg(this) << new CProxyReimbursementListDlg(this)
-            << new CPayrollCreditAccountListDlg(this) << new CAccountListOfPaymentDlg(this)
-            << new CAccountListOfReceivablesDlg(this) << new CAccountOfTicketDrawerList(this)
-            << new CAccountOfTicketAcceptorList(this) << new CAccountOfDigitalTicketPayeeList(this)
-            << new CAccountofDigitalTicketAcceptorList(this) << new CBatchTicketDlg(this)
-            << new CBatchDigitalTicketDlg(this);
-    for (CBaseDialog* page : m_pages) {
-        page->EmbedIn(this);
-        page->hide();
-        m_byTemplate.insert(page->TemplateId(), page);
+    addPage(m_welcome);
+    // The other pages are made once the window has first been painted, so
+    // that the user sees it sooner, or before that when one is asked for:
+    // in the same order and before any command of the user reaches them.
+    m_welcome->installEventFilter(this);
+    // A page that has something to say when it is made (the all-element
+    // opening page without its region file) is made with the view, so the
+    // message comes before the window shows, as it always has.
+    if (!qf::RegionTable::CanLoad())
+        EnsurePages();
+}
+
+void CBusinessView::addPage(CBaseDialog* page)
+{
+    m_pages << page;
+    page->EmbedIn(this);
+    page->hide();
+    m_byTemplate.insert(page->TemplateId(), page);
+    if (m_shown)
+        page->setGeometry(rect());
+}
+
+void CBusinessView::EnsurePages() const
+{
+    if (m_pagesMade)
+        return;
+    m_pagesMade = true;
+    // Made on demand, the pages belong to the view as if made with it.
+    auto* view = const_cast<CBusinessView*>(this);
+    view->addPage(new CAccountNameListOfDorvexDlg(view));
+    view->addPage(new CBatchTransforDlg(view));
+    view->addPage(new CBatchTansforKuahangDlg(view));
+    view->addPage(new CBatchTansforKuahangNDlg(view));
+    view->addPage(new CBatchTansforAddAccountDlg(view));
+    view->addPage(new CProxyReimbursementDlg(view));
+    view->addPage(new CProxyPayrollDlg(view));
+    view->addPage(new CGMProxyPayrollDlg(view));
+    view->addPage(new CGMKuaHangProxyPayrollDlg(view));
+    view->addPage(new CGMAddAllAccountDlg(view));
+    view->addPage(new CGMAddAccountDlg(view));
+    view->addPage(new CProxyReimbursementListDlg(view));
+    view->addPage(new CPayrollCreditAccountListDlg(view));
+    view->addPage(new CAccountListOfPaymentDlg(view));
+    view->addPage(new CAccountListOfReceivablesDlg(view));
+    view->addPage(new CAccountOfTicketDrawerList(view));
+    view->addPage(new CAccountOfTicketAcceptorList(view));
+    view->addPage(new CAccountOfDigitalTicketPayeeList(view));
+    view->addPage(new CAccountofDigitalTicketAcceptorList(view));
+    view->addPage(new CBatchTicketDlg(view));
+    view->addPage(new CBatchDigitalTicketDlg(view));
+}
+
+bool CBusinessView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_welcome && event->type() == QEvent::Paint && !m_pagesMade && !m_pagesQueued) {
+        m_pagesQueued = true;
+        // After the rest of this paint, before the next input.
+        QMetaObject::invokeMethod(this, [this] { EnsurePages(); }, Qt::QueuedConnection);
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 CBusinessView::~CBusinessView() = default;
 
 CBaseDialog* CBusinessView::PageByTemplate(int templateId) const
 {
+    EnsurePages();
     return m_byTemplate.value(templateId);
+}
+
+QList<CBaseDialog*> CBusinessView::Pages() const
+{
+    EnsurePages();
+    return m_pages;
 }
 
 CBaseDialog* CBusinessView::PageForCode(long long pageCode) const
 {
+    EnsurePages();
     const auto it = pageTable().constFind(pageCode);
     return it == pageTable().constEnd() ? m_welcome : PageByTemplate(it.value());
 }
 
 int CBusinessView::OnShowPage(long long pageCode)
 {
+    EnsurePages();
+    // Only while a page being made holds a message box open can the page
+    // asked for still be missing: the switch is refused then.
+    if (!PageForCode(pageCode))
+        return -1;
     if (m_pCurrentPage && m_pCurrentPage->ConfirmLeave() < 0)
         return -1;
     for (int id : kHideOrder)
@@ -96,6 +155,7 @@ void CBusinessView::showEvent(QShowEvent* event)
     // Only when the view itself is shown, not when the window is restored.
     if (event->spontaneous())
         return;
+    m_shown = true;
     for (CBaseDialog* page : m_pages) {
         page->setGeometry(rect());
         page->setVisible(page == m_welcome);

@@ -23,16 +23,26 @@ public:
     CBaseDialog* PageForCode(long long pageCode) const;
     CBaseDialog* PageByTemplate(int templateId) const;
     CWelcomeDlg* WelcomePage() const { return m_welcome; }
-    QList<CBaseDialog*> Pages() const { return m_pages; }
+    QList<CBaseDialog*> Pages() const;
+    // Makes the pages besides the welcome page, unless they are made.
+    void EnsurePages() const;
 
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addPage(CBaseDialog* page);
+
     CWelcomeDlg* m_welcome;
     CBaseDialog* m_pCurrentPage = nullptr;
-    QList<CBaseDialog*> m_pages; // member order, the welcome page first
-    QMap<int, CBaseDialog*> m_byTemplate;
+    // Member order, the welcome page first; the others are made by
+    // EnsurePages, which the const look-ups call too.
+    mutable QList<CBaseDialog*> m_pages;
+    mutable QMap<int, CBaseDialog*> m_byTemplate;
+    mutable bool m_pagesMade = false;
+    bool m_pagesQueued = false;
+    bool m_shown = false; // the view's first show has laid the pages out
 };

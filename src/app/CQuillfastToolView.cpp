@@ -72,7 +72,7 @@ CQuillfastToolView::CQuillfastToolView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CQuillfastToolView"));
     setFixedHeight(60);
-    qf::RegisterTopViewChoosers(&m_bankChooser, &m_ownBankChooser, &m_memberCodeChooser);
+    qf::RegisterTopViewChooserMaker(this, [this] { makeChoosers(); });
     for (const ButtonForm& form : kButtons) {
         QPushButton* button = form.painted ? new CMyDrawSelfBtn(QString::fromUtf8(form.caption), this)
                                            : new QPushButton(QString::fromUtf8(form.caption), this);
@@ -211,4 +211,32 @@ void CQuillfastToolView::onExit()
     // the exit question, asked once.
     if (QWidget* main = qf::MainWindow())
         main->close();
+}
+
+void CQuillfastToolView::makeChoosers()
+{
+    if (m_bankChooser)
+        return;
+    m_bankChooser = std::make_unique<CBankChooseDlg>();
+    m_ownBankChooser = std::make_unique<CBankzrChooseDlg>();
+    m_memberCodeChooser = std::make_unique<CVipCodeChooseDlg>();
+    qf::RegisterTopViewChoosers(m_bankChooser.get(), m_ownBankChooser.get(), m_memberCodeChooser.get());
+}
+
+CBankChooseDlg& CQuillfastToolView::BankChooser()
+{
+    makeChoosers();
+    return *m_bankChooser;
+}
+
+CBankzrChooseDlg& CQuillfastToolView::OwnBankChooser()
+{
+    makeChoosers();
+    return *m_ownBankChooser;
+}
+
+CVipCodeChooseDlg& CQuillfastToolView::MemberCodeChooser()
+{
+    makeChoosers();
+    return *m_memberCodeChooser;
 }

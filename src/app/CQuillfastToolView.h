@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QPushButton;
 
@@ -37,9 +38,9 @@ public:
 
     // The three table choosers the pages run (also reachable through
     // qf::TopViewBankChooser() and its twins).
-    CBankChooseDlg& BankChooser() { return m_bankChooser; }
-    CBankzrChooseDlg& OwnBankChooser() { return m_ownBankChooser; }
-    CVipCodeChooseDlg& MemberCodeChooser() { return m_memberCodeChooser; }
+    CBankChooseDlg& BankChooser();
+    CBankzrChooseDlg& OwnBankChooser();
+    CVipCodeChooseDlg& MemberCodeChooser();
 
 protected:
     bool event(QEvent* event) override;
@@ -51,7 +52,9 @@ private:
     void onExit();
 
     QMap<int, QPushButton*> m_buttons;
-    CBankChooseDlg m_bankChooser;
-    CBankzrChooseDlg m_ownBankChooser;
-    CVipCodeChooseDlg m_memberCodeChooser;
+    // Made when one is first asked for: none is shown at the start.
+    void makeChoosers();
+    std::unique_ptr<CBankChooseDlg> m_bankChooser;
+    std::unique_ptr<CBankzrChooseDlg> m_ownBankChooser;
+    std::unique_ptr<CVipCodeChooseDlg> m_memberCodeChooser;
 };

@@ -25,11 +25,26 @@ QString RegionTable::DefaultPath()
     return GetAppDirectory() + QStringLiteral("system/citynum.txt");
 }
 
+namespace {
+
+bool OpenRegionFile(QFile& file)
+{
+    return file.exists() && qf::OpenRegularFile(file);
+}
+
+} // namespace
+
+bool RegionTable::CanLoad(const QString& path)
+{
+    QFile file(path);
+    return OpenRegionFile(file);
+}
+
 QString RegionTable::Load(const QString& path)
 {
     m_rows.clear();
     QFile file(path);
-    if (!file.exists() || !qf::OpenRegularFile(file))
+    if (!OpenRegionFile(file))
         return kMissingFileText;
     LoadText(AnsiCodec::decode(file.readAll()));
     return QString();

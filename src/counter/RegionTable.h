@@ -41,6 +41,8 @@ public:
     // is missing; the table stays empty). A CR before the LF is dropped;
     // blank lines and lines of fewer than seven fields are skipped.
     QString Load(const QString& path = DefaultPath());
+    // Whether Load would find the file (and so say nothing).
+    static bool CanLoad(const QString& path = DefaultPath());
     // The same from the file's text (tests, and Load).
     void LoadText(const QString& text);
 

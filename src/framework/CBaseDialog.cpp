@@ -124,6 +124,8 @@ void CBaseDialog::SetImportField(int, QString) {}
 
 void CBaseDialog::SetHostDialog(CBaseDialog*) {}
 
+void CBaseDialog::RememberListFile(const QString&, qf::RememberedFile::Origin, bool) {}
+
 int CBaseDialog::OnAccountChosen(CListControl*)
 {
     return 0;

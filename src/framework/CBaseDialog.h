@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/RememberedFile.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -38,6 +40,11 @@ public:
     virtual int ExportTxt(CListControl* list, QString name, int ask);
     virtual int ExportExcel(CListControl* list, QString name);
     virtual int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum);
+    // The default text and workbook imports took a file into the list, or
+    // the default text export wrote it to a file chosen in its dialog; a
+    // page that remembers its file takes it from here. whole: every line
+    // became a row.
+    virtual void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole);
 
     // Form data exchange. ReadForm copies the bound controls into their
     // members in binding order; a text longer than its limit shows
@@ -64,6 +71,10 @@ protected:
     void BindCheck(QAbstractButton* button, int* member);
     // A group of option buttons: the index of the checked one, -1 for none.
     void BindRadio(const QList<QAbstractButton*>& group, int* member);
+
+    // Writes a list's text file (GBK); a path the user chose in the save
+    // dialog becomes the page's remembered file. 1 written, 0 not.
+    int WriteListText(const QString& path, const QString& text, bool chosen);
 
     void keyPressEvent(QKeyEvent* event) override;
     // Gives every entry field its least readable width before it is shown.

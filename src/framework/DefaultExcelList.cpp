@@ -102,6 +102,8 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         prompt.message(page, kMismatch);
         return -1;
     }
+    // The list takes the workbook's rows: until all were read it holds a part.
+    page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, false);
 
     // Column 1 of every row in the list, for the duplicate rule.
     QSet<QString> firstColumn;
@@ -181,6 +183,7 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     list->setFocus();
     SumListColumn(sumOut, list, amountColumn, countOut);
     prompt.message(page, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(rowsRead).arg(rowsAdded), kCaption);
+    page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, rowsAdded == rowsRead);
     return rowsAdded;
 }
 

@@ -37,7 +37,16 @@ int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
             text += qf::RemoveLineFeeds(list->GetItemText(r, c)) + QLatin1Char('|');
         text += QLatin1String("\r\n");
     }
-    return qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok ? 1 : 0;
+    return WriteListText(path, text, ask != 0);
+}
+
+int CBaseDialog::WriteListText(const QString& path, const QString& text, bool chosen)
+{
+    if (!qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok)
+        return 0;
+    if (chosen)
+        RememberListFile(path, qf::RememberedFile::Origin::SaveDialog, true);
+    return 1;
 }
 
 int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum)
@@ -68,6 +77,11 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
             list->SetCheck(r, checksBefore.at(r));
     };
     list->DeleteAllItems();
+    // From here on the list holds the file, or the part of it read before the import stopped.
+    const auto taken = [&](int result) {
+        RememberListFile(path, qf::RememberedFile::Origin::TextImport, false);
+        return result;
+    };
     const int columns = list->GetColumnCount();
     // Every line holds one field per list column after 序号, each closed by
     // '|': a '|' more or less would shift or lose a field.
@@ -81,7 +95,7 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
     while ((next = reader.Next(line)) != qf::ImportLineReader::Result::End) {
         if (next == qf::ImportLineReader::Result::TooLong) {
             prompt.message(this, reader.LineErrorMessage(), QStringLiteral("提示"));
-            return -4;
+            return taken(-4);
         }
         const qf::RosterLineCodec::Fit fit = codec.Read(line, &fields);
         if (fit != qf::RosterLineCodec::Fit::Ok && linesRead < 2) {
@@ -91,12 +105,12 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
         }
         if (list->GetItemCount() >= qf::kListImportRowLimit) {
             prompt.message(this, qf::ListImportLimitMessage());
-            return -5;
+            return taken(-5);
         }
         if (fit != qf::RosterLineCodec::Fit::Ok) {
             prompt.message(this, qf::RosterLineCodec::FitMessage(fit, linesRead, reader.LineNumber()),
                            QStringLiteral("提示"));
-            return -4;
+            return taken(-4);
         }
         ++linesRead;
         // Every field, an empty one too, so no field keeps the line before's value.
@@ -123,5 +137,6 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
     } else if (count) {
         *count = QString::number(imported);
     }
+    RememberListFile(path, qf::RememberedFile::Origin::TextImport, imported == linesRead);
     return imported;
 }

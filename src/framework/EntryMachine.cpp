@@ -9,6 +9,14 @@ int EntryMachine::CommittedCount() const
     return m_list ? m_list->rowCount() - (m_placeholder ? 1 : 0) : 0;
 }
 
+bool EntryMachine::AnotherRowHolds(int column, const QString& text, int editedRow) const
+{
+    for (int r = 0; r < CommittedCount(); ++r)
+        if (r != editedRow && m_list->GetItemText(r, column) == text)
+            return true;
+    return false;
+}
+
 int EntryMachine::BeginAdd(const QString& numberText)
 {
     if (m_placeholder)

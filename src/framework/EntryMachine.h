@@ -40,6 +40,10 @@ public:
     int BeginAdd(const QString& numberText = QString());
     // 修改 of a committed row.
     void BeginEdit(int row);
+    // A row of the list other than editedRow (the row an edit writes, -1
+    // when adding) and the placeholder holds text in column: an entry may
+    // not repeat what another row holds.
+    bool AnotherRowHolds(int column, const QString& text, int editedRow) const;
     // 确定 is about to write a new row: the placeholder goes and the row
     // where the new one belongs is returned (the end of the list).
     int TakePlaceholder();

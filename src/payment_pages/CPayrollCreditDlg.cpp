@@ -8,7 +8,6 @@
 #include "payment_pages/PaymentPageTables.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
-#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
 
@@ -124,7 +123,7 @@ int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
             text += qf::RemoveLineFeeds(row.at(c)) + QLatin1Char('|');
         text += QLatin1String("\r\n");
     }
-    return qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok ? 1 : 0;
+    return WriteListText(path, text, ask != 0);
 }
 
 int CPayrollCreditDlg::ExportExcel(CListControl* list, QString name)
@@ -166,5 +165,9 @@ int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountCol
     QTemporaryFile copy;
     if (!copy.open() || copy.write(lines.join('\n')) < 0 || !copy.flush())
         return -2;
-    return CSingleEntryPage::ImportTxt(list, copy.fileName(), amountColumn, count, sum);
+    const int result = CSingleEntryPage::ImportTxt(list, copy.fileName(), amountColumn, count, sum);
+    // The list came from the user's file, not from the copy it was read through.
+    if (File().path() == copy.fileName())
+        RememberListFile(path, qf::RememberedFile::Origin::TextImport, File().whole());
+    return result;
 }

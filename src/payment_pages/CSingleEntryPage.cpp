@@ -495,6 +495,15 @@ void CSingleEntryPage::ClearPage()
     m_editUpper->clear();
     clearFields(false);
     m_bModified = 0;
+    m_file.Clear();
+}
+
+void CSingleEntryPage::RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole)
+{
+    if (origin == qf::RememberedFile::Origin::SaveDialog)
+        m_file.Chosen(path);
+    else
+        m_file.Imported(path, origin, whole);
 }
 
 bool CSingleEntryPage::ValidateExportRow(int row)

@@ -121,6 +121,11 @@ public:
     void SetImportField(int column, QString value) override;
     void SetHostDialog(CBaseDialog* host) override;
     int OnAccountChosen(CListControl* rosterList) override;
+    void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole) override;
+
+    // The file the list was last imported from or saved to; after a
+    // workbook import no text file.
+    const qf::RememberedFile& File() const { return m_file; }
 
     CBaseDialog* HostDialog() const { return m_host; }
     CListControl* RecordList() const { return m_listRecords; }
@@ -205,6 +210,7 @@ private:
     QLineEdit* m_editLower = nullptr;
     QLineEdit* m_editUpper = nullptr;
     QLabel* m_labelTo = nullptr;
+    qf::RememberedFile m_file;
     bool m_importingWorkbook = false;
     int m_workbookRecord = 0;
     Printer m_printer;

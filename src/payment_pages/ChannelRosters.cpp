@@ -481,11 +481,9 @@ void CChannelRosterDlg::OnCancelEntry()
 
 void CChannelRosterDlg::OnDelete()
 {
-    if (!LoadedWhole()) {
-        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+    if (!MayRewrite())
         return;
-    }
-    if (qf::DeleteSelectedRecords(this, FilePath(), m_list) >= 0)
+    if (qf::DeleteSelectedRecords(this, File().path(), m_list) >= 0)
         ResetForm(1);
 }
 
@@ -538,10 +536,8 @@ void CChannelRosterDlg::OnBankChosen(int index)
 
 void CChannelRosterDlg::OnImportExcel()
 {
-    if (!LoadedWhole()) {
-        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+    if (!MayRewrite())
         return;
-    }
     ResetForm(1);
     QList<int> digitColumns;
     for (int c = 1; c <= m_channel.fields.size(); ++c) {
@@ -561,7 +557,7 @@ void CChannelRosterDlg::OnImportExcel()
     DisableAll();
     SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnExportExcel}, true);
     RefreshForm();
-    ExportTxt(m_list, FilePath(), 0);
+    ExportTxt(m_list, File().path(), 0);
 }
 
 void CChannelRosterDlg::OnExportExcel()
@@ -597,11 +593,8 @@ int CChannelRosterDlg::ConfirmLeave()
 {
     if (m_channel.leaveOnlyWithRows && m_list->GetItemCount() == 0)
         return 0;
-    if (!LoadedWhole()) {
-        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
-    } else if (!qf::WriteRosterFile(m_channel.page.format, FilePath(), ListRows(m_list), KeptLines()).ok) {
+    if (MayRewrite() && !qf::WriteRosterFile(m_channel.page.format, File().path(), ListRows(m_list), KeptLines()).ok)
         Refuse(QStringLiteral("保存文件失败！"));
-    }
     ClearRoster();
     ResetForm(1);
     m_entry.Reset();

@@ -1,5 +1,6 @@
 #include "platform/AnsiCodec.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace qf {
@@ -96,12 +97,16 @@ QString AnsiCodec::decode(const char* data, qsizetype size)
 {
     if (size <= 0)
         return QString();
-    // Never more characters than bytes.
     QString text(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    text.truncate(decodeInto(data, size, reinterpret_cast<char16_t*>(text.data())));
+    return text;
+}
+
+qsizetype AnsiCodec::decodeInto(const char* data, qsizetype size, char16_t* out)
+{
     char16_t* const begin = out;
     const unsigned char* in = reinterpret_cast<const unsigned char*>(data);
-    const unsigned char* const end = in + size;
+    const unsigned char* const end = in + std::max<qsizetype>(size, 0);
     const GbkTables* tables = nullptr;
     while (in < end) {
         const unsigned char byte = *in;
@@ -123,8 +128,7 @@ QString AnsiCodec::decode(const char* data, qsizetype size)
             ++in;
         }
     }
-    text.truncate(out - begin);
-    return text;
+    return out - begin;
 }
 
 bool AnsiCodec::canEncode(const QString& text)

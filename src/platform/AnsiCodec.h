@@ -19,6 +19,9 @@ public:
     // becomes U+FFFD.
     static QString decode(const QByteArray& bytes);
     static QString decode(const char* data, qsizetype size);
+    // The same into `out`, which has room for `size` code units (never more
+    // characters than bytes); the number of code units written.
+    static qsizetype decodeInto(const char* data, qsizetype size, char16_t* out);
 
     // True when every character of the text has a GBK encoding.
     static bool canEncode(const QString& text);

@@ -6,6 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 #include <unordered_map>
 
 namespace qf {
@@ -16,7 +21,9 @@ QStringView memberIndexKey(int, const MemberCodeMap::Entry& entry)
     return entry.second.code;
 }
 
-constexpr qint64 kBlockSize = 1 << 18;
+// Small enough that the reader's buffers stay a small part of a small
+// table's memory; large enough that reading costs few calls.
+constexpr qint64 kBlockSize = 1 << 15;
 
 QString internedKind(QStringView kind)
 {
@@ -34,67 +41,111 @@ std::uint32_t textHash(QStringView text)
     return static_cast<std::uint32_t>(qHash(text, 0x51));
 }
 
-// Row numbers by the hash of a text: open addressing over two flat arrays,
+// Row numbers by the hash of a text: open addressing over one flat array,
 // so a load allocates nothing per record. Rows with one text share a probe
-// run; the caller compares the texts.
+// run; the caller compares the texts. Any number of slots will do (a hash
+// picks its first slot by multiplication), so a finished load keeps an
+// array sized to its rows, not to the next power of two.
 class RowIndex {
 public:
     void insert(quint32 row, std::uint32_t hash)
     {
-        if ((m_count + 1) * 4 > m_rows.size() * 3)
-            grow(m_rows.empty() ? 64 : m_rows.size() * 2);
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
+            rebuild(std::max<std::size_t>(64, m_slots.size() * 2));
         put(row, hash);
         ++m_count;
     }
 
     // Room for `rows` rows in all, so that a load of a known size builds
-    // its arrays once instead of leaving each smaller one behind.
+    // its array once.
     void reserve(std::size_t rows)
     {
-        std::size_t size = 64;
-        while (rows * 4 > size * 3)
-            size *= 2;
-        if (size > m_rows.size())
-            grow(size);
+        if (rows * 4 > m_slots.size() * 3)
+            rebuild(slotsFor(rows));
+    }
+
+    // The array sized to the rows it holds, after a load that sized it
+    // from a guess: rebuilt only when it is well larger than they need.
+    void fit()
+    {
+        const std::size_t size = slotsFor(m_count);
+        if (size + size / 4 < m_slots.size())
+            rebuild(size);
     }
 
     // Calls `found(row)` for every row whose text has this hash.
     template <typename Found>
     void forEach(std::uint32_t hash, Found found) const
     {
-        if (m_rows.empty())
+        if (m_slots.empty())
             return;
-        const std::size_t mask = m_rows.size() - 1;
-        for (std::size_t i = hash & mask; m_rows[i]; i = (i + 1) & mask)
-            if (m_hashes[i] == hash)
-                found(m_rows[i] - 1);
+        for (std::size_t i = home(hash); m_slots[i].row; i = next(i))
+            if (m_slots[i].hash == hash)
+                found(m_slots[i].row - 1);
     }
 
 private:
+    struct Slot {
+        quint32 row; // row + 1; 0: an empty slot
+        std::uint32_t hash;
+    };
+
+    // At most 70% full, which keeps probe runs short.
+    static std::size_t slotsFor(std::size_t rows) { return std::max<std::size_t>(64, rows * 10 / 7 + 1); }
+
+    std::size_t home(std::uint32_t hash) const
+    {
+        return static_cast<std::size_t>((std::uint64_t(hash) * m_slots.size()) >> 32);
+    }
+    std::size_t next(std::size_t i) const { return i + 1 == m_slots.size() ? 0 : i + 1; }
+
     void put(quint32 row, std::uint32_t hash)
     {
-        const std::size_t mask = m_rows.size() - 1;
-        std::size_t i = hash & mask;
-        while (m_rows[i])
-            i = (i + 1) & mask;
-        m_rows[i] = row + 1;
-        m_hashes[i] = hash;
+        std::size_t i = home(hash);
+        while (m_slots[i].row)
+            i = next(i);
+        m_slots[i] = Slot{row + 1, hash};
     }
 
-    void grow(std::size_t size)
+    void rebuild(std::size_t size)
     {
-        std::vector<quint32> rows(size, 0);
-        std::vector<std::uint32_t> hashes(rows.size(), 0);
-        rows.swap(m_rows);
-        hashes.swap(m_hashes);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (rows[i])
-                put(rows[i] - 1, hashes[i]);
+        std::vector<Slot> old(size, Slot{0, 0});
+        old.swap(m_slots);
+        for (const Slot& slot : old)
+            if (slot.row)
+                put(slot.row - 1, slot.hash);
     }
 
-    std::vector<quint32> m_rows; // row + 1; 0: an empty slot
-    std::vector<std::uint32_t> m_hashes;
+    std::vector<Slot> m_slots;
     std::size_t m_count = 0;
+};
+
+// Items in fixed blocks that never move: a table grows without copying
+// what it holds or leaving a block twice as large half used, so its memory
+// follows its size whether or not that was known beforehand.
+template <typename T>
+class BlockList {
+public:
+    const T& operator[](std::size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+    T& operator[](std::size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const T& back() const { return (*this)[m_size - 1]; }
+
+    void push_back(const T& item)
+    {
+        if ((m_size & kMask) == 0 && (m_size >> kShift) == m_blocks.size())
+            m_blocks.emplace_back(new T[kBlock]);
+        (*this)[m_size++] = item;
+    }
+
+private:
+    static constexpr int kShift = 11;
+    static constexpr std::size_t kBlock = std::size_t(1) << kShift;
+    static constexpr std::size_t kMask = kBlock - 1;
+
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::size_t m_size = 0;
 };
 
 constexpr int kKindField = 0;
@@ -155,12 +206,18 @@ public:
     }
 
     // Calls `found(row)` for every row whose number (ByBankNo) or name
-    // (ByBankName) equals value.
+    // (ByBankName) equals value: rows keyed by that field through the key
+    // index, the others through the field's own index.
     template <typename Found>
     void forEachWith(int index, QStringView value, Found found) const
     {
         const int f = index == ByBankNo ? kNumberField : kNameField;
-        (index == ByBankNo ? m_byNumber : m_byName).forEach(textHash(value), [&](quint32 row) {
+        const std::uint32_t hash = textHash(value);
+        m_byKey.forEach(hash, [&](quint32 row) {
+            if (m_rows[row].keyField == f && field(row, f) == value)
+                found(row);
+        });
+        (index == ByBankNo ? m_byNumber : m_byName).forEach(hash, [&](quint32 row) {
             if (field(row, f) == value)
                 found(row);
         });
@@ -201,11 +258,16 @@ public:
         m_rows.push_back(row);
         if (wide)
             m_wideLengths.emplace(number, lengths);
+        // A field that is the row's key is found through the key index:
+        // most rows need only their name indexed besides.
         m_byKey.insert(number, keyHash);
-        m_byNumber.insert(number, textHash(fields[kNumberField]));
-        m_byName.insert(number, textHash(fields[kNameField]));
-        std::lock_guard lock(m_orderMutex);
-        m_order.clear();
+        if (keyField != kNumberField)
+            m_byNumber.insert(number, textHash(fields[kNumberField]));
+        if (keyField != kNameField)
+            m_byName.insert(number, textHash(fields[kNameField]));
+        // The key order is sorted again when asked for: it no longer has
+        // every row (a store that changes is never shared, so no other
+        // thread asks for it meanwhile).
         return true;
     }
 
@@ -215,11 +277,26 @@ public:
     // written take no memory.
     void reserve(qsizetype rows, qsizetype units)
     {
-        m_rows.reserve(static_cast<std::size_t>(rows));
-        for (RowIndex* index : {&m_byKey, &m_byNumber, &m_byName})
+        // Few rows are keyed by name: the number index grows on its own.
+        for (RowIndex* index : {&m_byKey, &m_byName})
             index->reserve(static_cast<std::size_t>(rows));
+        reserveText(units);
+    }
+
+    // Indexes sized to the rows they hold, once a load has ended.
+    void fitIndexes()
+    {
+        for (RowIndex* index : {&m_byKey, &m_byNumber, &m_byName})
+            index->fit();
+    }
+
+    // Room for `units` code units of text, in one chunk: a load sizes it
+    // from its file's bytes (GBK takes at least one byte for each unit);
+    // the pages that no text reaches take no memory.
+    void reserveText(qsizetype units)
+    {
         if (units > m_chunkSize - m_used)
-            startChunk(units, true);
+            startChunk(units);
     }
 
     // A copy holding the rows that came from file positions before
@@ -265,7 +342,6 @@ public:
 
 private:
     static constexpr qsizetype kChunkUnits = 1 << 20;
-    static constexpr qsizetype kFirstChunkUnits = 1 << 12;
 
     // A key of at most 16 digits as one integer that sorts as the text
     // does: a digit d is the 4 bits d + 1 from the top down, and a shorter
@@ -328,17 +404,12 @@ private:
     using WideLengths = std::array<quint32, 5>;
 
     // A new last chunk with room for at least `units` code units.
-    // A chunk of room for `units` more, exactly that when the caller knows
-    // what is to come (a file of known size); else chunks grow from small
-    // to kChunkUnits, so a short table takes little memory.
-    void startChunk(qsizetype units, bool exact = false)
+    void startChunk(qsizetype units)
     {
         if (!m_chunks.empty())
             m_chunkUnits.push_back(m_used);
-        const qsizetype next = exact ? units
-                                     : std::min(kChunkUnits, kFirstChunkUnits << std::min<std::size_t>(m_chunks.size(), 8));
-        m_chunkSize = std::max(units, next);
-        m_chunks.emplace_back(new char16_t[static_cast<std::size_t>(m_chunkSize)]);
+        m_chunkSize = std::max(units, kChunkUnits);
+        m_chunks.push_back(allocateText(m_chunkSize));
         m_used = 0;
     }
 
@@ -354,11 +425,33 @@ private:
         return out;
     }
 
-    std::vector<std::unique_ptr<char16_t[]>> m_chunks;
+    struct FreeText {
+        void operator()(char16_t* text) const { std::free(text); }
+    };
+    using TextChunk = std::unique_ptr<char16_t[], FreeText>;
+
+    // A chunk of a large table is asked for in huge pages: the text of a
+    // load is written once from start to end, and a page fault per 4 KB
+    // costs a large table a good part of its load.
+    static TextChunk allocateText(qsizetype units)
+    {
+        constexpr std::size_t kHugePage = std::size_t(2) << 20;
+        const std::size_t bytes = static_cast<std::size_t>(units) * sizeof(char16_t);
+        const bool huge = bytes >= 4 * kHugePage;
+        const std::size_t rounded = huge ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
+        void* text = huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(bytes);
+        if (!text)
+            throw std::bad_alloc(); // as new[] would
+        if (huge)
+            madvise(text, rounded, MADV_HUGEPAGE);
+        return TextChunk(static_cast<char16_t*>(text));
+    }
+
+    std::vector<TextChunk> m_chunks;
     std::vector<qsizetype> m_chunkUnits; // units used in each full chunk
     qsizetype m_chunkSize = 0;
     qsizetype m_used = 0; // in the last chunk
-    std::vector<Row> m_rows;
+    BlockList<Row> m_rows;
     std::unordered_map<quint32, WideLengths> m_wideLengths;
     RowIndex m_byKey;
     RowIndex m_byNumber;
@@ -581,11 +674,16 @@ void BankResults::keepIf(const BankRecordTest& test)
     std::erase_if(m_rows, [&](quint32 row) { return !test(storeView(*m_store, row, m_clearingLimit)); });
 }
 
-std::shared_ptr<const BankStore> BankRecordTable::share() const
+std::shared_ptr<const BankStore> BankRecordTable::share()
 {
     std::lock_guard lock(m_mutex);
-    if (m_store)
+    if (m_store) {
+        // Resized only while no other table holds the store (results of a
+        // search read its rows alone, never its indexes).
+        if (m_store.use_count() == 1)
+            m_store->fitIndexes();
         m_store->order(); // sorted now, on the loader's thread, not by the first chooser
+    }
     return m_store;
 }
 
@@ -657,44 +755,66 @@ qint64 ReadTableLine(QIODevice* file, QByteArray& line)
 
 bool TableFileReader::next(QStringView& line)
 {
-    while (m_pos >= m_text.size()) {
+    while (m_pos >= m_textSize) {
         if (!fill())
             return false;
     }
-    qsizetype end = m_text.indexOf(QLatin1Char('\n'), m_pos);
+    const QStringView text(m_text.data(), m_textSize);
+    qsizetype end = text.indexOf(QLatin1Char('\n'), m_pos);
     if (end < 0)
-        end = m_text.size(); // a last line without LF
+        end = m_textSize; // a last line without LF
     qsizetype stop = end;
-    if (end < m_text.size() && stop > m_pos && m_text.at(stop - 1) == QLatin1Char('\r'))
+    if (end < m_textSize && stop > m_pos && text[stop - 1] == QLatin1Char('\r'))
         --stop;
-    line = QStringView(m_text).mid(m_pos, stop - m_pos);
+    line = text.mid(m_pos, stop - m_pos);
     m_pos = end + 1;
     return true;
 }
 
+qint64 TableFileReader::estimatedLines(qint64 bytes) const
+{
+    return m_sampleLines > 0 ? bytes / std::max<qint64>(1, m_sampleBytes / m_sampleLines) : 0;
+}
+
+void TableFileReader::decodeBytes(qsizetype count)
+{
+    if (m_text.size() < static_cast<std::size_t>(count))
+        m_text.resize(static_cast<std::size_t>(count));
+    m_textSize = AnsiCodec::decodeInto(m_bytes.data(), count, m_text.data());
+}
+
 bool TableFileReader::fill()
 {
-    m_text.clear();
+    m_textSize = 0;
     m_pos = 0;
     if (m_atEnd)
         return false;
-    // No more than the file has left: a short table needs no block-sized buffer.
-    const qint64 want = m_file.isSequential() ? kBlockSize : qBound<qint64>(1, m_file.bytesAvailable(), kBlockSize);
-    const QByteArray block = m_file.read(want);
-    if (block.isEmpty())
-        m_atEnd = true;
-    m_pending += block;
-    if (m_atEnd) {
+    if (m_bytes.size() < static_cast<std::size_t>(m_carry + kBlockSize))
+        m_bytes.resize(static_cast<std::size_t>(m_carry + kBlockSize)); // only a line longer than a block grows it
+    char* const bytes = m_bytes.data();
+    const qint64 got = m_file.read(bytes + m_carry, kBlockSize);
+    if (got <= 0) {
         // The rest is a last line without LF.
-        m_text = AnsiCodec::decode(m_pending);
-        m_pending.clear();
-        return !m_text.isEmpty();
+        m_atEnd = true;
+        decodeBytes(m_carry);
+        m_carry = 0;
+        return m_textSize > 0;
     }
-    const qsizetype lastLf = m_pending.lastIndexOf('\n');
-    if (lastLf < 0)
-        return true; // a long line goes on in the next block
-    m_text = AnsiCodec::decode(m_pending.constData(), lastLf + 1);
-    m_pending.remove(0, lastLf + 1);
+    const qsizetype filled = m_carry + got;
+    // The carried bytes hold no LF: only the new ones are searched.
+    const auto* lastLf = static_cast<const char*>(memrchr(bytes + m_carry, '\n', static_cast<std::size_t>(got)));
+    if (!lastLf) {
+        m_carry = filled; // a long line goes on in the next block
+        return true;
+    }
+    const qsizetype whole = lastLf - bytes + 1;
+    if (m_sampleLines == 0) {
+        m_sampleBytes = whole;
+        m_sampleLines = std::count(bytes, bytes + whole, '\n');
+    }
+    decodeBytes(whole);
+    std::memmove(bytes, bytes + whole, static_cast<std::size_t>(filled - whole));
+    m_carry = filled - whole;
     return true;
 }
 

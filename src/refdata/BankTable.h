@@ -315,9 +315,10 @@ public:
     // copied.
     void selectRows(BankResults& out, const BankRecordTest& accept) const;
 
-    // The records as they are now, to be shared with another table; their
-    // key order is sorted before they are handed on.
-    std::shared_ptr<const BankStore> share() const;
+    // The records as they are now, at the end of a load, to be shared with
+    // another table; their indexes are sized to them and their key order
+    // sorted before they are handed on.
+    std::shared_ptr<const BankStore> share();
     // Replaces the records by those of a shared store that came from file
     // positions before `beforeLine` (all of them when it is past the end).
     void takeShared(const std::shared_ptr<const BankStore>& store, int beforeLine);
@@ -363,15 +364,25 @@ public:
     explicit TableFileReader(QIODevice& file) : m_file(file) {}
     // The next line, valid until the next call; false at the end of the file.
     bool next(QStringView& line);
+    // How many lines a file of `bytes` bytes holds if its lines are as long
+    // as those of the first block read; 0 before a whole line was read.
+    qint64 estimatedLines(qint64 bytes) const;
 
 private:
     bool fill();
+    void decodeBytes(qsizetype count);
 
     QIODevice& m_file;
-    QByteArray m_pending; // bytes after the last LF read so far
-    QString m_text;       // decoded whole lines
+    // Both buffers are reused from block to block, so a long table costs
+    // no allocation per block.
+    std::vector<char> m_bytes;   // bytes read; the first m_carry follow the last LF decoded
+    qsizetype m_carry = 0;
+    std::vector<char16_t> m_text; // decoded whole lines
+    qsizetype m_textSize = 0;
     qsizetype m_pos = 0;
     bool m_atEnd = false;
+    qint64 m_sampleBytes = 0; // the first block's whole lines
+    qint64 m_sampleLines = 0;
 };
 
 } // namespace qf

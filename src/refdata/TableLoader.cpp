@@ -7,7 +7,6 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <chrono>
 #include <climits>
 
@@ -71,21 +70,14 @@ void parseBankLine(RefTable table, QStringView line, int position)
     bankTable(table).insertLine(fields, position);
 }
 
-// Sizes the table for the file before it is read: no more records than
-// lines, no more code units of text than bytes (GBK takes at least one byte
-// for each). Counting the lines of the mapped file costs a small part of
-// what growing every array as the rows come would leave behind.
-void reserveForFile(RefTable table, QFile& file)
+// Sizes the table's text for the file before it is read: no more code
+// units than bytes (GBK takes at least one byte for each). Rows come in
+// blocks as they are read, so the file is read once.
+void reserveForFile(RefTable table, const QFile& file)
 {
     const qint64 size = file.size();
-    if (size <= 0)
-        return;
-    uchar* bytes = file.map(0, size);
-    if (!bytes)
-        return;
-    const qsizetype lines = std::count(bytes, bytes + size, uchar('\n')) + 1;
-    file.unmap(bytes);
-    bankTable(table).reserve(lines, size);
+    if (size > 0)
+        bankTable(table).reserve(0, size);
 }
 
 // A blank line carries no record: the reader has dropped the CR before its
@@ -249,6 +241,7 @@ void RefTableLoader::load(RefTable table)
     const bool bank = table != RefTable::MemberCodes;
     const FileStamp stamp = bank ? stampOf(file) : FileStamp{};
     quint64 loadId = 0;
+    quint64 stopChanges = ~quint64(0); // the first line looks under the lock
     std::shared_ptr<const LineHook> hook;
     BankFileParse parsed;
     {
@@ -273,7 +266,7 @@ void RefTableLoader::load(RefTable table)
         for (;; ++number) {
             if (hook && *hook)
                 (*hook)(table, number);
-            if (shouldStop(table, loadId)) {
+            if (shouldStop(table, loadId, stopChanges)) {
                 stopped = true;
                 break;
             }
@@ -292,7 +285,7 @@ void RefTableLoader::load(RefTable table)
         for (;; ++number) {
             if (hook && *hook)
                 (*hook)(table, number);
-            if (shouldStop(table, loadId))
+            if (shouldStop(table, loadId, stopChanges))
                 break;
             if (!reader.next(line)) {
                 whole = true;
@@ -301,6 +294,11 @@ void RefTableLoader::load(RefTable table)
             if (isBlankLine(line))
                 continue;
             ++recordLine;
+            // Once the first block tells how long its lines are, the
+            // indexes are sized for the whole file: they are not rebuilt
+            // as they grow (a guess too large is cut back at the end).
+            if (bank && recordLine == 1)
+                bankTable(table).reserve(reader.estimatedLines(file.size()) * 11 / 10, 0);
             if (bank)
                 parseBankLine(table, line, number);
             else
@@ -328,9 +326,12 @@ void RefTableLoader::load(RefTable table)
     m_changed.notify_all();
 }
 
-bool RefTableLoader::shouldStop(RefTable table, quint64 loadId)
+bool RefTableLoader::shouldStop(RefTable table, quint64 loadId, quint64& seen)
 {
+    if (m_stopChanges.load(std::memory_order_acquire) == seen)
+        return false;
     std::lock_guard lock(m_mutex);
+    seen = m_stopChanges.load(std::memory_order_relaxed);
     if (m_shutdown || m_replacing[static_cast<std::size_t>(fileOf(table))] > 0)
         return true;
     TableState& state = m_tables[static_cast<std::size_t>(table)];
@@ -360,6 +361,7 @@ bool RefTableLoader::requestStop(RefTable table)
     if (!state.loading)
         return false;
     state.stopFor = state.started;
+    m_stopChanges.fetch_add(1, std::memory_order_release);
     updateEventStop();
     return true;
 }
@@ -405,6 +407,7 @@ SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourc
         // leaves the tables of this file to the run started below.
         std::lock_guard lock(m_mutex);
         ++m_replacing[file];
+        m_stopChanges.fetch_add(1, std::memory_order_release);
         if (m_runActive)
             m_skip |= tablesOfFile(table);
     }
@@ -467,6 +470,7 @@ void RefTableLoader::shutdown()
     {
         std::lock_guard lock(m_mutex);
         m_shutdown = true;
+        m_stopChanges.fetch_add(1, std::memory_order_release);
         m_queued = 0;
     }
     m_changed.notify_all();

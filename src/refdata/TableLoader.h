@@ -7,6 +7,7 @@
 class QFile;
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -138,7 +139,9 @@ private:
     static unsigned bit(RefTable table);
     static unsigned tablesOfFile(RefTable table);
     void load(RefTable table);
-    bool shouldStop(RefTable table, quint64 loadId);
+    // Asked before every line; `seen` is the caller's last look at
+    // m_stopChanges, so that the lock is taken only after a change.
+    bool shouldStop(RefTable table, quint64 loadId, quint64& seen);
     void updateEventStop();
     static int fileOf(RefTable table);
     static std::mutex& fileMutex(RefTable table);
@@ -151,6 +154,9 @@ private:
     unsigned m_skip = 0;   // tables the active run leaves to the next one
     bool m_runActive = false;
     bool m_shutdown = false;
+    // Counts the changes that may stop a load (a stop asked for, a file
+    // replaced, the shutdown), each made under m_mutex.
+    std::atomic<quint64> m_stopChanges{0};
     int m_preWaitMs = 2000;
     std::shared_ptr<const LineHook> m_lineHook;
     BankFileParse m_bankParse;

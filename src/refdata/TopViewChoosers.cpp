@@ -13,6 +13,8 @@ struct Choosers {
     QPointer<CBankChooseDlg> bank;
     QPointer<CBankzrChooseDlg> ownBank;
     QPointer<CVipCodeChooseDlg> memberCode;
+    QPointer<QObject> makerOwner;
+    std::function<void()> make;
 };
 
 Choosers& choosers()
@@ -21,26 +23,43 @@ Choosers& choosers()
     return registered;
 }
 
+// The registered choosers, made first when a maker is waiting.
+Choosers& made()
+{
+    Choosers& registered = choosers();
+    if (registered.makerOwner && registered.make) {
+        const std::function<void()> make = std::move(registered.make);
+        registered.make = nullptr;
+        make();
+    }
+    return registered;
+}
+
 } // namespace
 
 void RegisterTopViewChoosers(CBankChooseDlg* bank, CBankzrChooseDlg* ownBank, CVipCodeChooseDlg* memberCode)
 {
-    choosers() = {bank, ownBank, memberCode};
+    choosers() = {bank, ownBank, memberCode, nullptr, nullptr};
+}
+
+void RegisterTopViewChooserMaker(QObject* owner, std::function<void()> make)
+{
+    choosers() = {nullptr, nullptr, nullptr, owner, std::move(make)};
 }
 
 CBankChooseDlg* TopViewBankChooser()
 {
-    return choosers().bank;
+    return made().bank;
 }
 
 CBankzrChooseDlg* TopViewOwnBankChooser()
 {
-    return choosers().ownBank;
+    return made().ownBank;
 }
 
 CVipCodeChooseDlg* TopViewMemberCodeChooser()
 {
-    return choosers().memberCode;
+    return made().memberCode;
 }
 
 } // namespace qf

@@ -269,7 +269,7 @@ void CFileRosterPageDlg::EnableIdle()
     SetEnabled({m_btnNew, m_btnOpen, m_btnSaveAs, m_btnExit, m_list}, true);
     m_btnImportExcel->setEnabled(m_table.conversionForm);
     // 保存名册 writes the remembered roster, so it waits for one.
-    m_btnSave->setEnabled(!m_strFilePath.isEmpty());
+    m_btnSave->setEnabled(!m_file.empty());
 }
 
 void CFileRosterPageDlg::ResetForm(int clearModified)
@@ -363,13 +363,7 @@ bool CFileRosterPageDlg::ValidateForm(int, int)
     qf::RosterEntry entry = Entry();
     // An account stands once in the roster, an edited row's too.
     const int edited = m_entry.Editing() ? m_list->GetFirstSelected() : -1;
-    const int placeholder = m_entry.PlaceholderPending() ? m_list->GetItemCount() - 1 : -1;
-    const auto taken = [&](const QString& account) {
-        for (int r = 0; r < m_list->GetItemCount(); ++r)
-            if (r != edited && r != placeholder && m_list->GetItemText(r, 2) == account)
-                return true;
-        return false;
-    };
+    const auto taken = [&](const QString& account) { return m_entry.AnotherRowHolds(2, account, edited); };
     const qf::RosterEntryCheck check = qf::CheckRosterEntry(m_table, entry, taken);
     if (!check.message.isEmpty()) {
         Refuse(check.message, EditOf(check.field));
@@ -450,7 +444,7 @@ void CFileRosterPageDlg::OnModify()
     }
     DisableAll();
     SetEnabled({m_btnOk, m_btnCancel, m_list, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
-    m_btnSave->setEnabled(!m_strFilePath.isEmpty());
+    m_btnSave->setEnabled(!m_file.empty());
     m_entry.BeginEdit(m_list->GetFirstSelected());
 }
 
@@ -484,24 +478,30 @@ void CFileRosterPageDlg::OnSelectionChanged()
     }
 }
 
+void CFileRosterPageDlg::ForgetFile()
+{
+    m_file.Clear();
+    m_btnSave->setEnabled(false);
+}
+
 bool CFileRosterPageDlg::MayRewrite()
 {
-    if (m_loadedWhole)
+    if (m_file.MayWriteUnasked())
         return true;
-    Refuse(qf::RosterNotLoadedWholeMessage(m_strFilePath));
+    Refuse(qf::RosterNotLoadedWholeMessage(m_file.path()));
     return false;
 }
 
 void CFileRosterPageDlg::OnDelete()
 {
-    if (!m_strFilePath.isEmpty() && !MayRewrite())
+    if (!m_file.empty() && !MayRewrite())
         return;
     const int before = m_list->GetItemCount();
-    if (qf::DeleteSelectedRecords(this, m_strFilePath, m_list) == 0)
+    if (qf::DeleteSelectedRecords(this, m_file.path(), m_list) == 0)
         return;
     if (m_list->GetItemCount() != before)
         // Without a roster file nothing was written: the rows still wait to be saved.
-        m_bModified = m_strFilePath.isEmpty() ? 1 : 0;
+        m_bModified = m_file.empty() ? 1 : 0;
     ResetForm(0);
     UpdateRowCount();
 }
@@ -514,11 +514,11 @@ void CFileRosterPageDlg::OnDeleteAll()
         const bool hadRows = m_list->GetItemCount() > 0;
         m_list->DeleteAllItems();
         bool removed = false;
-        if (!m_strFilePath.isEmpty()) {
-            QFile file(m_strFilePath);
+        if (!m_file.empty()) {
+            QFile file(m_file.path());
             removed = !file.exists() || file.remove();
             if (removed)
-                m_loadedWhole = true;
+                m_file.Written();
         }
         if (removed)
             m_bModified = 0;
@@ -563,7 +563,7 @@ void CFileRosterPageDlg::OnOpenRoster()
     if (result >= 0) {
         ResetForm(0);
         m_btnModify->setEnabled(true);
-        if (m_loadedWhole)
+        if (m_file.whole())
             m_bModified = 0;
     }
     UpdateRowCount();
@@ -571,9 +571,9 @@ void CFileRosterPageDlg::OnOpenRoster()
 
 void CFileRosterPageDlg::OnSaveRoster()
 {
-    if (!m_strFilePath.isEmpty() && !MayRewrite())
+    if (!m_file.empty() && !MayRewrite())
         return;
-    if (ExportTxt(m_list, m_strFilePath, 0))
+    if (ExportTxt(m_list, m_file.path(), 0))
         m_bModified = 0;
     else
         Refuse(QStringLiteral("导出文本文件失败"));
@@ -596,17 +596,15 @@ void CFileRosterPageDlg::OnSaveRosterAs()
     m_btnSave->setEnabled(true);
     if (m_table.keepFailedSaveAsPath) {
         // A path from a save dialog is a file the user gave this roster.
-        m_strFilePath = path;
-        m_loadedWhole = true;
+        m_file.Chosen(path);
     }
     if (ExportTxt(m_list, path, 0)) {
-        m_strFilePath = path;
-        m_loadedWhole = true;
+        m_file.Chosen(path);
         m_bModified = 0;
     } else {
         Refuse(m_table.saveAsFailed);
     }
-    m_btnSave->setEnabled(!m_strFilePath.isEmpty());
+    m_btnSave->setEnabled(!m_file.empty());
 }
 
 void CFileRosterPageDlg::OnExportExcel()
@@ -653,8 +651,8 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         lines << m_table.fileOf(row);
     if (!qf::WriteRosterFile(m_table.format, path, lines, m_keptLines).ok)
         return 0;
-    if (list == m_list && path == m_strFilePath)
-        m_loadedWhole = true;
+    if (list == m_list && path == m_file.path())
+        m_file.Written();
     return 1;
 }
 
@@ -666,8 +664,10 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
         path = qf::Prompt::instance().openFile(this, kTextFilter);
     if (path.isEmpty())
         return -1;
+    // The list belongs to the file from now on; whether it holds it whole is
+    // known once it was read (a missing file leaves that as it was).
     if (list == m_list)
-        m_strFilePath = path;
+        m_file.Imported(path, qf::RememberedFile::Origin::RosterOpen, m_file.whole());
 
     // Each line becomes the form's fields (account, name, amount, remark);
     // with the checks on, the rows refused are shown and left out, and an
@@ -703,7 +703,7 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
     list->DeleteAllItems();
     list->Model()->AppendRows(rows);
     if (list == m_list) {
-        m_loadedWhole = load.Complete();
+        m_file.SetWhole(load.Complete());
         m_keptLines = load.kept;
         m_entry.Reset();
     }
@@ -731,8 +731,8 @@ bool CFileRosterPageDlg::OfferSave(int* answer)
                            qf::Prompt::Buttons::YesNoCancel)) {
     case qf::Prompt::Answer::Yes: {
         // Only a roster read whole is written without the save dialog.
-        const bool ask = m_strFilePath.isEmpty() || !m_loadedWhole;
-        if (!ExportTxt(m_list, ask ? QString() : m_strFilePath, ask ? 1 : 0)) {
+        const bool ask = !m_file.MayWriteUnasked();
+        if (!ExportTxt(m_list, ask ? QString() : m_file.path(), ask ? 1 : 0)) {
             prompt.message(this, QStringLiteral("保存文件失败！"), kCaption);
             qf::PostPageShown(m_table.pageCode);
             return false;
@@ -757,8 +757,7 @@ int CFileRosterPageDlg::ConfirmLeave()
         return -1;
     m_list->show();
     m_list->DeleteAllItems();
-    m_strFilePath.clear();
-    m_loadedWhole = true;
+    m_file.Clear();
     m_entry.Reset();
     // With the list empty, ResetForm clears the form and the count.
     ResetForm(1);
@@ -780,8 +779,8 @@ void CFileRosterPageDlg::showEvent(QShowEvent* event)
     // Showing reads the remembered roster afresh.
     m_list->DeleteAllItems();
     m_entry.Reset();
-    if (!m_strFilePath.isEmpty())
-        ImportTxt(m_list, m_strFilePath, 0, nullptr, nullptr);
+    if (!m_file.empty())
+        ImportTxt(m_list, m_file.path(), 0, nullptr, nullptr);
     ResetForm(1);
     if (m_list->GetItemCount() > 0)
         m_btnModify->setEnabled(true);

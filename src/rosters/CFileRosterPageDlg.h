@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/RememberedFile.h"
 #include "rosters/CRosterPageDlg.h"
 #include "rosters/RosterFile.h"
 
@@ -89,7 +90,11 @@ public:
     CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget* parent = nullptr);
 
     const qf::FileRosterTable& Table() const { return m_table; }
-    bool LoadedWhole() const { return m_loadedWhole; }
+    // The roster file this list belongs to (empty at start) and whether the
+    // list took it whole.
+    const qf::RememberedFile& File() const { return m_file; }
+    const QString& FilePath() const { return m_file.path(); }
+    bool LoadedWhole() const { return m_file.whole(); }
     bool EntryOpen() const { return m_entry.Adding(); }
 
     // The page interface.
@@ -103,7 +108,6 @@ public:
     int ImportTxt(CListControl* list, QString path, int checkColumn, QString* count, QString* sum) override;
 
     CBaseDialog* m_pHostDialog = nullptr;
-    QString m_strFilePath; // the roster file; empty at start
 
     // Form strings.
     QString m_strAccount;
@@ -163,6 +167,9 @@ protected:
     void SetEntry(const qf::RosterEntry& entry);
     // The disabling step: the edits and every button but 导入, 导出 and 导出Excel.
     void DisableAll();
+    // The list no longer holds the remembered roster (a workbook's rows
+    // replaced or joined it): a later save asks for its file.
+    void ForgetFile();
 
 private:
     qf::RosterEntry Entry() const;
@@ -179,7 +186,7 @@ private:
     bool OfferSave(int* answer);
 
     qf::FileRosterTable m_table;
-    bool m_loadedWhole = true;
+    qf::RememberedFile m_file;
     qf::RosterKeptLines m_keptLines; // the lines of the file last opened, as read
     qf::EntryMachine m_entry{&m_bModified, nullptr};
 };

@@ -78,6 +78,7 @@ void CPayrollCreditAccountListDlg::OnImport()
         return;
     }
     m_list->DeleteAllItems();
+    ForgetFile();
     m_strRowCount = QStringLiteral("0  人");
     SetEntry({});
     RefreshForm();
@@ -127,6 +128,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         prompt.message(this, QStringLiteral("excel文件格式与青漪支行模板格式不匹配"), kCaption);
         return -1;
     }
+    ForgetFile();
 
     const int existing = list->GetItemCount();
     int next = existing == 0 ? 1 : list->GetItemText(existing - 1, 0).toInt() + 1;

@@ -170,6 +170,9 @@ void CRosterPageDlg::InitPage()
     buttons->addStretch();
     m_formGrid->addLayout(buttons, NextFormRow(), 0, 1, 3);
     m_entry.SetList(m_list->Model());
+    // The list belongs to the roster's own file; nothing of it was left
+    // out before it was first read.
+    m_file.Imported(FilePath(), qf::RememberedFile::Origin::RosterOpen, true);
     DisableAll();
     ResetForm(1);
     LayoutPage();
@@ -297,13 +300,9 @@ bool CRosterPageDlg::ValidateForm(int, int)
         return false;
     // An account stands once in the roster: a new row may not repeat one,
     // and an edit may not take another row's.
-    const int edited = m_entry.Editing() ? SelectedRow() : -1;
-    const int placeholder = m_entry.PlaceholderPending() ? m_list->GetItemCount() - 1 : -1;
-    for (int r = 0; r < m_list->GetItemCount(); ++r) {
-        if (r != edited && r != placeholder && m_list->GetItemText(r, 1) == m_strAccount) {
-            Refuse(m_table.duplicateMessage, m_editAccount);
-            return false;
-        }
+    if (m_entry.AnotherRowHolds(1, m_strAccount, m_entry.Editing() ? SelectedRow() : -1)) {
+        Refuse(m_table.duplicateMessage, m_editAccount);
+        return false;
     }
     // The account goes into the row as it was checked, without blanks.
     RefreshForm();
@@ -359,12 +358,8 @@ void CRosterPageDlg::OnModify()
 
 void CRosterPageDlg::OnCommit()
 {
-    if (m_entry.Idle())
+    if (m_entry.Idle() || !MayRewrite())
         return;
-    if (!m_loadedWhole) {
-        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
-        return;
-    }
     if (!ValidateForm(0, 0) || !BeforeCommit())
         return;
     const int target = m_entry.Editing() ? SelectedRow() : m_entry.CommittedCount();
@@ -396,7 +391,7 @@ void CRosterPageDlg::OnCommit()
             m_list->setFocus();
     }
     // A row the file could not take is still unsaved: leaving asks first.
-    m_entry.Committed(ExportTxt(m_list, FilePath(), 0) != 0);
+    m_entry.Committed(ExportTxt(m_list, m_file.path(), 0) != 0);
     AfterListChange();
 }
 
@@ -422,10 +417,8 @@ void CRosterPageDlg::OnCancelEntry()
 
 void CRosterPageDlg::OnDelete()
 {
-    if (!m_loadedWhole) {
-        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+    if (!MayRewrite())
         return;
-    }
     // The page writes its own file; the name only tells the helper to rewrite.
     // A rewrite that fails has told why already.
     if (qf::DeleteSelectedRecords(this, QStringLiteral(".\\system\\recacc.txt"), m_list,
@@ -486,6 +479,14 @@ void CRosterPageDlg::OnSelectionChanged()
 
 // ---- the file ----
 
+bool CRosterPageDlg::MayRewrite()
+{
+    if (m_file.MayWriteUnasked())
+        return true;
+    Refuse(qf::RosterNotLoadedWholeMessage(m_file.path()));
+    return false;
+}
+
 QList<QStringList> CRosterPageDlg::ListRows(const CListControl* list) const
 {
     QList<QStringList> rows;
@@ -502,11 +503,9 @@ int CRosterPageDlg::ExportTxt(CListControl* list, QString, int)
 {
     if (!list)
         return 0;
-    if (!m_loadedWhole) {
-        Refuse(qf::RosterNotLoadedWholeMessage(FilePath()));
+    if (!MayRewrite())
         return 0;
-    }
-    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, FilePath(), ListRows(list), m_keptLines);
+    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, m_file.path(), ListRows(list), m_keptLines);
     if (!write.ok) {
         Refuse(write.message);
         return 0;
@@ -520,7 +519,7 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
         return -2;
     const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path);
     if (list == m_list) {
-        m_loadedWhole = load.Complete();
+        m_file.Imported(path, qf::RememberedFile::Origin::RosterOpen, load.Complete());
         m_keptLines = load.kept;
     }
     if (load.error == qf::RosterLoad::Error::Missing || load.error == qf::RosterLoad::Error::Unreadable) {

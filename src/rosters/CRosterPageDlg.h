@@ -2,6 +2,7 @@
 
 #include "framework/CBaseDialog.h"
 #include "framework/EntryMachine.h"
+#include "framework/RememberedFile.h"
 #include "rosters/RosterFile.h"
 
 #include <QList>
@@ -107,10 +108,13 @@ public:
 
     const qf::RosterPageTable& Table() const { return m_table; }
     int PageCode() const { return m_table.pageCode; }
+    // The roster's own file, where the table puts it.
     QString FilePath() const { return m_table.filePath(); }
+    // That file as this list holds it: whether the list took it whole.
+    const qf::RememberedFile& File() const { return m_file; }
     bool Adding() const { return m_entry.Adding(); }
     bool Editing() const { return m_entry.Editing(); }
-    bool LoadedWhole() const { return m_loadedWhole; }
+    bool LoadedWhole() const { return m_file.whole(); }
     // The roster's lines as read, for a rewrite that keeps them byte for byte.
     const qf::RosterKeptLines& KeptLines() const { return m_keptLines; }
 
@@ -193,6 +197,8 @@ protected:
     virtual void AfterLoad(int result);
     // The state a selection puts the page in; its row goes into the form after.
     virtual void OnSelectionChanged();
+    // The roster file may be rewritten; else says why not.
+    bool MayRewrite();
     // Counts the rows into 1330 when the table says so.
     void AfterListChange();
     // The rows of a list, without column 0.
@@ -218,6 +224,6 @@ private:
 
     qf::RosterPageTable m_table;
     QGridLayout* m_formGrid = nullptr;
-    bool m_loadedWhole = true;
+    qf::RememberedFile m_file;
     qf::RosterKeptLines m_keptLines;
 };

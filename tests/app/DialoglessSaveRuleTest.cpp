@@ -4,6 +4,8 @@
 // ask for a file instead; a file taken whole is written back unasked.
 #include "bills/CBatchDigitalTicketDlg.h"
 #include "bills/CBatchTicketDlg.h"
+#include "counter/CGMAddAccountDlg.h"
+#include "counter/CGMAddAllAccountDlg.h"
 #include "counter/CGMKuaHangProxyPayrollDlg.h"
 #include "counter/CGMProxyPayrollDlg.h"
 #include "vuvuv/CBatchTansforAddAccountDlg.h"
@@ -40,6 +42,7 @@ struct PageCase {
     std::function<CBatchPageDlg*()> make;
     const char* fixture; // a file every line of which the page takes
     bool bankTable = false; // the fixture's bank numbers must be known
+    const char* regionTable = nullptr; // the fixture's region codes, put into the program folder first
 };
 
 std::ostream& operator<<(std::ostream& os, const PageCase& c) { return os << c.name; }
@@ -55,6 +58,9 @@ const PageCase kPages[] = {
     {"BillPool", [] { return new CBatchTicketDlg; }, "bills/bill_pool_two_rows.txt"},
     {"CounterPayroll", [] { return new CGMProxyPayrollDlg; }, "counter/gm_proxy_payroll.txt"},
     {"CounterInterBankPayroll", [] { return new CGMKuaHangProxyPayrollDlg; }, "counter/gm_kuahang_payroll.txt"},
+    {"CounterAddAccount", [] { return new CGMAddAccountDlg; }, "counter/add-account.txt"},
+    {"CounterAddAllAccount", [] { return new CGMAddAllAccountDlg; }, "counter/gm_add_all_account.txt", false,
+     "counter/citynum.txt"},
 };
 
 class DialoglessSaveRule : public ::testing::TestWithParam<PageCase> {
@@ -68,6 +74,9 @@ protected:
                                     Path(QStringLiteral("system/roleid.txt"))));
             qf::RefTableLoader::instance().loadTable(qf::RefTable::Banks);
         }
+        if (const char* regions = GetParam().regionTable)
+            qf::test::WriteBytes(Path(QStringLiteral("system/citynum.txt")),
+                                 qf::test::ReadBytes(qf::test::FixturePath(QString::fromLatin1(regions))));
         page.reset(GetParam().make());
         ASSERT_TRUE(qf::test::ShowPage(page.get()));
         fixture = qf::test::ReadBytes(qf::test::FixturePath(QString::fromLatin1(GetParam().fixture)));

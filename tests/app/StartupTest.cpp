@@ -1,13 +1,20 @@
+#include "app/CBusinessView.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillfastToolApp.h"
 #include "app/CQuillfastToolView.h"
+#include "app/CWelcomeDlg.h"
 #include "common/TestSupport.h"
+#include "framework/CBaseDialog.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AppDirectory.h"
 #include "platform/ScriptedPrompt.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CVipCodeChooseDlg.h"
+#include "refdata/TopViewChoosers.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +28,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -212,4 +220,136 @@ TEST(Startup, QtsOwnDialogsAndMenusSpeakChinese)
     program.MainFrame()->setProperty("exitConfirmed", true);
     EXPECT_EQ(program.ExitInstance(), 0);
     CQuillfastToolView::SetLoaderStarter({});
+}
+
+namespace {
+
+QStringList MadePages(const CMainFrame& frame)
+{
+    QStringList names;
+    for (const CBaseDialog* page : frame.m_pBusinessView->findChildren<CBaseDialog*>(Qt::FindDirectChildrenOnly))
+        names << page->objectName();
+    return names;
+}
+
+QStringList KeptPages(const CMainFrame& frame)
+{
+    QStringList names;
+    for (const CBaseDialog* page : frame.m_pBusinessView->Pages())
+        names << page->objectName();
+    return names;
+}
+
+} // namespace
+
+// The window is painted before the business pages are made; they are all
+// made right after, unasked, in the view's order.
+TEST(Startup, EveryPageIsMadeRightAfterTheFirstPaint)
+{
+    QTemporaryDir config;
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qf::test::TempAppDirectory appDir;
+    ASSERT_TRUE(QDir().mkpath(appDir.filePath(QStringLiteral("system"))));
+    QFile region(appDir.filePath(QStringLiteral("system/citynum.txt")));
+    ASSERT_TRUE(region.open(QIODevice::WriteOnly));
+    region.write("title\r\n|P|11|||11|region\r\n");
+    region.close();
+    qf::ScopedScriptedPrompt prompt;
+    CMainFrame frame;
+    EXPECT_EQ(MadePages(frame).size(), 1) << "only the welcome page before the window shows";
+    frame.resize(1024, 768);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MadePages(frame).size() == 22; })) << MadePages(frame).join(' ').toStdString();
+    EXPECT_EQ(MadePages(frame), KeptPages(frame)) << "made in the order the view keeps them";
+    EXPECT_TRUE(prompt->calls().isEmpty());
+    EXPECT_TRUE(frame.m_pBusinessView->WelcomePage()->isVisible());
+    frame.setProperty("exitConfirmed", true);
+}
+
+// Without the region file a page has something to say when it is made: every
+// page is made with the view, so the message comes before the window shows,
+// once.
+TEST(Startup, APageThatSpeaksWhenMadeSpeaksBeforeTheWindowShows)
+{
+    QTemporaryDir config;
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qf::test::TempAppDirectory appDir; // no system/citynum.txt
+    qf::ScopedScriptedPrompt prompt;
+    CMainFrame frame;
+    EXPECT_EQ(MadePages(frame), KeptPages(frame));
+    EXPECT_EQ(MadePages(frame).size(), 22);
+    ASSERT_EQ(prompt->calls().size(), 1);
+    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("省市区文件不存在！"));
+    frame.resize(1024, 768);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt->calls().size(), 1) << "said once";
+    EXPECT_TRUE(frame.m_pBusinessView->WelcomePage()->isVisible());
+    frame.setProperty("exitConfirmed", true);
+}
+
+// The top view's choosers are made when a page first asks for one, and go
+// with the view.
+TEST(Startup, TheTopViewsChoosersAreMadeWhenFirstAskedFor)
+{
+    QTemporaryDir config;
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    {
+        CMainFrame frame;
+        CBankChooseDlg* bank = qf::TopViewBankChooser();
+        ASSERT_NE(bank, nullptr);
+        EXPECT_EQ(bank, &frame.m_pTopView->BankChooser());
+        EXPECT_EQ(qf::TopViewOwnBankChooser(), &frame.m_pTopView->OwnBankChooser());
+        EXPECT_EQ(qf::TopViewMemberCodeChooser(), &frame.m_pTopView->MemberCodeChooser());
+        EXPECT_EQ(qf::TopViewBankChooser(), bank) << "made once";
+        frame.setProperty("exitConfirmed", true);
+    }
+    EXPECT_EQ(qf::TopViewBankChooser(), nullptr);
+    EXPECT_EQ(qf::TopViewOwnBankChooser(), nullptr);
+    EXPECT_EQ(qf::TopViewMemberCodeChooser(), nullptr);
+}
+
+namespace {
+
+// Asks the business view for a page while a page being made holds its
+// message box open.
+class PageAskingPrompt final : public qf::Prompt {
+public:
+    QString openFile(QWidget*, const QString&) override { return QString(); }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&, bool) override { return QString(); }
+
+    QList<int> results;
+
+protected:
+    Answer showMessage(QWidget* parent, const QString&, const QString&, Buttons buttons, Icon, DefaultButton) override
+    {
+        // The page that speaks is being made inside the business view.
+        if (auto* view = parent ? qobject_cast<CBusinessView*>(parent->parentWidget()) : nullptr)
+            results << view->OnShowPage(117); // a page made after the one that speaks
+        return FirstButton(buttons);
+    }
+};
+
+} // namespace
+
+TEST(Startup, APageAskedForWhileThePagesAreMadeIsRefusedNotShownHalfMade)
+{
+    QTemporaryDir config;
+    qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qf::test::TempAppDirectory appDir; // no region file: a page says so while it is made
+    PageAskingPrompt prompt;
+    qf::Prompt::install(&prompt);
+    {
+        CMainFrame frame;
+        EXPECT_EQ(prompt.results, QList<int>{-1});
+        EXPECT_EQ(frame.m_pBusinessView->CurrentPage(), nullptr);
+        EXPECT_EQ(frame.m_pBusinessView->OnShowPage(117), 0) << "once made, it is shown";
+        EXPECT_EQ(frame.m_pBusinessView->CurrentPage()->objectName(), QStringLiteral("CBatchDigitalTicketDlg"));
+        frame.setProperty("exitConfirmed", true);
+    }
+    qf::Prompt::install(nullptr);
 }

@@ -251,6 +251,51 @@ TEST_F(QuickPage, TextImportRefusesBadLinesByNumberAndTotalsWhatItTookBeforeAFai
     EXPECT_EQ(totals(), QStringLiteral("2/10.00"));
 }
 
+// The file the list belongs to: the one last saved through the dialog or
+// imported (whole or not); a file refused at its format check leaves it as
+// it was, and a workbook import leaves no text file remembered.
+TEST_F(QuickPage, TheListRemembersItsFileAndAWorkbookImportForgetsTheTextFile)
+{
+    using Origin = qf::RememberedFile::Origin;
+    keyRecord(kZhang);
+    const QString saved = appDir.filePath(QStringLiteral("saved.txt"));
+    prompt->pushFile(saved);
+    ClickControl(page, 1132);
+    EXPECT_EQ(page->File().origin(), Origin::SaveDialog);
+    EXPECT_EQ(page->File().path(), saved);
+
+    const QString line = QStringLiteral("|123456789012|张三|102100099996|工商|5|货款||\r\n");
+    const QString whole = writeGbk(QStringLiteral("whole.txt"), line + line);
+    prompt->pushFile(whole);
+    ClickControl(page, 1131);
+    EXPECT_EQ(page->File().origin(), Origin::TextImport);
+    EXPECT_EQ(page->File().textPath(), whole);
+    EXPECT_TRUE(page->File().whole());
+
+    const QString refused = writeGbk(QStringLiteral("refused.txt"), line + QStringLiteral("|1|张三|1021|工商|5|货款||\r\n"));
+    prompt->pushFile(refused);
+    ClickControl(page, 1131);
+    EXPECT_EQ(page->File().textPath(), refused);
+    EXPECT_FALSE(page->File().whole());
+
+    const QString wrong = writeGbk(QStringLiteral("wrong.txt"), QStringLiteral("|a|b|\r\n"));
+    prompt->pushFile(wrong);
+    ClickControl(page, 1131);
+    EXPECT_EQ(page->File().textPath(), refused);
+    EXPECT_EQ(records()->GetItemCount(), 1);
+
+    const QString book = appDir.filePath(QStringLiteral("in.xlsx"));
+    MakeWorkbook(book, {{0, 0, QStringLiteral("323456789012")},
+                        {0, 1, QStringLiteral("王五")},
+                        {0, 4, QStringLiteral("3.00")}});
+    prompt->pushFile(book);
+    ClickControl(page, 1133);
+    EXPECT_EQ(records()->GetItemCount(), 2);
+    EXPECT_EQ(page->File().origin(), Origin::WorkbookImport);
+    EXPECT_TRUE(page->File().textPath().isEmpty());
+    EXPECT_FALSE(page->File().MayWriteUnasked());
+}
+
 TEST_F(QuickPage, AnImportInTheResultViewReachesTheRecordList)
 {
     keyRecord(kZhang);

@@ -593,6 +593,7 @@ TEST_F(PayrollPage, ItsOwnTextLineCodesAndEmptyList)
     EXPECT_EQ(prompt->calls().value(prompt->calls().size() - 1).proposedName, QStringLiteral("代付工资-20240105"));
     EXPECT_EQ(ReadBytes(path + QStringLiteral(".txt")),
               qf::AnsiCodec::encode(QStringLiteral("S1|01|110101|123456789012|张三|1.00|工资||\r\n")));
+    EXPECT_EQ(page.File().path(), path + QStringLiteral(".txt"));
 
     // The workbook: sheet "zqj-tool", the code in column 2, no header.
     const QString book = appDir.filePath(QStringLiteral("out.xlsx"));
@@ -609,6 +610,9 @@ TEST_F(PayrollPage, ItsOwnTextLineCodesAndEmptyList)
     Click(&page, 1129); // the delete question is answered 是 by default
     importText(qf::AnsiCodec::decode(ReadBytes(path + QStringLiteral(".txt"))));
     ASSERT_EQ(page.RecordList()->GetItemCount(), 1);
+    // The list belongs to the file read, not to the copy it was read through.
+    EXPECT_EQ(page.File().path(), appDir.filePath(QStringLiteral("in.txt")));
+    EXPECT_TRUE(page.File().whole());
     EXPECT_EQ(page.RecordList()->Model()->RowTexts(0),
               QStringList({QStringLiteral("1"), QStringLiteral("S1"), QStringLiteral("临时身份证"), QStringLiteral("110101"),
                            QStringLiteral("123456789012"), QStringLiteral("张三"), QStringLiteral("1.00"),

@@ -249,10 +249,14 @@ TEST(BankRecordTable, FieldsPastSixtyFiveThousandUnitsAndKeysOfTheirOwnKeptWhole
 {
     const QString longName(70000, QChar(0x94F6));
     const QString longClearing(66000, QChar('7'));
-    for (const bool reserved : {false, true}) {
+    // Text room: none, smaller than what comes (the rest still fits), and
+    // a large table's (kept apart, in huge pages).
+    for (const qsizetype room : {qsizetype(-1), qsizetype(10), qsizetype(6000000)}) {
+        SCOPED_TRACE(room);
+        const bool reserved = room >= 0;
         qf::BankRecordTable table(reserved ? 12 : -1);
         if (reserved)
-            table.reserve(1, 10); // smaller than what comes: the rest still fits
+            table.reserve(1, room);
         const QStringView fields[4] = {u"1", u"123", longName, longClearing};
         ASSERT_TRUE(table.insertLine(fields, 1));
         ASSERT_TRUE(table.insert("own key", BankRecord{"456", "short", "0", "789", {}, {}}));

@@ -409,3 +409,42 @@ TEST_F(TableLoaderTest, TheOwnBankTableTakesTheBankTablesReadOfTheSameFile)
     EXPECT_EQ(BankTable().size(), 2);
     EXPECT_EQ(OwnBankTable().size(), 1);
 }
+
+namespace {
+
+class BankTableLoad : public qf::test::RefTableTest {};
+
+} // namespace
+
+// A load sizes its indexes from the lines of the first block it reads: a
+// file whose later lines are much shorter (more rows than that tells) or
+// much longer (fewer rows) still gives every row by key, number and name.
+TEST_F(BankTableLoad, EveryRowIsFoundWhateverTheFirstLinesTellOfTheRest)
+{
+    constexpr int kRows = 6000;
+    for (const bool longFirst : {true, false}) {
+        SCOPED_TRACE(longFirst ? "long lines first" : "long lines last");
+        QByteArray bytes;
+        for (int i = 0; i < kRows; ++i) {
+            QByteArray name = "n" + QByteArray::number(i);
+            if ((i < 300) == longFirst)
+                name += QByteArray(400, 'x');
+            bytes += "0|" + QByteArray::number(100000 + i) + "|" + name + "|c\r\n";
+        }
+        bytes += "1|777|keyed by name|c\r\n0|100005|a repeated key|c\r\n";
+        qf::test::WriteBytes(m_app->filePath("system/roleid.txt"), bytes);
+        RefTableLoader::instance().loadTable(RefTable::Banks);
+
+        ASSERT_EQ(BankTable().size(), kRows + 1);
+        for (int i = 0; i < kRows; ++i) {
+            const QString number = QString::number(100000 + i);
+            const std::optional<BankRecord> byNumber = BankTable().findFirst(qf::ByBankNo, number);
+            ASSERT_TRUE(byNumber) << i;
+            EXPECT_EQ(BankTable().findByKey(number), byNumber);
+            EXPECT_EQ(BankTable().findFirst(qf::ByBankName, byNumber->bankName), byNumber);
+        }
+        EXPECT_TRUE(BankTable().findByKey("100005")->bankName.startsWith("n5")) << "the first line of a key wins";
+        EXPECT_EQ(BankTable().findFirst(qf::ByBankNo, QStringLiteral("777"))->bankName, "keyed by name");
+        EXPECT_EQ(BankTable().findFirst(qf::ByBankName, QStringLiteral("keyed by name"))->bankNo, "777");
+    }
+}

@@ -130,6 +130,32 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
     EXPECT_EQ(page->m_bModified, 0);
 }
 
+// A roster file the list was saved to stops being its file once 导入
+// replaces the rows with a workbook's: the leave question's save asks for a
+// file instead of writing the workbook's rows over it.
+TEST_F(BranchTemplate, AnImportForgetsTheRosterFileTheListWasSavedTo)
+{
+    Import(Titles() + Person(4, QStringLiteral("张三"), QStringLiteral("1.00"), kAccount));
+    const QString roster = Path(QStringLiteral("roster.txt"));
+    prompt->pushFile(roster);
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    page->m_btnSaveAs->click();
+    ASSERT_EQ(page->FilePath(), roster);
+    const QByteArray saved = qf::test::ReadBytes(roster);
+    ASSERT_FALSE(saved.isEmpty());
+
+    Import(Titles() + Person(4, QStringLiteral("李四"), QStringLiteral("2.00"), kAccount));
+    EXPECT_TRUE(page->File().empty());
+    EXPECT_FALSE(page->m_btnSave->isEnabled());
+    page->m_bModified = 1;
+    prompt->clear();
+    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    EXPECT_EQ(page->ConfirmLeave(), -1);
+    ASSERT_GE(prompt->calls().size(), 2);
+    EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(qf::test::ReadBytes(roster), saved);
+}
+
 // The transfer file carries the amount as the bank reads it: a third
 // decimal, a thousands separator or a sign refuses the row by its number.
 TEST_F(BranchTemplate, MalformedAmountsAreRefusedByTheirRecordNumber)

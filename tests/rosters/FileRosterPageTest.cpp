@@ -3,6 +3,7 @@
 // called), the files they write byte for byte, and their rules.
 #include "rosters/CPayrollCreditAccountListDlg.h"
 #include "rosters/CProxyReimbursementListDlg.h"
+#include "rosters/RosterFile.h"
 
 #include "common/PageTestSupport.h"
 #include "common/TestSupport.h"
@@ -162,7 +163,7 @@ TEST_P(FileRosterPage, WritesItsLinesAndReadsThemBack)
         ? "|" + kA15.toLatin1() + "|" + zhang + "|1500.00|5017|\r\n|" + kCard19.toLatin1() + "|N|2.50|5017|\r\n"
         : "|" + kA15.toLatin1() + "|" + zhang + "|.00|R|\r\n|" + kCard19.toLatin1() + "|N|.00||\r\n";
     EXPECT_EQ(qf::test::ReadBytes(file), expected);
-    EXPECT_EQ(page->m_strFilePath, file);
+    EXPECT_EQ(page->FilePath(), file);
     EXPECT_EQ(page->m_bModified, 0);
 
     // A file's own amount and purpose code: the payroll roster shows two
@@ -302,7 +303,7 @@ TEST_P(FileRosterPage, OpeningARoster)
     prompt->clear();
     Open(Path(QStringLiteral("missing.txt")));
     EXPECT_EQ(Rows(), Amount() ? 1 : 0);
-    EXPECT_EQ(page->m_strFilePath, Path(QStringLiteral("missing.txt")));
+    EXPECT_EQ(page->FilePath(), Path(QStringLiteral("missing.txt")));
 }
 
 // A name GBK cannot decode, or holding a NUL, is refused by the checks of
@@ -409,6 +410,74 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("saved.txt"))));
 }
 
+// 保存名册, 删除 and the leave question's save on a roster that 打开名册
+// read: one not read whole (a format error, a record the page's checks
+// refuse, the row limit) is never written (保存名册 and 删除 say why, the
+// leave question's save asks for a file); one read whole is written back
+// unasked.
+TEST_P(FileRosterPage, EveryDialoglessSaveFollowsTheRule)
+{
+    const QString file = Path(QStringLiteral("source.txt"));
+    struct Source {
+        const char* what;
+        QString text;
+    };
+    QList<Source> partial{{"format error", RosterOf(2) + QStringLiteral("|%1|N|1.00|5017\r\n").arg(Account15(7))}};
+    // Only the payroll roster checks the rows it opens; the disbursement
+    // roster's lower limit keeps its file small.
+    if (page->Table().checkOnOpen)
+        partial.append({"refused record", RosterOf(2) + QStringLiteral("|%1|N||5017|\r\n").arg(Account15(8))});
+    else
+        partial.append({"row limit", RosterOf(3001)});
+
+    for (const Source& source : partial) {
+        SCOPED_TRACE(source.what);
+        WriteGbk(file, source.text);
+        const QByteArray bytes = qf::test::ReadBytes(file);
+        Open(file);
+        ASSERT_FALSE(page->LoadedWhole());
+        // Rows the user changed (at the disbursement roster's limit 新增 is refused).
+        page->m_bModified = 1;
+        const QString refusal = qf::RosterNotLoadedWholeMessage(file);
+        prompt->clear();
+        Select(0);
+        page->m_btnDelete->click();
+        page->m_btnSave->click();
+        EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal}));
+
+        // The leave question's Yes asks for a file; cancelling it keeps the page.
+        prompt->clear();
+        prompt->pushAnswer(Answer::Yes);
+        EXPECT_EQ(page->ConfirmLeave(), -1);
+        ASSERT_GE(prompt->calls().size(), 2);
+        EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
+        EXPECT_EQ(qf::test::ReadBytes(file), bytes);
+
+        prompt->pushAnswer(Answer::No);
+        EXPECT_EQ(page->ConfirmLeave(), 7);
+    }
+
+    WriteGbk(file, RosterOf(2));
+    Open(file);
+    ASSERT_TRUE(page->LoadedWhole());
+    Key(Account15(9), QStringLiteral("K"), QStringLiteral("1"));
+    prompt->clear();
+    page->m_btnSave->click();
+    EXPECT_TRUE(prompt->calls().isEmpty());
+    EXPECT_EQ(page->m_bModified, 0);
+    const QByteArray written = qf::test::ReadBytes(file);
+    EXPECT_EQ(written.count('\n'), 3);
+    for (const QString& account : {Account15(0), Account15(1), Account15(9)})
+        EXPECT_TRUE(written.contains(account.toLatin1())) << account.toStdString();
+
+    Key(Account15(10), QStringLiteral("L"), QStringLiteral("1"));
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_EQ(page->ConfirmLeave(), 6);
+    for (const auto& call : prompt->calls())
+        EXPECT_NE(call.kind, qf::ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(qf::test::ReadBytes(file).count('\n'), 4);
+}
+
 TEST_P(FileRosterPage, UnsavedFlag)
 {
     Key(kA15, QStringLiteral("N"), QStringLiteral("1"));
@@ -462,7 +531,7 @@ TEST_P(FileRosterPage, ACancelledOpenKeepsTheListAndItsFile)
         prompt->pushAnswer(Answer::No); // save first? no
     EXPECT_GE(Open(QString()), 1);
     EXPECT_EQ(Rows(), rows);
-    EXPECT_EQ(page->m_strFilePath, file);
+    EXPECT_EQ(page->FilePath(), file);
     EXPECT_TRUE(page->LoadedWhole());
     EXPECT_EQ(page->m_bModified, 1);
     EXPECT_EQ(qf::test::ReadBytes(file), before);
@@ -541,7 +610,7 @@ TEST_P(FileRosterPage, LeaveQuestion)
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(page->ConfirmLeave(), 6);
     EXPECT_EQ(qf::test::ReadBytes(file).count('\n'), 2);
-    EXPECT_TRUE(page->m_strFilePath.isEmpty());
+    EXPECT_TRUE(page->FilePath().isEmpty());
 }
 
 TEST_P(FileRosterPage, FailedSaveAs)
@@ -555,7 +624,7 @@ TEST_P(FileRosterPage, FailedSaveAs)
     SaveAs(bad);
     EXPECT_EQ(prompt->messages().last(),
               Amount() ? QStringLiteral("导出工资发放账号信息失败") : QStringLiteral("导出通用发放账号信息失败"));
-    EXPECT_EQ(page->m_strFilePath, Amount() ? bad : good);
+    EXPECT_EQ(page->FilePath(), Amount() ? bad : good);
     EXPECT_EQ(page->m_bModified, 1);
 }
 
