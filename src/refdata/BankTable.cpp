@@ -296,7 +296,7 @@ public:
     void reserveText(qsizetype units)
     {
         if (units > m_chunkSize - m_used)
-            startChunk(units);
+            startChunk(units, units);
     }
 
     // A copy holding the rows that came from file positions before
@@ -404,11 +404,13 @@ private:
     using WideLengths = std::array<quint32, 5>;
 
     // A new last chunk with room for at least `units` code units.
-    void startChunk(qsizetype units)
+    // A chunk of at least `least` units: a load sized from its file asks
+    // for no more than the file can fill, so a small table takes little.
+    void startChunk(qsizetype units, qsizetype least = kChunkUnits)
     {
         if (!m_chunks.empty())
             m_chunkUnits.push_back(m_used);
-        m_chunkSize = std::max(units, kChunkUnits);
+        m_chunkSize = std::max(units, least);
         m_chunks.push_back(allocateText(m_chunkSize));
         m_used = 0;
     }
