@@ -341,6 +341,9 @@ public:
     }
 
 private:
+    // Chunks that grow by doubling from 32 KB to 2 MB: a table filled row
+    // by row (a chooser's import) takes little when it is small.
+    static constexpr qsizetype kFirstChunkUnits = 1 << 14;
     static constexpr qsizetype kChunkUnits = 1 << 20;
 
     // A key of at most 16 digits as one integer that sorts as the text
@@ -406,7 +409,7 @@ private:
     // A new last chunk with room for at least `units` code units.
     // A chunk of at least `least` units: a load sized from its file asks
     // for no more than the file can fill, so a small table takes little.
-    void startChunk(qsizetype units, qsizetype least = kChunkUnits)
+    void startChunk(qsizetype units, qsizetype least)
     {
         if (!m_chunks.empty())
             m_chunkUnits.push_back(m_used);
@@ -419,7 +422,7 @@ private:
     char16_t* place(qsizetype units, Row& row)
     {
         if (m_chunks.empty() || m_used + units > m_chunkSize)
-            startChunk(units);
+            startChunk(units, std::clamp(m_chunkSize * 2, kFirstChunkUnits, kChunkUnits));
         row.chunk = static_cast<quint32>(m_chunks.size() - 1);
         row.offset = static_cast<quint32>(m_used);
         char16_t* out = m_chunks.back().get() + m_used;
