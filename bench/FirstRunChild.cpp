@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -119,6 +120,15 @@ void printMs(const QElapsedTimer& timer)
 void printCounter(const char* name, double value)
 {
     std::printf("%s %.6g\n", name, value);
+}
+
+// Pages of memory the process has touched for the first time so far: in a
+// fresh process each costs a fault, which the repeated benchmarks never pay.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 int argc = 1;
@@ -211,10 +221,12 @@ int tableLoad(const QString& folder, int rows, bool loaderThread)
 int importCore(const QString& folder)
 {
     CorePage page;
+    const long faults = MinorFaults();
     QElapsedTimer timer;
     timer.start();
     const int taken = page.core.ImportTxt(batchFile(folder));
     printMs(timer);
+    printCounter("minor_faults", static_cast<double>(MinorFaults() - faults));
     return taken == kBatchRecords ? 0 : 1;
 }
 
@@ -231,12 +243,14 @@ int importPage(const QString& folder)
     qf::bench::PaintCounter counter;
     list->viewport()->installEventFilter(&counter);
     prompt->pushFile(batchFile(folder));
+    const long faults = MinorFaults();
     QElapsedTimer timer;
     timer.start();
     page->OnOpenTxt();
     for (int pass = 0; pass < 100 && counter.paints == 0; ++pass)
         QApplication::processEvents();
     printMs(timer);
+    printCounter("minor_faults", static_cast<double>(MinorFaults() - faults));
     return page->Core().CommittedRowCount() == kBatchRecords ? 0 : 1;
 }
 

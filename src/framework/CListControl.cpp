@@ -5,6 +5,179 @@
 
 #include <algorithm>
 
+namespace {
+
+// The block of a row of n cells: n, then where each cell starts in the block,
+// then the texts, each followed by a NUL (so a cell shared out as a QString
+// ends as a QString must). A block under 32,768 QChars (every row a page
+// shows) keeps n and the starts in one QChar each, the top bit of a start
+// marking a null cell; a longer one begins with 0x8000 and keeps them in two
+// QChars each (32 bits, the top bit marking a null cell).
+constexpr qsizetype kNarrowLimit = 0x8000;
+constexpr char16_t kWideMark = 0x8000;
+
+quint32 Read32(const QChar* p)
+{
+    return quint32(p[0].unicode()) | (quint32(p[1].unicode()) << 16);
+}
+
+void Write32(QChar* p, quint32 value)
+{
+    p[0] = QChar(char16_t(value & 0xFFFFu));
+    p[1] = QChar(char16_t(value >> 16));
+}
+
+struct BlockIndex {
+    const QChar* p;
+    bool wide;
+
+    explicit BlockIndex(const QChar* block) : p(block), wide((block[0].unicode() & kWideMark) != 0) {}
+    static qsizetype TextStart(bool wide, qsizetype cells) { return wide ? 3 + 2 * cells : 1 + cells; }
+    static quint32 NullBit(bool wide) { return wide ? 0x80000000u : 0x8000u; }
+
+    qsizetype Cells() const { return wide ? qsizetype(Read32(p + 1)) : qsizetype(p[0].unicode()); }
+    quint32 Entry(qsizetype cell) const { return wide ? Read32(p + 3 + 2 * cell) : p[1 + cell].unicode(); }
+    qsizetype Start(qsizetype cell) const { return qsizetype(Entry(cell) & ~NullBit(wide)); }
+    bool Null(qsizetype cell) const { return (Entry(cell) & NullBit(wide)) != 0; }
+
+    static void Write(QChar* block, bool wide, qsizetype cell, qsizetype start, bool null)
+    {
+        const quint32 entry = quint32(start) | (null ? NullBit(wide) : 0u);
+        if (wide)
+            Write32(block + 3 + 2 * cell, entry);
+        else
+            block[1 + cell] = QChar(char16_t(entry));
+    }
+};
+
+} // namespace
+
+template <typename CellOf>
+QString ListRow::Build(qsizetype cells, CellOf cellOf)
+{
+    if (cells <= 0)
+        return QString();
+    qsizetype texts = 0;
+    for (qsizetype c = 0; c < cells; ++c)
+        texts += cellOf(c).size() + 1;
+    const bool wide = BlockIndex::TextStart(false, cells) + texts >= kNarrowLimit;
+    const qsizetype textStart = BlockIndex::TextStart(wide, cells);
+    QString block(textStart + texts, Qt::Uninitialized);
+    QChar* p = block.data();
+    if (wide) {
+        p[0] = QChar(kWideMark);
+        Write32(p + 1, quint32(cells));
+    } else {
+        p[0] = QChar(char16_t(cells));
+    }
+    qsizetype at = textStart;
+    for (qsizetype c = 0; c < cells; ++c) {
+        const QStringView text = cellOf(c);
+        BlockIndex::Write(p, wide, c, at, text.isNull());
+        std::copy(text.begin(), text.end(), p + at);
+        at += text.size();
+        p[at++] = QChar(u'\0');
+    }
+    return block;
+}
+
+ListRow::ListRow(const QStringList& cells, qsizetype minCells)
+    : m_block(Build(std::max(cells.size(), minCells),
+                    [&cells](qsizetype c) { return c < cells.size() ? QStringView(cells.at(c)) : QStringView(); }))
+{
+}
+
+ListRow ListRow::WithFirstCell(const QString& text, qsizetype cells)
+{
+    ListRow row;
+    row.m_block = Build(std::max<qsizetype>(cells, 1),
+                        [&text](qsizetype c) { return c == 0 ? QStringView(text) : QStringView(); });
+    return row;
+}
+
+qsizetype ListRow::size() const
+{
+    return m_block.isEmpty() ? 0 : BlockIndex(m_block.constData()).Cells();
+}
+
+ListRow::Cell ListRow::cellAt(qsizetype cell) const
+{
+    const BlockIndex index(m_block.constData());
+    const qsizetype start = index.Start(cell);
+    const qsizetype end = cell + 1 < index.Cells() ? index.Start(cell + 1) : m_block.size();
+    return {start, end - start - 1, index.Null(cell)};
+}
+
+QString ListRow::at(qsizetype cell) const
+{
+    if (cell < 0 || cell >= size())
+        return QString();
+    const Cell c = cellAt(cell);
+    if (c.null)
+        return QString();
+    // A QString over the cell's part of the block, holding a reference to
+    // the block like any QString sharing its text: a change to either copies
+    // first (the block is shared), and the NUL after the cell ends it.
+    QString::DataPointer& block = const_cast<QString&>(m_block).data_ptr();
+    auto* header = block.d_ptr();
+    if (!header)
+        return QString(m_block.constData() + c.start, c.length);
+    header->ref();
+    return QString(QString::DataPointer(header, block.data() + c.start, c.length));
+}
+
+QStringView ListRow::view(qsizetype cell) const
+{
+    if (cell < 0 || cell >= size())
+        return QStringView();
+    const Cell c = cellAt(cell);
+    return c.null ? QStringView() : QStringView(m_block).sliced(c.start, c.length);
+}
+
+QStringList ListRow::toList() const
+{
+    const qsizetype cells = size();
+    QStringList list;
+    list.reserve(cells);
+    for (qsizetype c = 0; c < cells; ++c)
+        list.append(at(c));
+    return list;
+}
+
+void ListRow::set(qsizetype cell, const QString& text)
+{
+    if (cell < 0)
+        return;
+    const qsizetype cells = size();
+    const bool wide = cells > 0 && BlockIndex(m_block.constData()).wide;
+    const Cell old = cell < cells ? cellAt(cell) : Cell();
+    const qsizetype delta = text.size() - old.length;
+    if (cell >= cells || (!wide && m_block.size() + delta >= kNarrowLimit)) {
+        m_block = Build(std::max(cells, cell + 1),
+                        [this, cell, &text](qsizetype c) { return c == cell ? QStringView(text) : view(c); });
+        return;
+    }
+    // In place when the block is not shared and has room; otherwise QString
+    // copies it first.
+    m_block.replace(old.start, old.length, text);
+    QChar* p = m_block.data();
+    BlockIndex::Write(p, wide, cell, old.start, text.isNull());
+    if (delta != 0) {
+        const BlockIndex index(p);
+        for (qsizetype c = cell + 1; c < cells; ++c)
+            BlockIndex::Write(p, wide, c, index.Start(c) + delta, index.Null(c));
+    }
+}
+
+void ListRow::insert(qsizetype cell, const QString& text)
+{
+    const qsizetype cells = size();
+    cell = std::clamp<qsizetype>(cell, 0, cells);
+    m_block = Build(cells + 1, [this, cell, &text](qsizetype c) {
+        return c < cell ? view(c) : c == cell ? QStringView(text) : view(c - 1);
+    });
+}
+
 CListModel::CListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int CListModel::rowCount(const QModelIndex& parent) const
@@ -21,11 +194,10 @@ QVariant CListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return QVariant();
-    const Row& row = m_rows.at(index.row());
     if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return index.column() < row.cells.size() ? row.cells.at(index.column()) : QString();
+        return m_rows.at(index.row()).at(index.column());
     if (role == Qt::CheckStateRole && m_checkBoxes && index.column() == 0)
-        return row.checked ? Qt::Checked : Qt::Unchecked;
+        return GetCheck(index.row()) ? Qt::Checked : Qt::Unchecked;
     return QVariant();
 }
 
@@ -63,9 +235,9 @@ int CListModel::InsertColumn(int column, const QString& heading, int width)
     beginInsertColumns(QModelIndex(), column, column);
     m_headings.insert(column, heading);
     m_widths.insert(column, width);
-    for (Row& row : m_rows)
-        if (column <= row.cells.size())
-            row.cells.insert(column, QString());
+    for (ListRow& row : m_rows)
+        if (column <= row.size())
+            row.insert(column, QString());
     endInsertColumns();
     return column;
 }
@@ -85,8 +257,8 @@ void CListModel::DeleteAllColumns()
     beginResetModel();
     m_headings.clear();
     m_widths.clear();
-    for (Row& row : m_rows)
-        row.cells.clear();
+    for (ListRow& row : m_rows)
+        row = ListRow();
     endResetModel();
 }
 
@@ -94,12 +266,9 @@ int CListModel::InsertItem(int row, const QString& text)
 {
     row = std::clamp(row, 0, static_cast<int>(m_rows.size()));
     beginInsertRows(QModelIndex(), row, row);
-    Row r;
-    r.cells.reserve(m_headings.size());
-    r.cells << text;
-    for (qsizetype c = 1; c < m_headings.size(); ++c)
-        r.cells << QString();
-    m_rows.insert(row, r);
+    m_rows.insert(row, ListRow::WithFirstCell(text, m_headings.size()));
+    if (row < m_checked.size())
+        m_checked.insert(row, false);
     endInsertRows();
     return row;
 }
@@ -111,13 +280,26 @@ void CListModel::AppendRows(const QVector<QStringList>& rows)
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     m_rows.reserve(m_rows.size() + rows.size());
-    for (const QStringList& cells : rows) {
-        Row r;
-        r.cells = cells;
-        while (r.cells.size() < m_headings.size())
-            r.cells << QString();
-        m_rows.append(r);
-    }
+    for (const QStringList& cells : rows)
+        m_rows.append(ListRow(cells, m_headings.size()));
+    endInsertRows();
+}
+
+void CListModel::AppendRows(QVector<ListRow>&& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    for (ListRow& cells : rows)
+        if (cells.size() < m_headings.size())
+            cells.set(m_headings.size() - 1, QString());
+    // An empty list takes the rows as they are: no second array of rows.
+    if (m_rows.isEmpty())
+        m_rows = std::move(rows);
+    else
+        m_rows.append(std::move(rows));
+    rows.clear();
     endInsertRows();
 }
 
@@ -127,6 +309,8 @@ bool CListModel::DeleteItem(int row)
         return false;
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
+    if (row < m_checked.size())
+        m_checked.removeAt(row);
     endRemoveRows();
     return true;
 }
@@ -137,6 +321,7 @@ void CListModel::DeleteAllItems()
         return;
     beginResetModel();
     m_rows.clear();
+    m_checked.clear();
     endResetModel();
 }
 
@@ -144,10 +329,7 @@ bool CListModel::SetItemText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_headings.size())
         return false;
-    QStringList& cells = m_rows[row].cells;
-    while (cells.size() <= column)
-        cells << QString();
-    cells[column] = text;
+    m_rows[row].set(column, text);
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {Qt::DisplayRole});
     return true;
@@ -157,13 +339,12 @@ QString CListModel::GetItemText(int row, int column) const
 {
     if (row < 0 || row >= m_rows.size() || column < 0)
         return QString();
-    const QStringList& cells = m_rows.at(row).cells;
-    return column < cells.size() ? cells.at(column) : QString();
+    return m_rows.at(row).at(column);
 }
 
 QStringList CListModel::RowTexts(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows.at(row).cells : QStringList();
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).toList() : QStringList();
 }
 
 void CListModel::SetCheckBoxes(bool on)
@@ -175,14 +356,16 @@ void CListModel::SetCheckBoxes(bool on)
 
 bool CListModel::GetCheck(int row) const
 {
-    return row >= 0 && row < m_rows.size() && m_rows.at(row).checked;
+    return row >= 0 && row < m_checked.size() && m_checked.at(row);
 }
 
 void CListModel::SetCheck(int row, bool checked)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows[row].checked == checked)
+    if (row < 0 || row >= m_rows.size() || GetCheck(row) == checked)
         return;
-    m_rows[row].checked = checked;
+    if (row >= m_checked.size())
+        m_checked.resize(m_rows.size(), false);
+    m_checked[row] = checked;
     const QModelIndex i = index(row, 0);
     emit dataChanged(i, i, {Qt::CheckStateRole});
 }

@@ -5,6 +5,45 @@
 #include <QTableView>
 #include <QVector>
 
+// The texts of one list row kept in one block: the cells' texts back to back,
+// each ended by a NUL, behind an index of where each begins. A row costs one
+// allocation however many cells it has, where a list of strings costs one per
+// cell plus the list (an import of 10,000 records would otherwise take several
+// times the file in small blocks). A cell read out as a QString shares the
+// block, as a copied QString would share its text: it costs no allocation, and
+// the row changed later leaves it as it was.
+class ListRow {
+public:
+    ListRow() = default;
+    // The cells, then null cells up to `minCells`.
+    explicit ListRow(const QStringList& cells, qsizetype minCells = 0);
+    // `text` in the first of `cells` cells, the others null.
+    static ListRow WithFirstCell(const QString& text, qsizetype cells);
+
+    qsizetype size() const;
+    // A null QString past the last cell, as for a cell that was set null.
+    QString at(qsizetype cell) const;
+    QStringView view(qsizetype cell) const;
+    QStringList toList() const;
+    // Sets the cell, adding null cells before it where the row is shorter.
+    void set(qsizetype cell, const QString& text);
+    // Inserts a cell before `cell` (0 to size()).
+    void insert(qsizetype cell, const QString& text);
+
+private:
+    struct Cell {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool null = true;
+    };
+    Cell cellAt(qsizetype cell) const;
+    template <typename CellOf>
+    static QString Build(qsizetype cells, CellOf cellOf);
+
+    QString m_block;
+};
+Q_DECLARE_TYPEINFO(ListRow, Q_RELOCATABLE_TYPE);
+
 // The rows of a report list: texts per column, a check state per row.
 // Usable without a view, so list rules can be tested without widgets.
 class CListModel : public QAbstractTableModel {
@@ -28,6 +67,7 @@ public:
     int InsertItem(int row, const QString& text);
     // Appends many rows at once (imports of whole files).
     void AppendRows(const QVector<QStringList>& rows);
+    void AppendRows(QVector<ListRow>&& rows);
     bool DeleteItem(int row);
     void DeleteAllItems();
     bool SetItemText(int row, int column, const QString& text);
@@ -40,13 +80,11 @@ public:
     void SetCheck(int row, bool checked);
 
 private:
-    struct Row {
-        QStringList cells;
-        bool checked = false;
-    };
     QStringList m_headings;
     QVector<int> m_widths;
-    QVector<Row> m_rows;
+    QVector<ListRow> m_rows;
+    // The check marks by row; rows past its end are not checked.
+    QVector<bool> m_checked;
     bool m_checkBoxes = false;
 };
 

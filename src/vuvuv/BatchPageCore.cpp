@@ -741,7 +741,7 @@ void BatchPageCore::EndImport(int result, bool everyLineTaken)
     SetModified(m_main->rowCount() > 0 && (result < 0 || !everyLineTaken));
 }
 
-bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<QStringList>& rows,
+bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<ListRow>& rows,
                                  QVector<Money>& amounts)
 {
     const RecordCheck check = m_rules.CheckRecord(record, number, int(rows.size()), RecordSource::Imported);
@@ -752,19 +752,19 @@ bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<QStrin
     QStringList row(QList<QString>(Table().columnCount()));
     row[0] = Table().RowNumber(int(m_main->rowCount() + rows.size() + 1));
     m_rules.RecordToRow(record, row);
-    rows.append(row);
+    rows.append(ListRow(row));
     amounts.append(AmountValue(m_rules.RecordAmount(record)));
     return true;
 }
 
-void BatchPageCore::AppendImported(const QVector<QStringList>& rows, const QVector<Money>& amounts)
+void BatchPageCore::AppendImported(QVector<ListRow>&& rows, const QVector<Money>& amounts)
 {
     const int first = m_main->rowCount();
-    m_main->AppendRows(rows);
-    for (int i = 0; i < amounts.size(); ++i)
-        m_amounts.Set(first + i, amounts.at(i));
     if (!rows.isEmpty())
         m_totalsShown = TotalsShown::Counted;
+    m_main->AppendRows(std::move(rows));
+    for (int i = 0; i < amounts.size(); ++i)
+        m_amounts.Set(first + i, amounts.at(i));
 }
 
 int BatchPageCore::OpenTxt(const QString& path)
@@ -787,7 +787,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     ClearTotals();
 
     const BatchPageTable& table = Table();
-    QVector<QStringList> rows;
+    QVector<ListRow> rows;
     QVector<Money> amounts;
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
@@ -840,15 +840,16 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     }
     file.close();
     EndProgress();
-    AppendImported(rows, amounts);
+    const int taken = int(rows.size());
+    AppendImported(std::move(rows), amounts);
     EndImport(result, !cancelled && refused == 0);
     if (result < 0)
         return result;
     if (table.importSumColumn != 0)
-        ShowMessage(table.importSummaryFormat.isEmpty() ? ImportSummary(dataLines, int(rows.size()))
-                                                        : table.importSummaryFormat.arg(rows.size()),
+        ShowMessage(table.importSummaryFormat.isEmpty() ? ImportSummary(dataLines, taken)
+                                                        : table.importSummaryFormat.arg(taken),
                     kCaption);
-    return int(rows.size());
+    return taken;
 }
 
 // ---- workbooks ----
@@ -887,7 +888,7 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
         return kImportCancelled;
     }
 
-    QVector<QStringList> rows;
+    QVector<ListRow> rows;
     QVector<Money> amounts;
     int counted = 0;
     int refused = 0;
@@ -954,12 +955,13 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
         if (!TakeImported(record, counted, rows, amounts))
             ++refused;
     }
-    AppendImported(rows, amounts);
+    const int taken = int(rows.size());
+    AppendImported(std::move(rows), amounts);
     EndImport(result, complete && refused == 0);
     if (result < 0)
         return result;
-    ShowMessage(ImportSummary(counted, int(rows.size())), kCaption);
-    return int(rows.size());
+    ShowMessage(ImportSummary(counted, taken), kCaption);
+    return taken;
 }
 
 int BatchPageCore::SaveAsExcel()

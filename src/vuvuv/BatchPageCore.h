@@ -13,6 +13,7 @@
 #include <functional>
 
 class CListModel;
+class ListRow;
 class QWidget;
 
 namespace qf {
@@ -263,8 +264,8 @@ private:
     void EndImport(int result, bool everyLineTaken);
     void RenumberMain(int from);
     // Checks an imported record and, when accepted, adds its row and amount.
-    bool TakeImported(BatchRecord& record, int number, QVector<QStringList>& rows, QVector<Money>& amounts);
-    void AppendImported(const QVector<QStringList>& rows, const QVector<Money>& amounts);
+    bool TakeImported(BatchRecord& record, int number, QVector<ListRow>& rows, QVector<Money>& amounts);
+    void AppendImported(QVector<ListRow>&& rows, const QVector<Money>& amounts);
     // A text of the file flows where the page shows it.
     void Show(ShownIn where, const QString& text, const QString& caption = QStringLiteral("提示"));
     bool GoOn(qint64 done, qint64 total) const { return !m_progress || m_progress(done, total); }

@@ -1,0 +1,193 @@
+#include "framework/CListControl.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What the list must behave as: a list of strings per row, check marks by row.
+struct ReferenceList {
+    int columns = 0;
+    QList<QStringList> rows;
+    QList<bool> checked;
+};
+
+// Texts that tell null, empty, short, non-Latin and long cells apart, and a
+// NUL inside a text.
+QString SampleText(QRandomGenerator& random)
+{
+    const quint32 kind = random.bounded(40);
+    if (kind < 5)
+        return QString();
+    if (kind < 10)
+        return QStringLiteral("");
+    if (kind < 13)
+        return QStringLiteral("某某科技有限公司");
+    if (kind < 20)
+        return QString(int(random.bounded(1, 40)), QLatin1Char('8'));
+    if (kind < 22)
+        return QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+    if (kind < 23) // two in a row make a row of over 32,768 characters
+        return QString(int(random.bounded(16000, 17000)), QChar(u'长'));
+    if (kind < 26)
+        return QStringLiteral("工资");
+    return QString::number(random.bounded(100000));
+}
+
+void ExpectSame(const CListModel& list, const ReferenceList& reference, int step)
+{
+    ASSERT_EQ(list.rowCount(), reference.rows.size()) << "step " << step;
+    ASSERT_EQ(list.columnCount(), reference.columns) << "step " << step;
+    for (int r = 0; r < reference.rows.size(); ++r) {
+        const QStringList texts = list.RowTexts(r);
+        const QStringList& expected = reference.rows.at(r);
+        ASSERT_EQ(texts.size(), expected.size()) << "step " << step << " row " << r;
+        for (int c = 0; c < expected.size(); ++c) {
+            const QString cell = list.GetItemText(r, c);
+            ASSERT_EQ(cell, expected.at(c)) << "step " << step << " row " << r << " cell " << c;
+            ASSERT_EQ(cell.isNull(), expected.at(c).isNull()) << "step " << step << " row " << r << " cell " << c;
+            ASSERT_EQ(texts.at(c), expected.at(c));
+            ASSERT_EQ(texts.at(c).isNull(), expected.at(c).isNull());
+            if (c < reference.columns) {
+                ASSERT_EQ(list.data(list.index(r, c), Qt::DisplayRole).toString(), expected.at(c));
+            }
+            // Text handed to C functions ends where the cell ends.
+            ASSERT_EQ(cell.utf16()[cell.size()], 0);
+        }
+        EXPECT_TRUE(list.GetItemText(r, int(expected.size())).isNull());
+        EXPECT_EQ(list.GetCheck(r), reference.checked.at(r)) << "step " << step << " row " << r;
+    }
+}
+
+} // namespace
+
+// Every change a page makes to its list, at random, against a plain list of
+// strings: the texts (null or empty as they were set), the number of cells of
+// each row and the check marks stay the same as there, and every text read
+// out earlier stays as it was read whatever happens to the list after.
+TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
+{
+    QRandomGenerator random(52);
+    CListModel list;
+    ReferenceList reference;
+    QList<QPair<QString, QString>> readOut; // the text read, a deep copy of it
+    list.SetCheckBoxes(true);
+    for (int step = 0; step < 4000; ++step) {
+        const int rows = int(reference.rows.size());
+        const int op = int(random.bounded(100));
+        if (op < 5 || reference.columns == 0) {
+            const int column = int(random.bounded(reference.columns + 1));
+            list.InsertColumn(column, QStringLiteral("列"), 80);
+            ++reference.columns;
+            for (QStringList& row : reference.rows)
+                if (column <= row.size())
+                    row.insert(column, QString());
+        } else if (op < 20) {
+            const int row = int(random.bounded(rows + 1));
+            const QString text = SampleText(random);
+            list.InsertItem(row, text);
+            QStringList cells(reference.columns);
+            cells[0] = text;
+            reference.rows.insert(row, cells);
+            reference.checked.insert(row, false);
+        } else if (op < 60 && rows > 0) {
+            const int row = int(random.bounded(rows));
+            const int column = int(random.bounded(reference.columns));
+            const QString text = SampleText(random);
+            list.SetItemText(row, column, text);
+            QStringList& cells = reference.rows[row];
+            while (cells.size() <= column)
+                cells << QString();
+            cells[column] = text;
+        } else if (op < 63 && rows > 0) {
+            // A cell of the list set from another cell of the same row.
+            const int row = int(random.bounded(rows));
+            const int from = int(random.bounded(reference.columns));
+            const int to = int(random.bounded(reference.columns));
+            const QString text = list.GetItemText(row, from);
+            list.SetItemText(row, to, text);
+            QStringList& cells = reference.rows[row];
+            const QString expected = from < cells.size() ? cells.at(from) : QString();
+            while (cells.size() <= to)
+                cells << QString();
+            cells[to] = expected;
+        } else if (op < 75 && rows > 0) {
+            const int row = int(random.bounded(rows));
+            const int column = int(random.bounded(reference.columns));
+            const QString text = list.GetItemText(row, column);
+            readOut.append({text, QString(text.constData(), text.size())});
+            if (random.bounded(4) == 0) {
+                // Changing the text read out leaves the list alone.
+                QString changed = text;
+                changed += QStringLiteral("改");
+                changed.replace(0, 1, QStringLiteral("X"));
+            }
+        } else if (op < 80 && rows > 0) {
+            const int row = int(random.bounded(rows));
+            list.DeleteItem(row);
+            reference.rows.removeAt(row);
+            reference.checked.removeAt(row);
+        } else if (op < 88) {
+            QVector<QStringList> lists;
+            QVector<ListRow> built;
+            const bool compact = random.bounded(2) == 0;
+            for (int n = int(random.bounded(1, 4)); n > 0; --n) {
+                QStringList cells;
+                for (int c = int(random.bounded(reference.columns + 2)); c > 0; --c)
+                    cells << SampleText(random);
+                (compact ? built.append(ListRow(cells)) : lists.append(cells));
+                while (cells.size() < reference.columns)
+                    cells << QString();
+                reference.rows.append(cells);
+                reference.checked.append(false);
+            }
+            if (compact)
+                list.AppendRows(std::move(built));
+            else
+                list.AppendRows(lists);
+        } else if (op < 97 && rows > 0) {
+            const int row = int(random.bounded(rows));
+            const bool checked = random.bounded(2) == 0;
+            list.SetCheck(row, checked);
+            reference.checked[row] = checked;
+        } else if (op < 98) {
+            list.DeleteAllItems();
+            reference.rows.clear();
+            reference.checked.clear();
+        } else if (op < 99 && rows > 0) {
+            list.DeleteAllColumns();
+            reference.columns = 0;
+            for (QStringList& row : reference.rows)
+                row.clear();
+        }
+        if (step % 20 == 0 || step >= 3990)
+            ExpectSame(list, reference, step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    for (const auto& [text, copy] : readOut) {
+        EXPECT_EQ(text, copy);
+        EXPECT_EQ(text.utf16()[text.size()], 0);
+    }
+}
+
+TEST(CListModel, RowsAppendedAtOnceAreListedAsGivenAndPaddedToTheColumns)
+{
+    CListModel list;
+    for (int c = 0; c < 3; ++c)
+        list.InsertColumn(c, QStringLiteral("列"), 80);
+    list.InsertItem(0, QStringLiteral("1"));
+    list.SetCheckBoxes(true);
+    list.SetCheck(0, true);
+    QVector<ListRow> rows{ListRow({QStringLiteral("2"), QString(), QStringLiteral("")}), ListRow({QStringLiteral("3")})};
+    list.AppendRows(std::move(rows));
+    EXPECT_TRUE(rows.isEmpty());
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.RowTexts(1), (QStringList{QStringLiteral("2"), QString(), QStringLiteral("")}));
+    EXPECT_TRUE(list.GetItemText(1, 1).isNull());
+    EXPECT_FALSE(list.GetItemText(1, 2).isNull());
+    EXPECT_EQ(list.RowTexts(2), (QStringList{QStringLiteral("3"), QString(), QString()}));
+    EXPECT_TRUE(list.GetCheck(0));
+    EXPECT_FALSE(list.GetCheck(1));
+    EXPECT_FALSE(list.GetCheck(2));
+}
