@@ -137,10 +137,27 @@ QStringView ListRow::view(qsizetype cell) const
 QStringList ListRow::toList() const
 {
     const qsizetype cells = size();
-    QStringList list;
-    list.reserve(cells);
-    for (qsizetype c = 0; c < cells; ++c)
-        list.append(at(c));
+    QStringList list(cells);
+    QString::DataPointer& block = const_cast<QString&>(m_block).data_ptr();
+    auto* header = block.d_ptr();
+    if (cells == 0 || !header) {
+        for (qsizetype c = 0; c < cells; ++c)
+            list[c] = at(c);
+        return list;
+    }
+    const BlockIndex index(m_block.constData());
+    int shared = 0;
+    QString* out = list.data();
+    for (qsizetype c = 0; c < cells; ++c) {
+        if (index.Null(c))
+            continue;
+        const qsizetype start = index.Start(c);
+        const qsizetype end = c + 1 < cells ? index.Start(c + 1) : m_block.size();
+        out[c] = QString(QString::DataPointer(header, block.data() + start, end - start - 1));
+        ++shared;
+    }
+    // One count for every cell handed out, taken at once.
+    header->ref_.fetchAndAddRelaxed(shared);
     return list;
 }
 

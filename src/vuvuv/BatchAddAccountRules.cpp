@@ -4,15 +4,6 @@
 
 namespace qf {
 
-namespace {
-
-QString Cell(const QStringList& row, int column)
-{
-    return column < row.size() ? row.at(column) : QString();
-}
-
-} // namespace
-
 BatchAddAccountRules::BatchAddAccountRules()
 {
     BatchPageTable& t = m_table;
@@ -123,16 +114,16 @@ void BatchAddAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) c
 BatchRecord BatchAddAccountRules::RowToRecord(const QStringList& row) const
 {
     BatchRecord r(FieldCount);
-    r[Name] = Cell(row, ColName);
-    r[IdNumber] = Cell(row, ColIdNumber);
-    r[Mobile] = Cell(row, ColMobile);
+    r[Name] = RowCell(row, ColName);
+    r[IdNumber] = RowCell(row, ColIdNumber);
+    r[Mobile] = RowCell(row, ColMobile);
     return r;
 }
 
 void BatchAddAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
 {
     for (int c = ColName; c <= ColMobile; ++c) {
-        text += Cell(row, c);
+        text += RowCell(row, c);
         text += QLatin1Char('|');
     }
 }
@@ -141,7 +132,7 @@ QStringList BatchAddAccountRules::ExcelRow(const QStringList& row) const
 {
     QStringList cells;
     for (int c = ColName; c <= ColMobile; ++c)
-        cells << QLatin1Char('\'') + Cell(row, c);
+        cells << QLatin1Char('\'') + RowCell(row, c);
     return cells;
 }
 

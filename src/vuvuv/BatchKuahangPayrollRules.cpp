@@ -7,11 +7,6 @@ namespace qf {
 
 namespace {
 
-QString Cell(const QStringList& row, int column)
-{
-    return column < row.size() ? row.at(column) : QString();
-}
-
 // Columns 1 to the last, each closed by '|': the text line and the workbook
 // row carry the same fields in the list's order.
 constexpr int kFirstFileColumn = BatchKuahangPayrollRules::ColAccount;
@@ -178,7 +173,7 @@ bool BatchKuahangPayrollRules::ParseTxtLine(const QString& line, BatchRecord& r)
 
 bool BatchKuahangPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
 {
-    const auto cell = [&cells](int sheetColumn) { return Cell(cells, sheetColumn - 1); };
+    const auto cell = [&cells](int sheetColumn) { return RowCell(cells, sheetColumn - 1); };
     r[Account] = cell(1);
     r[Name] = cell(2);
     // Sheet column 5, 收款人开户行行号, gives the bank number; column 3 is
@@ -209,10 +204,10 @@ BatchRecord BatchKuahangPayrollRules::RowToRecord(const QStringList& row) const
     // bank numbers: an edit without a new bank choice takes the numbers of its
     // own bank name, never those chosen for another row.
     BatchRecord r(FieldCount);
-    r[Account] = Cell(row, ColAccount);
-    r[Name] = Cell(row, ColName);
-    r[BankName] = Cell(row, ColBankName);
-    r[Amount] = Cell(row, ColAmount);
+    r[Account] = RowCell(row, ColAccount);
+    r[Name] = RowCell(row, ColName);
+    r[BankName] = RowCell(row, ColBankName);
+    r[Amount] = RowCell(row, ColAmount);
     return r;
 }
 
@@ -224,7 +219,7 @@ QString BatchKuahangPayrollRules::RecordAmount(const BatchRecord& r) const
 void BatchKuahangPayrollRules::AppendTxtLine(const QStringList& row, QString& text) const
 {
     for (int c = kFirstFileColumn; c <= kLastFileColumn; ++c) {
-        text += Cell(row, c);
+        text += RowCell(row, c);
         text += QLatin1Char('|');
     }
 }
@@ -233,7 +228,7 @@ QStringList BatchKuahangPayrollRules::ExcelRow(const QStringList& row) const
 {
     QStringList cells;
     for (int c = kFirstFileColumn; c <= kLastFileColumn; ++c)
-        cells << QLatin1Char('\'') + Cell(row, c);
+        cells << QLatin1Char('\'') + RowCell(row, c);
     return cells;
 }
 

@@ -15,11 +15,6 @@ const QString kRealTime = QStringLiteral("实时");
 const QString kCompany = QStringLiteral("企业");
 const QString kPerson = QStringLiteral("个人");
 
-QString Cell(const QStringList& row, int column)
-{
-    return column < row.size() ? row.at(column) : QString();
-}
-
 } // namespace
 
 BatchKuahangTransferRules::BatchKuahangTransferRules()
@@ -267,7 +262,7 @@ bool BatchKuahangTransferRules::ParseTxtLine(const QString& line, BatchRecord& r
 
 bool BatchKuahangTransferRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
 {
-    const auto cell = [&cells](int sheetColumn) { return Cell(cells, sheetColumn - 1); };
+    const auto cell = [&cells](int sheetColumn) { return RowCell(cells, sheetColumn - 1); };
     r[Mode] = ModeFromCode(cell(3));
     if (r[Mode].isEmpty())
         return false;
@@ -305,16 +300,16 @@ void BatchKuahangTransferRules::RecordToRow(const BatchRecord& r, QStringList& r
 BatchRecord BatchKuahangTransferRules::RowToRecord(const QStringList& row) const
 {
     BatchRecord r(FieldCount);
-    r[Account] = Cell(row, ColAccount);
-    r[Name] = Cell(row, ColName);
-    r[Mode] = Cell(row, ColMode);
-    r[Amount] = Cell(row, ColAmount);
+    r[Account] = RowCell(row, ColAccount);
+    r[Name] = RowCell(row, ColName);
+    r[Mode] = RowCell(row, ColMode);
+    r[Amount] = RowCell(row, ColAmount);
     // The row's bank stays its bank through an edit that chooses no other.
-    r[BankNo] = Cell(row, ColBankNo);
-    r[BankName] = Cell(row, ColBankName);
-    r[ClearingNo] = Cell(row, ColClearingNo);
-    r[Remark] = Cell(row, ColRemark);
-    r[PayeeType] = Cell(row, ColPayeeType);
+    r[BankNo] = RowCell(row, ColBankNo);
+    r[BankName] = RowCell(row, ColBankName);
+    r[ClearingNo] = RowCell(row, ColClearingNo);
+    r[Remark] = RowCell(row, ColRemark);
+    r[PayeeType] = RowCell(row, ColPayeeType);
     return r;
 }
 
@@ -325,27 +320,27 @@ QString BatchKuahangTransferRules::RecordAmount(const BatchRecord& r) const
 
 void BatchKuahangTransferRules::AppendTxtLine(const QStringList& row, QString& text) const
 {
-    text += Cell(row, ColAccount);
+    text += RowCell(row, ColAccount);
     text += QLatin1Char('|');
-    text += Cell(row, ColName);
+    text += RowCell(row, ColName);
     text += QLatin1Char('|');
-    text += ModeCode(Cell(row, ColMode));
+    text += ModeCode(RowCell(row, ColMode));
     for (int c = ColAmount; c <= ColRemark; ++c) {
         text += QLatin1Char('|');
-        text += Cell(row, c);
+        text += RowCell(row, c);
     }
     text += QLatin1Char('|');
-    text += BatchTransferRules::PayeeTypeCode(Cell(row, ColPayeeType));
+    text += BatchTransferRules::PayeeTypeCode(RowCell(row, ColPayeeType));
 }
 
 QStringList BatchKuahangTransferRules::ExcelRow(const QStringList& row) const
 {
     const QChar quote = QLatin1Char('\'');
     QStringList cells
-        = {quote + Cell(row, ColAccount), quote + Cell(row, ColName), quote + ModeCode(Cell(row, ColMode))};
+        = {quote + RowCell(row, ColAccount), quote + RowCell(row, ColName), quote + ModeCode(RowCell(row, ColMode))};
     for (int c = ColAmount; c <= ColRemark; ++c)
-        cells << quote + Cell(row, c);
-    cells << quote + BatchTransferRules::PayeeTypeCode(Cell(row, ColPayeeType));
+        cells << quote + RowCell(row, c);
+    cells << quote + BatchTransferRules::PayeeTypeCode(RowCell(row, ColPayeeType));
     return cells;
 }
 

@@ -42,6 +42,12 @@ QString ImportedAmountText(const QString& field)
     return field.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + field : field;
 }
 
+const QString& RowCell(const QStringList& row, int column)
+{
+    static const QString none;
+    return column >= 0 && column < row.size() ? row.at(column) : none;
+}
+
 QString ImportedAmountText(QStringView field)
 {
     if (!field.startsWith(QLatin1Char('.')))

@@ -297,6 +297,10 @@ enum class AmountTextCheck { Ok, Malformed, TooLarge, Zero };
 // "0.00" are zero).
 AmountTextCheck CheckAmountText(const QString& text, Money* amount = nullptr);
 
+// The text of a row's cell, read without copying it; a null text past the
+// row's last cell.
+const QString& RowCell(const QStringList& row, int column);
+
 // An amount field of a text line: "0" put before a leading '.' (".5" reads "0.5").
 QString ImportedAmountText(const QString& field);
 QString ImportedAmountText(QStringView field);

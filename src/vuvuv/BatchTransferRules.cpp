@@ -159,7 +159,7 @@ void BatchTransferRules::RecordToRow(const BatchRecord& r, QStringList& row) con
 BatchRecord BatchTransferRules::RowToRecord(const QStringList& row) const
 {
     BatchRecord r(FieldCount);
-    const auto cell = [&row](int c) { return c < row.size() ? row.at(c) : QString(); };
+    const auto cell = [&row](int c) -> const QString& { return RowCell(row, c); };
     r[Account] = cell(ColAccount);
     r[Name] = cell(ColName);
     r[Amount] = cell(ColAmount);
@@ -176,7 +176,7 @@ QString BatchTransferRules::RecordAmount(const BatchRecord& r) const
 
 void BatchTransferRules::AppendTxtLine(const QStringList& row, QString& text) const
 {
-    const auto cell = [&row](int c) { return c < row.size() ? row.at(c) : QString(); };
+    const auto cell = [&row](int c) -> const QString& { return RowCell(row, c); };
     for (int c = ColAccount; c <= ColPurpose; ++c) {
         text += cell(c);
         text += QLatin1Char('|');
@@ -186,7 +186,7 @@ void BatchTransferRules::AppendTxtLine(const QStringList& row, QString& text) co
 
 QStringList BatchTransferRules::ExcelRow(const QStringList& row) const
 {
-    const auto cell = [&row](int c) { return c < row.size() ? row.at(c) : QString(); };
+    const auto cell = [&row](int c) -> const QString& { return RowCell(row, c); };
     const QChar quote = QLatin1Char('\'');
     return {quote + cell(ColAccount),     quote + cell(ColName),    quote + cell(ColAmount),
             quote + cell(ColPurposeCode), quote + cell(ColPurpose), quote + PayeeTypeCode(cell(ColPayeeType))};
