@@ -110,20 +110,23 @@ ListRow::Cell ListRow::cellAt(qsizetype cell) const
 
 QString ListRow::at(qsizetype cell) const
 {
-    if (cell < 0 || cell >= size())
+    if (cell < 0 || m_block.isEmpty())
         return QString();
-    const Cell c = cellAt(cell);
-    if (c.null)
+    const BlockIndex index(m_block.constData());
+    const qsizetype cells = index.Cells();
+    if (cell >= cells || index.Null(cell))
         return QString();
+    const qsizetype start = index.Start(cell);
+    const qsizetype end = cell + 1 < cells ? index.Start(cell + 1) : m_block.size();
     // A QString over the cell's part of the block, holding a reference to
     // the block like any QString sharing its text: a change to either copies
     // first (the block is shared), and the NUL after the cell ends it.
     QString::DataPointer& block = const_cast<QString&>(m_block).data_ptr();
     auto* header = block.d_ptr();
     if (!header)
-        return QString(m_block.constData() + c.start, c.length);
+        return QString(m_block.constData() + start, end - start - 1);
     header->ref();
-    return QString(QString::DataPointer(header, block.data() + c.start, c.length));
+    return QString(QString::DataPointer(header, block.data() + start, end - start - 1));
 }
 
 QStringView ListRow::view(qsizetype cell) const
@@ -137,24 +140,27 @@ QStringView ListRow::view(qsizetype cell) const
 QStringList ListRow::toList() const
 {
     const qsizetype cells = size();
-    QStringList list(cells);
+    QStringList list;
+    list.reserve(cells);
     QString::DataPointer& block = const_cast<QString&>(m_block).data_ptr();
     auto* header = block.d_ptr();
     if (cells == 0 || !header) {
         for (qsizetype c = 0; c < cells; ++c)
-            list[c] = at(c);
+            list.append(at(c));
         return list;
     }
     const BlockIndex index(m_block.constData());
     int shared = 0;
-    QString* out = list.data();
+    qsizetype start = index.Start(0);
     for (qsizetype c = 0; c < cells; ++c) {
-        if (index.Null(c))
-            continue;
-        const qsizetype start = index.Start(c);
         const qsizetype end = c + 1 < cells ? index.Start(c + 1) : m_block.size();
-        out[c] = QString(QString::DataPointer(header, block.data() + start, end - start - 1));
-        ++shared;
+        if (index.Null(c)) {
+            list.emplaceBack();
+        } else {
+            list.emplaceBack(QString::DataPointer(header, block.data() + start, end - start - 1));
+            ++shared;
+        }
+        start = end;
     }
     // One count for every cell handed out, taken at once.
     header->ref_.fetchAndAddRelaxed(shared);

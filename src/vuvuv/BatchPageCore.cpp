@@ -741,15 +741,18 @@ void BatchPageCore::EndImport(int result, bool everyLineTaken)
     SetModified(m_main->rowCount() > 0 && (result < 0 || !everyLineTaken));
 }
 
-bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<ListRow>& rows,
-                                 QVector<Money>& amounts)
+bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<ListRow>& rows, QVector<Money>& amounts,
+                                 QStringList& row)
 {
     const RecordCheck check = m_rules.CheckRecord(record, number, int(rows.size()), RecordSource::Imported);
     if (!check.accepted()) {
         ShowMessage(check.message, kCaption, false);
         return false;
     }
-    QStringList row(QList<QString>(Table().columnCount()));
+    // The texts go through one list for the whole import, into a row of the
+    // list's own.
+    row.resize(Table().columnCount());
+    std::fill(row.begin(), row.end(), QString());
     row[0] = Table().RowNumber(int(m_main->rowCount() + rows.size() + 1));
     m_rules.RecordToRow(record, row);
     rows.append(ListRow(row));
@@ -789,6 +792,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     const BatchPageTable& table = Table();
     QVector<ListRow> rows;
     QVector<Money> amounts;
+    QStringList scratch;
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
     int dataLines = 0;
@@ -835,7 +839,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
             result = kImportFormatError;
             break;
         }
-        if (!TakeImported(record, dataLines, rows, amounts))
+        if (!TakeImported(record, dataLines, rows, amounts, scratch))
             ++refused;
     }
     file.close();
@@ -890,6 +894,7 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
 
     QVector<ListRow> rows;
     QVector<Money> amounts;
+    QStringList scratch;
     int counted = 0;
     int refused = 0;
     int result = 0;
@@ -952,7 +957,7 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
             complete = false;
             break;
         }
-        if (!TakeImported(record, counted, rows, amounts))
+        if (!TakeImported(record, counted, rows, amounts, scratch))
             ++refused;
     }
     const int taken = int(rows.size());

@@ -264,7 +264,8 @@ private:
     void EndImport(int result, bool everyLineTaken);
     void RenumberMain(int from);
     // Checks an imported record and, when accepted, adds its row and amount.
-    bool TakeImported(BatchRecord& record, int number, QVector<ListRow>& rows, QVector<Money>& amounts);
+    bool TakeImported(BatchRecord& record, int number, QVector<ListRow>& rows, QVector<Money>& amounts,
+                      QStringList& row);
     void AppendImported(QVector<ListRow>&& rows, const QVector<Money>& amounts);
     // A text of the file flows where the page shows it.
     void Show(ShownIn where, const QString& text, const QString& caption = QStringLiteral("提示"));
