@@ -87,6 +87,13 @@ ListRow::ListRow(const QStringList& cells, qsizetype minCells)
 {
 }
 
+ListRow::ListRow(const QString& first, const QStringList& rest)
+    : m_block(Build(rest.size() + 1, [&first, &rest](qsizetype c) {
+          return c == 0 ? QStringView(first) : QStringView(rest.at(c - 1));
+      }))
+{
+}
+
 ListRow ListRow::WithFirstCell(const QString& text, qsizetype cells)
 {
     ListRow row;
@@ -137,22 +144,24 @@ QStringView ListRow::view(qsizetype cell) const
     return c.null ? QStringView() : QStringView(m_block).sliced(c.start, c.length);
 }
 
-QStringList ListRow::toList() const
+QStringList ListRow::toList(qsizetype first, qsizetype count) const
 {
     const qsizetype cells = size();
+    first = std::clamp<qsizetype>(first, 0, cells);
+    const qsizetype last = count < 0 ? cells : std::min(cells, first + count);
     QStringList list;
-    list.reserve(cells);
+    list.reserve(last - first);
     QString::DataPointer& block = const_cast<QString&>(m_block).data_ptr();
     auto* header = block.d_ptr();
-    if (cells == 0 || !header) {
-        for (qsizetype c = 0; c < cells; ++c)
+    if (first == last || !header) {
+        for (qsizetype c = first; c < last; ++c)
             list.append(at(c));
         return list;
     }
     const BlockIndex index(m_block.constData());
     int shared = 0;
-    qsizetype start = index.Start(0);
-    for (qsizetype c = 0; c < cells; ++c) {
+    qsizetype start = index.Start(first);
+    for (qsizetype c = first; c < last; ++c) {
         const qsizetype end = c + 1 < cells ? index.Start(c + 1) : m_block.size();
         if (index.Null(c)) {
             list.emplaceBack();
@@ -368,6 +377,11 @@ QString CListModel::GetItemText(int row, int column) const
 QStringList CListModel::RowTexts(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).toList() : QStringList();
+}
+
+QStringList CListModel::RowTexts(int row, int first, int count) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).toList(first, count) : QStringList();
 }
 
 void CListModel::SetCheckBoxes(bool on)

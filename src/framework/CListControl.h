@@ -17,6 +17,8 @@ public:
     ListRow() = default;
     // The cells, then null cells up to `minCells`.
     explicit ListRow(const QStringList& cells, qsizetype minCells = 0);
+    // `first`, then the cells of `rest` (a row number before a record's texts).
+    ListRow(const QString& first, const QStringList& rest);
     // `text` in the first of `cells` cells, the others null.
     static ListRow WithFirstCell(const QString& text, qsizetype cells);
 
@@ -24,7 +26,8 @@ public:
     // A null QString past the last cell, as for a cell that was set null.
     QString at(qsizetype cell) const;
     QStringView view(qsizetype cell) const;
-    QStringList toList() const;
+    // The cells from `first` on, `count` of them at most (all when negative).
+    QStringList toList(qsizetype first = 0, qsizetype count = -1) const;
     // Sets the cell, adding null cells before it where the row is shorter.
     void set(qsizetype cell, const QString& text);
     // Inserts a cell before `cell` (0 to size()).
@@ -73,6 +76,9 @@ public:
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     QStringList RowTexts(int row) const;
+    // The texts of the row from column `first` on, `count` of them at most
+    // (all when negative): what RowTexts(row).mid(first, count) gives.
+    QStringList RowTexts(int row, int first, int count = -1) const;
 
     void SetCheckBoxes(bool on);
     bool HasCheckBoxes() const { return m_checkBoxes; }

@@ -461,7 +461,7 @@ void CFileRosterPageDlg::OnCancelEntry()
     } else if (const int row = m_list->GetFirstSelected(); row >= 0) {
         // The form shows the row as it stands again.
         SelectOnly(row);
-        SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row).mid(1)));
+        SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row, 1)));
         RefreshForm();
     }
 }
@@ -473,7 +473,7 @@ void CFileRosterPageDlg::OnSelectionChanged()
     ResetForm(0);
     SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll, m_btnExit}, true);
     if (const int row = m_list->GetFirstSelected(); row >= 0) {
-        SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row).mid(1)));
+        SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row, 1)));
         RefreshForm();
     }
 }
@@ -630,7 +630,7 @@ QList<QStringList> CFileRosterPageDlg::Rows(const CListControl* list) const
         --count;
     rows.reserve(count);
     for (int r = 0; r < count; ++r)
-        rows << list->Model()->RowTexts(r).mid(1);
+        rows << list->Model()->RowTexts(r, 1);
     return rows;
 }
 
@@ -696,12 +696,13 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
     const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path, check);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
-    QVector<QStringList> rows;
+    QVector<ListRow> rows;
     rows.reserve(load.rows.size());
     for (const QStringList& columns : load.rows)
-        rows.append(QStringList{QString::number(rows.size() + 1)} + columns);
+        rows.append(ListRow(QString::number(rows.size() + 1), columns));
+    const qsizetype taken = rows.size();
     list->DeleteAllItems();
-    list->Model()->AppendRows(rows);
+    list->Model()->AppendRows(std::move(rows));
     if (list == m_list) {
         m_file.SetWhole(load.Complete());
         m_keptLines = load.kept;
@@ -715,9 +716,9 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
     if (checkColumn) {
         qf::SumListColumn(sum, list, checkColumn, count);
         qf::Prompt::instance().message(
-            this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(load.linesRead).arg(rows.size()), kCaption);
+            this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(load.linesRead).arg(taken), kCaption);
     } else if (count) {
-        *count = QString::number(rows.size());
+        *count = QString::number(taken);
     }
     return result;
 }

@@ -495,7 +495,7 @@ QList<QStringList> CRosterPageDlg::ListRows(const CListControl* list) const
     if (list == m_list && m_entry.PlaceholderPending())
         --count;
     for (int r = 0; r < count; ++r)
-        rows << list->Model()->RowTexts(r).mid(1, m_table.format.fieldCount);
+        rows << list->Model()->RowTexts(r, 1, m_table.format.fieldCount);
     return rows;
 }
 
@@ -526,7 +526,7 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
         list->DeleteAllItems();
         return -2;
     }
-    QVector<QStringList> rows;
+    QVector<ListRow> rows;
     rows.reserve(load.rows.size());
     // A repeated account is left out in one pass over the file, so a long
     // roster loads as fast as a short one.
@@ -538,10 +538,11 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
                 continue;
             accounts.insert(account);
         }
-        rows.append(QStringList{QString::number(rows.size() + 1)} + LoadedRow(fields));
+        rows.append(ListRow(QString::number(rows.size() + 1), LoadedRow(fields)));
     }
+    const qsizetype taken = rows.size();
     list->DeleteAllItems();
-    list->Model()->AppendRows(rows);
+    list->Model()->AppendRows(std::move(rows));
     if (list->Model()->HasCheckBoxes()) {
         for (int r = 0; r < list->GetItemCount(); ++r)
             list->SetCheck(r, true);
@@ -549,8 +550,8 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);
     if (count)
-        *count = QString::number(rows.size());
-    return load.Complete() ? static_cast<int>(rows.size()) : load.Result();
+        *count = QString::number(taken);
+    return load.Complete() ? static_cast<int>(taken) : load.Result();
 }
 
 void CRosterPageDlg::LoadPage()

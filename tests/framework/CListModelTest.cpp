@@ -55,6 +55,14 @@ void ExpectSame(const CListModel& list, const ReferenceList& reference, int step
             ASSERT_EQ(cell.utf16()[cell.size()], 0);
         }
         EXPECT_TRUE(list.GetItemText(r, int(expected.size())).isNull());
+        const int size = int(expected.size());
+        for (const auto& [first, count] : {std::pair{1, -1}, {1, 2}, {0, 0}, {size - 1, 5}, {size, -1}, {size + 1, 1}}) {
+            const QStringList part = list.RowTexts(r, first, count);
+            const QStringList expectedPart = expected.mid(first, count);
+            ASSERT_EQ(part, expectedPart) << "step " << step << " row " << r << " from " << first;
+            for (int c = 0; c < part.size(); ++c)
+                ASSERT_EQ(part.at(c).isNull(), expectedPart.at(c).isNull());
+        }
         EXPECT_EQ(list.GetCheck(r), reference.checked.at(r)) << "step " << step << " row " << r;
     }
 }
@@ -135,7 +143,12 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
                 QStringList cells;
                 for (int c = int(random.bounded(reference.columns + 2)); c > 0; --c)
                     cells << SampleText(random);
-                (compact ? built.append(ListRow(cells)) : lists.append(cells));
+                if (!compact)
+                    lists.append(cells);
+                else if (!cells.isEmpty() && random.bounded(2) == 0)
+                    built.append(ListRow(cells.first(), cells.mid(1)));
+                else
+                    built.append(ListRow(cells));
                 while (cells.size() < reference.columns)
                     cells << QString();
                 reference.rows.append(cells);
