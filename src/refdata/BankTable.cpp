@@ -44,23 +44,29 @@ std::uint32_t textHash(QStringView text)
 }
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// An array of this size or more is worth huge pages: at a page fault every
+// 4 KB, the faults of a 150,000-row load cost as much as its reading.
+constexpr std::size_t kLargeArrayBytes = std::size_t(1) << 20;
 
-// A zero-filled array of plain items. A large one is mapped on its own in
-// huge pages: the kernel hands its pages over zeroed, so nothing writes the
+// An array of plain items, zero-filled unless told that its items are all
+// written before they are read. A large one is mapped on its own in huge
+// pages: the kernel hands its pages over zeroed, so nothing writes the
 // zeros, and an array filled in random order (an index of a large table)
 // takes neither a page fault nor a TLB miss every 4 KB. A small one comes
 // from the heap, which may have the memory at hand already.
 template <typename T>
-class ZeroedArray {
+class FlatArray {
     static_assert(std::is_trivially_copyable_v<T>);
 
 public:
-    ZeroedArray() = default;
-    explicit ZeroedArray(std::size_t size) : m_size(size)
+    enum Fill { Zeros, Unset };
+
+    FlatArray() = default;
+    explicit FlatArray(std::size_t size, Fill fill = Zeros) : m_size(size)
     {
         const std::size_t bytes = std::max<std::size_t>(1, size * sizeof(T));
-        if (bytes < 4 * kHugePage) {
-            m_items = static_cast<T*>(std::calloc(bytes, 1));
+        if (bytes < kLargeArrayBytes) {
+            m_items = static_cast<T*>(fill == Zeros ? std::calloc(bytes, 1) : std::malloc(bytes));
             if (!m_items)
                 throw std::bad_alloc();
             return;
@@ -79,13 +85,13 @@ public:
         madvise(reinterpret_cast<void*>(start), m_mapped, MADV_HUGEPAGE);
         m_items = reinterpret_cast<T*>(start);
     }
-    ZeroedArray(ZeroedArray&& other) noexcept { swap(other); }
-    ZeroedArray& operator=(ZeroedArray&& other) noexcept
+    FlatArray(FlatArray&& other) noexcept { swap(other); }
+    FlatArray& operator=(FlatArray&& other) noexcept
     {
-        ZeroedArray(std::move(other)).swap(*this);
+        FlatArray(std::move(other)).swap(*this);
         return *this;
     }
-    ~ZeroedArray()
+    ~FlatArray()
     {
         if (m_mapped)
             munmap(m_items, m_mapped);
@@ -93,7 +99,7 @@ public:
             std::free(m_items);
     }
 
-    void swap(ZeroedArray& other) noexcept
+    void swap(FlatArray& other) noexcept
     {
         std::swap(m_items, other.m_items);
         std::swap(m_size, other.m_size);
@@ -189,14 +195,14 @@ private:
 
     void rebuild(std::size_t size)
     {
-        ZeroedArray<Slot> old(size);
+        FlatArray<Slot> old(size);
         old.swap(m_slots);
         for (std::size_t i = 0; i < old.size(); ++i)
             if (old[i].row)
                 put(old[i].row - 1, old[i].hash);
     }
 
-    ZeroedArray<Slot> m_slots;
+    FlatArray<Slot> m_slots;
     std::size_t m_count = 0;
 };
 
@@ -246,20 +252,32 @@ const PackedKey* sortPacked(PackedKey* items, std::size_t count, PackedKey* spar
 
 // Items in fixed blocks that never move: a table grows without copying
 // what it holds or leaving a block twice as large half used, so its memory
-// follows its size whether or not that was known beforehand.
+// follows its size whether or not that was known beforehand. A large table
+// of known size takes one large block, in huge pages.
 template <typename T>
 class BlockList {
 public:
-    const T& operator[](std::size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
-    T& operator[](std::size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+    const T& operator[](std::size_t i) const { return m_blocks[i >> m_shift][i & m_mask]; }
+    T& operator[](std::size_t i) { return m_blocks[i >> m_shift][i & m_mask]; }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     const T& back() const { return (*this)[m_size - 1]; }
 
+    // Blocks of at least `items` items when so many make a large block;
+    // only before the first item.
+    void reserve(std::size_t items)
+    {
+        if (!m_blocks.empty() || items * sizeof(T) < kLargeArrayBytes)
+            return;
+        while ((std::size_t(1) << m_shift) < items)
+            ++m_shift;
+        m_mask = (std::size_t(1) << m_shift) - 1;
+    }
+
     void push_back(const T& item)
     {
-        if ((m_size & kMask) == 0 && (m_size >> kShift) == m_blocks.size())
-            m_blocks.emplace_back(new T[kBlock]);
+        if ((m_size & m_mask) == 0 && (m_size >> m_shift) == m_blocks.size())
+            m_blocks.emplace_back(m_mask + 1, FlatArray<T>::Unset);
         (*this)[m_size++] = item;
     }
 
@@ -267,11 +285,9 @@ public:
     void pop_back() { --m_size; }
 
 private:
-    static constexpr int kShift = 11;
-    static constexpr std::size_t kBlock = std::size_t(1) << kShift;
-    static constexpr std::size_t kMask = kBlock - 1;
-
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+    int m_shift = 11;
+    std::size_t m_mask = (std::size_t(1) << 11) - 1;
+    std::vector<FlatArray<T>> m_blocks;
     std::size_t m_size = 0;
 };
 
@@ -426,6 +442,7 @@ public:
     // written take no memory.
     void reserve(qsizetype rows, qsizetype units)
     {
+        m_rows.reserve(static_cast<std::size_t>(rows));
         // Few rows are keyed by name: the number index grows on its own.
         for (RowIndex* index : {&m_byKey, &m_byName})
             index->reserve(static_cast<std::size_t>(rows));
@@ -521,7 +538,7 @@ private:
     // the other keys (names, odd numbers) as texts, and the two runs merged.
     void sortOrder() const
     {
-        ZeroedArray<PackedKey> numbered(m_rows.size());
+        FlatArray<PackedKey> numbered(m_rows.size(), FlatArray<PackedKey>::Unset);
         std::size_t numberedCount = 0;
         std::vector<quint32> others;
         for (quint32 row = 0; row < m_rows.size(); ++row) {
@@ -531,7 +548,7 @@ private:
             else
                 others.push_back(row);
         }
-        ZeroedArray<PackedKey> spare(numberedCount);
+        FlatArray<PackedKey> spare(numberedCount, FlatArray<PackedKey>::Unset);
         const PackedKey* sorted = sortPacked(numbered.data(), numberedCount, spare.data());
         const auto byKey = [this](quint32 a, quint32 b) { return less(key(a), key(b)); };
         std::sort(others.begin(), others.end(), byKey);
