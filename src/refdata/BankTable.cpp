@@ -882,10 +882,15 @@ void BankRecordTable::selectRows(BankResults& out, const BankRecordTest& accept)
     out.m_clearingLimit = m_clearingLimit;
     if (!m_store)
         return;
-    for (quint32 row : m_store->order())
+    // Room for every row at once: a show-all fills it without growing, and
+    // pages that a narrower search never writes take no memory.
+    const std::vector<quint32>& order = m_store->order();
+    out.m_rows.reserve(order.size());
+    for (quint32 row : order)
         if (!accept || accept(storeView(*m_store, row, m_clearingLimit)))
             out.m_rows.push_back(row);
-    out.m_rows.shrink_to_fit();
+    if (out.m_rows.size() < out.m_rows.capacity() / 2)
+        out.m_rows.shrink_to_fit();
 }
 
 BankResults::BankResults() = default;
