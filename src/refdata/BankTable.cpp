@@ -49,11 +49,12 @@ constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kLargeArrayBytes = std::size_t(1) << 20;
 
 // An array of plain items, zero-filled unless told that its items are all
-// written before they are read. A large one is mapped on its own in huge
-// pages: the kernel hands its pages over zeroed, so nothing writes the
-// zeros, and an array filled in random order (an index of a large table)
-// takes neither a page fault nor a TLB miss every 4 KB. A small one comes
-// from the heap, which may have the memory at hand already.
+// written before they are read. A large one (from `hugeFrom` bytes) is
+// mapped on its own in huge pages: the kernel hands its pages over zeroed,
+// so nothing writes the zeros, and an array filled in random order (an
+// index of a large table) takes neither a page fault nor a TLB miss every
+// 4 KB. A small one comes from the heap, which may have the memory at hand
+// already.
 template <typename T>
 class FlatArray {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -62,10 +63,10 @@ public:
     enum Fill { Zeros, Unset };
 
     FlatArray() = default;
-    explicit FlatArray(std::size_t size, Fill fill = Zeros) : m_size(size)
+    explicit FlatArray(std::size_t size, Fill fill = Zeros, std::size_t hugeFrom = kLargeArrayBytes) : m_size(size)
     {
         const std::size_t bytes = std::max<std::size_t>(1, size * sizeof(T));
-        if (bytes < kLargeArrayBytes) {
+        if (bytes < hugeFrom) {
             m_items = static_cast<T*>(fill == Zeros ? std::calloc(bytes, 1) : std::malloc(bytes));
             if (!m_items)
                 throw std::bad_alloc();
@@ -321,7 +322,7 @@ public:
     QStringView field(quint32 number, int field) const
     {
         const Row& row = m_rows[number];
-        const char16_t* text = m_chunks[row.chunk].get() + row.offset;
+        const char16_t* text = m_chunks[row.chunk].data() + row.offset;
         if (row.wide) {
             const auto& lengths = m_wideLengths.at(number);
             for (int f = 0; f < field; ++f)
@@ -628,7 +629,10 @@ private:
         if (!m_chunks.empty())
             m_chunkUnits.push_back(m_used);
         m_chunkSize = std::max(units, least);
-        m_chunks.push_back(allocateText(m_chunkSize));
+        // Only a large table's text is worth huge pages: it is written from
+        // start to end, so a page that a small one never reaches takes no
+        // memory, where a huge page would take 2 MB.
+        m_chunks.emplace_back(static_cast<std::size_t>(m_chunkSize), TextChunk::Unset, 4 * kHugePage);
         m_used = 0;
     }
 
@@ -639,31 +643,12 @@ private:
             startChunk(units, std::clamp(m_chunkSize * 2, kFirstChunkUnits, kChunkUnits));
         row.chunk = static_cast<quint32>(m_chunks.size() - 1);
         row.offset = static_cast<quint32>(m_used);
-        char16_t* out = m_chunks.back().get() + m_used;
+        char16_t* out = m_chunks.back().data() + m_used;
         m_used += units;
         return out;
     }
 
-    struct FreeText {
-        void operator()(char16_t* text) const { std::free(text); }
-    };
-    using TextChunk = std::unique_ptr<char16_t[], FreeText>;
-
-    // A chunk of a large table is asked for in huge pages: the text of a
-    // load is written once from start to end, and a page fault per 4 KB
-    // costs a large table a good part of its load.
-    static TextChunk allocateText(qsizetype units)
-    {
-        const std::size_t bytes = static_cast<std::size_t>(units) * sizeof(char16_t);
-        const bool huge = bytes >= 4 * kHugePage;
-        const std::size_t rounded = huge ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
-        void* text = huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(bytes);
-        if (!text)
-            throw std::bad_alloc(); // as new[] would
-        if (huge)
-            madvise(text, rounded, MADV_HUGEPAGE);
-        return TextChunk(static_cast<char16_t*>(text));
-    }
+    using TextChunk = FlatArray<char16_t>;
 
     std::vector<TextChunk> m_chunks;
     std::vector<qsizetype> m_chunkUnits; // units used in each full chunk
