@@ -117,7 +117,7 @@ public:
 private:
     T* m_items = nullptr;
     std::size_t m_size = 0;
-    std::size_t m_mapped = 0; // bytes mapped; 0 for an array from calloc
+    std::size_t m_mapped = 0; // bytes mapped; 0 for an array from the heap
 };
 
 // Row numbers by the hash of a text: open addressing over one flat array,
