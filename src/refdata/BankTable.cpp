@@ -223,7 +223,9 @@ const PackedKey* sortPacked(PackedKey* items, std::size_t count, PackedKey* spar
         std::sort(items, items + count, [](const PackedKey& a, const PackedKey& b) { return a.packed < b.packed; });
         return items;
     }
-    std::array<std::array<std::size_t, 256>, 8> counts{};
+    // On the heap, whose memory is at hand, not on the stack: a first load
+    // would take fresh pages for it.
+    std::vector<std::array<quint32, 256>> counts(sizeof(quint64));
     for (std::size_t i = 0; i < count; ++i) {
         quint64 packed = items[i].packed;
         for (auto& byteCounts : counts) {
@@ -238,9 +240,9 @@ const PackedKey* sortPacked(PackedKey* items, std::size_t count, PackedKey* spar
         const int shift = static_cast<int>(8 * b);
         if (byteCounts[(items[0].packed >> shift) & 0xFF] == count)
             continue; // every key has this byte
-        std::size_t start = 0;
-        for (std::size_t& slot : byteCounts) {
-            const std::size_t here = slot;
+        quint32 start = 0;
+        for (quint32& slot : byteCounts) {
+            const quint32 here = slot;
             slot = start;
             start += here;
         }
