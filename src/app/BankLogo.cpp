@@ -1,5 +1,6 @@
 #include "app/BankLogo.h"
 
+#include <QIconEngine>
 #include <QPainter>
 
 QPixmap BankLogo(const QSize& size)
@@ -24,16 +25,55 @@ QPixmap BankLogo(const QSize& size)
     return pixmap;
 }
 
-QIcon ProgramIcon()
+namespace {
+
+// The mark in the sizes window decorations use, drawn on first use and never
+// destroyed: its pixmaps must not outlive the application.
+const QIcon& DrawnProgramIcon()
 {
-    // Drawn once: the application, the main window and the notice box all
-    // carry it, and drawing it is a visible part of the start.
-    // Never destroyed: its pixmaps must not outlive the application.
     static const QIcon* const icon = [] {
         auto* drawn = new QIcon();
         for (int side : {16, 24, 32, 48, 64})
             drawn->addPixmap(BankLogo(QSize(side, side)));
         return drawn;
     }();
+    return *icon;
+}
+
+// Hands out the drawn mark, drawing it when a pixmap or its sizes are first
+// asked for: drawing it takes a bold face at five font sizes that the first
+// window does not use, so setting the icon at start draws nothing. A window
+// system that shows window icons asks for it when the window is made.
+class ProgramIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        DrawnProgramIcon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return DrawnProgramIcon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return DrawnProgramIcon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return DrawnProgramIcon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return DrawnProgramIcon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine; }
+    QString key() const override { return QStringLiteral("QuillfastProgramIcon"); }
+};
+
+} // namespace
+
+QIcon ProgramIcon()
+{
+    static const QIcon* const icon = new QIcon(new ProgramIconEngine);
     return *icon;
 }

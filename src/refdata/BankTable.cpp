@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include <sys/mman.h>
 #include <unordered_map>
@@ -41,6 +43,83 @@ std::uint32_t textHash(QStringView text)
     return static_cast<std::uint32_t>(qHash(text, 0x51));
 }
 
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+// An array of this size or more is worth huge pages: at a page fault every
+// 4 KB, the faults of a 150,000-row load cost as much as its reading.
+constexpr std::size_t kLargeArrayBytes = std::size_t(1) << 20;
+
+// An array of plain items, zero-filled unless told that its items are all
+// written before they are read. A large one (from `hugeFrom` bytes) is
+// mapped on its own in huge pages: the kernel hands its pages over zeroed,
+// so nothing writes the zeros, and an array filled in random order (an
+// index of a large table) takes neither a page fault nor a TLB miss every
+// 4 KB. A small one comes from the heap, which may have the memory at hand
+// already.
+template <typename T>
+class FlatArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    enum Fill { Zeros, Unset };
+
+    FlatArray() = default;
+    explicit FlatArray(std::size_t size, Fill fill = Zeros, std::size_t hugeFrom = kLargeArrayBytes) : m_size(size)
+    {
+        const std::size_t bytes = std::max<std::size_t>(1, size * sizeof(T));
+        if (bytes < hugeFrom) {
+            m_items = static_cast<T*>(fill == Zeros ? std::calloc(bytes, 1) : std::malloc(bytes));
+            if (!m_items)
+                throw std::bad_alloc();
+            return;
+        }
+        m_mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        // Room to start on a huge-page boundary; the rest is given back.
+        const std::size_t asked = m_mapped + kHugePage;
+        void* raw = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto begin = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t start = (begin + kHugePage - 1) / kHugePage * kHugePage;
+        if (start > begin)
+            munmap(raw, start - begin);
+        munmap(reinterpret_cast<void*>(start + m_mapped), begin + asked - (start + m_mapped));
+        madvise(reinterpret_cast<void*>(start), m_mapped, MADV_HUGEPAGE);
+        m_items = reinterpret_cast<T*>(start);
+    }
+    FlatArray(FlatArray&& other) noexcept { swap(other); }
+    FlatArray& operator=(FlatArray&& other) noexcept
+    {
+        FlatArray(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~FlatArray()
+    {
+        if (m_mapped)
+            munmap(m_items, m_mapped);
+        else
+            std::free(m_items);
+    }
+
+    void swap(FlatArray& other) noexcept
+    {
+        std::swap(m_items, other.m_items);
+        std::swap(m_size, other.m_size);
+        std::swap(m_mapped, other.m_mapped);
+    }
+
+    T& operator[](std::size_t i) { return m_items[i]; }
+    const T& operator[](std::size_t i) const { return m_items[i]; }
+    T* data() { return m_items; }
+    const T* data() const { return m_items; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+private:
+    T* m_items = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_mapped = 0; // bytes mapped; 0 for an array from the heap
+};
+
 // Row numbers by the hash of a text: open addressing over one flat array,
 // so a load allocates nothing per record. Rows with one text share a probe
 // run; the caller compares the texts. Any number of slots will do (a hash
@@ -71,6 +150,14 @@ public:
         const std::size_t size = slotsFor(m_count);
         if (size + size / 4 < m_slots.size())
             rebuild(size);
+    }
+
+    // Starts fetching the first slot of the hash, for a look-up or insert
+    // a few rows later: a large table's index is far larger than the cache.
+    void prefetch(std::uint32_t hash) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[home(hash)], 1);
     }
 
     // Calls `found(row)` for every row whose text has this hash.
@@ -109,42 +196,101 @@ private:
 
     void rebuild(std::size_t size)
     {
-        std::vector<Slot> old(size, Slot{0, 0});
+        FlatArray<Slot> old(size);
         old.swap(m_slots);
-        for (const Slot& slot : old)
-            if (slot.row)
-                put(slot.row - 1, slot.hash);
+        for (std::size_t i = 0; i < old.size(); ++i)
+            if (old[i].row)
+                put(old[i].row - 1, old[i].hash);
     }
 
-    std::vector<Slot> m_slots;
+    FlatArray<Slot> m_slots;
     std::size_t m_count = 0;
 };
 
+// A row by its key packed as an integer that sorts as the key's text.
+struct PackedKey {
+    quint64 packed;
+    quint32 row;
+};
+
+// Sorts keys that are unique a byte at a time from the lowest (a radix
+// sort), skipping the bytes that every key shares: linear in the count,
+// where a comparison sort grows as n log n. `spare` holds as many items;
+// the result is in one of the two, the one returned.
+const PackedKey* sortPacked(PackedKey* items, std::size_t count, PackedKey* spare)
+{
+    if (count < 1024) {
+        std::sort(items, items + count, [](const PackedKey& a, const PackedKey& b) { return a.packed < b.packed; });
+        return items;
+    }
+    // On the heap, whose memory is at hand, not on the stack: a first load
+    // would take fresh pages for it.
+    std::vector<std::array<quint32, 256>> counts(sizeof(quint64));
+    for (std::size_t i = 0; i < count; ++i) {
+        quint64 packed = items[i].packed;
+        for (auto& byteCounts : counts) {
+            ++byteCounts[packed & 0xFF];
+            packed >>= 8;
+        }
+    }
+    PackedKey* from = items;
+    PackedKey* to = spare;
+    for (std::size_t b = 0; b < counts.size(); ++b) {
+        auto& byteCounts = counts[b];
+        const int shift = static_cast<int>(8 * b);
+        if (byteCounts[(items[0].packed >> shift) & 0xFF] == count)
+            continue; // every key has this byte
+        quint32 start = 0;
+        for (quint32& slot : byteCounts) {
+            const quint32 here = slot;
+            slot = start;
+            start += here;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            to[byteCounts[(from[i].packed >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
+}
+
 // Items in fixed blocks that never move: a table grows without copying
 // what it holds or leaving a block twice as large half used, so its memory
-// follows its size whether or not that was known beforehand.
+// follows its size whether or not that was known beforehand. A large table
+// of known size takes one large block, in huge pages.
 template <typename T>
 class BlockList {
 public:
-    const T& operator[](std::size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
-    T& operator[](std::size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+    const T& operator[](std::size_t i) const { return m_blocks[i >> m_shift][i & m_mask]; }
+    T& operator[](std::size_t i) { return m_blocks[i >> m_shift][i & m_mask]; }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
     const T& back() const { return (*this)[m_size - 1]; }
 
+    // Blocks of at least `items` items when so many make a large block;
+    // only before the first item.
+    void reserve(std::size_t items)
+    {
+        if (!m_blocks.empty() || items * sizeof(T) < kLargeArrayBytes)
+            return;
+        while ((std::size_t(1) << m_shift) < items)
+            ++m_shift;
+        m_mask = (std::size_t(1) << m_shift) - 1;
+    }
+
     void push_back(const T& item)
     {
-        if ((m_size & kMask) == 0 && (m_size >> kShift) == m_blocks.size())
-            m_blocks.emplace_back(new T[kBlock]);
+        if ((m_size & m_mask) == 0 && (m_size >> m_shift) == m_blocks.size())
+            m_blocks.emplace_back(m_mask + 1, FlatArray<T>::Unset);
         (*this)[m_size++] = item;
     }
 
-private:
-    static constexpr int kShift = 11;
-    static constexpr std::size_t kBlock = std::size_t(1) << kShift;
-    static constexpr std::size_t kMask = kBlock - 1;
+    // The last item goes; its block stays for the next one.
+    void pop_back() { --m_size; }
 
-    std::vector<std::unique_ptr<T[]>> m_blocks;
+private:
+    int m_shift = 11;
+    std::size_t m_mask = (std::size_t(1) << 11) - 1;
+    std::vector<FlatArray<T>> m_blocks;
     std::size_t m_size = 0;
 };
 
@@ -178,7 +324,7 @@ public:
     QStringView field(quint32 number, int field) const
     {
         const Row& row = m_rows[number];
-        const char16_t* text = m_chunks[row.chunk].get() + row.offset;
+        const char16_t* text = m_chunks[row.chunk].data() + row.offset;
         if (row.wide) {
             const auto& lengths = m_wideLengths.at(number);
             for (int f = 0; f < field; ++f)
@@ -226,13 +372,21 @@ public:
     // Appends a record unless its key is present; false then.
     bool insert(const QStringView (&fields)[4], QStringView ownKey, int keyField, int line)
     {
-        const QStringView key = keyField == kOwnKeyField ? ownKey : fields[keyField];
-        const std::uint32_t keyHash = textHash(key);
-        bool present = false;
-        m_byKey.forEach(keyHash, [&](quint32 row) { present = present || this->key(row) == key; });
-        if (present)
+        flush();
+        if (findKey(keyField == kOwnKeyField ? ownKey : fields[keyField]) >= 0)
             return false;
+        append(fields, ownKey, keyField, line);
+        flush();
+        return true;
+    }
 
+    // Appends a record of a load, its key checked against the rows before
+    // it a few rows later: a record whose key is present is dropped then.
+    // Meanwhile the first slots it needs in the indexes are fetched, so a
+    // large table's load does not wait for memory at every row. Every
+    // reader flushes first, so none sees a row that is not checked yet.
+    void append(const QStringView (&fields)[4], QStringView ownKey, int keyField, int line)
+    {
         Row row{};
         WideLengths lengths{};
         qsizetype total = 0;
@@ -257,18 +411,32 @@ public:
         const auto number = static_cast<quint32>(m_rows.size());
         m_rows.push_back(row);
         if (wide)
-            m_wideLengths.emplace(number, lengths);
+            m_wideLengths.insert_or_assign(number, lengths);
         // A field that is the row's key is found through the key index:
         // most rows need only their name indexed besides.
-        m_byKey.insert(number, keyHash);
-        if (keyField != kNumberField)
-            m_byNumber.insert(number, textHash(fields[kNumberField]));
-        if (keyField != kNameField)
-            m_byName.insert(number, textHash(fields[kNameField]));
+        Hashes& hashes = m_pending[number % kPending];
+        hashes.key = textHash(keyField == kOwnKeyField ? ownKey : fields[keyField]);
+        m_byKey.prefetch(hashes.key);
+        if (keyField != kNumberField) {
+            hashes.number = textHash(fields[kNumberField]);
+            m_byNumber.prefetch(hashes.number);
+        }
+        if (keyField != kNameField) {
+            hashes.name = textHash(fields[kNameField]);
+            m_byName.prefetch(hashes.name);
+        }
+        if (m_rows.size() - m_indexed > kLookAhead)
+            check();
         // The key order is sorted again when asked for: it no longer has
         // every row (a store that changes is never shared, so no other
         // thread asks for it meanwhile).
-        return true;
+    }
+
+    // Checks every appended row: the store as a reader must see it.
+    void flush()
+    {
+        while (m_indexed < m_rows.size())
+            check();
     }
 
     // Room for `rows` records holding `units` code units of text in all:
@@ -277,6 +445,7 @@ public:
     // written take no memory.
     void reserve(qsizetype rows, qsizetype units)
     {
+        m_rows.reserve(static_cast<std::size_t>(rows));
         // Few rows are keyed by name: the number index grows on its own.
         for (RowIndex* index : {&m_byKey, &m_byName})
             index->reserve(static_cast<std::size_t>(rows));
@@ -300,7 +469,8 @@ public:
     }
 
     // A copy holding the rows that came from file positions before
-    // beforeLine (every row when beforeLine is negative).
+    // beforeLine (every row when beforeLine is negative); of a flushed
+    // store, as every shared one is.
     std::unique_ptr<BankStore> copy(int beforeLine = -1) const
     {
         auto store = std::make_unique<BankStore>();
@@ -313,8 +483,9 @@ public:
             if (beforeLine >= 0 && row.line >= beforeLine)
                 continue;
             const QStringView fields[4] = {field(number, 0), field(number, 1), field(number, 2), field(number, 3)};
-            store->insert(fields, field(number, kOwnKeyField), row.keyField, row.line);
+            store->append(fields, field(number, kOwnKeyField), row.keyField, row.line);
         }
+        store->flush();
         return store;
     }
 
@@ -370,41 +541,87 @@ private:
     // the other keys (names, odd numbers) as texts, and the two runs merged.
     void sortOrder() const
     {
-        struct Numbered {
-            quint64 packed;
-            quint32 row;
-        };
-        std::vector<Numbered> numbered;
-        numbered.reserve(m_rows.size());
+        FlatArray<PackedKey> numbered(m_rows.size(), FlatArray<PackedKey>::Unset);
+        std::size_t numberedCount = 0;
         std::vector<quint32> others;
         for (quint32 row = 0; row < m_rows.size(); ++row) {
             quint64 packed = 0;
             if (digitKey(key(row), packed))
-                numbered.push_back({packed, row});
+                numbered[numberedCount++] = PackedKey{packed, row};
             else
                 others.push_back(row);
         }
-        // Keys are unique, so no two packed values are equal.
-        std::sort(numbered.begin(), numbered.end(),
-                  [](const Numbered& a, const Numbered& b) { return a.packed < b.packed; });
+        FlatArray<PackedKey> spare(numberedCount, FlatArray<PackedKey>::Unset);
+        const PackedKey* sorted = sortPacked(numbered.data(), numberedCount, spare.data());
         const auto byKey = [this](quint32 a, quint32 b) { return less(key(a), key(b)); };
         std::sort(others.begin(), others.end(), byKey);
         m_order.clear();
         m_order.reserve(m_rows.size());
         std::size_t n = 0;
         std::size_t o = 0;
-        while (n < numbered.size() && o < others.size()) {
-            if (byKey(others[o], numbered[n].row))
+        while (n < numberedCount && o < others.size()) {
+            if (byKey(others[o], sorted[n].row))
                 m_order.push_back(others[o++]);
             else
-                m_order.push_back(numbered[n++].row);
+                m_order.push_back(sorted[n++].row);
         }
-        for (; n < numbered.size(); ++n)
-            m_order.push_back(numbered[n].row);
+        for (; n < numberedCount; ++n)
+            m_order.push_back(sorted[n].row);
         m_order.insert(m_order.end(), others.begin() + static_cast<std::ptrdiff_t>(o), others.end());
     }
 
     using WideLengths = std::array<quint32, 5>;
+
+    struct Hashes {
+        std::uint32_t key;
+        std::uint32_t number;
+        std::uint32_t name;
+    };
+
+    // How many rows an appended row waits before its check: enough for its
+    // index slots to arrive meanwhile.
+    static constexpr std::size_t kLookAhead = 8;
+    static constexpr std::size_t kPending = 16; // a ring of more than kLookAhead + 1
+
+    // Indexes the first row not checked yet, or drops it when its key is
+    // present; the rows after it move down one place.
+    void check()
+    {
+        const auto number = static_cast<quint32>(m_indexed);
+        const Hashes hashes = m_pending[number % kPending];
+        const int keyField = m_rows[number].keyField;
+        const QStringView key = this->key(number);
+        bool present = false;
+        m_byKey.forEach(hashes.key, [&](quint32 row) { present = present || this->key(row) == key; });
+        if (present) {
+            drop(number);
+            return;
+        }
+        m_byKey.insert(number, hashes.key);
+        if (keyField != kNumberField)
+            m_byNumber.insert(number, hashes.number);
+        if (keyField != kNameField)
+            m_byName.insert(number, hashes.name);
+        ++m_indexed;
+    }
+
+    // Removes a row that is not checked yet; its text stays unused.
+    void drop(quint32 number)
+    {
+        if (m_rows[number].wide)
+            m_wideLengths.erase(number);
+        for (std::size_t later = number + 1; later < m_rows.size(); ++later) {
+            const auto to = static_cast<quint32>(later - 1);
+            m_rows[to] = m_rows[later];
+            m_pending[to % kPending] = m_pending[later % kPending];
+            if (m_rows[to].wide) {
+                const auto moved = m_wideLengths.extract(static_cast<quint32>(later));
+                m_wideLengths.insert_or_assign(to, moved.mapped());
+            }
+        }
+        m_rows.pop_back();
+    }
+
 
     // A new last chunk with room for at least `units` code units.
     // A chunk of at least `least` units: a load sized from its file asks
@@ -414,7 +631,10 @@ private:
         if (!m_chunks.empty())
             m_chunkUnits.push_back(m_used);
         m_chunkSize = std::max(units, least);
-        m_chunks.push_back(allocateText(m_chunkSize));
+        // Only a large table's text is worth huge pages: it is written from
+        // start to end, so a page that a small one never reaches takes no
+        // memory, where a huge page would take 2 MB.
+        m_chunks.emplace_back(static_cast<std::size_t>(m_chunkSize), TextChunk::Unset, 4 * kHugePage);
         m_used = 0;
     }
 
@@ -425,32 +645,12 @@ private:
             startChunk(units, std::clamp(m_chunkSize * 2, kFirstChunkUnits, kChunkUnits));
         row.chunk = static_cast<quint32>(m_chunks.size() - 1);
         row.offset = static_cast<quint32>(m_used);
-        char16_t* out = m_chunks.back().get() + m_used;
+        char16_t* out = m_chunks.back().data() + m_used;
         m_used += units;
         return out;
     }
 
-    struct FreeText {
-        void operator()(char16_t* text) const { std::free(text); }
-    };
-    using TextChunk = std::unique_ptr<char16_t[], FreeText>;
-
-    // A chunk of a large table is asked for in huge pages: the text of a
-    // load is written once from start to end, and a page fault per 4 KB
-    // costs a large table a good part of its load.
-    static TextChunk allocateText(qsizetype units)
-    {
-        constexpr std::size_t kHugePage = std::size_t(2) << 20;
-        const std::size_t bytes = static_cast<std::size_t>(units) * sizeof(char16_t);
-        const bool huge = bytes >= 4 * kHugePage;
-        const std::size_t rounded = huge ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
-        void* text = huge ? std::aligned_alloc(kHugePage, rounded) : std::malloc(bytes);
-        if (!text)
-            throw std::bad_alloc(); // as new[] would
-        if (huge)
-            madvise(text, rounded, MADV_HUGEPAGE);
-        return TextChunk(static_cast<char16_t*>(text));
-    }
+    using TextChunk = FlatArray<char16_t>;
 
     std::vector<TextChunk> m_chunks;
     std::vector<qsizetype> m_chunkUnits; // units used in each full chunk
@@ -461,6 +661,8 @@ private:
     RowIndex m_byKey;
     RowIndex m_byNumber;
     RowIndex m_byName;
+    std::size_t m_indexed = 0; // rows checked and indexed; those after them wait in m_pending
+    std::array<Hashes, kPending> m_pending{};
     mutable std::mutex m_orderMutex;
     mutable std::vector<quint32> m_order;
 };
@@ -486,11 +688,33 @@ bool BankRecordTable::insert(const QString& key, const BankRecord& record)
     return writable().insert(fields, key, keyField, 0);
 }
 
+namespace {
+
+int lineKeyField(const QStringView (&fields)[4])
+{
+    return fields[kKindField] == u"1" ? kNameField : kNumberField;
+}
+
+} // namespace
+
 bool BankRecordTable::insertLine(const QStringView (&fields)[4], int line)
 {
-    const int keyField = fields[kKindField] == u"1" ? kNameField : kNumberField;
     std::lock_guard lock(m_mutex);
-    return writable().insert(fields, QStringView(), keyField, line);
+    return writable().insert(fields, QStringView(), lineKeyField(fields), line);
+}
+
+void BankRecordTable::appendLine(const QStringView (&fields)[4], int line)
+{
+    std::lock_guard lock(m_mutex);
+    writable().append(fields, QStringView(), lineKeyField(fields), line);
+}
+
+const BankStore* BankRecordTable::settled() const
+{
+    // Only a store that no other table or result holds has rows waiting.
+    if (m_store)
+        m_store->flush();
+    return m_store.get();
 }
 
 void BankRecordTable::reserve(qsizetype rows, qsizetype textUnits)
@@ -513,7 +737,8 @@ bool BankRecordTable::isEmpty() const
 qsizetype BankRecordTable::size() const
 {
     std::lock_guard lock(m_mutex);
-    return m_store ? m_store->size() : 0;
+    const BankStore* store = settled();
+    return store ? store->size() : 0;
 }
 
 namespace {
@@ -556,7 +781,7 @@ BankRecord BankRecordTable::copyOf(quint32 row) const
 std::optional<BankRecord> BankRecordTable::findByKey(const QString& key) const
 {
     std::lock_guard lock(m_mutex);
-    if (!m_store)
+    if (!settled())
         return std::nullopt;
     const qint64 row = m_store->findKey(key);
     if (row < 0)
@@ -568,7 +793,7 @@ std::optional<BankRecord> BankRecordTable::findFirst(int index, QStringView valu
                                                      const std::function<bool(const BankRecord&)>& accept) const
 {
     std::lock_guard lock(m_mutex);
-    if (!m_store)
+    if (!settled())
         return std::nullopt;
     const BankStore& store = *m_store;
     qint64 best = -1;
@@ -609,7 +834,7 @@ void BankRecordTable::selectInto(QList<BankRecord>& out, const std::function<boo
 {
     std::lock_guard lock(m_mutex);
     qsizetype kept = 0;
-    if (m_store) {
+    if (settled()) {
         for (quint32 row : m_store->order()) {
             if (kept == out.size())
                 out.emplace_back();
@@ -639,14 +864,20 @@ void BankRecordTable::selectRows(BankResults& out, const BankRecordTest& accept)
 {
     std::lock_guard lock(m_mutex);
     out.m_rows.clear();
+    settled();
     out.m_store = m_store;
     out.m_clearingLimit = m_clearingLimit;
     if (!m_store)
         return;
-    for (quint32 row : m_store->order())
+    // Room for every row at once: a show-all fills it without growing, and
+    // pages that a narrower search never writes take no memory.
+    const std::vector<quint32>& order = m_store->order();
+    out.m_rows.reserve(order.size());
+    for (quint32 row : order)
         if (!accept || accept(storeView(*m_store, row, m_clearingLimit)))
             out.m_rows.push_back(row);
-    out.m_rows.shrink_to_fit();
+    if (out.m_rows.size() < out.m_rows.capacity() / 2)
+        out.m_rows.shrink_to_fit();
 }
 
 BankResults::BankResults() = default;
@@ -682,7 +913,7 @@ void BankResults::keepIf(const BankRecordTest& test)
 std::shared_ptr<const BankStore> BankRecordTable::share()
 {
     std::lock_guard lock(m_mutex);
-    if (m_store) {
+    if (settled()) {
         // Resized only while no other table holds the store (results of a
         // search read its rows alone, never its indexes).
         if (m_store.use_count() == 1)

@@ -292,6 +292,11 @@ public:
     // (kind, number, name, clearing number), keyed as BankRecordKey keys;
     // `line` is its position in the file, for takeShared.
     bool insertLine(const QStringView (&fields)[4], int line);
+    // The same for a load, which needs no answer: the key is checked a few
+    // lines later, so that a large table's indexes are fetched from memory
+    // ahead of their use. A line whose key is present is dropped then;
+    // every reader of the table sees every line appended before it.
+    void appendLine(const QStringView (&fields)[4], int line);
     // Makes room for `rows` records holding `textUnits` UTF-16 code units
     // of text in all, before a load of a file that gives both.
     void reserve(qsizetype rows, qsizetype textUnits);
@@ -327,6 +332,8 @@ private:
     BankRecord copyOf(quint32 row) const;
     void copyInto(quint32 row, BankRecord& record) const;
     BankStore& writable();
+    // The store with every appended line checked; null when there is none.
+    const BankStore* settled() const;
 
     mutable std::mutex m_mutex;
     std::shared_ptr<BankStore> m_store;

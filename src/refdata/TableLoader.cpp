@@ -67,7 +67,7 @@ void parseBankLine(RefTable table, QStringView line, int position)
 {
     QStringView fields[4];
     SplitBankLine(line, fields);
-    bankTable(table).insertLine(fields, position);
+    bankTable(table).appendLine(fields, position);
 }
 
 // Sizes the table's text for the file before it is read: no more code

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "app/BankLogo.h"
 #include "app/CBusinessView.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillfastToolView.h"
@@ -345,6 +346,11 @@ TEST_F(Shell, PagesReachTheDocumentAndItsOpenReferenceDatabase)
 
 TEST_F(Shell, TheMainWindowCarriesTheProgramIcon)
 {
-    EXPECT_FALSE(frame->windowIcon().isNull());
-    EXPECT_FALSE(frame->windowIcon().pixmap(16, 16).isNull());
+    const QIcon icon = frame->windowIcon();
+    EXPECT_FALSE(icon.isNull());
+    // Drawn when first asked for: the bank's mark in the five sizes.
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+    for (int side : {16, 32, 64})
+        EXPECT_EQ(icon.pixmap(side, side).toImage(), BankLogo(QSize(side, side)).toImage()) << side;
 }

@@ -272,6 +272,49 @@ TEST(BankRecordTable, FieldsPastSixtyFiveThousandUnitsAndKeysOfTheirOwnKeptWhole
     }
 }
 
+TEST(BankRecordTable, AppendedLinesGiveWhatInsertedLinesGive)
+{
+    // Keys repeated at every distance, among them the few lines an appended
+    // line waits before its key is checked; rows keyed by name, and fields
+    // too long for a row's own lengths, among the lines a repeat moves;
+    // reads between the lines.
+    std::mt19937 random(19);
+    qf::BankRecordTable appended;
+    qf::BankRecordTable inserted;
+    qf::BankRecordTable insertedBefore200;
+    for (int line = 1; line <= 600; ++line) {
+        const QString kind = random() % 5 == 0 ? "1" : "0";
+        const QString number = QString::number(random() % 200);
+        QString name = "n" + QString::number(random() % 150);
+        if (random() % 10 == 0)
+            name += QString(70000, QChar(0x94F6));
+        const QString clearing = "c" + QString::number(line);
+        const QStringView fields[4] = {kind, number, name, clearing};
+        appended.appendLine(fields, line);
+        inserted.insertLine(fields, line);
+        if (line < 200)
+            insertedBefore200.insertLine(fields, line);
+        if (line % 37 == 0) {
+            ASSERT_EQ(appended.size(), inserted.size()) << line;
+        }
+        const QString key = kind == "1" ? name : number;
+        if (line % 53 == 0) {
+            ASSERT_EQ(appended.findByKey(key), inserted.findByKey(key)) << line;
+        }
+    }
+    const QList<BankRecord> all = inserted.select(nullptr);
+    ASSERT_EQ(appended.select(nullptr), all);
+    for (const BankRecord& record : all) {
+        ASSERT_EQ(appended.findByKey(qf::BankRecordKey(record)), record);
+        ASSERT_EQ(appended.findFirst(qf::ByBankNo, record.bankNo), inserted.findFirst(qf::ByBankNo, record.bankNo));
+        ASSERT_EQ(appended.findFirst(qf::ByBankName, record.bankName),
+                  inserted.findFirst(qf::ByBankName, record.bankName));
+    }
+    qf::BankRecordTable firstLines;
+    firstLines.takeShared(appended.share(), 200);
+    EXPECT_EQ(firstLines.select(nullptr), insertedBefore200.select(nullptr));
+}
+
 TEST(BankRecordTable, SelectIntoWritesOverTheListAndLeavesCopiesOfItAlone)
 {
     qf::BankRecordTable table(4);
