@@ -1,12 +1,11 @@
 #include "payment_pages/CppSQLite3DB.h"
 
 #include "platform/AnsiCodec.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 
 #include <sqlite3.h>
-
-#include <sys/stat.h>
 
 #include <charconv>
 #include <climits>
@@ -150,8 +149,7 @@ void CppSQLite3DB::Open(const char* path)
     Close();
     // SQLite would open a FIFO or device as the database and wait on its
     // first read for ever: only a regular file, or nothing yet, is opened.
-    struct stat info {};
-    if (path && ::stat(path, &info) == 0 && !S_ISREG(info.st_mode))
+    if (path && qf::SomethingElseThanAFileAt(QString::fromUtf8(path)))
         throw CppSQLite3Exception(SQLITE_CANTOPEN, sqlite3_errstr(SQLITE_CANTOPEN));
     const int rc = sqlite3_open(path, &m_connection);
     if (rc != SQLITE_OK)

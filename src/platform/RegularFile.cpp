@@ -32,6 +32,12 @@ int OpenRegularFileDescriptor(const QString& path, int extraFlags)
     return fd;
 }
 
+bool SomethingElseThanAFileAt(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 bool OpenRegularFile(QFile& file)
 {
     const int fd = OpenRegularFileDescriptor(file.fileName());

@@ -15,4 +15,9 @@ bool OpenRegularFile(QFile& file);
 // for anything but a regular file). The caller closes it.
 int OpenRegularFileDescriptor(const QString& path, int extraFlags = 0);
 
+// True when something other than a regular file (a FIFO, device or folder)
+// stands at the path; false for a regular file or nothing at all. For a
+// library that opens the path itself: look before it does.
+bool SomethingElseThanAFileAt(const QString& path);
+
 } // namespace qf

@@ -1,10 +1,9 @@
 #include "platform/Settings.h"
 
-#include <QFile>
+#include "platform/RegularFile.h"
+
 #include <QSettings>
 #include <QStandardPaths>
-
-#include <sys/stat.h>
 
 namespace qf {
 namespace {
@@ -15,12 +14,6 @@ namespace {
 // below /dev/null can be read or created, so nothing at the real path is
 // touched. A path with nothing at it yet is kept, so new settings are written.
 const QString kNowhere = QStringLiteral("/dev/null");
-
-bool SomethingElseThanAFileAt(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
-}
 
 QString SettingsFileOrNowhere(const QString& path)
 {

@@ -622,10 +622,9 @@ private:
         m_rows.pop_back();
     }
 
-
-    // A new last chunk with room for at least `units` code units.
-    // A chunk of at least `least` units: a load sized from its file asks
-    // for no more than the file can fill, so a small table takes little.
+    // A new last chunk with room for `units` code units, and for at least
+    // `least`: a load sized from its file asks for no more than the file
+    // can fill, so a small table takes little.
     void startChunk(qsizetype units, qsizetype least)
     {
         if (!m_chunks.empty())

@@ -10,6 +10,15 @@ struct ReferenceList {
     int columns = 0;
     QList<QStringList> rows;
     QList<bool> checked;
+
+    // A row shorter than the column takes null cells up to it, as a list row does.
+    void set(int row, int column, const QString& text)
+    {
+        QStringList& cells = rows[row];
+        while (cells.size() <= column)
+            cells << QString();
+        cells[column] = text;
+    }
 };
 
 // Texts that tell null, empty, short, non-Latin and long cells apart, and a
@@ -103,10 +112,7 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
             const int column = int(random.bounded(reference.columns));
             const QString text = SampleText(random);
             list.SetItemText(row, column, text);
-            QStringList& cells = reference.rows[row];
-            while (cells.size() <= column)
-                cells << QString();
-            cells[column] = text;
+            reference.set(row, column, text);
         } else if (op < 63 && rows > 0) {
             // A cell of the list set from another cell of the same row.
             const int row = int(random.bounded(rows));
@@ -114,11 +120,8 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
             const int to = int(random.bounded(reference.columns));
             const QString text = list.GetItemText(row, from);
             list.SetItemText(row, to, text);
-            QStringList& cells = reference.rows[row];
-            const QString expected = from < cells.size() ? cells.at(from) : QString();
-            while (cells.size() <= to)
-                cells << QString();
-            cells[to] = expected;
+            const QStringList& cells = reference.rows.at(row);
+            reference.set(row, to, from < cells.size() ? cells.at(from) : QString());
         } else if (op < 75 && rows > 0) {
             const int row = int(random.bounded(rows));
             const int column = int(random.bounded(reference.columns));
