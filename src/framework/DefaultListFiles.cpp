@@ -42,7 +42,10 @@ int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
 
 int CBaseDialog::WriteListText(const QString& path, const QString& text, bool chosen)
 {
-    if (!qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok)
+    bool encoded = false;
+    const QByteArray bytes = qf::AnsiCodec::encode(text, &encoded);
+    // A character GBK cannot hold is never written as '?': nothing is written.
+    if (!encoded || !qf::FileSaver::save(path, bytes).ok)
         return 0;
     if (chosen)
         RememberListFile(path, qf::RememberedFile::Origin::SaveDialog, true);

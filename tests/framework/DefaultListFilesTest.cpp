@@ -57,6 +57,14 @@ TEST_F(DefaultListFiles, ExportThatCannotWriteReportsFailure)
 {
     AddRow(page.list, {"1", "x", "y"});
     EXPECT_EQ(page.ExportTxt(page.list, path(QStringLiteral("no/such/folder.txt")), 0), 0);
+
+    // A text GBK cannot hold (from a workbook, say) is never written as '?':
+    // the file keeps what it held.
+    const QString file = path(QStringLiteral("list.txt"));
+    WriteBytes(file, "kept\r\n");
+    AddRow(page.list, {"2", QStringLiteral("张\U0001F600"), "z"});
+    EXPECT_EQ(page.ExportTxt(page.list, file, 0), 0);
+    EXPECT_EQ(ReadBytes(file), QByteArray("kept\r\n"));
 }
 
 TEST_F(DefaultListFiles, ImportCases)
