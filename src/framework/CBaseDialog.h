@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ListDocument.h"
 #include "framework/RememberedFile.h"
 
 #include <QDialog>
@@ -56,6 +57,13 @@ public:
     // Moves the focus to the next control, as Tab does.
     virtual void MoveFocusLikeTab();
 
+    // The list this window keeps: its rows, the entry in progress, the file
+    // it belongs to and the unsaved flag. A window without a list keeps an
+    // empty one, so the shell asks every page the same way.
+    qf::ListDocument& Document() { return m_document; }
+    const qf::ListDocument& Document() const { return m_document; }
+    bool Modified() const { return m_document.Modified(); }
+
     int m_bEditMode = 0;
     int m_bResultView = 0;
     int m_bModified = 0;
@@ -87,6 +95,7 @@ private:
     };
     QList<Binding> m_bindings;
     int m_templateId;
+    qf::ListDocument m_document;
 };
 
 // The least width of an entry field that takes `maxChars` characters: room

@@ -1,6 +1,7 @@
 #include "framework/CStandInPage.h"
 
 #include "framework/ShellLink.h"
+#include "framework/UnsavedQuestion.h"
 #include "platform/Prompt.h"
 
 #include <QLabel>
@@ -18,25 +19,16 @@ CStandInPage::CStandInPage(int templateId, int pageCode, LeaveQuestion question,
 
 int CStandInPage::ConfirmLeave()
 {
-    if (!m_bModified)
-        return 0;
-    qf::Prompt& prompt = qf::Prompt::instance();
-    if (m_question == LeaveQuestion::ExitAnyway) {
-        if (prompt.message(this, QStringLiteral("信息尚未保存，是否退出该页面?"), QStringLiteral("提示"),
-                           qf::Prompt::Buttons::YesNo)
-            != qf::Prompt::Answer::Yes)
-            return -1;
-        m_bModified = 0;
-        return 0;
-    }
-    switch (prompt.message(this, QStringLiteral("信息尚未保存，是否导出保存?"), QStringLiteral("提示"),
-                           qf::Prompt::Buttons::YesNoCancel)) {
-    case qf::Prompt::Answer::Cancel:
-        qf::PostPageShown(m_pageCode);
+    qf::UnsavedQuestion question;
+    question.kind = m_question == LeaveQuestion::ExitAnyway ? qf::UnsavedQuestion::Kind::ExitAnyway
+                                                           : qf::UnsavedQuestion::Kind::SaveFirst;
+    // 否 to leaving posts nothing: the view stays where it is.
+    question.pageCode = m_question == LeaveQuestion::ExitAnyway ? -1 : m_pageCode;
+    question.successText.clear();
+    // Nothing of a stand-in's own is kept, so its save has nothing to write.
+    const qf::UnsavedAnswer answer = qf::AskAboutUnsaved(this, Document(), question, [] { return true; });
+    if (!qf::MayGoOn(answer))
         return -1;
-    default:
-        // Nothing of a stand-in's own is kept, so there is nothing to write.
-        m_bModified = 0;
-        return 0;
-    }
+    Document().Discard();
+    return 0;
 }

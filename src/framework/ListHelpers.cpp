@@ -164,29 +164,22 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
             list->setFocus();
         return 0;
     }
-    // The list as it was, for a roster file that cannot be rewritten.
-    QVector<QStringList> before;
-    QList<int> checked;
-    if (!fileName.isEmpty() && host) {
-        before.reserve(list->GetItemCount());
-        for (int r = 0; r < list->GetItemCount(); ++r) {
-            before.append(list->Model()->RowTexts(r));
-            if (list->GetCheck(r))
-                checked.append(r);
-        }
+    // The window's document when the list is its list: the flag and the
+    // found rows follow the change, and a failed rewrite puts it all back.
+    ListDocument* document = host && host->Document().Rows() == list->Model() ? &host->Document() : nullptr;
+    ListDocument detached;
+    if (!document) {
+        detached.SetLists(list->Model());
+        document = &detached;
     }
-    for (auto it = selected.crbegin(); it != selected.crend(); ++it)
-        list->DeleteItem(*it);
-    RenumberRows(list);
+    const ListDocument::Snapshot before = fileName.isEmpty() ? ListDocument::Snapshot() : document->TakeSnapshot();
+    document->DeleteRows(QVector<int>(selected.cbegin(), selected.cend()));
     if (list->GetItemCount() > 0)
         list->SetItemSelected(list->GetItemCount() - 1, true);
     list->setFocus();
     if (!fileName.isEmpty() && host && !host->ExportTxt(list, fileName, 0)) {
         // The file still holds the rows, so the list keeps them too.
-        list->DeleteAllItems();
-        list->Model()->AppendRows(before);
-        for (int r : checked)
-            list->SetCheck(r, true);
+        document->Restore(before);
         list->ClearSelection();
         for (int r : selected)
             list->SetItemSelected(r, true);

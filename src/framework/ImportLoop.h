@@ -1,0 +1,80 @@
+#pragma once
+
+#include "framework/PageWorkbook.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFileDevice;
+
+namespace qf {
+
+class WorkbookReader;
+
+// The one text import loop and the one workbook import loop of every window
+// that keeps a list. The loops read; the window's record codec decides what
+// each line or row is, and the window shows the messages. So the rules of
+// reading (whole lines of any length, blank lines passed by, a header only
+// as the first line, progress and cancel, empty sheet rows) hold everywhere.
+
+// What a record codec says of one record.
+enum class RecordVerdict {
+    Taken,       // the record became a row
+    Refused,     // the record was refused (the codec told why); the import goes on
+    FormatError, // the line is of another form: the import stops there
+    Stop,        // the import stops before this record (a limit reached)
+};
+
+struct ImportOutcome {
+    int read = 0;    // records the codec took or refused
+    int taken = 0;
+    int refused = 0;
+    bool cancelled = false;   // the progress callback said stop
+    bool tooLong = false;     // a line of more than 1023 bytes: lineNumber names it
+    bool formatError = false; // the codec found a line of another form
+    bool stopped = false;     // the codec stopped the import
+    bool badCell = false;     // a date, time, truth value or error cell stopped it
+    int lineNumber = 0;       // the file's line (or sheet row) read last
+    // Every line or row of the file became a row of the list.
+    bool whole() const
+    {
+        return !cancelled && !tooLong && !formatError && !stopped && !badCell && refused == 0;
+    }
+};
+
+// done, total: bytes of a text file read, or sheet rows; false cancels.
+using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
+
+struct TextImport {
+    // The first line that is not blank is passed by when this says it is a
+    // header (decoded text). Unset: no header.
+    std::function<bool(const QString& firstLine)> isHeader;
+    // Each data line: number counts the records from 1 (this one included),
+    // lineNumber the file's lines as an editor counts them.
+    std::function<RecordVerdict(const QString& line, int number, int lineNumber)> record;
+    ImportProgress progress;
+};
+// Reads the open file to its end or until the codec or the progress stops.
+ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import);
+
+struct SheetImport {
+    // The sheet row of the heading; the records are the rows below it.
+    int headingRow = 1;
+    // The sheet columns read, from 1: sheet column c is cells[c - 1].
+    int lastColumn = 0;
+    // The kind of text each sheet column holds. Unset: Text.
+    std::function<SheetColumn(int column)> columnKind;
+    // Each row that holds a value: numberInDigits tells that a number stood
+    // where only text may (the codec refuses the record with
+    // SheetCellFormatMessage()). number counts the records from 1.
+    std::function<RecordVerdict(const QStringList& cells, bool numberInDigits, int number, int sheetRow)> record;
+    ImportProgress progress;
+};
+// Reads the rows of the reader's used range below the heading. A row with
+// no value is passed by; a date, time, truth value or error cell stops the
+// import (badCell) and the window tells SheetCellFormatMessage().
+ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import);
+
+} // namespace qf

@@ -1,0 +1,284 @@
+#include "framework/ListDocument.h"
+
+#include "framework/CListControl.h"
+
+#include <algorithm>
+
+namespace qf {
+
+ListDocument::ListDocument()
+    : m_numbering([](int number) { return QString::number(number); }), m_entry(&m_modified, nullptr)
+{
+}
+
+void ListDocument::SetLists(CListModel* rows, CListModel* found)
+{
+    m_rows = rows;
+    m_found = found;
+    m_entry.SetList(rows);
+}
+
+void ListDocument::SetRowNumbering(std::function<QString(int)> numbering)
+{
+    m_numbering = std::move(numbering);
+}
+
+// ---- the entry ----
+
+int ListDocument::BeginAdd(const QString& numberText)
+{
+    return m_entry.BeginAdd(numberText);
+}
+
+bool ListDocument::BeginEdit(int row)
+{
+    if (row < 0 || row >= CommittedCount())
+        return false;
+    m_entry.BeginEdit(row);
+    return true;
+}
+
+bool ListDocument::AnotherRowHolds(int column, const QString& text) const
+{
+    return m_entry.AnotherRowHolds(column, text, m_entry.Editing() ? m_entry.EditRow() : -1);
+}
+
+int ListDocument::RowToWrite()
+{
+    if (m_entry.Editing()) {
+        const int row = m_entry.EditRow();
+        return row >= 0 && row < CommittedCount() ? row : -1;
+    }
+    if (!m_entry.Adding() || !m_rows)
+        return -1;
+    const int row = m_entry.TakePlaceholder();
+    m_rows->InsertItem(row, RowNumber(row + 1));
+    return row;
+}
+
+void ListDocument::Committed(bool written)
+{
+    m_entry.Committed(written);
+    if (written)
+        m_file.Written();
+}
+
+void ListDocument::CancelEntry()
+{
+    m_entry.Cancel();
+}
+
+// ---- the search view ----
+
+void ListDocument::ShowFound(const QVector<int>& rows)
+{
+    if (!m_found || !m_rows)
+        return;
+    m_found->DeleteAllItems();
+    QVector<QStringList> copies;
+    copies.reserve(rows.size());
+    for (int r : rows) {
+        QStringList texts = m_rows->RowTexts(r);
+        if (!texts.isEmpty())
+            texts[0] = QString::number(int(copies.size()) + 1);
+        copies.append(texts);
+    }
+    m_found->AppendRows(copies);
+    ShowFoundRows(rows);
+}
+
+void ListDocument::ShowFoundRows(const QVector<int>& sourceRows)
+{
+    m_foundSource = sourceRows;
+    m_searchShown = m_found != nullptr;
+}
+
+int ListDocument::RowOfShown(int shownRow) const
+{
+    if (!m_searchShown)
+        return shownRow >= 0 && shownRow < CommittedCount() ? shownRow : -1;
+    const int row = m_foundSource.value(shownRow, -1);
+    return row >= 0 && row < CommittedCount() ? row : -1;
+}
+
+int ListDocument::ShownCount() const
+{
+    return m_searchShown ? int(m_foundSource.size()) : CommittedCount();
+}
+
+QVector<int> ListDocument::ShownRows() const
+{
+    if (m_searchShown)
+        return m_foundSource;
+    QVector<int> rows(CommittedCount());
+    for (int r = 0; r < rows.size(); ++r)
+        rows[r] = r;
+    return rows;
+}
+
+// ---- list changes ----
+
+void ListDocument::Renumber(CListModel* list, int from) const
+{
+    if (!list)
+        return;
+    for (int r = std::max(from, 0); r < list->rowCount(); ++r)
+        list->SetItemText(r, 0, list == m_found ? QString::number(r + 1) : RowNumber(r + 1));
+}
+
+QVector<int> ListDocument::DeleteRows(QVector<int> rows)
+{
+    const int count = CommittedCount();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [count](int r) { return r < 0 || r >= count; }),
+               rows.end());
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty())
+        return rows;
+    int firstFound = -1;
+    // From the bottom up, so the rows still to go keep their places.
+    for (int row : rows) {
+        m_rows->DeleteItem(row);
+        for (int f = int(m_foundSource.size()) - 1; f >= 0; --f) {
+            if (m_foundSource[f] == row) {
+                if (m_found)
+                    m_found->DeleteItem(f);
+                m_foundSource.remove(f);
+                firstFound = firstFound < 0 ? f : std::min(firstFound, f);
+            } else if (m_foundSource[f] > row) {
+                --m_foundSource[f];
+            }
+        }
+    }
+    Renumber(m_rows, rows.last());
+    if (firstFound >= 0)
+        Renumber(m_found, firstFound);
+    SetModified(true);
+    return rows;
+}
+
+void ListDocument::DeleteAll()
+{
+    m_entry.Reset();
+    m_searchShown = false;
+    m_foundSource.clear();
+    if (m_found)
+        m_found->DeleteAllItems();
+    if (m_rows)
+        m_rows->DeleteAllItems();
+    // What was saved is no longer what the window shows.
+    SetModified(true);
+}
+
+ListDocument::Snapshot ListDocument::TakeSnapshot() const
+{
+    Snapshot snapshot;
+    if (m_rows) {
+        snapshot.rows.reserve(m_rows->rowCount());
+        for (int r = 0; r < m_rows->rowCount(); ++r) {
+            snapshot.rows.append(m_rows->RowTexts(r));
+            snapshot.checks.append(m_rows->GetCheck(r));
+        }
+    }
+    if (m_found) {
+        for (int r = 0; r < m_found->rowCount(); ++r)
+            snapshot.found.append(m_found->RowTexts(r));
+    }
+    snapshot.foundSource = m_foundSource;
+    snapshot.searchShown = m_searchShown;
+    snapshot.modified = m_modified;
+    return snapshot;
+}
+
+void ListDocument::Restore(const Snapshot& snapshot)
+{
+    if (m_rows) {
+        m_rows->DeleteAllItems();
+        m_rows->AppendRows(snapshot.rows);
+        for (int r = 0; r < snapshot.checks.size(); ++r)
+            if (snapshot.checks.at(r))
+                m_rows->SetCheck(r, true);
+    }
+    if (m_found) {
+        m_found->DeleteAllItems();
+        m_found->AppendRows(snapshot.found);
+    }
+    m_foundSource = snapshot.foundSource;
+    m_searchShown = snapshot.searchShown;
+    m_modified = snapshot.modified;
+}
+
+void ListDocument::RowsChanged()
+{
+    SetModified(true);
+}
+
+// ---- the file ----
+
+void ListDocument::ImportBegins(const QString& path, RememberedFile::Origin origin)
+{
+    m_entry.Reset();
+    m_searchShown = false;
+    m_foundSource.clear();
+    if (m_found)
+        m_found->DeleteAllItems();
+    if (m_rows)
+        m_rows->DeleteAllItems();
+    m_file.Imported(path, origin, false);
+}
+
+void ListDocument::ImportEnds(bool whole)
+{
+    m_file.SetWhole(whole);
+    // A later save would otherwise drop the refused records without a word.
+    SetModified(m_rows && m_rows->rowCount() > 0 && !whole);
+}
+
+void ListDocument::Opened(const QString& path, bool whole)
+{
+    m_entry.Reset();
+    m_searchShown = false;
+    m_foundSource.clear();
+    m_file.Imported(path, RememberedFile::Origin::RosterOpen, whole);
+    SetModified(false);
+}
+
+void ListDocument::Chosen(const QString& path)
+{
+    m_file.Chosen(path);
+}
+
+void ListDocument::Written(const QString& path, bool wholeList)
+{
+    if (!wholeList)
+        return;
+    if (!path.isEmpty() && path == m_file.path())
+        m_file.Written();
+    SetModified(false);
+}
+
+void ListDocument::ForgetFile()
+{
+    m_file.Clear();
+}
+
+void ListDocument::Clear()
+{
+    m_entry.Reset();
+    m_searchShown = false;
+    m_foundSource.clear();
+    if (m_found)
+        m_found->DeleteAllItems();
+    if (m_rows)
+        m_rows->DeleteAllItems();
+    m_file.Clear();
+    SetModified(false);
+}
+
+void ListDocument::Discard()
+{
+    m_entry.Cancel();
+    SetModified(false);
+}
+
+} // namespace qf

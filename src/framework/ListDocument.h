@@ -1,0 +1,155 @@
+#pragma once
+
+#include "framework/EntryMachine.h"
+#include "framework/RememberedFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class CListModel;
+
+namespace qf {
+
+// The one owner of a window's list: its rows, the view a search shows over
+// them, the entry in progress, the file the list belongs to and the unsaved
+// flag. Pages read the state here and change it only through these
+// operations, so a rule about the flag, the edited row or the file holds on
+// every window that keeps a list. No widgets, no dialogs: what a user must
+// be told comes back as a result for the page to show.
+class ListDocument {
+public:
+    ListDocument();
+    ListDocument(const ListDocument&) = delete;
+    ListDocument& operator=(const ListDocument&) = delete;
+
+    // rows: the window's list; found: the list a search fills (null: none).
+    void SetLists(CListModel* rows, CListModel* found = nullptr);
+    CListModel* Rows() const { return m_rows; }
+    CListModel* Found() const { return m_found; }
+    // Column 0 of row r (from 0) of either list; "1", "2", ... by default.
+    void SetRowNumbering(std::function<QString(int number)> numbering);
+    QString RowNumber(int number) const { return m_numbering(number); }
+
+    // ---- the unsaved flag ----
+    // The list holds what no file of the window holds yet, or an entry is open.
+    bool Modified() const { return m_modified != 0; }
+
+    // ---- the entry ----
+    bool Idle() const { return m_entry.Idle(); }
+    bool Adding() const { return m_entry.Adding(); }
+    bool Editing() const { return m_entry.Editing(); }
+    bool EntryOpen() const { return m_entry.Open(); }
+    bool PlaceholderPending() const { return m_entry.PlaceholderPending(); }
+    // The rows of the list without the placeholder of an open 新增.
+    int CommittedCount() const { return m_entry.CommittedCount(); }
+    // The list row an open 修改 writes: fixed when the entry opened, whatever
+    // the selection does since. -1 when no edit is open.
+    int EditRow() const { return m_entry.EditRow(); }
+    // 新增: opens the entry; with a number, the placeholder row goes at the
+    // end of the list (its row returned, else -1).
+    int BeginAdd(const QString& numberText = QString());
+    // 新增 with the placeholder numbered after the committed rows.
+    int BeginAddNumbered() { return BeginAdd(RowNumber(CommittedCount() + 1)); }
+    // 修改 of a committed row of the list; false (nothing opened) when there
+    // is no such row.
+    bool BeginEdit(int row);
+    // A committed row other than the one an open edit writes holds `text` in
+    // `column`: an entry may not repeat it.
+    bool AnotherRowHolds(int column, const QString& text) const;
+    // 确定 is about to write: the row to write into. An edit: its fixed row.
+    // A new record: the placeholder goes, a numbered row is appended and its
+    // index returned. -1 when no entry is open.
+    int RowToWrite();
+    // 确定 wrote the entry. written: the change also reached the window's
+    // file, which now holds the list, so nothing is unsaved.
+    void Committed(bool written = false);
+    // 取消: the placeholder goes, the flag is what it was before the entry.
+    void CancelEntry();
+
+    // ---- the search view ----
+    bool SearchShown() const { return m_searchShown; }
+    // Fills the found list with copies of the given rows of the list,
+    // numbered from 1, and shows it.
+    void ShowFound(const QVector<int>& rows);
+    // Shows the found list as it stands (its rows came from sourceRows).
+    void ShowFoundRows(const QVector<int>& sourceRows);
+    void HideFound() { m_searchShown = false; }
+    // The list row a row of the list in use stands for (-1: none).
+    int RowOfShown(int shownRow) const;
+    int ShownCount() const;
+    // The rows of the list in use, as the user sees them.
+    QVector<int> ShownRows() const;
+
+    // ---- list changes outside an entry ----
+    // Deletes rows of the list (their indexes in the list) and their twins
+    // among the found rows; renumbers both. Returns the rows deleted, in
+    // descending order, so a page's own per-row data can follow.
+    QVector<int> DeleteRows(QVector<int> rows);
+    // 删除全部: every row goes, the entry closes.
+    void DeleteAll();
+    // The list as it stands, to be put back when a change cannot reach the
+    // window's file (a roster rewrite that failed): a change commits whole
+    // or not at all.
+    struct Snapshot {
+        QVector<QStringList> rows;
+        QVector<bool> checks;
+        QVector<QStringList> found;
+        QVector<int> foundSource;
+        bool searchShown = false;
+        int modified = 0;
+    };
+    Snapshot TakeSnapshot() const;
+    void Restore(const Snapshot& snapshot);
+    // A change made to the list's rows by the page itself (a cell rewritten,
+    // a row appended by a chooser): the list no longer matches its file.
+    void RowsChanged();
+
+    // ---- the file ----
+    const RememberedFile& File() const { return m_file; }
+    // A command that rewrites the window's file without a dialog (a roster's
+    // 删除, 删除全部, 确定) may go ahead: no file, or one taken whole.
+    bool MayRewriteFile() const { return m_file.empty() || m_file.MayWriteUnasked(); }
+    // Where a write without a dialog goes: the remembered file when it may be
+    // written unasked; empty when the save dialog must ask.
+    QString UnaskedSavePath() const { return m_file.MayWriteUnasked() ? m_file.textPath() : QString(); }
+
+    // An import is about to fill the list from path: the list, the found
+    // rows and the entry are emptied, the file is remembered, not yet whole.
+    void ImportBegins(const QString& path, RememberedFile::Origin origin);
+    // The import ended: whole when every line of the file became a row.
+    // Only a list that holds its whole file counts as saved.
+    void ImportEnds(bool whole);
+    // A roster file was opened (read) into the list; whole as above.
+    void Opened(const QString& path, bool whole);
+    // A save dialog of this window gave the path the next writes go to.
+    void Chosen(const QString& path);
+    // A write of the list to path succeeded. wholeList: every committed row
+    // was written (not only the rows a search shows); only then is nothing
+    // unsaved.
+    void Written(const QString& path, bool wholeList = true);
+    // The list no longer belongs to any file (the file was deleted).
+    void ForgetFile();
+    // The window is emptied: no rows, no entry, no file, nothing unsaved.
+    void Clear();
+    // The user chose to leave without saving: nothing of the list counts as
+    // unsaved any more.
+    void Discard();
+
+private:
+    void SetModified(bool on) { m_modified = on ? 1 : 0; }
+    void Renumber(CListModel* list, int from) const;
+
+    CListModel* m_rows = nullptr;
+    CListModel* m_found = nullptr;
+    std::function<QString(int)> m_numbering;
+    int m_modified = 0;
+    EntryMachine m_entry;
+    RememberedFile m_file;
+    bool m_searchShown = false;
+    QVector<int> m_foundSource; // the list row each found row came from
+};
+
+} // namespace qf

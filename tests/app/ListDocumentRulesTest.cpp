@@ -1,0 +1,299 @@
+// The rules every window that keeps a list keeps, whatever the window: a
+// save without a dialog writes the whole list to a file it may write, 删除全部
+// never loses a file's unread lines, an open entry writes the row it opened
+// on, 取消 gives the unsaved flag back, a save dialog asks about the file
+// really written, and a failed open changes nothing.
+#include "common/ListWindowCatalogue.h"
+
+#include "common/TestSupport.h"
+#include "framework/CBaseDialog.h"
+#include "framework/CListControl.h"
+#include "framework/ListDocument.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = qf::Prompt::Answer;
+using Kind = qf::ScriptedPrompt::Kind;
+using qf::test::ListWindow;
+using qf::test::ListWindowEntry;
+
+class ListDocumentRules : public ::testing::TestWithParam<ListWindowEntry> {
+protected:
+    void SetUp() override
+    {
+        qf::Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
+        window = GetParam().make();
+        ASSERT_TRUE(window);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qf::Clock::reset();
+    }
+
+    QString Path(const QString& name) const { return appDir.filePath(name); }
+    // The whole source, with the refused line when partly.
+    QString Source(bool partly, const QString& name = QStringLiteral("source.txt"))
+    {
+        QByteArray bytes = window->WholeSource();
+        if (partly)
+            bytes += window->RefusedLine() + "\r\n";
+        qf::test::WriteBytes(Path(name), bytes);
+        return Path(name);
+    }
+    void Open(const QString& path)
+    {
+        prompt->clear();
+        window->Open(path);
+    }
+    const qf::ListDocument& Doc() { return window->Document(); }
+
+    QList<QStringList> RowTexts()
+    {
+        QList<QStringList> rows;
+        for (int r = 0; r < Doc().CommittedCount(); ++r)
+            rows << Doc().Rows()->RowTexts(r);
+        return rows;
+    }
+    void ClickRow(int row)
+    {
+        CListControl* list = window->List();
+        const QRect rect = list->visualRect(list->model()->index(row, 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    bool AskedForAFile()
+    {
+        for (const auto& call : prompt->calls())
+            if (call.kind == Kind::SaveFile)
+                return true;
+        return false;
+    }
+    bool ToldSomething()
+    {
+        for (const auto& call : prompt->calls())
+            if (call.kind == Kind::Message)
+                return true;
+        return false;
+    }
+    // The records a file holds, read by a fresh window of the same kind.
+    int RecordsIn(const QString& path)
+    {
+        std::unique_ptr<ListWindow> reader = GetParam().make();
+        prompt->clear();
+        reader->Open(path);
+        return reader->Document().CommittedCount();
+    }
+
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    std::unique_ptr<ListWindow> window;
+};
+
+TEST_P(ListDocumentRules, ASaveWithoutADialogWritesTheWholeListWhileASearchShowsPartOfIt)
+{
+    QAbstractButton* save = window->UnaskedSaveButton();
+    if (!save)
+        GTEST_SKIP() << "no save without a dialog";
+    const QString source = Source(false);
+    Open(source);
+    const int records = Doc().CommittedCount();
+    ASSERT_GE(records, 3);
+    ASSERT_TRUE(Doc().File().MayWriteUnasked());
+    prompt->clear();
+    if (!window->SearchOne())
+        GTEST_SKIP() << "no search";
+    ASSERT_TRUE(Doc().SearchShown());
+    ASSERT_TRUE(save->isEnabled());
+    prompt->clear();
+    save->click();
+    EXPECT_EQ(RecordsIn(source), records) << "the file holds every row of the list";
+}
+
+TEST_P(ListDocumentRules, ASaveWithoutADialogNeverOverwritesAFileTakenInPart)
+{
+    const QString source = Source(true);
+    Open(source);
+    ASSERT_FALSE(Doc().File().whole());
+    ASSERT_FALSE(Doc().File().MayWriteUnasked());
+    const QByteArray before = qf::test::ReadBytes(source);
+    if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
+        prompt->clear();
+        save->click();
+        EXPECT_TRUE(AskedForAFile()) << "the save asks for a file";
+        EXPECT_EQ(qf::test::ReadBytes(source), before);
+    }
+    if (!Doc().Modified())
+        return; // nothing for the leave question to save
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->Page()->ConfirmLeave();
+    EXPECT_EQ(qf::test::ReadBytes(source), before) << "the leave question's save";
+}
+
+TEST_P(ListDocumentRules, AFileTakenWholeIsWrittenBackWithoutADialog)
+{
+    const QString source = Source(false);
+    Open(source);
+    ASSERT_TRUE(Doc().File().MayWriteUnasked());
+    qf::test::WriteBytes(source, "changed outside");
+    prompt->clear();
+    if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
+        save->click();
+    } else {
+        // Where 保存 waits for a change, the leave question's save after one.
+        ClickRow(0);
+        prompt->pushAnswer(Answer::Yes);
+        window->PressDelete();
+        if (!Doc().Modified())
+            GTEST_SKIP() << "the window writes every change at once";
+        prompt->clear();
+        prompt->pushAnswer(Answer::Yes);
+        EXPECT_EQ(window->Page()->ConfirmLeave(), 0);
+    }
+    EXPECT_FALSE(AskedForAFile());
+    EXPECT_FALSE(Doc().Modified());
+    EXPECT_NE(qf::test::ReadBytes(source), QByteArray("changed outside")) << "written back";
+}
+
+TEST_P(ListDocumentRules, DeleteAllNeverLosesTheLinesOfAFileTakenInPart)
+{
+    QAbstractButton* deleteAll = window->DeleteAllButton();
+    if (!deleteAll)
+        GTEST_SKIP() << "no 删除全部";
+    const QString source = Source(true);
+    Open(source);
+    ASSERT_FALSE(Doc().File().whole());
+    const QByteArray before = qf::test::ReadBytes(source);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::Yes);
+    if (deleteAll->isEnabled())
+        deleteAll->click();
+    EXPECT_EQ(qf::test::ReadBytes(source), before);
+}
+
+TEST_P(ListDocumentRules, AnOpenEditWritesTheRowItOpenedOnWhateverTheSelectionDoes)
+{
+    const std::function<void(ListWindow&)> moves[] = {
+        [](ListWindow& w) { QTest::keyClick(w.List(), Qt::Key_Down); },
+        [](ListWindow& w) { QTest::keyClick(w.List(), Qt::Key_End); },
+        [this](ListWindow&) { ClickRow(1); },
+    };
+    for (const auto& move : moves) {
+        window = GetParam().make();
+        Open(Source(false));
+        const QList<QStringList> before = RowTexts();
+        ASSERT_GE(before.size(), 3);
+        ClickRow(0);
+        prompt->clear();
+        window->PressModify();
+        ASSERT_TRUE(Doc().Editing());
+        ASSERT_EQ(Doc().EditRow(), 0);
+        window->ChangeField();
+        move(*window);
+        EXPECT_EQ(Doc().EditRow(), 0);
+        window->PressOk();
+        const QList<QStringList> after = RowTexts();
+        ASSERT_EQ(after.size(), before.size());
+        for (int r = 1; r < before.size(); ++r)
+            EXPECT_EQ(after[r], before[r]) << "row " << r << " was not the one edited";
+    }
+}
+
+TEST_P(ListDocumentRules, CancelGivesBackTheUnsavedFlagItFound)
+{
+    Open(Source(false));
+    ASSERT_FALSE(Doc().Modified()) << "a list that holds its whole file is saved";
+    prompt->clear();
+    window->PressAdd();
+    EXPECT_TRUE(Doc().EntryOpen());
+    window->PressCancel();
+    EXPECT_FALSE(Doc().Modified()) << "新增 + 取消";
+    ClickRow(0);
+    window->PressModify();
+    window->ChangeField();
+    window->PressCancel();
+    EXPECT_FALSE(Doc().Modified()) << "修改 + 取消";
+
+    // An unsaved list stays unsaved.
+    ClickRow(0);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->PressDelete();
+    if (!Doc().Modified())
+        return; // the window wrote the change to its file at once
+    window->PressAdd();
+    window->PressCancel();
+    EXPECT_TRUE(Doc().Modified()) << "新增 + 取消 on an unsaved list";
+    ClickRow(0);
+    window->PressModify();
+    window->PressCancel();
+    EXPECT_TRUE(Doc().Modified()) << "修改 + 取消 on an unsaved list";
+}
+
+TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
+{
+    const QList<ListWindow::SaveDialog> dialogs = window->SaveDialogs();
+    if (dialogs.isEmpty())
+        GTEST_SKIP() << "no save dialog";
+    for (const ListWindow::SaveDialog& dialog : dialogs) {
+        window = GetParam().make();
+        Open(Source(false));
+        const QString answered = Path(QStringLiteral("old.doc"));
+        const QString written = answered + dialog.extension;
+        qf::test::WriteBytes(written, "keep");
+        QFile::remove(answered);
+        QAbstractButton* button = nullptr;
+        for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+            if (d.extension == dialog.extension && d.button->objectName() == dialog.button->objectName())
+                button = d.button;
+        ASSERT_TRUE(button && button->isEnabled()) << dialog.extension.toStdString();
+        prompt->clear();
+        prompt->pushFile(answered);
+        prompt->pushAnswer(Answer::No); // do not replace it
+        button->click();
+        EXPECT_EQ(qf::test::ReadBytes(written), QByteArray("keep")) << written.toStdString();
+        EXPECT_FALSE(QFile::exists(answered)) << "the extension is appended";
+    }
+}
+
+TEST_P(ListDocumentRules, AFailedOpenLeavesTheListTheFileAndTheFlag)
+{
+    const QString source = Source(false);
+    Open(source);
+    ClickRow(0);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->PressDelete(); // something unsaved, where the window keeps it
+    const QList<QStringList> rows = RowTexts();
+    const QString file = Doc().File().path();
+    const bool modified = Doc().Modified();
+    ASSERT_FALSE(rows.isEmpty());
+
+    const QString folder = Path(QStringLiteral("a-folder.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    prompt->clear();
+    prompt->pushAnswer(Answer::No); // keep the unsaved rows unwritten, go on to the open
+    window->Open(folder);
+    EXPECT_TRUE(ToldSomething()) << "the failure is told";
+    EXPECT_EQ(RowTexts(), rows);
+    EXPECT_EQ(Doc().File().path(), file);
+    EXPECT_EQ(Doc().Modified(), modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListWindow, ListDocumentRules, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),
+                         [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
+                             return std::string(info.param.name);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ListDocumentRules);
+
+} // namespace

@@ -1,0 +1,88 @@
+#pragma once
+
+// Every window that keeps a list, each with a driver that works it as a
+// clerk does: through its buttons, its list and the scripted prompt. The
+// rules every such window keeps are tested over this catalogue, so a window
+// added later is covered by one more entry.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+class CBaseDialog;
+class CListControl;
+class QAbstractButton;
+
+namespace qf {
+class ListDocument;
+}
+
+namespace qf::test {
+
+class ListWindow {
+public:
+    virtual ~ListWindow() = default;
+
+    // The window, shown (made by the catalogue entry, owned by the driver).
+    virtual CBaseDialog* Page() = 0;
+    const ListDocument& Document();
+
+    // ---- files ----
+    // A file of at least three records, every line of which the window takes.
+    virtual QByteArray WholeSource() = 0;
+    // One line (without its line end) the window refuses; appended to the
+    // whole source it makes a file the window takes only in part.
+    virtual QByteArray RefusedLine() = 0;
+    // Reads path into the list through the window's own open or import
+    // command, answering its open dialog with path. Questions asked on the
+    // way take the scripted prompt's default answer.
+    virtual void Open(const QString& path) = 0;
+
+    // ---- the list and the entry ----
+    virtual CListControl* List() = 0;
+    virtual void PressAdd() = 0;
+    virtual void PressModify() = 0;
+    virtual void PressOk() = 0;
+    virtual void PressCancel() = 0;
+    // Changes one field of the open entry's form to a value no row holds,
+    // so 确定 gives a valid record that differs from every row.
+    virtual void ChangeField() = 0;
+    // 删除 of the selected row (its question answered 是).
+    virtual void PressDelete() = 0;
+
+    // ---- commands only some windows have ----
+    // 查找 that leaves exactly one found row shown; false: no search.
+    virtual bool SearchOne() { return false; }
+    // A save without a dialog (保存, 保存数据, 保存名册); null: none.
+    virtual QAbstractButton* UnaskedSaveButton() { return nullptr; }
+    // 删除全部 (its question answered 是 by the test); null: none.
+    virtual QAbstractButton* DeleteAllButton() { return nullptr; }
+    // Commands that ask for a file to write and the extension each appends.
+    struct SaveDialog {
+        QAbstractButton* button;
+        QString extension; // ".txt", ".xlsx", ".M"
+    };
+    virtual QList<SaveDialog> SaveDialogs() { return {}; }
+};
+
+struct ListWindowEntry {
+    const char* name;
+    std::function<std::unique_ptr<ListWindow>()> make;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const ListWindowEntry& e) { return os << e.name; }
+
+// The catalogue: each kind of window adds its own entries.
+std::vector<ListWindowEntry> ListWindowCatalogue();
+void AddBatchListWindows(std::vector<ListWindowEntry>& windows);
+void AddRosterListWindows(std::vector<ListWindowEntry>& windows);
+void AddFileRosterListWindows(std::vector<ListWindowEntry>& windows);
+void AddAgreementListWindows(std::vector<ListWindowEntry>& windows);
+void AddSingleEntryListWindows(std::vector<ListWindowEntry>& windows);
+
+} // namespace qf::test

@@ -1,0 +1,7 @@
+#include "common/ListWindowCatalogue.h"
+
+namespace qf::test {
+
+void AddSingleEntryListWindows(std::vector<ListWindowEntry>&) {}
+
+} // namespace qf::test

@@ -1,0 +1,147 @@
+// The list document and the shared import loops, without a window.
+#include "framework/CListControl.h"
+#include "framework/ImportLoop.h"
+#include "framework/ListDocument.h"
+
+#include "common/TestSupport.h"
+#include "platform/AnsiCodec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ListDocumentTest : public ::testing::Test {
+protected:
+    ListDocumentTest()
+    {
+        for (CListModel* list : {&rows, &found}) {
+            list->InsertColumn(0, QStringLiteral("序号"), 40);
+            list->InsertColumn(1, QStringLiteral("账号"), 80);
+        }
+        for (int r = 0; r < 5; ++r) {
+            rows.InsertItem(r, QString::number(r + 1));
+            rows.SetItemText(r, 1, QStringLiteral("a%1").arg(r));
+        }
+        doc.SetLists(&rows, &found);
+    }
+    QStringList Column(const CListModel& list, int column) const
+    {
+        QStringList texts;
+        for (int r = 0; r < list.rowCount(); ++r)
+            texts << list.GetItemText(r, column);
+        return texts;
+    }
+    CListModel rows;
+    CListModel found;
+    qf::ListDocument doc;
+};
+
+TEST_F(ListDocumentTest, AnEditWritesTheRowItOpenedOnAndANewRecordGoesAtTheEnd)
+{
+    EXPECT_FALSE(doc.BeginEdit(5)) << "no such row";
+    ASSERT_TRUE(doc.BeginEdit(1));
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_FALSE(doc.AnotherRowHolds(1, QStringLiteral("a1"))) << "the edited row's own value";
+    EXPECT_TRUE(doc.AnotherRowHolds(1, QStringLiteral("a2")));
+    EXPECT_EQ(doc.RowToWrite(), 1);
+    doc.Committed();
+    EXPECT_EQ(doc.EditRow(), -1);
+
+    EXPECT_EQ(doc.BeginAddNumbered(), 5);
+    EXPECT_EQ(doc.CommittedCount(), 5) << "the placeholder is no row";
+    EXPECT_EQ(doc.RowToWrite(), 5);
+    EXPECT_EQ(rows.GetItemText(5, 0), QStringLiteral("6"));
+    doc.Committed();
+    EXPECT_EQ(doc.CommittedCount(), 6);
+    EXPECT_EQ(doc.RowToWrite(), -1) << "no entry open";
+}
+
+TEST_F(ListDocumentTest, ADeleteFromTheFoundRowsTakesItsTwinAndRenumbersBoth)
+{
+    doc.SetRowNumbering([](int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); });
+    doc.ShowFound({1, 3, 4});
+    ASSERT_TRUE(doc.SearchShown());
+    EXPECT_EQ(Column(found, 0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(doc.RowOfShown(1), 3);
+    EXPECT_EQ(doc.DeleteRows({doc.RowOfShown(1)}), QVector<int>{3});
+    EXPECT_EQ(Column(rows, 1), (QStringList{"a0", "a1", "a2", "a4"}));
+    EXPECT_EQ(Column(rows, 0), (QStringList{"000001", "000002", "000003", "000004"}));
+    EXPECT_EQ(Column(found, 1), (QStringList{"a1", "a4"}));
+    EXPECT_EQ(Column(found, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(doc.RowOfShown(1), 3) << "the found row follows its twin";
+    EXPECT_TRUE(doc.Modified());
+}
+
+TEST_F(ListDocumentTest, TheFlagAndTheFileFollowImportsAndWrites)
+{
+    const QString path = QStringLiteral("/tmp/list.txt");
+    doc.ImportBegins(path, qf::RememberedFile::Origin::TextImport);
+    EXPECT_EQ(rows.rowCount(), 0);
+    rows.InsertItem(0, QStringLiteral("1"));
+    doc.ImportEnds(false);
+    EXPECT_TRUE(doc.Modified()) << "a list taken in part is unsaved";
+    EXPECT_FALSE(doc.MayRewriteFile());
+    EXPECT_TRUE(doc.UnaskedSavePath().isEmpty()) << "the save asks";
+
+    doc.Written(QStringLiteral("/tmp/other.txt"), false);
+    EXPECT_TRUE(doc.Modified()) << "only the shown rows were written";
+    doc.Chosen(QStringLiteral("/tmp/chosen.txt"));
+    doc.Written(QStringLiteral("/tmp/chosen.txt"));
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_EQ(doc.UnaskedSavePath(), QStringLiteral("/tmp/chosen.txt"));
+
+    doc.ImportBegins(path, qf::RememberedFile::Origin::WorkbookImport);
+    doc.ImportEnds(true);
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_TRUE(doc.UnaskedSavePath().isEmpty()) << "a workbook is no text file to write";
+}
+
+// Lines as the codec sees them: "number:line:text".
+QStringList ReadThrough(const QByteArray& bytes, qf::ImportOutcome* outcome,
+                        const std::function<qf::RecordVerdict(const QString&)>& verdict = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.txt"));
+    qf::test::WriteBytes(path, bytes);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList seen;
+    qf::TextImport import;
+    import.isHeader = [](const QString& line) { return line.startsWith(QStringLiteral("序号")); };
+    import.record = [&](const QString& line, int number, int lineNumber) {
+        seen << QStringLiteral("%1:%2:%3").arg(number).arg(lineNumber).arg(line);
+        return verdict ? verdict(line) : qf::RecordVerdict::Taken;
+    };
+    *outcome = qf::ImportTextLines(file, import);
+    return seen;
+}
+
+TEST(ImportLoop, TextLinesPassBlankLinesAndAHeaderOnlyAsTheFirstLine)
+{
+    qf::ImportOutcome outcome;
+    const QByteArray bytes = qf::AnsiCodec::encode(QStringLiteral("\r\n序号|账号\r\na|1\r\n\r\n序号|b\nc|3"));
+    EXPECT_EQ(ReadThrough(bytes, &outcome),
+              (QStringList{"1:3:a|1", "2:5:序号|b", "3:6:c|3"}));
+    EXPECT_TRUE(outcome.whole());
+    EXPECT_EQ(outcome.taken, 3);
+
+    ReadThrough("a\r\nb\r\nc\r\n", &outcome,
+                [](const QString& line) { return line == "b" ? qf::RecordVerdict::Refused : qf::RecordVerdict::Taken; });
+    EXPECT_EQ(outcome.refused, 1);
+    EXPECT_EQ(outcome.taken, 2);
+    EXPECT_FALSE(outcome.whole());
+
+    EXPECT_EQ(ReadThrough("a\r\n" + QByteArray(1024, 'x') + "\r\nc\r\n", &outcome).size(), 1);
+    EXPECT_TRUE(outcome.tooLong);
+    EXPECT_EQ(outcome.lineNumber, 2);
+
+    ReadThrough("a\r\nb\r\nc\r\n", &outcome,
+                [](const QString& line) { return line == "b" ? qf::RecordVerdict::Stop : qf::RecordVerdict::Taken; });
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.read, 1) << "the record that stopped the import is not read";
+}
+
+} // namespace
