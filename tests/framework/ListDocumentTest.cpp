@@ -61,14 +61,13 @@ TEST_F(ListDocumentTest, AnEditWritesTheRowItOpenedOnAndANewRecordGoesAtTheEnd)
 
 TEST_F(ListDocumentTest, ADeleteFromTheFoundRowsTakesItsTwinAndRenumbersBoth)
 {
-    doc.SetRowNumbering([](int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); });
     doc.ShowFound({1, 3, 4});
     ASSERT_TRUE(doc.SearchShown());
     EXPECT_EQ(Column(found, 0), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(doc.RowOfShown(1), 3);
     EXPECT_EQ(doc.DeleteRows({doc.RowOfShown(1)}), QVector<int>{3});
     EXPECT_EQ(Column(rows, 1), (QStringList{"a0", "a1", "a2", "a4"}));
-    EXPECT_EQ(Column(rows, 0), (QStringList{"000001", "000002", "000003", "000004"}));
+    EXPECT_EQ(Column(rows, 0), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(Column(found, 1), (QStringList{"a1", "a4"}));
     EXPECT_EQ(Column(found, 0), (QStringList{"1", "2"}));
     EXPECT_EQ(doc.RowOfShown(1), 3) << "the found row follows its twin";
