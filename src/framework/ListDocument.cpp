@@ -157,7 +157,7 @@ QVector<int> ListDocument::DeleteRows(QVector<int> rows)
     return rows;
 }
 
-void ListDocument::DeleteAll()
+void ListDocument::EmptyLists()
 {
     m_entry.Reset();
     m_searchShown = false;
@@ -166,6 +166,11 @@ void ListDocument::DeleteAll()
         m_found->DeleteAllItems();
     if (m_rows)
         m_rows->DeleteAllItems();
+}
+
+void ListDocument::DeleteAll()
+{
+    EmptyLists();
     // What was saved is no longer what the window shows.
     SetModified(true);
 }
@@ -217,13 +222,7 @@ void ListDocument::RowsChanged()
 
 void ListDocument::ImportBegins(const QString& path, RememberedFile::Origin origin)
 {
-    m_entry.Reset();
-    m_searchShown = false;
-    m_foundSource.clear();
-    if (m_found)
-        m_found->DeleteAllItems();
-    if (m_rows)
-        m_rows->DeleteAllItems();
+    EmptyLists();
     m_file.Imported(path, origin, false);
 }
 
@@ -264,13 +263,7 @@ void ListDocument::ForgetFile()
 
 void ListDocument::Clear()
 {
-    m_entry.Reset();
-    m_searchShown = false;
-    m_foundSource.clear();
-    if (m_found)
-        m_found->DeleteAllItems();
-    if (m_rows)
-        m_rows->DeleteAllItems();
+    EmptyLists();
     m_file.Clear();
     SetModified(false);
 }

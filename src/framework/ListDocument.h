@@ -141,6 +141,8 @@ public:
 private:
     void SetModified(bool on) { m_modified = on ? 1 : 0; }
     void Renumber(CListModel* list, int from) const;
+    // No rows, no found rows, no entry.
+    void EmptyLists();
 
     CListModel* m_rows = nullptr;
     CListModel* m_found = nullptr;
