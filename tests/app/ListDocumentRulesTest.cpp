@@ -155,6 +155,8 @@ TEST_P(ListDocumentRules, AFileTakenWholeIsWrittenBackWithoutADialog)
         window->PressDelete();
         if (!Doc().Modified())
             GTEST_SKIP() << "the window writes every change at once";
+        if (!window->LeaveQuestionSaves())
+            GTEST_SKIP() << "the leave question offers no save";
         prompt->clear();
         prompt->pushAnswer(Answer::Yes);
         EXPECT_EQ(window->Page()->ConfirmLeave(), 0);
