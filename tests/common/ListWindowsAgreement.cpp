@@ -50,6 +50,10 @@ public:
     void ChangeField() override { FindControl<QLineEdit>(m_page.get(), 1411)->setText(QStringLiteral("改过的姓名")); }
     void PressDelete() override { ClickControl(m_page.get(), 1337); }
 
+    // "信息尚未保存，是否退出该页面?": 是 leaves without a save. The save the
+    // import question offers is the page's write without a dialog.
+    bool LeaveQuestionSaves() override { return false; }
+
     QList<SaveDialog> SaveDialogs() override
     {
         return {{m_page->m_btnExportTxt, QStringLiteral(".txt")}, {m_page->m_btnExportExcel, QStringLiteral(".xlsx")}};
