@@ -12,18 +12,20 @@
 #include "framework/SelfPaint.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
+#include "framework/UnsavedQuestion.h"
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
+#include "platform/RegularFile.h"
 #include "platform/Prompt.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
 #include "refdata/CRosterChooseDlg.h"
 #include "rosters/CRosterPageDlg.h"
 #include "rosters/CollectionAgreement.h"
-#include "platform/RegularFile.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -140,7 +142,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     grid->addLayout(buttons, r, 0, 1, 3);
 
     m_list = new CListControl(this);
-    m_entry.SetList(m_list->Model());
+    Document().SetLists(m_list->Model());
     m_list->setObjectName(QStringLiteral("1392"));
     m_list->SetSingleSelection(false);
     const QStringList& headings = A::ColumnHeadings();
@@ -207,8 +209,9 @@ void CAccountListOfPaymentDlg::ResetForm(int)
 {
     LockForm();
     SetEnabled({m_btnNew, m_btnExit, m_list}, true);
-    if (m_entry.Editing())
-        m_entry.Reset();
+    // An edit the form no longer shows is given up as 取消 gives it up.
+    if (Document().Editing())
+        Document().CancelEntry();
     if (m_list->GetItemCount() == 0) {
         m_strCustomer.clear();
         m_strName.clear();
@@ -246,7 +249,7 @@ void CAccountListOfPaymentDlg::SelectOnly(int row)
 QList<QStringList> CAccountListOfPaymentDlg::CommittedRows() const
 {
     QList<QStringList> rows;
-    const int count = m_entry.CommittedCount();
+    const int count = Document().CommittedCount();
     rows.reserve(count);
     for (int r = 0; r < count; ++r)
         rows << m_list->Model()->RowTexts(r);
@@ -365,7 +368,9 @@ void CAccountListOfPaymentDlg::FormToRow(int row)
 
 void CAccountListOfPaymentDlg::OnSelectionChanged()
 {
-    if (m_entry.Adding())
+    // An open entry keeps its form and the row it writes, wherever the
+    // keyboard moves the selection.
+    if (Document().EntryOpen())
         return;
     ResetForm(0);
     SetEnabled({m_btnModify, m_btnDelete, m_btnExportExcel}, true);
@@ -397,7 +402,7 @@ void CAccountListOfPaymentDlg::OnNew()
     RefreshForm();
 
     // Adding from here on: the selection changes below do not reset the form.
-    const int row = m_entry.BeginAdd(QString::number(m_entry.CommittedCount() + 1));
+    const int row = Document().BeginAddNumbered();
     m_list->ClearSelection();
     SelectOnly(row);
     m_list->setFocus();
@@ -405,26 +410,24 @@ void CAccountListOfPaymentDlg::OnNew()
 
 void CAccountListOfPaymentDlg::OnCommit()
 {
-    if (m_entry.Idle())
+    if (Document().Idle())
         return;
     if (!ValidateForm(0, 0))
         return;
     LockForm();
     SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnExit}, true);
-    if (m_entry.Editing()) {
-        const int row = m_list->GetFirstSelected();
-        if (row < 0)
-            return;
-        FormToRow(row);
-    } else {
+    const bool adding = Document().Adding();
+    if (adding)
         m_list->ClearSelection();
-        const int end = m_entry.TakePlaceholder();
-        const int row = m_list->InsertItem(end, QString::number(end + 1));
-        FormToRow(row);
+    // An edit writes the row it opened on, not the row now selected.
+    const int row = Document().RowToWrite();
+    if (row < 0)
+        return;
+    FormToRow(row);
+    if (adding)
         SelectOnly(row);
-    }
     // The list now holds a row that no file has.
-    m_entry.Committed();
+    Document().Committed();
     UpdateRowCount();
     RefreshForm();
     m_groupForm->update();
@@ -444,15 +447,15 @@ void CAccountListOfPaymentDlg::OnModify()
     LockForm();
     SetEnabled(EntryControls(), true);
     SetEnabled({m_list, m_btnOk, m_btnCancel}, true);
-    m_entry.BeginEdit(row);
+    Document().BeginEdit(row);
     m_list->setFocus();
 }
 
 void CAccountListOfPaymentDlg::OnCancelEntry()
 {
-    const bool wasEditing = m_entry.Editing();
-    const bool placeholder = m_entry.PlaceholderPending();
-    m_entry.Cancel();
+    const bool wasEditing = Document().Editing();
+    const bool placeholder = Document().PlaceholderPending();
+    Document().CancelEntry();
     ResetForm(0);
     if (wasEditing) {
         SetEnabled(EntryControls(), true);
@@ -474,7 +477,6 @@ void CAccountListOfPaymentDlg::OnDelete()
     if (qf::DeleteSelectedRecords(this, QString(), m_list) <= 0)
         return;
     ResetForm(0);
-    m_bModified = 1;
     UpdateRowCount();
     RefreshForm();
     m_groupForm->update();
@@ -493,23 +495,18 @@ void CAccountListOfPaymentDlg::OnExit()
 
 int CAccountListOfPaymentDlg::ConfirmLeave()
 {
-    if (m_bModified
-        && qf::Prompt::instance().message(this, QStringLiteral("信息尚未保存，是否退出该页面?"), kCaption,
-                                          qf::Prompt::Buttons::YesNo)
-            != qf::Prompt::Answer::Yes) {
-        qf::PostPageShown(kPageCode);
+    qf::UnsavedQuestion question;
+    question.kind = qf::UnsavedQuestion::Kind::ExitAnyway;
+    question.pageCode = kPageCode;
+    if (!qf::MayGoOn(qf::AskAboutUnsaved(this, Document(), question)))
         return -1;
-    }
-    m_bModified = 0;
     m_list->show();
-    m_list->DeleteAllItems();
+    // Leaving the page forgets its rows and the file it worked on.
+    Document().Clear();
     m_strCustomer.clear();
     m_strName.clear();
     m_strDocNumber.clear();
     m_strRowCount = QStringLiteral("0");
-    m_entry.Reset();
-    // Leaving the page forgets the file it worked on.
-    m_file.Clear();
     RefreshForm();
     ResetForm(0);
     return 0;
@@ -526,7 +523,7 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
         path = qf::AskTextSavePath(this, name);
         if (path.isEmpty())
             return 0;
-        m_file.Chosen(path);
+        Document().Chosen(path);
     } else {
         // A name the caller gives is written; it becomes no file of this page.
         if (name.isEmpty())
@@ -550,20 +547,11 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
     m_run.Finish();
     if (!qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok)
         return 0;
-    if (path == m_file.path())
-        m_file.Written();
+    // The file holds every row of the page's list now.
+    if (list == m_list)
+        Document().Written(path);
     qf::Prompt::instance().message(this, QStringLiteral("导出文本成功"));
     return 1;
-}
-
-bool CAccountListOfPaymentDlg::SplitAgreementLine(const QString& line, CBaseDialog* page, int n)
-{
-    if (line.count(QLatin1Char('|')) != n - 1)
-        return false;
-    const QStringList fields = line.split(QLatin1Char('|'));
-    for (int i = 0; i < n; ++i)
-        page->SetImportField(i + 1, fields.at(i));
-    return true;
 }
 
 void CAccountListOfPaymentDlg::AppendImported(CListControl* list, QVector<QStringList>& rows)
@@ -583,19 +571,38 @@ void CAccountListOfPaymentDlg::ShowNoticeBox(const QString& text)
         g_pNoticeBox->show();
 }
 
-void CAccountListOfPaymentDlg::ImportOpened()
+void CAccountListOfPaymentDlg::ImportOpened(CListControl* list, const QString& path,
+                                            qf::RememberedFile::Origin origin)
 {
-    if (!m_importPending)
-        return;
-    m_importPending = false;
     m_importOpened = true;
-    // Only now that a file is there to read does the list go.
-    m_list->DeleteAllItems();
+    // Only now that a file is there to read does the list go; the file is
+    // remembered as not taken whole until every line was.
+    if (list == m_list)
+        Document().ImportBegins(path, origin);
     ClearFormTexts();
-    m_entry.Reset();
-    if (m_dropModifiedOnOpen)
-        m_bModified = 0;
     RefreshForm();
+}
+
+qf::RecordVerdict CAccountListOfPaymentDlg::ImportRecord(QWidget* parent, const QStringList& fields, int number,
+                                                         QVector<QStringList>& rows)
+{
+    qf::Prompt& prompt = qf::Prompt::instance();
+    if (const QString message = A::CheckImportedCodes(fields, number); !message.isEmpty()) {
+        prompt.message(parent, message, kCaption);
+        return qf::RecordVerdict::Refused;
+    }
+    // Each record starts from an empty form and sets every field, an empty
+    // one too, so no field keeps the record before's value.
+    ClearFormTexts();
+    for (int c = A::Customer; c <= A::OwnBank; ++c)
+        SetImportField(c, fields.value(c - 1));
+    QStringList row = FormRow(QString());
+    if (const QString message = A::CheckImportedRow(row, number); !message.isEmpty()) {
+        prompt.message(parent, message, kCaption);
+        return qf::RecordVerdict::Refused;
+    }
+    rows.append(row);
+    return qf::RecordVerdict::Taken;
 }
 
 int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count,
@@ -608,60 +615,33 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     if (path.isEmpty())
         return kNoFileChosen;
     QFile file(path);
-    if (!qf::OpenRegularFile(file))
+    if (!qf::OpenRegularFile(file)) {
+        // The list, its file and the flag stay as they were.
+        const QFileInfo info(path);
+        qf::Prompt::instance().message(this,
+                                       QStringLiteral("无法读取该文本文件：%1")
+                                           .arg(info.exists() && !info.isFile() ? QStringLiteral("不是文件")
+                                                                                : QStringLiteral("文件不存在或无法打开")),
+                                       kCaption, qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
         return kNotOpened;
-    // Remembered as not taken whole until every line was.
-    m_file.Imported(path, qf::RememberedFile::Origin::TextImport, false);
+    }
     m_btnExportTxt->setEnabled(true);
-    ImportOpened();
+    ImportOpened(list, path, qf::RememberedFile::Origin::TextImport);
 
     QVector<QStringList> rows;
-    int read = 0;
-    int refused = 0;
-    int result = 0;
-    bool cancelled = false;
-    qf::ImportLineReader reader(&file);
-    QString line;
+    qf::TextImport import;
+    import.isHeader = [](const QString& line) { return line == A::FileHeader(); };
+    import.record = [&](const QString& line, int number, int) {
+        if (list->GetItemCount() + rows.size() == A::kTxtImportLimit)
+            return qf::RecordVerdict::Stop;
+        if (line.count(QLatin1Char('|')) != A::kFieldCount - 1)
+            return qf::RecordVerdict::FormatError;
+        return ImportRecord(this, line.split(QLatin1Char('|')), number, rows);
+    };
+    import.progress = [this](qint64 done, qint64 total) { return m_run.Step(done, total); };
     m_bulkImport = true;
     m_run.Begin(QStringLiteral("正在导入协议签约信息请耐心等待"));
-    for (;;) {
-        if (!m_run.Step(file.pos(), file.size())) {
-            cancelled = true;
-            break;
-        }
-        const qf::ImportLineReader::Result next = reader.Next(line);
-        if (next == qf::ImportLineReader::Result::End)
-            break;
-        if (next == qf::ImportLineReader::Result::TooLong) {
-            result = kFormatError;
-            break;
-        }
-        if (line.trimmed().isEmpty() || line == A::FileHeader())
-            continue;
-        if (list->GetItemCount() + rows.size() == A::kTxtImportLimit) {
-            result = kRowLimit;
-            break;
-        }
-        ++read;
-        // Each line starts from an empty form: an empty field stays empty.
-        ClearFormTexts();
-        if (!SplitAgreementLine(line, this, A::kFieldCount)) {
-            result = kFormatError;
-            break;
-        }
-        if (const QString message = A::CheckImportedCodes(line.split(QLatin1Char('|')), read); !message.isEmpty()) {
-            qf::Prompt::instance().message(this, message, kCaption);
-            ++refused;
-            continue;
-        }
-        QStringList row = FormRow(QString());
-        if (const QString message = A::CheckImportedRow(row, read); !message.isEmpty()) {
-            qf::Prompt::instance().message(this, message, kCaption);
-            ++refused;
-            continue;
-        }
-        rows.append(row);
-    }
+    const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
     m_bulkImport = false;
     m_run.Finish();
     file.close();
@@ -670,23 +650,20 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     ClearFormTexts();
     RefreshForm();
     // Only a list that holds every line of its file counts as saved.
-    if (list == m_list) {
-        const bool whole = result >= 0 && !cancelled && refused == 0;
-        m_file.SetWhole(whole);
-        m_bModified = list->GetItemCount() > 0 && !whole ? 1 : 0;
-    }
+    if (list == m_list)
+        Document().ImportEnds(outcome.whole());
 
-    if (result == kFormatError) {
-        ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(reader.LineNumber()));
-        return result;
+    if (outcome.formatError || outcome.tooLong) {
+        ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(outcome.lineNumber));
+        return kFormatError;
     }
-    if (result == kRowLimit) {
+    if (outcome.stopped) {
         ShowNoticeBox(QStringLiteral("已超过代发工具上限三千条!导入终止!"));
-        return result;
+        return kRowLimit;
     }
     if (amountColumn != 0) {
         qf::SumListColumn(sum, list, amountColumn, count);
-        qf::Prompt::instance().message(this, ImportSummary(read, taken), kCaption);
+        qf::Prompt::instance().message(this, ImportSummary(outcome.read, taken), kCaption);
     } else if (count) {
         *count = QString::number(taken);
     }
@@ -695,39 +672,22 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
 
 bool CAccountListOfPaymentDlg::AskBeforeImport()
 {
-    m_dropModifiedOnOpen = false;
-    if (!m_bModified)
-        return true;
-    qf::Prompt& prompt = qf::Prompt::instance();
-    const qf::Prompt::Answer answer = prompt.message(this, QStringLiteral("信息尚未保存，是否导出保存?"), kCaption,
-                                                     qf::Prompt::Buttons::YesNoCancel);
-    if (answer == qf::Prompt::Answer::No) {
-        // The flag goes only once the chosen file is open.
-        m_dropModifiedOnOpen = true;
-        return true;
-    }
-    if (answer == qf::Prompt::Answer::Yes) {
-        const bool unasked = m_file.MayWriteUnasked();
-        if (ExportTxt(m_list, unasked ? m_file.textPath() : A::DefaultFileName(), unasked ? 0 : 1)) {
-            prompt.message(this, QStringLiteral("导出文本成功"), kCaption);
-            m_bModified = 0;
-            return true;
-        }
-        prompt.message(this, QStringLiteral("保存文件失败！"), kCaption);
-    }
-    qf::PostPageShown(kPageCode);
-    return false;
+    qf::UnsavedQuestion question;
+    question.pageCode = kPageCode;
+    // 否: the flag goes only once the chosen file is open (the import sets it).
+    return qf::MayGoOn(qf::AskAboutUnsaved(this, Document(), question, [this] {
+        // Back to the remembered file when it may be written unasked.
+        const QString unasked = Document().UnaskedSavePath();
+        return ExportTxt(m_list, unasked.isEmpty() ? A::DefaultFileName() : unasked, unasked.isEmpty() ? 1 : 0) != 0;
+    }));
 }
 
 int CAccountListOfPaymentDlg::RunImport(const std::function<int()>& import)
 {
+    m_importOpened = false;
     if (!AskBeforeImport())
         return kNoFileChosen;
-    m_importPending = true;
-    m_importOpened = false;
-    const int result = import();
-    m_importPending = false;
-    return result;
+    return import();
 }
 
 void CAccountListOfPaymentDlg::OnImportTxt()
@@ -749,9 +709,8 @@ void CAccountListOfPaymentDlg::OnExportTxt()
         Refuse(QStringLiteral("协议签约为空,请先添加协议签约信息后再保存"));
         return;
     }
-    if (ExportTxt(m_list, A::DefaultFileName(), 1))
-        m_bModified = 0;
-    else
+    // A written file holds every row: ExportTxt marked the list saved.
+    if (!ExportTxt(m_list, A::DefaultFileName(), 1))
         Refuse(QStringLiteral("导出文本文件失败"));
 }
 
@@ -802,7 +761,7 @@ void CAccountListOfPaymentDlg::OnExportExcel()
     if (path.isEmpty() || !qf::ConfirmWorkbookReplace(this, path))
         return;
     if (ExportWorkbook(path))
-        m_bModified = 0;
+        Document().Written(path);
 }
 
 int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* list, QString* count, QString* sum)
@@ -810,76 +769,40 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     if (!page || !list)
         return -1;
     qf::Prompt& prompt = qf::Prompt::instance();
+    const QString path = qf::AskWorkbookOpenPath(page);
     qf::WorkbookReader reader;
-    if (!qf::OpenChosenWorkbook(page, reader))
+    if (path.isEmpty() || !qf::OpenWorkbookTold(page, reader, path))
         return -1;
     const qf::WorkbookRange range = reader.usedRange();
     if (range.columnCount > list->GetColumnCount()) {
         prompt.message(page, QStringLiteral("excel文件格式与列表格式不匹配"));
         return -1;
     }
-    ImportOpened();
-    // The list now comes from a workbook: no text file is remembered.
-    if (list == m_list)
-        m_file.Clear();
+    // A workbook is no text file: a later save without a dialog asks for one.
+    ImportOpened(list, path, qf::RememberedFile::Origin::WorkbookImport);
 
     // The first used row is the heading; sheet column c is field c.
     QVector<QStringList> rows;
-    int read = 0;
-    int refused = 0;
-    bool stopped = false;
-    QStringList texts;
-    m_bulkImport = true;
-    for (int r = range.firstRow + 1; r <= range.lastRow() && !stopped; ++r) {
-        // A row without a value (a cell with a format alone) is passed by.
-        if (!reader.rowHasCells(r))
-            continue;
-        texts.clear();
-        bool filled = false;
-        bool numberRefused = false;
-        for (int c = 1; c <= range.lastColumn(); ++c) {
-            const qf::WorkbookCell cell = reader.cell(r, c);
-            const qf::SheetCellText text = qf::SheetCellToText(cell, A::SheetColumnKind(c));
-            if (text.outcome == qf::SheetCellText::Outcome::StopImport) {
-                stopped = true;
-                break;
-            }
-            numberRefused = numberRefused || text.outcome == qf::SheetCellText::Outcome::RefuseRecord;
-            filled = filled || cell.kind != qf::CellKind::Empty;
-            texts << text.text;
-        }
-        if (stopped || !filled)
-            continue;
-        ++read;
-        if (numberRefused) {
+    qf::SheetImport import;
+    import.headingRow = range.firstRow;
+    import.lastColumn = range.lastColumn();
+    import.columnKind = A::SheetColumnKind;
+    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int) {
+        if (numberInDigits) {
             prompt.message(page, qf::SheetCellFormatMessage());
-            ++refused;
-            continue;
+            return qf::RecordVerdict::Refused;
         }
-        if (const QString message = A::CheckImportedCodes(texts, read); !message.isEmpty()) {
-            prompt.message(page, message, kCaption);
-            ++refused;
-            continue;
-        }
-        ClearFormTexts();
-        // Every field, an empty one too, so no field keeps the row before's value.
-        for (int c = A::Customer; c <= A::OwnBank; ++c)
-            SetImportField(c, texts.value(c - 1));
-        QStringList row = FormRow(QString());
-        if (const QString message = A::CheckImportedRow(row, read); !message.isEmpty()) {
-            prompt.message(page, message, kCaption);
-            ++refused;
-            continue;
-        }
-        rows.append(row);
-    }
+        return ImportRecord(page, cells, number, rows);
+    };
+    m_bulkImport = true;
+    const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
     m_bulkImport = false;
     const int taken = int(rows.size());
     AppendImported(list, rows);
     RefreshForm();
     if (list == m_list)
-        m_bModified = list->GetItemCount() > 0 && (stopped || refused > 0) ? 1 : 0;
-    if (stopped) {
+        Document().ImportEnds(outcome.whole());
+    if (outcome.badCell) {
         // The rows read before the cell stay.
         prompt.message(page, qf::SheetCellFormatMessage());
         return -1;
@@ -888,7 +811,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
         list->SetItemSelected(0, true);
     list->setFocus();
     qf::SumListColumn(sum, list, A::Account, count);
-    prompt.message(page, ImportSummary(read, taken), kCaption);
+    prompt.message(page, ImportSummary(outcome.read, taken), kCaption);
     return taken;
 }
 
@@ -912,10 +835,9 @@ void CAccountListOfPaymentDlg::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // The list lives only while the page is shown: it starts empty.
+    // No file of an earlier showing is written over without a dialog.
     LockForm();
-    m_list->DeleteAllItems();
-    m_entry.Reset();
-    m_bModified = 0;
+    Document().Clear();
     SetEnabled({m_btnNew, m_btnExit, m_list}, true);
     UpdateRowCount();
     RefreshForm();
@@ -945,7 +867,7 @@ void CAccountListOfPaymentDlg::paintEvent(QPaintEvent*)
 
 bool CAccountListOfPaymentDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list->viewport() && m_entry.Open()
+    if (watched == m_list->viewport() && Document().EntryOpen()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         return true;

@@ -2,8 +2,7 @@
 
 #include "framework/CBaseDialog.h"
 #include "framework/CProgressDlg.h"
-#include "framework/EntryMachine.h"
-#include "framework/RememberedFile.h"
+#include "framework/ImportLoop.h"
 #include "framework/ProgressRun.h"
 #include "platform/ManualResetEvent.h"
 
@@ -26,7 +25,8 @@ class QRadioButton;
 // "代收协议签约管理": the payers who sign a collection agreement, keyed in
 // through the form above list 1392 or imported, and exported as the bank's
 // '|' text file or as a workbook. The list lives only while the page is
-// shown. m_bModified means rows not yet exported, or an entry open.
+// shown. Its document holds the rows, the entry, the file last imported or
+// saved and the flag: rows not yet exported, or an entry open.
 class CAccountListOfPaymentDlg : public CBaseDialog {
     Q_OBJECT
 public:
@@ -48,9 +48,6 @@ public:
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;
 
-    // Hands the fields of a line to the page's SetImportField, numbered from
-    // 1, an empty one too. False when the line has not exactly n - 1 '|'.
-    static bool SplitAgreementLine(const QString& line, CBaseDialog* page, int n);
     // The workbook of the list's rows; 1 written, 0 not.
     int ExportWorkbook(const QString& path);
     // Asks for a workbook and reads it into the list: the rows taken, or -1.
@@ -58,11 +55,8 @@ public:
 
     // The rows of the list without the placeholder of an open 新增.
     QList<QStringList> CommittedRows() const;
-    bool Adding() const { return m_entry.PlaceholderPending(); }
-    bool EntryOpen() const { return m_entry.Adding(); }
 
     CBaseDialog* m_pHostDialog = nullptr;
-    const qf::RememberedFile& File() const { return m_file; }
 
     // Form strings.
     QString m_strCustomer;  // 1408
@@ -134,17 +128,17 @@ private:
     // Runs an import command: the question, then the import, which calls
     // back once its file is open, so the list is emptied only then.
     int RunImport(const std::function<int()>& import);
-    void ImportOpened();
+    // The file is open: the list (when it is the page's) now belongs to it.
+    void ImportOpened(CListControl* list, const QString& path, qf::RememberedFile::Origin origin);
+    // One record of either file, its fields 1 to 7 from index 0: the row it
+    // makes is appended to rows, or the user is told why it is refused.
+    qf::RecordVerdict ImportRecord(QWidget* parent, const QStringList& fields, int number, QVector<QStringList>& rows);
     // Appends imported rows numbered on from the list's last row.
     void AppendImported(CListControl* list, QVector<QStringList>& rows);
     void ShowNoticeBox(const QString& text);
     void Refuse(const QString& message, QWidget* focus = nullptr);
     void UpdateRowCount();
 
-    qf::EntryMachine m_entry{&m_bModified, nullptr};
-    qf::RememberedFile m_file; // the text file last imported or saved
-    bool m_importPending = false;
-    bool m_dropModifiedOnOpen = false;
     bool m_importOpened = false;
     bool m_bulkImport = false;  // fields go into the strings only, not the controls
     ProgressRun m_run{m_progressDlg, m_hCancelEvent};

@@ -155,6 +155,8 @@ TEST_P(ListDocumentRules, AFileTakenWholeIsWrittenBackWithoutADialog)
         window->PressDelete();
         if (!Doc().Modified())
             GTEST_SKIP() << "the window writes every change at once";
+        if (!window->LeaveQuestionSaves())
+            GTEST_SKIP() << "the leave question offers no save";
         prompt->clear();
         prompt->pushAnswer(Answer::Yes);
         EXPECT_EQ(window->Page()->ConfirmLeave(), 0);
@@ -245,7 +247,13 @@ TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
     const QList<ListWindow::SaveDialog> dialogs = window->SaveDialogs();
     if (dialogs.isEmpty())
         GTEST_SKIP() << "no save dialog";
-    for (const ListWindow::SaveDialog& dialog : dialogs) {
+    // Each round makes the window anew, and its buttons with it: the round
+    // finds its button by the name the first window's had.
+    QStringList names;
+    for (const ListWindow::SaveDialog& dialog : dialogs)
+        names << dialog.button->objectName();
+    for (qsizetype i = 0; i < dialogs.size(); ++i) {
+        const ListWindow::SaveDialog& dialog = dialogs.at(i);
         window = GetParam().make();
         Open(Source(false));
         const QString answered = Path(QStringLiteral("old.doc"));
@@ -254,7 +262,7 @@ TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
         QFile::remove(answered);
         QAbstractButton* button = nullptr;
         for (const ListWindow::SaveDialog& d : window->SaveDialogs())
-            if (d.extension == dialog.extension && d.button->objectName() == dialog.button->objectName())
+            if (d.extension == dialog.extension && d.button->objectName() == names.at(i))
                 button = d.button;
         ASSERT_TRUE(button && button->isEnabled()) << dialog.extension.toStdString();
         prompt->clear();

@@ -68,6 +68,9 @@ public:
         QString extension; // ".txt", ".xlsx", ".M"
     };
     virtual QList<SaveDialog> SaveDialogs() { return {}; }
+    // The leave question (ConfirmLeave) offers to save the list; false where
+    // it only asks whether to leave, so no save follows a 是.
+    virtual bool LeaveQuestionSaves() { return true; }
 };
 
 struct ListWindowEntry {

@@ -1,7 +1,73 @@
 #include "common/ListWindowCatalogue.h"
 
+#include "common/PageControls.h"
+#include "platform/AnsiCodec.h"
+#include "platform/ScriptedPrompt.h"
+#include "rosters/CAccountListOfPaymentDlg.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
 namespace qf::test {
 
-void AddAgreementListWindows(std::vector<ListWindowEntry>&) {}
+namespace {
+
+// The collection-agreement page: 导入TXT opens, 导出TXT and 导出Excel ask
+// for their files; it has no search, no save without a dialog and no
+// 删除全部 (its before-import and leave saves are the writes without a
+// dialog).
+class AgreementWindow : public ListWindow {
+public:
+    AgreementWindow() : m_page(std::make_unique<CAccountListOfPaymentDlg>()) { m_page->show(); }
+
+    CBaseDialog* Page() override { return m_page.get(); }
+
+    QByteArray WholeSource() override
+    {
+        return AnsiCodec::encode(
+            QStringLiteral("个人客户编号|个人客户姓名|缴费账号|证件类型|证件号码|联系方式|付方账号是否澜屿银行\r\n"
+                           "C1|甲|6221|01|D1|138|1\r\n"
+                           "C2|乙|6222|18|D2||1\r\n"
+                           "C3|丙|6223|01|D3|139|1\r\n"));
+    }
+    // A document type outside the table.
+    QByteArray RefusedLine() override { return AnsiCodec::encode(QStringLiteral("C9|癸|6229|99|D9||1")); }
+    void Open(const QString& path) override
+    {
+        // The tests answer through the scripted prompt they installed.
+        if (auto* scripted = dynamic_cast<ScriptedPrompt*>(&Prompt::instance()))
+            scripted->pushFile(path);
+        ClickControl(m_page.get(), 1552);
+    }
+
+    CListControl* List() override { return m_page->m_list; }
+    void PressAdd() override { ClickControl(m_page.get(), 1333); }
+    void PressModify() override { ClickControl(m_page.get(), 1335); }
+    void PressOk() override { ClickControl(m_page.get(), 1334); }
+    void PressCancel() override { ClickControl(m_page.get(), 1336); }
+    void ChangeField() override { FindControl<QLineEdit>(m_page.get(), 1411)->setText(QStringLiteral("改过的姓名")); }
+    void PressDelete() override { ClickControl(m_page.get(), 1337); }
+
+    // "信息尚未保存，是否退出该页面?": 是 leaves without a save. The save the
+    // import question offers is the page's write without a dialog.
+    bool LeaveQuestionSaves() override { return false; }
+
+    QList<SaveDialog> SaveDialogs() override
+    {
+        return {{m_page->m_btnExportTxt, QStringLiteral(".txt")}, {m_page->m_btnExportExcel, QStringLiteral(".xlsx")}};
+    }
+
+private:
+    std::unique_ptr<CAccountListOfPaymentDlg> m_page;
+};
+
+} // namespace
+
+void AddAgreementListWindows(std::vector<ListWindowEntry>& windows)
+{
+    windows.push_back({"CollectionAgreement", [] { return std::make_unique<AgreementWindow>(); }});
+}
 
 } // namespace qf::test

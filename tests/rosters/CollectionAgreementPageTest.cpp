@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -152,7 +153,7 @@ TEST_F(CollectionAgreementPage, FormChecksInTheirOrder)
         Click(1334);
         EXPECT_EQ(prompt->messages(), QStringList{c.message}) << c.message.toStdString();
         EXPECT_EQ(prompt->calls().value(0).caption, QStringLiteral("提示"));
-        EXPECT_TRUE(page->EntryOpen()) << "a refused entry stays open";
+        EXPECT_TRUE(page->Document().EntryOpen()) << "a refused entry stays open";
         Click(1336);
         EXPECT_EQ(Rows(), 0);
     }
@@ -188,7 +189,7 @@ TEST_F(CollectionAgreementPage, ExportsTheTextFileByteForByte)
                                                       "C003|王五|6222003|49|X9|0571|1\r\n");
     // ".txt" is looked for anywhere in the name, case-sensitively.
     EXPECT_EQ(qf::test::ReadBytes(chosen + QStringLiteral(".txt")), qf::AnsiCodec::encode(expected));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     prompt->clear();
     const QString backup = Path(QStringLiteral("a.txt.bak"));
@@ -230,7 +231,7 @@ TEST_F(CollectionAgreementPage, FullDiskExportsAreRefusedAndKeepTheOldFiles)
                                                QStringLiteral("创建Excel服务失败!")}));
     EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
@@ -245,8 +246,8 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
     const QString a = QStringLiteral("C1|甲|6221|01|D1|138|1");
     const QString b = QStringLiteral("C2|乙|6222|18|D2||0");
     const QList<Case> cases{
-        {"header twice, a blank line, LF-only lines", kHeader + "\r\n" + a + "\r\n\r\n" + kHeader + "\n" + b + "\n",
-         2, {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||他行"}, {}},
+        {"a header, a blank line, LF-only lines", kHeader + "\r\n" + a + "\r\n\r\n" + b + "\n", 2,
+         {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||他行"}, {}},
         {"an empty field stays empty", a + "\r\nC3|丙|||D3|139|0\r\n", 2,
          {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|||D3|139|他行"}, {}},
         {"seventh field", "C5|戊|1|01|D|1|0\r\nC6|己|1|01|D|1|1\r\n", 2,
@@ -297,7 +298,7 @@ TEST_F(CollectionAgreementPage, UnknownCodesAndUtf8FilesAreRefused)
                                                QStringLiteral("第2条数据，付方账号是否澜屿银行“x”不是可选的值"),
                                                QStringLiteral("第3条数据，付方账号是否澜屿银行“”不是可选的值"),
                                                QStringLiteral("总共导入4条信息\r\n成功导入1条信息")}));
-    EXPECT_EQ(page->m_bModified, 1) << "lines were refused";
+    EXPECT_TRUE(page->Modified()) << "lines were refused";
 
     List()->DeleteAllItems();
     prompt->clear();
@@ -307,12 +308,94 @@ TEST_F(CollectionAgreementPage, UnknownCodesAndUtf8FilesAreRefused)
     EXPECT_EQ(notice.text(), QStringLiteral("第1行文件格式错误,导入失败!"));
 }
 
+// A header is passed by only as the first line; further down it is a record
+// like any other, refused by its document type.
+TEST_F(CollectionAgreementPage, AHeaderIsRecognisedOnlyAsTheFirstLine)
+{
+    ImportText(kHeader + QStringLiteral("\r\nC1|甲|6221|01|D1|138|1\r\n") + kHeader
+               + QStringLiteral("\r\nC2|乙|6222|18|D2||1\r\n"));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，证件类型“证件类型”不是可选的值"),
+                                               QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
+    ASSERT_EQ(Rows(), 2);
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{"2", "C2"}));
+    EXPECT_TRUE(page->Modified()) << "a line was refused";
+}
+
+// A text file that cannot be read is told, and the list, its file and the
+// flag stay as they were.
+TEST_F(CollectionAgreementPage, AFailedTextImportIsToldAndKeepsTheListTheFileAndTheFlag)
+{
+    ImportText(ManyLines(3));
+    const QString source = Path(QStringLiteral("in.txt"));
+    ASSERT_EQ(page->Document().File().path(), source);
+    List()->ClearSelection();
+    List()->SetItemSelected(0, true);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    ASSERT_EQ(Rows(), 2);
+    ASSERT_TRUE(page->Modified());
+    const QList<QStringList> rows{Row(0), Row(1)};
+
+    const QString folder = Path(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {folder, QStringLiteral("无法读取该文本文件：不是文件")},
+        {Path(QStringLiteral("missing.txt")), QStringLiteral("无法读取该文本文件：文件不存在或无法打开")},
+    };
+    for (const auto& c : cases) {
+        prompt->clear();
+        prompt->pushAnswer(Answer::No); // the unsaved rows are not saved first
+        prompt->pushFile(c.path);
+        Click(1552);
+        EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"), c.message}));
+        EXPECT_EQ(prompt->calls().last().icon, qf::Prompt::Icon::Warning);
+        ASSERT_EQ(Rows(), 2);
+        EXPECT_EQ((QList<QStringList>{Row(0), Row(1)}), rows);
+        EXPECT_EQ(page->Document().File().path(), source);
+        EXPECT_TRUE(page->Modified());
+    }
+}
+
+// The save the import question offers writes a file taken whole back without
+// a dialog; once the page is shown again its list belongs to no file, so
+// that save asks for one and the old file keeps its lines.
+TEST_F(CollectionAgreementPage, TheBeforeImportSaveWritesBackOnlyTheFileTheListHolds)
+{
+    ImportText(ManyLines(3));
+    const QString source = Path(QStringLiteral("in.txt"));
+    Key("C9", "丁", "6229", 0, "D9", "");
+    ASSERT_TRUE(page->Modified());
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    Click(1552); // then the open dialog is cancelled
+    EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::Message);
+    EXPECT_EQ(qf::test::ReadBytes(source).count("\r\n"), 5);
+    EXPECT_FALSE(page->Modified());
+
+    page->hide();
+    page->show();
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_TRUE(page->Document().File().empty());
+    const QByteArray before = qf::test::ReadBytes(source);
+    Key("C10", "戊", "62210", 0, "D10", "");
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes); // then the save dialog is cancelled
+    Click(1552);
+    EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(qf::test::ReadBytes(source), before);
+    EXPECT_EQ(Rows(), 1);
+}
+
 TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOverlongFields)
 {
     ImportText(ManyLines(3000));
     EXPECT_EQ(Rows(), 3000);
     EXPECT_FALSE(notice.isShown());
-    EXPECT_EQ(page->m_bModified, 0) << "every line taken";
+    EXPECT_FALSE(page->Modified()) << "every line taken";
 
     prompt->clear();
     QString count;
@@ -324,7 +407,7 @@ TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOver
     EXPECT_EQ(Rows(), 3000);
     EXPECT_TRUE(notice.isShown());
     EXPECT_EQ(notice.text(), QStringLiteral("已超过代发工具上限三千条!导入终止!"));
-    EXPECT_EQ(page->m_bModified, 1) << "the file was not taken whole";
+    EXPECT_TRUE(page->Modified()) << "the file was not taken whole";
 
     // A field longer than its form field refuses its record; the import goes on.
     prompt->clear();
@@ -334,7 +417,7 @@ TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOver
                                                QStringLiteral("总共导入2条信息\r\n成功导入1条信息")}));
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Row(0).mid(0, 2), (QStringList{"1", "C2"}));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_F(CollectionAgreementPage, CancellingTheProgressBoxWritesNothing)
@@ -353,7 +436,7 @@ TEST_F(CollectionAgreementPage, CancellingTheProgressBoxWritesNothing)
     Click(1553);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("是否取消任务？"), QStringLiteral("导出文本文件失败")}));
     EXPECT_EQ(qf::test::ReadBytes(path), earlier);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     EXPECT_FALSE(page->m_progressDlg.isVisible());
 
     prompt->clear();
@@ -362,7 +445,7 @@ TEST_F(CollectionAgreementPage, CancellingTheProgressBoxWritesNothing)
     Click(1553);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("是否取消任务？"), QStringLiteral("导出文本成功")}));
     EXPECT_EQ(qf::test::ReadBytes(path).count("\r\n"), 3002);
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     // The workbook export the same way.
     const QString book = Path(QStringLiteral("out.xlsx"));
@@ -375,24 +458,24 @@ TEST_F(CollectionAgreementPage, CancellingTheProgressBoxWritesNothing)
     EXPECT_EQ(prompt->messages().mid(1),
               (QStringList{QStringLiteral("是否取消任务？"), QStringLiteral("导出Excel文件失败")}));
     EXPECT_FALSE(QFile::exists(book));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
 {
     // 新增 then 取消 puts the flag back as it was.
     Click(1333);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     Click(1336);
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(Rows(), 0);
 
     Key("C1", "甲", "6221", 0, "D1", "");
     ASSERT_EQ(Rows(), 1);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     Click(1333);
     Click(1336);
-    EXPECT_EQ(page->m_bModified, 1) << "取消 keeps the unsaved row's flag";
+    EXPECT_TRUE(page->Modified()) << "取消 keeps the unsaved row's flag";
     ASSERT_EQ(Rows(), 1);
     EXPECT_TRUE(List()->GetSelectedRows().contains(0));
 
@@ -418,11 +501,11 @@ TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
     prompt->pushAnswer(Answer::No);
     Click(1552);
     EXPECT_EQ(Rows(), 1);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     prompt->pushAnswer(Answer::No);
     Click(1339);
     EXPECT_EQ(Rows(), 1);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // An import that refused a line remembers its file but leaves the rows
     // unsaved; the save that the next import offers still asks for a file,
@@ -436,7 +519,7 @@ TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
     Click(1552);
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(List()->GetItemText(0, 1), QStringLiteral("C2"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     const QString saved = Path(QStringLiteral("saved.txt"));
     prompt->clear();
@@ -450,7 +533,7 @@ TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
     EXPECT_EQ(qf::test::ReadBytes(saved),
               qf::AnsiCodec::encode(kHeader + QStringLiteral("\r\nC2|乙|6222|01|D2||1\r\n")));
     EXPECT_EQ(qf::test::ReadBytes(source), sourceBytes);
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(Rows(), 1);
 
     // Rows again unsaved: now the chosen file is written without a dialog.
@@ -492,7 +575,7 @@ TEST_F(CollectionAgreementPage, ModifyAndDeleteWorkOnTheSelectedRow)
     Click(1334);
     ASSERT_EQ(Rows(), 3);
     EXPECT_EQ(Row(1), (QStringList{"2", "C2", "乙二", "6222", "外国护照", "D2", "", "本行"}));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // 删除 asks, then renumbers the rows that stay.
     List()->ClearSelection();
@@ -524,7 +607,7 @@ TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
     const QString book = Path(QStringLiteral("book.xlsx"));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: %1").arg(book),
                                                QStringLiteral("保存 book.xlsx 成功")}));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     qf::WorkbookReader reader;
     ASSERT_TRUE(reader.open(book));
     EXPECT_EQ(reader.sheetName(), QStringLiteral("TestSheet"));
@@ -543,7 +626,7 @@ TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
     EXPECT_EQ(prompt->messages().value(1),
               QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(book));
     EXPECT_EQ(qf::test::ReadBytes(book), first);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // Read back: the same rows.
     prompt->clear();
@@ -554,7 +637,7 @@ TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
     EXPECT_EQ(Row(0), before.at(0));
     EXPECT_EQ(Row(1), before.at(1));
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     // 5000 rows go into a workbook, 5001 do not.
     QVector<QStringList> many;
@@ -588,7 +671,7 @@ TEST_F(CollectionAgreementPage, AnUnreadableWorkbookIsToldAndKeepsTheList)
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("无法读取该Excel文件：文件已损坏或不是Excel工作簿"));
     EXPECT_EQ(prompt->calls().last().icon, qf::Prompt::Icon::Warning);
     EXPECT_EQ(Rows(), 1);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
@@ -603,7 +686,7 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     Click(1339);
     EXPECT_EQ(prompt->messages().mid(1), QStringList{QStringLiteral("excel文件格式与列表格式不匹配")});
     EXPECT_EQ(Rows(), 1) << "a workbook that cannot be read leaves the list";
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // Two good rows, a numeric account (refused), a numeric 1 in column 7, an
     // empty row, a row with only a contact, then a date: the rows before stay.
@@ -631,7 +714,7 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
         rows << Row(r).join(QLatin1Char('|'));
     EXPECT_EQ(rows, (QStringList{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||他行",
                                  "3|C4|12|6224||D4||本行", "4||||||139|他行"}));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 } // namespace
