@@ -375,8 +375,8 @@ void CChannelRosterDlg::ResetForm(int)
 {
     DisableAll();
     SetEnabled({m_btnNew, m_btnImportExcel, m_list}, true);
-    if (m_entry.Adding())
-        m_entry.Reset();
+    if (Document().Adding())
+        Document().CancelEntry();
     if (m_list->GetItemCount() > 0) {
         m_btnDelete->setEnabled(true);
         if (m_channel.resetEnablesMore)
@@ -394,7 +394,9 @@ void CChannelRosterDlg::ResetForm(int)
 void CChannelRosterDlg::ClearRoster()
 {
     m_list->show();
-    m_list->DeleteAllItems();
+    // Until the page reads its file again nothing of the list may be written back.
+    Document().Clear();
+    Document().Opened(FilePath(), false);
     ClearFormStrings();
     m_strRowCount = QStringLiteral("0");
     RefreshForm();
@@ -445,7 +447,7 @@ void CChannelRosterDlg::OnNew()
     SetEnabled(EntryControls(), true);
     ClearFormStrings();
     m_bSkipSelChange = 1;
-    m_entry.BeginAdd();
+    Document().BeginAdd();
     RefreshForm();
     ResetBankBox();
     m_editAccount->setFocus();
@@ -456,22 +458,24 @@ void CChannelRosterDlg::OnCommit()
     CRosterPageDlg::OnCommit();
     // The ignored notice is the one the new row's insertion gives; once the
     // entry is stored or refused the next selection counts again.
-    if (!m_entry.Adding())
+    if (!Document().Adding())
         m_bSkipSelChange = 0;
 }
 
 void CChannelRosterDlg::OnModify()
 {
+    // 确定 writes this row, wherever the selection goes while the entry is open.
+    if (!Document().BeginEdit(SelectedRow()))
+        return;
     DisableAll();
     SetEnabled(EntryControls() + QList<QWidget*>{m_list}, true);
-    m_entry.BeginEdit(SelectedRow());
 }
 
 void CChannelRosterDlg::OnCancelEntry()
 {
-    const bool wasEditing = m_entry.Editing();
+    const bool wasEditing = Document().Editing();
     m_bSkipSelChange = 0;
-    m_entry.Cancel();
+    Document().CancelEntry();
     ResetForm(0);
     if (wasEditing)
         SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnImportExcel, m_btnExportExcel}, true);
@@ -493,6 +497,9 @@ void CChannelRosterDlg::OnSelectionChanged()
         m_bSkipSelChange = 0;
         return;
     }
+    // An open entry keeps its form and its row.
+    if (Document().EntryOpen())
+        return;
     if (!m_bChooseMode) {
         ResetForm(1);
         SetEnabled({m_btnModify, m_btnDelete, m_btnExportExcel}, true);
@@ -552,8 +559,13 @@ void CChannelRosterDlg::OnImportExcel()
         return qf::CheckRosterRow(m_channel.page.format, texts.mid(1), names, number);
     };
     QString sum;
-    if (qf::ImportExcelToList(&sum, this, m_list, 0, &m_strRowCount, digitColumns, check) < 0)
+    const int before = m_list->GetItemCount();
+    if (qf::ImportExcelToList(&sum, this, m_list, 0, &m_strRowCount, digitColumns, check) < 0) {
+        // Rows taken before the import stopped are in no file yet.
+        if (m_list->GetItemCount() != before)
+            Document().RowsChanged();
         return;
+    }
     DisableAll();
     SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnExportExcel}, true);
     RefreshForm();
@@ -597,7 +609,6 @@ int CChannelRosterDlg::ConfirmLeave()
         Refuse(QStringLiteral("保存文件失败！"));
     ClearRoster();
     ResetForm(1);
-    m_entry.Reset();
     return 0;
 }
 

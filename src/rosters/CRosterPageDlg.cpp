@@ -8,6 +8,7 @@
 #include "framework/SelfPaint.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
+#include "framework/UnsavedQuestion.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "refdata/CBankChooseDlg.h"
@@ -169,10 +170,10 @@ void CRosterPageDlg::InitPage()
         buttons->addWidget(b);
     buttons->addStretch();
     m_formGrid->addLayout(buttons, NextFormRow(), 0, 1, 3);
-    m_entry.SetList(m_list->Model());
+    Document().SetLists(m_list->Model());
     // The list belongs to the roster's own file; nothing of it was left
     // out before it was first read.
-    m_file.Imported(FilePath(), qf::RememberedFile::Origin::RosterOpen, true);
+    Document().Opened(FilePath(), true);
     DisableAll();
     ResetForm(1);
     LayoutPage();
@@ -219,8 +220,8 @@ void CRosterPageDlg::ResetForm(int)
     if (m_list->GetItemCount() == 0) {
         ClearFormStrings();
         m_strRowCount = QStringLiteral("0");
-        if (m_entry.Editing())
-            m_entry.Reset();
+        if (Document().Editing())
+            Document().CancelEntry();
         RefreshForm();
     } else {
         m_btnDelete->setEnabled(true);
@@ -300,7 +301,7 @@ bool CRosterPageDlg::ValidateForm(int, int)
         return false;
     // An account stands once in the roster: a new row may not repeat one,
     // and an edit may not take another row's.
-    if (m_entry.AnotherRowHolds(1, m_strAccount, m_entry.Editing() ? SelectedRow() : -1)) {
+    if (Document().AnotherRowHolds(1, m_strAccount)) {
         Refuse(m_table.duplicateMessage, m_editAccount);
         return false;
     }
@@ -323,7 +324,7 @@ void CRosterPageDlg::FormToRow(int row)
 void CRosterPageDlg::OnNew()
 {
     // Adding from here on: the selection changes below do not reset the form.
-    const int row = m_entry.BeginAdd(QString::number(m_entry.CommittedCount() + 1));
+    const int row = Document().BeginAddNumbered();
     DisableAll();
     SetEnabled(EntryControls(), true);
     ClearFormStrings();
@@ -345,10 +346,11 @@ void CRosterPageDlg::OnModify()
     SelectOnly(row);
     DisableAll();
     SetEnabled(EntryControls(), true);
-    m_entry.BeginEdit(row);
+    // From here on 确定 writes this row, wherever the selection goes.
+    Document().BeginEdit(row);
     if (!AfterModify(row)) {
         // The row cannot be edited: back to Idle with the row selected.
-        m_entry.Cancel();
+        Document().CancelEntry();
         ResetForm(0);
         SetEnabled({m_btnModify, m_btnDelete}, true);
         return;
@@ -358,49 +360,56 @@ void CRosterPageDlg::OnModify()
 
 void CRosterPageDlg::OnCommit()
 {
-    if (m_entry.Idle() || !MayRewrite())
+    qf::ListDocument& document = Document();
+    if (document.Idle() || !MayRewrite())
         return;
     if (!ValidateForm(0, 0) || !BeforeCommit())
         return;
-    const int target = m_entry.Editing() ? SelectedRow() : m_entry.CommittedCount();
+    const int target = document.Editing() ? document.EditRow() : document.CommittedCount();
+    ReadForm();
+    const QStringList fields = FormFields();
     QStringList names;
     for (int c = 1; c < m_table.columns.size(); ++c)
         names << m_table.columns.at(c).first;
-    if (const QString message = qf::CheckRosterRow(m_table.format, FormFields(), names, target + 1);
+    if (const QString message = qf::CheckRosterRow(m_table.format, fields, names, target + 1);
         !message.isEmpty()) {
         Refuse(message, m_editAccount);
         return;
     }
+    // The file first: the list takes the entry only once the roster file
+    // holds it, so a failed write leaves both as they were and the entry open.
+    QList<QStringList> rows = ListRows(m_list);
+    if (target < rows.size())
+        rows[target] = fields;
+    else
+        rows.append(fields);
+    if (!RewriteRoster(rows))
+        return;
 
     DisableAll();
     SetEnabled(BrowseControls(), true);
-    if (m_entry.Editing()) {
-        const int row = SelectedRow();
-        if (row < 0)
-            return;
-        FormToRow(row);
-    } else {
-        // Only the placeholder that 新增 added is taken out, never a row of the roster.
+    const bool adding = document.Adding();
+    // Only the placeholder that 新增 added is taken out, never a row of the roster.
+    if (adding)
         m_list->ClearSelection();
-        const int end = m_entry.TakePlaceholder();
-        const int row = m_list->InsertItem(end, QString::number(end + 1));
-        FormToRow(row);
+    const int row = document.RowToWrite();
+    FormToRow(row);
+    if (adding) {
         if (m_table.selectNewRow)
             SelectOnly(row);
         else if (isVisible())
             m_list->setFocus();
     }
-    // A row the file could not take is still unsaved: leaving asks first.
-    m_entry.Committed(ExportTxt(m_list, m_file.path(), 0) != 0);
+    document.Committed(true);
     AfterListChange();
 }
 
 void CRosterPageDlg::OnCancelEntry()
 {
-    const bool wasEditing = m_entry.Editing();
-    const bool placeholder = m_entry.PlaceholderPending();
+    const bool wasEditing = Document().Editing();
+    const bool placeholder = Document().PlaceholderPending();
     // The unsaved flag goes back to what it was before the entry opened.
-    m_entry.Cancel();
+    Document().CancelEntry();
     ResetForm(0);
     if (wasEditing)
         m_btnModify->setEnabled(true);
@@ -467,7 +476,8 @@ bool CRosterPageDlg::RunBankChooser(const QString& kind)
 
 void CRosterPageDlg::OnSelectionChanged()
 {
-    if (m_entry.Adding())
+    // An open entry keeps its form and its row, wherever the selection goes.
+    if (Document().EntryOpen())
         return;
     ResetForm(0);
     SetEnabled({m_btnModify, m_btnDelete}, true);
@@ -481,10 +491,22 @@ void CRosterPageDlg::OnSelectionChanged()
 
 bool CRosterPageDlg::MayRewrite()
 {
-    if (m_file.MayWriteUnasked())
+    if (File().MayWriteUnasked())
         return true;
-    Refuse(qf::RosterNotLoadedWholeMessage(m_file.path()));
+    Refuse(qf::RosterNotLoadedWholeMessage(File().path()));
     return false;
+}
+
+bool CRosterPageDlg::RewriteRoster(const QList<QStringList>& rows)
+{
+    if (!MayRewrite())
+        return false;
+    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, File().path(), rows, m_keptLines);
+    if (!write.ok) {
+        Refuse(write.message);
+        return false;
+    }
+    return true;
 }
 
 QList<QStringList> CRosterPageDlg::ListRows(const CListControl* list) const
@@ -492,7 +514,7 @@ QList<QStringList> CRosterPageDlg::ListRows(const CListControl* list) const
     QList<QStringList> rows;
     int count = list->GetItemCount();
     // The placeholder of an open entry is no row of the roster.
-    if (list == m_list && m_entry.PlaceholderPending())
+    if (list == m_list && Document().PlaceholderPending())
         --count;
     for (int r = 0; r < count; ++r)
         rows << list->Model()->RowTexts(r, 1, m_table.format.fieldCount);
@@ -501,15 +523,11 @@ QList<QStringList> CRosterPageDlg::ListRows(const CListControl* list) const
 
 int CRosterPageDlg::ExportTxt(CListControl* list, QString, int)
 {
-    if (!list)
+    if (!list || !RewriteRoster(ListRows(list)))
         return 0;
-    if (!MayRewrite())
-        return 0;
-    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, m_file.path(), ListRows(list), m_keptLines);
-    if (!write.ok) {
-        Refuse(write.message);
-        return 0;
-    }
+    // The file now holds every row of the list.
+    if (list == m_list)
+        Document().Written(File().path());
     return 1;
 }
 
@@ -518,12 +536,16 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     if (!list)
         return -2;
     const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path);
-    if (list == m_list) {
-        m_file.Imported(path, qf::RememberedFile::Origin::RosterOpen, load.Complete());
-        m_keptLines = load.kept;
-    }
-    if (load.error == qf::RosterLoad::Error::Missing || load.error == qf::RosterLoad::Error::Unreadable) {
-        list->DeleteAllItems();
+    if (load.error == qf::RosterLoad::Error::Unreadable) {
+        // Something that is no roster stands there: the list keeps what it
+        // holds, and the file that could not be read is never rewritten from it.
+        Refuse(qf::RosterUnreadableMessage(path));
+        if (list == m_list) {
+            const bool unsaved = Document().Modified();
+            Document().Opened(path, false);
+            if (unsaved)
+                Document().RowsChanged();
+        }
         return -2;
     }
     QVector<ListRow> rows;
@@ -541,7 +563,13 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
         rows.append(ListRow(QString::number(rows.size() + 1), LoadedRow(fields)));
     }
     const qsizetype taken = rows.size();
+    if (list == m_list) {
+        Document().Opened(path, load.Complete());
+        m_keptLines = load.kept;
+    }
     list->DeleteAllItems();
+    if (load.error == qf::RosterLoad::Error::Missing)
+        return -2;
     list->Model()->AppendRows(std::move(rows));
     if (list->Model()->HasCheckBoxes()) {
         for (int r = 0; r < list->GetItemCount(); ++r)
@@ -557,8 +585,9 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
 void CRosterPageDlg::LoadPage()
 {
     DisableAll();
-    m_list->DeleteAllItems();
-    m_entry.Reset();
+    // The form is reset below: an entry left open goes first, its placeholder with it.
+    if (Document().EntryOpen())
+        Document().CancelEntry();
     const int result = ImportTxt(m_list, FilePath(), 0, &m_strRowCount, nullptr);
     m_strRowCount = QString::number(m_list->GetItemCount());
     RefreshForm();
@@ -583,24 +612,26 @@ void CRosterPageDlg::AfterLoad(int result)
 
 int CRosterPageDlg::ConfirmLeave()
 {
-    int answer = 0;
-    if (m_bModified) {
-        if (qf::Prompt::instance().message(this, QStringLiteral("信息尚未保存，是否退出该页面?"), kCaption,
-                                           qf::Prompt::Buttons::YesNo)
-            != qf::Prompt::Answer::Yes) {
-            qf::PostPageShown(112);
-            return -1;
-        }
-        answer = 6;
-    }
-    m_list->DeleteAllItems();
+    qf::UnsavedQuestion question;
+    question.kind = qf::UnsavedQuestion::Kind::ExitAnyway;
+    question.pageCode = 112;
+    const qf::UnsavedAnswer answer = qf::AskAboutUnsaved(this, Document(), question);
+    if (!qf::MayGoOn(answer))
+        return -1;
+    LeaveRoster();
+    return answer == qf::UnsavedAnswer::Discarded ? 6 : 0;
+}
+
+void CRosterPageDlg::LeaveRoster()
+{
+    // The list is given up; until the page reads its file again nothing
+    // of it may be written back.
+    Document().Clear();
+    Document().Opened(FilePath(), false);
     ClearFormStrings();
     m_strRowCount = QStringLiteral("0");
-    m_entry.Reset();
     ResetForm(1);
     AfterCancel();
-    m_bModified = 0;
-    return answer;
 }
 
 // ---- look ----

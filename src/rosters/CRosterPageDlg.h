@@ -1,7 +1,6 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
-#include "framework/EntryMachine.h"
 #include "framework/RememberedFile.h"
 #include "rosters/RosterFile.h"
 
@@ -97,9 +96,11 @@ protected:
 // A roster page: the roster's rows in list 1393, a form of account, name,
 // bank name and bank number, and the buttons 新增, 确定, 修改, 取消, 删除,
 // 退出 and 查找. The page is Idle, Adding (a placeholder row waits at the end
-// of the list) or Editing; every confirmed change and every delete rewrites
-// the roster file, and showing the page reads it again. A roster that was
-// not read whole is never rewritten. Pages that show more derive from it and
+// of the list) or Editing one row, fixed when 修改 opened it; every
+// confirmed change and every delete rewrites the roster file, and showing
+// the page reads it again. The rows, the entry, the file and the unsaved
+// flag are the page's Document(). A roster that was not read whole is never
+// rewritten. Pages that show more derive from it and
 // build on the hooks; a page's constructor ends with InitPage().
 class CRosterPageDlg : public CRosterWindowDlg {
     Q_OBJECT
@@ -111,10 +112,10 @@ public:
     // The roster's own file, where the table puts it.
     QString FilePath() const { return m_table.filePath(); }
     // That file as this list holds it: whether the list took it whole.
-    const qf::RememberedFile& File() const { return m_file; }
-    bool Adding() const { return m_entry.Adding(); }
-    bool Editing() const { return m_entry.Editing(); }
-    bool LoadedWhole() const { return m_file.whole(); }
+    const qf::RememberedFile& File() const { return Document().File(); }
+    bool Adding() const { return Document().Adding(); }
+    bool Editing() const { return Document().Editing(); }
+    bool LoadedWhole() const { return File().whole(); }
     // The roster's lines as read, for a rewrite that keeps them byte for byte.
     const qf::RosterKeptLines& KeptLines() const { return m_keptLines; }
 
@@ -199,6 +200,11 @@ protected:
     virtual void OnSelectionChanged();
     // The roster file may be rewritten; else says why not.
     bool MayRewrite();
+    // Rewrites the roster file with the rows (columns 1..n); a failure is
+    // told and leaves the file as it was. True when written.
+    bool RewriteRoster(const QList<QStringList>& rows);
+    // Leaving: the list, the entry and the form are emptied.
+    void LeaveRoster();
     // Counts the rows into 1330 when the table says so.
     void AfterListChange();
     // The rows of a list, without column 0.
@@ -217,13 +223,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void LayoutPage() override;
 
-    qf::EntryMachine m_entry{&m_bModified, nullptr};
-
 private:
     void LoadPage();
 
     qf::RosterPageTable m_table;
     QGridLayout* m_formGrid = nullptr;
-    qf::RememberedFile m_file;
     qf::RosterKeptLines m_keptLines;
 };

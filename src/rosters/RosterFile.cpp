@@ -177,4 +177,9 @@ QString RosterNotLoadedWholeMessage(const QString& path)
     return QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(path);
 }
 
+QString RosterUnreadableMessage(const QString& path)
+{
+    return QStringLiteral("名册文件%1无法读取，名册未载入").arg(path);
+}
+
 } // namespace qf

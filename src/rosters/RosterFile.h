@@ -103,5 +103,8 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
 
 // "名册文件%s未完整读入，..." for a roster that must not be rewritten.
 QString RosterNotLoadedWholeMessage(const QString& path);
+// "名册文件%s无法读取，..." for a roster file that is there but cannot be read
+// (a folder in its place, no permission to read).
+QString RosterUnreadableMessage(const QString& path);
 
 } // namespace qf

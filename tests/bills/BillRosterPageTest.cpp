@@ -213,29 +213,42 @@ TEST_F(BillRosterPage, ReadOnlyFolderSaysWhyAndLeavesTheFile)
     EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|6222001|甲|||\r\n")));
 }
 
-TEST_F(BillRosterPage, CancelAfterAFailedWriteKeepsTheRowsUnsaved)
+TEST_F(BillRosterPage, AFailedWriteKeepsTheEntryOpenAndTheListAsTheFileHoldsIt)
 {
     Key(QStringLiteral("6222001"), QStringLiteral("甲"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     // The roster file becomes a folder: no write reaches it.
     ASSERT_TRUE(QFile::remove(file()));
     ASSERT_TRUE(QDir().mkpath(file()));
+    const QString failed = QStringLiteral("创建文件%1失败").arg(file());
+    prompt->clear();
     Key(QStringLiteral("6222002"), QStringLiteral("乙"));
-    EXPECT_EQ(page->m_bModified, 1);
-
-    // 新增 + 取消 and 修改 + 取消 give the flag back as it was.
-    Click(1333);
-    Click(1336);
-    EXPECT_EQ(page->m_bModified, 1);
-    List()->SetItemSelected(0, true);
-    Click(1335);
-    Click(1336);
-    EXPECT_EQ(page->m_bModified, 1);
-
+    EXPECT_EQ(prompt->messages(), QStringList{failed});
+    EXPECT_TRUE(Control(1334)->isEnabled()) << "the entry stays open";
+    EXPECT_EQ(Control<QLineEdit>(1399)->text(), QStringLiteral("6222002")) << "with what was keyed";
+    EXPECT_EQ(page->Document().CommittedCount(), 1);
+    EXPECT_TRUE(page->Modified());
     prompt->clear();
     prompt->pushAnswer(Answer::No);
     EXPECT_EQ(page->ConfirmLeave(), -1);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+
+    // 取消 gives back the list and the flag the file holds.
+    Click(1336);
+    EXPECT_EQ(List()->GetItemCount(), 1);
+    EXPECT_FALSE(page->Modified());
+
+    // 修改: the row keeps the texts the file holds.
+    List()->SetItemSelected(0, true);
+    Click(1335);
+    Control<QLineEdit>(1400)->setText(QStringLiteral("甲改"));
+    prompt->clear();
+    Click(1334);
+    EXPECT_EQ(prompt->messages(), QStringList{failed});
+    EXPECT_EQ(List()->GetItemText(0, 2), QStringLiteral("甲"));
+    EXPECT_TRUE(page->Editing());
+    Click(1336);
+    EXPECT_FALSE(page->Modified());
 }
 
 class DraftChooser : public ::testing::Test {

@@ -1,7 +1,159 @@
 #include "common/ListWindowCatalogue.h"
 
+#include "bills/BillRosters.h"
+#include "common/PageControls.h"
+#include "framework/CListControl.h"
+#include "payment_pages/ChannelRosters.h"
+#include "platform/AnsiCodec.h"
+#include "rosters/CAccountListOfReceivablesDlg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+#include <memory>
+
 namespace qf::test {
 
-void AddRosterListWindows(std::vector<ListWindowEntry>&) {}
+namespace {
+
+// What one roster page is to the driver: how to make it, the ids of its
+// buttons and of the field a change goes into, and its file's lines.
+struct RosterKind {
+    std::function<CRosterPageDlg*()> make;
+    int add, ok, modify, cancel, remove; // 新增, 确定, 修改, 取消, 删除
+    int changedField;                    // an edit no check looks at beyond "not empty"
+    QString lines;                       // three records, CR LF after each
+    QString refusedLine;                 // a line of too few fields
+    int exportExcel = 0;                 // 导出Excel, 0: none
+};
+
+// A roster page reads only its own file, each time it is shown, and has no
+// open dialog: Open places the file where the page reads its roster and
+// shows the page afresh. A folder given stands in that place instead.
+class RosterWindow : public ListWindow {
+public:
+    explicit RosterWindow(const RosterKind& kind) : m_kind(kind), m_page(kind.make())
+    {
+        m_page->resize(1000, 640);
+        m_page->show();
+    }
+
+    ~RosterWindow() override
+    {
+        // The save-dialog rule names a button of this window after it made
+        // the next one: the page stays, hidden, for the rest of the run.
+        if (m_kind.exportExcel) {
+            m_page->hide();
+            (void)m_page.release();
+        }
+    }
+
+    CBaseDialog* Page() override { return m_page.get(); }
+
+    QByteArray WholeSource() override { return AnsiCodec::encode(m_kind.lines); }
+    QByteArray RefusedLine() override { return AnsiCodec::encode(m_kind.refusedLine); }
+    void Open(const QString& path) override
+    {
+        const QString roster = m_page->FilePath();
+        if (QFileInfo(path) != QFileInfo(roster)) {
+            if (QFileInfo(roster).isDir())
+                QDir(roster).removeRecursively();
+            else
+                QFile::remove(roster);
+            if (QFileInfo(path).isDir())
+                QDir().mkpath(roster);
+            else
+                QFile::copy(path, roster);
+        }
+        m_page->hide();
+        m_page->show();
+    }
+
+    CListControl* List() override { return m_page->m_list; }
+    void PressAdd() override { ClickControl(m_page.get(), m_kind.add); }
+    void PressModify() override { ClickControl(m_page.get(), m_kind.modify); }
+    void PressOk() override { ClickControl(m_page.get(), m_kind.ok); }
+    void PressCancel() override { ClickControl(m_page.get(), m_kind.cancel); }
+    void ChangeField() override
+    {
+        FindControl<QLineEdit>(m_page.get(), m_kind.changedField)->setText(QStringLiteral("改过的名称"));
+    }
+    void PressDelete() override { ClickControl(m_page.get(), m_kind.remove); }
+
+    QList<SaveDialog> SaveDialogs() override
+    {
+        if (!m_kind.exportExcel)
+            return {};
+        return {{FindControl<QAbstractButton>(m_page.get(), m_kind.exportExcel), QStringLiteral(".xlsx")}};
+    }
+
+private:
+    RosterKind m_kind;
+    std::unique_ptr<CRosterPageDlg> m_page;
+};
+
+template <typename Page>
+CRosterPageDlg* Make()
+{
+    return new Page;
+}
+
+RosterKind BillRoster(std::function<CRosterPageDlg*()> make)
+{
+    return {std::move(make), 1333, 1334, 1335, 1336, 1337, 1400,
+            QStringLiteral("|6222001|甲|甲行|307640519001|\r\n|6222002|乙|乙行||\r\n|6222003|丙|||\r\n"),
+            QStringLiteral("|6222004|丁")};
+}
+
+// The five counterparty rosters: their button ids follow each other from 新增.
+RosterKind ChannelRoster(std::function<CRosterPageDlg*()> make, std::array<int, 5> buttons, int name,
+                         const QString& lines, const QString& refused, int exportExcel)
+{
+    return {std::move(make), buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], name, lines, refused,
+            exportExcel};
+}
+
+} // namespace
+
+void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
+{
+    const auto add = [&windows](const char* name, RosterKind kind) {
+        windows.push_back({name, [kind] { return std::make_unique<RosterWindow>(kind); }});
+    };
+    add("TicketDrawerRoster", BillRoster(Make<CAccountOfTicketDrawerList>));
+    add("TicketAcceptorRoster", BillRoster(Make<CAccountOfTicketAcceptorList>));
+    add("DigitalTicketPayeeRoster", BillRoster(Make<CAccountOfDigitalTicketPayeeList>));
+    add("DigitalTicketAcceptorRoster", BillRoster(Make<CAccountofDigitalTicketAcceptorList>));
+    add("PayeeRoster", {Make<CAccountListOfReceivablesDlg>, 1333, 1334, 1335, 1336, 1337, 1400,
+                        QStringLiteral("|6222001|张三|澜屿银行杭州分行||1|1|||\r\n"
+                                       "|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n"
+                                       "|6222003|李四|澜屿银行杭州分行||1|1|||\r\n"),
+                        QStringLiteral("|6222004|王五")});
+    add("QuickChannelRoster",
+        ChannelRoster(Make<CQuickAccountListDlg>, {1307, 1308, 1309, 1310, 1311}, 1302,
+                      QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"),
+                      QStringLiteral("|4444444444|丁|"), 1314));
+    add("UrgentChannelRoster",
+        ChannelRoster(Make<CUrgentAccountListDlg>, {1293, 1294, 1295, 1296, 1297}, 1287,
+                      QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"),
+                      QStringLiteral("|4444444444|丁|"), 1300));
+    add("NormalChannelRoster",
+        ChannelRoster(Make<CNormalAccountListDlg>, {1276, 1277, 1278, 1279, 1280}, 1273,
+                      QStringLiteral("|1111111111|甲|0001|甲所|102001|甲行|\r\n|2222222222|乙|0002|乙所|102002|乙行|\r\n"
+                                     "|3333333333|丙|0003|丙所|102003|丙行|\r\n"),
+                      QStringLiteral("|4444444444|丁|"), 1283));
+    add("OutsideCollectionChannelRoster",
+        ChannelRoster(Make<COutsideCollectionAccountListDlg>, {1320, 1321, 1322, 1323, 1324}, 1317,
+                      QStringLiteral("|1111111111|甲|1|甲行|X1|\r\n|2222222222|乙|2|乙行|X2|\r\n|3333333333|丙|3|丙行|X3|\r\n"),
+                      QStringLiteral("|4444444444|丁|"), 1327));
+    add("InsideChannelRoster",
+        ChannelRoster(Make<CInsideAccountListDlg>, {1069, 1070, 1067, 1068, 1065}, 1060,
+                      QStringLiteral("|1111111111|v1|甲|vn1|\r\n|2222222222|v2|乙|vn2|\r\n|3333333333|v3|丙|vn3|\r\n"),
+                      QStringLiteral("|4444444444|丁|"), 1064));
+}
 
 } // namespace qf::test

@@ -247,17 +247,17 @@ TEST_F(ChannelRoster, ARosterNotLoadedWholeIsNeverRewritten)
     }
 }
 
-TEST_F(ChannelRoster, AnExistingFileThatCannotBeReadIsNotRewritten)
+TEST_F(ChannelRoster, AnExistingFileThatCannotBeReadIsToldAndNotRewritten)
 {
     // A folder where the file should be: there, but no roster to read.
     const RosterCase& c = Cases().at(1);
     ASSERT_TRUE(QDir().mkpath(path(c.file)));
     auto page = open(c);
     EXPECT_EQ(list(page.get())->GetItemCount(), 0);
-    EXPECT_EQ(prompt->messages(), QStringList());
+    EXPECT_EQ(prompt->messages(), QStringList{qf::RosterUnreadableMessage(path(c.file))});
+    prompt->clear();
     page->ConfirmLeave();
-    EXPECT_EQ(prompt->messages(),
-              QStringList{QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(path(c.file))});
+    EXPECT_EQ(prompt->messages(), QStringList{qf::RosterNotLoadedWholeMessage(path(c.file))});
 }
 
 TEST_F(ChannelRoster, AKeyedAccountThatAnotherRowHoldsIsRefused)

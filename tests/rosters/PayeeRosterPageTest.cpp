@@ -162,13 +162,14 @@ TEST_F(PayeeRosterPage, OwnBankFirmLineAndUnknownBankKindRow)
 
     // 修改 on a row neither 本行 nor 他行: the message, and the page stays
     // Idle with the unsaved flag as it was.
-    for (const int modified : {1, 0}) {
+    for (const bool modified : {false, true}) {
         m_prompt->clear();
-        page->m_bModified = modified;
+        if (modified)
+            page->Document().RowsChanged();
         Click(1335);
         EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("不能判断此账户信息是否为本行或他行")});
         EXPECT_FALSE(Control(1334)->isEnabled());
-        EXPECT_EQ(page->m_bModified, modified);
+        EXPECT_EQ(page->Modified(), modified);
     }
 
     // Any write while that row stands names it and leaves the file.
@@ -179,10 +180,16 @@ TEST_F(PayeeRosterPage, OwnBankFirmLineAndUnknownBankKindRow)
               QStringList{QStringLiteral("第1条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")});
     EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|9990007|戊|未知行||2|0|||\r\n")));
 
-    // Deleting it lets the next write through: an own-bank firm line.
+    // The refused entry never reached the list; deleting that row lets the
+    // next write through: an own-bank firm line.
+    Click(1336);
+    ASSERT_EQ(List()->GetItemCount(), 1);
     SelectRow(0);
     m_prompt->pushAnswer(Answer::Yes);
     Click(1337);
+    EXPECT_EQ(qf::test::ReadBytes(file()), QByteArray());
+    KeyOwn(QStringLiteral("3301002"), QStringLiteral("杭州甲公司"), QStringLiteral("澜屿银行杭州分行"),
+           QStringLiteral("企业"));
     EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n")));
 }
 
@@ -370,16 +377,19 @@ TEST_F(PayeeRosterPage, UnknownCodesLoadEmptyAndStopEveryWriteUntilDeleted)
               QStringList{QStringLiteral("第6条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")});
     EXPECT_EQ(m_prompt->calls().value(0).caption, QStringLiteral("提示"));
     EXPECT_EQ(qf::test::ReadBytes(file()), source);
-    // The page is Idle again and its list usable; what was not written is
-    // still unsaved, so leaving asks first.
-    EXPECT_FALSE(page->Editing());
-    EXPECT_FALSE(Control(1334)->isEnabled());
-    for (int id : {1333, 1335, 1337, 1393})
-        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    // The entry stays open over the list the file holds, so leaving asks
+    // first; 取消 makes the page Idle again and its list usable.
+    EXPECT_TRUE(page->Editing());
+    EXPECT_TRUE(Control(1334)->isEnabled());
     m_prompt->clear();
     m_prompt->pushAnswer(Answer::No);
     EXPECT_EQ(page->ConfirmLeave(), -1);
     EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+    Click(1336);
+    EXPECT_FALSE(page->Editing());
+    EXPECT_FALSE(Control(1334)->isEnabled());
+    for (int id : {1333, 1335, 1337, 1393})
+        EXPECT_TRUE(Control(id)->isEnabled()) << id;
 
     // Deleting row 6 alone still leaves row 7, now the 6th, unwritable: nothing goes.
     m_prompt->clear();
