@@ -42,16 +42,6 @@ public:
         m_page->show();
     }
 
-    ~RosterWindow() override
-    {
-        // The save-dialog rule names a button of this window after it made
-        // the next one: the page stays, hidden, for the rest of the run.
-        if (m_kind.exportExcel) {
-            m_page->hide();
-            (void)m_page.release();
-        }
-    }
-
     CBaseDialog* Page() override { return m_page.get(); }
 
     QByteArray WholeSource() override { return AnsiCodec::encode(m_kind.lines); }
