@@ -150,6 +150,8 @@ TEST_P(ListDocumentRules, AFileTakenWholeIsWrittenBackWithoutADialog)
         save->click();
     } else {
         // Where 保存 waits for a change, the leave question's save after one.
+        if (!window->LeavingAsks())
+            GTEST_SKIP() << "no save without a dialog, and leaving asks nothing";
         ClickRow(0);
         prompt->pushAnswer(Answer::Yes);
         window->PressDelete();

@@ -68,6 +68,9 @@ public:
         QString extension; // ".txt", ".xlsx", ".M"
     };
     virtual QList<SaveDialog> SaveDialogs() { return {}; }
+    // Leaving the window asks about unsaved rows (and may save them); false
+    // where the window is left without a question and keeps its rows.
+    virtual bool LeavingAsks() { return true; }
 };
 
 struct ListWindowEntry {
