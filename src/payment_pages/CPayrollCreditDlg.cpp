@@ -147,7 +147,7 @@ int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountCol
     // A line of this page's own export lacks the leading '|': it gets one,
     // so the file reads as the default form.
     const int ownSeparators = list->GetColumnCount() - 1;
-    const auto ownForm = [ownSeparators](const QString& line) {
+    const auto ownForm = [ownSeparators](const QString& line) -> QString {
         if (!line.startsWith(QLatin1Char('|')) && line.count(QLatin1Char('|')) == ownSeparators)
             return QLatin1Char('|') + line;
         return line;

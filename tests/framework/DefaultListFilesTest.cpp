@@ -150,6 +150,7 @@ TEST_F(DefaultListFiles, AFileThatCannotBeReadOrIsOfAnotherFormLeavesListFileAnd
     prompt->pushFile(whole);
     QString count, sum;
     ASSERT_EQ(page.ImportTxt(page.list, QString(), 0, &count, &sum), 2);
+    EXPECT_EQ(page.Document().File().path(), whole);
     ASSERT_TRUE(page.Document().File().MayWriteUnasked());
     page.Document().RowsChanged();
     const QList<QStringList> rows = Rows(page.list);
