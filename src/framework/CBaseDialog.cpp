@@ -124,7 +124,13 @@ void CBaseDialog::SetImportField(int, QString) {}
 
 void CBaseDialog::SetHostDialog(CBaseDialog*) {}
 
-void CBaseDialog::RememberListFile(const QString&, qf::RememberedFile::Origin, bool) {}
+void CBaseDialog::RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool)
+{
+    // A file chosen in this page's save dialog is its list's file; an import
+    // into the page's own list keeps the document itself.
+    if (origin == qf::RememberedFile::Origin::SaveDialog)
+        Document().Chosen(path);
+}
 
 int CBaseDialog::OnAccountChosen(CListControl*)
 {

@@ -3,7 +3,9 @@
 // and the import that reads such a sheet (or a page's own layout) into a list.
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/DefaultListFiles.h"
 #include "framework/ExcelList.h"
+#include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageWorkbook.h"
 #include "platform/Clock.h"
@@ -11,10 +13,12 @@
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
 
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 
-#include <optional>
+#include <algorithm>
+
 
 namespace {
 
@@ -25,6 +29,30 @@ const QString kCellFormat = QStringLiteral("excel格式错误，请将单元格�
 // Workbooks are written as .xlsx only, so the save dialog offers nothing else.
 const QString kExportFilter = QStringLiteral("Excel 文件(*.xlsx)|*.xlsx||");
 const QString kWorkbookExtension = QStringLiteral("xlsx");
+
+// The file a chosen name is really written as: the workbook's own name for
+// it, and ".xlsx" after any other extension, so "old.doc" is "old.doc.xlsx".
+QString WrittenWorkbookPath(const QString& chosen)
+{
+    const QString path = qf::WorkbookSavePath(chosen);
+    return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".xlsx");
+}
+
+// The save dialog; empty when cancelled. The dialog asked about the name it
+// gave back; a file under the longer name is replaced only when the user
+// says so too.
+QString AskWorkbookPath(QWidget* parent, const QString& proposedName)
+{
+    qf::Prompt& prompt = qf::Prompt::instance();
+    for (;;) {
+        const QString chosen = prompt.saveFile(parent, proposedName, kExportFilter, kWorkbookExtension, true);
+        if (chosen.isEmpty())
+            return QString();
+        const QString path = WrittenWorkbookPath(chosen);
+        if (path == chosen || !QFileInfo::exists(path) || prompt.AskReplace(parent, path))
+            return path;
+    }
+}
 
 void ShowCannotCreate(QWidget* parent)
 {
@@ -66,9 +94,7 @@ int CBaseDialog::ExportExcel(CListControl* list, QString name)
             writer.setText(r + 1, c, list->GetItemText(r, c));
     }
 
-    qf::Prompt& prompt = qf::Prompt::instance();
-    const QString path = prompt.saveFile(this, name + qf::Clock::format("-%Y%m%d.") + kWorkbookExtension, kExportFilter,
-                                         kWorkbookExtension, true);
+    const QString path = AskWorkbookPath(this, name + qf::Clock::format("-%Y%m%d.") + kWorkbookExtension);
     if (path.isEmpty())
         return 0;
     // The workbook comes into being only as it is saved, so a save that fails
@@ -77,7 +103,7 @@ int CBaseDialog::ExportExcel(CListControl* list, QString name)
         ShowCannotCreate(this);
         return 0;
     }
-    prompt.message(this, QStringLiteral("导出excel成功"));
+    qf::Prompt::instance().message(this, QStringLiteral("导出excel成功"));
     return 1;
 }
 
@@ -112,71 +138,72 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
             firstColumn.insert(list->GetItemText(r, 1));
     }
 
-    const WorkbookRange range = reader.usedRange();
     int rowsRead = 0;
     int rowsAdded = 0;
-    // As the text import: the rows taken so far stay, and the totals say so.
-    const auto stopAtLimit = [&] {
-        SumListColumn(sumOut, list, amountColumn, countOut);
-        prompt.message(page, ListImportLimitMessage());
-        return -5;
+    bool limitReached = false;
+    bool numberInDigits = false;
+    SheetImport import;
+    import.headingRow = 0; // no heading: the records start at the sheet's first row
+    import.lastColumn = columns - 1;
+    import.columnKind = [&digitColumns](int column) {
+        if (digitColumns.contains(column))
+            return SheetColumn::Digits;
+        return CutsDecimals(column) ? SheetColumn::WholeText : SheetColumn::Text;
     };
-    QStringList texts;
-    for (int sheetRow = range.firstRow; sheetRow <= range.lastRow(); ++sheetRow) {
-        // A row without a value (a cell with a format alone) is passed by.
-        if (!reader.rowHasCells(sheetRow))
-            continue;
-        texts.clear();
-        texts.append(QString()); // column 0, the row number, is the list's own
-        bool anyText = false;
-        for (int c = 1; c < columns; ++c) {
-            const WorkbookCell cell = reader.cell(sheetRow, c);
-            const std::optional<QString> text =
-                cell.isNumeric() && digitColumns.contains(c) ? std::nullopt : WorkbookImportText(cell, CutsDecimals(c));
-            if (!text) {
-                // The rows taken so far stay, and the totals say so.
-                if (rowsAdded > 0)
-                    SumListColumn(sumOut, list, amountColumn, countOut);
-                prompt.message(page, kCellFormat);
-                return -1;
-            }
-            anyText = anyText || !text->isEmpty();
-            texts.append(*text);
+    import.record = [&](const QStringList& cells, bool numberWhereDigits, int, int) {
+        if (numberWhereDigits) {
+            numberInDigits = true;
+            return RecordVerdict::FormatError;
         }
-        if (!anyText)
-            continue;
-        if (rowsRead >= kListImportRowLimit || list->GetItemCount() >= kListImportRowLimit)
-            return stopAtLimit();
+        // A row of empty texts counts for nothing.
+        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& text) { return text.isEmpty(); }))
+            return RecordVerdict::Taken;
+        if (rowsRead >= kListImportRowLimit || list->GetItemCount() >= kListImportRowLimit) {
+            limitReached = true;
+            return RecordVerdict::Stop;
+        }
         ++rowsRead;
+        QStringList texts = cells;
+        texts.prepend(QString()); // column 0, the row number, is the list's own
         if (amountColumn == 0 && firstColumn.contains(texts.value(1)))
-            continue;
+            return RecordVerdict::Refused;
         if (checkRecord) {
             if (const QString message = checkRecord(texts, rowsRead); !message.isEmpty()) {
                 prompt.message(page, message, kCaption);
-                continue;
+                return RecordVerdict::Refused;
             }
         }
-
         // Every column, empty ones too, so no field keeps the previous row's value.
         for (int c = 1; c < columns; ++c)
             page->SetImportField(c, texts.at(c));
         page->RefreshForm();
-        const int last = list->GetItemCount() - 1;
-        const int number = last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1;
-        const int row = list->InsertItem(list->GetItemCount(), QString::number(number));
+        const int row = list->InsertItem(list->GetItemCount(), RowNumberAfterLast(list));
         page->FormToRow(row);
         // A page may refuse the row it was given and take it out again.
         if (list->GetItemCount() <= row)
-            continue;
+            return RecordVerdict::Refused;
         if (amountColumn == 0)
             firstColumn.insert(list->GetItemText(row, 1));
         ++rowsAdded;
-    }
+        return RecordVerdict::Taken;
+    };
+    const ImportOutcome outcome = ImportSheetRows(reader, import);
 
+    if (outcome.badCell || numberInDigits) {
+        // The rows taken so far stay, and the totals say so.
+        if (rowsAdded > 0)
+            SumListColumn(sumOut, list, amountColumn, countOut);
+        prompt.message(page, kCellFormat);
+        return -1;
+    }
+    // As the text import: the rows taken so far stay, and the totals say so.
     // The reader stopped at the row past the limit: rows the list never saw
     // were left in the workbook.
-    if (reader.valueRowCount() > kListImportRowLimit)
-        return stopAtLimit();
+    if (limitReached || reader.valueRowCount() > kListImportRowLimit) {
+        SumListColumn(sumOut, list, amountColumn, countOut);
+        prompt.message(page, ListImportLimitMessage());
+        return -5;
+    }
 
     if (list->GetItemCount() > 0)
         list->SetItemSelected(0, true);

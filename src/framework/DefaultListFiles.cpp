@@ -1,7 +1,10 @@
 // The default list text file of every page: no header, each line '|' then
 // each field of columns 1 to the last followed by '|', CR LF, GBK.
+#include "framework/DefaultListFiles.h"
+
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
 #include "framework/ReadFileLine.h"
@@ -17,8 +20,32 @@
 
 namespace {
 
+const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
 const QString kFormatError = QStringLiteral("导入文件格式错误，导入失败！");
+const QString kCannotRead = QStringLiteral("无法读取该文本文件：文件不存在或无法打开");
+
+// The file the list belonged to before an import that was refused whole.
+void PutFileBack(qf::ListDocument& document, const qf::RememberedFile& file)
+{
+    using Origin = qf::RememberedFile::Origin;
+    switch (file.origin()) {
+    case Origin::None:
+        document.ForgetFile();
+        break;
+    case Origin::SaveDialog:
+        document.Chosen(file.path());
+        break;
+    case Origin::RosterOpen:
+        document.Opened(file.path(), file.whole());
+        break;
+    case Origin::TextImport:
+    case Origin::WorkbookImport:
+        document.ImportBegins(file.path(), file.origin());
+        document.ImportEnds(file.whole());
+        break;
+    }
+}
 
 } // namespace
 
@@ -56,90 +83,121 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
 {
     if (!list)
         return -2;
-    qf::Prompt& prompt = qf::Prompt::instance();
-    if (path.isEmpty()) {
-        path = prompt.openFile(this, kTextFilter);
+    const bool chosen = path.isEmpty();
+    if (chosen) {
+        path = qf::Prompt::instance().openFile(this, kTextFilter);
         if (path.isEmpty())
             return -1;
     }
-    QFile file(path);
-    if (!qf::OpenRegularFile(file))
-        return -2;
+    return qf::ImportListText(this, list, path, chosen, amountColumn, count, sum);
+}
 
-    // A file of another form is refused whole: the list gets its rows back.
-    QVector<QStringList> rowsBefore;
-    QVector<bool> checksBefore;
-    for (int r = 0; r < list->GetItemCount(); ++r) {
-        rowsBefore.append(list->Model()->RowTexts(r));
-        checksBefore.append(list->GetCheck(r));
+namespace qf {
+
+int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, bool tellUnreadable, int amountColumn,
+                   QString* count, QString* sum, const ListLineForm& lineForm)
+{
+    if (!page || !list)
+        return -2;
+    Prompt& prompt = Prompt::instance();
+    QFile file(path);
+    if (!OpenRegularFile(file)) {
+        // A file the user chose is never passed over in silence; the list,
+        // its file and its flag stay as they were.
+        if (tellUnreadable)
+            prompt.message(page, kCannotRead, kCaption);
+        return -2;
     }
-    const auto restore = [&] {
-        list->DeleteAllItems();
-        list->Model()->AppendRows(rowsBefore);
-        for (int r = 0; r < checksBefore.size(); ++r)
-            list->SetCheck(r, checksBefore.at(r));
-    };
-    list->DeleteAllItems();
-    // From here on the list holds the file, or the part of it read before the import stopped.
-    const auto taken = [&](int result) {
-        RememberListFile(path, qf::RememberedFile::Origin::TextImport, false);
-        return result;
-    };
+
+    // The page's own list is changed through its document; any other list
+    // (a search view, a chooser's list) through one of its own.
+    ListDocument detached;
+    const bool own = page->Document().Rows() == list->Model();
+    if (!own)
+        detached.SetLists(list->Model());
+    ListDocument& document = own ? page->Document() : detached;
+    // A file of another form is refused whole: the list gets back its rows, its file and its flag.
+    const ListDocument::Snapshot before = document.TakeSnapshot();
+    const RememberedFile fileBefore = document.File();
+    document.ImportBegins(path, RememberedFile::Origin::TextImport);
+
     const int columns = list->GetColumnCount();
     // Every line holds one field per list column after 序号, each closed by
     // '|': a '|' more or less would shift or lose a field.
-    const qf::RosterLineCodec codec(columns - 1, {columns});
-    int linesRead = 0;
-    int imported = 0;
-    qf::ImportLineReader reader(&file);
-    QString line;
+    const RosterLineCodec codec(columns - 1, {columns});
+    bool refusedWhole = false;
+    bool limitReached = false;
+    QString lateFormatMessage;
     QStringList fields;
-    qf::ImportLineReader::Result next;
-    while ((next = reader.Next(line)) != qf::ImportLineReader::Result::End) {
-        if (next == qf::ImportLineReader::Result::TooLong) {
-            prompt.message(this, reader.LineErrorMessage(), QStringLiteral("提示"));
-            return taken(-4);
+    TextImport import;
+    import.record = [&](const QString& read, int number, int lineNumber) {
+        const QString line = lineForm ? lineForm(read) : read;
+        const int linesBefore = number - 1;
+        const RosterLineCodec::Fit fit = codec.Read(line, &fields);
+        if (fit != RosterLineCodec::Fit::Ok && linesBefore < 2) {
+            refusedWhole = true;
+            return RecordVerdict::FormatError;
         }
-        const qf::RosterLineCodec::Fit fit = codec.Read(line, &fields);
-        if (fit != qf::RosterLineCodec::Fit::Ok && linesRead < 2) {
-            restore();
-            prompt.message(this, kFormatError, QStringLiteral("提示"));
-            return -4;
+        if (list->GetItemCount() >= kListImportRowLimit) {
+            limitReached = true;
+            return RecordVerdict::Stop;
         }
-        if (list->GetItemCount() >= qf::kListImportRowLimit) {
-            prompt.message(this, qf::ListImportLimitMessage());
-            return taken(-5);
+        if (fit != RosterLineCodec::Fit::Ok) {
+            lateFormatMessage = RosterLineCodec::FitMessage(fit, linesBefore, lineNumber);
+            return RecordVerdict::FormatError;
         }
-        if (fit != qf::RosterLineCodec::Fit::Ok) {
-            prompt.message(this, qf::RosterLineCodec::FitMessage(fit, linesRead, reader.LineNumber()),
-                           QStringLiteral("提示"));
-            return taken(-4);
-        }
-        ++linesRead;
         // Every field, an empty one too, so no field keeps the line before's value.
-        SetImportField(0, QString());
+        page->SetImportField(0, QString());
         for (int i = 0; i < fields.size(); ++i)
-            SetImportField(i + 1, fields.at(i));
-        if (amountColumn != 0 && !ValidateForm(linesRead, 1))
-            continue;
-        ++imported;
-        const int last = list->GetItemCount() - 1;
-        const int number = last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1;
-        const int row = list->InsertItem(list->GetItemCount(), QString::number(number));
+            page->SetImportField(i + 1, fields.at(i));
+        if (amountColumn != 0 && !page->ValidateForm(number, 1))
+            return RecordVerdict::Refused;
+        const int row = list->InsertItem(list->GetItemCount(), RowNumberAfterLast(list));
         list->SetCheck(row, true);
-        FormToRow(row);
+        page->FormToRow(row);
+        return RecordVerdict::Taken;
+    };
+    const ImportOutcome outcome = ImportTextLines(file, import);
+
+    if (refusedWhole) {
+        PutFileBack(document, fileBefore);
+        document.Restore(before);
+        prompt.message(page, kFormatError, kCaption);
+        return -4;
+    }
+    // From here on the list holds the file, or the part of it read before the import stopped.
+    document.ImportEnds(outcome.whole());
+    page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());
+    if (outcome.tooLong) {
+        prompt.message(page, ImportLineReader::LineErrorMessage(outcome.lineNumber), kCaption);
+        return -4;
+    }
+    if (limitReached) {
+        prompt.message(page, ListImportLimitMessage());
+        return -5;
+    }
+    if (outcome.formatError) {
+        prompt.message(page, lateFormatMessage, kCaption);
+        return -4;
     }
     // Scrolled once: scrolling after every row lays the whole view out again each time.
     if (list->GetItemCount() > 0)
         list->EnsureVisible(list->GetItemCount() - 1);
 
     if (amountColumn != 0) {
-        qf::SumListColumn(sum, list, amountColumn, count);
-        prompt.message(this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(linesRead).arg(imported),
-                       QStringLiteral("提示"));
+        SumListColumn(sum, list, amountColumn, count);
+        prompt.message(page, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(outcome.read).arg(outcome.taken),
+                       kCaption);
     } else if (count) {
-        *count = QString::number(imported);
+        *count = QString::number(outcome.taken);
     }
-    RememberListFile(path, qf::RememberedFile::Origin::TextImport, imported == linesRead);
-    return imported;
+    return outcome.taken;
 }
+
+QString RowNumberAfterLast(const CListControl* list)
+{
+    const int last = list->GetItemCount() - 1;
+    return QString::number(last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1);
+}
+
+} // namespace qf

@@ -41,41 +41,6 @@ Money leadingAmount(const QString& text)
     return Money::parse(QStringView(text).left(end)).value_or(Money());
 }
 
-bool sameFields(const CListControl* a, int rowA, const CListControl* b, int rowB)
-{
-    const int columns = a->GetColumnCount();
-    for (int c = 1; c < columns; ++c)
-        if (a->GetItemText(rowA, c) != b->GetItemText(rowB, c))
-            return false;
-    return true;
-}
-
-int findTwin(const CListControl* full, const CListControl* result, int resultRow)
-{
-    for (int r = 0; r < full->GetItemCount(); ++r)
-        if (sameFields(full, r, result, resultRow))
-            return r;
-    return -1;
-}
-
-// Deletes a row, numbers the rows behind it again and selects the row now
-// in its place (or the new last row).
-void deleteAndRenumberFrom(CListControl* list, int row)
-{
-    list->DeleteItem(row);
-    const int count = list->GetItemCount();
-    for (int r = row; r < count; ++r)
-        list->SetItemText(r, 0, QString::number(r + 1));
-    if (count > 0)
-        list->SetItemSelected(qMin(row, count - 1), true);
-}
-
-int nextRowNumber(const CListControl* list)
-{
-    const int count = list->GetItemCount();
-    return count == 0 ? 1 : list->GetItemText(count - 1, 0).toInt() + 1;
-}
-
 // Calls visit for each non-blank line of a GBK roster file until it returns
 // false. False when the file cannot be opened.
 bool forEachRosterLine(const QString& path, const std::function<bool(const QString&)>& visit)
@@ -194,68 +159,54 @@ void DeleteSelectedRow(CListControl* resultList, CListControl* fullList, CBaseDi
 {
     if (!fullList || !page)
         return;
-    CListControl* shown = fullList;
-    bool deleted = false;
-    if (!page->m_bResultView) {
-        const int row = fullList->GetFirstSelected();
-        if (row >= 0) {
-            deleteAndRenumberFrom(fullList, row);
-            deleted = true;
-        }
-    } else if (resultList) {
-        shown = resultList;
-        const int resultRow = resultList->GetFirstSelected();
-        if (resultRow >= 0) {
-            const int twin = findTwin(fullList, resultList, resultRow);
-            if (twin >= 0)
-                deleteAndRenumberFrom(fullList, twin);
-            resultList->DeleteItem(resultRow);
-            deleted = true;
-        }
+    ListDocument& document = page->Document();
+    // The row the user selected in the list shown, never a hidden selection.
+    CListControl* shown = document.SearchShown() && resultList ? resultList : fullList;
+    const int shownRow = shown->GetFirstSelected();
+    const int row = document.RowOfShown(shownRow);
+    if (row >= 0) {
+        document.DeleteRows({row});
+        // The row now in the deleted one's place, or the new last row.
+        if (const int count = shown->GetItemCount(); count > 0)
+            shown->SetItemSelected(qMin(shownRow, count - 1), true);
     }
     if (shown->GetItemCount() == 0 || fullList->GetItemCount() == 0)
         page->ResetForm(1);
-    // The list changed: it no longer matches what was saved, empty or not.
-    if (deleted)
-        page->m_bModified = 1;
 }
 
 void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* resultList)
 {
     if (!page || !fullList)
         return;
-    page->m_bModified = 1;
-    if (page->m_bEditMode) {
-        if (!page->m_bResultView || !resultList) {
-            const int row = fullList->GetFirstSelected();
-            if (row >= 0)
-                page->FormToRow(row);
-        } else {
-            const int resultRow = resultList->GetFirstSelected();
-            if (resultRow >= 0) {
-                const int twin = findTwin(fullList, resultList, resultRow);
-                if (twin >= 0) {
-                    page->m_bResultView = 0;
-                    page->FormToRow(twin);
-                    page->m_bResultView = 1;
-                }
-                page->FormToRow(resultRow);
-            }
+    ListDocument& document = page->Document();
+    if (document.Idle())
+        document.BeginAdd();
+    const bool adding = document.Adding();
+    // An edit writes the row fixed when it opened; a new record a row numbered after the last.
+    const int row = document.RowToWrite();
+    if (row >= 0)
+        page->FormToRow(row);
+    int foundRow = -1;
+    if (row >= 0 && document.SearchShown() && resultList) {
+        // The search view shows the row too: a new one at its end, an edited one where it stands.
+        QVector<int> sources = document.ShownRows();
+        if (adding) {
+            foundRow = resultList->GetItemCount();
+            sources.append(row);
+            resultList->InsertItem(foundRow, QString::number(foundRow + 1));
         }
-        page->m_bEditMode = 0;
-    } else if (page->m_bResultView && resultList) {
-        const int resultRow = resultList->InsertItem(resultList->GetItemCount(),
-                                                     QString::number(nextRowNumber(resultList)));
-        page->FormToRow(resultRow);
-        resultList->SetItemSelected(resultRow, true);
+        for (int f = 0; f < sources.size(); ++f) {
+            if (sources.at(f) != row)
+                continue;
+            for (int c = 1; c < fullList->GetColumnCount(); ++c)
+                resultList->SetItemText(f, c, fullList->GetItemText(row, c));
+        }
+        document.ShowFoundRows(sources);
+    }
+    document.Committed();
+    if (foundRow >= 0) {
+        resultList->SetItemSelected(foundRow, true);
         resultList->setFocus();
-        page->m_bResultView = 0;
-        const int row = fullList->InsertItem(fullList->GetItemCount(), QString::number(nextRowNumber(fullList)));
-        page->FormToRow(row);
-        page->m_bResultView = 1;
-    } else {
-        const int row = fullList->InsertItem(fullList->GetItemCount(), QString::number(nextRowNumber(fullList)));
-        page->FormToRow(row);
     }
     page->RefreshForm();
     fullList->setEnabled(true);

@@ -44,12 +44,15 @@ enum class RewriteFailure { Tell, ToldByHost };
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list,
                           RewriteFailure failure = RewriteFailure::Tell);
 
-// Single-entry pages: deletes the selected row, from the result list and its
-// twin in the full list when the page shows results.
+// Single-entry pages: deletes, through the page's document, the row selected
+// in the list shown (the result list while a search shows it) and its twin;
+// both lists are numbered again. An emptied list resets the form.
 void DeleteSelectedRow(CListControl* resultList, CListControl* fullList, CBaseDialog* page);
 
-// Single-entry pages: writes the form into the edited row, or appends a new
-// numbered row (to both lists in the result view).
+// Single-entry pages: 确定 of the page's document's entry. The form goes
+// (through the page's FormToRow) into the row an open 修改 fixed, or into a
+// new numbered row at the end of the full list (no entry open: a new one);
+// while a search is shown its row follows, a new one joining the found rows.
 void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* resultList);
 
 // Roster lines "|f1|f2|...|" (the leading '|' may be missing): the fields

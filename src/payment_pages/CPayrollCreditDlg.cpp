@@ -1,18 +1,15 @@
 #include "payment_pages/CPayrollCreditDlg.h"
 
 #include "framework/CListControl.h"
+#include "framework/DefaultListFiles.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
 #include "framework/TextChecks.h"
 #include "payment_pages/CQuickPageDlg.h"
 #include "payment_pages/PaymentPageTables.h"
-#include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
-#include "platform/RegularFile.h"
 
-#include <QFile>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -139,35 +136,21 @@ int CPayrollCreditDlg::ExportExcel(CListControl* list, QString name)
 
 int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum)
 {
-    if (path.isEmpty()) {
+    if (!list)
+        return -2;
+    const bool chosen = path.isEmpty();
+    if (chosen) {
         path = qf::Prompt::instance().openFile(this, kTextFilter);
         if (path.isEmpty())
             return -1;
     }
-    QFile file(path);
-    if (!list || !qf::OpenRegularFile(file))
-        return CSingleEntryPage::ImportTxt(list, path, amountColumn, count, sum);
     // A line of this page's own export lacks the leading '|': it gets one,
-    // so the file reads as the default form. Line feeds never occur inside
-    // a GBK character, so the bytes split safely.
-    QList<QByteArray> lines = file.readAll().split('\n');
-    bool changed = false;
+    // so the file reads as the default form.
     const int ownSeparators = list->GetColumnCount() - 1;
-    for (QByteArray& line : lines) {
-        const QString text = qf::AnsiCodec::decode(line);
-        if (!text.startsWith(QLatin1Char('|')) && text.count(QLatin1Char('|')) == ownSeparators) {
-            line.prepend('|');
-            changed = true;
-        }
-    }
-    if (!changed)
-        return CSingleEntryPage::ImportTxt(list, path, amountColumn, count, sum);
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(lines.join('\n')) < 0 || !copy.flush())
-        return -2;
-    const int result = CSingleEntryPage::ImportTxt(list, copy.fileName(), amountColumn, count, sum);
-    // The list came from the user's file, not from the copy it was read through.
-    if (File().path() == copy.fileName())
-        RememberListFile(path, qf::RememberedFile::Origin::TextImport, File().whole());
-    return result;
+    const auto ownForm = [ownSeparators](const QString& line) -> QString {
+        if (!line.startsWith(QLatin1Char('|')) && line.count(QLatin1Char('|')) == ownSeparators)
+            return QLatin1Char('|') + line;
+        return line;
+    };
+    return qf::ImportListText(this, list, path, chosen, amountColumn, count, sum, ownForm);
 }

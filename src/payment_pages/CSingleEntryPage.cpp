@@ -4,6 +4,7 @@
 #include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
 #include "framework/CMyEdit.h"
+#include "framework/DefaultListFiles.h"
 #include "framework/ExcelList.h"
 #include "framework/ListHelpers.h"
 #include "framework/PrintListCtrl.h"
@@ -83,6 +84,7 @@ CSingleEntryPage::CSingleEntryPage(const SingleEntryTable& table, QWidget* paren
         m_record << QString();
     buildForm();
     buildLists();
+    Document().SetLists(m_listRecords->Model(), m_listResults->Model());
     applyControlIds();
     setTotals(QStringLiteral("0"), QStringLiteral("0.00"));
     ResetForm(1);
@@ -300,7 +302,7 @@ QWidget* CSingleEntryPage::FieldControl(int column) const
 
 CListControl* CSingleEntryPage::CurrentList() const
 {
-    return m_bResultView ? m_listResults : m_listRecords;
+    return Document().SearchShown() ? m_listResults : m_listRecords;
 }
 
 QString CSingleEntryPage::RosterPath() const
@@ -420,7 +422,7 @@ bool CSingleEntryPage::ValidateForm(int recordNo, int mode)
 
 void CSingleEntryPage::FormToRow(int row)
 {
-    CListControl* list = CurrentList();
+    CListControl* list = m_importList ? m_importList : m_listRecords;
     if (m_importingWorkbook) {
         // A workbook cell may hold what a text line cannot: '|' or a line break.
         QStringList record = m_record;
@@ -434,7 +436,6 @@ void CSingleEntryPage::FormToRow(int row)
     }
     for (int c = 1; c < m_record.size(); ++c)
         list->SetItemText(row, c, m_record.at(c));
-    m_bModified = 1;
 }
 
 void CSingleEntryPage::SetImportField(int column, QString value)
@@ -462,6 +463,8 @@ int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
     if (!rosterList)
         return -1;
     TakeForm();
+    // The form is emptied: an entry still open ends.
+    Document().CancelEntry();
     ResetForm(1);
     for (int id : {1132, 1134, 1130})
         button(id)->setEnabled(true);
@@ -469,16 +472,16 @@ int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
         m_host->show();
     const QList<int>& columns =
         m_table.rosterChosenColumns.isEmpty() ? pickColumns() : m_table.rosterChosenColumns;
-    CListControl* list = CurrentList();
+    // Each ticked entry is a new record of the batch (and of the search
+    // view, when one is shown), as 新增 and 确定 make it.
     for (int r = 0; r < rosterList->GetItemCount(); ++r) {
         if (!rosterList->GetCheck(r))
             continue;
-        const int row = list->InsertItem(list->GetItemCount(), QString::number(list->GetItemCount() + 1));
         for (int f = 0; f < columns.size(); ++f) {
             if (columns.at(f) > 0)
                 m_record[columns.at(f)] = rosterList->GetItemText(r, f + 1);
         }
-        FormToRow(row);
+        qf::CommitFormToList(this, m_listRecords, m_listResults);
     }
     UpdateTotals();
     return 0;
@@ -486,24 +489,22 @@ int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
 
 void CSingleEntryPage::ClearPage()
 {
-    m_listRecords->DeleteAllItems();
-    m_listResults->DeleteAllItems();
+    Document().Clear();
     m_listResults->hide();
     m_listRecords->show();
     setTotals(QStringLiteral("0"), QStringLiteral("0.00"));
     m_editLower->clear();
     m_editUpper->clear();
     clearFields(false);
-    m_bModified = 0;
-    m_file.Clear();
 }
 
 void CSingleEntryPage::RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole)
 {
     if (origin == qf::RememberedFile::Origin::SaveDialog)
-        m_file.Chosen(path);
+        CBaseDialog::RememberListFile(path, origin, whole);
     else
-        m_file.Imported(path, origin, whole);
+        m_importTook = true;
+    m_importPath = path;
 }
 
 bool CSingleEntryPage::ValidateExportRow(int row)
@@ -524,6 +525,7 @@ bool CSingleEntryPage::ValidateExportRow(int row)
 
 void CSingleEntryPage::OnNew()
 {
+    Document().BeginAdd();
     DisableEntryControls();
     setEntryEnabled(true);
     button(1126)->setEnabled(true);
@@ -552,22 +554,26 @@ void CSingleEntryPage::OnOK()
 
 void CSingleEntryPage::OnModify()
 {
+    // The row 确定 writes is fixed here, whatever the selection does since.
+    if (!Document().BeginEdit(Document().RowOfShown(CurrentList()->GetFirstSelected())))
+        return;
     DisableEntryControls();
     setEntryEnabled(true);
     m_listRecords->setEnabled(!m_table.modifyDisablesLists);
     m_listResults->setEnabled(!m_table.modifyDisablesLists);
     button(1126)->setEnabled(true);
     button(1128)->setEnabled(true);
-    m_bEditMode = 1;
 }
 
 void CSingleEntryPage::OnCancel()
 {
-    if (m_bEditMode) {
+    const bool editing = Document().Editing();
+    // The flag is what it was before the entry opened.
+    Document().CancelEntry();
+    if (editing) {
         ResetForm(0);
         for (int id : kRowCommands)
             button(id)->setEnabled(true);
-        m_bEditMode = 0;
     } else {
         ResetForm(1);
     }
@@ -585,9 +591,6 @@ void CSingleEntryPage::OnDelete()
         != qf::Prompt::Answer::Yes)
         return;
     qf::DeleteSelectedRow(m_listResults, m_listRecords, this);
-    // Nothing is left to save once the record list is empty.
-    if (m_listRecords->GetItemCount() == 0)
-        m_bModified = 0;
     UpdateTotals();
 }
 
@@ -603,8 +606,9 @@ void CSingleEntryPage::OnImportTxt()
 {
     clearFields(false, m_table.importKeepsPurpose);
     QString count, sum;
-    const int result = ImportTxt(CurrentList(), QString(), m_table.amountColumn, &count, &sum);
-    afterImport(result, 0);
+    const int result =
+        runImport([&](CListControl* list) { return ImportTxt(list, QString(), m_table.amountColumn, &count, &sum); });
+    afterImport(result, 0, false);
 }
 
 void CSingleEntryPage::OnImportExcel()
@@ -614,39 +618,67 @@ void CSingleEntryPage::OnImportExcel()
     QString count, sum;
     m_importingWorkbook = true;
     m_workbookRecord = 0;
-    const int result = qf::ImportExcelToList(&sum, this, CurrentList(), m_table.amountColumn, &count,
-                                             m_table.digitColumns);
+    const int result = runImport([&](CListControl* list) {
+        return qf::ImportExcelToList(&sum, this, list, m_table.amountColumn, &count, m_table.digitColumns);
+    });
     m_importingWorkbook = false;
-    afterImport(result, rowsBefore);
+    afterImport(result, rowsBefore, true);
 }
 
-void CSingleEntryPage::afterImport(int result, int rowsBefore)
+int CSingleEntryPage::runImport(const std::function<int(CListControl*)>& import)
 {
+    m_importList = CurrentList();
+    m_importTook = false;
+    const int result = import(m_importList);
+    m_importList = nullptr;
+    return result;
+}
+
+void CSingleEntryPage::afterImport(int result, int rowsBefore, bool workbook)
+{
+    if (m_importTook && Document().SearchShown()) {
+        // The rows the import put into the result list join the batch,
+        // numbered after the record list's last row, so every row shown
+        // stands for a row of the batch, even when the import stopped early.
+        QVector<int> sources = Document().ShownRows().mid(0, rowsBefore);
+        QVector<QStringList> rows;
+        int number = qf::RowNumberAfterLast(m_listRecords).toInt();
+        for (int r = rowsBefore; r < m_listResults->GetItemCount(); ++r) {
+            QStringList row = m_listResults->Model()->RowTexts(r);
+            row[0] = QString::number(number++);
+            sources.append(m_listRecords->GetItemCount() + int(rows.size()));
+            rows << row;
+        }
+        m_listRecords->Model()->AppendRows(rows);
+        Document().ShowFoundRows(sources);
+    }
+    if (m_importTook && workbook) {
+        // The workbook's rows joined those already there: it is the list's
+        // file, which holds only part of it (and no text a save could rewrite).
+        const qf::ListDocument::Snapshot rows = Document().TakeSnapshot();
+        Document().ImportBegins(m_importPath, qf::RememberedFile::Origin::WorkbookImport);
+        Document().ImportEnds(false);
+        Document().Restore(rows);
+        Document().RowsChanged();
+    } else if (m_importTook && Document().SearchShown()) {
+        // The batch holds more than the file: no file holds it whole.
+        Document().ForgetFile();
+        Document().RowsChanged();
+    }
     // Rows taken before a failure stay in the list, so the totals follow it.
     UpdateTotals();
     if (result < 0)
         return;
     DisableEntryControls();
     enableBrowseCommands(true);
-    if (m_bResultView) {
-        QVector<QStringList> rows;
-        int number = m_listRecords->GetItemCount() == 0
-                         ? 1
-                         : m_listRecords->GetItemText(m_listRecords->GetItemCount() - 1, 0).toInt() + 1;
-        for (int r = rowsBefore; r < m_listResults->GetItemCount(); ++r) {
-            QStringList row = m_listResults->Model()->RowTexts(r);
-            row[0] = QString::number(number++);
-            rows << row;
-        }
-        m_listRecords->Model()->AppendRows(rows);
-    }
-    m_bModified = 1;
 }
 
 void CSingleEntryPage::OnExportTxt()
 {
-    if (ExportTxt(CurrentList(), m_table.textTitle.isEmpty() ? m_table.title : m_table.textTitle, 1))
-        m_bModified = 0;
+    const QString title = m_table.textTitle.isEmpty() ? m_table.title : m_table.textTitle;
+    if (ExportTxt(CurrentList(), title, 1))
+        // Rows a search shows are not the whole list: the list stays unsaved.
+        Document().Written(Document().File().path(), !Document().SearchShown());
     else
         message(this, QStringLiteral("导出文本文件失败"));
 }
@@ -659,7 +691,7 @@ void CSingleEntryPage::OnExportExcel()
             return;
     }
     if (ExportExcel(list, m_table.title))
-        m_bModified = 0;
+        Document().Written(QString(), !Document().SearchShown());
     else
         message(this, QStringLiteral("导出Excel文件失败"));
 }
@@ -744,6 +776,12 @@ const QList<int>& CSingleEntryPage::pickColumns() const
 
 void CSingleEntryPage::listSelectionChanged(CListControl* list)
 {
+    // An open 修改 keeps its row and its form, whatever the selection does.
+    if (Document().Editing())
+        return;
+    // A row chosen while 新增 is open ends that entry: the form shows the row.
+    if (Document().Adding())
+        Document().CancelEntry();
     DisableEntryControls();
     enableBrowseCommands(true);
     const int row = list->GetFirstSelected();
@@ -783,8 +821,6 @@ void CSingleEntryPage::OnSearch()
 {
     m_listRecords->hide();
     m_listResults->show();
-    m_listResults->DeleteAllItems();
-    m_bResultView = 1;
     TakeForm();
     int which = 0;
     while (which < 2 && !m_radioColumn[which]->isChecked())
@@ -793,15 +829,12 @@ void CSingleEntryPage::OnSearch()
     const bool amount = which == 2;
     const bool exact = m_radioExact->isChecked();
     const QString key = amount ? m_editLower->text() : m_editSearch->text();
-    QVector<QStringList> found;
+    QVector<int> found;
     for (int r = 0; r < m_listRecords->GetItemCount(); ++r) {
-        if (!qf::SearchMatches(m_listRecords->GetItemText(r, column), amount, exact, key, m_editUpper->text()))
-            continue;
-        QStringList row = m_listRecords->Model()->RowTexts(r);
-        row[0] = QString::number(found.size() + 1);
-        found << row;
+        if (qf::SearchMatches(m_listRecords->GetItemText(r, column), amount, exact, key, m_editUpper->text()))
+            found << r;
     }
-    m_listResults->Model()->AppendRows(found);
+    Document().ShowFound(found);
     UpdateTotals();
     ShowForm();
     m_listResults->setFocus();
@@ -812,7 +845,7 @@ void CSingleEntryPage::OnBack()
     m_listRecords->show();
     m_listResults->hide();
     resetSearch();
-    m_bResultView = 0;
+    Document().HideFound();
     UpdateTotals();
     ShowForm();
 }

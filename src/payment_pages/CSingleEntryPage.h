@@ -125,7 +125,7 @@ public:
 
     // The file the list was last imported from or saved to; after a
     // workbook import no text file.
-    const qf::RememberedFile& File() const { return m_file; }
+    const qf::RememberedFile& File() const { return Document().File(); }
 
     CBaseDialog* HostDialog() const { return m_host; }
     CListControl* RecordList() const { return m_listRecords; }
@@ -180,7 +180,11 @@ private:
     void rosterLookup(const EntryField& field);
     void rosterPick(const EntryField& field, const QString& key);
     void listSelectionChanged(CListControl* list);
-    void afterImport(int result, int rowsBefore);
+    // An import into the current list ended (a negative result: it failed
+    // or stopped); the record list and the document follow.
+    void afterImport(int result, int rowsBefore, bool workbook);
+    // Runs an import into the current list.
+    int runImport(const std::function<int(CListControl* list)>& import);
     void updateSearchControls(bool clearText);
     void resetSearch();
     void setTotals(const QString& count, const QString& sum);
@@ -210,7 +214,11 @@ private:
     QLineEdit* m_editLower = nullptr;
     QLineEdit* m_editUpper = nullptr;
     QLabel* m_labelTo = nullptr;
-    qf::RememberedFile m_file;
+    // The list an import fills (FormToRow writes there); null: the record list.
+    CListControl* m_importList = nullptr;
+    // The import put rows into its list (it took the file, whole or in part).
+    bool m_importTook = false;
+    QString m_importPath;
     bool m_importingWorkbook = false;
     int m_workbookRecord = 0;
     Printer m_printer;

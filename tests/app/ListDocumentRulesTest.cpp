@@ -150,13 +150,13 @@ TEST_P(ListDocumentRules, AFileTakenWholeIsWrittenBackWithoutADialog)
         save->click();
     } else {
         // Where 保存 waits for a change, the leave question's save after one.
+        if (!window->LeaveQuestionSaves())
+            GTEST_SKIP() << "no save without a dialog, and the leave question offers none";
         ClickRow(0);
         prompt->pushAnswer(Answer::Yes);
         window->PressDelete();
         if (!Doc().Modified())
             GTEST_SKIP() << "the window writes every change at once";
-        if (!window->LeaveQuestionSaves())
-            GTEST_SKIP() << "the leave question offers no save";
         prompt->clear();
         prompt->pushAnswer(Answer::Yes);
         EXPECT_EQ(window->Page()->ConfirmLeave(), 0);
@@ -244,16 +244,17 @@ TEST_P(ListDocumentRules, CancelGivesBackTheUnsavedFlagItFound)
 
 TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
 {
-    const QList<ListWindow::SaveDialog> dialogs = window->SaveDialogs();
+    // By name: each dialog is tried on a fresh window, and the buttons go with the window they belong to.
+    struct Command {
+        QString button;
+        QString extension;
+    };
+    QList<Command> dialogs;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+        dialogs.append({d.button->objectName(), d.extension});
     if (dialogs.isEmpty())
         GTEST_SKIP() << "no save dialog";
-    // Each round makes the window anew, and its buttons with it: the round
-    // finds its button by the name the first window's had.
-    QStringList names;
-    for (const ListWindow::SaveDialog& dialog : dialogs)
-        names << dialog.button->objectName();
-    for (qsizetype i = 0; i < dialogs.size(); ++i) {
-        const ListWindow::SaveDialog& dialog = dialogs.at(i);
+    for (const Command& dialog : dialogs) {
         window = GetParam().make();
         Open(Source(false));
         const QString answered = Path(QStringLiteral("old.doc"));
@@ -262,7 +263,7 @@ TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
         QFile::remove(answered);
         QAbstractButton* button = nullptr;
         for (const ListWindow::SaveDialog& d : window->SaveDialogs())
-            if (d.extension == dialog.extension && d.button->objectName() == names.at(i))
+            if (d.extension == dialog.extension && d.button->objectName() == dialog.button)
                 button = d.button;
         ASSERT_TRUE(button && button->isEnabled()) << dialog.extension.toStdString();
         prompt->clear();

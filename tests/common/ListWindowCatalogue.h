@@ -69,7 +69,7 @@ public:
     };
     virtual QList<SaveDialog> SaveDialogs() { return {}; }
     // The leave question (ConfirmLeave) offers to save the list; false where
-    // it only asks whether to leave, so no save follows a 是.
+    // it only asks whether to leave, or where leaving asks nothing at all.
     virtual bool LeaveQuestionSaves() { return true; }
 };
 

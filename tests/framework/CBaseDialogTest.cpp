@@ -11,9 +11,9 @@
 TEST(CBaseDialog, FlagsStartCleared)
 {
     TestPage page;
-    EXPECT_EQ(page.m_bEditMode, 0);
-    EXPECT_EQ(page.m_bResultView, 0);
-    EXPECT_EQ(page.m_bModified, 0);
+    EXPECT_TRUE(page.Document().Idle());
+    EXPECT_FALSE(page.Document().SearchShown());
+    EXPECT_FALSE(page.Modified());
     EXPECT_EQ(page.m_bChooseMode, 0);
     // The defaults a page keeps.
     CBaseDialog& base = page;

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -140,4 +141,36 @@ TEST_F(DefaultListFiles, ImportCancelledOrMissing)
     EXPECT_EQ(page.ImportTxt(page.list, QString(), 0, &count, &sum), -1);
     EXPECT_EQ(prompt->calls().at(0).filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
     EXPECT_EQ(page.ImportTxt(page.list, path(QStringLiteral("none.txt")), 0, &count, &sum), -2);
+}
+
+TEST_F(DefaultListFiles, AFileThatCannotBeReadOrIsOfAnotherFormLeavesListFileAndFlag)
+{
+    const QString whole = path(QStringLiteral("whole.txt"));
+    WriteBytes(whole, "|a|1|\r\n|b|2|\r\n");
+    prompt->pushFile(whole);
+    QString count, sum;
+    ASSERT_EQ(page.ImportTxt(page.list, QString(), 0, &count, &sum), 2);
+    EXPECT_EQ(page.Document().File().path(), whole);
+    ASSERT_TRUE(page.Document().File().MayWriteUnasked());
+    page.Document().RowsChanged();
+    const QList<QStringList> rows = Rows(page.list);
+
+    // A folder chosen in the open dialog is told; a file of another form too.
+    const QString folder = path(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString other = path(QStringLiteral("other.txt"));
+    WriteBytes(other, "|a|1|2|\r\n");
+    const std::pair<QString, int> opens[] = {{folder, -2}, {other, -4}};
+    for (const auto& [file, result] : opens) {
+        SCOPED_TRACE(file.toStdString());
+        prompt->clear();
+        prompt->pushFile(file);
+        EXPECT_EQ(page.ImportTxt(page.list, QString(), 0, &count, &sum), result);
+        EXPECT_EQ(prompt->messages().size(), 1);
+        EXPECT_EQ(Rows(page.list), rows);
+        EXPECT_EQ(page.Document().File().path(), whole);
+        EXPECT_TRUE(page.Document().File().whole());
+        EXPECT_TRUE(page.Modified());
+    }
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导入文件格式错误，导入失败！")});
 }

@@ -350,3 +350,26 @@ TEST_F(ExcelList, CancelledOrFailedExportReportsFailureAndKeepsTheEarlierFile)
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.xlsx")});
 }
+
+TEST_F(ExcelList, ExportAppendsXlsxAndAsksAboutTheFileReallyWritten)
+{
+    ListPage page(1);
+    AddRow(page.list, {"1", "a"});
+    const QString written = path(QStringLiteral("old.doc.xlsx"));
+    WriteBytes(written, QByteArray("keep"));
+    // No to replacing it: the dialog comes back, and is cancelled.
+    prompt->pushFile(path(QStringLiteral("old.doc")));
+    prompt->pushAnswer(Prompt::Answer::No);
+    EXPECT_EQ(page.ExportExcel(page.list, QStringLiteral("名册")), 0);
+    EXPECT_EQ(ReadBytes(written), QByteArray("keep"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("old.doc"))));
+    // Yes: the workbook replaces it.
+    prompt->clear();
+    prompt->pushFile(path(QStringLiteral("old.doc")));
+    prompt->pushAnswer(Prompt::Answer::Yes);
+    EXPECT_EQ(page.ExportExcel(page.list, QStringLiteral("名册")), 1);
+    EXPECT_EQ(prompt->calls().at(1).text, QStringLiteral("old.doc.xlsx 已存在。\n要替换它吗?"));
+    qf::WorkbookReader reader;
+    ASSERT_TRUE(reader.open(written)) << reader.errorText().toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("old.doc"))));
+}

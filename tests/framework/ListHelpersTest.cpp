@@ -144,36 +144,45 @@ TEST(DeleteSelectedRecords, ARosterThatCannotBeRewrittenKeepsItsRows)
     EXPECT_EQ(page.list->GetItemCount(), 3);
 }
 
-TEST(CommitFormToList, NumbersAfterTheLastRowAndEditsInBothLists)
+TEST(CommitFormToList, AppendsNumberedRowsAndEditsTheRowFixedWhenTheEditOpened)
 {
     TestPage page;
+    qf::ListDocument& document = page.Document();
     page.a = QStringLiteral("p");
     page.b = QStringLiteral("1.00");
+    document.BeginAdd();
     qf::CommitFormToList(&page, page.list, page.results);
     EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "p", "1.00"}}));
-    EXPECT_EQ(page.m_bModified, 1);
+    EXPECT_TRUE(document.Modified());
+    EXPECT_TRUE(document.Idle());
+    page.a = QStringLiteral("x");
+    qf::CommitFormToList(&page, page.list, page.results); // no entry open: a new record
+    EXPECT_EQ(Rows(page.list).last(), (QStringList{"2", "x", "1.00"}));
 
-    page.list->SetItemText(0, 0, QStringLiteral("7"));
-    qf::CommitFormToList(&page, page.list, page.results);
-    EXPECT_EQ(page.list->GetItemText(1, 0), QStringLiteral("8"));
-
-    // Editing in the result view changes the result row and its twin.
-    AddRow(page.results, {"1", "p", "1.00"});
-    page.results->SetItemSelected(0, true);
-    page.m_bResultView = 1;
-    page.m_bEditMode = 1;
+    // An edit writes the row it opened on, whatever is selected since.
+    ASSERT_TRUE(document.BeginEdit(0));
+    page.list->SetItemSelected(1, true);
     page.a = QStringLiteral("q");
     qf::CommitFormToList(&page, page.list, page.results);
-    EXPECT_EQ(page.m_bEditMode, 0);
-    EXPECT_EQ(page.m_bResultView, 1);
-    EXPECT_EQ(Rows(page.results), (QList<QStringList>{{"1", "q", "1.00"}}));
-    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"7", "q", "1.00"}, {"8", "p", "1.00"}}));
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "q", "1.00"}, {"2", "x", "1.00"}}));
 
-    // Adding in the result view adds to both lists.
+    // In the search view an edit reaches the found row and its twin.
+    document.ShowFound({1});
+    ASSERT_TRUE(document.BeginEdit(document.RowOfShown(0)));
     page.a = QStringLiteral("r");
     qf::CommitFormToList(&page, page.list, page.results);
-    EXPECT_EQ(Rows(page.results).last(), (QStringList{"2", "r", "1.00"}));
-    EXPECT_EQ(Rows(page.list).last(), (QStringList{"9", "r", "1.00"}));
+    EXPECT_TRUE(document.SearchShown());
+    EXPECT_EQ(Rows(page.results), (QList<QStringList>{{"1", "r", "1.00"}}));
+    EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "q", "1.00"}, {"2", "r", "1.00"}}));
+
+    // A new record there joins both lists, and the found row stands for it.
+    document.BeginAdd();
+    page.a = QStringLiteral("s");
+    qf::CommitFormToList(&page, page.list, page.results);
+    EXPECT_EQ(Rows(page.results).last(), (QStringList{"2", "s", "1.00"}));
+    EXPECT_EQ(Rows(page.list).last(), (QStringList{"3", "s", "1.00"}));
+    EXPECT_EQ(document.RowOfShown(1), 2);
+    EXPECT_EQ(page.results->GetSelectedRows(), QList<int>{1});
 }
 
 TEST(DeleteSelectedRow, DeletesTheSelectedSearchRowAndItsTwin)
@@ -183,17 +192,17 @@ TEST(DeleteSelectedRow, DeletesTheSelectedSearchRowAndItsTwin)
         AddRow(page.list, {QString(), QString::fromLatin1(name), QStringLiteral("1")});
     qf::RenumberRows(page.list);
     page.list->SetItemSelected(0, true); // a selection the search view hides
-    AddRow(page.results, {"1", "b", "1"});
+    page.Document().ShowFound({1});
     page.results->SetItemSelected(0, true);
-    page.m_bResultView = 1;
 
     qf::DeleteSelectedRow(page.results, page.list, &page);
     EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "a", "1"}, {"2", "c", "1"}}));
     EXPECT_EQ(page.results->GetItemCount(), 0);
-    EXPECT_EQ(page.m_bModified, 1);
+    EXPECT_TRUE(page.Modified());
 
     // Main list: the row in the deleted one's place is selected; the last row's predecessor after it.
-    page.m_bResultView = 0;
+    page.Document().HideFound();
+    page.list->ClearSelection();
     page.list->SetItemSelected(1, true);
     qf::DeleteSelectedRow(page.results, page.list, &page);
     EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "a", "1"}}));

@@ -39,6 +39,7 @@ public:
         BindText(editB, &b, 30);
         BindText(editC, &c);
         connect(ok, &QPushButton::clicked, this, [this] { ++okClicks; });
+        Document().SetLists(list->Model(), results->Model());
     }
 
     int ConfirmLeave() override { return 0; }
@@ -59,16 +60,10 @@ public:
     }
     void FormToRow(int row) override
     {
-        CListControl* target = m_bResultView ? results : list;
-        target->SetItemText(row, 1, a);
-        target->SetItemText(row, 2, b);
+        list->SetItemText(row, 1, a);
+        list->SetItemText(row, 2, b);
     }
-    void ResetForm(int clearModified) override
-    {
-        ++resets;
-        if (clearModified)
-            m_bModified = 0;
-    }
+    void ResetForm(int) override { ++resets; }
 
     QLineEdit* editA;
     QLineEdit* editB;

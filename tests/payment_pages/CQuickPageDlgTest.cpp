@@ -49,7 +49,7 @@ TEST_F(QuickPage, NewAndOkNumberRowsTotalThemAndSetTheCommandStates)
     second[5] = QStringLiteral("100.00");
     EXPECT_EQ(ListRows(records()), QList<QStringList>({first, second}));
     EXPECT_EQ(totals(), QStringLiteral("2/112.50"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     EXPECT_EQ(ControlText(page, 1112), QStringLiteral("100.00"));
     EXPECT_EQ(ControlText(page, 1113), QStringLiteral("壹佰元整"));
     EXPECT_EQ(EnabledControls(page, {1125, 1126, 1127, 1128, 1129, 1130, 1131, 1132, 1133, 1134}),
@@ -98,7 +98,7 @@ TEST_F(QuickPage, ModifyAndDeleteInTheResultViewReachTheTwinRow)
     ASSERT_EQ(results()->GetItemCount(), 1);
     EXPECT_TRUE(results()->isVisible());
     EXPECT_FALSE(records()->isVisible());
-    EXPECT_EQ(page->m_bResultView, 1);
+    EXPECT_TRUE(page->Document().SearchShown());
 
     SelectRow(results(), 0);
     ClickControl(page, 1127);
@@ -123,7 +123,8 @@ TEST_F(QuickPage, ModifyAndDeleteInTheResultViewReachTheTwinRow)
     EXPECT_EQ(totals(), QStringLiteral("2/25.00"));
 }
 
-TEST_F(QuickPage, DeletingTheOnlyRowResetsTheFormAndTheUnsavedFlag)
+// The emptied list no longer holds what its file holds: it stays unsaved.
+TEST_F(QuickPage, DeletingTheOnlyRowResetsTheForm)
 {
     keyRecord(kZhang);
     SelectRow(records(), 0);
@@ -133,7 +134,7 @@ TEST_F(QuickPage, DeletingTheOnlyRowResetsTheFormAndTheUnsavedFlag)
     prompt->pushAnswer(ScriptedPrompt::Answer::Yes);
     ClickControl(page, 1129);
     EXPECT_EQ(records()->GetItemCount(), 0);
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_TRUE(page->Modified());
     EXPECT_EQ(ControlText(page, 1108), QString());
     EXPECT_EQ(ControlText(page, 1112), QString());
     EXPECT_EQ(totals(), QStringLiteral("0/0.00"));
@@ -192,7 +193,7 @@ TEST_F(QuickPage, TextFileIsWrittenByteForByteAndReadBack)
     prompt->pushFile(path);
     ClickControl(page, 1132);
     EXPECT_EQ(prompt->calls().last().proposedName, QStringLiteral("大小额20240105"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     const QByteArray expected = qf::AnsiCodec::encode(
         QStringLiteral("|123456789012|张三|102100099996|工商银行北京分行|12.50|货款|ab|\r\n"
                        "|223456789012|李四|103100000026|农业银行|100.00|运费||\r\n"));
@@ -202,7 +203,7 @@ TEST_F(QuickPage, TextFileIsWrittenByteForByteAndReadBack)
     keyRecord(kLi);
     ClickControl(page, 1132);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // Read back into a fresh page: the same rows.
     CSingleEntryPage* fresh = importIntoFreshPage(1131, path + QStringLiteral(".txt"));
@@ -230,7 +231,7 @@ TEST_F(QuickPage, FullDiskSavesAreRefusedAndKeepTheOldFiles)
                                                QStringLiteral("导出Excel文件失败")}));
     EXPECT_EQ(ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(ReadBytes(book), QByteArray("old"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_F(QuickPage, TextImportRefusesBadLinesByNumberAndTotalsWhatItTookBeforeAFailure)
@@ -300,7 +301,7 @@ TEST_F(QuickPage, AnImportInTheResultViewReachesTheRecordList)
 {
     keyRecord(kZhang);
     ClickControl(page, 1137); // exact 账号 "": nothing found
-    ASSERT_EQ(page->m_bResultView, 1);
+    ASSERT_TRUE(page->Document().SearchShown());
     const QString path = writeGbk(QStringLiteral("in.txt"),
                                   QStringLiteral("|323456789012|王五|1021|工商|3|货款||\r\n"
                                                  "|423456789012|赵六|1021|工商|4|货款||\r\n"));
@@ -311,6 +312,43 @@ TEST_F(QuickPage, AnImportInTheResultViewReachesTheRecordList)
     EXPECT_EQ(records()->GetItemText(2, 0), QStringLiteral("3"));
     EXPECT_EQ(records()->GetItemText(2, 2), QStringLiteral("赵六"));
     EXPECT_EQ(totals(), QStringLiteral("2/7.00"));
+}
+
+// Rows that reach the result view are rows of the batch: an import that
+// stops part-way and a roster choice put them into the record list too, so a
+// later 删除 or 修改 there reaches them and no other row.
+TEST_F(QuickPage, RowsAddedInTheResultViewJoinTheRecordListEvenWhenTheImportStops)
+{
+    keyRecord(kZhang);
+    ClickControl(page, 1137); // exact 账号 "": nothing found
+    ASSERT_TRUE(page->Document().SearchShown());
+    const QString path = writeGbk(QStringLiteral("in.txt"),
+                                  QStringLiteral("|323456789012|王五|1021|工商|3|货款||\r\n|")
+                                      + QString(1100, QLatin1Char('x')) + QStringLiteral("\r\n"));
+    prompt->pushFile(path);
+    ClickControl(page, 1131);
+    ASSERT_EQ(results()->GetItemCount(), 1);
+    ASSERT_EQ(records()->GetItemCount(), 2);
+    EXPECT_EQ(records()->GetItemText(1, 2), QStringLiteral("王五"));
+    EXPECT_EQ(page->Document().RowOfShown(0), 1);
+
+    CListControl roster;
+    for (int c = 0; c < 5; ++c)
+        roster.InsertColumn(c, QString::number(c));
+    roster.SetCheckBoxes(true);
+    roster.InsertItem(0, QStringLiteral("1"));
+    roster.SetItemText(0, 1, QStringLiteral("523456789012"));
+    roster.SetCheck(0, true);
+    EXPECT_EQ(page->OnAccountChosen(&roster), 0);
+    ASSERT_EQ(records()->GetItemCount(), 3);
+    EXPECT_EQ(results()->GetItemText(1, 1), QStringLiteral("523456789012"));
+    EXPECT_EQ(page->Document().RowOfShown(1), 2);
+
+    prompt->pushAnswer(ScriptedPrompt::Answer::Yes);
+    SelectRow(results(), 0);
+    ClickControl(page, 1129);
+    EXPECT_EQ(ListRows(records()).value(1).value(1), QStringLiteral("523456789012"));
+    EXPECT_EQ(records()->GetItemText(0, 2), QStringLiteral("张三"));
 }
 
 TEST_F(QuickPage, WorkbookExportStopsAtAnEmptyNameAndRoundTripsOtherwise)
@@ -331,7 +369,7 @@ TEST_F(QuickPage, WorkbookExportStopsAtAnEmptyNameAndRoundTripsOtherwise)
     prompt->pushFile(path);
     ClickControl(page, 1134);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出excel成功"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     CSingleEntryPage* fresh = importIntoFreshPage(1133, path);
     EXPECT_EQ(ListRows(fresh->RecordList()), ListRows(records()));

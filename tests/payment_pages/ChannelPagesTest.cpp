@@ -235,7 +235,7 @@ TEST_F(ChannelPage, TableOverTheNinePages)
         Click(page.get(), 1132);
         EXPECT_EQ(prompt->calls().value(prompt->calls().size() - 1).proposedName, pageCase.textName);
         EXPECT_EQ(ReadBytes(textPath), qf::AnsiCodec::encode(pageCase.textLine + QStringLiteral("\r\n")));
-        EXPECT_EQ(page->m_bModified, 0);
+        EXPECT_FALSE(page->Modified());
 
         const QString bookPath = appDir.filePath(t.className + QStringLiteral(".xlsx"));
         prompt->pushFile(bookPath);

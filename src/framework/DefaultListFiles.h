@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CBaseDialog;
+class CListControl;
+
+namespace qf {
+
+// What a page makes of a line of its text file before the default form
+// reads it (a page whose own export differs from the default form).
+using ListLineForm = std::function<QString(const QString& line)>;
+
+// The default text import (CBaseDialog::ImportTxt) of the file at path into
+// the list: the list's rows are replaced by the file's lines, each handed to
+// the page's SetImportField, checked by its ValidateForm (with amountColumn
+// non-zero) and written by its FormToRow. When the list is the page's own,
+// its document follows: the file is remembered, whole or in part, and the
+// flag tells whether the list holds its whole file; a file of another form
+// (a first or second line that does not fit) leaves list, file and flag as
+// they were. tellUnreadable: a file that cannot be read is told (a file the
+// user chose); otherwise -2 alone. Returns the rows taken, -2 unreadable,
+// -4 a line of another form, -5 the row limit reached.
+int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, bool tellUnreadable, int amountColumn,
+                   QString* count, QString* sum, const ListLineForm& lineForm = {});
+
+// The number of a row appended to the list: its last row's number + 1.
+QString RowNumberAfterLast(const CListControl* list);
+
+} // namespace qf
