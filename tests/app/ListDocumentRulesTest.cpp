@@ -242,10 +242,14 @@ TEST_P(ListDocumentRules, CancelGivesBackTheUnsavedFlagItFound)
 
 TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
 {
-    const QList<ListWindow::SaveDialog> dialogs = window->SaveDialogs();
+    // Each dialog by its button's name: a fresh window has buttons of its own.
+    QList<std::pair<QString, QString>> dialogs;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+        dialogs.append({d.button->objectName(), d.extension});
     if (dialogs.isEmpty())
         GTEST_SKIP() << "no save dialog";
-    for (const ListWindow::SaveDialog& dialog : dialogs) {
+    for (const auto& [buttonName, extension] : dialogs) {
+        const ListWindow::SaveDialog dialog{nullptr, extension};
         window = GetParam().make();
         Open(Source(false));
         const QString answered = Path(QStringLiteral("old.doc"));
@@ -254,7 +258,7 @@ TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
         QFile::remove(answered);
         QAbstractButton* button = nullptr;
         for (const ListWindow::SaveDialog& d : window->SaveDialogs())
-            if (d.extension == dialog.extension && d.button->objectName() == dialog.button->objectName())
+            if (d.extension == dialog.extension && d.button->objectName() == buttonName)
                 button = d.button;
         ASSERT_TRUE(button && button->isEnabled()) << dialog.extension.toStdString();
         prompt->clear();
