@@ -1,6 +1,7 @@
 #include "rosters/RosterFile.h"
 
 #include "framework/FileFieldChecks.h"
+#include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
@@ -111,6 +112,47 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
         load.rows << fields;
     }
     load.lineNumber = 0;
+    return load;
+}
+
+RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check)
+{
+    RosterLoad load;
+    load.limitMessage = format.rowLimitMessage;
+    const RosterLineCodec codec = format.Line();
+    QStringList fields;
+    TextImport import;
+    import.recordBytes = [&](const QString& line, const QByteArray& bytes, int, int) {
+        if (load.rows.size() >= format.rowLimit) {
+            load.error = RosterLoad::Error::RowLimit;
+            return RecordVerdict::Stop;
+        }
+        if (const RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != RosterLineCodec::Fit::Ok) {
+            if (load.linesRead < 2)
+                load.error = RosterLoad::Error::HeadPipes;
+            else
+                load.error = fit == RosterLineCodec::Fit::TooFew ? RosterLoad::Error::TooFewPipes
+                                                                 : RosterLoad::Error::TooManyPipes;
+            return RecordVerdict::FormatError;
+        }
+        for (int i = 0; i < fields.size(); ++i)
+            fields[i] = DecodeRosterField(format.codes, i + 1, fields.at(i));
+        ++load.linesRead;
+        // A copy of its own size: the reader's buffer is larger and reused.
+        if (const auto known = load.kept.constFind(fields); known == load.kept.cend())
+            load.kept.insert(fields, QByteArray(bytes.constData(), bytes.size()));
+        else if (*known != bytes)
+            load.kept[fields] = QByteArray();
+        if (check && !check(fields))
+            return RecordVerdict::Refused;
+        load.rows << fields;
+        return RecordVerdict::Taken;
+    };
+    const ImportOutcome outcome = ImportTextLines(file, import);
+    load.refused = outcome.refused;
+    if (outcome.tooLong)
+        load.error = RosterLoad::Error::LineTooLong;
+    load.lineNumber = load.error == RosterLoad::Error::None ? 0 : outcome.lineNumber;
     return load;
 }
 
