@@ -119,7 +119,7 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
                                           {"3", "", "", "100.00", "5017", "报销款"},
                                           {"4", "钱七", kAccount, "3.00", "5017", "报销款"}}));
     EXPECT_EQ(List()->GetFirstSelected(), 0);
-    EXPECT_EQ(page->m_bModified, 1) << "rows were left out";
+    EXPECT_TRUE(page->Modified()) << "rows were left out";
 
     // The same rows without the refused ones: the list is the workbook.
     QList<PlacedCell> good = Titles() + Person(4, QStringLiteral("张三"), QStringLiteral("1.00"), kAccount);
@@ -127,7 +127,7 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
     Import(good);
     EXPECT_EQ(prompt->messages(), QStringList{Summary(1, 1)});
     EXPECT_EQ(List()->GetItemCount(), 1) << "导入 empties the list first";
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 }
 
 // A roster file the list was saved to stops being its file once 导入
@@ -147,7 +147,7 @@ TEST_F(BranchTemplate, AnImportForgetsTheRosterFileTheListWasSavedTo)
     Import(Titles() + Person(4, QStringLiteral("李四"), QStringLiteral("2.00"), kAccount));
     EXPECT_TRUE(page->File().empty());
     EXPECT_FALSE(page->m_btnSave->isEnabled());
-    page->m_bModified = 1;
+    page->Document().RowsChanged();
     prompt->clear();
     prompt->pushAnswer(qf::Prompt::Answer::Yes);
     EXPECT_EQ(page->ConfirmLeave(), -1);
@@ -214,7 +214,7 @@ TEST_F(BranchTemplate, TheSheetMustBeTheTemplate)
             names << List()->GetItemText(r, 1);
         EXPECT_EQ(names, c.names);
     }
-    EXPECT_EQ(page->m_bModified, 1) << "the import that stopped left rows out";
+    EXPECT_TRUE(page->Modified()) << "the import that stopped left rows out";
 
     // The open dialog cancelled.
     prompt->clear();
@@ -235,7 +235,7 @@ TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止"), Summary(2, 2)}));
     EXPECT_EQ(prompt->calls().value(1).caption, qf::AppTitle());
     ASSERT_EQ(List()->GetItemCount(), 2);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // 导入Excel keeps the rows listed and numbers on from the last one.
     List()->SetItemText(1, 0, QStringLiteral("7"));
@@ -245,7 +245,7 @@ TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
     ASSERT_EQ(List()->GetItemCount(), 3);
     EXPECT_EQ(Row(2).mid(0, 2), (QStringList{"8", "丁"}));
     EXPECT_EQ(page->m_strRowCount, QStringLiteral("3"));
-    EXPECT_EQ(page->m_bModified, 1) << "the rows added wait to be saved";
+    EXPECT_TRUE(page->Modified()) << "the rows added wait to be saved";
 }
 
 TEST_F(BranchTemplate, ExportWritesTheTransferFile)
