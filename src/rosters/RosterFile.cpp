@@ -64,55 +64,15 @@ QString RosterLoad::Message() const
 
 RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const RosterRowCheck& check)
 {
-    RosterLoad load;
-    load.limitMessage = format.rowLimitMessage;
     QFile file(path);
     if (!qf::OpenRegularFile(file)) {
+        RosterLoad load;
+        load.limitMessage = format.rowLimitMessage;
         // A file that is there but cannot be read is no empty roster.
         load.error = file.exists() ? RosterLoad::Error::Unreadable : RosterLoad::Error::Missing;
         return load;
     }
-    const RosterLineCodec codec = format.Line();
-    ImportLineReader reader(&file);
-    QString line;
-    QStringList fields;
-    ImportLineReader::Result next;
-    while ((next = reader.Next(line)) != ImportLineReader::Result::End) {
-        load.lineNumber = reader.LineNumber();
-        if (next == ImportLineReader::Result::TooLong) {
-            load.error = RosterLoad::Error::LineTooLong;
-            return load;
-        }
-        if (load.rows.size() >= format.rowLimit) {
-            load.error = RosterLoad::Error::RowLimit;
-            return load;
-        }
-        switch (codec.Read(line, &fields)) {
-        case RosterLineCodec::Fit::Ok:
-            break;
-        case RosterLineCodec::Fit::TooFew:
-            load.error = load.linesRead < 2 ? RosterLoad::Error::HeadPipes : RosterLoad::Error::TooFewPipes;
-            return load;
-        case RosterLineCodec::Fit::TooMany:
-            load.error = load.linesRead < 2 ? RosterLoad::Error::HeadPipes : RosterLoad::Error::TooManyPipes;
-            return load;
-        }
-        for (int i = 0; i < fields.size(); ++i)
-            fields[i] = DecodeRosterField(format.codes, i + 1, fields.at(i));
-        ++load.linesRead;
-        // A copy of its own size: the reader's buffer is larger and reused.
-        if (const auto known = load.kept.constFind(fields); known == load.kept.cend())
-            load.kept.insert(fields, QByteArray(reader.Bytes().constData(), reader.Bytes().size()));
-        else if (*known != reader.Bytes())
-            load.kept[fields] = QByteArray();
-        if (check && !check(fields)) {
-            ++load.refused;
-            continue;
-        }
-        load.rows << fields;
-    }
-    load.lineNumber = 0;
-    return load;
+    return ReadRosterLines(format, file, check);
 }
 
 RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check)
