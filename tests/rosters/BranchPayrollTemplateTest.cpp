@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -216,10 +217,25 @@ TEST_F(BranchTemplate, TheSheetMustBeTheTemplate)
     }
     EXPECT_TRUE(page->Modified()) << "the import that stopped left rows out";
 
-    // The open dialog cancelled.
+    // The open dialog cancelled, a folder, a sheet of another form: the
+    // rows listed, the file and the flag stay.
+    const QList<QStringList> listed = Rows();
+    const QString folder = Path(QStringLiteral("folder.xlsx"));
+    QDir().mkpath(folder);
+    const QString unreadable = QStringLiteral("无法读取该Excel文件：文件不存在或无法打开");
+    for (const auto& [answer, messages] : {std::pair{QString(), QStringList{kFailed}},
+                                           std::pair{folder, QStringList{unreadable, kFailed}}}) {
+        prompt->clear();
+        prompt->pushFile(answer);
+        page->findChild<QPushButton*>(QStringLiteral("1463"))->click();
+        EXPECT_EQ(prompt->messages(), messages);
+        EXPECT_EQ(Rows(), listed);
+        EXPECT_TRUE(page->Modified());
+    }
     prompt->clear();
-    page->findChild<QPushButton*>(QStringLiteral("1463"))->click();
-    EXPECT_EQ(prompt->messages(), QStringList{kFailed});
+    Import(wide(6, 5));
+    EXPECT_EQ(prompt->messages(), (QStringList{mismatch, kFailed}));
+    EXPECT_EQ(Rows(), listed);
 }
 
 TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
