@@ -1,6 +1,7 @@
 #include "framework/ImportLoop.h"
 
 #include "framework/ReadFileLine.h"
+#include "platform/RegularFile.h"
 #include "platform/Workbook.h"
 
 #include <QFileDevice>
@@ -61,7 +62,10 @@ ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
             continue;
         if (std::exchange(firstLine, false) && import.isHeader && import.isHeader(text))
             continue;
-        if (!Count(import.record(text, outcome.read + 1, reader.LineNumber()), outcome))
+        const RecordVerdict verdict = import.recordBytes
+            ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
+            : import.record(text, outcome.read + 1, reader.LineNumber());
+        if (!Count(verdict, outcome))
             break;
     }
     return outcome;
@@ -71,6 +75,11 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
 {
     ImportOutcome outcome;
     const WorkbookRange range = reader.usedRange();
+    QList<int> columns = import.onlyColumns;
+    if (columns.isEmpty()) {
+        for (int c = 1; c <= import.lastColumn; ++c)
+            columns << c;
+    }
     QStringList cells;
     for (int r = import.headingRow + 1; r <= range.lastRow(); ++r) {
         // A row without a value (a cell with a format alone may lie far below
@@ -82,10 +91,10 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
             break;
         }
         outcome.lineNumber = r;
-        cells.clear();
+        cells.fill(QString(), import.lastColumn);
         bool filled = false;
         bool numberInDigits = false;
-        for (int c = 1; c <= import.lastColumn; ++c) {
+        for (int c : columns) {
             const WorkbookCell cell = reader.cell(r, c);
             const SheetCellText text =
                 SheetCellToText(cell, import.columnKind ? import.columnKind(c) : SheetColumn::Text);
@@ -95,7 +104,7 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
             }
             filled = filled || cell.kind != CellKind::Empty;
             numberInDigits = numberInDigits || text.outcome == SheetCellText::Outcome::RefuseRecord;
-            cells << text.text;
+            cells[c - 1] = text.text;
         }
         if (!filled)
             continue;
@@ -103,6 +112,12 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
             break;
     }
     return outcome;
+}
+
+QString FileNotReadMessage(const QString& path)
+{
+    return QStringLiteral("无法读取该文件：%1")
+        .arg(SomethingElseThanAFileAt(path) ? QStringLiteral("这不是一个文件") : QStringLiteral("文件不存在或无法打开"));
 }
 
 } // namespace qf

@@ -2,6 +2,8 @@
 
 #include "framework/PageWorkbook.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +56,10 @@ struct TextImport {
     // Each data line: number counts the records from 1 (this one included),
     // lineNumber the file's lines as an editor counts them.
     std::function<RecordVerdict(const QString& line, int number, int lineNumber)> record;
+    // In place of record, for a codec that keeps each line's bytes as the
+    // file holds them (a roster writes a row it did not change back so).
+    std::function<RecordVerdict(const QString& line, const QByteArray& bytes, int number, int lineNumber)>
+        recordBytes;
     ImportProgress progress;
 };
 // Reads the open file to its end or until the codec or the progress stops.
@@ -64,6 +70,9 @@ struct SheetImport {
     int headingRow = 1;
     // The sheet columns read, from 1: sheet column c is cells[c - 1].
     int lastColumn = 0;
+    // Only these sheet columns are read, in this order; the others stay
+    // empty and neither make a row count nor stop the import. Empty: all.
+    QList<int> onlyColumns;
     // The kind of text each sheet column holds. Unset: Text.
     std::function<SheetColumn(int column)> columnKind;
     // Each row that holds a value: numberInDigits tells that a number stood
@@ -76,5 +85,9 @@ struct SheetImport {
 // no value is passed by; a date, time, truth value or error cell stops the
 // import (badCell) and the window tells SheetCellFormatMessage().
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import);
+
+// What a window tells when the file it was given to read cannot be read: a
+// folder or device stands there, or the file is missing or may not be read.
+QString FileNotReadMessage(const QString& path);
 
 } // namespace qf

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-namespace qf {
+#include "framework/PageWorkbook.h"
 
-class WorkbookReader;
+namespace qf {
 
 // The branch payroll workbook that the payroll roster's 导入 converts, and
 // the intra-bank transfer file (PayrollConversionFile) that 导出 writes.
@@ -18,27 +18,25 @@ constexpr int kNameColumn = 2;    // B
 constexpr int kAmountColumn = 5;  // E
 constexpr int kAccountColumn = 7; // G
 
-// One sheet row as the reader takes it.
+// The kind of text a sheet column holds: the name a whole text, the amount
+// an amount, the account digits (a number there has lost its digits beyond
+// the 15th already).
+SheetColumn ColumnKind(int column);
+
+// One sheet row as the import takes it: its cells by column (cells[c - 1]).
 struct Row {
-    enum class Outcome {
-        Empty,      // the three cells are empty: not counted
-        Taken,      // name, amount and account hold the texts
-        Refused,    // message says why; the import goes on
-        StopImport, // a date, truth value or error: the workbook is refused
-    };
-    Outcome outcome = Outcome::Empty;
+    bool taken = false;
     QString name;
     QString amount;
     QString account;
-    QString message;
+    QString message; // why the row was refused; the import goes on
 };
 
-// Sheet row `row`; `number` is the row's count among the rows read, which a
-// refusal names. A number in the account column has lost its digits beyond
-// the 15th already; a '|', line break or text GBK cannot hold would break the
-// transfer file's line; an amount that is no plain amount of at most two
-// decimals is refused.
-Row ReadRow(const WorkbookReader& reader, int row, int number);
+// `number` is the row's count among the rows read, which a refusal names.
+// numberInDigits: a number stood in the account column. A '|', line break
+// or text GBK cannot hold would break the transfer file's line; an amount
+// that is no plain amount of at most two decimals is refused.
+Row CheckRow(const QStringList& cells, bool numberInDigits, int number);
 
 // The transfer file's line of a list row: columns 1 to 5 as shown, joined by '|'.
 QString ConversionLine(const QStringList& listRow);

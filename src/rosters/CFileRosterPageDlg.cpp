@@ -6,6 +6,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/CardBin.h"
+#include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/Money.h"
 #include "framework/PageTextFile.h"
@@ -13,6 +14,7 @@
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 #include "refdata/CRosterChooseDlg.h"
 
 #include <QFile>
@@ -248,7 +250,7 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
 
 void CFileRosterPageDlg::InitPage()
 {
-    m_entry.SetList(m_list->Model());
+    Document().SetLists(m_list->Model());
     m_btnSave->setEnabled(false);
     ResetForm(1);
     LayoutPage();
@@ -269,7 +271,7 @@ void CFileRosterPageDlg::EnableIdle()
     SetEnabled({m_btnNew, m_btnOpen, m_btnSaveAs, m_btnExit, m_list}, true);
     m_btnImportExcel->setEnabled(m_table.conversionForm);
     // 保存名册 writes the remembered roster, so it waits for one.
-    m_btnSave->setEnabled(!m_file.empty());
+    m_btnSave->setEnabled(!File().empty());
 }
 
 void CFileRosterPageDlg::ResetForm(int clearModified)
@@ -286,7 +288,7 @@ void CFileRosterPageDlg::ResetForm(int clearModified)
             m_list->setFocus();
     }
     if (clearModified)
-        m_bModified = 0;
+        Document().Discard();
 }
 
 QWidget* CFileRosterPageDlg::EditOf(int id) const
@@ -329,6 +331,12 @@ void CFileRosterPageDlg::SetEntry(const qf::RosterEntry& entry)
     m_strRemark = entry.remark;
 }
 
+void CFileRosterPageDlg::ShowRow(int row)
+{
+    SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row, 1)));
+    RefreshForm();
+}
+
 void CFileRosterPageDlg::SetImportField(int column, QString value)
 {
     switch (column) {
@@ -361,9 +369,8 @@ bool CFileRosterPageDlg::ValidateForm(int, int)
     if (!ReadForm())
         return false;
     qf::RosterEntry entry = Entry();
-    // An account stands once in the roster, an edited row's too.
-    const int edited = m_entry.Editing() ? m_list->GetFirstSelected() : -1;
-    const auto taken = [&](const QString& account) { return m_entry.AnotherRowHolds(2, account, edited); };
+    // An account stands once in the roster; an edited row keeps its own.
+    const auto taken = [&](const QString& account) { return Document().AnotherRowHolds(2, account); };
     const qf::RosterEntryCheck check = qf::CheckRosterEntry(m_table, entry, taken);
     if (!check.message.isEmpty()) {
         Refuse(check.message, EditOf(check.field));
@@ -390,12 +397,12 @@ void CFileRosterPageDlg::FormToRow(int row)
 
 void CFileRosterPageDlg::OnNew()
 {
-    if (m_table.newRowLimit > 0 && m_list->GetItemCount() >= m_table.newRowLimit) {
+    if (m_table.newRowLimit > 0 && Document().CommittedCount() >= m_table.newRowLimit) {
         Refuse(m_table.newRowLimitMessage);
         return;
     }
     // Adding from here on: the selection changes below do not reset the form.
-    const int row = m_entry.BeginAdd(QString::number(m_entry.CommittedCount() + 1));
+    const int row = Document().BeginAddNumbered();
     DisableAll();
     SetEnabled({m_btnOk, m_btnCancel, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
     SetEntry({});
@@ -406,11 +413,13 @@ void CFileRosterPageDlg::OnNew()
 
 void CFileRosterPageDlg::OnCommit()
 {
-    if (m_entry.Idle())
+    qf::ListDocument& document = Document();
+    if (document.Idle())
         return;
     if (!ValidateForm(0, 0))
         return;
-    const int target = m_entry.Editing() ? m_list->GetFirstSelected() : m_entry.CommittedCount();
+    // The row an edit writes was fixed by 修改, wherever the selection went since.
+    const int target = document.Editing() ? document.EditRow() : document.CommittedCount();
     // The row must stay one readable line of the roster file.
     qf::RosterEntry entry = Entry();
     if (const QString message = CheckFileRow(m_table, entry, target + 1); !message.isEmpty()) {
@@ -421,38 +430,34 @@ void CFileRosterPageDlg::OnCommit()
     DisableAll();
     EnableIdle();
     SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
-    if (m_entry.Editing()) {
-        if (const int row = m_list->GetFirstSelected(); row >= 0)
-            FormToRow(row);
-    } else {
-        // Only the placeholder that 新增 added is taken out.
-        m_list->ClearSelection();
-        const int end = m_entry.TakePlaceholder();
-        const int row = m_list->InsertItem(end, QString::number(end + 1));
+    m_list->ClearSelection();
+    if (const int row = document.RowToWrite(); row >= 0) {
         FormToRow(row);
         SelectOnly(row);
     }
-    m_entry.Committed();
+    document.Committed();
     UpdateRowCount();
 }
 
 void CFileRosterPageDlg::OnModify()
 {
-    if (m_list->GetFirstSelected() < 0) {
+    const int row = m_list->GetFirstSelected();
+    if (row < 0 || !Document().BeginEdit(row)) {
         Refuse(QStringLiteral("您未选择要修改的记录,请选择记录"));
         return;
     }
     DisableAll();
     SetEnabled({m_btnOk, m_btnCancel, m_list, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
-    m_btnSave->setEnabled(!m_file.empty());
-    m_entry.BeginEdit(m_list->GetFirstSelected());
+    m_btnSave->setEnabled(!File().empty());
+    // The form holds the row the entry writes.
+    ShowRow(row);
 }
 
 void CFileRosterPageDlg::OnCancelEntry()
 {
-    const bool wasEditing = m_entry.Editing();
-    const bool pending = m_entry.PlaceholderPending();
-    m_entry.Cancel();
+    const bool wasEditing = Document().Editing();
+    const bool pending = Document().PlaceholderPending();
+    Document().CancelEntry();
     ResetForm(0);
     if (wasEditing)
         SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
@@ -461,69 +466,63 @@ void CFileRosterPageDlg::OnCancelEntry()
     } else if (const int row = m_list->GetFirstSelected(); row >= 0) {
         // The form shows the row as it stands again.
         SelectOnly(row);
-        SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row, 1)));
-        RefreshForm();
+        ShowRow(row);
     }
 }
 
 void CFileRosterPageDlg::OnSelectionChanged()
 {
-    if (m_entry.Open())
+    // An open entry keeps the form it has: another row's texts never go in.
+    if (Document().EntryOpen())
         return;
     ResetForm(0);
     SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll, m_btnExit}, true);
-    if (const int row = m_list->GetFirstSelected(); row >= 0) {
-        SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row, 1)));
-        RefreshForm();
-    }
+    if (const int row = m_list->GetFirstSelected(); row >= 0)
+        ShowRow(row);
 }
 
 void CFileRosterPageDlg::ForgetFile()
 {
-    m_file.Clear();
+    Document().ForgetFile();
     m_btnSave->setEnabled(false);
 }
 
 bool CFileRosterPageDlg::MayRewrite()
 {
-    if (m_file.MayWriteUnasked())
+    if (Document().MayRewriteFile())
         return true;
-    Refuse(qf::RosterNotLoadedWholeMessage(m_file.path()));
+    Refuse(qf::RosterNotLoadedWholeMessage(File().path()));
     return false;
 }
 
 void CFileRosterPageDlg::OnDelete()
 {
-    if (!m_file.empty() && !MayRewrite())
+    if (!MayRewrite())
         return;
-    const int before = m_list->GetItemCount();
-    if (qf::DeleteSelectedRecords(this, m_file.path(), m_list) == 0)
+    // The document keeps the flag: set by the deletion, cleared by the
+    // rewrite of the roster file, when there is one and it was written.
+    if (qf::DeleteSelectedRecords(this, File().path(), m_list) == 0)
         return;
-    if (m_list->GetItemCount() != before)
-        // Without a roster file nothing was written: the rows still wait to be saved.
-        m_bModified = m_file.empty() ? 1 : 0;
     ResetForm(0);
     UpdateRowCount();
 }
 
 void CFileRosterPageDlg::OnDeleteAll()
 {
+    // The roster file goes with the rows, so a file not read whole stays.
+    if (!MayRewrite())
+        return;
     if (qf::Prompt::instance().message(this, QStringLiteral("确定删除全部记录？"), kCaption,
                                        qf::Prompt::Buttons::OkCancel)
         == qf::Prompt::Answer::Ok) {
-        const bool hadRows = m_list->GetItemCount() > 0;
-        m_list->DeleteAllItems();
-        bool removed = false;
-        if (!m_file.empty()) {
-            QFile file(m_file.path());
-            removed = !file.exists() || file.remove();
-            if (removed)
-                m_file.Written();
+        const QString path = File().path();
+        if (m_list->GetItemCount() > 0 || !path.isEmpty())
+            Document().DeleteAll();
+        if (!path.isEmpty()) {
+            QFile file(path);
+            if (!file.exists() || file.remove())
+                Document().Written(path);
         }
-        if (removed)
-            m_bModified = 0;
-        else if (hadRows)
-            m_bModified = 1;
     }
     UpdateRowCount();
 }
@@ -538,45 +537,35 @@ void CFileRosterPageDlg::OnExit()
 
 void CFileRosterPageDlg::OnOpenRoster()
 {
-    if (m_table.askBeforeOpen) {
-        int answer = 0;
-        if (m_bModified && !OfferSave(&answer))
-            return;
-        if (answer == kIdYes)
-            m_bModified = 0;
-    }
+    if (m_table.askBeforeOpen && !qf::MayGoOn(OfferSave()))
+        return;
     // A cancelled open dialog leaves the list and its file as they were.
     const QString path = qf::Prompt::instance().openFile(this, kTextFilter);
     if (path.isEmpty())
         return;
-    if (m_table.askBeforeOpen) {
-        m_bModified = 0;
-        m_list->DeleteAllItems();
-        m_entry.Reset();
-    }
-    SetEntry({});
-    m_strRowCount.clear();
-    RefreshForm();
     QString count;
     QString sum;
     const int result = ImportTxt(m_list, path, m_table.checkOnOpen ? 3 : 0, &count, &sum);
+    // A file that could not be read changed nothing; the page said why.
+    if (result == -2)
+        return;
+    SetEntry({});
+    RefreshForm();
     if (result >= 0) {
         ResetForm(0);
         m_btnModify->setEnabled(true);
-        if (m_file.whole())
-            m_bModified = 0;
     }
     UpdateRowCount();
 }
 
 void CFileRosterPageDlg::OnSaveRoster()
 {
-    if (!m_file.empty() && !MayRewrite())
-        return;
-    if (ExportTxt(m_list, m_file.path(), 0))
-        m_bModified = 0;
-    else
+    // A roster not read whole is never written over: its rows go to a file
+    // chosen in the save dialog.
+    const QString path = Document().UnaskedSavePath();
+    if (!ExportTxt(m_list, path, path.isEmpty() ? 1 : 0))
         Refuse(QStringLiteral("导出文本文件失败"));
+    m_btnSave->setEnabled(!File().empty());
 }
 
 void CFileRosterPageDlg::OnSaveRosterAs()
@@ -596,15 +585,13 @@ void CFileRosterPageDlg::OnSaveRosterAs()
     m_btnSave->setEnabled(true);
     if (m_table.keepFailedSaveAsPath) {
         // A path from a save dialog is a file the user gave this roster.
-        m_file.Chosen(path);
+        Document().Chosen(path);
     }
-    if (ExportTxt(m_list, path, 0)) {
-        m_file.Chosen(path);
-        m_bModified = 0;
-    } else {
+    if (ExportTxt(m_list, path, 0))
+        Document().Chosen(path);
+    else
         Refuse(m_table.saveAsFailed);
-    }
-    m_btnSave->setEnabled(!m_file.empty());
+    m_btnSave->setEnabled(!File().empty());
 }
 
 void CFileRosterPageDlg::OnExportExcel()
@@ -626,7 +613,7 @@ QList<QStringList> CFileRosterPageDlg::Rows(const CListControl* list) const
     QList<QStringList> rows;
     int count = list->GetItemCount();
     // The placeholder of an open entry is no row of the roster.
-    if (list == m_list && m_entry.PlaceholderPending())
+    if (list == m_list && Document().PlaceholderPending())
         --count;
     rows.reserve(count);
     for (int r = 0; r < count; ++r)
@@ -651,8 +638,12 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         lines << m_table.fileOf(row);
     if (!qf::WriteRosterFile(m_table.format, path, lines, m_keptLines).ok)
         return 0;
-    if (list == m_list && path == m_file.path())
-        m_file.Written();
+    if (list == m_list) {
+        // A file chosen in the dialog is the roster's from now on.
+        if (ask)
+            Document().Chosen(path);
+        Document().Written(path);
+    }
     return 1;
 }
 
@@ -664,10 +655,19 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
         path = qf::Prompt::instance().openFile(this, kTextFilter);
     if (path.isEmpty())
         return -1;
+    QFile file(path);
+    if (!qf::OpenRegularFile(file)) {
+        // The list, its file and the flag stay as they were.
+        qf::Prompt::instance().message(this, qf::FileNotReadMessage(path), kCaption);
+        return -2;
+    }
     // The list belongs to the file from now on; whether it holds it whole is
-    // known once it was read (a missing file leaves that as it was).
-    if (list == m_list)
-        m_file.Imported(path, qf::RememberedFile::Origin::RosterOpen, m_file.whole());
+    // known once it was read.
+    const bool own = list == m_list;
+    if (own)
+        Document().ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
+    else
+        list->DeleteAllItems();
 
     // Each line becomes the form's fields (account, name, amount, remark);
     // with the checks on, the rows refused are shown and left out, and an
@@ -693,20 +693,18 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
         fields = m_table.rowOf(entry);
         return true;
     };
-    const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path, check);
-    if (load.error == qf::RosterLoad::Error::Missing)
-        return -2;
+    const qf::RosterLoad load = qf::ReadRosterLines(m_table.format, file, check);
     QVector<ListRow> rows;
     rows.reserve(load.rows.size());
     for (const QStringList& columns : load.rows)
         rows.append(ListRow(QString::number(rows.size() + 1), columns));
     const qsizetype taken = rows.size();
-    list->DeleteAllItems();
     list->Model()->AppendRows(std::move(rows));
-    if (list == m_list) {
-        m_file.SetWhole(load.Complete());
+    if (own) {
+        // A roster opened is what the page holds: nothing of it is unsaved,
+        // and one not read whole is never rewritten.
+        Document().Opened(path, load.Complete());
         m_keptLines = load.kept;
-        m_entry.Reset();
     }
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);
@@ -725,44 +723,35 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
 
 // ---- leaving ----
 
-bool CFileRosterPageDlg::OfferSave(int* answer)
+qf::UnsavedAnswer CFileRosterPageDlg::OfferSave()
 {
-    qf::Prompt& prompt = qf::Prompt::instance();
-    switch (prompt.message(this, QStringLiteral("信息尚未保存，是否导出保存?"), kCaption,
-                           qf::Prompt::Buttons::YesNoCancel)) {
-    case qf::Prompt::Answer::Yes: {
-        // Only a roster read whole is written without the save dialog.
-        const bool ask = !m_file.MayWriteUnasked();
-        if (!ExportTxt(m_list, ask ? QString() : m_file.path(), ask ? 1 : 0)) {
-            prompt.message(this, QStringLiteral("保存文件失败！"), kCaption);
-            qf::PostPageShown(m_table.pageCode);
-            return false;
-        }
-        prompt.message(this, QStringLiteral("导出文本成功"), kCaption);
-        *answer = kIdYes;
-        return true;
-    }
-    case qf::Prompt::Answer::No:
-        *answer = kIdNo;
-        return true;
-    default:
-        qf::PostPageShown(m_table.pageCode);
-        return false;
-    }
+    qf::UnsavedQuestion question;
+    question.pageCode = m_table.pageCode;
+    // Only a roster read whole, or chosen here, is written without the save dialog.
+    return qf::AskAboutUnsaved(this, Document(), question, [this] {
+        const QString path = Document().UnaskedSavePath();
+        return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0) != 0;
+    });
 }
 
 int CFileRosterPageDlg::ConfirmLeave()
 {
-    int answer = 0;
-    if (m_bModified && !OfferSave(&answer))
+    const qf::UnsavedAnswer answer = OfferSave();
+    if (!qf::MayGoOn(answer))
         return -1;
     m_list->show();
-    m_list->DeleteAllItems();
-    m_file.Clear();
-    m_entry.Reset();
+    // The list, the entry, the roster file and the flag all go.
+    Document().Clear();
     // With the list empty, ResetForm clears the form and the count.
     ResetForm(1);
-    return answer;
+    switch (answer) {
+    case qf::UnsavedAnswer::Saved:
+        return kIdYes;
+    case qf::UnsavedAnswer::Discarded:
+        return kIdNo;
+    default:
+        return 0;
+    }
 }
 
 // ---- look ----
@@ -778,10 +767,10 @@ void CFileRosterPageDlg::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     // Showing reads the remembered roster afresh.
-    m_list->DeleteAllItems();
-    m_entry.Reset();
-    if (!m_file.empty())
-        ImportTxt(m_list, m_file.path(), 0, nullptr, nullptr);
+    if (File().empty())
+        Document().Clear();
+    else
+        ImportTxt(m_list, File().path(), 0, nullptr, nullptr);
     ResetForm(1);
     if (m_list->GetItemCount() > 0)
         m_btnModify->setEnabled(true);
@@ -795,7 +784,7 @@ bool CFileRosterPageDlg::eventFilter(QObject* watched, QEvent* event)
 {
     // While an entry is open the list keeps its selection.
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_entry.Open())
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && Document().EntryOpen())
         return true;
     if (watched == m_editRemark && m_table.enterCommits && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/RememberedFile.h"
+#include "framework/UnsavedQuestion.h"
 #include "rosters/CRosterPageDlg.h"
 #include "rosters/RosterFile.h"
 
@@ -92,10 +93,10 @@ public:
     const qf::FileRosterTable& Table() const { return m_table; }
     // The roster file this list belongs to (empty at start) and whether the
     // list took it whole.
-    const qf::RememberedFile& File() const { return m_file; }
-    const QString& FilePath() const { return m_file.path(); }
-    bool LoadedWhole() const { return m_file.whole(); }
-    bool EntryOpen() const { return m_entry.Adding(); }
+    const qf::RememberedFile& File() const { return Document().File(); }
+    const QString& FilePath() const { return File().path(); }
+    bool LoadedWhole() const { return File().whole(); }
+    bool EntryOpen() const { return Document().EntryOpen(); }
 
     // The page interface.
     void ResetForm(int clearModified) override;
@@ -165,6 +166,8 @@ protected:
     void LayoutPage() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void SetEntry(const qf::RosterEntry& entry);
+    // The form shows the list row.
+    void ShowRow(int row);
     // The disabling step: the edits and every button but 导入, 导出 and 导出Excel.
     void DisableAll();
     // The list no longer holds the remembered roster (a workbook's rows
@@ -182,11 +185,9 @@ private:
     QList<QStringList> Rows(const CListControl* list) const;
     // The roster file may be rewritten without a dialog; else says why not.
     bool MayRewrite();
-    // The unsaved-data question with its save; false: the page stays.
-    bool OfferSave(int* answer);
+    // The unsaved-data question with its save.
+    qf::UnsavedAnswer OfferSave();
 
     qf::FileRosterTable m_table;
-    qf::RememberedFile m_file;
     qf::RosterKeptLines m_keptLines; // the lines of the file last opened, as read
-    qf::EntryMachine m_entry{&m_bModified, nullptr};
 };

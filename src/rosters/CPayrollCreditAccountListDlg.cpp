@@ -1,6 +1,7 @@
 #include "rosters/CPayrollCreditAccountListDlg.h"
 
 #include "framework/CListControl.h"
+#include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
@@ -77,25 +78,16 @@ void CPayrollCreditAccountListDlg::OnImport()
         prompt.message(this, QStringLiteral("请选择导入文件的模板类型"), kCaption);
         return;
     }
-    m_list->DeleteAllItems();
-    ForgetFile();
-    m_strRowCount = QStringLiteral("0  人");
-    SetEntry({});
-    RefreshForm();
     QString sum;
     QString count;
-    const int result = ImportBranchWorkbook(m_list, 3, &sum, &count);
+    const int result = ImportBranchWorkbook(m_list, 3, &sum, &count, true);
     if (result < 0)
         prompt.message(this, kImportFailed, kCaption);
-    // The list is what the workbook held only when every row was taken.
-    m_bModified = !m_workbookTakenWhole && m_list->GetItemCount() > 0 ? 1 : 0;
 }
 
 void CPayrollCreditAccountListDlg::OnImportExcel()
 {
-    const int modifiedBefore = m_bModified;
-    ResetForm(1);
-    const bool appended = m_list->GetItemCount() > 0;
+    ResetForm(0);
     QString sum;
     const int result = ImportBranchWorkbook(m_list, 0, &sum, &m_strRowCount);
     if (result >= 0) {
@@ -103,62 +95,58 @@ void CPayrollCreditAccountListDlg::OnImportExcel()
         SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
         RefreshForm();
     }
-    // Rows added to others, rows left out and rows unsaved before wait to be saved.
-    const bool unsaved = modifiedBefore || (appended && result > 0) || !m_workbookTakenWhole;
-    m_bModified = unsaved && m_list->GetItemCount() > 0 ? 1 : 0;
 }
 
 int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int sumColumn, QString* sum,
-                                                      QString* count)
+                                                      QString* count, bool replace)
 {
     namespace T = qf::BranchPayrollTemplate;
-    using Outcome = T::Row::Outcome;
-    m_workbookTakenWhole = true;
     // FormToRow fills the page's own list.
     if (list != m_list)
         return -1;
     qf::WorkbookReader reader;
     // The rows up to the last data row hold at most that many rows with a
-    // value: one more shows the sheet goes on beyond it.
+    // value: one more shows the sheet goes on beyond it. A workbook that
+    // cannot be read, or is not the template, leaves the list as it was.
     if (!qf::OpenChosenWorkbook(this, reader, T::kLastDataRow + 1))
         return -1;
     qf::Prompt& prompt = qf::Prompt::instance();
-    const qf::WorkbookRange range = reader.usedRange();
-    if (range.columnCount != T::kColumnCount) {
+    if (reader.usedRange().columnCount != T::kColumnCount) {
         prompt.message(this, QStringLiteral("excel文件格式与青漪支行模板格式不匹配"), kCaption);
         return -1;
     }
-    ForgetFile();
+    qf::ListDocument& document = Document();
+    // The list no longer holds a roster file: a later save asks for one.
+    const bool appended = !replace && document.CommittedCount() > 0;
+    if (appended) {
+        ForgetFile();
+    } else {
+        document.ImportBegins(QString(), qf::RememberedFile::Origin::WorkbookImport);
+        m_btnSave->setEnabled(false);
+    }
+    if (replace) {
+        m_strRowCount = QStringLiteral("0  人");
+        SetEntry({});
+        RefreshForm();
+    }
 
     const int existing = list->GetItemCount();
     int next = existing == 0 ? 1 : list->GetItemText(existing - 1, 0).toInt() + 1;
-    int read = 0;
-    int taken = 0;
-    for (int r = T::kFirstDataRow; r <= range.lastRow(); ++r) {
-        // A row with no value (a cell with a format alone) is no record.
-        if (!reader.rowHasCells(r))
-            continue;
-        if (r > T::kLastDataRow) {
+    qf::SheetImport import;
+    import.headingRow = T::kFirstDataRow - 1;
+    import.lastColumn = T::kAccountColumn;
+    import.onlyColumns = {T::kNameColumn, T::kAmountColumn, T::kAccountColumn};
+    import.columnKind = T::ColumnKind;
+    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) {
+        if (sheetRow > T::kLastDataRow) {
             prompt.message(this, QStringLiteral("已超过代发工具上限一万条!导入终止"));
-            m_workbookTakenWhole = false;
-            break;
+            return qf::RecordVerdict::Stop;
         }
-        const T::Row row = T::ReadRow(reader, r, read + 1);
-        if (row.outcome == Outcome::StopImport) {
-            // The rows read before the cell stay; there is no summary.
-            m_workbookTakenWhole = false;
-            prompt.message(this, row.message);
-            return -1;
-        }
-        if (row.outcome == Outcome::Empty)
-            continue;
-        ++read;
-        if (row.outcome == Outcome::Refused) {
+        const T::Row row = T::CheckRow(cells, numberInDigits, number);
+        if (!row.taken) {
             prompt.message(this, row.message, kCaption);
-            m_workbookTakenWhole = false;
-            continue;
+            return qf::RecordVerdict::Refused;
         }
-        ++taken;
         qf::RosterEntry entry;
         entry.name = row.name;
         entry.amount = row.amount;
@@ -167,13 +155,27 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         RefreshForm();
         const int index = list->InsertItem(list->GetItemCount(), QString::number(next++));
         FormToRow(index);
+        return qf::RecordVerdict::Taken;
+    };
+    const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
+    // The list is what the workbook held only when every row was taken;
+    // rows added to others wait to be saved.
+    if (!appended)
+        document.ImportEnds(outcome.whole());
+    else if (outcome.taken > 0 || !outcome.whole())
+        document.RowsChanged();
+    if (outcome.badCell) {
+        // The rows read before the cell stay; there is no summary.
+        prompt.message(this, qf::SheetCellFormatMessage());
+        return -1;
     }
     if (list->GetItemCount() > 0)
         list->SetItemSelected(0, true);
     list->setFocus();
     qf::SumListColumn(sum, list, sumColumn, count);
-    prompt.message(this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(read).arg(taken), kCaption);
-    return taken;
+    prompt.message(this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(outcome.read).arg(outcome.taken),
+                   kCaption);
+    return outcome.taken;
 }
 
 void CPayrollCreditAccountListDlg::OnExport()

@@ -12,10 +12,11 @@ public:
     explicit CPayrollCreditAccountListDlg(QWidget* parent = nullptr);
 
     // The workbook reader: the rows taken, or -1 when the dialog is
-    // cancelled, the file cannot be read, the sheet is not the template or a
-    // cell is of no usable kind (the rows before it stay). Appends to the
-    // list; totals sumColumn into the outputs.
-    int ImportBranchWorkbook(CListControl* list, int sumColumn, QString* sum, QString* count);
+    // cancelled, the file cannot be read, the sheet is not the template (the
+    // list then stays as it was) or a cell is of no usable kind (the rows
+    // before it stay). Appends to the list, or replaces it; totals sumColumn
+    // into the outputs.
+    int ImportBranchWorkbook(CListControl* list, int sumColumn, QString* sum, QString* count, bool replace = false);
     // The transfer file through its save dialog: 1 written, 0 not.
     int ExportConversionFile();
 
@@ -23,10 +24,6 @@ public slots:
     void OnImport();
     void OnExport();
     void OnImportExcel();
-
-private:
-    // Cleared by the reader when a row of the sheet did not become a list row.
-    bool m_workbookTakenWhole = true;
 };
 
 namespace qf {

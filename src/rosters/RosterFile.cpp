@@ -1,6 +1,7 @@
 #include "rosters/RosterFile.h"
 
 #include "framework/FileFieldChecks.h"
+#include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
@@ -63,54 +64,55 @@ QString RosterLoad::Message() const
 
 RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const RosterRowCheck& check)
 {
-    RosterLoad load;
-    load.limitMessage = format.rowLimitMessage;
     QFile file(path);
     if (!qf::OpenRegularFile(file)) {
+        RosterLoad load;
+        load.limitMessage = format.rowLimitMessage;
         // A file that is there but cannot be read is no empty roster.
         load.error = file.exists() ? RosterLoad::Error::Unreadable : RosterLoad::Error::Missing;
         return load;
     }
+    return ReadRosterLines(format, file, check);
+}
+
+RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check)
+{
+    RosterLoad load;
+    load.limitMessage = format.rowLimitMessage;
     const RosterLineCodec codec = format.Line();
-    ImportLineReader reader(&file);
-    QString line;
     QStringList fields;
-    ImportLineReader::Result next;
-    while ((next = reader.Next(line)) != ImportLineReader::Result::End) {
-        load.lineNumber = reader.LineNumber();
-        if (next == ImportLineReader::Result::TooLong) {
-            load.error = RosterLoad::Error::LineTooLong;
-            return load;
-        }
+    TextImport import;
+    import.recordBytes = [&](const QString& line, const QByteArray& bytes, int, int) {
         if (load.rows.size() >= format.rowLimit) {
             load.error = RosterLoad::Error::RowLimit;
-            return load;
+            return RecordVerdict::Stop;
         }
-        switch (codec.Read(line, &fields)) {
-        case RosterLineCodec::Fit::Ok:
-            break;
-        case RosterLineCodec::Fit::TooFew:
-            load.error = load.linesRead < 2 ? RosterLoad::Error::HeadPipes : RosterLoad::Error::TooFewPipes;
-            return load;
-        case RosterLineCodec::Fit::TooMany:
-            load.error = load.linesRead < 2 ? RosterLoad::Error::HeadPipes : RosterLoad::Error::TooManyPipes;
-            return load;
+        if (const RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != RosterLineCodec::Fit::Ok) {
+            if (load.linesRead < 2)
+                load.error = RosterLoad::Error::HeadPipes;
+            else
+                load.error = fit == RosterLineCodec::Fit::TooFew ? RosterLoad::Error::TooFewPipes
+                                                                 : RosterLoad::Error::TooManyPipes;
+            return RecordVerdict::FormatError;
         }
         for (int i = 0; i < fields.size(); ++i)
             fields[i] = DecodeRosterField(format.codes, i + 1, fields.at(i));
         ++load.linesRead;
         // A copy of its own size: the reader's buffer is larger and reused.
         if (const auto known = load.kept.constFind(fields); known == load.kept.cend())
-            load.kept.insert(fields, QByteArray(reader.Bytes().constData(), reader.Bytes().size()));
-        else if (*known != reader.Bytes())
+            load.kept.insert(fields, QByteArray(bytes.constData(), bytes.size()));
+        else if (*known != bytes)
             load.kept[fields] = QByteArray();
-        if (check && !check(fields)) {
-            ++load.refused;
-            continue;
-        }
+        if (check && !check(fields))
+            return RecordVerdict::Refused;
         load.rows << fields;
-    }
-    load.lineNumber = 0;
+        return RecordVerdict::Taken;
+    };
+    const ImportOutcome outcome = ImportTextLines(file, import);
+    load.refused = outcome.refused;
+    if (outcome.tooLong)
+        load.error = RosterLoad::Error::LineTooLong;
+    load.lineNumber = load.error == RosterLoad::Error::None ? 0 : outcome.lineNumber;
     return load;
 }
 

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QFileDevice;
+
 namespace qf {
 
 // The most rows a roster loads unless its format says otherwise.
@@ -70,6 +72,11 @@ struct RosterLoad {
 // Takes a row of the file (true) or turns it away (false); it may change the
 // fields it takes.
 using RosterRowCheck = std::function<bool(QStringList& fields)>;
+
+// The roster's lines from a file open for reading, through the one text
+// import loop: the record codec of every roster. What LoadRosterFile says
+// of its lines holds here too; the opening is the caller's.
+RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check = {});
 
 // Reads the roster; blank lines are skipped and a line may end at a bare LF.
 // Every line's '|' count is checked: too few stop the load with the format

@@ -176,8 +176,8 @@ TEST_P(ListDocumentRules, DeleteAllNeverLosesTheLinesOfAFileTakenInPart)
     ASSERT_FALSE(Doc().File().whole());
     const QByteArray before = qf::test::ReadBytes(source);
     prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(window->DeleteAllConfirmation());
+    prompt->pushAnswer(window->DeleteAllConfirmation());
     if (deleteAll->isEnabled())
         deleteAll->click();
     EXPECT_EQ(qf::test::ReadBytes(source), before);

@@ -5,6 +5,8 @@
 // rules every such window keeps are tested over this catalogue, so a window
 // added later is covered by one more entry.
 
+#include "platform/Prompt.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -62,6 +64,9 @@ public:
     virtual QAbstractButton* UnaskedSaveButton() { return nullptr; }
     // 删除全部 (its question answered 是 by the test); null: none.
     virtual QAbstractButton* DeleteAllButton() { return nullptr; }
+    // The answer that confirms 删除全部's question: 是, or 确定 where the
+    // window asks 确定/取消.
+    virtual Prompt::Answer DeleteAllConfirmation() { return Prompt::Answer::Yes; }
     // Commands that ask for a file to write and the extension each appends.
     struct SaveDialog {
         QAbstractButton* button;

@@ -1,7 +1,89 @@
+// The file rosters (general disbursement, payroll) in the catalogue: each
+// opened through 打开名册 and worked through its roster buttons, which stand
+// hidden on the payroll page but keep their commands.
 #include "common/ListWindowCatalogue.h"
+
+#include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "platform/AnsiCodec.h"
+#include "platform/ScriptedPrompt.h"
+#include "rosters/CPayrollCreditAccountListDlg.h"
+#include "rosters/CProxyReimbursementListDlg.h"
+#include "rosters/RosterTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace qf::test {
 
-void AddFileRosterListWindows(std::vector<ListWindowEntry>&) {}
+namespace {
+
+class FileRosterWindow : public ListWindow {
+public:
+    explicit FileRosterWindow(CFileRosterPageDlg* page) : m_page(page)
+    {
+        m_page->resize(1100, 640);
+        m_page->show();
+    }
+
+    CBaseDialog* Page() override { return m_page.get(); }
+
+    QByteArray WholeSource() override
+    {
+        QString text;
+        for (int i = 0; i < 3; ++i)
+            text += QStringLiteral("|%1|N%2|1.00|5017|\r\n").arg(Account15(i)).arg(i);
+        return AnsiCodec::encode(text);
+    }
+    // Four '|' where five must stand: the load stops there.
+    QByteArray RefusedLine() override { return "|" + Account15(7).toLatin1() + "|R|1.00|5017"; }
+    void Open(const QString& path) override
+    {
+        if (auto* scripted = dynamic_cast<ScriptedPrompt*>(&Prompt::instance()))
+            scripted->pushFile(path);
+        m_page->m_btnOpen->click();
+        // The first row chosen, as a clerk does before working on the list:
+        // after a load that stopped early only that enables 删除 and 删除全部.
+        if (m_page->m_list->GetItemCount() > 0)
+            m_page->m_list->SetItemSelected(0, true);
+    }
+
+    CListControl* List() override { return m_page->m_list; }
+    void PressAdd() override { m_page->m_btnNew->click(); }
+    void PressModify() override { m_page->m_btnModify->click(); }
+    void PressOk() override { m_page->m_btnOk->click(); }
+    void PressCancel() override { m_page->m_btnCancel->click(); }
+    void ChangeField() override { m_page->m_editName->setText(QStringLiteral("Changed")); }
+    void PressDelete() override { m_page->m_btnDelete->click(); }
+
+    QAbstractButton* UnaskedSaveButton() override { return m_page->m_btnSave; }
+    QAbstractButton* DeleteAllButton() override { return m_page->m_btnDeleteAll; }
+    Prompt::Answer DeleteAllConfirmation() override { return Prompt::Answer::Ok; }
+    QList<SaveDialog> SaveDialogs() override
+    {
+        QList<SaveDialog> dialogs{{m_page->m_btnSaveAs, QStringLiteral(".txt")}};
+        // The payroll page's 导出 writes the transfer file.
+        if (m_page->m_btnExport)
+            dialogs.append({m_page->m_btnExport, QStringLiteral(".txt")});
+        return dialogs;
+    }
+
+private:
+    std::unique_ptr<CFileRosterPageDlg> m_page;
+};
+
+template <typename Page>
+ListWindowEntry FileRoster(const char* name)
+{
+    return {name, [] { return std::make_unique<FileRosterWindow>(new Page); }};
+}
+
+} // namespace
+
+void AddFileRosterListWindows(std::vector<ListWindowEntry>& windows)
+{
+    windows.push_back(FileRoster<CProxyReimbursementListDlg>("DisbursementRoster"));
+    windows.push_back(FileRoster<CPayrollCreditAccountListDlg>("PayrollRoster"));
+}
 
 } // namespace qf::test

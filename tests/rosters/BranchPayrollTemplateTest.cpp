@@ -13,6 +13,7 @@
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -119,7 +120,7 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
                                           {"3", "", "", "100.00", "5017", "报销款"},
                                           {"4", "钱七", kAccount, "3.00", "5017", "报销款"}}));
     EXPECT_EQ(List()->GetFirstSelected(), 0);
-    EXPECT_EQ(page->m_bModified, 1) << "rows were left out";
+    EXPECT_TRUE(page->Modified()) << "rows were left out";
 
     // The same rows without the refused ones: the list is the workbook.
     QList<PlacedCell> good = Titles() + Person(4, QStringLiteral("张三"), QStringLiteral("1.00"), kAccount);
@@ -127,7 +128,7 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
     Import(good);
     EXPECT_EQ(prompt->messages(), QStringList{Summary(1, 1)});
     EXPECT_EQ(List()->GetItemCount(), 1) << "导入 empties the list first";
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 }
 
 // A roster file the list was saved to stops being its file once 导入
@@ -147,7 +148,7 @@ TEST_F(BranchTemplate, AnImportForgetsTheRosterFileTheListWasSavedTo)
     Import(Titles() + Person(4, QStringLiteral("李四"), QStringLiteral("2.00"), kAccount));
     EXPECT_TRUE(page->File().empty());
     EXPECT_FALSE(page->m_btnSave->isEnabled());
-    page->m_bModified = 1;
+    page->Document().RowsChanged();
     prompt->clear();
     prompt->pushAnswer(qf::Prompt::Answer::Yes);
     EXPECT_EQ(page->ConfirmLeave(), -1);
@@ -214,12 +215,27 @@ TEST_F(BranchTemplate, TheSheetMustBeTheTemplate)
             names << List()->GetItemText(r, 1);
         EXPECT_EQ(names, c.names);
     }
-    EXPECT_EQ(page->m_bModified, 1) << "the import that stopped left rows out";
+    EXPECT_TRUE(page->Modified()) << "the import that stopped left rows out";
 
-    // The open dialog cancelled.
+    // The open dialog cancelled, a folder, a sheet of another form: the
+    // rows listed, the file and the flag stay.
+    const QList<QStringList> listed = Rows();
+    const QString folder = Path(QStringLiteral("folder.xlsx"));
+    QDir().mkpath(folder);
+    const QString unreadable = QStringLiteral("无法读取该Excel文件：文件不存在或无法打开");
+    for (const auto& [answer, messages] : {std::pair{QString(), QStringList{kFailed}},
+                                           std::pair{folder, QStringList{unreadable, kFailed}}}) {
+        prompt->clear();
+        prompt->pushFile(answer);
+        page->findChild<QPushButton*>(QStringLiteral("1463"))->click();
+        EXPECT_EQ(prompt->messages(), messages);
+        EXPECT_EQ(Rows(), listed);
+        EXPECT_TRUE(page->Modified());
+    }
     prompt->clear();
-    page->findChild<QPushButton*>(QStringLiteral("1463"))->click();
-    EXPECT_EQ(prompt->messages(), QStringList{kFailed});
+    Import(wide(6, 5));
+    EXPECT_EQ(prompt->messages(), (QStringList{mismatch, kFailed}));
+    EXPECT_EQ(Rows(), listed);
 }
 
 TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
@@ -235,7 +251,7 @@ TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止"), Summary(2, 2)}));
     EXPECT_EQ(prompt->calls().value(1).caption, qf::AppTitle());
     ASSERT_EQ(List()->GetItemCount(), 2);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // 导入Excel keeps the rows listed and numbers on from the last one.
     List()->SetItemText(1, 0, QStringLiteral("7"));
@@ -245,7 +261,7 @@ TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
     ASSERT_EQ(List()->GetItemCount(), 3);
     EXPECT_EQ(Row(2).mid(0, 2), (QStringList{"8", "丁"}));
     EXPECT_EQ(page->m_strRowCount, QStringLiteral("3"));
-    EXPECT_EQ(page->m_bModified, 1) << "the rows added wait to be saved";
+    EXPECT_TRUE(page->Modified()) << "the rows added wait to be saved";
 }
 
 TEST_F(BranchTemplate, ExportWritesTheTransferFile)

@@ -6,6 +6,7 @@
 #include "rosters/RosterFile.h"
 
 #include "common/PageTestSupport.h"
+#include "rosters/RosterTestSupport.h"
 #include "common/TestSupport.h"
 #include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,15 +36,7 @@ const QString kB15 = QStringLiteral("123456789012345");
 const QString kCard19 = QStringLiteral("6221881001234567871");
 const QString kLeave = QStringLiteral("信息尚未保存，是否导出保存?");
 
-// The n-th valid 15-digit account: a 14-digit stem and the check digit that fits it.
-QString Account15(int n)
-{
-    const QString stem = QStringLiteral("32%1").arg(n, 12, 10, QLatin1Char('0'));
-    for (int d = 0; d <= 9; ++d)
-        if (qf::IsAccount15(stem + QString::number(d)))
-            return stem + QString::number(d);
-    return QString();
-}
+using qf::test::Account15;
 
 struct Twin {
     const char* name;
@@ -164,7 +158,7 @@ TEST_P(FileRosterPage, WritesItsLinesAndReadsThemBack)
         : "|" + kA15.toLatin1() + "|" + zhang + "|.00|R|\r\n|" + kCard19.toLatin1() + "|N|.00||\r\n";
     EXPECT_EQ(qf::test::ReadBytes(file), expected);
     EXPECT_EQ(page->FilePath(), file);
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     // A file's own amount and purpose code: the payroll roster shows two
     // decimals and 5017 報 whatever the file held; the other drops the amount.
@@ -298,12 +292,18 @@ TEST_P(FileRosterPage, OpeningARoster)
     EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("第2行文件格式错误,导入失败!")}));
     EXPECT_EQ(Rows(), 1);
 
-    // A file that cannot be opened remembers the path; the payroll list
-    // stays, the disbursement list was emptied before the open dialog.
-    prompt->clear();
-    Open(Path(QStringLiteral("missing.txt")));
-    EXPECT_EQ(Rows(), Amount() ? 1 : 0);
-    EXPECT_EQ(page->FilePath(), Path(QStringLiteral("missing.txt")));
+    // A file that cannot be opened is told, and the list, its file and the
+    // flag stay as they were.
+    const bool modified = page->Modified();
+    for (const auto& [name, reason] : {std::pair{"missing.txt", "文件不存在或无法打开"}, std::pair{"folder.txt", "这不是一个文件"}}) {
+        QDir().mkpath(Path(QStringLiteral("folder.txt")));
+        prompt->clear();
+        Open(Path(QString::fromUtf8(name)));
+        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("无法读取该文件：") + QString::fromUtf8(reason)});
+        EXPECT_EQ(Rows(), 1);
+        EXPECT_EQ(page->FilePath(), file);
+        EXPECT_EQ(page->Modified(), modified);
+    }
 }
 
 // A name GBK cannot decode, or holding a NUL, is refused by the checks of
@@ -374,11 +374,14 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
     ASSERT_EQ(Rows(), 2);
     const QString refusal = QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(file);
 
+    // 删除 and 删除全部 refuse; 保存名册 asks for another file (cancelled here).
     prompt->clear();
     Select(0);
     page->OnDelete();
+    page->OnDeleteAll();
     page->OnSaveRoster();
-    EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal}));
+    EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal, QStringLiteral("导出文本文件失败")}));
+    EXPECT_EQ(prompt->calls().at(2).kind, qf::ScriptedPrompt::Kind::SaveFile);
     EXPECT_EQ(qf::test::ReadBytes(file), bytes);
     EXPECT_EQ(Rows(), 2);
 
@@ -399,7 +402,7 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
 
     // The leave question's Yes on a roster not read whole asks where to save.
     Open(file);
-    page->m_bModified = 1;
+    page->Document().RowsChanged();
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     prompt->pushFile(Path(QStringLiteral("saved.txt")));
@@ -437,13 +440,18 @@ TEST_P(FileRosterPage, EveryDialoglessSaveFollowsTheRule)
         Open(file);
         ASSERT_FALSE(page->LoadedWhole());
         // Rows the user changed (at the disbursement roster's limit 新增 is refused).
-        page->m_bModified = 1;
+        page->Document().RowsChanged();
         const QString refusal = qf::RosterNotLoadedWholeMessage(file);
         prompt->clear();
         Select(0);
         page->m_btnDelete->click();
-        page->m_btnSave->click();
+        page->m_btnDeleteAll->click();
         EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal}));
+        // 保存名册 asks for another file; cancelled, nothing is written.
+        prompt->clear();
+        page->m_btnSave->click();
+        EXPECT_EQ(prompt->calls().value(0).kind, qf::ScriptedPrompt::Kind::SaveFile);
+        EXPECT_EQ(qf::test::ReadBytes(file), bytes);
 
         // The leave question's Yes asks for a file; cancelling it keeps the page.
         prompt->clear();
@@ -464,7 +472,7 @@ TEST_P(FileRosterPage, EveryDialoglessSaveFollowsTheRule)
     prompt->clear();
     page->m_btnSave->click();
     EXPECT_TRUE(prompt->calls().isEmpty());
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     const QByteArray written = qf::test::ReadBytes(file);
     EXPECT_EQ(written.count('\n'), 3);
     for (const QString& account : {Account15(0), Account15(1), Account15(9)})
@@ -481,35 +489,36 @@ TEST_P(FileRosterPage, EveryDialoglessSaveFollowsTheRule)
 TEST_P(FileRosterPage, UnsavedFlag)
 {
     Key(kA15, QStringLiteral("N"), QStringLiteral("1"));
-    ASSERT_EQ(page->m_bModified, 1);
+    ASSERT_TRUE(page->Modified());
     // 取消 gives back the flag from before the entry.
     SaveAs(Path(QStringLiteral("u.txt")));
-    ASSERT_EQ(page->m_bModified, 0);
+    ASSERT_FALSE(page->Modified());
     page->OnNew();
     page->OnCancelEntry();
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(Rows(), 1);
     Key(kB15, QStringLiteral("M"), QStringLiteral("1"));
     Select(0);
     page->OnModify();
     page->OnCancelEntry();
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // 删除 with a roster file rewrites it and clears the flag; without one it stays set.
     prompt->pushAnswer(Answer::Yes);
     Select(0);
     page->OnDelete();
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(qf::test::ReadBytes(Path(QStringLiteral("u.txt"))).count('\n'), 1);
 
     page->ConfirmLeave();
     Key(kA15, QStringLiteral("N"), QStringLiteral("1"));
     Key(kB15, QStringLiteral("M"), QStringLiteral("1"));
-    page->m_bModified = 0;
+    page->ResetForm(1);
+    ASSERT_FALSE(page->Modified());
     prompt->pushAnswer(Answer::Yes);
     Select(0);
     page->OnDelete();
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     EXPECT_EQ(Rows(), 1);
 }
 
@@ -524,7 +533,7 @@ TEST_P(FileRosterPage, ACancelledOpenKeepsTheListAndItsFile)
     const QByteArray before = qf::test::ReadBytes(file);
     Key(Account15(5), QStringLiteral("N"), QStringLiteral("1"));
     const int rows = Rows();
-    ASSERT_EQ(page->m_bModified, 1);
+    ASSERT_TRUE(page->Modified());
 
     prompt->clear();
     if (page->Table().askBeforeOpen)
@@ -533,11 +542,11 @@ TEST_P(FileRosterPage, ACancelledOpenKeepsTheListAndItsFile)
     EXPECT_EQ(Rows(), rows);
     EXPECT_EQ(page->FilePath(), file);
     EXPECT_TRUE(page->LoadedWhole());
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     EXPECT_EQ(qf::test::ReadBytes(file), before);
 
     page->OnSaveRoster();
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(qf::test::ReadBytes(file).count('\n'), rows);
 }
 
@@ -625,7 +634,7 @@ TEST_P(FileRosterPage, FailedSaveAs)
     EXPECT_EQ(prompt->messages().last(),
               Amount() ? QStringLiteral("导出工资发放账号信息失败") : QStringLiteral("导出通用发放账号信息失败"));
     EXPECT_EQ(page->FilePath(), Amount() ? bad : good);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST(DisbursementRosterPage, ButtonsAndEnter)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/CardBin.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QString>
@@ -9,6 +11,17 @@
 #include <gtest/gtest.h>
 
 namespace qf::test {
+
+// The n-th valid 15-digit own-bank account: a 14-digit stem and the check
+// digit that fits it.
+inline QString Account15(int n)
+{
+    const QString stem = QStringLiteral("32%1").arg(n, 12, 10, QLatin1Char('0'));
+    for (int d = 0; d <= 9; ++d)
+        if (qf::IsAccount15(stem + QString::number(d)))
+            return stem + QString::number(d);
+    return QString();
+}
 
 // A roster page's controls by their ids; a missing one fails the test by its id.
 class RosterControls {
