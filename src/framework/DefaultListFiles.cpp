@@ -23,7 +23,6 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
 const QString kFormatError = QStringLiteral("导入文件格式错误，导入失败！");
-const QString kCannotRead = QStringLiteral("无法读取该文本文件：文件不存在或无法打开");
 
 // The file the list belonged to before an import that was refused whole.
 void PutFileBack(qf::ListDocument& document, const qf::RememberedFile& file)
@@ -105,7 +104,7 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
         // A file the user chose is never passed over in silence; the list,
         // its file and its flag stay as they were.
         if (tellUnreadable)
-            prompt.message(page, kCannotRead, kCaption);
+            prompt.message(page, qf::FileNotReadMessage(path), kCaption);
         return -2;
     }
 

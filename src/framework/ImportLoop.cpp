@@ -116,7 +116,8 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
 
 QString FileNotReadMessage(const QString& path)
 {
-    return QStringLiteral("无法读取该文件：%1")
+    // Worded as the workbook imports word theirs.
+    return QStringLiteral("无法读取该文本文件：%1")
         .arg(SomethingElseThanAFileAt(path) ? QStringLiteral("这不是一个文件") : QStringLiteral("文件不存在或无法打开"));
 }
 

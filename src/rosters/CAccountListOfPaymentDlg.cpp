@@ -5,6 +5,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
 #include "framework/PageWorkbook.h"
@@ -617,12 +618,8 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     QFile file(path);
     if (!qf::OpenRegularFile(file)) {
         // The list, its file and the flag stay as they were.
-        const QFileInfo info(path);
-        qf::Prompt::instance().message(this,
-                                       QStringLiteral("无法读取该文本文件：%1")
-                                           .arg(info.exists() && !info.isFile() ? QStringLiteral("不是文件")
-                                                                                : QStringLiteral("文件不存在或无法打开")),
-                                       kCaption, qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
+        qf::Prompt::instance().message(this, qf::FileNotReadMessage(path), kCaption, qf::Prompt::Buttons::Ok,
+                                       qf::Prompt::Icon::Warning);
         return kNotOpened;
     }
     m_btnExportTxt->setEnabled(true);

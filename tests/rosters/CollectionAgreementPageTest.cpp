@@ -343,7 +343,7 @@ TEST_F(CollectionAgreementPage, AFailedTextImportIsToldAndKeepsTheListTheFileAnd
         QString path;
         QString message;
     } cases[] = {
-        {folder, QStringLiteral("无法读取该文本文件：不是文件")},
+        {folder, QStringLiteral("无法读取该文本文件：这不是一个文件")},
         {Path(QStringLiteral("missing.txt")), QStringLiteral("无法读取该文本文件：文件不存在或无法打开")},
     };
     for (const auto& c : cases) {

@@ -299,7 +299,7 @@ TEST_P(FileRosterPage, OpeningARoster)
         QDir().mkpath(Path(QStringLiteral("folder.txt")));
         prompt->clear();
         Open(Path(QString::fromUtf8(name)));
-        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("无法读取该文件：") + QString::fromUtf8(reason)});
+        EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("无法读取该文本文件：") + QString::fromUtf8(reason)});
         EXPECT_EQ(Rows(), 1);
         EXPECT_EQ(page->FilePath(), file);
         EXPECT_EQ(page->Modified(), modified);
