@@ -242,10 +242,17 @@ TEST_P(ListDocumentRules, CancelGivesBackTheUnsavedFlagItFound)
 
 TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
 {
-    const QList<ListWindow::SaveDialog> dialogs = window->SaveDialogs();
+    // By name: each dialog is tried on a fresh window, and the buttons go with the window they belong to.
+    struct Command {
+        QString button;
+        QString extension;
+    };
+    QList<Command> dialogs;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+        dialogs.append({d.button->objectName(), d.extension});
     if (dialogs.isEmpty())
         GTEST_SKIP() << "no save dialog";
-    for (const ListWindow::SaveDialog& dialog : dialogs) {
+    for (const Command& dialog : dialogs) {
         window = GetParam().make();
         Open(Source(false));
         const QString answered = Path(QStringLiteral("old.doc"));
@@ -254,7 +261,7 @@ TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
         QFile::remove(answered);
         QAbstractButton* button = nullptr;
         for (const ListWindow::SaveDialog& d : window->SaveDialogs())
-            if (d.extension == dialog.extension && d.button->objectName() == dialog.button->objectName())
+            if (d.extension == dialog.extension && d.button->objectName() == dialog.button)
                 button = d.button;
         ASSERT_TRUE(button && button->isEnabled()) << dialog.extension.toStdString();
         prompt->clear();
