@@ -826,7 +826,8 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
          {cellFormat, cellFormat, cellFormat, QStringLiteral("第8行文件格式错误,导入失败!"), summary2.arg(6)}, 2, 1},
         {"a date after two good rows", dated, {cellFormat}, 2, 1},
         {"34 columns", wide, {QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}, 1, 0},
-        {"35 columns", widest, {QStringLiteral("excel文件格式与列表格式不匹配")}, 0, 0},
+        // A workbook the page cannot take leaves the list as it was.
+        {"35 columns", widest, {QStringLiteral("excel文件格式与列表格式不匹配")}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

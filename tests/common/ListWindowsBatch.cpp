@@ -43,7 +43,7 @@ struct BatchPage {
     const char* fixture;       // a file every line of which the page takes
     const char* moreLines;     // lines (UTF-8) that make it three records or more
     int nameField;             // the id of a text field any record may change
-    bool bankTable = false;    // the fixture's bank numbers must be known
+    const char* bankTable = nullptr; // the banks the fixture's records name
     const char* regionTable = nullptr; // the fixture's region codes
     bool sealed = false;       // 保存数据 writes the encrypted ".M" file
 };
@@ -59,7 +59,7 @@ public:
         if (Windows() == 1)
             BankTable().clear();
         if (spec.bankTable) {
-            QFile::copy(FixturePath(QStringLiteral("vuvuv/kuahang_roleid.txt")),
+            QFile::copy(FixturePath(QString::fromLatin1(spec.bankTable)),
                         app.filePath(QStringLiteral("system/roleid.txt")));
             RefTableLoader::instance().loadTable(RefTable::Banks);
         }
@@ -133,6 +133,13 @@ public:
         auto* find = m_page->findChild<QPushButton*>(QStringLiteral("1051"));
         if (table.searchFields.isEmpty() || !find || !find->isVisible())
             return false;
+        // 保存 waits for a change on most of these pages: an unchanged 修改
+        // + 确定 of the first row offers it, as a clerk's edit would.
+        if (UnaskedSaveButton() && !m_page->m_btnSave->isEnabled()) {
+            m_page->m_listMain->SetItemSelected(0, true);
+            PressModify();
+            PressOk();
+        }
         m_page->findChild<QRadioButton*>(QStringLiteral("1037"))->click();
         m_page->findChild<QRadioButton*>(QStringLiteral("1042"))->click();
         const QString first = m_page->m_listMain->GetItemText(0, table.searchFields.first().column);
@@ -183,9 +190,11 @@ private:
 const BatchPage kPages[] = {
     {"IntraBankTransfer", [] { return new CBatchTransforDlg; }, "vuvuv/batch_transfer.txt",
      "88880001|李四|5.00|5001|工资|1", 1019},
-    {"InterBankTransfer", [] { return new CBatchTansforKuahangDlg; }, "vuvuv/kuahang_transfer.txt", "", 1019, true},
+    {"InterBankTransfer", [] { return new CBatchTansforKuahangDlg; }, "vuvuv/kuahang_transfer.txt", "", 1019,
+     "vuvuv/kuahang_roleid.txt"},
     {"InterBankPayroll", [] { return new CBatchTansforKuahangNDlg; }, "vuvuv/kuahang_payroll.txt",
-     "88880002|王五|402000000011|东海农商银行总行|402000000011|402000000001|3.00|", 1019},
+     "88880002|王五|402000000011|东海农商银行总行|402000000011|402000000001|3.00|", 1019,
+     "vuvuv/payroll_roleid.txt"},
     {"AddAccount", [] { return new CBatchTansforAddAccountDlg; }, "vuvuv/add_account.txt",
      "王五|110105194912310021|13700137000|", 1020},
     {"ProxyPayroll", [] { return new CProxyPayrollDlg; }, "vuvuv/proxy_payroll.txt", "88880001|王五|3.00", 1403},
@@ -197,15 +206,15 @@ const BatchPage kPages[] = {
      "南湖村镇银行|302000000022|西川农商银行||||||HT-89",
      1468},
     {"CounterPayroll", [] { return new CGMProxyPayrollDlg; }, "counter/gm_proxy_payroll.txt",
-     "000003~|~王五~|~6222000055556666~|~3.00~|~~|~", 1403, false, nullptr, true},
+     "000003~|~王五~|~6222000055556666~|~3.00~|~~|~", 1403, nullptr, nullptr, true},
     {"CounterInterBankPayroll", [] { return new CGMKuaHangProxyPayrollDlg; }, "counter/gm_kuahang_payroll.txt",
-     "000003~|~302000000001~|~302000000011~|~88880003~|~孙七~|~3.00~|~~|~", 1403, false, nullptr, true},
+     "000003~|~302000000001~|~302000000011~|~88880003~|~孙七~|~3.00~|~~|~", 1403, nullptr, nullptr, true},
     {"CounterAddAccount", [] { return new CGMAddAccountDlg; }, "counter/add-account.txt",
      "000003~|~王五~|~01~|~110105194912310021~|~137~|~", 1403},
     {"CounterAddAllAccount", [] { return new CGMAddAllAccountDlg; }, "counter/gm_add_all_account.txt",
      "000003~|~王五~|~女~|~156~|~002~|~220000~|~220100~|~220104~|~人民大街1号~|~13800138000~|~01~|~"
      "11010519491231002X~|~20200101~|~100.50~|~12~|~130000~|~20400101~|~长春市公安局~|~",
-     1403, false, "counter/citynum.txt"},
+     1403, nullptr, "counter/citynum.txt"},
 };
 
 } // namespace
