@@ -254,7 +254,7 @@ void CBatchPageDlg::ResetForm(int clearModified)
         if (isVisible())
             m_listMain->setFocus();
     }
-    // The unsaved flag is the core's: only a save, a whole import or leaving
+    // The unsaved flag is the document's: only a save, a whole import or leaving
     // clears it, so committed rows are never dropped without the question.
     if (clearModified)
         ClearOptionButtons();
