@@ -1,6 +1,7 @@
 #include "counter/EncryptedPayrollFile.h"
 
 #include "counter/CEncryptClass.h"
+#include "framework/PageTextFile.h"
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
@@ -10,8 +11,7 @@ namespace qf {
 namespace {
 
 const QString kFilter = QStringLiteral("Encrypt Files *.M|*.M||");
-// The dialog's default suffix, without the "*." of the filter.
-const QString kExtension = QStringLiteral("M");
+const QString kExtension = QStringLiteral(".M");
 
 QByteArray Bytes(const ByteVector& bytes)
 {
@@ -116,12 +116,11 @@ int SaveEncryptedPayrollFile(QWidget* parent, CEncryptClass& crypt, const QStrin
         return 0;
     }
 
-    QString path = Prompt::instance().saveFile(parent, defaultName + Clock::format("%Y%m%d%H%M%S"), kFilter,
-                                               kExtension, true);
+    // The overwrite question is about the ".M" file really written.
+    const QString path =
+        AskSavePathWithExtension(parent, defaultName + Clock::format("%Y%m%d%H%M%S"), kFilter, kExtension);
     if (path.isEmpty())
         return 0;
-    if (!path.contains(QLatin1String(".M")))
-        path += QLatin1String(".M");
 
     EncryptedPayrollFile file;
     if (const EncryptedPayrollFile::Failure failure = file.Build(crypt, payload, name);

@@ -29,7 +29,6 @@ public:
     int CommittedCount() const;
     // The row an open edit writes to; -1 when none.
     int EditRow() const { return m_editRow; }
-    void SetEditRow(int row) { m_editRow = row; }
 
     bool Modified() const { return *m_modified != 0; }
     void SetModified(bool on) { *m_modified = on ? 1 : 0; }

@@ -6,27 +6,24 @@
 
 namespace qf {
 
-namespace {
-const QString kExtension = QStringLiteral(".txt");
-
-QString WithExtension(const QString& name)
-{
-    return name.isEmpty() || name.contains(kExtension) ? name : name + kExtension;
-}
-} // namespace
-
-QString AskTextSavePath(QWidget* parent, const QString& proposedName)
+QString AskSavePathWithExtension(QWidget* parent, const QString& proposedName, const QString& filter,
+                                 const QString& extension)
 {
     Prompt& prompt = Prompt::instance();
     for (;;) {
-        const QString chosen = prompt.saveFile(parent, proposedName,
-                                               QStringLiteral("Text Files (*.txt)|*.txt||"), QStringLiteral("txt"), true);
-        const QString path = WithExtension(chosen);
+        const QString chosen = prompt.saveFile(parent, proposedName, filter, extension.mid(1), true);
+        const QString path = chosen.isEmpty() || chosen.contains(extension) ? chosen : chosen + extension;
         // The dialog asked about the name it gave back; a file under the
         // longer name is replaced only when the user says so too.
         if (path == chosen || !QFileInfo::exists(path) || prompt.AskReplace(parent, path))
             return path;
     }
+}
+
+QString AskTextSavePath(QWidget* parent, const QString& proposedName)
+{
+    return AskSavePathWithExtension(parent, proposedName, QStringLiteral("Text Files (*.txt)|*.txt||"),
+                                    QStringLiteral(".txt"));
 }
 
 } // namespace qf

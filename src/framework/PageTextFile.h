@@ -14,4 +14,11 @@ namespace qf {
 // written. Empty when the dialog is cancelled.
 QString AskTextSavePath(QWidget* parent, const QString& proposedName);
 
+// The same save dialog for a file of another extension (".M"): filter is
+// the dialog's, extension is appended (its dot included) to a chosen path
+// that holds it nowhere, and a file under that longer name is replaced only
+// when the user says so. Empty when the dialog is cancelled.
+QString AskSavePathWithExtension(QWidget* parent, const QString& proposedName, const QString& filter,
+                                 const QString& extension);
+
 } // namespace qf

@@ -1,10 +1,11 @@
 #include "vuvuv/BatchPageCore.h"
 
 #include "framework/CListControl.h"
+#include "framework/ImportLoop.h"
 #include "framework/PageTextFile.h"
 #include "framework/PageWorkbook.h"
 #include "framework/ReadFileLine.h"
-#include "framework/ShellLink.h"
+#include "framework/UnsavedQuestion.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
@@ -102,11 +103,12 @@ Money RowAmountMap::Amount(int row) const
 
 // ---- BatchPageCore ----
 
-BatchPageCore::BatchPageCore(const BatchPageRules& rules, CListModel* mainList, CListModel* searchList,
-                             int* modifiedFlag)
-    : m_rules(rules), m_main(mainList), m_search(searchList), m_modified(modifiedFlag ? modifiedFlag : &m_ownModified),
-      m_entry(m_modified, mainList)
+BatchPageCore::BatchPageCore(const BatchPageRules& rules, ListDocument& document, CListModel* mainList,
+                             CListModel* searchList)
+    : m_rules(rules), m_doc(document), m_main(mainList), m_search(searchList)
 {
+    m_doc.SetLists(mainList, searchList);
+    m_doc.SetRowNumbering([&table = m_rules.Table()](int number) { return table.RowNumber(number); });
 }
 
 void BatchPageCore::SetupColumns()
@@ -158,7 +160,7 @@ void BatchPageCore::ClearTotals()
 
 int BatchPageCore::CommittedRowCount() const
 {
-    return m_entry.CommittedCount();
+    return m_doc.CommittedCount();
 }
 
 QString BatchPageCore::CountText() const
@@ -193,7 +195,7 @@ QList<QStringList> BatchPageCore::CommittedRows() const
 
 QList<QStringList> BatchPageCore::VisibleRows() const
 {
-    if (!m_searchShown || !m_search)
+    if (!SearchShown() || !m_search)
         return CommittedRows();
     QList<QStringList> rows;
     for (int r = 0; r < m_search->rowCount(); ++r)
@@ -201,38 +203,26 @@ QList<QStringList> BatchPageCore::VisibleRows() const
     return rows;
 }
 
-void BatchPageCore::RenumberMain(int from)
-{
-    for (int r = from; r < m_main->rowCount(); ++r)
-        m_main->SetItemText(r, 0, Table().RowNumber(r + 1));
-}
-
-int BatchPageCore::ListInUseCount() const
-{
-    return m_searchShown && m_search ? m_search->rowCount() : CommittedRowCount();
-}
-
 // ---- entry ----
 
 int BatchPageCore::BeginNewRecord()
 {
-    return m_entry.BeginAdd(Table().RowNumber(m_entry.CommittedCount() + 1));
+    return m_doc.BeginAddNumbered();
 }
 
 bool BatchPageCore::BeginEdit(int selectedRow)
 {
-    if (selectedRow < 0 || selectedRow >= ListInUseCount()) {
+    if (selectedRow < 0 || selectedRow >= ListInUseCount() || !m_doc.BeginEdit(MainRowOf(selectedRow))) {
         ShowMessage(QStringLiteral("您未选择要修改的记录,请选择记录"), kCaption);
         return false;
     }
-    m_entry.BeginEdit(MainRowOf(selectedRow));
     return true;
 }
 
 int BatchPageCore::MainRowOf(int selectedRow) const
 {
-    if (!m_searchShown || !m_search)
-        return selectedRow >= 0 && selectedRow < CommittedRowCount() ? selectedRow : -1;
+    if (!SearchShown() || !m_search)
+        return m_doc.RowOfShown(selectedRow);
     if (selectedRow < 0 || selectedRow >= m_search->rowCount())
         return -1;
     // The first main-list row with the same texts is the one a found row stands for.
@@ -252,15 +242,9 @@ int BatchPageCore::MainRowOf(int selectedRow) const
     return -1;
 }
 
-void BatchPageCore::EditRowSelected(int selectedRow)
-{
-    if (m_entry.Editing() && selectedRow >= 0)
-        m_entry.SetEditRow(MainRowOf(selectedRow));
-}
-
 BatchRecord BatchPageCore::RecordOfRow(int row) const
 {
-    const CListModel* list = m_searchShown && m_search ? m_search : m_main;
+    const CListModel* list = SearchShown() && m_search ? m_search : m_main;
     return m_rules.RowToRecord(list->RowTexts(row));
 }
 
@@ -269,31 +253,23 @@ BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record)
     CommitResult result;
     const int rows = m_main->rowCount();
     // A refusal names the record the form holds: the edited one, or the new last one.
-    const int number = m_entry.Editing() && m_entry.EditRow() >= 0 ? m_entry.EditRow() + 1 : rows;
+    const int number = m_doc.Editing() ? m_doc.EditRow() + 1 : rows;
     result.check = m_rules.CheckRecord(record, number, rows, RecordSource::Keyed);
     if (!result.check.accepted())
         return result;
 
-    int target = -1;
-    if (m_entry.Editing()) {
-        // The row whose texts the form holds: the one 修改 opened, or the one
-        // selected since; never a selection 查找 or 返回 left behind.
-        const int editRow = m_entry.EditRow();
-        target = editRow >= 0 && editRow < CommittedRowCount() ? editRow : -1;
-        m_searchShown = false;
-        if (target < 0)
-            return result; // the edit stays open
-    } else {
-        m_searchShown = false;
-        target = m_entry.TakePlaceholder();
-        m_main->InsertItem(target, Table().RowNumber(target + 1));
-    }
+    // The row 修改 opened on, whatever the selection did since, or a new
+    // row at the end.
+    m_doc.HideFound();
+    const int target = m_doc.RowToWrite();
+    if (target < 0)
+        return result; // the edit stays open
 
     WriteRecord(target, record);
 
     result.written = true;
     result.row = target;
-    m_entry.Committed();
+    m_doc.Committed();
     return result;
 }
 
@@ -312,12 +288,11 @@ void BatchPageCore::WriteRecord(int row, const BatchRecord& record)
 
 void BatchPageCore::CancelEntry()
 {
-    m_entry.Cancel();
+    m_doc.CancelEntry();
 }
 
 bool BatchPageCore::DeleteSelected(int selectedRow)
 {
-    const bool fromSearch = m_searchShown && m_search;
     if (selectedRow < 0 || selectedRow >= ListInUseCount()) {
         ShowMessage(QStringLiteral("请选择需要删除的记录"), kCaption);
         return false;
@@ -325,32 +300,17 @@ bool BatchPageCore::DeleteSelected(int selectedRow)
     if (Prompt::instance().message(m_parent, QStringLiteral("确认删除选中的信息？"), kCaption,
                                    Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return false;
-
-    int mainRow = selectedRow;
-    if (fromSearch) {
-        mainRow = m_searchSource.value(selectedRow, -1);
-        m_search->DeleteItem(selectedRow);
-        m_searchSource.remove(selectedRow);
-        for (int r = selectedRow; r < m_search->rowCount(); ++r)
-            m_search->SetItemText(r, 0, QString::number(r + 1));
-        for (int& source : m_searchSource) {
-            if (source > mainRow)
-                --source;
-        }
-    }
-    if (mainRow >= 0 && mainRow < CommittedRowCount()) {
-        m_main->DeleteItem(mainRow);
-        m_amounts.RemoveRow(mainRow);
-        m_totalsShown = TotalsShown::Counted;
-        RenumberMain(mainRow);
-    }
-    SetModified(true);
+    // While the found rows are shown: that row and its twin in the list.
+    for (int row : m_doc.DeleteRows({m_doc.RowOfShown(selectedRow)}))
+        m_amounts.RemoveRow(row);
+    m_totalsShown = TotalsShown::Counted;
+    m_doc.RowsChanged();
     return true;
 }
 
 bool BatchPageCore::DeleteRows(const QList<int>& selectedRows)
 {
-    QList<int> rows;
+    QVector<int> rows;
     for (int row : selectedRows) {
         if (row >= 0 && row < CommittedRowCount())
             rows << row;
@@ -362,15 +322,10 @@ bool BatchPageCore::DeleteRows(const QList<int>& selectedRows)
     if (Prompt::instance().message(m_parent, QStringLiteral("确认删除选中的信息？"), kCaption,
                                    Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return false;
-    std::sort(rows.begin(), rows.end());
-    // From the bottom up, so the rows still to go keep their places.
-    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
-        m_main->DeleteItem(*it);
-        m_amounts.RemoveRow(*it);
-    }
+    // Bottom up, as the document deleted them.
+    for (int row : m_doc.DeleteRows(rows))
+        m_amounts.RemoveRow(row);
     m_totalsShown = TotalsShown::Counted;
-    RenumberMain(rows.first());
-    SetModified(true);
     return true;
 }
 
@@ -380,16 +335,9 @@ bool BatchPageCore::DeleteAll()
                                    Prompt::Icon::Error)
         != Prompt::Answer::Yes)
         return false;
-    m_searchShown = false;
-    if (m_search)
-        m_search->DeleteAllItems();
-    m_searchSource.clear();
-    m_main->DeleteAllItems();
+    m_doc.DeleteAll();
     m_amounts.Clear();
     m_totalsShown = TotalsShown::DeletedAll;
-    m_entry.Reset();
-    // The list changed: what was saved is no longer what the page shows.
-    m_entry.ListChanged();
     return true;
 }
 
@@ -408,11 +356,7 @@ int BatchPageCore::Search(int column, bool exact, const QString& query, const QS
         ShowMessage(QStringLiteral("金额范围格式不正确,请重新输入"), kCaption);
         return kSearchRefused;
     }
-    m_search->DeleteAllItems();
-    m_searchSource.clear();
-    m_searchShown = true;
-
-    QVector<QStringList> found;
+    QVector<int> found;
     for (int r = 0; r < CommittedRowCount(); ++r) {
         const QString cell = m_main->GetItemText(r, column);
         bool match = false;
@@ -424,20 +368,16 @@ int BatchPageCore::Search(int column, bool exact, const QString& query, const QS
         } else {
             match = anywhere ? cell.contains(query) : cell.startsWith(query);
         }
-        if (!match)
-            continue;
-        QStringList row = m_main->RowTexts(r);
-        row[0] = QString::number(found.size() + 1);
-        found.append(row);
-        m_searchSource.append(r);
+        if (match)
+            found.append(r);
     }
-    m_search->AppendRows(found);
+    m_doc.ShowFound(found);
     return int(found.size());
 }
 
 void BatchPageCore::ReturnFromSearch()
 {
-    m_searchShown = false;
+    m_doc.HideFound();
 }
 
 // ---- leaving ----
@@ -450,45 +390,43 @@ QString BatchPageCore::DefaultFileName(bool workbook) const
 
 bool BatchPageCore::AskToSave(const QString& failureText)
 {
-    if (!Modified())
-        return true;
-    const Prompt::Answer answer = Prompt::instance().message(
-        m_parent, QStringLiteral("信息尚未保存，是否导出保存?"), kCaption, Prompt::Buttons::YesNoCancel);
-    if (answer == Prompt::Answer::No)
-        return true;
-    if (answer == Prompt::Answer::Yes) {
-        if (SaveOffered()) {
-            SetModified(false);
-            ShowMessage(QStringLiteral("导出文本成功"), kCaption);
-            return true;
-        }
-        ShowMessage(failureText, kCaption);
-    }
-    PostPageShown(Table().pageCode);
-    return false;
+    UnsavedQuestion question;
+    question.pageCode = Table().pageCode;
+    question.caption = kCaption;
+    question.failureText = failureText;
+    EndProgress();
+    return MayGoOn(AskAboutUnsaved(m_parent, m_doc, question, [this] { return SaveOffered(); }));
 }
 
-int BatchPageCore::SaveOffered()
+bool BatchPageCore::SaveOffered()
 {
     const QList<QStringList> rows = CommittedRows();
     if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
         Notice(notice);
-        return 0;
+        return false;
     }
-    if (m_file.MayWriteUnasked())
-        return ExportTxt(rows, m_file.textPath(), false);
-    return ExportTxt(rows, Table().txtFileName + QLatin1Char('-') + Clock::format(Table().leaveNameTimeFormat.toLatin1().constData()), true);
+    if (File().MayWriteUnasked())
+        return WriteWholeList(rows, File().textPath(), false);
+    return WriteWholeList(rows, Table().txtFileName + QLatin1Char('-') + Clock::format(Table().leaveNameTimeFormat.toLatin1().constData()), true);
+}
+
+int BatchPageCore::WriteWholeList(const QList<QStringList>& rows, const QString& name, bool ask)
+{
+    if (!ExportTxt(rows, name, ask))
+        return 0;
+    m_doc.Written(m_written);
+    return 1;
 }
 
 QString BatchPageCore::UnaskedSavePath(const QString& proposedName)
 {
     // A file an import did not take whole would lose the lines it refused;
     // never a bare default name in whatever the current folder is.
-    if (m_file.MayWriteUnasked())
-        return m_file.textPath();
+    if (File().MayWriteUnasked())
+        return File().textPath();
     const QString path = AskTextSavePath(m_parent, proposedName);
     if (!path.isEmpty())
-        m_file.Chosen(path);
+        m_doc.Chosen(path);
     return path;
 }
 
@@ -497,21 +435,15 @@ int BatchPageCore::ConfirmLeave()
     if (!AskToSave(Table().leaveSaveFailureText))
         return -1;
     ClearPage();
-    SetModified(false);
     return 0;
 }
 
 void BatchPageCore::ClearPage()
 {
-    m_searchShown = false;
-    m_main->DeleteAllItems();
-    if (m_search)
-        m_search->DeleteAllItems();
-    m_searchSource.clear();
+    // No rows, no entry, no file: nothing is unsaved.
+    m_doc.Clear();
     ClearTotals();
-    m_file.Clear();
     m_bSaveEnabled = false;
-    m_entry.Reset();
     m_bQuickSave = false;
     m_bAskFlag = false;
 }
@@ -551,7 +483,7 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
         path = AskTextSavePath(m_parent, name);
         if (path.isEmpty())
             return 0;
-        m_file.Chosen(path);
+        m_doc.Chosen(path);
         m_bAskFlag = true;
     } else if (m_bQuickSave) {
         path = UnaskedSavePath(name);
@@ -576,8 +508,7 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name
     EndProgress();
     if (cancelled || !FileSaver::save(path, AnsiCodec::encode(text)).ok)
         return 0;
-    if (path == m_file.path())
-        m_file.Written();
+    m_written = path;
     if (Table().exportTellsSuccess)
         ShowMessage(Table().txtWrittenText, QString());
     return 1;
@@ -623,35 +554,32 @@ int BatchPageCore::SaveAsTxt()
     m_bSaveEnabled = true;
     // The chosen file, even when an earlier 保存 failed and left its flag.
     m_bQuickSave = false;
-    m_file.Chosen(path);
+    m_doc.Chosen(path);
     if (!ExportTxt(rows, path, false)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
     // The rows found by a search are not the whole batch.
-    if (!m_searchShown)
-        SetModified(false);
+    m_doc.Written(path, !SearchShown());
     return 1;
 }
 
 int BatchPageCore::SaveData()
 {
-    const QList<QStringList> rows = VisibleRows();
+    const QList<QStringList> rows = CommittedRows();
     if (rows.size() > Table().recordLimit) {
         ShowMessage(Table().saveLimitText, kCaption);
         return 0;
     }
     m_bQuickSave = true;
     // Never a bare default name in whatever the current folder is.
-    const bool ask = m_bAskFlag || m_file.textPath().isEmpty();
-    const int written = ExportTxt(rows, DefaultFileName(), ask);
+    const bool ask = m_bAskFlag || File().textPath().isEmpty();
+    const int written = WriteWholeList(rows, DefaultFileName(), ask);
     m_bQuickSave = false;
     if (!written) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
-    if (!m_searchShown)
-        SetModified(false);
     return 1;
 }
 
@@ -663,19 +591,19 @@ int BatchPageCore::ExportTxtAsked()
         return 0;
     }
     m_bQuickSave = true;
-    const int written = ExportTxt(rows, DefaultFileName(), true);
+    const int written = WriteWholeList(rows, DefaultFileName(), true);
     m_bQuickSave = false;
     if (!written) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
-    SetModified(false);
     return 1;
 }
 
 int BatchPageCore::Save()
 {
-    const QList<QStringList> rows = VisibleRows();
+    // The whole list, whatever a search shows.
+    const QList<QStringList> rows = CommittedRows();
     if (!RowsFitSave(int(rows.size()), Table().emptySaveText))
         return 0;
     if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
@@ -683,13 +611,11 @@ int BatchPageCore::Save()
         return 0;
     }
     m_bQuickSave = true;
-    if (!ExportTxt(rows, DefaultFileName(), false)) {
+    if (!WriteWholeList(rows, DefaultFileName(), false)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
     m_bQuickSave = false;
-    if (!m_searchShown)
-        SetModified(false);
     return 1;
 }
 
@@ -707,8 +633,10 @@ int BatchPageCore::OpenImport(const QString& chosenPath, bool workbook)
         return kImportCancelled;
     }
     if (!workbook) {
-        ClearForImport();
-        return ImportTxt(path);
+        const int result = ImportTxt(path);
+        if (result == kImportNotOpened)
+            CancelEntry();
+        return result;
     }
     // A workbook that cannot be read is told and leaves the list as it was.
     WorkbookReader reader;
@@ -716,58 +644,51 @@ int BatchPageCore::OpenImport(const QString& chosenPath, bool workbook)
         CancelEntry();
         return kImportCancelled;
     }
-    ClearForImport();
     return ImportWorkbook(path, reader);
 }
 
-void BatchPageCore::ClearForImport()
+void BatchPageCore::ClearForImport(const QString& path, RememberedFile::Origin origin)
 {
-    SetModified(false);
-    m_entry.Reset();
-    // The found rows point into the list that is about to go.
-    m_searchShown = false;
-    if (m_search)
-        m_search->DeleteAllItems();
-    m_searchSource.clear();
+    m_doc.ImportBegins(path, origin);
     ClearTotals();
-    m_main->DeleteAllItems();
 }
 
-void BatchPageCore::EndImport(int result, bool everyLineTaken)
-{
-    m_file.SetWhole(result >= 0 && everyLineTaken);
-    // Only a list that holds every record of its file counts as saved: a
-    // later save would otherwise drop the refused records without a word.
-    SetModified(m_main->rowCount() > 0 && (result < 0 || !everyLineTaken));
-}
+struct BatchPageCore::ImportedRows {
+    QVector<ListRow> rows;
+    QVector<Money> amounts;
+    QStringList scratch;
+};
 
-bool BatchPageCore::TakeImported(BatchRecord& record, int number, QVector<ListRow>& rows, QVector<Money>& amounts,
-                                 QStringList& row)
+bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken)
 {
-    const RecordCheck check = m_rules.CheckRecord(record, number, int(rows.size()), RecordSource::Imported);
+    const RecordCheck check = m_rules.CheckRecord(record, number, int(taken.rows.size()), RecordSource::Imported);
     if (!check.accepted()) {
         ShowMessage(check.message, kCaption, false);
         return false;
     }
     // The texts go through one list for the whole import, into a row of the
     // list's own.
+    QStringList& row = taken.scratch;
     row.resize(Table().columnCount());
     std::fill(row.begin(), row.end(), QString());
-    row[0] = Table().RowNumber(int(m_main->rowCount() + rows.size() + 1));
+    row[0] = Table().RowNumber(int(m_main->rowCount() + taken.rows.size() + 1));
     m_rules.RecordToRow(record, row);
-    rows.append(ListRow(row));
-    amounts.append(AmountValue(m_rules.RecordAmount(record)));
+    taken.rows.append(ListRow(row));
+    taken.amounts.append(AmountValue(m_rules.RecordAmount(record)));
     return true;
 }
 
-void BatchPageCore::AppendImported(QVector<ListRow>&& rows, const QVector<Money>& amounts)
+void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
 {
     const int first = m_main->rowCount();
-    if (!rows.isEmpty())
+    if (!taken.rows.isEmpty())
         m_totalsShown = TotalsShown::Counted;
-    m_main->AppendRows(std::move(rows));
-    for (int i = 0; i < amounts.size(); ++i)
-        m_amounts.Set(first + i, amounts.at(i));
+    m_main->AppendRows(std::move(taken.rows));
+    for (int i = 0; i < taken.amounts.size(); ++i)
+        m_amounts.Set(first + i, taken.amounts.at(i));
+    // Only a list that holds every record of its file counts as saved: a
+    // later save would otherwise drop the refused records without a word.
+    m_doc.ImportEnds(outcome.whole());
 }
 
 int BatchPageCore::OpenTxt(const QString& path)
@@ -780,80 +701,60 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     const QString path = chosenPath.isEmpty() ? Prompt::instance().openFile(m_parent, kTextFilter) : chosenPath;
     if (path.isEmpty())
         return kImportCancelled;
-    // Remembered before it is read, as not taken whole until every line was.
-    m_file.Imported(path, RememberedFile::Origin::TextImport, false);
-    m_bSaveEnabled = true;
+    // A file that cannot be read leaves the list, its file and the flag.
     QFile file(path);
-    if (!qf::OpenRegularFile(file))
+    if (!qf::OpenRegularFile(file)) {
+        ShowMessage(QStringLiteral("文件不存在或无法打开"), kCaption);
         return kImportNotOpened;
-    m_main->DeleteAllItems();
-    ClearTotals();
+    }
+    ClearForImport(path, RememberedFile::Origin::TextImport);
+    m_bSaveEnabled = true;
 
     const BatchPageTable& table = Table();
-    QVector<ListRow> rows;
-    QVector<Money> amounts;
-    QStringList scratch;
+    ImportedRows taken;
+    int result = 0;
+    TextImport import;
+    import.isHeader = [&table](const QString& text) {
+        return table.headerAlwaysFirstLine || (!table.headerWord.isEmpty() && text.contains(table.headerWord));
+    };
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
-    int dataLines = 0;
-    int refused = 0;
-    int result = 0;
-    bool cancelled = false;
-    bool beforeFirstLine = true;
-    ImportLineReader reader(&file);
-    QString text;
-    StartProgress(false);
-    const qint64 fileSize = file.size(); // asked once: each ask is a stat of the file
-    for (;;) {
-        if (!GoOn(file.pos(), fileSize)) {
-            cancelled = true;
-            break;
-        }
-        const ImportLineReader::Result next = reader.Next(text);
-        if (next == ImportLineReader::Result::End)
-            break;
-        if (next == ImportLineReader::Result::TooLong) {
-            Show(table.txtFormatErrorShownIn, reader.LineErrorMessage());
-            result = kImportFormatError;
-            break;
-        }
-        // A blank line ends nothing: the lines after it are read too.
-        if (text.trimmed().isEmpty())
-            continue;
-        if (std::exchange(beforeFirstLine, false)
-            && (table.headerAlwaysFirstLine || (!table.headerWord.isEmpty() && text.contains(table.headerWord))))
-            continue;
-        if (table.txtImportLimited && rows.size() == table.recordLimit) {
+    import.record = [&](const QString& text, int number, int lineNumber) {
+        if (table.txtImportLimited && taken.rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
             if (table.importLimitEmptiesList) {
-                rows.clear();
-                amounts.clear();
+                taken.rows.clear();
+                taken.amounts.clear();
             }
             result = kImportLimit;
-            break;
+            return RecordVerdict::Stop;
         }
-        ++dataLines;
         BatchRecord record(table.fieldCount);
         if (!m_rules.ParseTxtLine(text, record)) {
-            Show(table.txtFormatErrorShownIn, reader.LineErrorMessage());
+            Show(table.txtFormatErrorShownIn, ImportLineReader::LineErrorMessage(lineNumber));
             result = kImportFormatError;
-            break;
+            return RecordVerdict::FormatError;
         }
-        if (!TakeImported(record, dataLines, rows, amounts, scratch))
-            ++refused;
+        return TakeImported(record, number, taken) ? RecordVerdict::Taken : RecordVerdict::Refused;
+    };
+    import.progress = [this](qint64 done, qint64 total) { return GoOn(done, total); };
+    StartProgress(false);
+    const ImportOutcome outcome = ImportTextLines(file, import);
+    if (outcome.tooLong) {
+        Show(table.txtFormatErrorShownIn, ImportLineReader::LineErrorMessage(outcome.lineNumber));
+        result = kImportFormatError;
     }
     file.close();
     EndProgress();
-    const int taken = int(rows.size());
-    AppendImported(std::move(rows), amounts);
-    EndImport(result, !cancelled && refused == 0);
+    const int count = int(taken.rows.size());
+    EndImport(taken, outcome);
     if (result < 0)
         return result;
     if (table.importSumColumn != 0)
-        ShowMessage(table.importSummaryFormat.isEmpty() ? ImportSummary(dataLines, taken)
-                                                        : table.importSummaryFormat.arg(taken),
+        ShowMessage(table.importSummaryFormat.isEmpty() ? ImportSummary(outcome.read, count)
+                                                        : table.importSummaryFormat.arg(count),
                     kCaption);
-    return taken;
+    return count;
 }
 
 // ---- workbooks ----
@@ -881,8 +782,6 @@ int BatchPageCore::WorkbookRowLimit() const
 
 int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& reader)
 {
-    // The list now comes from a workbook: no text file is remembered.
-    m_file.Imported(path, RememberedFile::Origin::WorkbookImport, false);
     const BatchPageTable& table = Table();
     const WorkbookRange range = reader.usedRange();
     // Sheet column c is record field c, wherever the used range begins.
@@ -891,82 +790,51 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
         ShowMessage(QStringLiteral("excel文件格式与列表格式不匹配"), QString());
         return kImportCancelled;
     }
+    // The list now comes from a workbook: no text file is remembered.
+    ClearForImport(path, RememberedFile::Origin::WorkbookImport);
 
-    QVector<ListRow> rows;
-    QVector<Money> amounts;
-    QStringList scratch;
-    int counted = 0;
-    int refused = 0;
-    int result = 0;
-    bool complete = true;
+    ImportedRows taken;
+    SheetImport import;
     // The header is the first used row (or sheet row 1); every row below it
     // to the last used row is read.
-    const int headerRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
-    StartProgress(false);
-    for (int r = headerRow + 1; r <= range.lastRow(); ++r) {
-        // A row without a value is empty in every column and counts for
-        // nothing (a cell with a format alone may lie far below the data).
-        if (!reader.rowHasCells(r))
-            continue;
-        if (!GoOn(counted, reader.valueRowCount())) {
-            complete = false;
-            break;
-        }
-        if (table.excelImportLimited && counted >= table.recordLimit) {
+    import.headingRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
+    import.lastColumn = lastColumn;
+    import.columnKind = [&table](int c) {
+        return c == table.excelAmountColumn             ? SheetColumn::Amount
+            : table.excelDigitColumns.contains(c)      ? SheetColumn::Digits
+            : table.excelCodeColumns.contains(c)       ? SheetColumn::Code
+            : table.excelCutDecimalColumns.contains(c) ? SheetColumn::WholeText
+                                                       : SheetColumn::Text;
+    };
+    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) {
+        if (table.excelImportLimited && number > table.recordLimit) {
             Show(table.excelLimitShownIn, table.excelLimitText);
-            complete = false;
-            break;
+            return RecordVerdict::Stop;
         }
-        QStringList cells;
-        bool allEmpty = true;
-        bool numberInDigits = false;
-        bool badCell = false;
-        for (int c = 1; c <= lastColumn; ++c) {
-            const WorkbookCell cell = reader.cell(r, c);
-            const SheetColumn kind = c == table.excelAmountColumn ? SheetColumn::Amount
-                : table.excelDigitColumns.contains(c)             ? SheetColumn::Digits
-                : table.excelCodeColumns.contains(c)              ? SheetColumn::Code
-                : table.excelCutDecimalColumns.contains(c)        ? SheetColumn::WholeText
-                                                                  : SheetColumn::Text;
-            const SheetCellText text = SheetCellToText(cell, kind);
-            if (text.outcome == SheetCellText::Outcome::StopImport) {
-                badCell = true;
-                break;
-            }
-            allEmpty = allEmpty && cell.kind == CellKind::Empty;
-            numberInDigits = numberInDigits || text.outcome == SheetCellText::Outcome::RefuseRecord;
-            cells << text.text;
-        }
-        if (badCell) {
-            Show(table.cellFormatErrorShownIn, kCellFormatMessage, QString());
-            result = kImportCancelled;
-            break;
-        }
-        if (allEmpty)
-            continue;
-        ++counted;
         if (numberInDigits) {
             // A spreadsheet number has lost the digits after the 15th already.
             Show(table.cellFormatErrorShownIn, kCellFormatMessage, QString());
-            ++refused;
-            continue;
+            return RecordVerdict::Refused;
         }
         BatchRecord record(table.fieldCount);
         if (!m_rules.PlaceExcelRow(cells, record)) {
-            ShowMessage(ImportLineReader::LineErrorMessage(r), kCaption);
-            complete = false;
-            break;
+            ShowMessage(ImportLineReader::LineErrorMessage(sheetRow), kCaption);
+            return RecordVerdict::FormatError;
         }
-        if (!TakeImported(record, counted, rows, amounts, scratch))
-            ++refused;
+        return TakeImported(record, number, taken) ? RecordVerdict::Taken : RecordVerdict::Refused;
+    };
+    import.progress = [this](qint64 done, qint64 total) { return GoOn(done, total); };
+    StartProgress(false);
+    const ImportOutcome outcome = ImportSheetRows(reader, import);
+    const int count = int(taken.rows.size());
+    EndImport(taken, outcome);
+    if (outcome.badCell) {
+        Show(table.cellFormatErrorShownIn, kCellFormatMessage, QString());
+        return kImportCancelled;
     }
-    const int taken = int(rows.size());
-    AppendImported(std::move(rows), amounts);
-    EndImport(result, complete && refused == 0);
-    if (result < 0)
-        return result;
-    ShowMessage(ImportSummary(counted, taken), kCaption);
-    return taken;
+    // A row of another form counts among the rows read.
+    ShowMessage(ImportSummary(outcome.read + (outcome.formatError ? 1 : 0), count), kCaption);
+    return count;
 }
 
 int BatchPageCore::SaveAsExcel()
@@ -982,7 +850,7 @@ int BatchPageCore::SaveAsExcel()
         return 0;
     const int written = ExportExcelFile(path);
     if (written)
-        SetModified(false);
+        m_doc.Written(path);
     return written;
 }
 

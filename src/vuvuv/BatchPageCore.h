@@ -1,8 +1,7 @@
 #pragma once
 
-#include "framework/EntryMachine.h"
+#include "framework/ListDocument.h"
 #include "framework/Money.h"
-#include "framework/RememberedFile.h"
 #include "vuvuv/BatchPageRules.h"
 
 #include <QList>
@@ -13,12 +12,12 @@
 #include <functional>
 
 class CListModel;
-class ListRow;
 class QWidget;
 
 namespace qf {
 
 class WorkbookReader;
+struct ImportOutcome;
 
 // The amount of every committed row of a batch list, by row index, and their
 // running sum. When a row goes, the amounts of the rows behind it move down
@@ -44,9 +43,9 @@ private:
     FenSum m_total = 0;
 };
 
-// The shared half of every batch page without its widgets: the main list and
-// the search list (list models the page's views show), the totals, the entry
-// states, the search, the leave question and the text and workbook files.
+// The shared half of every batch page without its widgets: the totals, the
+// search, the leave question and the text and workbook files, over the
+// page's list document (its rows, found rows, entry, file and unsaved flag).
 // The page widget moves texts between its controls and BatchRecords, calls
 // these operations, shows what they return and sets the buttons.
 //
@@ -61,15 +60,19 @@ public:
     static constexpr int kImportFormatError = -4; // a line of the wrong form
     static constexpr int kImportLimit = -5;       // more records than the page takes
 
-    // modifiedFlag: the page's m_bModified, so the page and the core share one
-    // flag; nullptr keeps one here. The models belong to the page's views.
-    BatchPageCore(const BatchPageRules& rules, CListModel* mainList, CListModel* searchList,
-                  int* modifiedFlag = nullptr);
+    // document: the page's; the core gives it the two lists (the models
+    // belong to the page's views) and the page's row numbering.
+    BatchPageCore(const BatchPageRules& rules, ListDocument& document, CListModel* mainList,
+                  CListModel* searchList);
+    BatchPageCore(const BatchPageCore&) = delete;
+    BatchPageCore& operator=(const BatchPageCore&) = delete;
 
     const BatchPageRules& Rules() const { return m_rules; }
     const BatchPageTable& Table() const { return m_rules.Table(); }
     CListModel* MainList() const { return m_main; }
     CListModel* SearchList() const { return m_search; }
+    ListDocument& Document() { return m_doc; }
+    const ListDocument& Document() const { return m_doc; }
 
     // Puts the page's column headers into both lists.
     void SetupColumns();
@@ -95,17 +98,16 @@ public:
     void SetProgressStart(std::function<void(bool exporting)> start) { m_progressStart = std::move(start); }
 
     // ---- state ----
-    bool Modified() const { return m_entry.Modified(); }
-    void SetModified(bool on) { m_entry.SetModified(on); }
-    bool Modifying() const { return m_entry.Editing(); }
-    bool RowPending() const { return m_entry.PlaceholderPending(); }
-    bool EntryOpen() const { return m_entry.Adding(); }
-    bool SearchShown() const { return m_searchShown; }
+    bool Modified() const { return m_doc.Modified(); }
+    bool Modifying() const { return m_doc.Editing(); }
+    bool RowPending() const { return m_doc.PlaceholderPending(); }
+    bool EntryOpen() const { return m_doc.Adding(); }
+    bool SearchShown() const { return m_doc.SearchShown(); }
     bool SaveEnabled() const { return m_bSaveEnabled; }
-    bool PathChosen() const { return m_file.origin() == RememberedFile::Origin::SaveDialog; }
+    bool PathChosen() const { return File().origin() == RememberedFile::Origin::SaveDialog; }
     bool QuickSave() const { return m_bQuickSave; }
-    QString SavePath() const { return m_file.textPath(); }
-    const RememberedFile& File() const { return m_file; }
+    QString SavePath() const { return File().textPath(); }
+    const RememberedFile& File() const { return m_doc.File(); }
     // The payroll pages' ask flag: the next 保存数据 shows the save dialog.
     bool AskFlag() const { return m_bAskFlag; }
 
@@ -122,19 +124,18 @@ public:
     QString CountText() const;
     QString TotalText() const;
     // The committed rows of the main list, or the rows found while the search
-    // list is shown: what 保存为TXT and 保存 write.
+    // list is shown: what 保存为TXT writes.
     QList<QStringList> VisibleRows() const;
+    // Every committed row: what every save without a dialog writes.
     QList<QStringList> CommittedRows() const;
 
     // ---- entry ----
     // 新增: appends the pending row (numbered count + 1) and returns its index.
     int BeginNewRecord();
     // 修改 on the selected row of the list in use (-1: none selected; then
-    // "您未选择要修改的记录,请选择记录" and false).
+    // "您未选择要修改的记录,请选择记录" and false). The row it writes is fixed
+    // here, whatever the selection does until 确定 or 取消.
     bool BeginEdit(int selectedRow);
-    // While 修改 is open, the user selected another row of the list in use
-    // (its texts are now in the form): the edit goes to that row.
-    void EditRowSelected(int selectedRow);
     // A selected row of the list in use as a record (row selection, 修改).
     BatchRecord RecordOfRow(int row) const;
 
@@ -192,7 +193,8 @@ public:
     // The text import into the (emptied) main list; asks for the file when
     // path is empty. Rows taken, or a negative kImport... result.
     int ImportTxt(const QString& path = QString());
-    // 保存为TXT, 保存: 1 written, 0 not.
+    // 保存为TXT (the rows shown, to a file chosen in its dialog), 保存 (the
+    // whole list): 1 written, 0 not.
     int SaveAsTxt();
     int Save();
     // 保存数据 of the payroll pages: to the remembered file, or through the
@@ -202,8 +204,10 @@ public:
     // with no record limit; "导出文本文件失败" when nothing was written.
     int ExportTxtAsked();
     // The text writer: rows to name (asked when ask), "导出文本成功" on
-    // success. 1 written, 0 not.
+    // success. 1 written (to WrittenPath()), 0 not.
     int ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask);
+    // The file the last ExportTxt wrote.
+    QString WrittenPath() const { return m_written; }
     // The text of the file (header and records, CR LF) and its GBK bytes.
     // With `cancelled`, the progress callback runs per row and may stop it.
     QString TxtFileText(const QList<QStringList>& rows, bool* cancelled = nullptr) const;
@@ -228,7 +232,11 @@ private:
     // The unsaved-data question; false stops (WM_PAGE_SHOWN posted).
     // failureText: the message when the offered save fails.
     bool AskToSave(const QString& failureText);
-    int SaveOffered();
+    bool SaveOffered();
+    // A text write of the whole list without a dialog (保存, 保存数据, the
+    // offered save): rows as CommittedRows(); 1 written, 0 not. On success
+    // the list counts as saved.
+    int WriteWholeList(const QList<QStringList>& rows, const QString& name, bool ask);
     // The path a save without a dialog writes: the remembered file when it
     // may be written unasked, else the one chosen in the save dialog
     // (proposing proposedName). Empty when the dialog was cancelled.
@@ -256,29 +264,30 @@ private:
     // 打开TXT, 打开Excel: the unsaved-data question, the open dialog (unless
     // a path is given), then the list emptied and the import.
     int OpenImport(const QString& path, bool workbook);
-    void ClearForImport();
+    // The list, its totals and entry go; path becomes the page's file.
+    void ClearForImport(const QString& path, RememberedFile::Origin origin);
     // The rows of the sheet a workbook import reads: the page's limit and
     // the heading, and one more that shows whether the sheet goes on.
     int WorkbookRowLimit() const;
     int ImportWorkbook(const QString& path, const WorkbookReader& reader);
-    void EndImport(int result, bool everyLineTaken);
-    void RenumberMain(int from);
+    // Rows taken by a text or workbook import, gathered for one append.
+    struct ImportedRows;
     // Checks an imported record and, when accepted, adds its row and amount.
-    bool TakeImported(BatchRecord& record, int number, QVector<ListRow>& rows, QVector<Money>& amounts,
-                      QStringList& row);
-    void AppendImported(QVector<ListRow>&& rows, const QVector<Money>& amounts);
+    bool TakeImported(BatchRecord& record, int number, ImportedRows& taken);
+    // The rows go into the list; the file counts as taken whole or not.
+    void EndImport(ImportedRows& taken, const ImportOutcome& outcome);
     // A text of the file flows where the page shows it.
     void Show(ShownIn where, const QString& text, const QString& caption = QStringLiteral("提示"));
     bool GoOn(qint64 done, qint64 total) const { return !m_progress || m_progress(done, total); }
-    int ListInUseCount() const;
-    // The main-list row a selected row of the list in use stands for; -1: none.
+    int ListInUseCount() const { return m_doc.ShownCount(); }
+    // The main-list row 修改 of a selected row of the list in use opens on;
+    // -1: none.
     int MainRowOf(int selectedRow) const;
 
     const BatchPageRules& m_rules;
+    ListDocument& m_doc;
     CListModel* m_main;
     CListModel* m_search;
-    int m_ownModified = 0;
-    int* m_modified;
     QWidget* m_parent = nullptr;
     std::function<void(const QString&)> m_notice;
     Progress m_progress;
@@ -288,14 +297,10 @@ private:
     RowAmountMap m_amounts;
     enum class TotalsShown { Counted, Reset, DeletedAll };
     TotalsShown m_totalsShown = TotalsShown::Reset;
-    EntryMachine m_entry;
     bool m_bSaveEnabled = false;
     bool m_bQuickSave = false;
     bool m_bAskFlag = false;
-    bool m_searchShown = false;
-    RememberedFile m_file;
-    // The main-list row each search-list row came from.
-    QVector<int> m_searchSource;
+    QString m_written;
 };
 
 } // namespace qf

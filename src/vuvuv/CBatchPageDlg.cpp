@@ -103,7 +103,7 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
     : CBaseDialog(templateId, parent),
       m_listMain(new CListControl(this)),
       m_listSearch(rules.Table().controls.searchList ? new CListControl(this) : nullptr),
-      m_core(rules, m_listMain->Model(), m_listSearch ? m_listSearch->Model() : nullptr, &m_bModified)
+      m_core(rules, Document(), m_listMain->Model(), m_listSearch ? m_listSearch->Model() : nullptr)
 {
     const qf::BatchPageControls& ids = Controls();
     m_staticBreadcrumb = new QLabel(breadcrumb, this);
@@ -254,7 +254,7 @@ void CBatchPageDlg::ResetForm(int clearModified)
         if (isVisible())
             m_listMain->setFocus();
     }
-    // The unsaved flag is the core's: only a save, a whole import or leaving
+    // The unsaved flag is the document's: only a save, a whole import or leaving
     // clears it, so committed rows are never dropped without the question.
     if (clearModified)
         ClearOptionButtons();
@@ -703,10 +703,14 @@ void CBatchPageDlg::OnSearchSelectionChanged()
 void CBatchPageDlg::FillFormFromRow(CListControl* list)
 {
     const qf::BatchPageTable& table = m_core.Table();
-    // Another row chosen with the keyboard while 修改 is open: the edit is
-    // given up, nothing of it written.
-    if (m_core.Modifying() && table.selectionAbandonsEdit)
+    if (m_core.Modifying()) {
+        // Another row selected while 修改 is open: the form keeps the edited
+        // row's texts and 确定 writes them into the row 修改 opened on. A
+        // page whose edit ends there gives it up, nothing of it written.
+        if (!table.selectionAbandonsEdit)
+            return;
         m_core.CancelEntry();
+    }
     ResetForm(0);
     if (table.selectionClearsForm)
         ClearForm();
@@ -716,10 +720,6 @@ void CBatchPageDlg::FillFormFromRow(CListControl* list)
         RecordToForm(m_core.RecordOfRow(row));
         UpdateAmountWords();
         RefreshForm();
-    }
-    if (m_core.Modifying()) {
-        m_core.EditRowSelected(row);
-        m_btnModify->setEnabled(false);
     }
     RepaintFrames();
 }

@@ -35,7 +35,7 @@ void CBatchPayrollPageDlg::OnSaveData()
     if (Core().Table().saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile) {
         // Only a file really written counts as saved.
         if (Core().EncryptedSaveFits() && SaveEncryptedFile(m_listMain, QString(), 0))
-            Core().SetModified(false);
+            Document().Written(QString());
     } else {
         Core().SaveData();
     }

@@ -129,7 +129,7 @@ TEST_F(BatchTransferEndToEnd, KeyTwoRecordsSaveAsTxtAndOpenTheFileAgain)
         "6228003|李四|0.05|5016|差旅费|1\r\n"));
     EXPECT_EQ(qf::test::ReadBytes(file), expected);
     EXPECT_EQ(expected.left(10), QByteArray("\xca\xd5\xbf\xee\xc8\xcb\xd5\xcb\xba\xc5")) << "收款人账号 in GBK";
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     // Back to the page later: the list is emptied when it is left.
     const QStringList saved = Rows();
@@ -169,7 +169,7 @@ TEST_F(BatchTransferEndToEnd, CancelOnLeavingKeepsThePageAndGreysItsButton)
     EXPECT_NE(view->CurrentPage(), page);
     EXPECT_TRUE(Rows().isEmpty());
     EXPECT_EQ(Text(1421), QStringLiteral("0"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 }
 
 TEST_F(BatchTransferEndToEnd, ExitGoesToTheWelcomePageAfterTheQuestions)
@@ -202,7 +202,7 @@ TEST_F(BatchTransferEndToEnd, ClosingWhileThePageRefusesKeepsTheBatchAndAsksNoEx
         EXPECT_EQ(view->CurrentPage(), page);
         EXPECT_TRUE(page->isVisible());
         EXPECT_EQ(Rows().size(), 1);
-        EXPECT_EQ(page->m_bModified, 1);
+        EXPECT_TRUE(page->Modified());
     }
 }
 

@@ -165,7 +165,7 @@ TEST_F(Shell, RefusingPageStaysShownAndGreysItsButton)
         qf::PostShowPage(c.code);
         deliver();
         CBaseDialog* page = view->CurrentPage();
-        page->m_bModified = 1;
+        page->Document().RowsChanged();
         prompt->pushAnswer(Answer::Cancel);
         frame->Action(c.otherCommand)->trigger();
         deliver();
@@ -189,7 +189,7 @@ TEST_F(Shell, AskingForTheShownPageAsksItsQuestionAndShowsItAgain)
     qf::PostShowPage(104);
     deliver();
     CBaseDialog* payroll = view->CurrentPage();
-    payroll->m_bModified = 1;
+    payroll->Document().RowsChanged();
     int hides = 0, shows = 0;
     struct Counter : QObject {
         int* hides;
@@ -218,7 +218,7 @@ TEST_F(Shell, CloseAsksThePageFirstThenTheExitQuestion)
 {
     qf::PostShowPage(113);
     deliver();
-    view->CurrentPage()->m_bModified = 1;
+    view->CurrentPage()->Document().RowsChanged();
     prompt->pushAnswer(Answer::No);     // the page's question: discard
     prompt->pushAnswer(Answer::Cancel); // the exit question: stay
     EXPECT_FALSE(frame->close());

@@ -770,7 +770,7 @@ TEST_F(EBillCommands, TheWorkbookHoldsTheIssueFilesFieldsAndOpensToTheSameRows)
         EXPECT_EQ(Row(r), rows.at(r)) << r;
     EXPECT_EQ(List(1057)->GetFirstSelected(), 0);
     EXPECT_EQ(Total(), QStringLiteral("1000005119.84"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(Enabled({1053, 1046, 1550, 1551}), (QList<int>{1053, 1046, 1550, 1551}));
 }
 
@@ -826,7 +826,8 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
          {cellFormat, cellFormat, cellFormat, QStringLiteral("第8行文件格式错误,导入失败!"), summary2.arg(6)}, 2, 1},
         {"a date after two good rows", dated, {cellFormat}, 2, 1},
         {"34 columns", wide, {QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}, 1, 0},
-        {"35 columns", widest, {QStringLiteral("excel文件格式与列表格式不匹配")}, 0, 0},
+        // A workbook the page cannot take leaves the list as it was.
+        {"35 columns", widest, {QStringLiteral("excel文件格式与列表格式不匹配")}, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -837,8 +838,8 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
         Click(1550);
         EXPECT_EQ(prompt->messages(), c.messages);
         ASSERT_EQ(List(1057)->GetItemCount(), c.rows);
-        EXPECT_EQ(page->m_bModified, c.modified) << "the unsaved flag stays while rows were left out";
-        page->m_bModified = 0;
+        EXPECT_EQ(page->Modified(), c.modified != 0) << "the unsaved flag stays while rows were left out";
+        page->Document().Written(QString()); // as after a save: the next open asks nothing
     }
     // The first case's rows.
     qf::test::MakeWorkbook(Path(QStringLiteral("cells.xlsx")), kinds);
@@ -862,7 +863,7 @@ TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenCom
 
     Open(Fixture());
     FillTo(2001);
-    page->m_bModified = 1;
+    page->Document().RowsChanged();
     prompt->clear();
     Click(1551);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据数量已超过代发工具文件保存上限两千条!")});
@@ -881,7 +882,7 @@ TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenCom
     Click(1551);
     EXPECT_EQ(prompt->messages().value(1), replace);
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     List(1057)->SetItemText(1999, 24, QString(40000, QLatin1Char('x'))); // more than a cell holds
     prompt->clear();
@@ -891,7 +892,7 @@ TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenCom
     Click(1551);
     EXPECT_EQ(prompt->messages().value(2), QStringLiteral("创建Excel服务失败!"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     List(1057)->SetItemText(1999, 24, QStringLiteral("备注"));
     prompt->clear();
@@ -904,7 +905,7 @@ TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenCom
     ASSERT_TRUE(reader.open(book));
     EXPECT_EQ(reader.usedRange().lastRow(), 2001);
     EXPECT_EQ(reader.cell(2001, 24).text, QStringLiteral("备注"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 }
 
 TEST_F(EBillCommands, TheLeaveQuestion)

@@ -1,7 +1,228 @@
+// The twelve batch and counter pages, each driven through its own buttons.
 #include "common/ListWindowCatalogue.h"
+
+#include "bills/CBatchDigitalTicketDlg.h"
+#include "bills/CBatchTicketDlg.h"
+#include "counter/CGMAddAccountDlg.h"
+#include "counter/CGMAddAllAccountDlg.h"
+#include "counter/CGMKuaHangProxyPayrollDlg.h"
+#include "counter/CGMProxyPayrollDlg.h"
+#include "vuvuv/CBatchPayrollPageDlg.h"
+#include "vuvuv/CBatchTansforAddAccountDlg.h"
+#include "vuvuv/CBatchTansforKuahangDlg.h"
+#include "vuvuv/CBatchTansforKuahangNDlg.h"
+#include "vuvuv/CBatchTransforDlg.h"
+#include "vuvuv/CProxyPayrollDlg.h"
+#include "vuvuv/CProxyReimbursementDlg.h"
+
+#include "common/PageTestSupport.h"
+#include "common/TestSupport.h"
+#include "counter/BankSideReader.h"
+#include "counter/CEncryptClass.h"
+#include "counter/CounterCryptoSupport.h"
+#include "framework/CListControl.h"
+#include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
+#include "platform/ScriptedPrompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/TableLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace qf::test {
 
-void AddBatchListWindows(std::vector<ListWindowEntry>&) {}
+namespace {
+
+struct BatchPage {
+    const char* name;
+    std::function<CBatchPageDlg*()> make;
+    const char* fixture;       // a file every line of which the page takes
+    const char* moreLines;     // lines (UTF-8) that make it three records or more
+    int nameField;             // the id of a text field any record may change
+    const char* bankTable = nullptr; // the banks the fixture's records name
+    const char* regionTable = nullptr; // the fixture's region codes
+    bool sealed = false;       // 保存数据 writes the encrypted ".M" file
+};
+
+class BatchPageWindow final : public ListWindow {
+public:
+    explicit BatchPageWindow(const BatchPage& spec) : m_spec(spec)
+    {
+        const QDir app(GetAppDirectory());
+        // A test may make a second window before the first goes: the last
+        // one to go puts the shared tables and options back.
+        ++Windows();
+        if (Windows() == 1)
+            BankTable().clear();
+        if (spec.bankTable) {
+            QFile::copy(FixturePath(QString::fromLatin1(spec.bankTable)),
+                        app.filePath(QStringLiteral("system/roleid.txt")));
+            RefTableLoader::instance().loadTable(RefTable::Banks);
+        }
+        if (spec.regionTable)
+            WriteBytes(app.filePath(QStringLiteral("system/citynum.txt")),
+                       ReadBytes(FixturePath(QString::fromLatin1(spec.regionTable))));
+        if (spec.sealed) {
+            // One bank certificate and the bank's key: the ".M" save gets as
+            // far as its dialog.
+            CEncryptOptions options;
+            options.exchangeKeyBits = 1024;
+            CEncryptClass::SetOptions(options);
+            QDir().mkpath(app.filePath(QStringLiteral("certs")));
+            WriteBytes(app.filePath(QStringLiteral("certs/bank.pem")), Pem({Named(QStringLiteral("ZEDEZE 柜面密楔"))}));
+            m_bankKey = MakeRsaKey(1024);
+            WriteBytes(app.filePath(QStringLiteral("PKB.dat")), BankKeyFile(m_bankKey.get()));
+        }
+        m_page.reset(spec.make());
+        ShowPage(m_page.get());
+        m_source = ReadBytes(FixturePath(QString::fromLatin1(spec.fixture)));
+        if (!m_source.endsWith('\n'))
+            m_source += "\r\n";
+        for (const QString& line : QString::fromUtf8(spec.moreLines).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            m_source += AnsiCodec::encode(line) + "\r\n";
+    }
+    ~BatchPageWindow() override
+    {
+        m_page.reset();
+        if (--Windows() > 0)
+            return;
+        BankTable().clear();
+        CEncryptClass::SetOptions(CEncryptOptions());
+    }
+
+    CBaseDialog* Page() override { return m_page.get(); }
+    QByteArray WholeSource() override { return m_source; }
+    // A data line with every field emptied: of the right form, a record no
+    // page takes.
+    QByteArray RefusedLine() override
+    {
+        const QList<QByteArray> lines = m_source.trimmed().split('\n');
+        const QByteArray line = lines.last().trimmed();
+        const QByteArray separator = line.contains("~|~") ? QByteArray("~|~") : QByteArray("|");
+        QByteArray empty;
+        for (int i = 0; i < int(line.count(separator)); ++i)
+            empty += separator;
+        return empty;
+    }
+    void Open(const QString& path) override
+    {
+        if (auto* prompt = dynamic_cast<ScriptedPrompt*>(&Prompt::instance()))
+            prompt->pushFile(path);
+        m_page->m_btnOpenTxt->click();
+    }
+
+    CListControl* List() override { return m_page->ListInUse(); }
+    void PressAdd() override { m_page->m_btnNew->click(); }
+    void PressModify() override { m_page->m_btnModify->click(); }
+    void PressOk() override { m_page->m_btnOk->click(); }
+    void PressCancel() override { m_page->m_btnCancel->click(); }
+    void ChangeField() override
+    {
+        if (auto* edit = m_page->findChild<QLineEdit*>(QString::number(m_spec.nameField)))
+            edit->setText(QStringLiteral("改过的名称"));
+    }
+    void PressDelete() override { m_page->m_btnDelete->click(); }
+
+    bool SearchOne() override
+    {
+        const BatchPageTable& table = m_page->Core().Table();
+        auto* find = m_page->findChild<QPushButton*>(QStringLiteral("1051"));
+        if (table.searchFields.isEmpty() || !find || !find->isVisible())
+            return false;
+        // 保存 waits for a change on most of these pages: an unchanged 修改
+        // + 确定 of the first row offers it, as a clerk's edit would.
+        if (UnaskedSaveButton() && !m_page->m_btnSave->isEnabled()) {
+            m_page->m_listMain->SetItemSelected(0, true);
+            PressModify();
+            PressOk();
+        }
+        m_page->findChild<QRadioButton*>(QStringLiteral("1037"))->click();
+        m_page->findChild<QRadioButton*>(QStringLiteral("1042"))->click();
+        const QString first = m_page->m_listMain->GetItemText(0, table.searchFields.first().column);
+        m_page->findChild<QLineEdit*>(QStringLiteral("1076"))->setText(first);
+        find->click();
+        return Document().SearchShown() && Document().ShownCount() == 1;
+    }
+    QAbstractButton* UnaskedSaveButton() override
+    {
+        const BatchPageTable& table = m_page->Core().Table();
+        if (table.controls.save.id == 0 || table.saveButtonRole == BatchPageTable::SaveButtonRole::EncryptedFile
+            || m_page->m_btnSave->isHidden())
+            return nullptr;
+        return m_page->m_btnSave;
+    }
+    QAbstractButton* DeleteAllButton() override
+    {
+        auto* payroll = qobject_cast<CBatchPayrollPageDlg*>(m_page.get());
+        return payroll && !payroll->m_btnDeleteAll->isHidden() ? payroll->m_btnDeleteAll : nullptr;
+    }
+    QList<SaveDialog> SaveDialogs() override
+    {
+        const BatchPageTable& table = m_page->Core().Table();
+        QList<SaveDialog> dialogs;
+        if (table.controls.saveAsTxt.id != 0 && !m_page->m_btnSaveAsTxt->isHidden())
+            dialogs.append({m_page->m_btnSaveAsTxt, QStringLiteral(".txt")});
+        if (table.controls.saveAsExcel.id != 0 && !m_page->m_btnSaveAsExcel->isHidden()
+            && !table.disabledButtons.contains(table.controls.saveAsExcel.id))
+            dialogs.append({m_page->m_btnSaveAsExcel, QStringLiteral(".xlsx")});
+        if (table.saveButtonRole == BatchPageTable::SaveButtonRole::EncryptedFile)
+            dialogs.append({m_page->m_btnSave, QStringLiteral(".M")});
+        return dialogs;
+    }
+
+private:
+    static int& Windows()
+    {
+        static int windows = 0;
+        return windows;
+    }
+
+    BatchPage m_spec;
+    EvpPkeyPtr m_bankKey;
+    std::unique_ptr<CBatchPageDlg> m_page;
+    QByteArray m_source;
+};
+
+const BatchPage kPages[] = {
+    {"IntraBankTransfer", [] { return new CBatchTransforDlg; }, "vuvuv/batch_transfer.txt",
+     "88880001|李四|5.00|5001|工资|1", 1019},
+    {"InterBankTransfer", [] { return new CBatchTansforKuahangDlg; }, "vuvuv/kuahang_transfer.txt", "", 1019,
+     "vuvuv/kuahang_roleid.txt"},
+    {"InterBankPayroll", [] { return new CBatchTansforKuahangNDlg; }, "vuvuv/kuahang_payroll.txt",
+     "88880002|王五|402000000011|东海农商银行总行|402000000011|402000000001|3.00|", 1019,
+     "vuvuv/payroll_roleid.txt"},
+    {"AddAccount", [] { return new CBatchTansforAddAccountDlg; }, "vuvuv/add_account.txt",
+     "王五|110105194912310021|13700137000|", 1020},
+    {"ProxyPayroll", [] { return new CProxyPayrollDlg; }, "vuvuv/proxy_payroll.txt", "88880001|王五|3.00", 1403},
+    {"ProxyReimbursement", [] { return new CProxyReimbursementDlg; }, "vuvuv/proxy_reimbursement.txt",
+     "XY0003|C003|88880001|王五|||3.00|1", 1558},
+    {"EBill", [] { return new CBatchDigitalTicketDlg; }, "bills/ebill_issue.txt", "", 1468},
+    {"BillPool", [] { return new CBatchTicketDlg; }, "bills/bill_pool_two_rows.txt",
+     "3000000000000003|2|戊公司|6222000055556666|||3.00|20240315|20240315|丁公司|6222000077778888|303000000011|"
+     "南湖村镇银行|302000000022|西川农商银行||||||HT-89",
+     1468},
+    {"CounterPayroll", [] { return new CGMProxyPayrollDlg; }, "counter/gm_proxy_payroll.txt",
+     "000003~|~王五~|~6222000055556666~|~3.00~|~~|~", 1403, nullptr, nullptr, true},
+    {"CounterInterBankPayroll", [] { return new CGMKuaHangProxyPayrollDlg; }, "counter/gm_kuahang_payroll.txt",
+     "000003~|~302000000001~|~302000000011~|~88880003~|~孙七~|~3.00~|~~|~", 1403, nullptr, nullptr, true},
+    {"CounterAddAccount", [] { return new CGMAddAccountDlg; }, "counter/add-account.txt",
+     "000003~|~王五~|~01~|~110105194912310021~|~137~|~", 1403},
+    {"CounterAddAllAccount", [] { return new CGMAddAllAccountDlg; }, "counter/gm_add_all_account.txt",
+     "000003~|~王五~|~女~|~156~|~002~|~220000~|~220100~|~220104~|~人民大街1号~|~13800138000~|~01~|~"
+     "11010519491231002X~|~20200101~|~100.50~|~12~|~130000~|~20400101~|~长春市公安局~|~",
+     1403, nullptr, "counter/citynum.txt"},
+};
+
+} // namespace
+
+void AddBatchListWindows(std::vector<ListWindowEntry>& windows)
+{
+    for (const BatchPage& page : kPages)
+        windows.push_back({page.name, [&page] { return std::make_unique<BatchPageWindow>(page); }});
+}
 
 } // namespace qf::test

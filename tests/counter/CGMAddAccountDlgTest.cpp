@@ -140,13 +140,13 @@ TEST_F(AddAccountPage, DeleteRenumbersAndLeavesTheBatchUnsavedAndCancelRestoresT
     prompt->pushFile(Path(QStringLiteral("saved.txt")));
     prompt->pushAnswer(Answer::Yes);
     Click(1241);
-    ASSERT_EQ(page->m_bModified, 0);
+    ASSERT_FALSE(page->Modified());
 
     // 新增 then 取消 changes nothing.
     Click(1229);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     Click(1232);
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(List()->GetItemCount(), 3);
 
     ExpectDeletingTheFirstOfThreeRenumbers(1433, QStringLiteral("2   笔"));
@@ -154,7 +154,7 @@ TEST_F(AddAccountPage, DeleteRenumbersAndLeavesTheBatchUnsavedAndCancelRestoresT
     // With unsaved rows, 新增 then 取消 keeps them unsaved.
     Click(1229);
     Click(1232);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     prompt->clear();
     prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
@@ -213,13 +213,12 @@ TEST_F(AddAccountPage, LeaveQuestionAnswers)
         if (c.result == 0) {
             EXPECT_EQ(List()->GetItemCount(), 0);
             EXPECT_EQ(Text(1433), QStringLiteral("0  笔"));
-            EXPECT_EQ(page->m_bModified, 0);
+            EXPECT_FALSE(page->Modified());
         } else {
             EXPECT_EQ(List()->GetItemCount(), 1);
-            EXPECT_EQ(page->m_bModified, 1);
+            EXPECT_TRUE(page->Modified());
         }
         page->ClearPage();
-        page->Core().SetModified(false);
     }
 }
 
@@ -251,7 +250,7 @@ TEST_F(AddAccountPage, QuestionBeforeOpenTxt)
     EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("李四"), QStringLiteral("身份证"), kId,
                                    QStringLiteral("13800138000")}));
     EXPECT_EQ(Text(1433), QStringLiteral("1   笔"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(Enabled({1237, 1244, 1236, 1242}), (QList<int>{1237, 1244}));
 
     // The open dialog cancelled: the list stays as it was.
@@ -272,7 +271,7 @@ TEST_F(AddAccountPage, LeavingAfterAPartlyTakenImportAsksWhereToSave)
                                                QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
     ASSERT_EQ(List()->GetItemCount(), 2) << "the line after the blank one is read";
     EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
-    ASSERT_EQ(page->m_bModified, 1) << "a refused line leaves the batch unsaved";
+    ASSERT_TRUE(page->Modified()) << "a refused line leaves the batch unsaved";
 
     const QString chosen = Path(QStringLiteral("chosen.txt"));
     prompt->clear();
@@ -324,7 +323,7 @@ TEST_F(AddAccountPage, WorkbookSavedAndOpenedAgain)
     EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("批量开户录入（四要素）-柜面--20240315103005.xlsx"));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + book,
                                                QStringLiteral("保存 book.xlsx 成功")}));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_FALSE(QFile::exists(chosen)) << "a workbook is written as .xlsx";
 
     ExpectSheet(book, {{"姓名", "身份类别", "身份证号", "手机号"},

@@ -247,11 +247,11 @@ TEST_F(AddAllAccountPage, TheListTakes2000RowsAndDeletingRenumbersAndLeavesThemU
     prompt->pushFile(Path(QStringLiteral("saved.txt")));
     prompt->pushAnswer(Answer::Yes);
     Click(1241);
-    ASSERT_EQ(page->m_bModified, 0);
+    ASSERT_FALSE(page->Modified());
     ExpectDeletingTheFirstOfThreeRenumbers(1435, QStringLiteral("201.00   元"));
     Click(1229);
     Click(1232);
-    EXPECT_EQ(page->m_bModified, 1) << "取消 restores the flag";
+    EXPECT_TRUE(page->Modified()) << "取消 restores the flag";
 }
 
 TEST_F(AddAllAccountPage, SaveAsTxtWritesTheCodesAsGbkLines)
@@ -265,7 +265,7 @@ TEST_F(AddAllAccountPage, SaveAsTxtWritesTheCodesAsGbkLines)
     EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("批量开户录入（全要素）-柜面--20240315103005"));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + file, QStringLiteral("导出成功")}));
     EXPECT_EQ(qf::test::ReadBytes(file), qf::AnsiCodec::encode(CodeLine(1, QStringLiteral("张三")) + "\r\n"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 }
 
 TEST_F(AddAllAccountPage, LeaveQuestionAnswers)
@@ -301,7 +301,6 @@ TEST_F(AddAllAccountPage, LeaveQuestionAnswers)
             EXPECT_EQ(qf::test::ReadBytes(file), qf::AnsiCodec::encode(CodeLine(1, QStringLiteral("张三")) + "\r\n"));
         }
         page->ClearPage();
-        page->Core().SetModified(false);
     }
 }
 
@@ -327,7 +326,7 @@ TEST_F(AddAllAccountPage, OpenTxtAsksFirstAndTheSaveOfferedWritesAWholeImportBac
     EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}));
     ASSERT_EQ(List()->GetItemCount(), 2);
     EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("王五")}));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
     EXPECT_EQ(Chosen(), kDefaults);
 
     // A file the import took whole is written back unasked; the open
@@ -429,7 +428,7 @@ TEST_F(AddAllAccountPage, WorkbookSavedAndOpenedAgainThroughTheRegionCodes)
     EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("批量开户录入（全要素）-柜面--20240315103005.xlsx"));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + book,
                                                QStringLiteral("保存 book.xlsx 成功")}));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     QStringList second = CodeValues(QStringLiteral("'阿三"));
     second[7] = QStringLiteral("'人民大街1号");

@@ -206,7 +206,7 @@ protected:
     // 打开TXT on a file, the unsaved question (if any) answered No.
     void Open(const QString& path)
     {
-        if (page->m_bModified)
+        if (page->Modified())
             prompt->pushAnswer(Answer::No);
         prompt->pushFile(path);
         ui.Click(1235);
@@ -230,7 +230,7 @@ TEST_P(CounterPayrollPages, FixtureReadAndWrittenByteForByte)
     ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(Row(0).value(0), QStringLiteral("000001"));
     EXPECT_EQ(ui.Label(1433), QStringLiteral("2   笔"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     // 保存为TXT proposes "<title>-柜面--<time>" and writes the same bytes.
     const QString out = Path(QStringLiteral("out.txt"));
@@ -351,7 +351,7 @@ TEST_P(CounterPayrollPages, EncryptedSaveThatWroteNothingLeavesTheBatchUnsaved)
     // No bank certificate in the store.
     EXPECT_EQ(prompt->messages(),
               QStringList{QStringLiteral("读取澜屿密楔信息失败,请插入代发工资的密楔,并重新安装密楔驱动程序")});
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
     prompt->clear();
     prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
@@ -382,7 +382,7 @@ TEST_P(CounterPayrollPages, FullDiskSavesAreRefusedAndKeepTheOldFiles)
     EXPECT_EQ(messages.at(4), QStringLiteral("创建Excel服务失败!"));
     EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_P(CounterPayrollPages, FileButtonsStayOfferedDuringAnEntryAndAnEdit)
@@ -427,7 +427,7 @@ TEST_P(CounterPayrollPages, TotalsFollowDeletesAndEdits)
     EXPECT_EQ(Row(0).value(amount), QStringLiteral("10.00"));
     EXPECT_EQ(ui.Label(1433), QStringLiteral("2   笔"));
     EXPECT_EQ(ui.Label(1435), QStringLiteral("14.40   元"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     prompt->pushAnswer(Answer::No);
     EXPECT_EQ(page->ConfirmLeave(), 0);
@@ -450,7 +450,7 @@ TEST_P(CounterPayrollPages, LeaveQuestion)
     // A cancelled 保存为TXT keeps the question armed.
     prompt->clear();
     ui.Click(1241);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // The writer's own dialog: "x.TXT" gets ".txt".
     prompt->clear();
@@ -492,7 +492,7 @@ TEST_P(CounterPayrollPages, WorkbookRoundTripAndStops)
     prompt->pushAnswer(Answer::Yes);
     ui.Click(1244);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存 book.xlsx 成功"));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     qf::WorkbookReader reader;
     ASSERT_TRUE(reader.open(path));
@@ -513,7 +513,7 @@ TEST_P(CounterPayrollPages, WorkbookRoundTripAndStops)
     ui.Click(1237);
     EXPECT_EQ(prompt->messages(), QStringList{Summary(2, 2)});
     EXPECT_EQ((QList<QStringList>{Row(0), Row(1)}), rows);
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 }
 
 TEST_P(CounterPayrollPages, WorkbookCellsThatRefuseOrStop)
@@ -821,7 +821,7 @@ TEST_P(EncryptedSave, FileOpensAtTheBankAndTheBatchCountsAsSaved)
     EXPECT_TRUE(dialog.overwritePrompt);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出成功")});
     EXPECT_EQ(prompt->calls().at(1).caption, qf::AppTitle());
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     // The same batch again, with an entry open: its pending row stays out,
     // the user key and the signature stay, the DES key is new.
@@ -845,7 +845,7 @@ TEST_P(EncryptedSave, FailedSaveKeepsTheBatchUnsavedAndTheOldFile)
     ui.Click(1236);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("文件加密失败4,请重新安装密楔驱动程序")});
     EXPECT_EQ(qf::test::ReadBytes(Path(QStringLiteral("old.M"))), QByteArray("the file saved before"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Intra, IntraPage, ::testing::Values(kIntra),

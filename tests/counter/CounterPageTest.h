@@ -72,7 +72,7 @@ protected:
         EXPECT_EQ(Row(0).mid(0, 2), (QStringList{QStringLiteral("000001"), QStringLiteral("乙")}));
         EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
         EXPECT_EQ(Text(totalId), total);
-        EXPECT_EQ(page->m_bModified, 1) << "the list is no longer what was saved";
+        EXPECT_TRUE(page->Modified()) << "the list is no longer what was saved";
     }
 
     // A picture of the page with row `selected` chosen; the form, the
@@ -130,7 +130,7 @@ protected:
             listed << Row(r);
         EXPECT_EQ(listed, rows);
         EXPECT_EQ(List()->GetFirstSelected(), 0);
-        EXPECT_EQ(page->m_bModified, 0);
+        EXPECT_FALSE(page->Modified());
         EXPECT_EQ(Enabled({1229, 1231, 1230, 1232, 1233, 1239, 1235, 1241, 1237, 1244, 1236, 1242}),
                   (QList<int>{1229, 1231, 1233, 1239, 1235, 1241, 1237, 1244}));
     }
@@ -156,14 +156,14 @@ protected:
                 EXPECT_EQ(notice.text(), c.notice);
             }
             ASSERT_EQ(List()->GetItemCount(), c.rows);
-            EXPECT_EQ(page->m_bModified, c.modified) << "the unsaved flag stays while rows were left out";
+            EXPECT_EQ(page->Modified(), c.modified != 0) << "the unsaved flag stays while rows were left out";
         }
     }
     void OpenWorkbook(const QList<PlacedCell>& cells)
     {
         const QString path = Path(QStringLiteral("cells.xlsx"));
         MakeWorkbook(path, cells);
-        page->m_bModified = 0;
+        page->Document().Written(QString()); // as after a save: the open asks nothing
         notice.box()->hide();
         prompt->clear();
         prompt->pushFile(path);
@@ -215,7 +215,7 @@ protected:
         WorkbookReader reader;
         ASSERT_TRUE(reader.open(book));
         EXPECT_EQ(reader.usedRange().lastRow(), 2001);
-        EXPECT_EQ(page->m_bModified, 0);
+        EXPECT_FALSE(page->Modified());
     }
 
     TempAppDirectory appDir;

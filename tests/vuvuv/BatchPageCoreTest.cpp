@@ -82,7 +82,7 @@ TEST_F(BatchPageCoreTest, PendingRowIsNeitherCountedNorSavedAndCancelRestoresThe
 {
     ASSERT_EQ(Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1.10"))), QString());
     ASSERT_TRUE(core.Save() == 0); // no remembered path yet
-    modified = 0;
+    document.Written(QString());
 
     EXPECT_EQ(core.BeginNewRecord(), 1);
     EXPECT_EQ(mainList.rowCount(), 2);
@@ -243,7 +243,7 @@ TEST_F(BatchPageCoreTest, DeleteWhileSearchingDeletesTheFoundRowAndItsTwin)
 TEST_F(BatchPageCoreTest, DeleteAsksAndNeedsASelection)
 {
     Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
-    modified = 0;
+    document.Written(QString());
     EXPECT_FALSE(core.DeleteSelected(-1));
     prompt->pushAnswer(Answer::No);
     EXPECT_FALSE(core.DeleteSelected(0));
@@ -285,17 +285,7 @@ TEST_F(BatchPageCoreTest, EditGoesToTheRowItOpenedNeverALeftoverSelection)
     EXPECT_EQ(result.row, 2);
     EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("1"));
     EXPECT_EQ(Cell(2, R::ColAmount), QStringLiteral("30"));
-
-    // Selecting another row during 修改 puts its texts in the form: the edit follows it.
-    ASSERT_TRUE(core.BeginEdit(0));
-    core.EditRowSelected(1);
-    record = core.RecordOfRow(1);
-    record[R::Amount] = QStringLiteral("20");
-    result = core.CommitRecord(record);
-    EXPECT_EQ(result.row, 1);
-    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("1"));
-    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("20"));
-    EXPECT_EQ(core.TotalText(), QStringLiteral("51.00"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("33.00"));
 }
 
 TEST_F(BatchPageCoreTest, EditWithoutSelectionIsRefused)
@@ -439,7 +429,7 @@ public:
 // A page over such rules, fresh for each case.
 struct PolicyPage {
     explicit PolicyPage(const std::function<void(BatchPageTable&)>& change)
-        : rules(change), core(rules, &mainList, &searchList, &modified)
+        : rules(change), core(rules, document, &mainList, &searchList)
     {
         core.SetupColumns();
         core.SetNoticeHandler([this](const QString& text) { notices << text; });
@@ -447,7 +437,7 @@ struct PolicyPage {
     PolicyRules rules;
     CListModel mainList;
     CListModel searchList;
-    int modified = 0;
+    ListDocument document;
     BatchPageCore core;
     QStringList notices;
 };
@@ -652,7 +642,7 @@ TEST_F(BatchPageCoreTest, TotalsTextsFollowTheTableFromResetToRowsToDeleteAll)
     prompt->pushAnswer(Answer::No);
     EXPECT_FALSE(core.DeleteAll());
     EXPECT_EQ(page.mainList.rowCount(), 1);
-    page.modified = 0;
+    page.document.Written(QString());
     prompt->pushAnswer(Answer::Yes);
     EXPECT_TRUE(core.DeleteAll());
     EXPECT_EQ(page.mainList.rowCount(), 0);
@@ -716,7 +706,7 @@ TEST_F(BatchPageCoreTest, ACancelledImportKeepsTheRowsBeforeAndStaysUnsaved)
         for (const int k : {0, 2}) {
             SCOPED_TRACE(k);
             prompt->clear();
-            modified = 0;
+            document.Written(QString());
             core.SetProgress(CancelAt(k));
             const int taken = workbook ? core.OpenExcel(xlsx) : core.OpenTxt(txt);
             EXPECT_EQ(taken, k);
@@ -727,7 +717,7 @@ TEST_F(BatchPageCoreTest, ACancelledImportKeepsTheRowsBeforeAndStaysUnsaved)
     }
     // Run to the end, the same files are taken whole and count as saved.
     core.SetProgress({});
-    modified = 0;
+    document.Written(QString());
     EXPECT_EQ(core.OpenTxt(txt), 5);
     EXPECT_FALSE(core.Modified());
 }

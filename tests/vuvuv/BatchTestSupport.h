@@ -21,7 +21,7 @@ namespace qf::test {
 class BatchCoreTest : public ::testing::Test {
 protected:
     explicit BatchCoreTest(const BatchPageRules& rules = BatchTransferRules::instance())
-        : core(rules, &mainList, &searchList, &modified)
+        : core(rules, document, &mainList, &searchList)
     {
         core.SetupColumns();
         core.SetNoticeHandler([this](const QString& text) { notices << text; });
@@ -93,7 +93,7 @@ protected:
 
     CListModel mainList;
     CListModel searchList;
-    int modified = 0;
+    ListDocument document;
     BatchPageCore core;
     ScopedScriptedPrompt prompt;
     QStringList notices;

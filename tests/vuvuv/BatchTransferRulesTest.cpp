@@ -339,14 +339,18 @@ TEST_F(BatchTransferRulesTest, ImportQuestionAndMissingFile)
     EXPECT_EQ(core.OpenTxt(ImportLines({Line(1)})), BatchPageCore::kImportStopped);
     EXPECT_EQ(mainList.rowCount(), 1);
 
+    // A file that cannot be read is told; the list, its file and the flag stay.
     prompt->clear();
     prompt->pushAnswer(Answer::No);
     EXPECT_EQ(core.OpenTxt(Path(QStringLiteral("missing.txt"))), BatchPageCore::kImportNotOpened);
-    EXPECT_EQ(mainList.rowCount(), 0);
-    EXPECT_EQ(core.SavePath(), Path(QStringLiteral("missing.txt")));
-    EXPECT_FALSE(core.Modified());
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
+                                               QStringLiteral("文件不存在或无法打开")}));
+    EXPECT_EQ(mainList.rowCount(), 1);
+    EXPECT_EQ(core.SavePath(), QString());
+    EXPECT_TRUE(core.Modified());
 
     // The open dialog cancelled.
+    prompt->pushAnswer(Answer::No);
     EXPECT_EQ(core.OpenTxt(), BatchPageCore::kImportCancelled);
     EXPECT_EQ(prompt->calls().last().filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
 }

@@ -82,7 +82,7 @@ TEST_F(AddAccountPage, SaveOpenAndLeaveThroughTheButtons)
     // 保存为EXCEL cancelled in its dialog: nothing written, leaving asks.
     prompt->pushFile(QString());
     ui.Click(1410);
-    EXPECT_TRUE(page->m_bModified);
+    EXPECT_TRUE(page->Modified());
 
     const QString saved = appDir.filePath(QStringLiteral("staff.txt"));
     prompt->clear();
@@ -90,7 +90,7 @@ TEST_F(AddAccountPage, SaveOpenAndLeaveThroughTheButtons)
     ui.Click(1053);
     EXPECT_EQ(prompt->calls().at(0).proposedName, QStringLiteral("批量开户信息-企网-20240315103005"));
     EXPECT_EQ(ReadBytes(saved), ReadBytes(FixturePath(QStringLiteral("vuvuv/add_account.txt"))));
-    EXPECT_FALSE(page->m_bModified);
+    EXPECT_FALSE(page->Modified());
     EXPECT_TRUE(ui.Enabled(1048));
 
     // 删除 sets the flag and keeps 保存 usable; leaving offers the save.

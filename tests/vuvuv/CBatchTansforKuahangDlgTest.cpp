@@ -414,7 +414,7 @@ TEST_F(KuahangPage, TextFileOpensAndSavesByteForByte)
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + saved,
                                                QStringLiteral("导出文本成功")}));
     EXPECT_EQ(qf::test::ReadBytes(saved), qf::test::ReadBytes(fixture));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     // 删除 leaves 保存 available once a file was confirmed.
     SelectRow(1);

@@ -189,7 +189,7 @@ TEST_F(KuahangPayrollPage, FuzzySearchChoiceStaysAndCancelledWorkbookSaveKeepsTh
     prompt->pushFile(appDir.filePath(QStringLiteral("book.xlsx")));
     ui.Click(1410);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存 book.xlsx 成功"));
-    EXPECT_FALSE(page->m_bModified);
+    EXPECT_FALSE(page->Modified());
     ui.Select(0);
     prompt->pushAnswer(Answer::Yes);
     ui.Click(1047);

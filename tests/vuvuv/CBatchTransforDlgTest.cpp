@@ -162,7 +162,7 @@ TEST_F(BatchTransferPage, NewFillCommitAddsNumberedRowsAndUpdatesTheTotals)
               (QList<int>{1044, 1043, 1540, 1410, 1051, 1033}));
     EXPECT_EQ(Enabled({1456, 1029, 1020, 1019, 1034, 1405, 1418, 1061}),
               (QList<int>{1456, 1029, 1020, 1019, 1405, 1418, 1061}));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     FillForm(kZhang);
     SetText(1020, QStringLiteral(" 6222001 "));
@@ -240,7 +240,7 @@ TEST_F(BatchTransferPage, CancelRemovesThePendingRowAndKeepsTheFlagTruthful)
     Click(1045);
     Click(1043);
     EXPECT_EQ(List(1057)->GetItemCount(), 0);
-    EXPECT_EQ(page->m_bModified, 0) << "nothing was added";
+    EXPECT_FALSE(page->Modified()) << "nothing was added";
 
     Key(kZhang);
     Click(1045);
@@ -249,7 +249,7 @@ TEST_F(BatchTransferPage, CancelRemovesThePendingRowAndKeepsTheFlagTruthful)
     EXPECT_EQ(List(1057)->GetItemCount(), 1);
     EXPECT_EQ(Text(1421), QStringLiteral("1"));
     EXPECT_EQ(Text(1226), QStringLiteral("100.00"));
-    EXPECT_EQ(page->m_bModified, 1) << "the committed row is still unsaved";
+    EXPECT_TRUE(page->Modified()) << "the committed row is still unsaved";
     EXPECT_EQ(Enabled({1045, 1044, 1043, 1046, 1047, 1048}), (QList<int>{1045, 1046, 1047}));
 }
 
@@ -305,7 +305,7 @@ TEST_F(BatchTransferPage, DeleteWhileSearchingDeletesTheFoundRowNotAHiddenSelect
     EXPECT_EQ(List(1066)->GetItemCount(), 0);
     EXPECT_EQ(Text(1421), QStringLiteral("2"));
     EXPECT_EQ(Text(1226), QStringLiteral("103.00"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     // 返回: the main list again, the hidden account button chosen.
     Click(1033);
@@ -389,14 +389,13 @@ TEST_F(BatchTransferPage, LeaveQuestionAnswers)
         if (c.result == 0) {
             EXPECT_EQ(Text(1421), QStringLiteral("0"));
             EXPECT_EQ(Text(1226), QStringLiteral("0.00"));
-            EXPECT_EQ(page->m_bModified, 0);
+            EXPECT_FALSE(page->Modified());
             EXPECT_TRUE(Control<QLineEdit>(1020)->text().isEmpty());
         } else {
             EXPECT_EQ(Text(1421), QStringLiteral("2"));
-            EXPECT_EQ(page->m_bModified, 1);
+            EXPECT_TRUE(page->Modified());
         }
         page->ClearPage();
-        page->Core().SetModified(false);
         prompt->clear();
     }
 }
@@ -412,7 +411,7 @@ TEST_F(BatchTransferPage, QuestionBeforeAnImport)
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
     EXPECT_EQ(prompt->calls().size(), 1) << "no open dialog after Cancel";
     EXPECT_EQ(List(1057)->GetItemCount(), 1);
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 
     prompt->clear();
     prompt->pushAnswer(Answer::No);
@@ -426,7 +425,7 @@ TEST_F(BatchTransferPage, QuestionBeforeAnImport)
                                          QStringLiteral("个人")}));
     EXPECT_EQ(Text(1421), QStringLiteral("1"));
     EXPECT_EQ(Text(1226), QStringLiteral("12.50"));
-    EXPECT_EQ(page->m_bModified, 0) << "the list holds its whole file";
+    EXPECT_FALSE(page->Modified()) << "the list holds its whole file";
     EXPECT_EQ(Enabled({1045, 1046, 1047, 1049, 1053, 1048}), (QList<int>{1045, 1046, 1047, 1049, 1053}));
 }
 
@@ -455,7 +454,7 @@ TEST_F(BatchTransferPage, SaveAfterAnImportWritesToTheRememberedFile)
     EXPECT_EQ(qf::test::ReadBytes(file),
               qf::AnsiCodec::encode(kHeader + QStringLiteral("\r\n6222001|张三|100.00|5001|工资|0\r\n"
                                                              "3301002|杭州甲公司|2.00|5002|奖金|1\r\n")));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 }
 
 TEST_F(BatchTransferPage, LeavingAfterAnImportAsksWhereToSaveAndNeverWritesOverTheImportedFile)
@@ -467,7 +466,7 @@ TEST_F(BatchTransferPage, LeavingAfterAnImportAsksWhereToSaveAndNeverWritesOverT
     prompt->pushFile(file);
     Click(1049);
     ASSERT_EQ(List(1057)->GetItemCount(), 1) << "the line with 0.00 is refused";
-    ASSERT_EQ(page->m_bModified, 1);
+    ASSERT_TRUE(page->Modified());
     const QString question = QStringLiteral("信息尚未保存，是否导出保存?");
 
     // Before another import: Yes shows the save dialog; cancelled, nothing is imported.
@@ -574,7 +573,7 @@ TEST_F(BatchTransferPage, WorkbookSaveAndOpenThroughTheButtons)
     EXPECT_EQ(prompt->calls().first().proposedName, QStringLiteral("本行批量转账-企网-20240315103005.xlsx"));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + book + QStringLiteral(".xlsx"),
                                                QStringLiteral("保存 batch.xlsx 成功")}));
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     prompt->clear();
     prompt->pushFile(book + QStringLiteral(".xlsx"));
@@ -610,7 +609,7 @@ TEST_F(BatchTransferPage, SaveAsTxtWithItsQuestionsAndFailures)
                                                QStringLiteral("导出文本成功")}));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_TRUE(Button(1048)->isEnabled());
-    EXPECT_EQ(page->m_bModified, 0);
+    EXPECT_FALSE(page->Modified());
 
     // A folder that does not exist: the failure is reported, the flag stays.
     Key(kLi);
@@ -619,7 +618,7 @@ TEST_F(BatchTransferPage, SaveAsTxtWithItsQuestionsAndFailures)
     prompt->pushAnswer(Answer::Yes);
     Click(1053);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_F(BatchTransferPage, FullDiskSavesAreRefusedAndKeepTheOldFiles)
@@ -646,7 +645,7 @@ TEST_F(BatchTransferPage, FullDiskSavesAreRefusedAndKeepTheOldFiles)
     EXPECT_EQ(messages.at(4), QStringLiteral("创建Excel服务失败!"));
     EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
-    EXPECT_EQ(page->m_bModified, 1);
+    EXPECT_TRUE(page->Modified());
 }
 
 TEST_F(BatchTransferPage, PayeeChooserFillsTheFormAndNeedsAType)
