@@ -43,7 +43,8 @@ QString WriteBatchFile(const QTemporaryDir& dir, int records = kRecords)
 struct Page {
     CListModel mainList;
     CListModel searchList;
-    qf::BatchPageCore core{qf::BatchTransferRules::instance(), &mainList, &searchList};
+    qf::ListDocument document;
+    qf::BatchPageCore core{qf::BatchTransferRules::instance(), document, &mainList, &searchList};
     qf::ScopedScriptedPrompt prompt;
 
     Page() { core.SetupColumns(); }

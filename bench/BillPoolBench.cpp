@@ -35,7 +35,7 @@ QString WriteBatchFile(const QTemporaryDir& dir)
 }
 
 struct Fixture {
-    explicit Fixture(bool withBox) : core(qf::BillPoolRules::instance(), &list, nullptr), run(box, cancel)
+    explicit Fixture(bool withBox) : core(qf::BillPoolRules::instance(), document, &list, nullptr), run(box, cancel)
     {
         path = WriteBatchFile(dir);
         core.SetupColumns();
@@ -52,6 +52,7 @@ struct Fixture {
     QString path;
     qf::ScopedScriptedPrompt prompt;
     CListModel list;
+    qf::ListDocument document;
     qf::BatchPageCore core;
     CProgressDlg box;
     qf::ManualResetEvent cancel;

@@ -106,7 +106,8 @@ QString workbookFile(const QString& folder)
 struct CorePage {
     CListModel mainList;
     CListModel searchList;
-    qf::BatchPageCore core{qf::BatchTransferRules::instance(), &mainList, &searchList};
+    qf::ListDocument document;
+    qf::BatchPageCore core{qf::BatchTransferRules::instance(), document, &mainList, &searchList};
     qf::ScopedScriptedPrompt prompt;
 
     CorePage() { core.SetupColumns(); }

@@ -154,7 +154,8 @@ void BM_ImportLargeWorkbookThroughTransferPage(benchmark::State& state)
         {
             CListModel mainList;
             CListModel searchList;
-            qf::BatchPageCore core{qf::BatchTransferRules::instance(), &mainList, &searchList};
+            qf::ListDocument document;
+            qf::BatchPageCore core{qf::BatchTransferRules::instance(), document, &mainList, &searchList};
             qf::ScopedScriptedPrompt prompt;
             core.SetupColumns();
             core.SetNoticeHandler([](const QString&) {});

@@ -57,7 +57,7 @@ void BM_SavePayrollRoster(benchmark::State& state)
     page.OnOpenRoster();
     for (auto _ : state)
         page.OnSaveRoster();
-    if (page.m_bModified != 0)
+    if (page.Modified())
         state.SkipWithError("the roster was not saved");
 }
 BENCHMARK(BM_SavePayrollRoster)->Unit(benchmark::kMillisecond);

@@ -41,7 +41,8 @@ void Import(benchmark::State& state, bool withBox)
     const QString path = WriteBatchFile(dir);
     qf::ScopedScriptedPrompt prompt;
     CListModel list;
-    qf::BatchPageCore core(qf::ProxyReimbursementRules::instance(), &list, nullptr);
+    qf::ListDocument document;
+    qf::BatchPageCore core(qf::ProxyReimbursementRules::instance(), document, &list, nullptr);
     core.SetupColumns();
     CProgressDlg box;
     qf::ManualResetEvent cancel;

@@ -55,7 +55,8 @@ void ImportOnEveryPage(Import import)
     for (const BatchPageRules* rules : pages) {
         CListModel mainList;
         CListModel searchList;
-        BatchPageCore core(*rules, &mainList, &searchList);
+        ListDocument document;
+        BatchPageCore core(*rules, document, &mainList, &searchList);
         core.SetupColumns();
         core.SetNoticeHandler([](const QString&) {});
         import(core);

@@ -64,9 +64,6 @@ public:
     const qf::ListDocument& Document() const { return m_document; }
     bool Modified() const { return m_document.Modified(); }
 
-    int m_bEditMode = 0;
-    int m_bResultView = 0;
-    int m_bModified = 0;
     int m_bChooseMode = 0;
 
 protected:

@@ -15,7 +15,7 @@ class EntryMachine {
 public:
     enum class State { Idle, Adding, Editing };
 
-    // modifiedFlag: the page's m_bModified; the list the placeholder goes into.
+    // modifiedFlag: the document's unsaved flag; the list the placeholder goes into.
     EntryMachine(int* modifiedFlag, CListModel* list) : m_modified(modifiedFlag), m_list(list) {}
     void SetList(CListModel* list) { m_list = list; }
 

@@ -704,7 +704,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     // A file that cannot be read leaves the list, its file and the flag.
     QFile file(path);
     if (!qf::OpenRegularFile(file)) {
-        ShowMessage(QStringLiteral("文件不存在或无法打开"), kCaption);
+        ShowMessage(FileNotReadMessage(path), kCaption);
         return kImportNotOpened;
     }
     ClearForImport(path, RememberedFile::Origin::TextImport);

@@ -344,7 +344,7 @@ TEST_F(BatchTransferRulesTest, ImportQuestionAndMissingFile)
     prompt->pushAnswer(Answer::No);
     EXPECT_EQ(core.OpenTxt(Path(QStringLiteral("missing.txt"))), BatchPageCore::kImportNotOpened);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
-                                               QStringLiteral("文件不存在或无法打开")}));
+                                               QStringLiteral("无法读取该文本文件：文件不存在或无法打开")}));
     EXPECT_EQ(mainList.rowCount(), 1);
     EXPECT_EQ(core.SavePath(), QString());
     EXPECT_TRUE(core.Modified());
