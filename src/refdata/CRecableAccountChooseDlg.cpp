@@ -2,6 +2,7 @@
 
 #include "framework/CListControl.h"
 #include "framework/ListHelpers.h"
+#include "framework/ImportLoop.h"
 #include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
 #include "platform/AppDirectory.h"
@@ -170,37 +171,43 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     const qf::RosterLineCodec codec = qf::PayeeRosterLine();
     int linesRead = 0;
     int accepted = 0;
-    qf::ImportLineReader reader(&file);
-    QString line;
+    int result = 0;
     QStringList fields;
-    qf::ImportLineReader::Result next;
-    while ((next = reader.Next(line)) != qf::ImportLineReader::Result::End) {
-        if (next == qf::ImportLineReader::Result::TooLong) {
-            prompt.message(this, reader.LineErrorMessage(), QStringLiteral("提示"));
-            return -4;
-        }
+    qf::TextImport import;
+    import.record = [&](const QString& line, int, int lineNumber) {
         if (accepted >= kRowLimit) {
             prompt.message(this, kRowLimitMessage);
-            return -5;
+            result = -5;
+            return qf::RecordVerdict::Stop;
         }
         if (const qf::RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != qf::RosterLineCodec::Fit::Ok) {
-            const QString message = qf::RosterLineCodec::FitMessage(fit, linesRead, reader.LineNumber());
+            const QString message = qf::RosterLineCodec::FitMessage(fit, linesRead, lineNumber);
             if (linesRead < 2)
                 prompt.message(this, message);
             else
                 prompt.message(this, message, QStringLiteral("提示"));
-            return -4;
+            return qf::RecordVerdict::FormatError;
         }
         ++linesRead;
         ClearPayee();
         for (int i = 0; i < fields.size(); ++i)
             SetImportField(i + 1, fields.at(i));
         if (!ValidateForm(linesRead, 1))
-            continue;
+            return qf::RecordVerdict::Refused;
         ++accepted;
         const int row = list->InsertItem(list->GetItemCount(), QString::number(accepted));
         FormToRow(row);
+        return qf::RecordVerdict::Taken;
+    };
+    const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
+    if (outcome.tooLong) {
+        prompt.message(this, qf::ImportLineReader::LineErrorMessage(outcome.lineNumber), QStringLiteral("提示"));
+        return -4;
     }
+    if (outcome.formatError)
+        return -4;
+    if (result < 0)
+        return result;
     if (count)
         *count = QString::number(accepted);
     return accepted;

@@ -274,12 +274,14 @@ TEST_F(RecableAccountChooseDlgTest, EachShowingReadsTheFileAfresh)
     dlg.show();
     dlg.hide();
     EXPECT_EQ(dlg.m_bChooseMode, 0);
-    qf::test::WriteBytes(payeeFile(), qf::AnsiCodec::encode(QStringLiteral("|3301100|新公司|澜屿银行||1|0|||\r\n")));
+    // A blank line ends nothing: the payee after it is listed too.
+    qf::test::WriteBytes(payeeFile(), qf::AnsiCodec::encode(QStringLiteral(
+                                          "|3301100|新公司|澜屿银行||1|0|||\r\n\r\n|3301101|新公司二|澜屿银行||1|0|||\r\n")));
     dlg.show();
-    EXPECT_EQ(Accounts(list(dlg)), QStringList{"1:3301100"});
+    EXPECT_EQ(Accounts(list(dlg)), (QStringList{"1:3301100", "2:3301101"}));
     // 返回 shows the payees of this load only.
     qf::test::ClickButton(&dlg, "1409");
-    EXPECT_EQ(Accounts(list(dlg)), QStringList{"0:3301100"});
+    EXPECT_EQ(Accounts(list(dlg)), (QStringList{"0:3301100", "1:3301101"}));
 }
 
 TEST_F(RecableAccountChooseDlgTest, MissingFileGivesAnEmptyListAndOnlyCancelEndsIt)
