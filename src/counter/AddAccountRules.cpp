@@ -143,7 +143,7 @@ void AddAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
 
 QStringList AddAccountRules::ExcelRow(const QStringList& row) const
 {
-    return QuotedCells({row.value(ColName), IdTypeFileCode(), row.value(ColIdNumber), row.value(ColMobile)});
+    return {row.value(ColName), IdTypeFileCode(), row.value(ColIdNumber), row.value(ColMobile)};
 }
 
 } // namespace qf

@@ -212,7 +212,7 @@ void AddAllAccountRules::AppendTxtLine(const QStringList& row, QString& text) co
 
 QStringList AddAllAccountRules::ExcelRow(const QStringList& row) const
 {
-    return QuotedCells(FileFields(row));
+    return FileFields(row);
 }
 
 } // namespace qf

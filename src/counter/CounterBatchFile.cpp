@@ -16,15 +16,6 @@ QString CounterBatchLine(int sequence, const QStringList& fields)
     return line;
 }
 
-QStringList QuotedCells(const QStringList& values)
-{
-    QStringList cells;
-    cells.reserve(values.size());
-    for (const QString& value : values)
-        cells << QLatin1Char('\'') + value;
-    return cells;
-}
-
 bool SplitCounterLine(const QString& line, int columnCount,
                       const std::function<void(int field, const QString& text)>& setField)
 {

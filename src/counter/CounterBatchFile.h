@@ -17,11 +17,6 @@ inline const QString kCounterSeparator = QStringLiteral("~|~");
 // One line without its line end: "000001~|~f1~|~f2~|~...~|~".
 QString CounterBatchLine(int sequence, const QStringList& fields);
 
-// The cells of a sheet row, each behind an apostrophe, the spreadsheet's mark
-// for "keep this as text": the workbook writer drops that one mark, so a value
-// that itself begins with an apostrophe keeps it.
-QStringList QuotedCells(const QStringList& values);
-
 // Splits a line at its "~|~" and hands field k (0: the sequence number) to
 // setField. A line must hold exactly columnCount separators; the text after
 // the last one is handed over as field columnCount. An empty line gives true

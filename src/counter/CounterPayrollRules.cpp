@@ -74,7 +74,7 @@ QStringList CounterPayrollRules::ExcelRow(const QStringList& row) const
     QStringList values;
     for (int c = 1; c < m_table.columnCount(); ++c)
         values << row.value(c);
-    return QuotedCells(values);
+    return values;
 }
 
 bool CounterPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const

@@ -29,7 +29,7 @@ public:
     QString RecordAmount(const BatchRecord& record) const override;
     void AppendTxtLine(const QStringList& row, QString& text) const override;
     bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
-    // List columns 1 to the last, each behind an apostrophe.
+    // List columns 1 to the last.
     QStringList ExcelRow(const QStringList& row) const override;
     bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
 

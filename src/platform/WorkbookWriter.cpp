@@ -99,7 +99,7 @@ WorkbookWriter::WorkbookWriter(const QString& sheetName)
 
 void WorkbookWriter::setText(int row, int column, const QString& text)
 {
-    m_cells.push_back({row, column, text.startsWith(QLatin1Char('\'')) ? text.mid(1) : text});
+    m_cells.push_back({row, column, text});
 }
 
 SaveResult WorkbookWriter::save(const QString& path) const

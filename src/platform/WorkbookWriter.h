@@ -20,8 +20,9 @@ public:
     explicit WorkbookWriter(const QString& sheetName);
 
     // Puts a text at a 1-based row and column; a later text at the same place
-    // replaces an earlier one. A leading apostrophe, a spreadsheet's mark for
-    // "keep this as text", is dropped: the cell is text anyway.
+    // replaces an earlier one. The text is written as it is, a leading
+    // apostrophe included: the cell's text format is what keeps it a text, so
+    // the reader gives back exactly what was written.
     void setText(int row, int column, const QString& text);
 
     // Writes the workbook to WorkbookSavePath(path) through FileSaver, so a

@@ -132,7 +132,7 @@ QStringList BatchAddAccountRules::ExcelRow(const QStringList& row) const
 {
     QStringList cells;
     for (int c = ColName; c <= ColMobile; ++c)
-        cells << QLatin1Char('\'') + RowCell(row, c);
+        cells << RowCell(row, c);
     return cells;
 }
 

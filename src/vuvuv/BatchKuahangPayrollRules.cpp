@@ -228,7 +228,7 @@ QStringList BatchKuahangPayrollRules::ExcelRow(const QStringList& row) const
 {
     QStringList cells;
     for (int c = kFirstFileColumn; c <= kLastFileColumn; ++c)
-        cells << QLatin1Char('\'') + RowCell(row, c);
+        cells << RowCell(row, c);
     return cells;
 }
 

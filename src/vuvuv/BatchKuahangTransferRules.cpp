@@ -335,12 +335,10 @@ void BatchKuahangTransferRules::AppendTxtLine(const QStringList& row, QString& t
 
 QStringList BatchKuahangTransferRules::ExcelRow(const QStringList& row) const
 {
-    const QChar quote = QLatin1Char('\'');
-    QStringList cells
-        = {quote + RowCell(row, ColAccount), quote + RowCell(row, ColName), quote + ModeCode(RowCell(row, ColMode))};
+    QStringList cells = {RowCell(row, ColAccount), RowCell(row, ColName), ModeCode(RowCell(row, ColMode))};
     for (int c = ColAmount; c <= ColRemark; ++c)
-        cells << quote + RowCell(row, c);
-    cells << quote + BatchTransferRules::PayeeTypeCode(RowCell(row, ColPayeeType));
+        cells << RowCell(row, c);
+    cells << BatchTransferRules::PayeeTypeCode(RowCell(row, ColPayeeType));
     return cells;
 }
 

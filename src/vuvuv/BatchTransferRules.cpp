@@ -187,9 +187,8 @@ void BatchTransferRules::AppendTxtLine(const QStringList& row, QString& text) co
 QStringList BatchTransferRules::ExcelRow(const QStringList& row) const
 {
     const auto cell = [&row](int c) -> const QString& { return RowCell(row, c); };
-    const QChar quote = QLatin1Char('\'');
-    return {quote + cell(ColAccount),     quote + cell(ColName),    quote + cell(ColAmount),
-            quote + cell(ColPurposeCode), quote + cell(ColPurpose), quote + PayeeTypeCode(cell(ColPayeeType))};
+    return {cell(ColAccount),     cell(ColName),    cell(ColAmount),
+            cell(ColPurposeCode), cell(ColPurpose), PayeeTypeCode(cell(ColPayeeType))};
 }
 
 bool BatchTransferRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const

@@ -127,8 +127,7 @@ void ProxyPayrollRules::AppendTxtLine(const QStringList& row, QString& text) con
 
 QStringList ProxyPayrollRules::ExcelRow(const QStringList& row) const
 {
-    const QChar quote = QLatin1Char('\'');
-    return {quote + row.value(ColAccount), quote + row.value(ColName), quote + row.value(ColAmount)};
+    return {row.value(ColAccount), row.value(ColName), row.value(ColAmount)};
 }
 
 bool ProxyPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const

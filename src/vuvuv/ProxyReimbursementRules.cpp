@@ -201,11 +201,10 @@ void ProxyReimbursementRules::AppendTxtLine(const QStringList& row, QString& tex
 
 QStringList ProxyReimbursementRules::ExcelRow(const QStringList& row) const
 {
-    const QChar quote = QLatin1Char('\'');
     QStringList cells;
     for (int c = ColAgreement; c <= ColAmount; ++c)
-        cells << quote + row.value(c);
-    cells << quote + OwnBankCode(row.value(ColOwnBank));
+        cells << row.value(c);
+    cells << OwnBankCode(row.value(ColOwnBank));
     return cells;
 }
 

@@ -728,7 +728,11 @@ QList<QStringList> FixtureFields(const QByteArray& bytes)
 
 TEST_F(EBillCommands, TheWorkbookHoldsTheIssueFilesFieldsAndOpensToTheSameRows)
 {
-    Open(Fixture());
+    // Texts that begin with an apostrophe, or are one, are the user's own and come back as they are.
+    const QByteArray source = QByteArray(Fixture()).replace("|HT-001|", "|'|").replace(
+        qf::AnsiCodec::encode(QStringLiteral("|五月货款|")), qf::AnsiCodec::encode(QStringLiteral("|'五月货款|")));
+    ASSERT_NE(source, Fixture());
+    Open(source);
     QList<QStringList> rows;
     for (int r = 0; r < List(1057)->GetItemCount(); ++r)
         rows << Row(r);
@@ -749,7 +753,7 @@ TEST_F(EBillCommands, TheWorkbookHoldsTheIssueFilesFieldsAndOpensToTheSameRows)
     EXPECT_EQ(reader.sheetName(), QStringLiteral("TestSheet"));
     EXPECT_EQ(reader.usedRange().lastRow(), 7);
     EXPECT_EQ(reader.usedRange().lastColumn(), 33);
-    const QList<QStringList> expected = QList<QStringList>{R::kTxtHeader.split('|')} + FixtureFields(Fixture());
+    const QList<QStringList> expected = QList<QStringList>{R::kTxtHeader.split('|')} + FixtureFields(source);
     for (int r = 1; r <= 7; ++r) {
         QStringList cells;
         for (int c = 1; c <= 33; ++c) {

@@ -291,22 +291,20 @@ TEST_F(ExcelList, ExportWritesTextCellsWithoutHeaderAndImportsBackTheSameRows)
     for (int r = 0; r < rows.size(); ++r) {
         for (int c = 1; c <= 4; ++c) {
             const qf::WorkbookCell cell = reader.cell(r + 1, c);
-            const QString expected = rows[r][c] == QLatin1String("'x") ? QStringLiteral("x") : rows[r][c];
+            const QString& expected = rows[r][c];
             EXPECT_EQ(cell.text, expected) << r << ", " << c;
             EXPECT_EQ(cell.kind, expected.isEmpty() ? qf::CellKind::Empty : qf::CellKind::Text) << r << ", " << c;
         }
     }
 
-    // Back into an empty list of the same page: the same rows (a leading
-    // apostrophe is a spreadsheet's text mark and does not survive).
+    // Back into an empty list of the same page: the same rows, a user's own
+    // leading apostrophe included.
     prompt->clear();
     page.list->DeleteAllItems();
     prompt->pushFile(path(QStringLiteral("out.xlsx")));
     QString count, sum;
     ASSERT_EQ(qf::ImportExcelToList(&sum, &page, page.list, 3, &count), 3);
-    QList<QStringList> expected = rows;
-    expected[1][4] = QStringLiteral("x");
-    EXPECT_EQ(Rows(page.list), expected);
+    EXPECT_EQ(Rows(page.list), rows);
     EXPECT_EQ(count, QStringLiteral("3"));
     EXPECT_EQ(sum, QStringLiteral("12352.70"));
 }

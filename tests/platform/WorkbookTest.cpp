@@ -563,6 +563,7 @@ TEST_F(WorkbookFiles, WrittenWorkbookReadsBackAsText)
     writer.setText(2, 1, QStringLiteral("0012"));
     writer.setText(2, 2, QString());
     writer.setText(2, 3, QStringLiteral("''quoted"));
+    writer.setText(2, 4, QStringLiteral("'"));
     writer.setText(3, 4, QStringLiteral("first"));
     writer.setText(3, 4, QStringLiteral("last wins"));
     writer.setText(3, 1, QStringLiteral(" a\nb "));
@@ -581,8 +582,9 @@ TEST_F(WorkbookFiles, WrittenWorkbookReadsBackAsText)
     EXPECT_EQ(range.rowCount, 3);
     EXPECT_EQ(range.columnCount, 4);
     const std::tuple<int, int, const char*> expected[] = {
-        {1, 1, "6222020200000000001"}, {1, 2, "张三"}, {1, 3, "12345.60"}, {2, 1, "0012"},
-        {2, 3, "'quoted"},             {3, 4, "last wins"}, {3, 1, " a\nb "},
+        // Every text comes back as written, leading apostrophes included.
+        {1, 1, "'6222020200000000001"}, {1, 2, "张三"}, {1, 3, "12345.60"}, {2, 1, "0012"},
+        {2, 3, "''quoted"},             {2, 4, "'"},   {3, 4, "last wins"}, {3, 1, " a\nb "},
     };
     for (const auto& [row, column, text] : expected) {
         const WorkbookCell cell = reader.cell(row, column);

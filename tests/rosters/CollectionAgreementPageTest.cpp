@@ -595,8 +595,10 @@ TEST_F(CollectionAgreementPage, ModifyAndDeleteWorkOnTheSelectedRow)
 TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
 {
     Key("C001", "张三", "6222001", 0, "330101199001011234", "13800000001");
-    Key("C002", "李四", "6222002", 7, "E1234567", "");
+    // A leading apostrophe is the user's own text: it comes back.
+    Key("C002", "'李四", "6222002", 7, "E1234567", "");
     const QList<QStringList> before{Row(0), Row(1)};
+    ASSERT_EQ(before.at(1).value(2), QStringLiteral("'李四"));
 
     prompt->clear();
     prompt->pushFile(Path(QStringLiteral("book")));
