@@ -1,5 +1,6 @@
 #include "bills/CBatchDigitalTicketDlg.h"
 
+#include "framework/CDateField.h"
 #include "framework/CAmountEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/WrapLayout.h"
@@ -31,7 +32,6 @@ using R = qf::EBillIssueRules;
 namespace {
 
 constexpr int kTemplateId = 408;
-const QString kDateFormat = QStringLiteral("yyyyMMdd");
 
 // An edit of the form: its id, input mode, the record field it holds (whose
 // limit the rules give) and the member bound to it.
@@ -242,7 +242,7 @@ void CBatchDigitalTicketDlg::BuildForm()
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
         named(button, b.id);
     }
-    m_dateDue = static_cast<QDateEdit*>(named(new QDateEdit(form), 1462));
+    m_dateDue = static_cast<CDateField*>(named(new CDateField(form), 1462));
     m_dateDue->setCalendarPopup(true);
     m_dateDue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_comboEndorsement = static_cast<QComboBox*>(named(new QComboBox(form), 1538));
@@ -456,7 +456,7 @@ qf::BatchRecord CBatchDigitalTicketDlg::FormRecord() const
         r[e.field] = this->*e.member;
     for (int i = 0; i < 3; ++i)
         r[R::Mobile1 + i] = m_strMobile[i];
-    r[R::DueDate] = m_dateDue->date().toString(kDateFormat);
+    r[R::DueDate] = m_dateDue->RecordText();
     r[R::Endorsement] = m_comboEndorsement->itemText(m_nEndorsement);
     for (int c = 0; c < R::kCodeCount; ++c)
         r[R::kFirstCode + c] = m_codes[c];
@@ -479,8 +479,7 @@ void CBatchDigitalTicketDlg::RecordToForm(const qf::BatchRecord& r)
         this->*e.member = r[e.field];
     for (int i = 0; i < 3; ++i)
         m_strMobile[i] = r[R::Mobile1 + i];
-    const QDate due = QDate::fromString(r[R::DueDate], kDateFormat);
-    m_dateDue->setDate(due.isValid() ? due : qf::Clock::now().date());
+    m_dateDue->SetRecordText(r[R::DueDate], qf::Clock::now().date());
     m_nEndorsement = r[R::Endorsement] == R::kEndorsementAllowed ? 0 : 1;
     for (int c = 0; c < R::kCodeCount; ++c)
         m_codes[c] = r[R::kFirstCode + c];
@@ -511,6 +510,8 @@ void CBatchDigitalTicketDlg::RecordToForm(const qf::BatchRecord& r)
 void CBatchDigitalTicketDlg::ClearFormFields()
 {
     RecordToForm(R::ClearedRecord());
+    // A new record takes the day the picker shows.
+    m_dateDue->ForgetRecordText();
 }
 
 QList<QWidget*> CBatchDigitalTicketDlg::EntryControls() const

@@ -7,7 +7,7 @@
 
 class CAmountEdit;
 class QComboBox;
-class QDateEdit;
+class CDateField;
 class QGroupBox;
 
 // The e-bill batch issue page (dialog 408, page code 117): one bank or
@@ -51,7 +51,7 @@ public:
     QString m_strMobile[3];          // 1531 to 1533
     int m_nEndorsement = 0;          // 1538
 
-    QDateEdit* m_dateDue = nullptr;          // 1462
+    CDateField* m_dateDue = nullptr;         // 1462
     CAmountEdit* m_editAmount = nullptr;     // 1405
     QComboBox* m_comboEndorsement = nullptr; // 1538
     QGroupBox* m_groupOther = nullptr;       // 1539 其他信息

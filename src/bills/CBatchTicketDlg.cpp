@@ -2,6 +2,7 @@
 
 #include "bills/BillPoolBatchFile.h"
 #include "bills/CDraftAccountChooseDlg.h"
+#include "framework/CDateField.h"
 #include "framework/CAmountEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/WrapLayout.h"
@@ -24,7 +25,6 @@ constexpr int kTemplateId = 402;
 constexpr int kFormHeight = 196;
 const QString kExportCaption = QStringLiteral("正在导出批量出票文件信息请耐心等待");
 const QString kImportCaption = QStringLiteral("正在导入批量出票信息请耐心等待");
-const QString kDateFormat = QStringLiteral("yyyyMMdd");
 
 // One line of a form group: its label (or the two labels of the type sets),
 // the field, a chooser button and the mark of a required field.
@@ -58,7 +58,7 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
         BindText(edit, &m_strField[f], info.maxChars);
     }
     const auto date = [form](int id) {
-        auto* edit = WithId(new QDateEdit(form), id);
+        auto* edit = WithId(new CDateField(form), id);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
         return edit;
@@ -210,8 +210,8 @@ qf::BatchRecord CBatchTicketDlg::FormRecord() const
     for (int f = 0; f < R::FieldCount; ++f)
         record[f] = m_strField[f];
     record[R::BillType] = File::TypeText(m_strBillType);
-    record[R::IssueDate] = m_dateIssue->date().toString(kDateFormat);
-    record[R::DueDate] = m_dateDue->date().toString(kDateFormat);
+    record[R::IssueDate] = m_dateIssue->RecordText();
+    record[R::DueDate] = m_dateDue->RecordText();
     return record;
 }
 
@@ -221,11 +221,9 @@ void CBatchTicketDlg::RecordToForm(const qf::BatchRecord& record)
         if (m_editField[f])
             m_strField[f] = record[f];
     }
-    // A text that is no day leaves the date as it was.
-    if (const QDate d = QDate::fromString(record[R::IssueDate], kDateFormat); d.isValid())
-        m_dateIssue->setDate(d);
-    if (const QDate d = QDate::fromString(record[R::DueDate], kDateFormat); d.isValid())
-        m_dateDue->setDate(d);
+    // A text that is no day the picker can show leaves the date as it was.
+    m_dateIssue->SetRecordText(record[R::IssueDate]);
+    m_dateDue->SetRecordText(record[R::DueDate]);
     SetTypeButtons(record[R::BillType]);
 }
 
@@ -260,6 +258,8 @@ void CBatchTicketDlg::ClearFormFields()
     const QDate today = qf::Clock::now().date();
     m_dateIssue->setDate(today);
     m_dateDue->setDate(today);
+    m_dateIssue->ForgetRecordText();
+    m_dateDue->ForgetRecordText();
     ShowLabelSet(true);
 }
 

@@ -10,7 +10,7 @@
 
 class CAmountEdit;
 class CMyTransparentStatic;
-class QDateEdit;
+class CDateField;
 
 // The bill-pool batch page (dialog 402, page code 114): bank and commercial
 // acceptance bills entered or read from the bill-pool batch file. The bill
@@ -32,8 +32,8 @@ public:
     QString m_strBillType = QStringLiteral("0");
 
     CAmountEdit* m_editField[qf::BillPoolRules::FieldCount] = {};
-    QDateEdit* m_dateIssue = nullptr;             // 1462
-    QDateEdit* m_dateDue = nullptr;               // 1467
+    CDateField* m_dateIssue = nullptr;            // 1462
+    CDateField* m_dateDue = nullptr;              // 1467
     QRadioButton* m_radioBank = nullptr;          // 1492
     QRadioButton* m_radioCommercial = nullptr;    // 1493
     QPushButton* m_btnBrowseDrawer = nullptr;     // 1469 浏览

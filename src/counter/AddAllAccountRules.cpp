@@ -57,18 +57,6 @@ QString AddAllAccountRules::DefaultCustomerType()
     return QStringLiteral("岱川员工");
 }
 
-QString AddAllAccountRules::DateText(const QDate& date)
-{
-    return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
-}
-
-QDate AddAllAccountRules::DateOfText(const QString& text)
-{
-    if (text.size() != 8 || !IsAllDigits(text))
-        return QDate();
-    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt());
-}
-
 RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
     if (RecordCheck holder = CheckAccountHolder(m_table, r, number, listRows, {Name, IdNumber, Mobile});
@@ -120,9 +108,9 @@ RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int list
             return RecordCheck::Refuse(message, req.field);
     }
     // A keyed date comes from its picker; an imported one must be a real day.
-    if (!DateOfText(r[EffectiveDate]).isValid())
+    if (!DayOfDateText(r[EffectiveDate]).isValid())
         return refuse("第%d条数据，证件生效日期格式不正确", EffectiveDate);
-    if (!DateOfText(r[ExpiryDate]).isValid())
+    if (!DayOfDateText(r[ExpiryDate]).isValid())
         return refuse("第%d条数据，证件有效期格式不正确", ExpiryDate);
     return RecordCheck::Accept();
 }

@@ -56,11 +56,6 @@ public:
     static QString DefaultIdType();
     static QString DefaultCustomerType();
 
-    // A date as the list and the file hold it: "%04d%02d%02d".
-    static QString DateText(const QDate& date);
-    // The date of such a text; invalid unless it is eight digits of a real day.
-    static QDate DateOfText(const QString& text);
-
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
     bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
     bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;

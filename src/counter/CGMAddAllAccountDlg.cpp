@@ -4,6 +4,7 @@
 #include "counter/AddAccountRules.h"
 #include "counter/CounterOpeningForm.h"
 #include "framework/CAmountEdit.h"
+#include "framework/CDateField.h"
 #include "framework/CListControl.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyInfoStatic.h"
@@ -56,7 +57,8 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
         return c;
     };
     const auto date = [this](int id) {
-        auto* d = WithId(new QDateEdit(qf::Clock::now().date(), m_groupForm), id);
+        auto* d = WithId(new CDateField(m_groupForm), id);
+        d->setDate(qf::Clock::now().date());
         d->setDisplayFormat(QStringLiteral("yyyy/M/d"));
         d->setCalendarPopup(true);
         return d;
@@ -118,8 +120,6 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     BindText(m_editAuthority, &m_strAuthority, R::kAuthorityMaxBytes);
 
     // A date the user picks replaces the text the record was shown with.
-    connect(m_dateEffective, &QDateEdit::dateChanged, this, [this] { m_strShownEffectiveDate.clear(); });
-    connect(m_dateExpiry, &QDateEdit::dateChanged, this, [this] { m_strShownExpiryDate.clear(); });
     connect(m_comboProvince, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnProvinceChanged);
     connect(m_comboCity, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnCityChanged);
 
@@ -199,11 +199,11 @@ qf::BatchRecord CGMAddAllAccountDlg::FormRecord() const
     r[R::Mobile] = m_strMobile;
     r[R::IdType] = m_comboIdType->currentText();
     r[R::IdNumber] = m_strIdNumber;
-    r[R::EffectiveDate] = DateFieldText(m_dateEffective, m_strShownEffectiveDate);
+    r[R::EffectiveDate] = m_dateEffective->RecordText();
     r[R::Amount] = m_strAmount;
     r[R::CustomerType] = m_comboCustomerType->currentText();
     r[R::Postcode] = m_strPostcode;
-    r[R::ExpiryDate] = DateFieldText(m_dateExpiry, m_strShownExpiryDate);
+    r[R::ExpiryDate] = m_dateExpiry->RecordText();
     r[R::Authority] = m_strAuthority;
     return r;
 }
@@ -225,18 +225,9 @@ void CGMAddAllAccountDlg::RecordToForm(const qf::BatchRecord& r)
     Choose(m_comboCustomerType, r[R::CustomerType]);
     // The lists offer the record's own cities and districts.
     ShowRegion(r[R::Province], r[R::City], r[R::District]);
-    for (const auto& [date, field] : {std::pair{m_dateEffective, R::EffectiveDate}, std::pair{m_dateExpiry, R::ExpiryDate}}) {
-        const QSignalBlocker quiet(date);
-        if (const QDate day = R::DateOfText(r[field]); day.isValid())
-            date->setDate(day);
-    }
-    m_strShownEffectiveDate = r[R::EffectiveDate];
-    m_strShownExpiryDate = r[R::ExpiryDate];
-}
-
-QString CGMAddAllAccountDlg::DateFieldText(const QDateEdit* picker, const QString& shownText) const
-{
-    return shownText.isEmpty() ? R::DateText(picker->date()) : shownText;
+    // A text that is no day the picker can show leaves its day as it was.
+    m_dateEffective->SetRecordText(r[R::EffectiveDate]);
+    m_dateExpiry->SetRecordText(r[R::ExpiryDate]);
 }
 
 void CGMAddAllAccountDlg::ClearFormFields()
@@ -250,8 +241,8 @@ void CGMAddAllAccountDlg::ClearFormFields()
     m_strAuthority.clear();
     m_strAmount = QStringLiteral("0.00");
     // A new record takes the dates the pickers show.
-    m_strShownEffectiveDate.clear();
-    m_strShownExpiryDate.clear();
+    m_dateEffective->ForgetRecordText();
+    m_dateExpiry->ForgetRecordText();
 }
 
 QList<QWidget*> CGMAddAllAccountDlg::EntryControls() const

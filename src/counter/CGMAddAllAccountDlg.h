@@ -10,7 +10,7 @@ class CListControl;
 class CMyEdit;
 class CMyInfoStatic;
 class QComboBox;
-class QDateEdit;
+class CDateField;
 class QGroupBox;
 
 // The counter batch account opening with all elements (dialog 420, page
@@ -50,11 +50,11 @@ public:
     CAmountEdit* m_editMobile = nullptr;    // 1406
     QComboBox* m_comboIdType = nullptr;     // 1453
     CAmountEdit* m_editIdNumber = nullptr;  // 1560
-    QDateEdit* m_dateEffective = nullptr;   // 1562
+    CDateField* m_dateEffective = nullptr;  // 1562
     CAmountEdit* m_editAmount = nullptr;    // 1405
     QComboBox* m_comboCustomerType = nullptr; // 1460
     CAmountEdit* m_editPostcode = nullptr;  // 1563
-    QDateEdit* m_dateExpiry = nullptr;      // 1463
+    CDateField* m_dateExpiry = nullptr;     // 1463
     CMyEdit* m_editAuthority = nullptr;     // 1564
     CMyInfoStatic* m_staticTip = nullptr;   // 1567
     CListControl* m_listUnused = nullptr;   // 1228, hidden and disabled
@@ -85,14 +85,5 @@ private:
     // The region lists offering a province, city and district, those chosen.
     void ShowRegion(const QString& province, const QString& city, const QString& district);
     static void Choose(QComboBox* combo, const QString& text);
-    // A picker's date as the record's text: the text the shown record held
-    // while the user has not changed the picker (a picker cannot show every
-    // imported date, "00010101" for one), else the picker's date.
-    QString DateFieldText(const QDateEdit* picker, const QString& shownText) const;
-
     std::unique_ptr<qf::AddAllAccountRules> m_rules;
-    // The date texts of the record last shown; emptied when the user changes
-    // that picker or the form is cleared.
-    QString m_strShownEffectiveDate;
-    QString m_strShownExpiryDate;
 };

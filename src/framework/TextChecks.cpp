@@ -87,6 +87,18 @@ QString RemoveLineFeeds(const QString& text)
     return result;
 }
 
+QString DateTextOfDay(const QDate& day)
+{
+    return QString::asprintf("%04d%02d%02d", day.year(), day.month(), day.day());
+}
+
+QDate DayOfDateText(const QString& text)
+{
+    if (text.size() != 8 || !IsAllDigits(text))
+        return QDate();
+    return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt());
+}
+
 bool IsAllDigits(const QString& text)
 {
     return everyAnsiByte(text, isAsciiDigit);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 namespace qf {
@@ -29,6 +30,10 @@ QString RemoveLineFeeds(const QString& text);
 
 // True when every character is '0' to '9'; true for an empty text.
 bool IsAllDigits(const QString& text);
+// A day as records and files hold it: "%04d%02d%02d".
+QString DateTextOfDay(const QDate& day);
+// The day of such a text; invalid unless it is eight digits of a real day.
+QDate DayOfDateText(const QString& text);
 // True when every character is '0' to '9', 'x' or 'X'; true for an empty text.
 bool IsIdNumberChars(const QString& text);
 // True when every character is '0' to '9' or '.'; true for an empty text.

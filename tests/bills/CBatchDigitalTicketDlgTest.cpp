@@ -649,6 +649,21 @@ TEST_F(EBillCommands, ModifyOpensWhatTheRowCallsForAndAnotherRowAbandonsIt)
     EXPECT_TRUE(prompt->messages().at(0).startsWith(QStringLiteral("第2条数据，"))) << prompt->messages().at(0).toStdString();
 }
 
+TEST_F(EBillCommands, AnEditKeepsAnImportedDueDateItsPickerCannotShow)
+{
+    // The picker reaches back to 1752 only: "00010101" is shown as its first
+    // day and must not become it while the user picks no other.
+    Open(QByteArray(Fixture()).replace("|20241130|", "|00010101|"));
+    const QStringList before = Row(0);
+    ASSERT_TRUE(before.contains(QStringLiteral("00010101")));
+    CListControl* list = List(1057);
+    list->setCurrentIndex(list->model()->index(0, 1));
+    Click(1046);
+    prompt->clear();
+    Click(1044);
+    EXPECT_EQ(Row(0), before) << prompt->messages().join(';').toStdString();
+}
+
 TEST_F(EBillCommands, DeletingSeveralRowsRenumbersTheRestAndTheTotalsFollow)
 {
     Open(Fixture());

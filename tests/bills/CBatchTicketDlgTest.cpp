@@ -224,6 +224,33 @@ TEST_F(BillPoolPage, DeleteSetsTheUnsavedFlagAndCancelRestoresIt)
     EXPECT_EQ(ui.Label(1226), QStringLiteral("1000001.00"));
 }
 
+TEST_F(BillPoolPage, AnEditKeepsTheImportedDatesItsPickersCannotShow)
+{
+    // The pickers reach back to 1752 only: "00010101" is shown as their
+    // first day and must not become it while the user picks no other.
+    QByteArray bytes = qf::test::ReadBytes(qf::test::FixturePath(kFixture));
+    bytes.replace("|20240301|20240901|", "|00010101|99991231|");
+    const QString source = Path(QStringLiteral("dates.txt"));
+    qf::test::WriteBytes(source, bytes);
+    Open(source);
+    ASSERT_EQ(Rows(), 2);
+    const QStringList before = ui.Row(0);
+    ASSERT_TRUE(before.contains(QStringLiteral("00010101")));
+    ui.Select(0);
+    ui.Click(1046);
+    ui.Click(1044);
+    EXPECT_EQ(ui.Row(0), before) << "修改 + 确定 with nothing changed";
+
+    // A day the user picks is taken.
+    ui.Select(0);
+    ui.Click(1046);
+    ui.Find<QDateEdit>(1462)->setDate(QDate(2020, 5, 6));
+    prompt->clear();
+    ui.Click(1044);
+    EXPECT_TRUE(ui.Row(0).contains(QStringLiteral("20200506"))) << prompt->messages().join(';').toStdString();
+    EXPECT_TRUE(ui.Row(0).contains(QStringLiteral("99991231")));
+}
+
 TEST_F(BillPoolPage, TheFileIsWrittenAndReadBackByteForByte)
 {
     const QByteArray fixture = qf::test::ReadBytes(qf::test::FixturePath(kFixture));

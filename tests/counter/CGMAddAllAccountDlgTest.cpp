@@ -10,6 +10,7 @@
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/ShellLink.h"
+#include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
@@ -391,8 +392,8 @@ TEST_F(AddAllAccountPage, AnEditKeepsTheImportedDatesItsPickersCannotShow)
     Click(1230);
     EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(List()->GetItemCount(), 2);
-    EXPECT_EQ(Row(1).value(12), R::DateText(Control<QDateEdit>(1562)->date()));
-    EXPECT_EQ(Row(1).value(16), R::DateText(Control<QDateEdit>(1463)->date()));
+    EXPECT_EQ(Row(1).value(12), qf::DateTextOfDay(Control<QDateEdit>(1562)->date()));
+    EXPECT_EQ(Row(1).value(16), qf::DateTextOfDay(Control<QDateEdit>(1463)->date()));
 }
 
 TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenMade)

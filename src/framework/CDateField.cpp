@@ -1,0 +1,37 @@
+#include "framework/CDateField.h"
+
+#include "framework/TextChecks.h"
+
+#include <QSignalBlocker>
+
+CDateField::CDateField(QWidget* parent) : QDateEdit(parent)
+{
+    // A day the user picks replaces the record's own text.
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        if (!m_setting)
+            m_keeping = false;
+    });
+}
+
+void CDateField::SetRecordText(const QString& text, const QDate& otherwise)
+{
+    const QDate day = qf::DayOfDateText(text);
+    const QDate shown = day.isValid() && day >= minimumDate() && day <= maximumDate() ? day : otherwise;
+    m_setting = true;
+    if (shown.isValid())
+        setDate(shown);
+    m_setting = false;
+    m_kept = text;
+    m_keeping = true;
+}
+
+QString CDateField::RecordText() const
+{
+    return m_keeping ? m_kept : qf::DateTextOfDay(date());
+}
+
+void CDateField::ForgetRecordText()
+{
+    m_kept.clear();
+    m_keeping = false;
+}
