@@ -200,13 +200,15 @@ void BatchKuahangPayrollRules::RecordToRow(const BatchRecord& r, QStringList& ro
 
 BatchRecord BatchKuahangPayrollRules::RowToRecord(const QStringList& row) const
 {
-    // A selected row gives its account, name, bank name and amount, not its
-    // bank numbers: an edit without a new bank choice takes the numbers of its
-    // own bank name, never those chosen for another row.
+    // A selected row gives its own bank numbers too: an edit without a new
+    // bank choice keeps them, where a look-up by the bank's name would hand it
+    // the numbers of the first bank of that name.
     BatchRecord r(FieldCount);
     r[Account] = RowCell(row, ColAccount);
     r[Name] = RowCell(row, ColName);
+    r[BankNo] = RowCell(row, ColBankNo);
     r[BankName] = RowCell(row, ColBankName);
+    r[ClearingNo] = RowCell(row, ColClearingNo);
     r[Amount] = RowCell(row, ColAmount);
     return r;
 }

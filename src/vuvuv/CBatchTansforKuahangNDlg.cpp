@@ -128,11 +128,13 @@ void CBatchTansforKuahangNDlg::RecordToForm(const qf::BatchRecord& record)
     m_strAmount = record[R::Amount];
 }
 
-void CBatchTansforKuahangNDlg::SetTypeFromRecord(const qf::BatchRecord&)
+void CBatchTansforKuahangNDlg::SetTypeFromRecord(const qf::BatchRecord& record)
 {
-    // 修改: the bank is chosen anew or looked up by its name.
-    m_strPayeeBankNo.clear();
-    m_strPayeeClearingNo.clear();
+    // The edited row keeps the bank it was given unless another is chosen:
+    // a look-up by name would hand it the numbers of the first bank of that
+    // name, another bank's where two share it.
+    m_strPayeeBankNo = record[R::BankNo];
+    m_strPayeeClearingNo = record[R::ClearingNo];
 }
 
 void CBatchTansforKuahangNDlg::ClearFormFields()

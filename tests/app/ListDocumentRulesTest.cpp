@@ -11,6 +11,7 @@
 #include "framework/ListDocument.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/Workbook.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -277,6 +278,56 @@ TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
         EXPECT_EQ(qf::test::ReadBytes(written), QByteArray("keep")) << written.toStdString();
         EXPECT_FALSE(QFile::exists(answered)) << "the extension is appended";
     }
+}
+
+// What a saved file holds: a text file's bytes, a workbook's cell texts.
+QStringList SavedContent(const QString& path)
+{
+    if (!path.endsWith(QLatin1String(".xlsx")))
+        return {QString::fromLatin1(qf::test::ReadBytes(path).toHex())};
+    qf::WorkbookReader reader;
+    if (!reader.open(path))
+        return {QStringLiteral("unreadable: ") + reader.errorText()};
+    QStringList cells;
+    const qf::WorkbookRange range = reader.usedRange();
+    for (int r = range.firstRow; r <= range.lastRow(); ++r)
+        for (int c = range.firstColumn; c <= range.lastColumn(); ++c)
+            cells << reader.cell(r, c).text;
+    return cells;
+}
+
+TEST_P(ListDocumentRules, AnEditThatChangesNothingWritesEveryFileAsBefore)
+{
+    QList<ListWindow::SaveDialog> dialogs;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+        if (d.extension != QLatin1String(".M")) // sealed with a fresh key each time
+            dialogs << d;
+    const QString source = Source(false);
+    Open(source);
+    const QList<QStringList> rows = RowTexts();
+    const auto save = [&](const QString& name) {
+        QStringList contents;
+        for (const ListWindow::SaveDialog& d : dialogs) {
+            const QString path = Path(name + QString::number(contents.size()) + d.extension);
+            prompt->clear();
+            prompt->pushFile(path);
+            d.button->click();
+            contents << SavedContent(path).join(QLatin1Char('|'));
+        }
+        return contents;
+    };
+    const QStringList before = save(QStringLiteral("before"));
+
+    for (int r = 0; r < rows.size(); ++r) {
+        ClickRow(r);
+        prompt->clear();
+        window->PressModify();
+        ASSERT_TRUE(Doc().Editing()) << "row " << r;
+        window->PressOk();
+        EXPECT_TRUE(Doc().Idle()) << "row " << r << ": " << prompt->messages().join(';').toStdString();
+    }
+    EXPECT_EQ(RowTexts(), rows) << "修改 + 确定 of every row, nothing changed";
+    EXPECT_EQ(save(QStringLiteral("after")), before);
 }
 
 TEST_P(ListDocumentRules, AFailedOpenLeavesTheListTheFileAndTheFlag)

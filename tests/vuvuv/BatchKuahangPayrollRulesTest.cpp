@@ -235,13 +235,14 @@ TEST_F(KuahangPayrollRulesTest, BankNumbersComeFromOneRecord)
     ASSERT_EQ(Key(Payroll(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2"))), QString());
     EXPECT_EQ(Bank(1), kFirstShared);
 
-    // An edit without a new choice: the numbers of its own bank name.
+    // An edit without a new choice keeps the row's own bank, never the first
+    // of its name.
     BatchRecord edited = core.RecordOfRow(0);
-    EXPECT_TRUE(edited[R::BankNo].isEmpty());
+    EXPECT_EQ(edited[R::BankNo], QStringLiteral("401000000022"));
     edited[R::Amount] = QStringLiteral("9");
     ASSERT_TRUE(core.BeginEdit(0));
     ASSERT_EQ(core.CommitRecord(edited).check.message, QString());
-    EXPECT_EQ(Bank(0), kFirstShared);
+    EXPECT_EQ(Bank(0), kSecondShared);
 
     // Nothing chosen in the chooser empties the bank: the record is refused.
     BatchRecord none = Payroll(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3"));

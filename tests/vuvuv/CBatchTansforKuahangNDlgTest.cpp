@@ -138,11 +138,12 @@ TEST_F(KuahangPayrollPage, TheChosenBankGoesWithItsRowOnly)
     EXPECT_EQ(Bank(0), (QStringList{"402000000011", kOther, "402000000011", "402000000001"}));
     EXPECT_EQ(ui.Row(0).at(7), QStringLiteral("5"));
 
-    // 修改 of the second row without 查找: the first record with its name.
+    // 修改 of the second row without 查找: it keeps its own bank, never the
+    // first record of its name.
     ui.Select(1);
     ui.Click(1046);
     ui.Click(1044);
-    EXPECT_EQ(Bank(1), (QStringList{"401000000011", kShared, "401000000011", "401000000001"}));
+    EXPECT_EQ(Bank(1), (QStringList{"401000000022", kShared, "401000000022", "401000000002"}));
     EXPECT_EQ(ui.Label(1226), QStringLiteral("7.00"));
 }
 
