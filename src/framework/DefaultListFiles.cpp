@@ -24,28 +24,6 @@ const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
 const QString kFormatError = QStringLiteral("导入文件格式错误，导入失败！");
 
-// The file the list belonged to before an import that was refused whole.
-void PutFileBack(qf::ListDocument& document, const qf::RememberedFile& file)
-{
-    using Origin = qf::RememberedFile::Origin;
-    switch (file.origin()) {
-    case Origin::None:
-        document.ForgetFile();
-        break;
-    case Origin::SaveDialog:
-        document.Chosen(file.path());
-        break;
-    case Origin::RosterOpen:
-        document.Opened(file.path(), file.whole());
-        break;
-    case Origin::TextImport:
-    case Origin::WorkbookImport:
-        document.ImportBegins(file.path(), file.origin());
-        document.ImportEnds(file.whole());
-        break;
-    }
-}
-
 } // namespace
 
 int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
@@ -108,16 +86,10 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
         return -2;
     }
 
-    // The page's own list is changed through its document; any other list
-    // (a search view, a chooser's list) through one of its own.
     ListDocument detached;
-    const bool own = page->Document().Rows() == list->Model();
-    if (!own)
-        detached.SetLists(list->Model());
-    ListDocument& document = own ? page->Document() : detached;
+    ListDocument& document = DocumentOfList(page, list, detached);
     // A file of another form is refused whole: the list gets back its rows, its file and its flag.
     const ListDocument::Snapshot before = document.TakeSnapshot();
-    const RememberedFile fileBefore = document.File();
     document.ImportBegins(path, RememberedFile::Origin::TextImport);
 
     const int columns = list->GetColumnCount();
@@ -159,7 +131,6 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     const ImportOutcome outcome = ImportTextLines(file, import);
 
     if (refusedWhole) {
-        PutFileBack(document, fileBefore);
         document.Restore(before);
         prompt.message(page, kFormatError, kCaption);
         return -4;

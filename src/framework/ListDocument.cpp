@@ -192,6 +192,7 @@ ListDocument::Snapshot ListDocument::TakeSnapshot() const
     snapshot.foundSource = m_foundSource;
     snapshot.searchShown = m_searchShown;
     snapshot.modified = m_modified;
+    snapshot.file = m_file;
     return snapshot;
 }
 
@@ -211,6 +212,7 @@ void ListDocument::Restore(const Snapshot& snapshot)
     m_foundSource = snapshot.foundSource;
     m_searchShown = snapshot.searchShown;
     m_modified = snapshot.modified;
+    m_file = snapshot.file;
 }
 
 void ListDocument::RowsChanged()
@@ -240,6 +242,12 @@ void ListDocument::Opened(const QString& path, bool whole)
     m_foundSource.clear();
     m_file.Imported(path, RememberedFile::Origin::RosterOpen, whole);
     SetModified(false);
+}
+
+void ListDocument::RowsJoinedFrom(const QString& path, RememberedFile::Origin origin)
+{
+    m_file.Imported(path, origin, false);
+    SetModified(true);
 }
 
 void ListDocument::Chosen(const QString& path)

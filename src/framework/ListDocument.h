@@ -90,9 +90,9 @@ public:
     QVector<int> DeleteRows(QVector<int> rows);
     // 删除全部: every row goes, the entry closes.
     void DeleteAll();
-    // The list as it stands, to be put back when a change cannot reach the
-    // window's file (a roster rewrite that failed): a change commits whole
-    // or not at all.
+    // The list and its file as they stand, to be put back when a change
+    // cannot reach the window's file (a roster rewrite that failed) or an
+    // import is refused whole: a change commits whole or not at all.
     struct Snapshot {
         QVector<QStringList> rows;
         QVector<bool> checks;
@@ -100,6 +100,7 @@ public:
         QVector<int> foundSource;
         bool searchShown = false;
         int modified = 0;
+        RememberedFile file;
     };
     Snapshot TakeSnapshot() const;
     void Restore(const Snapshot& snapshot);
@@ -124,6 +125,9 @@ public:
     void ImportEnds(bool whole);
     // A roster file was opened (read) into the list; whole as above.
     void Opened(const QString& path, bool whole);
+    // Rows read from path joined the rows already there: the list belongs to
+    // that file, which holds only part of it, and is unsaved.
+    void RowsJoinedFrom(const QString& path, RememberedFile::Origin origin);
     // A save dialog of this window gave the path the next writes go to.
     void Chosen(const QString& path);
     // A write of the list to path succeeded. wholeList: every committed row

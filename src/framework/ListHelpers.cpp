@@ -113,6 +113,14 @@ void RenumberRowsPadded(CListControl* list)
         list->SetItemText(r, 0, QStringLiteral("%1").arg(r + 1, 6, 10, QLatin1Char('0')));
 }
 
+ListDocument& DocumentOfList(CBaseDialog* page, CListControl* list, ListDocument& detached)
+{
+    if (page && page->Document().Rows() == list->Model())
+        return page->Document();
+    detached.SetLists(list->Model());
+    return detached;
+}
+
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list, RewriteFailure failure)
 {
     if (!list)
@@ -131,20 +139,16 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
     }
     // The window's document when the list is its list: the flag and the
     // found rows follow the change, and a failed rewrite puts it all back.
-    ListDocument* document = host && host->Document().Rows() == list->Model() ? &host->Document() : nullptr;
     ListDocument detached;
-    if (!document) {
-        detached.SetLists(list->Model());
-        document = &detached;
-    }
-    const ListDocument::Snapshot before = fileName.isEmpty() ? ListDocument::Snapshot() : document->TakeSnapshot();
-    document->DeleteRows(QVector<int>(selected.cbegin(), selected.cend()));
+    ListDocument& document = DocumentOfList(host, list, detached);
+    const ListDocument::Snapshot before = fileName.isEmpty() ? ListDocument::Snapshot() : document.TakeSnapshot();
+    document.DeleteRows(QVector<int>(selected.cbegin(), selected.cend()));
     if (list->GetItemCount() > 0)
         list->SetItemSelected(list->GetItemCount() - 1, true);
     list->setFocus();
     if (!fileName.isEmpty() && host && !host->ExportTxt(list, fileName, 0)) {
         // The file still holds the rows, so the list keeps them too.
-        document->Restore(before);
+        document.Restore(before);
         list->ClearSelection();
         for (int r : selected)
             list->SetItemSelected(r, true);

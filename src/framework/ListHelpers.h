@@ -9,6 +9,8 @@ class QWidget;
 
 namespace qf {
 
+class ListDocument;
+
 // The most rows a list takes from the default imports (text and workbook),
 // and what they say when a further row arrives.
 constexpr int kListImportRowLimit = 10000;
@@ -34,6 +36,11 @@ void RenumberRowsPadded(CListControl* list);
 // Who tells the user that a roster rewrite failed: this helper, or the
 // host's ExportTxt, which has said why already.
 enum class RewriteFailure { Tell, ToldByHost };
+
+// The document a list's changes go through: the page's own when the list is
+// its list, else `detached`, set over the list (a search view, a chooser's
+// list), so the same operations serve both.
+ListDocument& DocumentOfList(CBaseDialog* page, CListControl* list, ListDocument& detached);
 
 // Roster deletion: asks, deletes the selected rows, renumbers and, given a
 // file name, rewrites the roster through the host's ExportTxt. When that

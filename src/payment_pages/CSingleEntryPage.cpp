@@ -655,11 +655,7 @@ void CSingleEntryPage::afterImport(int result, int rowsBefore, bool workbook)
     if (m_importTook && workbook) {
         // The workbook's rows joined those already there: it is the list's
         // file, which holds only part of it (and no text a save could rewrite).
-        const qf::ListDocument::Snapshot rows = Document().TakeSnapshot();
-        Document().ImportBegins(m_importPath, qf::RememberedFile::Origin::WorkbookImport);
-        Document().ImportEnds(false);
-        Document().Restore(rows);
-        Document().RowsChanged();
+        Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport);
     } else if (m_importTook && Document().SearchShown()) {
         // The batch holds more than the file: no file holds it whole.
         Document().ForgetFile();

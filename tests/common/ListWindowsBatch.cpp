@@ -50,7 +50,7 @@ struct BatchPage {
 
 class BatchPageWindow final : public ListWindow {
 public:
-    explicit BatchPageWindow(const BatchPage& spec) : m_spec(spec)
+    explicit BatchPageWindow(const BatchPage& kind) : m_kind(kind)
     {
         const QDir app(GetAppDirectory());
         // A test may make a second window before the first goes: the last
@@ -58,15 +58,15 @@ public:
         ++Windows();
         if (Windows() == 1)
             BankTable().clear();
-        if (spec.bankTable) {
-            QFile::copy(FixturePath(QString::fromLatin1(spec.bankTable)),
+        if (kind.bankTable) {
+            QFile::copy(FixturePath(QString::fromLatin1(kind.bankTable)),
                         app.filePath(QStringLiteral("system/roleid.txt")));
             RefTableLoader::instance().loadTable(RefTable::Banks);
         }
-        if (spec.regionTable)
+        if (kind.regionTable)
             WriteBytes(app.filePath(QStringLiteral("system/citynum.txt")),
-                       ReadBytes(FixturePath(QString::fromLatin1(spec.regionTable))));
-        if (spec.sealed) {
+                       ReadBytes(FixturePath(QString::fromLatin1(kind.regionTable))));
+        if (kind.sealed) {
             // One bank certificate and the bank's key: the ".M" save gets as
             // far as its dialog.
             CEncryptOptions options;
@@ -77,12 +77,12 @@ public:
             m_bankKey = MakeRsaKey(1024);
             WriteBytes(app.filePath(QStringLiteral("PKB.dat")), BankKeyFile(m_bankKey.get()));
         }
-        m_page.reset(spec.make());
+        m_page.reset(kind.make());
         ShowPage(m_page.get());
-        m_source = ReadBytes(FixturePath(QString::fromLatin1(spec.fixture)));
+        m_source = ReadBytes(FixturePath(QString::fromLatin1(kind.fixture)));
         if (!m_source.endsWith('\n'))
             m_source += "\r\n";
-        for (const QString& line : QString::fromUtf8(spec.moreLines).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString& line : QString::fromUtf8(kind.moreLines).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             m_source += AnsiCodec::encode(line) + "\r\n";
     }
     ~BatchPageWindow() override
@@ -122,7 +122,7 @@ public:
     void PressCancel() override { m_page->m_btnCancel->click(); }
     void ChangeField() override
     {
-        if (auto* edit = m_page->findChild<QLineEdit*>(QString::number(m_spec.nameField)))
+        if (auto* edit = m_page->findChild<QLineEdit*>(QString::number(m_kind.nameField)))
             edit->setText(QStringLiteral("改过的名称"));
     }
     void PressDelete() override { m_page->m_btnDelete->click(); }
@@ -181,7 +181,7 @@ private:
         return windows;
     }
 
-    BatchPage m_spec;
+    BatchPage m_kind;
     EvpPkeyPtr m_bankKey;
     std::unique_ptr<CBatchPageDlg> m_page;
     QByteArray m_source;
