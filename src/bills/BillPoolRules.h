@@ -39,6 +39,7 @@ public:
         Agreement,
         FieldCount
     };
+    int FieldCountOfRecord() const override { return FieldCount; }
 
     // The entry control of a field, the name its messages use, its length
     // limit in characters (0: none) and its input mode (CAmountEdit's: 0

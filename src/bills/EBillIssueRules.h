@@ -64,6 +64,7 @@ public:
         AcceptorMemberChecked, // 1556 / 1557
         FieldCount
     };
+    int FieldCountOfRecord() const override { return FieldCount; }
     static constexpr int kFirstCode = BillTypeCode;
     static constexpr int kCodeCount = SmsCode - BillTypeCode + 1;
 

@@ -10,6 +10,7 @@ namespace qf {
 class AddAccountRules : public BatchPageRules {
 public:
     enum Field { Name, IdType, IdNumber, Mobile, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     enum Column { ColNumber, ColName, ColIdType, ColIdNumber, ColMobile, ColumnCount };
 
     static constexpr int kRecordLimit = 2000;

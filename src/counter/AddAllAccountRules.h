@@ -34,6 +34,7 @@ public:
         Authority,
         FieldCount
     };
+    int FieldCountOfRecord() const override { return FieldCount; }
     static constexpr int kColumnCount = FieldCount + 1;
 
     // Limits of the form's edits, also held for imported values.

@@ -65,6 +65,7 @@ protected:
 class GMProxyPayrollRules : public CounterPayrollRules {
 public:
     enum Field { Name, Account, Amount, IdNumber, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     enum Column { ColNumber, ColName, ColAccount, ColAmount, ColIdNumber, ColumnCount };
 
     static constexpr int kRecordLimit = 10000;
@@ -85,6 +86,7 @@ protected:
 class GMKuaHangProxyPayrollRules : public CounterPayrollRules {
 public:
     enum Field { ReceivingBankNo, PayeeBankNo, Account, Name, Amount, Remark, PayeeBankName, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     enum Column { ColNumber, ColReceivingBankNo, ColPayeeBankNo, ColAccount, ColName, ColAmount, ColRemark, ColumnCount };
 
     static constexpr int kRecordLimit = 2000;

@@ -10,6 +10,7 @@ namespace qf {
 class BatchAddAccountRules : public BatchPageRules {
 public:
     enum Field { Name, IdNumber, Mobile, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     enum Column { ColNumber, ColName, ColIdNumber, ColMobile, ColumnCount };
 
     static constexpr int kRecordLimit = 2000;

@@ -17,6 +17,7 @@ public:
     // row imported); empty when none was chosen, and the check then fills them
     // from the bank table.
     enum Field { Account, Name, BankNo, BankName, ClearingNo, Amount, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     // The list columns; ColBankNo and ColOpeningBankNo always hold the same
     // number.
     enum Column {

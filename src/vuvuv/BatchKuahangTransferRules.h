@@ -27,6 +27,7 @@ public:
     // being edited); empty when none was chosen. The check replaces them with
     // the numbers the row gets.
     enum Field { Account, Name, Mode, Amount, BankNo, BankName, ClearingNo, Remark, PayeeType, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     // The list columns; ColBankNo and ColOpeningBankNo always hold the same
     // number.
     enum Column {

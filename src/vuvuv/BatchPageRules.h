@@ -253,6 +253,8 @@ public:
     // sets the fields it derives (codes) in the record. `number` is the number
     // the messages carry; `listRows` the rows in the main list now (for a
     // keyed record its pending row included).
+    // How many fields a record of the page has.
+    virtual int FieldCountOfRecord() const = 0;
     virtual RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const = 0;
 
     // A text line (neither header nor blank) into a fresh record; false is a

@@ -11,6 +11,7 @@ public:
     // The fields of a record. PayeeType holds the chosen option, "企业",
     // "个人" or empty for neither.
     enum Field { Account, Name, Amount, PurposeCode, Purpose, PayeeType, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     // The list columns.
     enum Column { ColNumber, ColAccount, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType, ColumnCount };
 

@@ -288,6 +288,23 @@ bool CBatchPageDlg::ValidateForm(int line, int fromImport)
     return true;
 }
 
+qf::BatchRecord CBatchPageDlg::FormRecord() const
+{
+    qf::BatchRecord record(m_core.Rules().FieldCountOfRecord());
+    m_fields.ToRecord(record.fields);
+    return record;
+}
+
+void CBatchPageDlg::RecordToForm(const qf::BatchRecord& record)
+{
+    m_fields.FromRecord(record.fields);
+}
+
+void CBatchPageDlg::ClearFormFields()
+{
+    m_fields.Clear();
+}
+
 void CBatchPageDlg::FormToRow(int row)
 {
     ReadForm();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
+#include "framework/FormFields.h"
 #include "vuvuv/BatchPageCore.h"
 
 #include <QList>
@@ -79,15 +80,20 @@ public slots:
 
 protected:
     // ---- what each page gives ----
+    // The page's entry form, described once in its constructor (Fields()):
+    // reading it into a record, showing a record, clearing it and the
+    // control a check names are derived from that description.
+    qf::FormFields& Fields() { return m_fields; }
     // The form's fields (already read from the controls) as a record.
-    virtual qf::BatchRecord FormRecord() const = 0;
+    virtual qf::BatchRecord FormRecord() const;
     // A record into the form's fields, without the payee type (a row selected,
     // a record checked); the caller refreshes the controls.
-    virtual void RecordToForm(const qf::BatchRecord& record) = 0;
-    // 修改: the type choice from the row being edited.
-    virtual void SetTypeFromRecord(const qf::BatchRecord& record) { Q_UNUSED(record); }
+    virtual void RecordToForm(const qf::BatchRecord& record);
+    // 修改: the fields only an edit shows (the type choice) from the row
+    // being edited.
+    virtual void SetTypeFromRecord(const qf::BatchRecord& record) { m_fields.EditOnlyFromRecord(record.fields); }
     // Empties the record fields and clears the type choice (ClearForm).
-    virtual void ClearFormFields() = 0;
+    virtual void ClearFormFields();
     // Clears the page's option buttons (取消, 新增, ResetForm (1)).
     virtual void ClearOptionButtons() {}
     // Entry fields, chooser buttons and type buttons: enabled while a record
@@ -96,7 +102,7 @@ protected:
     // Drop-down fields disabled again after 确定.
     virtual QList<QWidget*> DropDownFields() const { return {}; }
     // The control of a record field (focused when a check refuses it).
-    virtual QWidget* FieldControl(int field) const = 0;
+    virtual QWidget* FieldControl(int field) const { return m_fields.Control(field); }
     // The amount text of the form, for the capital words.
     virtual QString FormAmountText() const { return QString(); }
 
@@ -208,6 +214,7 @@ private:
     bool SaveButtonOffered() const;
 
     qf::BatchPageCore m_core;
+    qf::FormFields m_fields;
     QWidget* m_formArea = nullptr;
     int m_formHeight = 0;
     // The table's hidden and disabled buttons.

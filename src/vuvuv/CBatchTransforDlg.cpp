@@ -125,6 +125,30 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
 
+    Fields()
+        .Choice(R::PayeeType, &m_nPayeeType, m_radioCompany, {kCompany, kPerson})
+        .EditOnly()
+        .Text(R::Account, &m_strAccount, m_editAccount, qf::FormFields::Kind::Digits)
+        .Text(R::Name, &m_strName, m_editName)
+        .Text(R::Amount, &m_strAmount, m_editAmount, qf::FormFields::Kind::Amount)
+        .Custom(
+            R::Purpose, m_comboPurpose, qf::FormFields::Kind::Choice,
+            [this] { return m_nPurpose >= 0 ? m_comboPurpose->itemText(m_nPurpose) : QString(); },
+            [this](const QString& purpose) {
+                // The list selects the first purpose that begins with the
+                // text and keeps its choice when none does.
+                for (int i = 0; i < m_comboPurpose->count(); ++i) {
+                    if (m_comboPurpose->itemText(i).startsWith(purpose, Qt::CaseInsensitive)) {
+                        m_nPurpose = i;
+                        break;
+                    }
+                }
+            },
+            [this] { m_nPurpose = m_comboPurpose->count() > 0 ? 0 : -1; })
+        .Text(R::PurposeCode, &m_strPurposeCode, m_comboPurpose)
+        // Display only, filled by the payee chooser with the account.
+        .Custom(-1, nullptr, qf::FormFields::Kind::Text, {}, {}, [this] { m_strBankName.clear(); });
+
     // The purposes, in the order a Chinese list box sorts them; the codes
     // for the record checks.
     qf::FillPurposeCodeMap();
@@ -137,34 +161,6 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
 
 // ---- form and records ----
 
-qf::BatchRecord CBatchTransforDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::Account] = m_strAccount;
-    record[R::Name] = m_strName;
-    record[R::Amount] = m_strAmount;
-    record[R::PurposeCode] = m_strPurposeCode;
-    record[R::Purpose] = m_nPurpose >= 0 ? m_comboPurpose->itemText(m_nPurpose) : QString();
-    record[R::PayeeType] = m_nPayeeType == 0 ? kCompany : m_nPayeeType == 1 ? kPerson : QString();
-    return record;
-}
-
-void CBatchTransforDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strAccount = record[R::Account];
-    m_strName = record[R::Name];
-    m_strAmount = record[R::Amount];
-    m_strPurposeCode = record[R::PurposeCode];
-    // The list selects the first purpose that begins with the text and keeps
-    // its choice when none does.
-    for (int i = 0; i < m_comboPurpose->count(); ++i) {
-        if (m_comboPurpose->itemText(i).startsWith(record[R::Purpose], Qt::CaseInsensitive)) {
-            m_nPurpose = i;
-            break;
-        }
-    }
-}
-
 void CBatchTransforDlg::SetTypeFromRecord(const qf::BatchRecord& record)
 {
     const QString& type = record[R::PayeeType];
@@ -176,17 +172,6 @@ void CBatchTransforDlg::SetPayeeTypeButtons(int type)
     m_nPayeeType = type;
     SetOptionChecked(m_radioCompany, type == 0);
     SetOptionChecked(m_radioPerson, type == 1);
-}
-
-void CBatchTransforDlg::ClearFormFields()
-{
-    m_strAccount.clear();
-    m_strName.clear();
-    m_strBankName.clear();
-    m_strAmount.clear();
-    m_strPurposeCode.clear();
-    m_nPurpose = m_comboPurpose->count() > 0 ? 0 : -1;
-    m_nPayeeType = -1;
 }
 
 void CBatchTransforDlg::ClearOptionButtons()
@@ -205,19 +190,6 @@ QList<QWidget*> CBatchTransforDlg::EntryControls() const
 QList<QWidget*> CBatchTransforDlg::DropDownFields() const
 {
     return {m_comboPurpose};
-}
-
-QWidget* CBatchTransforDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Account: return m_editAccount;
-    case R::Name: return m_editName;
-    case R::Amount: return m_editAmount;
-    case R::PurposeCode:
-    case R::Purpose: return m_comboPurpose;
-    case R::PayeeType: return m_radioCompany;
-    default: return nullptr;
-    }
 }
 
 QString CBatchTransforDlg::FormAmountText() const

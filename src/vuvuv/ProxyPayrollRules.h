@@ -10,6 +10,7 @@ namespace qf {
 class ProxyPayrollRules : public BatchPageRules {
 public:
     enum Field { Name, Account, Amount, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     enum Column { ColNumber, ColName, ColAccount, ColAmount, ColumnCount };
 
     static constexpr int kRecordLimit = 10000;

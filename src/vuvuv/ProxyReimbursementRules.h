@@ -11,6 +11,7 @@ class ProxyReimbursementRules : public BatchPageRules {
 public:
     // OwnBank holds the list text "本行" or "他行".
     enum Field { Agreement, Customer, Account, Name, BankName, BankNo, Amount, OwnBank, FieldCount };
+    int FieldCountOfRecord() const override { return FieldCount; }
     enum Column {
         ColNumber,
         ColAgreement,

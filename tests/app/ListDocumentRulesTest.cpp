@@ -9,6 +9,7 @@
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
 #include "framework/ListDocument.h"
+#include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Workbook.h"
@@ -352,6 +353,111 @@ TEST_P(ListDocumentRules, AFailedOpenLeavesTheListTheFileAndTheFlag)
     EXPECT_EQ(RowTexts(), rows);
     EXPECT_EQ(Doc().File().path(), file);
     EXPECT_EQ(Doc().Modified(), modified);
+}
+
+// The awkward values every field of a kind must keep: what the clerk or a
+// file wrote is what every file the window writes holds again.
+QStringList AwkwardValues(ListWindow::FieldKind kind, int maxBytes)
+{
+    using K = ListWindow::FieldKind;
+    switch (kind) {
+    case K::Text: {
+        QStringList values{QStringLiteral("'阿三"), QStringLiteral("'"), QStringLiteral("''"),
+                           QStringLiteral("  两头有空格  "), QStringLiteral("中 间"), QStringLiteral("007号")};
+        if (maxBytes >= 2)
+            values << QString(maxBytes / 2, QChar(0x6C49)) + QString(maxBytes % 2, QLatin1Char('A'));
+        return values;
+    }
+    case K::Date:
+        return {QStringLiteral("00010101"), QStringLiteral("99991231"), QStringLiteral("20240229")};
+    case K::Amount:
+        return {QStringLiteral("0.01"), QStringLiteral("1234567.89")};
+    case K::Digits:
+    case K::Choice:
+        return {}; // the window's own values: not every digit string is a valid number
+    }
+    return {};
+}
+
+TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
+{
+    const QList<ListWindow::FileField> fields = window->FileFields();
+    if (fields.isEmpty())
+        GTEST_SKIP() << "no description of the window's file";
+
+    // One line per field and value; the expected line holds what the window
+    // writes on purpose.
+    QByteArray source = window->FileHead();
+    QByteArray expected = source;
+    QStringList cases;
+    for (const ListWindow::FileField& field : fields) {
+        QStringList values = AwkwardValues(field.kind, field.maxBytes) + field.values;
+        for (const QString& value : values) {
+            if (field.refused.contains(value))
+                continue;
+            QString written = value;
+            for (const auto& change : field.normalised)
+                if (change.first == value)
+                    written = change.second;
+            const int number = int(cases.size()) + 1;
+            source += window->LineWith(field.index, value, number) + "\r\n";
+            expected += window->LineWith(field.index, written, number) + "\r\n";
+            cases << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(field.name), value);
+        }
+    }
+    qf::test::WriteBytes(Path(QStringLiteral("awkward.txt")), source);
+    Open(Path(QStringLiteral("awkward.txt")));
+    ASSERT_EQ(Doc().CommittedCount(), cases.size())
+        << "every line is taken: " << prompt->messages().join(';').toStdString();
+    const QList<QStringList> rows = RowTexts();
+
+    for (int r = 0; r < rows.size(); ++r) {
+        ClickRow(r);
+        prompt->clear();
+        window->PressModify();
+        ASSERT_TRUE(Doc().Editing()) << cases.at(r).toStdString();
+        window->PressOk();
+        EXPECT_TRUE(Doc().Idle()) << cases.at(r).toStdString() << ": " << prompt->messages().join(';').toStdString();
+    }
+    const QList<QStringList> edited = RowTexts();
+    for (int r = 0; r < rows.size() && r < edited.size(); ++r)
+        EXPECT_EQ(edited.at(r), rows.at(r)) << "修改 + 确定, nothing changed: " << cases.at(r).toStdString();
+
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
+        if (d.extension == QLatin1String(".M"))
+            continue; // sealed; its own tests open it
+        const QString path = Path(QStringLiteral("saved") + d.extension);
+        prompt->clear();
+        prompt->pushFile(path);
+        d.button->click();
+        ASSERT_TRUE(QFile::exists(path)) << d.extension.toStdString();
+        std::unique_ptr<ListWindow> reader = GetParam().make();
+        prompt->clear();
+        if (d.extension == QLatin1String(".xlsx")) {
+            if (!reader->OpenWorkbook(path))
+                continue;
+        } else {
+            if (window->WritesWhatItReads()) {
+                const QList<QByteArray> got = qf::test::ReadBytes(path).split('\n');
+                const QList<QByteArray> want = expected.split('\n');
+                const int headLines = int(window->FileHead().count('\n'));
+                for (int i = 0; i < int(want.size()); ++i) {
+                    const int c = i - headLines;
+                    EXPECT_EQ(qf::AnsiCodec::decode(i < got.size() ? got.at(i) : QByteArray()).toStdString(),
+                              qf::AnsiCodec::decode(want.at(i)).toStdString())
+                        << (c >= 0 && c < cases.size() ? cases.at(c).toStdString() : std::string("head"));
+                }
+            }
+            reader->Open(path);
+        }
+        QList<QStringList> read;
+        for (int r = 0; r < reader->Document().CommittedCount(); ++r)
+            read << reader->Document().Rows()->RowTexts(r);
+        ASSERT_EQ(read.size(), rows.size()) << d.extension.toStdString() << " read back: "
+                                            << prompt->messages().join(';').toStdString();
+        for (int r = 0; r < rows.size(); ++r)
+            EXPECT_EQ(read.at(r), rows.at(r)) << d.extension.toStdString() << " read back: " << cases.at(r).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryListWindow, ListDocumentRules, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -76,6 +78,42 @@ public:
     // The leave question (ConfirmLeave) offers to save the list; false where
     // it only asks whether to leave, or where leaving asks nothing at all.
     virtual bool LeaveQuestionSaves() { return true; }
+
+    // ---- every value comes back as it was written ----
+    enum class FieldKind { Text, Digits, Amount, Date, Choice };
+    // A field of the window's text file.
+    struct FileField {
+        const char* name;   // for messages
+        int index;          // its place among a data line's fields
+        FieldKind kind;
+        int maxBytes = 0;   // a text's limit in GBK bytes; 0: none
+        // Values to try besides the kind's own table (the choices of a
+        // choice, valid numbers of a digits field).
+        QStringList values = {};
+        // Values the window writes changed on purpose: value read -> value
+        // written.
+        QList<QPair<QString, QString>> normalised = {};
+        // Values of the kind's table the window refuses on purpose.
+        QStringList refused = {};
+    };
+    // The fields of the window's text file; empty: the round trip is not run.
+    virtual QList<FileField> FileFields() { return {}; }
+    // A data line (GBK, no line end) of WholeSource's form with the field at
+    // `index` set to `value`; `number` counts the lines from 1, for windows
+    // whose lines carry their number.
+    virtual QByteArray LineWith(int index, const QString& value, int number);
+    // What comes before the data lines of a file (a header line); by default
+    // nothing.
+    virtual QByteArray FileHead() { return {}; }
+    // false where the window's text save writes another layout than it reads.
+    virtual bool WritesWhatItReads() { return true; }
+    // Reads a workbook into the list through the window's own command,
+    // answering its open dialog with path; false: the window reads none.
+    virtual bool OpenWorkbook(const QString& path)
+    {
+        (void)path;
+        return false;
+    }
 };
 
 struct ListWindowEntry {

@@ -46,7 +46,11 @@ struct BatchPage {
     const char* bankTable = nullptr; // the banks the fixture's records name
     const char* regionTable = nullptr; // the fixture's region codes
     bool sealed = false;       // 保存数据 writes the encrypted ".M" file
+    QList<ListWindow::FileField> fileFields = {}; // the fields of its text file
 };
+
+using K = ListWindow::FieldKind;
+const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
 
 class BatchPageWindow final : public ListWindow {
 public:
@@ -160,6 +164,12 @@ public:
         auto* payroll = qobject_cast<CBatchPayrollPageDlg*>(m_page.get());
         return payroll && !payroll->m_btnDeleteAll->isHidden() ? payroll->m_btnDeleteAll : nullptr;
     }
+    QList<FileField> FileFields() override { return m_kind.fileFields; }
+    QByteArray FileHead() override
+    {
+        const QString header = m_page->Core().Table().txtHeader;
+        return header.isEmpty() ? QByteArray() : AnsiCodec::encode(header) + "\r\n";
+    }
     QList<SaveDialog> SaveDialogs() override
     {
         const BatchPageTable& table = m_page->Core().Table();
@@ -189,7 +199,11 @@ private:
 
 const BatchPage kPages[] = {
     {"IntraBankTransfer", [] { return new CBatchTransforDlg; }, "vuvuv/batch_transfer.txt",
-     "88880001|李四|5.00|5001|工资|1", 1019},
+     "88880001|李四|5.00|5001|工资|1", 1019, nullptr, nullptr, false,
+     {{"收款账号", 0, K::Digits, 0, {QStringLiteral("0000000000000000001"), QString(30, QLatin1Char('9'))}},
+      {"收款人名称", 1, K::Text, 64, {}, {kSpacesTrimmed}},
+      {"金额", 2, K::Amount},
+      {"收款人类型", 5, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}}}},
     {"InterBankTransfer", [] { return new CBatchTansforKuahangDlg; }, "vuvuv/kuahang_transfer.txt", "", 1019,
      "vuvuv/kuahang_roleid.txt"},
     {"InterBankPayroll", [] { return new CBatchTansforKuahangNDlg; }, "vuvuv/kuahang_payroll.txt",

@@ -1,0 +1,112 @@
+#include "framework/FormFields.h"
+
+#include "framework/CDateField.h"
+
+namespace qf {
+
+FormFields& FormFields::Text(int field, QString* member, QWidget* control, Kind kind)
+{
+    return Custom(
+        field, control, kind, [member] { return *member; }, [member](const QString& text) { *member = text; },
+        [member] { member->clear(); });
+}
+
+FormFields& FormFields::Date(int field, CDateField* control, std::function<QDate()> clearedDay)
+{
+    return Custom(
+        field, control, Kind::Date, [control] { return control->RecordText(); },
+        [control](const QString& text) { control->SetRecordText(text); },
+        [control, clearedDay] {
+            if (clearedDay)
+                control->setDate(clearedDay());
+            control->ForgetRecordText();
+        });
+}
+
+FormFields& FormFields::Choice(int field, int* member, QWidget* control, const QStringList& texts)
+{
+    return Custom(
+        field, control, Kind::Choice,
+        [member, texts] { return *member >= 0 && *member < texts.size() ? texts.at(*member) : QString(); },
+        [member, texts](const QString& text) { *member = text.isEmpty() ? -1 : int(texts.indexOf(text)); },
+        [member] { *member = -1; });
+}
+
+FormFields& FormFields::Custom(int field, QWidget* control, Kind kind, std::function<QString()> read,
+                               std::function<void(const QString&)> write, std::function<void()> clear)
+{
+    Field f;
+    f.field = field;
+    f.control = control;
+    f.kind = kind;
+    f.read = std::move(read);
+    f.write = std::move(write);
+    if (clear)
+        f.clear = std::move(clear);
+    else if (f.write)
+        f.clear = [w = f.write] { w(QString()); };
+    m_fields << f;
+    return *this;
+}
+
+FormFields& FormFields::FocusOnly(int field, QWidget* control)
+{
+    Field f;
+    f.field = field;
+    f.control = control;
+    m_fields << f;
+    return *this;
+}
+
+FormFields& FormFields::EditOnly()
+{
+    if (!m_fields.isEmpty())
+        m_fields.last().editOnly = true;
+    return *this;
+}
+
+void FormFields::ToRecord(QList<QString>& record) const
+{
+    for (const Field& f : m_fields) {
+        if (!f.read || f.field < 0)
+            continue;
+        if (f.field >= record.size())
+            record.resize(f.field + 1);
+        record[f.field] = f.read();
+    }
+}
+
+void FormFields::FromRecord(const QList<QString>& record) const
+{
+    for (const Field& f : m_fields) {
+        if (f.write && f.field >= 0 && !f.editOnly)
+            f.write(f.field < record.size() ? record.at(f.field) : QString());
+    }
+}
+
+void FormFields::EditOnlyFromRecord(const QList<QString>& record) const
+{
+    for (const Field& f : m_fields) {
+        if (f.write && f.field >= 0 && f.editOnly)
+            f.write(f.field < record.size() ? record.at(f.field) : QString());
+    }
+}
+
+void FormFields::Clear() const
+{
+    for (const Field& f : m_fields) {
+        if (f.clear)
+            f.clear();
+    }
+}
+
+QWidget* FormFields::Control(int field) const
+{
+    for (const Field& f : m_fields) {
+        if (field >= 0 && f.field == field)
+            return f.control;
+    }
+    return nullptr;
+}
+
+} // namespace qf

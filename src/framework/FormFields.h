@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CDateField;
+class QWidget;
+
+namespace qf {
+
+// A page's entry form described once: for each record field, the control
+// that shows it, how its text moves between form and record, and its kind.
+// Reading the form into a record, showing a record, clearing the form and
+// finding the control a check names all come from this one description, so
+// a value the user did not touch goes back into the record as it came.
+class FormFields {
+public:
+    enum class Kind { Text, Digits, Amount, Date, Choice, Check };
+
+    struct Field {
+        int field = -1;            // index in the record
+        QWidget* control = nullptr; // focused when a check names the field
+        Kind kind = Kind::Text;
+        std::function<QString()> read;              // the form's text of the field
+        std::function<void(const QString&)> write;  // a record's text into the form
+        std::function<void()> clear;                // a new, empty record
+        bool editOnly = false; // shown only when its row is opened for editing
+    };
+
+    // A text held in a member that the form exchange binds to its control:
+    // moved as it is, cleared to empty.
+    FormFields& Text(int field, QString* member, QWidget* control, Kind kind = Kind::Text);
+    // A date field: the record's own text until the user picks a day (see
+    // CDateField). Cleared to `clearedDay()` when given, else the day shown stays.
+    FormFields& Date(int field, CDateField* control, std::function<QDate()> clearedDay = {});
+    // One of fixed texts, held as the index of the chosen one in *member (-1
+    // none), as option buttons or a drop-down list bind it. A record text
+    // that is none of them chooses nothing.
+    FormFields& Choice(int field, int* member, QWidget* control, const QStringList& texts);
+    // Any other mapping: how the record's text is read from the form, shown
+    // and cleared (an empty `clear` writes an empty text).
+    FormFields& Custom(int field, QWidget* control, Kind kind, std::function<QString()> read,
+                       std::function<void(const QString&)> write, std::function<void()> clear = {});
+    // A field the form does not hold (filled by a chooser): a check that
+    // names it puts the focus on `control`; its text is not moved.
+    FormFields& FocusOnly(int field, QWidget* control);
+
+    // Marks the field added last as one a selected row does not show: only
+    // opening the row for editing does (EditOnlyFromRecord), as a page's
+    // payee type.
+    FormFields& EditOnly();
+
+    // The form's fields into the record (fields the form does not hold keep
+    // their text), a record into the form, the form emptied.
+    void ToRecord(QList<QString>& record) const;
+    void FromRecord(const QList<QString>& record) const;
+    void EditOnlyFromRecord(const QList<QString>& record) const;
+    void Clear() const;
+
+    // The control of a field (the first that names it), null when none does.
+    QWidget* Control(int field) const;
+    const QList<Field>& All() const { return m_fields; }
+
+private:
+    QList<Field> m_fields;
+};
+
+} // namespace qf
