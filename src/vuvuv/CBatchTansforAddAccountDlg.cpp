@@ -67,45 +67,17 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
     BindText(m_editIdNumber, &m_strIdNumber);
     BindText(m_editMobile, &m_strMobile, kMobileMaxChars);
 
+    Fields()
+        .Text(R::Name, &m_strName, m_editName)
+        .Text(R::IdNumber, &m_strIdNumber, m_editIdNumber, qf::FormFields::Kind::Digits)
+        .Text(R::Mobile, &m_strMobile, m_editMobile, qf::FormFields::Kind::Digits);
+
     InitPage();
-}
-
-qf::BatchRecord CBatchTansforAddAccountDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::Name] = m_strName;
-    record[R::IdNumber] = m_strIdNumber;
-    record[R::Mobile] = m_strMobile;
-    return record;
-}
-
-void CBatchTansforAddAccountDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strName = record[R::Name];
-    m_strIdNumber = record[R::IdNumber];
-    m_strMobile = record[R::Mobile];
-}
-
-void CBatchTansforAddAccountDlg::ClearFormFields()
-{
-    m_strName.clear();
-    m_strIdNumber.clear();
-    m_strMobile.clear();
 }
 
 QList<QWidget*> CBatchTansforAddAccountDlg::EntryControls() const
 {
     return {m_editName, m_editIdNumber, m_editMobile};
-}
-
-QWidget* CBatchTansforAddAccountDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Name: return m_editName;
-    case R::IdNumber: return m_editIdNumber;
-    case R::Mobile: return m_editMobile;
-    default: return nullptr;
-    }
 }
 
 void CBatchTansforAddAccountDlg::AfterNew()

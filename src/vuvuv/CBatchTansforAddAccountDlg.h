@@ -23,11 +23,7 @@ public:
     CMyInfoStatic* m_staticTip = nullptr;  // 1567
 
 protected:
-    qf::BatchRecord FormRecord() const override;
-    void RecordToForm(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     QList<QWidget*> EntryControls() const override;
-    QWidget* FieldControl(int field) const override;
     void AfterNew() override;
     void AfterDelete() override;
 };

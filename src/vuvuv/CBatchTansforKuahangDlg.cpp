@@ -155,6 +155,32 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
     m_comboRemark->installEventFilter(this);
 
+    using Kind = qf::FormFields::Kind;
+    Fields()
+        .Choice(R::PayeeType, &m_nPayeeType, m_radioCompany, {kCompany, kPerson})
+        .EditOnly()
+        .Text(R::Account, &m_strAccount, m_editAccount, Kind::Digits)
+        .Text(R::Name, &m_strName, m_editName)
+        // The transfer mode outlives the record: a new one keeps it.
+        .Custom(
+            R::Mode, m_comboMode, Kind::Choice, [this] { return m_strMode; },
+            [this](const QString& mode) { m_strMode = mode; }, [] {})
+        .Text(R::Amount, &m_strAmount, m_editAmount, Kind::Amount)
+        // The bank is never typed: 查找 is where the user fills it.
+        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Kind::Digits)
+        .Text(R::BankName, &m_strBankName, m_btnFindBank)
+        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Kind::Digits)
+        .Custom(
+            R::Remark, m_comboRemark, Kind::Choice, [this] { return m_strRemark; },
+            [this](const QString& remark) {
+                // A remark the list does not offer (another payee type's, or
+                // a file's own text) is shown as it is, so the row keeps it;
+                // only a whole match counts.
+                m_strRemark = remark;
+                if (!remark.isEmpty() && m_comboRemark->findText(remark, Qt::MatchExactly) < 0)
+                    m_comboRemark->addItem(remark);
+            });
+
     // The modes in a fixed order, so a fresh page starts with 普通 whatever
     // the sort order of the system.
     m_comboMode->addItems(R::Modes());
@@ -167,37 +193,6 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
 }
 
 // ---- form and records ----
-
-qf::BatchRecord CBatchTansforKuahangDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::Account] = m_strAccount;
-    record[R::Name] = m_strName;
-    record[R::Mode] = m_strMode;
-    record[R::Amount] = m_strAmount;
-    record[R::BankNo] = m_strPayeeBankNo;
-    record[R::BankName] = m_strBankName;
-    record[R::ClearingNo] = m_strPayeeClearingNo;
-    record[R::Remark] = m_strRemark;
-    record[R::PayeeType] = m_nPayeeType == 0 ? kCompany : m_nPayeeType == 1 ? kPerson : QString();
-    return record;
-}
-
-void CBatchTansforKuahangDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strAccount = record[R::Account];
-    m_strName = record[R::Name];
-    m_strMode = record[R::Mode];
-    m_strAmount = record[R::Amount];
-    m_strPayeeBankNo = record[R::BankNo];
-    m_strBankName = record[R::BankName];
-    m_strPayeeClearingNo = record[R::ClearingNo];
-    m_strRemark = record[R::Remark];
-    // A remark the list does not offer (another payee type's, or a file's own
-    // text) is shown as it is, so the row keeps it; only a whole match counts.
-    if (!m_strRemark.isEmpty() && m_comboRemark->findText(m_strRemark, Qt::MatchExactly) < 0)
-        m_comboRemark->addItem(m_strRemark);
-}
 
 void CBatchTansforKuahangDlg::SetTypeFromRecord(const qf::BatchRecord& record)
 {
@@ -212,19 +207,6 @@ void CBatchTansforKuahangDlg::SetPayeeTypeButtons(const QString& type)
     m_nPayeeType = type == kCompany ? 0 : type == kPerson ? 1 : -1;
     SetOptionChecked(m_radioCompany, m_nPayeeType == 0);
     SetOptionChecked(m_radioPerson, m_nPayeeType == 1);
-}
-
-void CBatchTansforKuahangDlg::ClearFormFields()
-{
-    // The transfer mode outlives the record.
-    m_strAccount.clear();
-    m_strName.clear();
-    m_strBankName.clear();
-    m_strAmount.clear();
-    m_strRemark.clear();
-    m_strPayeeBankNo.clear();
-    m_strPayeeClearingNo.clear();
-    m_nPayeeType = -1;
 }
 
 void CBatchTansforKuahangDlg::ClearOptionButtons()
@@ -245,23 +227,6 @@ QList<QWidget*> CBatchTansforKuahangDlg::EntryControls() const
 QList<QWidget*> CBatchTansforKuahangDlg::DropDownFields() const
 {
     return {m_comboMode, m_comboRemark};
-}
-
-QWidget* CBatchTansforKuahangDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Account: return m_editAccount;
-    case R::Name: return m_editName;
-    case R::Mode: return m_comboMode;
-    case R::Amount: return m_editAmount;
-    // The bank name is never typed: 查找 is where the user fills it.
-    case R::BankNo:
-    case R::BankName:
-    case R::ClearingNo: return m_btnFindBank;
-    case R::Remark: return m_comboRemark;
-    case R::PayeeType: return m_radioCompany;
-    default: return nullptr;
-    }
 }
 
 QString CBatchTansforKuahangDlg::FormAmountText() const

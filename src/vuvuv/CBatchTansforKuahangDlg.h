@@ -62,14 +62,10 @@ public slots:
     void OnOtherBank();   // 1024
 
 protected:
-    qf::BatchRecord FormRecord() const override;
-    void RecordToForm(const qf::BatchRecord& record) override;
     void SetTypeFromRecord(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     void ClearOptionButtons() override;
     QList<QWidget*> EntryControls() const override;
     QList<QWidget*> DropDownFields() const override;
-    QWidget* FieldControl(int field) const override;
     QString FormAmountText() const override;
     void AfterDelete() override;
     void AfterResetForm(int clearModified) override;

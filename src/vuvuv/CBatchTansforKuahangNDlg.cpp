@@ -97,6 +97,16 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     BindText(m_editBankName, &m_strBankName);
     BindText(m_editAmount, &m_strAmount);
 
+    using Kind = qf::FormFields::Kind;
+    Fields()
+        .Text(R::Account, &m_strAccount, m_editAccount, Kind::Digits)
+        .Text(R::Name, &m_strName, m_editName)
+        // The bank is never typed: 查找 is where the user fills it.
+        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Kind::Digits)
+        .Text(R::BankName, &m_strBankName, m_btnFindBank)
+        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Kind::Digits)
+        .Text(R::Amount, &m_strAmount, m_editAmount, Kind::Amount);
+
     connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTansforKuahangNDlg::OnFindBank);
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
@@ -105,28 +115,6 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
 }
 
 // ---- form and records ----
-
-qf::BatchRecord CBatchTansforKuahangNDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::Account] = m_strAccount;
-    record[R::Name] = m_strName;
-    record[R::BankNo] = m_strPayeeBankNo;
-    record[R::BankName] = m_strBankName;
-    record[R::ClearingNo] = m_strPayeeClearingNo;
-    record[R::Amount] = m_strAmount;
-    return record;
-}
-
-void CBatchTansforKuahangNDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strAccount = record[R::Account];
-    m_strName = record[R::Name];
-    m_strPayeeBankNo = record[R::BankNo];
-    m_strBankName = record[R::BankName];
-    m_strPayeeClearingNo = record[R::ClearingNo];
-    m_strAmount = record[R::Amount];
-}
 
 void CBatchTansforKuahangNDlg::SetTypeFromRecord(const qf::BatchRecord& record)
 {
@@ -137,32 +125,9 @@ void CBatchTansforKuahangNDlg::SetTypeFromRecord(const qf::BatchRecord& record)
     m_strPayeeClearingNo = record[R::ClearingNo];
 }
 
-void CBatchTansforKuahangNDlg::ClearFormFields()
-{
-    m_strAccount.clear();
-    m_strName.clear();
-    m_strBankName.clear();
-    m_strAmount.clear();
-    m_strPayeeBankNo.clear();
-    m_strPayeeClearingNo.clear();
-}
-
 QList<QWidget*> CBatchTansforKuahangNDlg::EntryControls() const
 {
     return {m_editAccount, m_editName, m_editAmount, m_btnFindBank};
-}
-
-QWidget* CBatchTansforKuahangNDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Account: return m_editAccount;
-    case R::Name: return m_editName;
-    case R::Amount: return m_editAmount;
-    case R::BankNo:
-    case R::BankName:
-    case R::ClearingNo: return m_btnFindBank;
-    default: return nullptr;
-    }
 }
 
 QString CBatchTansforKuahangNDlg::FormAmountText() const

@@ -65,43 +65,15 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
     BindText(m_editAccount, &m_strAccount, R::kAccountMaxChars);
     BindText(m_editAmount, &m_strAmount);
 
+    Fields()
+        .Text(R::Name, &m_strName, m_editName)
+        .Text(R::Account, &m_strAccount, m_editAccount, qf::FormFields::Kind::Digits)
+        .Text(R::Amount, &m_strAmount, m_editAmount, qf::FormFields::Kind::Amount);
+
     InitPage();
-}
-
-qf::BatchRecord CProxyPayrollDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::Name] = m_strName;
-    record[R::Account] = m_strAccount;
-    record[R::Amount] = m_strAmount;
-    return record;
-}
-
-void CProxyPayrollDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strName = record[R::Name];
-    m_strAccount = record[R::Account];
-    m_strAmount = record[R::Amount];
-}
-
-void CProxyPayrollDlg::ClearFormFields()
-{
-    m_strName.clear();
-    m_strAccount.clear();
-    m_strAmount.clear();
 }
 
 QList<QWidget*> CProxyPayrollDlg::EntryControls() const
 {
     return {m_editName, m_editAccount, m_editAmount};
-}
-
-QWidget* CProxyPayrollDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Name: return m_editName;
-    case R::Account: return m_editAccount;
-    case R::Amount: return m_editAmount;
-    default: return nullptr;
-    }
 }

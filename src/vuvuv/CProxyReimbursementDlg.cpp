@@ -112,6 +112,25 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     BindRadio({m_radioOwnBank, m_radioOtherBank}, &m_nOwnBank);
     SetOwnBankButtons(0);
 
+    using Kind = qf::FormFields::Kind;
+    Fields()
+        .Text(R::Agreement, &m_strAgreement, m_editAgreement)
+        .Text(R::Customer, &m_strCustomer, m_editCustomer)
+        .Text(R::Account, &m_strAccount, m_editAccount, Kind::Digits)
+        .Text(R::Name, &m_strName, m_editName)
+        // Filled by 查找 only; a check that names them has no field to focus.
+        .Text(R::BankName, &m_strBankName, nullptr)
+        .Text(R::BankNo, &m_strBankNo, nullptr)
+        .Text(R::Amount, &m_strAmount, m_editAmount, Kind::Amount)
+        // The 本行 answer outlives the record: a new one keeps it.
+        .Custom(
+            R::OwnBank, m_radioOwnBank, Kind::Choice,
+            [this] { return R::OwnBankOfCode(m_nOwnBank == 0 ? QStringLiteral("1") : QStringLiteral("0")); },
+            [this](const QString& ownBank) {
+                SetOwnBankButtons(R::OwnBankCode(ownBank) == QLatin1String("1") ? 0 : 1);
+            },
+            [] {});
+
     connect(m_radioOwnBank, &QRadioButton::clicked, this, &CProxyReimbursementDlg::OnOwnBank);
     connect(m_radioOtherBank, &QRadioButton::clicked, this, &CProxyReimbursementDlg::OnOtherBank);
     connect(m_btnFindBank, &QPushButton::clicked, this, &CProxyReimbursementDlg::OnFindBank);
@@ -145,32 +164,6 @@ void CProxyReimbursementDlg::WithProgress(const QString& caption, const std::fun
 
 // ---- form and records ----
 
-qf::BatchRecord CProxyReimbursementDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::Agreement] = m_strAgreement;
-    record[R::Customer] = m_strCustomer;
-    record[R::Account] = m_strAccount;
-    record[R::Name] = m_strName;
-    record[R::BankName] = m_strBankName;
-    record[R::BankNo] = m_strBankNo;
-    record[R::Amount] = m_strAmount;
-    record[R::OwnBank] = R::OwnBankOfCode(m_nOwnBank == 0 ? QStringLiteral("1") : QStringLiteral("0"));
-    return record;
-}
-
-void CProxyReimbursementDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strAgreement = record[R::Agreement];
-    m_strCustomer = record[R::Customer];
-    m_strAccount = record[R::Account];
-    m_strName = record[R::Name];
-    m_strBankName = record[R::BankName];
-    m_strBankNo = record[R::BankNo];
-    m_strAmount = record[R::Amount];
-    SetOwnBankButtons(R::OwnBankCode(record[R::OwnBank]) == QLatin1String("1") ? 0 : 1);
-}
-
 void CProxyReimbursementDlg::SetTypeFromRecord(const qf::BatchRecord& record)
 {
     RecordToForm(record);
@@ -184,30 +177,10 @@ void CProxyReimbursementDlg::SetOwnBankButtons(int ownBank)
     SetOptionChecked(m_radioOtherBank, ownBank == 1);
 }
 
-void CProxyReimbursementDlg::ClearFormFields()
-{
-    for (QString* text : {&m_strAgreement, &m_strCustomer, &m_strAccount, &m_strName, &m_strBankName, &m_strBankNo,
-                          &m_strAmount})
-        text->clear();
-}
-
 QList<QWidget*> CProxyReimbursementDlg::EntryControls() const
 {
     return {m_editAgreement, m_editCustomer,   m_editAccount,   m_editName,
             m_editAmount,    m_radioOwnBank,   m_radioOtherBank, m_btnFindBank};
-}
-
-QWidget* CProxyReimbursementDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Agreement: return m_editAgreement;
-    case R::Customer: return m_editCustomer;
-    case R::Account: return m_editAccount;
-    case R::Name: return m_editName;
-    case R::Amount: return m_editAmount;
-    case R::OwnBank: return m_radioOwnBank;
-    default: return nullptr;
-    }
 }
 
 void CProxyReimbursementDlg::AfterNew()

@@ -49,12 +49,8 @@ public slots:
     void OnFindBank();  // 查找 1568
 
 protected:
-    qf::BatchRecord FormRecord() const override;
-    void RecordToForm(const qf::BatchRecord& record) override;
     void SetTypeFromRecord(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     QList<QWidget*> EntryControls() const override;
-    QWidget* FieldControl(int field) const override;
     void AfterNew() override;
 
 private:

@@ -47,6 +47,10 @@ struct BatchPage {
     const char* regionTable = nullptr; // the fixture's region codes
     bool sealed = false;       // 保存数据 writes the encrypted ".M" file
     QList<ListWindow::FileField> fileFields = {}; // the fields of its text file
+    // Makes a data line whose field `index` was set whole again: the fields
+    // that hold the same value or follow from it (a repeated bank number, a
+    // purpose's code).
+    std::function<void(QStringList& fields, int index)> completeLine = {};
 };
 
 using K = ListWindow::FieldKind;
@@ -165,6 +169,26 @@ public:
         return payroll && !payroll->m_btnDeleteAll->isHidden() ? payroll->m_btnDeleteAll : nullptr;
     }
     QList<FileField> FileFields() override { return m_kind.fileFields; }
+    QByteArray LineWith(int index, const QString& value, int number) override
+    {
+        QByteArray line = ListWindow::LineWith(index, value, number);
+        if (!m_kind.completeLine)
+            return line;
+        QStringList fields = AnsiCodec::decode(line).split(QLatin1Char('|'));
+        m_kind.completeLine(fields, index);
+        return AnsiCodec::encode(fields.join(QLatin1Char('|')));
+    }
+    bool OpenWorkbook(const QString& path) override
+    {
+        const BatchPageTable& table = m_page->Core().Table();
+        if (table.controls.openExcel.id == 0 || m_page->m_btnOpenExcel->isHidden()
+            || table.disabledButtons.contains(table.controls.openExcel.id))
+            return false;
+        if (auto* prompt = dynamic_cast<ScriptedPrompt*>(&Prompt::instance()))
+            prompt->pushFile(path);
+        m_page->m_btnOpenExcel->click();
+        return true;
+    }
     QByteArray FileHead() override
     {
         const QString header = m_page->Core().Table().txtHeader;
@@ -197,23 +221,117 @@ private:
     QByteArray m_source;
 };
 
+// What the payee account fields of the batch files take: a leading zero,
+// the 30 digits of the longest account.
+// Amounts as a file may write them besides the kind's own: no decimals, one
+// decimal, no integer digit (a text file's ".5" is read as "0.5").
+const QStringList kAmounts{QStringLiteral("5"), QStringLiteral("0.5"), QStringLiteral(".5")};
+const QPair<QString, QString> kPointFive{QStringLiteral(".5"), QStringLiteral("0.5")};
+const QStringList kAccounts{QStringLiteral("0000000000000000001"), QString(30, QLatin1Char('9'))};
+// A text of `count` characters, for fields whose limit counts characters.
+QString Chars(int count) { return QString(count, QChar(0x6C49)); }
+// A value of a field the window trims of blanks and white space.
+QPair<QString, QString> Trimmed(const QString& value) { return {value, value.trimmed()}; }
+
+// The intra-bank transfer page's purposes, their codes "5001" on in this order.
+const QStringList& IntraBankPurposes()
+{
+    static const QStringList purposes{
+        QStringLiteral("工资"),     QStringLiteral("奖金"),     QStringLiteral("津贴"),       QStringLiteral("补贴"),
+        QStringLiteral("加班工资"), QStringLiteral("特殊工资"), QStringLiteral("创造发明奖"), QStringLiteral("劳动保险"),
+        QStringLiteral("员工福利"), QStringLiteral("退休金"),   QStringLiteral("劳保费"),     QStringLiteral("独生子女费"),
+        QStringLiteral("劳务费"),   QStringLiteral("咨询费"),   QStringLiteral("借款"),       QStringLiteral("差旅费"),
+        QStringLiteral("保险款")};
+    return purposes;
+}
+QString IntraBankPurposeCode(const QString& purpose)
+{
+    const qsizetype i = IntraBankPurposes().indexOf(purpose);
+    return i < 0 ? QString() : QString::number(5001 + i);
+}
+
 const BatchPage kPages[] = {
+    // The file's 摘要码 is the code of its 摘要: the check sets it.
     {"IntraBankTransfer", [] { return new CBatchTransforDlg; }, "vuvuv/batch_transfer.txt",
      "88880001|李四|5.00|5001|工资|1", 1019, nullptr, nullptr, false,
-     {{"收款账号", 0, K::Digits, 0, {QStringLiteral("0000000000000000001"), QString(30, QLatin1Char('9'))}},
+     {{"收款账号", 0, K::Digits, 0, kAccounts},
       {"收款人名称", 1, K::Text, 64, {}, {kSpacesTrimmed}},
-      {"金额", 2, K::Amount},
-      {"收款人类型", 5, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}}}},
-    {"InterBankTransfer", [] { return new CBatchTansforKuahangDlg; }, "vuvuv/kuahang_transfer.txt", "", 1019,
-     "vuvuv/kuahang_roleid.txt"},
+      {"金额", 2, K::Amount, 0, kAmounts, {kPointFive}},
+      {"摘要码", 3, K::Digits, 0, {QStringLiteral("5001"), QStringLiteral("5002"), QString()},
+       {{QStringLiteral("5002"), QStringLiteral("5001")}, {QString(), QStringLiteral("5001")}}},
+      {"摘要", 4, K::Choice, 0, IntraBankPurposes()},
+      {"收款人类型", 5, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}}},
+     [](QStringList& fields, int index) {
+         if (index == 4)
+             fields[3] = IntraBankPurposeCode(fields[4]);
+     }},
+    // A bank number the table does not hold stays as the file gives it, with
+    // its clearing number, whatever the mode; the bank name is one the table
+    // holds for both kinds of bank. 加急 has no amount cap.
+    {"InterBankTransfer", [] { return new CBatchTansforKuahangDlg; }, "vuvuv/kuahang_transfer.txt",
+     "88880004|王五|1|5.00|301000000099|东岭银行城南支行|301000000099|301000000009|工资|1", 1019,
+     "vuvuv/kuahang_roleid.txt", nullptr, false,
+     {{"收款人账号", 0, K::Digits, 0, kAccounts},
+      {"收款人名称", 1, K::Text, 64, {}, {kSpacesTrimmed}},
+      {"转款方式", 2, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}},
+      {"金额", 3, K::Amount, 0, kAmounts, {kPointFive}},
+      {"收款人行号", 4, K::Digits, 0, {QStringLiteral("000000000001"), QStringLiteral("999999999999")}},
+      {"收款人行名", 5, K::Choice, 0,
+       {QStringLiteral("东岭银行城南支行"), QStringLiteral("西川农商银行总行"), QStringLiteral(" 东岭银行城南支行  ")},
+       {Trimmed(QStringLiteral(" 东岭银行城南支行  "))}},
+      // Read and dropped: the row's bank number is field 4's.
+      {"收款人开户行行号", 6, K::Digits, 0, {QStringLiteral("301000000011")},
+       {{QStringLiteral("301000000011"), QStringLiteral("301000000099")}}},
+      {"收款人清算行行号", 7, K::Digits, 0, {QStringLiteral("000000000001"), QStringLiteral("301000000001")}},
+      {"备注", 8, K::Text, 0, {QStringLiteral("贷款"), QStringLiteral("自定义用途")}, {kSpacesTrimmed}},
+      {"收款人类型", 9, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}}},
+     [](QStringList& fields, int index) {
+         if (index == 4)
+             fields[6] = fields[4];
+     }},
+    // The bank number is field 4's, the clearing number that of its table
+    // record; the bank name is the file's. Amounts above 1000000.00 are
+    // refused.
     {"InterBankPayroll", [] { return new CBatchTansforKuahangNDlg; }, "vuvuv/kuahang_payroll.txt",
      "88880002|王五|402000000011|东海农商银行总行|402000000011|402000000001|3.00|", 1019,
-     "vuvuv/payroll_roleid.txt"},
+     "vuvuv/payroll_roleid.txt", nullptr, false,
+     {{"收款人账号", 0, K::Digits, 0, kAccounts},
+      {"收款人名称", 1, K::Text, 64, {}, {kSpacesTrimmed}},
+      {"收款人行号", 2, K::Digits, 0, {QStringLiteral("401000000022")},
+       {{QStringLiteral("401000000022"), QStringLiteral("402000000011")}}},
+      {"收款人行名", 3, K::Text, 0, {Chars(60)}, {kSpacesTrimmed}},
+      {"收款人开户行行号", 4, K::Digits, 0, {QStringLiteral("402000000099"), QStringLiteral("000000000001")}},
+      {"收款人清算行行号", 5, K::Digits, 0, {QStringLiteral("402000000001"), QStringLiteral("402000000009")},
+       {{QStringLiteral("402000000009"), QStringLiteral("402000000001")}}},
+      {"金额", 6, K::Amount, 0, kAmounts + QStringList{QStringLiteral("1000000.00")}, {},
+       {QStringLiteral("1234567.89")}}},
+     [](QStringList& fields, int index) {
+         if (index == 4)
+             fields[2] = fields[4];
+     }},
     {"AddAccount", [] { return new CBatchTansforAddAccountDlg; }, "vuvuv/add_account.txt",
-     "王五|110105194912310021|13700137000|", 1020},
-    {"ProxyPayroll", [] { return new CProxyPayrollDlg; }, "vuvuv/proxy_payroll.txt", "88880001|王五|3.00", 1403},
+     "王五|110105194912310021|13700137000|", 1020, nullptr, nullptr, false,
+     {{"姓名", 0, K::Text, 0, {Chars(30)}, {kSpacesTrimmed}},
+      {"身份证件号码", 1, K::Digits, 0,
+       {QStringLiteral("11010519491231002X"), QStringLiteral("110105194912x10021"), QString(18, QLatin1Char('0'))}},
+      {"手机号", 2, K::Digits, 0, {QStringLiteral("13800138000"), QString(11, QLatin1Char('0'))}}}},
+    {"ProxyPayroll", [] { return new CProxyPayrollDlg; }, "vuvuv/proxy_payroll.txt", "88880001|王五|3.00", 1403,
+     nullptr, nullptr, false,
+     {{"账号", 0, K::Digits, 0, kAccounts},
+      {"姓名", 1, K::Text, 64, {}, {kSpacesTrimmed}},
+      {"工资金额", 2, K::Amount}}},
+    // Keyed records, and so 修改 + 确定, must be 本行 ones.
     {"ProxyReimbursement", [] { return new CProxyReimbursementDlg; }, "vuvuv/proxy_reimbursement.txt",
-     "XY0003|C003|88880001|王五|||3.00|1", 1558},
+     "XY0003|C003|88880001|王五|||3.00|1", 1558, nullptr, nullptr, false,
+     {{"多方协议号", 0, K::Text, 30, {}, {kSpacesTrimmed}},
+      {"个人客户编号", 1, K::Text, 35, {}, {kSpacesTrimmed}},
+      {"付款账号", 2, K::Digits, 0, kAccounts},
+      {"付款人户名", 3, K::Text, 70, {}, {kSpacesTrimmed}},
+      {"付款开户行行名", 4, K::Text, 0, {Chars(120)}, {kSpacesTrimmed}},
+      {"付款开户行行号", 5, K::Text, 0, {Chars(12), QStringLiteral("313000000001")}, {kSpacesTrimmed}},
+      {"应扣金额", 6, K::Amount, 0, kAmounts},
+      {"付方账号是否澜屿银行", 7, K::Choice, 0, {QStringLiteral("1"), QStringLiteral("0")}, {},
+       {QStringLiteral("0")}}}},
     {"EBill", [] { return new CBatchDigitalTicketDlg; }, "bills/ebill_issue.txt", "", 1468},
     {"BillPool", [] { return new CBatchTicketDlg; }, "bills/bill_pool_two_rows.txt",
      "3000000000000003|2|戊公司|6222000055556666|||3.00|20240315|20240315|丁公司|6222000077778888|303000000011|"
