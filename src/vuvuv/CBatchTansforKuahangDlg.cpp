@@ -263,6 +263,11 @@ bool CBatchTansforKuahangDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CBatchTansforKuahangDlg::RefillRemarks()
 {
+    // The focus passing through (Enter moves it like Tab) is no choice: the
+    // remark the record holds stays chosen, so an edit that changes nothing
+    // keeps it. A record without one still has its remark chosen after the
+    // payee type.
+    const QString shown = m_comboRemark->currentText();
     m_comboRemark->clear();
     const QString type = m_radioCompany->isChecked() && !m_radioPerson->isChecked()   ? kCompany
                          : m_radioPerson->isChecked() && !m_radioCompany->isChecked() ? kPerson
@@ -272,10 +277,15 @@ void CBatchTansforKuahangDlg::RefillRemarks()
         m_bAskingPayeeType = true;
         qf::Prompt::instance().message(this, QStringLiteral("请先选择收款人类型"), QString());
         m_bAskingPayeeType = false;
-        return;
+    } else {
+        FillSortedComboBox(m_comboRemark, remarks);
     }
-    FillSortedComboBox(m_comboRemark, remarks);
     m_comboRemark->setCurrentIndex(-1);
+    if (!shown.isEmpty()) {
+        if (m_comboRemark->findText(shown, Qt::MatchExactly) < 0)
+            m_comboRemark->addItem(shown);
+        m_comboRemark->setCurrentIndex(m_comboRemark->findText(shown, Qt::MatchExactly));
+    }
 }
 
 // ---- choosers ----

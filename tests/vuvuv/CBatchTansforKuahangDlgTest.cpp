@@ -383,6 +383,25 @@ TEST_F(KuahangPage, RemarkListFollowsThePayeeTypeAndAsksOnlyOnce)
     EXPECT_EQ(prompt->messages().size(), 1);
 }
 
+TEST_F(KuahangPage, AFocusPassingThroughTheRemarkListKeepsTheRowsRemark)
+{
+    prompt->pushFile(qf::test::FixturePath(QStringLiteral("vuvuv/kuahang_transfer.txt")));
+    Click(1049);
+    ASSERT_EQ(List()->GetItemCount(), 3);
+    // 工资 is a purpose of the row's payee type, 贷款 of the other's,
+    // 自定义用途 of none.
+    for (int row : {0, 1, 2}) {
+        const QString remark = Row(row).at(9);
+        SelectRow(row);
+        Click(1046);
+        FocusRemarks(Qt::TabFocusReason);
+        EXPECT_EQ(Combo(1418)->currentText(), remark) << row;
+        Click(1044);
+        EXPECT_EQ(Row(row).at(9), remark) << row;
+    }
+    EXPECT_EQ(prompt->messages().size(), 1) << prompt->messages().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(KuahangPage, TextFileOpensAndSavesByteForByte)
 {
     const QString fixture = qf::test::FixturePath(QStringLiteral("vuvuv/kuahang_transfer.txt"));
