@@ -259,6 +259,12 @@ const BatchPage kPages[] = {
       {"承兑人帐号", 9, K::Digits, 0, Values({"5566"})},
       {"承兑人开户行名称", 10, K::Text, Chars(60), {}, {kSpacesTrimmed}},
       {"承兑人开户行行号", 11, K::Digits, 0, Values({"307640000001"})},
+      // Under a third-party acceptor the codes of the drawer's acceptance
+      // chain are read as none.
+      {"承兑人类型", 12, K::Choice, 0, Values({"2"})},
+      {"自动承兑应答", 13, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
+      {"是否保证", 14, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
+      {"保证人类型", 15, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
       {"保证人帐号", 16, K::Digits, 0, Values({"9900112"})},
       {"保证人名称", 17, K::Text, Chars(60)},
       {"保证人开户行行号", 18, K::Digits, 0, Values({"307331000099"})},
@@ -268,6 +274,7 @@ const BatchPage kPages[] = {
       {"出票人备注", 22, K::Text, Chars(60)},
       {"备注", 23, K::Text, Chars(60)},
       {"是否提示收票", 24, K::Choice, 0, Values({"0"})},
+      {"是否发送短信", 25, K::Choice, 0, Values({"1"})},
       {"手机号1", 26, K::Digits, 0, Values({"13800000000"})},
       {"手机号2", 27, K::Digits, 0, Values({"13800000000"})},
       {"手机号3", 28, K::Digits, 0, Values({"13800000000"})},
