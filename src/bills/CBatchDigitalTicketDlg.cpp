@@ -195,6 +195,7 @@ CBatchDigitalTicketDlg::CBatchDigitalTicketDlg(QWidget* parent)
     for (int i = 0; i < 3; ++i)
         BindText(Control(kMobileIds[i]), &m_strMobile[i]);
     BindIndex(m_comboEndorsement, &m_nEndorsement);
+    DescribeForm();
 
     for (const RadioSpec& r : kRadios)
         connect(Radio(r.id), &QAbstractButton::clicked, this, [this, id = r.id] { OnRadio(id); });
@@ -449,69 +450,102 @@ void CBatchDigitalTicketDlg::OnAmountLeft()
 
 // ---- form and records ----
 
-qf::BatchRecord CBatchDigitalTicketDlg::FormRecord() const
+void CBatchDigitalTicketDlg::DescribeForm()
 {
-    qf::BatchRecord r(R::FieldCount);
-    for (const EditSpec& e : kEdits)
-        r[e.field] = this->*e.member;
-    for (int i = 0; i < 3; ++i)
-        r[R::Mobile1 + i] = m_strMobile[i];
-    r[R::DueDate] = m_dateDue->RecordText();
-    r[R::Endorsement] = m_comboEndorsement->itemText(m_nEndorsement);
-    for (int c = 0; c < R::kCodeCount; ++c)
-        r[R::kFirstCode + c] = m_codes[c];
-    auto checked = [this](R::Pair pair) {
-        const R::PairInfo& info = R::PairOf(pair);
-        return Radio(info.first)->isChecked() ? QStringLiteral("1")
-               : Radio(info.second)->isChecked() ? QStringLiteral("0")
-                                                 : QString();
+    using Kind = qf::FormFields::Kind;
+    // A new record is the rules' cleared record.
+    const auto cleared = [](int field) { return R::ClearedRecord()[field]; };
+    const auto text = [this, cleared](int field, QString* member, QWidget* control, Kind kind) {
+        Fields().Custom(
+            field, control, kind, [member] { return *member; }, [member](const QString& t) { *member = t; },
+            [member, cleared, field] { *member = cleared(field); });
     };
-    r[R::FinInstChecked] = checked(R::FinInstPair);
-    r[R::SplitChecked] = checked(R::SplitPair);
-    r[R::PayeeMemberChecked] = checked(R::PayeeMemberPair);
-    r[R::AcceptorMemberChecked] = checked(R::AcceptorMemberPair);
-    return r;
+    for (const EditSpec& e : kEdits) {
+        const Kind kind = e.mode == CAmountEdit::AmountMode ? Kind::Amount
+            : e.mode == CAmountEdit::DigitsMode             ? Kind::Digits
+                                                            : Kind::Text;
+        text(e.field, &(this->*e.member), Control(e.id), kind);
+    }
+    for (int i = 0; i < 3; ++i)
+        text(R::Mobile1 + i, &m_strMobile[i], Control(kMobileIds[i]), Kind::Text);
+    // A new record takes the day the picker shows; a text that is no day it
+    // can show shows today.
+    const auto today = [] { return qf::Clock::now().date(); };
+    Fields()
+        .Date(R::DueDate, m_dateDue, today, today)
+        .Custom(
+            R::Endorsement, m_comboEndorsement, Kind::Choice,
+            [this] { return m_comboEndorsement->itemText(m_nEndorsement); },
+            [this](const QString& t) { m_nEndorsement = t == R::kEndorsementAllowed ? 0 : 1; },
+            [this, cleared] { m_nEndorsement = cleared(R::Endorsement) == R::kEndorsementAllowed ? 0 : 1; });
+
+    // The value codes: the buttons of a pair follow its code; a choice below
+    // another shows only under the code that opens it (described before it,
+    // so shown first).
+    // A check of a code focuses the first button of its pair.
+    const auto code = [this, cleared](int field, R::Pair p, std::function<void(const QString&)> show) {
+        QString* held = &R::Code(m_codes, field);
+        Fields().Custom(
+            field, Radio(R::PairOf(p).first), Kind::Choice, [held] { return *held; },
+            [held, show](const QString& t) {
+                *held = t;
+                if (show)
+                    show(t);
+            },
+            [held, show, cleared, field] {
+                *held = cleared(field);
+                if (show)
+                    show(*held);
+            });
+    };
+    const auto pair = [this](R::Pair p, const char* first, const char* second, std::function<bool()> opened = {}) {
+        return [this, p, first, second, opened](const QString& t) {
+            const bool shown = !opened || opened();
+            SetPairChecked(p, shown && t == QLatin1String(first), shown && t == QLatin1String(second));
+        };
+    };
+    const auto is = [this](int field, const char* value) {
+        return [this, field, value] { return R::Code(m_codes, field) == QLatin1String(value); };
+    };
+    code(R::BillTypeCode, R::BillTypePair, pair(R::BillTypePair, "1", "2"));
+    // These two pairs show their check states (below), not their codes.
+    code(R::FinInstCode, R::FinInstPair, {});
+    code(R::SplitCode, R::SplitPair, {});
+    code(R::AcceptorTypeCode, R::AcceptorTypePair, pair(R::AcceptorTypePair, "1", "2"));
+    code(R::AutoAcceptCode, R::AutoAcceptPair, pair(R::AutoAcceptPair, "0", "1", is(R::AcceptorTypeCode, "1")));
+    code(R::GuaranteeCode, R::GuaranteePair, pair(R::GuaranteePair, "0", "1"));
+    code(R::GuarantorTypeCode, R::GuarantorTypePair,
+         pair(R::GuarantorTypePair, "0", "1", is(R::GuaranteeCode, "0")));
+    code(R::PromptCode, R::PromptPair, pair(R::PromptPair, "0", "1"));
+    code(R::SmsCode, R::SmsPair, pair(R::SmsPair, "0", "1", is(R::PromptCode, "0")));
+
+    // The pairs whose buttons, not codes, the record check reads.
+    const auto checked = [this, cleared](int field, R::Pair p) {
+        const R::PairInfo& info = R::PairOf(p);
+        const auto show = [this, p](const QString& t) {
+            SetPairChecked(p, t == QLatin1String("1"), t == QLatin1String("0"));
+        };
+        Fields().Custom(
+            field, Radio(info.first), Kind::Choice,
+            [this, info] {
+                return Radio(info.first)->isChecked()    ? QStringLiteral("1")
+                       : Radio(info.second)->isChecked() ? QStringLiteral("0")
+                                                         : QString();
+            },
+            show, [show, cleared, field] { show(cleared(field)); });
+    };
+    checked(R::FinInstChecked, R::FinInstPair);
+    checked(R::SplitChecked, R::SplitPair);
+    checked(R::PayeeMemberChecked, R::PayeeMemberPair);
+    checked(R::AcceptorMemberChecked, R::AcceptorMemberPair);
 }
 
-void CBatchDigitalTicketDlg::RecordToForm(const qf::BatchRecord& r)
+void CBatchDigitalTicketDlg::RecordToForm(const qf::BatchRecord& record)
 {
-    for (const EditSpec& e : kEdits)
-        this->*e.member = r[e.field];
-    for (int i = 0; i < 3; ++i)
-        m_strMobile[i] = r[R::Mobile1 + i];
-    m_dateDue->SetRecordText(r[R::DueDate], qf::Clock::now().date());
-    m_nEndorsement = r[R::Endorsement] == R::kEndorsementAllowed ? 0 : 1;
-    for (int c = 0; c < R::kCodeCount; ++c)
-        m_codes[c] = r[R::kFirstCode + c];
-
-    // The buttons follow the codes; a choice below another shows only under
-    // the code that opens it.
-    auto is = [&r](int field, const char* value) { return r[field] == QLatin1String(value); };
-    SetPairChecked(R::BillTypePair, is(R::BillTypeCode, "1"), is(R::BillTypeCode, "2"));
-    SetPairChecked(R::FinInstPair, is(R::FinInstChecked, "1"), is(R::FinInstChecked, "0"));
-    SetPairChecked(R::SplitPair, is(R::SplitChecked, "1"), is(R::SplitChecked, "0"));
-    SetPairChecked(R::PayeeMemberPair, is(R::PayeeMemberChecked, "1"), is(R::PayeeMemberChecked, "0"));
-    SetPairChecked(R::AcceptorMemberPair, is(R::AcceptorMemberChecked, "1"), is(R::AcceptorMemberChecked, "0"));
-    SetPairChecked(R::AcceptorTypePair, is(R::AcceptorTypeCode, "1"), is(R::AcceptorTypeCode, "2"));
-    const bool drawer = is(R::AcceptorTypeCode, "1");
-    SetPairChecked(R::AutoAcceptPair, drawer && is(R::AutoAcceptCode, "0"), drawer && is(R::AutoAcceptCode, "1"));
-    SetPairChecked(R::GuaranteePair, is(R::GuaranteeCode, "0"), is(R::GuaranteeCode, "1"));
-    const bool guaranteed = is(R::GuaranteeCode, "0");
-    SetPairChecked(R::GuarantorTypePair, guaranteed && is(R::GuarantorTypeCode, "0"),
-                   guaranteed && is(R::GuarantorTypeCode, "1"));
-    SetPairChecked(R::PromptPair, is(R::PromptCode, "0"), is(R::PromptCode, "1"));
-    const bool prompt = is(R::PromptCode, "0");
-    SetPairChecked(R::SmsPair, prompt && is(R::SmsCode, "0"), prompt && is(R::SmsCode, "1"));
+    CBatchSearchPageDlg::RecordToForm(record);
     // The controls show the record at once, so a refused check leaves its
     // trimmed texts in the form.
     RefreshForm();
-}
-
-void CBatchDigitalTicketDlg::ClearFormFields()
-{
-    RecordToForm(R::ClearedRecord());
-    // A new record takes the day the picker shows.
-    m_dateDue->ForgetRecordText();
 }
 
 QList<QWidget*> CBatchDigitalTicketDlg::EntryControls() const
@@ -573,27 +607,6 @@ void CBatchDigitalTicketDlg::AfterDelete()
 {
     ClearEntryForm();
     m_btnSave->setEnabled(Core().SaveEnabled());
-}
-
-QWidget* CBatchDigitalTicketDlg::FieldControl(int field) const
-{
-    for (const EditSpec& e : kEdits) {
-        if (e.field == field)
-            return Control(e.id);
-    }
-    if (field >= R::Mobile1 && field <= R::Mobile3)
-        return Control(kMobileIds[field - R::Mobile1]);
-    static const QHash<int, R::Pair> pairs = {
-        {R::BillTypeCode, R::BillTypePair},      {R::FinInstCode, R::FinInstPair},
-        {R::FinInstChecked, R::FinInstPair},     {R::SplitCode, R::SplitPair},
-        {R::SplitChecked, R::SplitPair},         {R::AcceptorTypeCode, R::AcceptorTypePair},
-        {R::AutoAcceptCode, R::AutoAcceptPair},  {R::GuaranteeCode, R::GuaranteePair},
-        {R::GuarantorTypeCode, R::GuarantorTypePair}, {R::PromptCode, R::PromptPair},
-        {R::SmsCode, R::SmsPair},
-    };
-    if (pairs.contains(field))
-        return Radio(R::PairOf(pairs.value(field)).first);
-    return nullptr;
 }
 
 QString CBatchDigitalTicketDlg::FormAmountText() const

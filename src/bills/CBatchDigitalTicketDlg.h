@@ -57,11 +57,8 @@ public:
     QGroupBox* m_groupOther = nullptr;       // 1539 其他信息
 
 protected:
-    qf::BatchRecord FormRecord() const override;
     void RecordToForm(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     QList<QWidget*> EntryControls() const override;
-    QWidget* FieldControl(int field) const override;
     QString FormAmountText() const override;
     void AfterNew() override;
     void AfterModify() override;
@@ -72,6 +69,8 @@ protected:
 
 private:
     void BuildForm();
+    // The form, field by field: edits, picker, list, codes and button pairs.
+    void DescribeForm();
     // A click on a radio button: its pair, then its field rule.
     void OnRadio(int id);
     void OnAmountLeft();

@@ -188,8 +188,48 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
     Core().SetProgress([this](qint64 done, qint64 total) { return m_run.Step(done, total); });
     Core().SetProgressEnd([this] { m_run.Close(); });
 
+    DescribeForm();
     ClearFormFields();
     InitPage();
+}
+
+void CBatchTicketDlg::DescribeForm()
+{
+    using Kind = qf::FormFields::Kind;
+    // The edits, from the rules' table of fields.
+    for (int f = 0; f < R::FieldCount; ++f) {
+        if (!m_editField[f])
+            continue;
+        const int mode = R::InfoOf(f).inputMode;
+        const Kind kind = mode == CAmountEdit::AmountMode ? Kind::Amount
+            : mode == CAmountEdit::DigitsMode           ? Kind::Digits
+                                                        : Kind::Text;
+        Fields().Text(f, &m_strField[f], m_editField[f], kind);
+    }
+    const auto today = [] { return qf::Clock::now().date(); };
+    Fields()
+        .Date(R::IssueDate, m_dateIssue, today)
+        .Date(R::DueDate, m_dateDue, today)
+        // A row shows its type on the buttons; the form's own type code
+        // (what a change of type compares with) is the edited row's only.
+        .Custom(
+            R::BillType, m_radioBank, Kind::Choice, [this] { return File::TypeText(m_strBillType); },
+            [this](const QString& typeText) { SetTypeButtons(typeText); },
+            [this] {
+                SetOptionChecked(m_radioBank, false);
+                SetOptionChecked(m_radioCommercial, false);
+                m_strBillType = QStringLiteral("0");
+                ShowLabelSet(true);
+            })
+        .Custom(
+            R::BillType, m_radioBank, Kind::Choice, {},
+            [this](const QString& typeText) {
+                m_strBillType = File::TypeCode(typeText);
+                if (m_strBillType.isEmpty())
+                    m_strBillType = QStringLiteral("0");
+            },
+            [] {})
+        .EditOnly();
 }
 
 QWidget* CBatchTicketDlg::Control(int id) const
@@ -204,29 +244,6 @@ void CBatchTicketDlg::SetImportField(int, QString)
 
 // ---- form and records ----
 
-qf::BatchRecord CBatchTicketDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    for (int f = 0; f < R::FieldCount; ++f)
-        record[f] = m_strField[f];
-    record[R::BillType] = File::TypeText(m_strBillType);
-    record[R::IssueDate] = m_dateIssue->RecordText();
-    record[R::DueDate] = m_dateDue->RecordText();
-    return record;
-}
-
-void CBatchTicketDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    for (int f = 0; f < R::FieldCount; ++f) {
-        if (m_editField[f])
-            m_strField[f] = record[f];
-    }
-    // A text that is no day the picker can show leaves the date as it was.
-    m_dateIssue->SetRecordText(record[R::IssueDate]);
-    m_dateDue->SetRecordText(record[R::DueDate]);
-    SetTypeButtons(record[R::BillType]);
-}
-
 void CBatchTicketDlg::SetTypeButtons(const QString& typeText)
 {
     const QString code = File::TypeCode(typeText);
@@ -237,30 +254,14 @@ void CBatchTicketDlg::SetTypeButtons(const QString& typeText)
 
 void CBatchTicketDlg::SetTypeFromRecord(const qf::BatchRecord& record)
 {
-    m_strBillType = File::TypeCode(record[R::BillType]);
-    if (m_strBillType.isEmpty())
-        m_strBillType = QStringLiteral("0");
+    // The row's type code, then the fields that type opens.
+    CBatchPageDlg::SetTypeFromRecord(record);
     for (int id : R::TypeControlIds())
         Control(id)->setEnabled(false);
     for (QWidget* w : {static_cast<QWidget*>(m_editField[R::BillNo]), static_cast<QWidget*>(m_radioBank),
                        static_cast<QWidget*>(m_radioCommercial)})
         w->setEnabled(true);
     ApplyTypeSwitch(R::OpenForEdit(m_strBillType));
-}
-
-void CBatchTicketDlg::ClearFormFields()
-{
-    SetOptionChecked(m_radioBank, false);
-    SetOptionChecked(m_radioCommercial, false);
-    m_strBillType = QStringLiteral("0");
-    for (QString& text : m_strField)
-        text.clear();
-    const QDate today = qf::Clock::now().date();
-    m_dateIssue->setDate(today);
-    m_dateDue->setDate(today);
-    m_dateIssue->ForgetRecordText();
-    m_dateDue->ForgetRecordText();
-    ShowLabelSet(true);
 }
 
 void CBatchTicketDlg::ClearOptionButtons()
@@ -279,16 +280,6 @@ QList<QWidget*> CBatchTicketDlg::EntryControls() const
     return controls << m_dateIssue << m_dateDue << m_radioBank << m_radioCommercial << m_btnBrowseDrawer
                     << m_btnFindDrawerBank << m_btnBrowseAcceptor << m_btnFindAcceptorBank << m_btnFindPayerBank
                     << m_btnFindPayeeBank;
-}
-
-QWidget* CBatchTicketDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::BillType: return m_radioBank;
-    case R::IssueDate: return m_dateIssue;
-    case R::DueDate: return m_dateDue;
-    default: return field >= 0 && field < R::FieldCount ? m_editField[field] : nullptr;
-    }
 }
 
 QString CBatchTicketDlg::FormAmountText() const

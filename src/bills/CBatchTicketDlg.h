@@ -57,13 +57,9 @@ public slots:
     void OnFindPayeeBank();        // 1490
 
 protected:
-    qf::BatchRecord FormRecord() const override;
-    void RecordToForm(const qf::BatchRecord& record) override;
     void SetTypeFromRecord(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     void ClearOptionButtons() override;
     QList<QWidget*> EntryControls() const override;
-    QWidget* FieldControl(int field) const override;
     QString FormAmountText() const override;
     void AfterNew() override;
     void AfterDelete() override;
@@ -71,6 +67,8 @@ protected:
     void AfterResetForm(int clearModified) override;
 
 private:
+    // The form, field by field (the constructor's end).
+    void DescribeForm();
     void ChooseType(const QString& code);
     // Enables, disables and empties controls and shows a label set.
     void ApplyTypeSwitch(const qf::BillPoolRules::TypeSwitch& change);

@@ -81,49 +81,23 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     BindText(m_editMobile, &m_strMobile, kMobileMaxChars);
     BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
     m_strIdType = R::IdTypeText();
+
+    Fields()
+        .Text(R::Name, &m_strName, m_editName)
+        // The combo holds the one type there is, whatever a record says.
+        .Custom(
+            R::IdType, m_comboIdType, qf::FormFields::Kind::Choice, [this] { return m_strIdType; },
+            [this](const QString&) { m_strIdType = R::IdTypeText(); })
+        .Text(R::IdNumber, &m_strIdNumber, m_editIdNumber, qf::FormFields::Kind::Digits)
+        .Text(R::Mobile, &m_strMobile, m_editMobile, qf::FormFields::Kind::Digits)
+        // Hidden and written nowhere; cleared with the form.
+        .Text(-1, &m_strAmount, nullptr, qf::FormFields::Kind::Amount);
     InitPage();
     // The last column fills the list.
     m_listMain->horizontalHeader()->setStretchLastSection(true);
 }
 
-qf::BatchRecord CGMAddAccountDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::Name] = m_strName;
-    record[R::IdType] = m_strIdType;
-    record[R::IdNumber] = m_strIdNumber;
-    record[R::Mobile] = m_strMobile;
-    return record;
-}
-
-void CGMAddAccountDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strName = record[R::Name];
-    m_strIdNumber = record[R::IdNumber];
-    m_strMobile = record[R::Mobile];
-    // The combo holds the one type there is.
-    m_strIdType = R::IdTypeText();
-}
-
-void CGMAddAccountDlg::ClearFormFields()
-{
-    m_strName.clear();
-    m_strIdNumber.clear();
-    m_strMobile.clear();
-    m_strAmount.clear();
-}
-
 QList<QWidget*> CGMAddAccountDlg::EntryControls() const
 {
     return {m_editName, m_editIdNumber, m_editMobile};
-}
-
-QWidget* CGMAddAccountDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Name: return m_editName;
-    case R::IdNumber: return m_editIdNumber;
-    case R::Mobile: return m_editMobile;
-    default: return nullptr;
-    }
 }

@@ -37,9 +37,5 @@ public:
     QDateTimeEdit* m_dateHidden = nullptr; // 1462, hidden
 
 protected:
-    qf::BatchRecord FormRecord() const override;
-    void RecordToForm(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     QList<QWidget*> EntryControls() const override;
-    QWidget* FieldControl(int field) const override;
 };

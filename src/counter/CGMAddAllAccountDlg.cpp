@@ -119,12 +119,72 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     BindText(m_editPostcode, &m_strPostcode, R::kPostcodeMaxChars);
     BindText(m_editAuthority, &m_strAuthority, R::kAuthorityMaxBytes);
 
-    // A date the user picks replaces the text the record was shown with.
+    DescribeForm();
+
     connect(m_comboProvince, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnProvinceChanged);
     connect(m_comboCity, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnCityChanged);
 
     LoadCityCodes();
     InitPage();
+}
+
+void CGMAddAllAccountDlg::DescribeForm()
+{
+    using Kind = qf::FormFields::Kind;
+    // A list shows the record's text as its choice; clearing the form keeps
+    // the lists' choices (a reset chooses their defaults).
+    const auto text = [](QComboBox* combo) { return [combo] { return combo->currentText(); }; };
+    const auto list = [this, text](int field, QComboBox* combo) {
+        Fields().Custom(
+            field, combo, Kind::Choice, text(combo), [combo](const QString& choice) { Choose(combo, choice); }, [] {});
+    };
+    Fields().Text(R::Name, &m_strName, m_editName);
+    list(R::Gender, m_comboGender);
+    list(R::Nationality, m_comboNationality);
+    // The blank item trims to an empty occupation.
+    Fields().Custom(
+        R::Occupation, m_comboOccupation, Kind::Choice, text(m_comboOccupation),
+        [this](const QString& occupation) {
+            Choose(m_comboOccupation, occupation.isEmpty() ? R::BlankOccupation() : occupation);
+        },
+        [] {});
+    // The region lists cascade: each offers the places of the choice before
+    // it (the fields are shown in this order).
+    Fields()
+        .Custom(
+            R::Province, m_comboProvince, Kind::Choice, text(m_comboProvince),
+            [this](const QString& province) {
+                FillProvinces();
+                Choose(m_comboProvince, province);
+                OnProvinceChanged();
+            },
+            [] {})
+        .Custom(
+            R::City, m_comboCity, Kind::Choice, text(m_comboCity),
+            [this](const QString& city) {
+                Choose(m_comboCity, city);
+                OnCityChanged();
+            },
+            [] {})
+        .Custom(
+            R::District, m_comboDistrict, Kind::Choice, text(m_comboDistrict),
+            [this](const QString& district) { Choose(m_comboDistrict, district); }, [] {})
+        .Text(R::Address, &m_strAddress, m_editAddress)
+        .Text(R::Mobile, &m_strMobile, m_editMobile, Kind::Digits);
+    list(R::IdType, m_comboIdType);
+    // A new record takes the day its picker shows.
+    Fields()
+        .Text(R::IdNumber, &m_strIdNumber, m_editIdNumber, Kind::Digits)
+        .Date(R::EffectiveDate, m_dateEffective)
+        .Custom(
+            R::Amount, m_editAmount, Kind::Amount, [this] { return m_strAmount; },
+            [this](const QString& amount) { m_strAmount = amount; },
+            [this] { m_strAmount = QStringLiteral("0.00"); });
+    list(R::CustomerType, m_comboCustomerType);
+    Fields()
+        .Text(R::Postcode, &m_strPostcode, m_editPostcode, Kind::Digits)
+        .Date(R::ExpiryDate, m_dateExpiry)
+        .Text(R::Authority, &m_strAuthority, m_editAuthority);
 }
 
 void CGMAddAllAccountDlg::LoadCityCodes()
@@ -185,77 +245,11 @@ void CGMAddAllAccountDlg::ShowRegion(const QString& province, const QString& cit
     Choose(m_comboDistrict, district);
 }
 
-qf::BatchRecord CGMAddAllAccountDlg::FormRecord() const
-{
-    qf::BatchRecord r(R::FieldCount);
-    r[R::Name] = m_strName;
-    r[R::Gender] = m_comboGender->currentText();
-    r[R::Nationality] = m_comboNationality->currentText();
-    r[R::Occupation] = m_comboOccupation->currentText();
-    r[R::Province] = m_comboProvince->currentText();
-    r[R::City] = m_comboCity->currentText();
-    r[R::District] = m_comboDistrict->currentText();
-    r[R::Address] = m_strAddress;
-    r[R::Mobile] = m_strMobile;
-    r[R::IdType] = m_comboIdType->currentText();
-    r[R::IdNumber] = m_strIdNumber;
-    r[R::EffectiveDate] = m_dateEffective->RecordText();
-    r[R::Amount] = m_strAmount;
-    r[R::CustomerType] = m_comboCustomerType->currentText();
-    r[R::Postcode] = m_strPostcode;
-    r[R::ExpiryDate] = m_dateExpiry->RecordText();
-    r[R::Authority] = m_strAuthority;
-    return r;
-}
-
-void CGMAddAllAccountDlg::RecordToForm(const qf::BatchRecord& r)
-{
-    m_strName = r[R::Name];
-    m_strAddress = r[R::Address];
-    m_strMobile = r[R::Mobile];
-    m_strIdNumber = r[R::IdNumber];
-    m_strAmount = r[R::Amount];
-    m_strPostcode = r[R::Postcode];
-    m_strAuthority = r[R::Authority];
-    Choose(m_comboGender, r[R::Gender]);
-    Choose(m_comboNationality, r[R::Nationality]);
-    // The blank item trims to an empty occupation.
-    Choose(m_comboOccupation, r[R::Occupation].isEmpty() ? R::BlankOccupation() : r[R::Occupation]);
-    Choose(m_comboIdType, r[R::IdType]);
-    Choose(m_comboCustomerType, r[R::CustomerType]);
-    // The lists offer the record's own cities and districts.
-    ShowRegion(r[R::Province], r[R::City], r[R::District]);
-    // A text that is no day the picker can show leaves its day as it was.
-    m_dateEffective->SetRecordText(r[R::EffectiveDate]);
-    m_dateExpiry->SetRecordText(r[R::ExpiryDate]);
-}
-
-void CGMAddAllAccountDlg::ClearFormFields()
-{
-    // The lists keep their choice and the pickers their date.
-    m_strName.clear();
-    m_strAddress.clear();
-    m_strMobile.clear();
-    m_strIdNumber.clear();
-    m_strPostcode.clear();
-    m_strAuthority.clear();
-    m_strAmount = QStringLiteral("0.00");
-    // A new record takes the dates the pickers show.
-    m_dateEffective->ForgetRecordText();
-    m_dateExpiry->ForgetRecordText();
-}
-
 QList<QWidget*> CGMAddAllAccountDlg::EntryControls() const
 {
     return {m_editName,   m_comboGender,  m_comboNationality, m_comboOccupation, m_comboProvince,   m_comboCity,
             m_comboDistrict, m_editAddress, m_editMobile,     m_comboIdType,     m_editIdNumber,    m_dateEffective,
             m_editAmount, m_comboCustomerType, m_editPostcode, m_dateExpiry,     m_editAuthority};
-}
-
-QWidget* CGMAddAllAccountDlg::FieldControl(int field) const
-{
-    const QList<QWidget*> controls = EntryControls();
-    return field >= 0 && field < controls.size() ? controls.at(field) : nullptr;
 }
 
 void CGMAddAllAccountDlg::AfterNew()

@@ -65,11 +65,7 @@ public slots:
     void OnCityChanged();
 
 protected:
-    qf::BatchRecord FormRecord() const override;
-    void RecordToForm(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     QList<QWidget*> EntryControls() const override;
-    QWidget* FieldControl(int field) const override;
     void AfterNew() override;
     void AfterCommit() override;
     void AfterResetForm(int clearModified) override;
@@ -79,6 +75,8 @@ private:
     // Reads system/citynum.txt into the rules' region table; says so when it
     // is missing.
     void LoadCityCodes();
+    // The form, field by field: edits, lists and pickers.
+    void DescribeForm();
     // Refills the province list (none chosen) and empties the city and
     // district lists.
     void FillProvinces();

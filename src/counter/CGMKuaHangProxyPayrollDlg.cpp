@@ -46,6 +46,18 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
     BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
     BindText(m_editRemark, &m_strRemark, R::kRemarkMaxChars);
 
+    // The bank numbers are cleared with the rest: a record keyed without a
+    // new choice is refused, never sent to the bank of the payee shown
+    // before. A check of either number focuses 查找.
+    Fields()
+        .Text(R::ReceivingBankNo, &m_strReceivingBankNo, m_btnFindBank, qf::FormFields::Kind::Digits)
+        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank, qf::FormFields::Kind::Digits)
+        .Text(R::Account, &m_strPayeeAccount, m_editAccount, qf::FormFields::Kind::Digits)
+        .Text(R::Name, &m_strPayeeName, m_editName)
+        .Text(R::Amount, &m_strAmount, m_editAmount, qf::FormFields::Kind::Amount)
+        .Text(R::Remark, &m_strRemark, m_editRemark)
+        .Text(R::PayeeBankName, &m_strPayeeBankName, m_editBankName);
+
     connect(m_btnBrowse, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnBrowsePayee);
     connect(m_btnFindBank, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnFindBank);
 
@@ -55,55 +67,9 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
                                     "      面配发的加密密楔对文件进行加密。\r\n5、保留2位小数。"));
 }
 
-qf::BatchRecord CGMKuaHangProxyPayrollDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::ReceivingBankNo] = m_strReceivingBankNo;
-    record[R::PayeeBankNo] = m_strPayeeBankNo;
-    record[R::Account] = m_strPayeeAccount;
-    record[R::Name] = m_strPayeeName;
-    record[R::Amount] = m_strAmount;
-    record[R::Remark] = m_strRemark;
-    record[R::PayeeBankName] = m_strPayeeBankName;
-    return record;
-}
-
-void CGMKuaHangProxyPayrollDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strReceivingBankNo = record[R::ReceivingBankNo];
-    m_strPayeeBankNo = record[R::PayeeBankNo];
-    m_strPayeeAccount = record[R::Account];
-    m_strPayeeName = record[R::Name];
-    m_strAmount = record[R::Amount];
-    m_strRemark = record[R::Remark];
-    m_strPayeeBankName = record[R::PayeeBankName];
-}
-
-void CGMKuaHangProxyPayrollDlg::ClearFormFields()
-{
-    // The bank numbers go too: a record keyed without a new choice is
-    // refused, never sent to the bank of the payee shown before.
-    for (QString* field : {&m_strReceivingBankNo, &m_strPayeeBankNo, &m_strPayeeAccount, &m_strPayeeName, &m_strAmount,
-                           &m_strRemark, &m_strPayeeBankName})
-        field->clear();
-}
-
 QList<QWidget*> CGMKuaHangProxyPayrollDlg::EntryControls() const
 {
     return {m_editName, m_editAccount, m_editAmount, m_editRemark, m_btnBrowse, m_btnFindBank};
-}
-
-QWidget* CGMKuaHangProxyPayrollDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Name: return m_editName;
-    case R::Account: return m_editAccount;
-    case R::Amount: return m_editAmount;
-    case R::Remark: return m_editRemark;
-    case R::ReceivingBankNo:
-    case R::PayeeBankNo: return m_btnFindBank;
-    default: return nullptr;
-    }
 }
 
 void CGMKuaHangProxyPayrollDlg::OnBrowsePayee()

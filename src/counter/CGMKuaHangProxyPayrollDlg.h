@@ -38,9 +38,5 @@ public slots:
     void OnFindBank();    // 查找 1063
 
 protected:
-    qf::BatchRecord FormRecord() const override;
-    void RecordToForm(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     QList<QWidget*> EntryControls() const override;
-    QWidget* FieldControl(int field) const override;
 };

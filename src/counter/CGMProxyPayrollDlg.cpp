@@ -35,49 +35,18 @@ CGMProxyPayrollDlg::CGMProxyPayrollDlg(QWidget* parent)
     BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
     BindText(m_editIdNumber, &m_strIdNumber, R::kIdNumberMaxChars);
 
+    Fields()
+        .Text(R::Name, &m_strPayeeName, m_editName)
+        .Text(R::Account, &m_strPayeeAccount, m_editAccount, qf::FormFields::Kind::Digits)
+        .Text(R::Amount, &m_strAmount, m_editAmount, qf::FormFields::Kind::Amount)
+        .Text(R::IdNumber, &m_strIdNumber, m_editIdNumber);
+
     FinishForm(1567, QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。\r\n2、如需要加密，则先插入柜面配发的加密密楔，\r\n"
                                     "      点击“保存为加密文件”按钮，然后输入密楔密码。\r\n3、柜面加密密楔非企业网银操作员密楔，只能使\r\n"
                                     "      用柜面配发的加密密楔对文件进行加密。\r\n4、保留2位小数。"));
 }
 
-qf::BatchRecord CGMProxyPayrollDlg::FormRecord() const
-{
-    qf::BatchRecord record(R::FieldCount);
-    record[R::Name] = m_strPayeeName;
-    record[R::Account] = m_strPayeeAccount;
-    record[R::Amount] = m_strAmount;
-    record[R::IdNumber] = m_strIdNumber;
-    return record;
-}
-
-void CGMProxyPayrollDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    m_strPayeeName = record[R::Name];
-    m_strPayeeAccount = record[R::Account];
-    m_strAmount = record[R::Amount];
-    m_strIdNumber = record[R::IdNumber];
-}
-
-void CGMProxyPayrollDlg::ClearFormFields()
-{
-    m_strPayeeName.clear();
-    m_strPayeeAccount.clear();
-    m_strAmount.clear();
-    m_strIdNumber.clear();
-}
-
 QList<QWidget*> CGMProxyPayrollDlg::EntryControls() const
 {
     return {m_editName, m_editAccount, m_editAmount, m_editIdNumber};
-}
-
-QWidget* CGMProxyPayrollDlg::FieldControl(int field) const
-{
-    switch (field) {
-    case R::Name: return m_editName;
-    case R::Account: return m_editAccount;
-    case R::Amount: return m_editAmount;
-    case R::IdNumber: return m_editIdNumber;
-    default: return nullptr;
-    }
 }

@@ -25,9 +25,5 @@ public:
     CAmountEdit* m_editIdNumber = nullptr; // 1406
 
 protected:
-    qf::BatchRecord FormRecord() const override;
-    void RecordToForm(const qf::BatchRecord& record) override;
-    void ClearFormFields() override;
     QList<QWidget*> EntryControls() const override;
-    QWidget* FieldControl(int field) const override;
 };

@@ -11,11 +11,14 @@ FormFields& FormFields::Text(int field, QString* member, QWidget* control, Kind 
         [member] { member->clear(); });
 }
 
-FormFields& FormFields::Date(int field, CDateField* control, std::function<QDate()> clearedDay)
+FormFields& FormFields::Date(int field, CDateField* control, std::function<QDate()> clearedDay,
+                             std::function<QDate()> unshownDay)
 {
     return Custom(
         field, control, Kind::Date, [control] { return control->RecordText(); },
-        [control](const QString& text) { control->SetRecordText(text); },
+        [control, unshownDay](const QString& text) {
+            control->SetRecordText(text, unshownDay ? unshownDay() : QDate());
+        },
         [control, clearedDay] {
             if (clearedDay)
                 control->setDate(clearedDay());

@@ -35,8 +35,12 @@ public:
     // moved as it is, cleared to empty.
     FormFields& Text(int field, QString* member, QWidget* control, Kind kind = Kind::Text);
     // A date field: the record's own text until the user picks a day (see
-    // CDateField). Cleared to `clearedDay()` when given, else the day shown stays.
-    FormFields& Date(int field, CDateField* control, std::function<QDate()> clearedDay = {});
+    // CDateField). Cleared to `clearedDay()` when given, else the day shown
+    // stays. A record's text that is no day the picker can show shows
+    // `unshownDay()` when given, else the day shown stays (the text is kept
+    // either way).
+    FormFields& Date(int field, CDateField* control, std::function<QDate()> clearedDay = {},
+                     std::function<QDate()> unshownDay = {});
     // One of fixed texts, held as the index of the chosen one in *member (-1
     // none), as option buttons or a drop-down list bind it. A record text
     // that is none of them chooses nothing.

@@ -390,6 +390,8 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
     QByteArray source = window->FileHead();
     QByteArray expected = source;
     QStringList cases;
+    // Each case's value and what the window makes of it on purpose.
+    QList<QPair<QString, QString>> changes;
     for (const ListWindow::FileField& field : fields) {
         QStringList values = AwkwardValues(field.kind, field.maxBytes) + field.values;
         for (const QString& value : values) {
@@ -402,7 +404,8 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
             const int number = int(cases.size()) + 1;
             source += window->LineWith(field.index, value, number) + "\r\n";
             expected += window->LineWith(field.index, written, number) + "\r\n";
-            cases << QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(field.name), value);
+            cases << QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(field.name), value);
+            changes << qMakePair(value, written);
         }
     }
     qf::test::WriteBytes(Path(QStringLiteral("awkward.txt")), source);
@@ -419,9 +422,19 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
         window->PressOk();
         EXPECT_TRUE(Doc().Idle()) << cases.at(r).toStdString() << ": " << prompt->messages().join(';').toStdString();
     }
+    // A value the window changes on purpose may be changed by the edit's own
+    // check (a window that takes a file's texts unchecked and trims them
+    // when the clerk confirms): nothing else changes.
     const QList<QStringList> edited = RowTexts();
-    for (int r = 0; r < rows.size() && r < edited.size(); ++r)
-        EXPECT_EQ(edited.at(r), rows.at(r)) << "修改 + 确定, nothing changed: " << cases.at(r).toStdString();
+    for (int r = 0; r < rows.size() && r < edited.size(); ++r) {
+        const QStringList& was = rows.at(r);
+        const QStringList& now = edited.at(r);
+        bool kept = was.size() == now.size();
+        for (int c = 0; kept && c < was.size(); ++c)
+            kept = was.at(c) == now.at(c) || (was.at(c) == changes.at(r).first && now.at(c) == changes.at(r).second);
+        EXPECT_TRUE(kept) << "修改 + 确定, nothing changed: " << cases.at(r).toStdString() << ": "
+                          << was.join('|').toStdString() << " -> " << now.join('|').toStdString();
+    }
 
     for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
         if (d.extension == QLatin1String(".M"))
@@ -453,10 +466,10 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
         QList<QStringList> read;
         for (int r = 0; r < reader->Document().CommittedCount(); ++r)
             read << reader->Document().Rows()->RowTexts(r);
-        ASSERT_EQ(read.size(), rows.size()) << d.extension.toStdString() << " read back: "
-                                            << prompt->messages().join(';').toStdString();
-        for (int r = 0; r < rows.size(); ++r)
-            EXPECT_EQ(read.at(r), rows.at(r)) << d.extension.toStdString() << " read back: " << cases.at(r).toStdString();
+        ASSERT_EQ(read.size(), edited.size()) << d.extension.toStdString() << " read back: "
+                                              << prompt->messages().join(';').toStdString();
+        for (int r = 0; r < edited.size(); ++r)
+            EXPECT_EQ(read.at(r), edited.at(r)) << d.extension.toStdString() << " read back: " << cases.at(r).toStdString();
     }
 }
 

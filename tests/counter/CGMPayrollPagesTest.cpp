@@ -848,6 +848,41 @@ TEST_P(EncryptedSave, FailedSaveKeepsTheBatchUnsavedAndTheOldFile)
     EXPECT_TRUE(page->Modified());
 }
 
+// A name as a file holds it reaches the bank as it was: a leading
+// apostrophe, a lone one, a blank inside and a name at the form exchange's
+// thirty characters, read from the text file, each row opened with 修改 and
+// taken with 确定. Only the blanks around a name go: the check trims it.
+TEST_P(EncryptedSave, AwkwardNamesReachTheSealedFileUnchanged)
+{
+    const QString usual = GetParam().code == 124 ? QStringLiteral("张三") : QStringLiteral("王五");
+    const QList<QPair<QString, QString>> names = {
+        {QStringLiteral("'阿三"), QStringLiteral("'阿三")},
+        {QStringLiteral("'"), QStringLiteral("'")},
+        {QStringLiteral("中 间"), QStringLiteral("中 间")},
+        {QString(30, QChar(0x6C49)), QString(30, QChar(0x6C49))},
+        {QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")},
+    };
+    QString source, expected;
+    for (int n = 1; n <= names.size(); ++n) {
+        const QString line = GetParam().line(n, QStringLiteral("1.00")) + QStringLiteral("\r\n");
+        source += QString(line).replace(usual, names.at(n - 1).first);
+        expected += QString(line).replace(usual, names.at(n - 1).second);
+    }
+    WriteText(Path(QStringLiteral("awkward.txt")), source);
+    Open(Path(QStringLiteral("awkward.txt")));
+    ASSERT_EQ(Rows(), names.size()) << prompt->messages().join(';').toStdString();
+    for (int r = 0; r < Rows(); ++r) {
+        List()->SetItemSelected(r, true);
+        ui.Click(1231);
+        ui.Click(1230);
+        List()->SetItemSelected(r, false);
+    }
+
+    const qf::test::BankReading sealed = SaveAs(QStringLiteral("awkward.M"));
+    ASSERT_EQ(sealed.error, QString());
+    EXPECT_EQ(QString::fromUtf8(sealed.payload).toStdString(), expected.toStdString());
+}
+
 INSTANTIATE_TEST_SUITE_P(Intra, IntraPage, ::testing::Values(kIntra),
                          [](const ::testing::TestParamInfo<PageKind>& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Inter, InterPage, ::testing::Values(kInter),
