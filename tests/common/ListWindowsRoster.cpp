@@ -4,8 +4,12 @@
 #include "common/PageControls.h"
 #include "framework/CListControl.h"
 #include "payment_pages/ChannelRosters.h"
+#include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
 #include "platform/ScriptedPrompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/TableLoader.h"
 #include "rosters/CAccountListOfReceivablesDlg.h"
 
 #include <QDir>
@@ -32,6 +36,7 @@ struct RosterKind {
     int exportExcel = 0;                 // 导出Excel, 0: none
     int importExcel = 0;                 // 导入Excel, 0: none
     QList<ListWindow::FileField> fields = {}; // the fields of its file
+    const char* bankTable = nullptr;     // the banks its rows name
 };
 
 using K = ListWindow::FieldKind;
@@ -43,10 +48,25 @@ const QStringList kAccounts{QStringLiteral("0000000000000000001"), QString(30, Q
 // shows the page afresh. A folder given stands in that place instead.
 class RosterWindow : public ListWindow {
 public:
-    explicit RosterWindow(const RosterKind& kind) : m_kind(kind), m_page(kind.make())
+    explicit RosterWindow(const RosterKind& kind) : m_kind(kind)
     {
+        // A test may make a second window before the first goes: the last
+        // one to go empties the bank table.
+        if (kind.bankTable && ++BankWindows() == 1) {
+            const QString table = QDir(GetAppDirectory()).filePath(QStringLiteral("system/roleid.txt"));
+            QFile::remove(table);
+            QFile::copy(FixturePath(QString::fromLatin1(kind.bankTable)), table);
+            RefTableLoader::instance().loadTable(RefTable::Banks);
+        }
+        m_page.reset(kind.make());
         m_page->resize(1000, 640);
         m_page->show();
+    }
+    ~RosterWindow() override
+    {
+        m_page.reset();
+        if (m_kind.bankTable && --BankWindows() == 0)
+            BankTable().clear();
     }
 
     CBaseDialog* Page() override { return m_page.get(); }
@@ -117,6 +137,12 @@ public:
     }
 
 private:
+    static int& BankWindows()
+    {
+        static int windows = 0;
+        return windows;
+    }
+
     RosterKind m_kind;
     std::unique_ptr<CRosterPageDlg> m_page;
 };
@@ -187,6 +213,23 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
                           {{QStringLiteral("302000000011"), QString()}}},
                          {"转账方式", 8, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")},
                           {{QStringLiteral("0"), QString()}, {QStringLiteral("1"), QString()}}}}});
+    // Payees of other banks: their numbers come from the bank table, and a
+    // row's clearing bank is that of its bank's record.
+    add("OtherBankPayeeRoster",
+        {Make<CAccountListOfReceivablesDlg>, 1333, 1334, 1335, 1336, 1337, 1400,
+         QStringLiteral("|6228001|张三|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n"
+                        "|6228002|杭州甲公司|澜屿银行苏州分行|307640519012|0|0|307640519899|1|\r\n"
+                        "|6228003|李四|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n"),
+         QStringLiteral("|6228004|王五"),
+         0,
+         0,
+         {{"收款人账号", 1, K::Digits, 0, kAccounts},
+          {"收款人名称", 2, K::Text, 0, {}, {kSpacesTrimmed}},
+          {"收款人类型", 6, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}},
+          {"清算行", 7, K::Digits, 0, {QStringLiteral("307640519899"), QStringLiteral("302000000011"), QString()},
+           {{QStringLiteral("302000000011"), QStringLiteral("307640519899")},
+            {QString(), QStringLiteral("307640519899")}}}},
+         "rosters/roleid.txt"});
     add("QuickChannelRoster",
         ChannelRoster(Make<CQuickAccountListDlg>, {1307, 1308, 1309, 1310, 1311}, 1302,
                       QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"),
