@@ -68,6 +68,13 @@ FormFields& FormFields::EditOnly()
     return *this;
 }
 
+FormFields& FormFields::Stored(std::function<QString(const QString&)> stored)
+{
+    if (!m_fields.isEmpty())
+        m_fields.last().stored = std::move(stored);
+    return *this;
+}
+
 void FormFields::ToRecord(QList<QString>& record) const
 {
     for (const Field& f : m_fields) {
@@ -75,8 +82,35 @@ void FormFields::ToRecord(QList<QString>& record) const
             continue;
         if (f.field >= record.size())
             record.resize(f.field + 1);
-        record[f.field] = f.read();
+        record[f.field] = f.stored ? f.stored(f.read()) : f.read();
     }
+}
+
+void FormFields::Set(int field, const QString& text) const
+{
+    for (const Field& f : m_fields) {
+        if (field >= 0 && f.field == field && f.write) {
+            f.write(text);
+            return;
+        }
+    }
+}
+
+void FormFields::Normalise(QList<QString>& record) const
+{
+    for (const Field& f : m_fields) {
+        if (f.stored && f.field >= 0 && f.field < record.size())
+            record[f.field] = f.stored(record.at(f.field));
+    }
+}
+
+QString FormFields::StoredText(int field, const QString& text) const
+{
+    for (const Field& f : m_fields) {
+        if (field >= 0 && f.field == field && f.stored)
+            return f.stored(text);
+    }
+    return text;
 }
 
 void FormFields::FromRecord(const QList<QString>& record) const

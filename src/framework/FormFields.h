@@ -29,6 +29,9 @@ public:
         std::function<void(const QString&)> write;  // a record's text into the form
         std::function<void()> clear;                // a new, empty record
         bool editOnly = false; // shown only when its row is opened for editing
+        // The text a record keeps of what the form or a file gives (names
+        // trimmed, amounts with two decimals); empty: the text as it is.
+        std::function<QString(const QString&)> stored;
     };
 
     // A text held in a member that the form exchange binds to its control:
@@ -57,6 +60,10 @@ public:
     // opening the row for editing does (EditOnlyFromRecord), as a page's
     // payee type.
     FormFields& EditOnly();
+    // Marks the field added last as one a record keeps in a form of its own:
+    // `stored` is applied when the form is read into a record and when a
+    // record read from a file is normalised, so that both hold the same text.
+    FormFields& Stored(std::function<QString(const QString&)> stored);
 
     // The form's fields into the record (fields the form does not hold keep
     // their text), a record into the form, the form emptied.
@@ -64,6 +71,12 @@ public:
     void FromRecord(const QList<QString>& record) const;
     void EditOnlyFromRecord(const QList<QString>& record) const;
     void Clear() const;
+    // One field of a record into the form (an import's field), as it is.
+    void Set(int field, const QString& text) const;
+    // A record read from a file in the form it is kept in (Stored).
+    void Normalise(QList<QString>& record) const;
+    // The text a record keeps of `text` for that field.
+    QString StoredText(int field, const QString& text) const;
 
     // The control of a field (the first that names it), null when none does.
     QWidget* Control(int field) const;

@@ -58,10 +58,12 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
     p.columns = {{QStringLiteral("序号"), 50}};
     for (const Field& f : fields) {
         p.columns.append({f.heading, f.width});
-        if (f.kind == Kind::Account)
+        if (f.kind == Kind::Account) {
             p.ids.account = f.id;
-        else if (f.kind == Kind::Name)
+        } else if (f.kind == Kind::Name) {
             p.ids.name = f.id;
+            p.nameField = static_cast<int>(p.columns.size()) - 2;
+        }
     }
     p.bankNameEdit = false;
     // The account is checked as a whole (digits, at least ten); only the
@@ -258,6 +260,13 @@ CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidge
         m_fieldControls.append(control);
         if (!control)
             continue;
+        // A field a check looks at is kept trimmed, as the check leaves it.
+        using FieldKind = qf::FormFields::Kind;
+        Fields().Text(c, &(this->*f.member), control, f.digits ? FieldKind::Digits : FieldKind::Text);
+        for (const qf::ChannelRosterCheck& check : m_channel.checks) {
+            if (check.column == c + 1)
+                Fields().Stored(&qf::TrimSpaces);
+        }
         control->setObjectName(QString::number(f.id));
         const int row = NextFormRow();
         auto* label = new CMyTransparentStatic(f.label, m_groupForm);
@@ -300,52 +309,12 @@ int CChannelRosterDlg::NameColumnIndex() const
     return 1;
 }
 
-QString* CChannelRosterDlg::Text(int column)
-{
-    const qf::ChannelRosterField& f = m_channel.fields.at(column - 1);
-    switch (f.kind) {
-    case Kind::Account:
-        return &m_strAccount;
-    case Kind::Name:
-        return &m_strName;
-    default:
-        return &(this->*f.member);
-    }
-}
-
-QStringList CChannelRosterDlg::FormFields() const
-{
-    QStringList fields;
-    for (int c = 1; c <= m_channel.fields.size(); ++c)
-        fields << *const_cast<CChannelRosterDlg*>(this)->Text(c);
-    return fields;
-}
-
-void CChannelRosterDlg::RowToForm(int row)
-{
-    for (int c = 1; c <= m_channel.fields.size(); ++c)
-        *Text(c) = m_list->GetItemText(row, c);
-}
-
-void CChannelRosterDlg::ClearFormStrings()
-{
-    for (int c = 1; c <= m_channel.fields.size(); ++c)
-        Text(c)->clear();
-}
-
 void CChannelRosterDlg::ResetBankBox()
 {
     if (m_comboBank && m_comboBank->count() > 0 && m_channel.bankBoxResetsToFirst) {
         m_comboBank->setCurrentIndex(0);
         m_strBankBoxText = m_comboBank->currentText();
     }
-}
-
-void CChannelRosterDlg::SetImportField(int column, QString value)
-{
-    if (column >= 1 && column <= m_channel.fields.size())
-        *Text(column) = value;
-    RefreshForm();
 }
 
 QList<QWidget*> CChannelRosterDlg::EntryControls() const
@@ -406,9 +375,10 @@ void CChannelRosterDlg::ClearRoster()
 bool CChannelRosterDlg::CheckFormExtra()
 {
     for (const qf::ChannelRosterCheck& check : m_channel.checks) {
-        QString* text = Text(check.column);
+        // The checks look at fields of the page's own (neither account nor name).
+        QString* text = &(this->*m_channel.fields.at(check.column - 1).member);
         *text = qf::TrimSpaces(*text);
-        QWidget* focus = m_fieldControls.value(check.column - 1);
+        QWidget* focus = Fields().Control(check.column - 1);
         if (text->isEmpty()) {
             Refuse(check.emptyMessage, focus);
             return false;
@@ -434,7 +404,7 @@ void CChannelRosterDlg::FormToRow(int row)
             return;
         }
     }
-    const QStringList fields = FormFields();
+    const QStringList fields = FormRow();
     for (int i = 0; i < fields.size(); ++i)
         m_list->SetItemText(row, i + 1, fields.at(i));
 }

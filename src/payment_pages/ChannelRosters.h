@@ -83,7 +83,6 @@ public:
     void ResetForm(int clearModified) override;
     int ConfirmLeave() override;
     void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
 
     void ClearRoster();
 
@@ -110,9 +109,6 @@ public slots:
     void OnChoose();
 
 protected:
-    QStringList FormFields() const override;
-    void RowToForm(int row) override;
-    void ClearFormStrings() override;
     QList<QWidget*> EntryControls() const override;
     QList<QWidget*> AllControls() const override;
     QList<QWidget*> BrowseControls() const override;
@@ -122,7 +118,6 @@ protected:
     void LayoutPage() override;
 
 private:
-    QString* Text(int column);
     int NameColumnIndex() const;
     void OnBankChosen(int index);
     // The box's first entry, or its text emptied, as the roster resets it.

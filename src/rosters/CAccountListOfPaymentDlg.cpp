@@ -160,6 +160,30 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     m_staticRowCount->setObjectName(QStringLiteral("1330"));
     m_staticRowCount->hide();
 
+    using Kind = qf::FormFields::Kind;
+    const auto keep = [] {}; // emptying the form leaves the choices
+    m_fields.Text(A::Customer, &m_strCustomer, m_editCustomer)
+        .Stored(&qf::TrimSpaces)
+        .Text(A::Name, &m_strName, m_editName)
+        .Stored(&qf::TrimSpaces)
+        .Text(A::Account, &m_strAccount, m_editAccount, Kind::Digits)
+        .Stored(&qf::TrimSpaces)
+        .Custom(
+            A::DocType, m_comboDocType, Kind::Choice,
+            [this] { return m_comboDocType->currentIndex() < 0 ? QString() : m_comboDocType->currentText(); },
+            [this](const QString& name) { SelectDocTypeName(name); }, keep)
+        .Text(A::DocNumber, &m_strDocNumber, m_editDocNumber)
+        .Stored(&qf::TrimSpaces)
+        .Text(A::Contact, &m_strContact, m_editContact, Kind::Digits)
+        .Custom(
+            A::OwnBank, m_radioOtherBank, Kind::Choice,
+            [this] {
+                return m_radioOwnBank->isChecked() ? A::OwnBankText()
+                    : m_radioOtherBank->isChecked() ? A::OtherBankText()
+                                                    : QString();
+            },
+            [this](const QString& own) { SetOwnBank(own == A::OwnBankText()); }, keep);
+
     BindText(m_editCustomer, &m_strCustomer);
     BindText(m_editName, &m_strName);
     BindText(m_editAccount, &m_strAccount);
@@ -282,37 +306,17 @@ void CAccountListOfPaymentDlg::SetOwnBank(bool own)
 
 void CAccountListOfPaymentDlg::ClearFormTexts()
 {
-    for (QString* text : {&m_strCustomer, &m_strName, &m_strAccount, &m_strDocNumber, &m_strContact})
-        text->clear();
+    m_fields.Clear();
 }
 
 void CAccountListOfPaymentDlg::SetImportField(int column, QString value)
 {
-    switch (column) {
-    case A::Customer:
-        m_strCustomer = value;
-        break;
-    case A::Name:
-        m_strName = value;
-        break;
-    case A::Account:
-        m_strAccount = value;
-        break;
-    case A::DocType:
-        SelectDocTypeName(A::DocTypeName(value));
-        break;
-    case A::DocNumber:
-        m_strDocNumber = value;
-        break;
-    case A::Contact:
-        m_strContact = value;
-        break;
-    case A::OwnBank:
-        SetOwnBank(value == QLatin1String("1"));
-        break;
-    default:
-        break;
-    }
+    // The file's codes as the list shows them.
+    if (column == A::DocType)
+        value = A::DocTypeName(value);
+    else if (column == A::OwnBank)
+        value = value == QLatin1String("1") ? A::OwnBankText() : A::OtherBankText();
+    m_fields.Set(column, value);
     if (!m_bulkImport)
         RefreshForm();
 }
@@ -335,24 +339,16 @@ bool CAccountListOfPaymentDlg::ValidateForm(int, int)
     RefreshForm();
     if (check.message.isEmpty())
         return true;
-    QWidget* const fields[] = {nullptr,         m_editCustomer, m_editName,    m_editAccount,
-                               m_comboDocType,  m_editDocNumber, m_editContact, m_radioOtherBank};
-    Refuse(check.message, fields[check.field]);
+    Refuse(check.message, m_fields.Control(check.field));
     return false;
 }
 
 QStringList CAccountListOfPaymentDlg::FormRow(const QString& oldOwnBank) const
 {
     QStringList row(A::ColumnCount);
-    row[A::Customer] = qf::TrimSpaces(m_strCustomer);
-    row[A::Name] = qf::TrimSpaces(m_strName);
-    row[A::Account] = qf::TrimSpaces(m_strAccount);
-    row[A::DocType] = m_comboDocType->currentIndex() < 0 ? QString() : m_comboDocType->currentText();
-    row[A::DocNumber] = qf::TrimSpaces(m_strDocNumber);
-    row[A::Contact] = m_strContact;
-    row[A::OwnBank] = m_radioOwnBank->isChecked() ? A::OwnBankText()
-        : m_radioOtherBank->isChecked()          ? A::OtherBankText()
-                                                 : oldOwnBank;
+    m_fields.ToRecord(row);
+    if (row.at(A::OwnBank).isEmpty())
+        row[A::OwnBank] = oldOwnBank;
     return row;
 }
 
@@ -375,15 +371,8 @@ void CAccountListOfPaymentDlg::OnSelectionChanged()
         return;
     ResetForm(0);
     SetEnabled({m_btnModify, m_btnDelete, m_btnExportExcel}, true);
-    if (const int row = m_list->GetFirstSelected(); row >= 0) {
-        m_strCustomer = m_list->GetItemText(row, A::Customer);
-        m_strName = m_list->GetItemText(row, A::Name);
-        m_strAccount = m_list->GetItemText(row, A::Account);
-        SelectDocTypeName(m_list->GetItemText(row, A::DocType));
-        m_strDocNumber = m_list->GetItemText(row, A::DocNumber);
-        m_strContact = m_list->GetItemText(row, A::Contact);
-        SetOwnBank(m_list->GetItemText(row, A::OwnBank) == A::OwnBankText());
-    }
+    if (const int row = m_list->GetFirstSelected(); row >= 0)
+        m_fields.FromRecord(m_list->Model()->RowTexts(row));
     RefreshForm();
     m_groupForm->update();
 }
@@ -395,11 +384,7 @@ void CAccountListOfPaymentDlg::OnNew()
     LockForm();
     SetEnabled(EntryControls(), true);
     SetEnabled({m_btnOk, m_btnCancel}, true);
-    m_strCustomer.clear();
-    m_strName.clear();
-    m_strDocNumber.clear();
-    m_strAccount.clear();
-    m_strContact.clear();
+    ClearFormTexts();
     RefreshForm();
 
     // Adding from here on: the selection changes below do not reset the form.

@@ -2,6 +2,7 @@
 
 #include "framework/CBaseDialog.h"
 #include "framework/CProgressDlg.h"
+#include "framework/FormFields.h"
 #include "framework/ImportLoop.h"
 #include "framework/ProgressRun.h"
 #include "platform/ManualResetEvent.h"
@@ -123,6 +124,11 @@ private:
     // The list row the form makes, columns 1 to 7 (column 0 empty); `old`
     // gives column 7 when neither radio is checked.
     QStringList FormRow(const QString& oldOwnBank) const;
+    // The form described once, a field for each list column 1 to 7 (the
+    // row's column is the field's place): texts kept trimmed but the
+    // contact, the document type and the own-bank answer as the list shows
+    // them.
+    qf::FormFields m_fields;
     // The unsaved-data question before an import; false stops the import.
     bool AskBeforeImport();
     // Runs an import command: the question, then the import, which calls

@@ -108,6 +108,33 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
     FormGrid()->addWidget(modeLabel, row + 2, 0);
     FormGrid()->addWidget(m_comboTransferMode, row + 2, 1);
 
+    // Beside the roster's four fields: the own-bank text (set by 确定 from
+    // the radios), the payee type and, for other banks only, the clearing
+    // bank and the transfer mode. A row's own-bank text and its two choices
+    // show in the radios and combos; the clearing bank is the page's own.
+    const auto otherBank = [this] { return m_strOwnBank == kOtherBank; };
+    const auto keep = [] {};
+    using Kind = qf::FormFields::Kind;
+    Fields()
+        .Custom(
+            kOwnBankText - 1, m_radioOwnBank, Kind::Choice, [this] { return m_strOwnBank; },
+            [this](const QString& own) {
+                if (own == kOwnBank || own == kOtherBank)
+                    SetOwnBankChoice(own == kOwnBank);
+            },
+            [this] { m_strOwnBank.clear(); })
+        .Custom(
+            kPayeeType - 1, m_comboPayeeType, Kind::Choice, [this] { return m_comboPayeeType->currentText(); },
+            [this](const QString& type) { SelectText(m_comboPayeeType, type); }, keep)
+        .Custom(
+            kClearingBankNo - 1, nullptr, Kind::Digits,
+            [this, otherBank] { return otherBank() ? m_strClearingBankNo : QString(); }, {},
+            [this] { m_strClearingBankNo.clear(); })
+        .Custom(
+            kTransferMode - 1, m_comboTransferMode, Kind::Choice,
+            [this, otherBank] { return otherBank() ? m_comboTransferMode->currentText() : QString(); },
+            [this](const QString& mode) { SelectText(m_comboTransferMode, mode); }, keep);
+
     // The bank search of this page asks for the transfer mode's kind.
     disconnect(m_btnFind, &QPushButton::clicked, this, nullptr);
     connect(m_btnFind, &QPushButton::clicked, this, &CAccountListOfReceivablesDlg::OnFindPayeeBank);
@@ -148,34 +175,6 @@ QList<QWidget*> CAccountListOfReceivablesDlg::EntryControls() const
             m_editBankName, m_radioOwnBank,   m_radioOtherBank, m_comboPayeeType};
 }
 
-QStringList CAccountListOfReceivablesDlg::FormFields() const
-{
-    const bool other = m_strOwnBank == kOtherBank;
-    QStringList fields = CRosterPageDlg::FormFields();
-    fields << m_strOwnBank << m_comboPayeeType->currentText() << (other ? m_strClearingBankNo : QString())
-           << (other ? m_comboTransferMode->currentText() : QString());
-    return fields;
-}
-
-void CAccountListOfReceivablesDlg::RowToForm(int row)
-{
-    m_strAccount = m_list->GetItemText(row, kAccount);
-    m_strName = m_list->GetItemText(row, kName);
-    m_strBankName = m_list->GetItemText(row, kBankName);
-    const QString own = m_list->GetItemText(row, kOwnBankText);
-    if (own == kOwnBank || own == kOtherBank)
-        SetOwnBankChoice(own == kOwnBank);
-    SelectText(m_comboPayeeType, m_list->GetItemText(row, kPayeeType));
-    SelectText(m_comboTransferMode, m_list->GetItemText(row, kTransferMode));
-}
-
-void CAccountListOfReceivablesDlg::ClearFormStrings()
-{
-    CRosterPageDlg::ClearFormStrings();
-    m_strOwnBank.clear();
-    m_strClearingBankNo.clear();
-}
-
 void CAccountListOfReceivablesDlg::AfterNew()
 {
     SetOwnBankChoice(true);
@@ -189,10 +188,15 @@ bool CAccountListOfReceivablesDlg::AfterModify(int row)
     SetEnabled(EntryControls(), false);
     SetEnabled({m_btnOk, m_btnCancel, m_editAccount, m_editName}, true);
     const QString own = m_list->GetItemText(row, kOwnBankText);
-    ForgetBank();
     if (own == kOwnBank) {
+        // The row keeps the bank number it has; an own-bank payee has no
+        // clearing bank.
+        m_strBankNo = m_list->GetItemText(row, kBankNo);
+        m_strClearingBankNo.clear();
+        m_bankRecord.reset();
         SetEnabled({m_editBankName, m_comboPayeeType}, true);
     } else if (own == kOtherBank) {
+        ForgetBank();
         SetEnabled({m_btnFind, m_comboPayeeType, m_comboTransferMode}, true);
         // The row's numbers stay together unless 查找 chooses another bank.
         m_bankRecord = qf::BankTableLookups::FindBankRecord(m_list->GetItemText(row, kBankNo), 0);
@@ -277,8 +281,11 @@ bool CAccountListOfReceivablesDlg::BeforeCommit()
 {
     const bool other = m_radioOtherBank->isChecked() && !m_radioOwnBank->isChecked();
     if (!other) {
+        // The bank number stays as the row or the search gave it (是 and 新增
+        // empty it); only other banks have a clearing bank.
         m_strOwnBank = kOwnBank;
-        ForgetBank();
+        m_strClearingBankNo.clear();
+        m_bankRecord.reset();
         return true;
     }
     const QString kind = TransferKind();
@@ -297,7 +304,7 @@ bool CAccountListOfReceivablesDlg::BeforeCommit()
 
 QStringList CAccountListOfReceivablesDlg::LoadedRow(const QStringList& fields)
 {
-    QStringList row = fields;
+    QStringList row = CRosterPageDlg::LoadedRow(fields);
     if (row.value(kOwnBankText - 1) != kOtherBank) {
         // Only other banks have a clearing bank and a transfer mode.
         row[kClearingBankNo - 1].clear();

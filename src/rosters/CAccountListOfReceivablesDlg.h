@@ -31,9 +31,6 @@ public slots:
     void OnOtherBank(); // 否
 
 protected:
-    QStringList FormFields() const override;
-    void RowToForm(int row) override;
-    void ClearFormStrings() override;
     QList<QWidget*> EntryControls() const override;
     QList<QWidget*> AllControls() const override;
     void AfterNew() override;

@@ -44,6 +44,11 @@ constexpr int kIdNo = 7;
 
 namespace qf {
 
+RosterEntry RosterEntry::FromRecord(const QList<QString>& record)
+{
+    return {record.value(Account), record.value(Name), record.value(Amount), record.value(Remark)};
+}
+
 QString RosterAmountText(const QString& text)
 {
     const std::optional<Money> amount = Money::parse(text);
@@ -55,25 +60,25 @@ RosterEntryCheck CheckRosterEntry(const FileRosterTable& table, RosterEntry& ent
 {
     entry.account = TrimSpaces(entry.account);
     if (entry.account.isEmpty())
-        return {QStringLiteral("账号不能为空"), 1331};
+        return {QStringLiteral("账号不能为空"), RosterEntry::Account};
     if (!IsAllDigits(entry.account))
-        return {QStringLiteral("账号请输入数字 "), 1331};
+        return {QStringLiteral("账号请输入数字 "), RosterEntry::Account};
     entry.name = TrimSpaces(entry.name);
     if (entry.name.isEmpty())
-        return {QStringLiteral("请输入账户名称"), 1341};
+        return {QStringLiteral("请输入账户名称"), RosterEntry::Name};
     if (!IsCardAccount19(entry.account) && !IsAccount15(entry.account))
-        return {QStringLiteral("账号输入不正确,非本行个人账号"), 1331};
+        return {QStringLiteral("账号输入不正确,非本行个人账号"), RosterEntry::Account};
     if (taken && taken(entry.account))
-        return {QStringLiteral("此账号已经存在,账号不可重复,请重新输入"), 1331};
+        return {QStringLiteral("此账号已经存在,账号不可重复,请重新输入"), RosterEntry::Account};
     if (table.hasAmount) {
         entry.amount = TrimSpaces(entry.amount);
         if (entry.amount.isEmpty())
-            return {QStringLiteral("请输入转账金额"), 1342};
+            return {QStringLiteral("请输入转账金额"), RosterEntry::Amount};
         const std::optional<Money> amount = Money::parse(entry.amount);
         if (!amount)
-            return {QStringLiteral("转账金额格式不正确"), 1342};
+            return {QStringLiteral("转账金额格式不正确"), RosterEntry::Amount};
         if (amount->isZero())
-            return {QStringLiteral("转账金额必须大于0"), 1342};
+            return {QStringLiteral("转账金额必须大于0"), RosterEntry::Amount};
         entry.amount = amount->toString();
     }
     return {};
@@ -82,15 +87,6 @@ RosterEntryCheck CheckRosterEntry(const FileRosterTable& table, RosterEntry& ent
 } // namespace qf
 
 namespace {
-
-// A file line's fields (account, name, amount, remark) as the form takes them.
-qf::RosterEntry EntryFromFile(const qf::FileRosterTable& table, const QStringList& fields)
-{
-    qf::RosterEntry entry{fields.value(0), fields.value(1), QString(), fields.value(3)};
-    if (table.hasAmount)
-        entry.amount = qf::RosterAmountText(fields.value(2));
-    return entry;
-}
 
 // What keeps the entry from being one readable line of the roster file,
 // naming the record by its number; empty when it fits.
@@ -224,6 +220,15 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     for (QLabel* hidden : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         hidden->setVisible(hidden == m_staticBreadcrumb);
 
+    using Kind = qf::FormFields::Kind;
+    using E = qf::RosterEntry;
+    m_fields.Text(E::Account, &m_strAccount, m_editAccount, Kind::Digits)
+        .Text(E::Name, &m_strName, m_editName)
+        .Stored(&qf::TrimSpaces);
+    if (m_editAmount)
+        m_fields.Text(E::Amount, &m_strAmount, m_editAmount, Kind::Amount).Stored(&qf::RosterAmountText);
+    m_fields.Text(E::Remark, &m_strRemark, m_editRemark).Stored(&qf::TrimSpaces);
+
     BindText(m_editAccount, &m_strAccount);
     BindText(m_editName, &m_strName);
     if (m_editAmount)
@@ -291,19 +296,6 @@ void CFileRosterPageDlg::ResetForm(int clearModified)
         Document().Discard();
 }
 
-QWidget* CFileRosterPageDlg::EditOf(int id) const
-{
-    switch (id) {
-    case 1331:
-        return m_editAccount;
-    case 1341:
-        return m_editName;
-    case 1342:
-        return m_editAmount;
-    default:
-        return m_editRemark;
-    }
-}
 
 void CFileRosterPageDlg::SelectOnly(int row)
 {
@@ -320,15 +312,14 @@ void CFileRosterPageDlg::UpdateRowCount()
 
 qf::RosterEntry CFileRosterPageDlg::Entry() const
 {
-    return {m_strAccount, m_strName, m_strAmount, m_strRemark};
+    QList<QString> record(qf::RosterEntry::FieldCount);
+    m_fields.ToRecord(record);
+    return qf::RosterEntry::FromRecord(record);
 }
 
 void CFileRosterPageDlg::SetEntry(const qf::RosterEntry& entry)
 {
-    m_strAccount = entry.account;
-    m_strName = entry.name;
-    m_strAmount = entry.amount;
-    m_strRemark = entry.remark;
+    m_fields.FromRecord(entry.Record());
 }
 
 void CFileRosterPageDlg::ShowRow(int row)
@@ -339,23 +330,11 @@ void CFileRosterPageDlg::ShowRow(int row)
 
 void CFileRosterPageDlg::SetImportField(int column, QString value)
 {
-    switch (column) {
-    case 1:
-        m_strAccount = value;
-        break;
-    case 2:
-        m_strName = value;
-        break;
-    case 3:
-        if (m_table.hasAmount)
-            m_strAmount = qf::RosterAmountText(value);
-        break;
-    case 4:
-        m_strRemark = value;
-        break;
-    default:
+    const int field = column - 1;
+    if (!m_fields.Control(field))
         return;
-    }
+    // The amount takes its two decimals at once.
+    m_fields.Set(field, field == qf::RosterEntry::Amount ? m_fields.StoredText(field, value) : value);
     RefreshForm();
 }
 
@@ -373,7 +352,7 @@ bool CFileRosterPageDlg::ValidateForm(int, int)
     const auto taken = [&](const QString& account) { return Document().AnotherRowHolds(2, account); };
     const qf::RosterEntryCheck check = qf::CheckRosterEntry(m_table, entry, taken);
     if (!check.message.isEmpty()) {
-        Refuse(check.message, EditOf(check.field));
+        Refuse(check.message, m_fields.Control(check.field));
         return false;
     }
     SetEntry(entry);
@@ -384,11 +363,8 @@ bool CFileRosterPageDlg::ValidateForm(int, int)
 void CFileRosterPageDlg::FormToRow(int row)
 {
     ReadForm();
-    qf::RosterEntry entry = Entry();
-    entry.name = qf::TrimSpaces(entry.name);
-    entry.remark = qf::TrimSpaces(entry.remark);
-    entry.amount = qf::RosterAmountText(entry.amount);
-    const QStringList columns = m_table.rowOf(entry);
+    // The entry as the record keeps it (names trimmed, the amount with two decimals).
+    const QStringList columns = m_table.rowOf(Entry());
     for (int i = 0; i < columns.size(); ++i)
         m_list->SetItemText(row, i + 1, columns.at(i));
 }
@@ -676,7 +652,10 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
     int record = 0;
     const qf::RosterRowCheck check = [&](QStringList& fields) {
         ++record;
-        qf::RosterEntry entry = EntryFromFile(m_table, fields);
+        // The line's fields as the form keeps them.
+        QList<QString> normalised = fields;
+        m_fields.Normalise(normalised);
+        qf::RosterEntry entry = qf::RosterEntry::FromRecord(normalised);
         if (checkColumn) {
             qf::RosterEntryCheck refused = qf::CheckRosterEntry(
                 m_table, entry, [&](const QString& account) { return accounts.contains(account); });
@@ -688,8 +667,6 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
             }
             accounts.insert(entry.account);
         }
-        entry.name = qf::TrimSpaces(entry.name);
-        entry.remark = qf::TrimSpaces(entry.remark);
         fields = m_table.rowOf(entry);
         return true;
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FormFields.h"
 #include "framework/RememberedFile.h"
 #include "framework/UnsavedQuestion.h"
 #include "rosters/CRosterPageDlg.h"
@@ -26,10 +27,16 @@ namespace qf {
 
 // The entry form of a roster kept at a file the user chooses.
 struct RosterEntry {
+    // The fields in the order a roster line holds them: a record.
+    enum Field { Account, Name, Amount, Remark, FieldCount };
+
     QString account; // 1331
     QString name;    // 1341
     QString amount;  // 1342, where the page has one
     QString remark;  // 1343; the purpose code on the payroll roster
+
+    static RosterEntry FromRecord(const QList<QString>& record);
+    QList<QString> Record() const { return {account, name, amount, remark}; }
 };
 
 // What one such roster page is: its class, ids, list, file line and texts.
@@ -64,11 +71,11 @@ struct FileRosterTable {
 
 // The entry checks of such a roster, in the order the page makes them; the
 // entry is trimmed as it is checked. `taken` tells whether another row holds
-// the account. The message and the id of the edit it concerns; an empty
-// message when the entry passes.
+// the account. The message and the field it concerns; an empty message when
+// the entry passes.
 struct RosterEntryCheck {
     QString message;
-    int field = 0;
+    RosterEntry::Field field = RosterEntry::Account;
 };
 RosterEntryCheck CheckRosterEntry(const FileRosterTable& table, RosterEntry& entry,
                                   const std::function<bool(const QString&)>& taken);
@@ -165,6 +172,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void LayoutPage() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The entry form described once: account, name, amount (where the page
+    // has one) and remark as a record of RosterEntry's fields; names and
+    // remarks are kept trimmed, amounts with two decimals.
+    const qf::FormFields& Fields() const { return m_fields; }
     void SetEntry(const qf::RosterEntry& entry);
     // The form shows the list row.
     void ShowRow(int row);
@@ -177,7 +188,6 @@ protected:
 private:
     qf::RosterEntry Entry() const;
     void EnableIdle();
-    QWidget* EditOf(int id) const;
     void SelectOnly(int row);
     void OnSelectionChanged();
     void UpdateRowCount();
@@ -189,5 +199,6 @@ private:
     qf::UnsavedAnswer OfferSave();
 
     qf::FileRosterTable m_table;
+    qf::FormFields m_fields;
     qf::RosterKeptLines m_keptLines; // the lines of the file last opened, as read
 };

@@ -140,6 +140,16 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_btnDelete = MakeButton(QStringLiteral("删除"), table.ids.btnDelete, m_groupForm);
     m_btnExit = MakeButton(QStringLiteral("退出"), table.ids.btnExit, m_groupForm);
 
+    using Kind = qf::FormFields::Kind;
+    m_fields.Text(0, &m_strAccount, m_editAccount, Kind::Digits)
+        .Text(table.nameField, &m_strName, m_editName)
+        .Stored(&qf::TrimSpaces);
+    if (table.bankNameEdit) {
+        m_fields.Text(2, &m_strBankName, m_editBankName)
+            .Stored(&qf::TrimSpaces)
+            .Text(3, &m_strBankNo, m_editBankNo, Kind::Digits);
+    }
+
     BindText(m_editAccount, &m_strAccount);
     BindText(m_editName, &m_strName);
     if (m_editBankName)
@@ -244,30 +254,34 @@ void CRosterPageDlg::AfterListChange()
 
 // ---- the form ----
 
-QStringList CRosterPageDlg::FormFields() const
+QStringList CRosterPageDlg::FormRow() const
 {
-    return {m_strAccount, qf::TrimSpaces(m_strName), qf::TrimSpaces(m_strBankName), m_strBankNo};
+    QStringList row(m_table.format.fieldCount);
+    m_fields.ToRecord(row);
+    return row;
 }
 
 void CRosterPageDlg::RowToForm(int row)
 {
-    m_strAccount = m_list->GetItemText(row, 1);
-    m_strName = m_list->GetItemText(row, 2);
-    m_strBankName = m_list->GetItemText(row, 3);
-    m_strBankNo = m_list->GetItemText(row, 4);
+    m_fields.FromRecord(m_list->Model()->RowTexts(row, 1, m_table.format.fieldCount));
 }
 
 void CRosterPageDlg::ClearFormStrings()
 {
-    for (QString* text : {&m_strAccount, &m_strName, &m_strBankName, &m_strBankNo})
-        text->clear();
+    m_fields.Clear();
+}
+
+QStringList CRosterPageDlg::LoadedRow(const QStringList& fields)
+{
+    QStringList row = fields;
+    m_fields.Normalise(row);
+    return row;
 }
 
 void CRosterPageDlg::SetImportField(int column, QString value)
 {
-    QString* const fields[] = {&m_strAccount, &m_strName, &m_strBankName, &m_strBankNo};
-    if (column >= 1 && column <= 4)
-        *fields[column - 1] = value;
+    if (column >= 1 && column <= m_table.format.fieldCount)
+        m_fields.Set(column - 1, value);
     RefreshForm();
 }
 
@@ -280,21 +294,22 @@ bool CRosterPageDlg::ValidateForm(int, int)
 {
     ReadForm();
     m_strAccount = qf::TrimSpaces(m_strAccount);
+    QWidget* const account = m_fields.Control(0);
     if (m_strAccount.isEmpty()) {
-        Refuse(m_table.emptyAccountMessage, m_editAccount);
+        Refuse(m_table.emptyAccountMessage, account);
         return false;
     }
     if (!qf::IsAllDigits(m_strAccount)) {
-        Refuse(QStringLiteral("账号请输入数字 "), m_editAccount);
+        Refuse(QStringLiteral("账号请输入数字 "), account);
         return false;
     }
     if (m_strAccount.size() < m_table.accountMinLength) {
-        Refuse(m_table.shortAccountMessage, m_editAccount);
+        Refuse(m_table.shortAccountMessage, account);
         return false;
     }
     m_strName = qf::TrimSpaces(m_strName);
     if (m_strName.isEmpty()) {
-        Refuse(m_table.emptyNameMessage, m_editName);
+        Refuse(m_table.emptyNameMessage, m_fields.Control(m_table.nameField));
         return false;
     }
     if (!CheckFormExtra())
@@ -302,7 +317,7 @@ bool CRosterPageDlg::ValidateForm(int, int)
     // An account stands once in the roster: a new row may not repeat one,
     // and an edit may not take another row's.
     if (Document().AnotherRowHolds(1, m_strAccount)) {
-        Refuse(m_table.duplicateMessage, m_editAccount);
+        Refuse(m_table.duplicateMessage, account);
         return false;
     }
     // The account goes into the row as it was checked, without blanks.
@@ -313,7 +328,7 @@ bool CRosterPageDlg::ValidateForm(int, int)
 void CRosterPageDlg::FormToRow(int row)
 {
     ReadForm();
-    const QStringList fields = FormFields();
+    const QStringList fields = FormRow();
     for (int i = 0; i < fields.size(); ++i)
         m_list->SetItemText(row, i + 1, fields.at(i));
     ClearFormStrings();
@@ -367,7 +382,7 @@ void CRosterPageDlg::OnCommit()
         return;
     const int target = document.Editing() ? document.EditRow() : document.CommittedCount();
     ReadForm();
-    const QStringList fields = FormFields();
+    const QStringList fields = FormRow();
     QStringList names;
     for (int c = 1; c < m_table.columns.size(); ++c)
         names << m_table.columns.at(c).first;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
+#include "framework/FormFields.h"
 #include "framework/RememberedFile.h"
 #include "rosters/RosterFile.h"
 
@@ -39,6 +40,7 @@ struct RosterPageTable {
     bool accountTypedDigits = true;        // edit 1399 takes only digits as they are typed
     int accountMaxLength = 30;             // edit 1399; 0: no limit
     int nameMaxBytes = 0;                  // edit 1400; 0: no limit
+    int nameField = 1;                     // the name's place in a row (columns 1..n from 0)
     BankSearch bankSearch = BankSearch::Banks;
     QString emptyAccountMessage;
     QString emptyNameMessage;
@@ -165,13 +167,22 @@ public slots:
     virtual void OnFindBank();
 
 protected:
-    // ---- where a page does more ----
+    // ---- the form ----
+    // The page's form described once: account, name and, where the page has
+    // them, bank name and bank number at their places in a row (columns
+    // 1..n from 0); a page adds its own fields in its constructor. The row
+    // the form makes, showing a row, emptying the form, an import's field
+    // and the form a loaded row is kept in all come from it.
+    qf::FormFields& Fields() { return m_fields; }
+    const qf::FormFields& Fields() const { return m_fields; }
     // The list row the form makes (columns 1..n), from the form strings.
-    virtual QStringList FormFields() const;
+    QStringList FormRow() const;
     // The form strings from a selected row.
-    virtual void RowToForm(int row);
+    void RowToForm(int row);
     // Empties the form strings.
-    virtual void ClearFormStrings();
+    void ClearFormStrings();
+
+    // ---- where a page does more ----
     // What 新增 and 修改 open for input.
     virtual QList<QWidget*> EntryControls() const;
     // After 新增 has opened the entry.
@@ -185,8 +196,10 @@ protected:
     virtual bool CheckFormExtra() { return true; }
     // The last step of 确定 before the row is written (false: refused, shown).
     virtual bool BeforeCommit() { return true; }
-    // A row as the file gives it, before it goes into the list.
-    virtual QStringList LoadedRow(const QStringList& fields) { return fields; }
+    // A row as the file gives it, before it goes into the list: by default
+    // in the form the page keeps its fields in (names trimmed), as 确定
+    // would store it.
+    virtual QStringList LoadedRow(const QStringList& fields);
     // Runs the bank chooser of the page; on a choice sets m_strBankNo and
     // m_strBankName and returns true.
     bool RunBankChooser(const QString& kind);
@@ -227,6 +240,7 @@ private:
     void LoadPage();
 
     qf::RosterPageTable m_table;
+    qf::FormFields m_fields;
     QGridLayout* m_formGrid = nullptr;
     qf::RosterKeptLines m_keptLines;
 };

@@ -436,19 +436,14 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
                           << was.join('|').toStdString() << " -> " << now.join('|').toStdString();
     }
 
-    for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
-        if (d.extension == QLatin1String(".M"))
-            continue; // sealed; its own tests open it
-        const QString path = Path(QStringLiteral("saved") + d.extension);
-        prompt->clear();
-        prompt->pushFile(path);
-        d.button->click();
-        ASSERT_TRUE(QFile::exists(path)) << d.extension.toStdString();
+    // A written file: a text file line by line against what was read, then
+    // read back by a fresh window, which must show the same rows.
+    const auto checkWritten = [&](const QString& path, const QString& extension) {
         std::unique_ptr<ListWindow> reader = GetParam().make();
         prompt->clear();
-        if (d.extension == QLatin1String(".xlsx")) {
+        if (extension == QLatin1String(".xlsx")) {
             if (!reader->OpenWorkbook(path))
-                continue;
+                return;
         } else {
             if (window->WritesWhatItReads()) {
                 const QList<QByteArray> got = qf::test::ReadBytes(path).split('\n');
@@ -466,10 +461,26 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
         QList<QStringList> read;
         for (int r = 0; r < reader->Document().CommittedCount(); ++r)
             read << reader->Document().Rows()->RowTexts(r);
-        ASSERT_EQ(read.size(), edited.size()) << d.extension.toStdString() << " read back: "
+        ASSERT_EQ(read.size(), edited.size()) << extension.toStdString() << " read back: "
                                               << prompt->messages().join(';').toStdString();
         for (int r = 0; r < edited.size(); ++r)
-            EXPECT_EQ(read.at(r), edited.at(r)) << d.extension.toStdString() << " read back: " << cases.at(r).toStdString();
+            EXPECT_EQ(read.at(r), edited.at(r)) << extension.toStdString() << " read back: " << cases.at(r).toStdString();
+    };
+
+    if (const QString own = window->OwnFile(); !own.isEmpty()) {
+        SCOPED_TRACE("the window's own file");
+        checkWritten(own, QStringLiteral(".txt"));
+    }
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
+        if (d.extension == QLatin1String(".M") || !d.sameLayout)
+            continue; // sealed (its own tests open it), or another layout
+        const QString path = Path(QStringLiteral("saved") + d.extension);
+        prompt->clear();
+        prompt->pushFile(path);
+        d.button->click();
+        ASSERT_TRUE(QFile::exists(path)) << d.extension.toStdString();
+        SCOPED_TRACE(d.button->objectName().toStdString());
+        checkWritten(path, d.extension);
     }
 }
 

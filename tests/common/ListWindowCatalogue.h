@@ -73,6 +73,9 @@ public:
     struct SaveDialog {
         QAbstractButton* button;
         QString extension; // ".txt", ".xlsx", ".M"
+        // false where the command writes another layout than the window
+        // reads (a transfer file made from the list).
+        bool sameLayout = true;
     };
     virtual QList<SaveDialog> SaveDialogs() { return {}; }
     // The leave question (ConfirmLeave) offers to save the list; false where
@@ -107,6 +110,9 @@ public:
     virtual QByteArray FileHead() { return {}; }
     // false where the window's text save writes another layout than it reads.
     virtual bool WritesWhatItReads() { return true; }
+    // The file the window rewrites by itself after every change (a roster's
+    // own file); empty: none. It is checked as a text save is.
+    virtual QString OwnFile() { return {}; }
     // Reads a workbook into the list through the window's own command,
     // answering its open dialog with path; false: the window reads none.
     virtual bool OpenWorkbook(const QString& path)

@@ -18,9 +18,12 @@ namespace qf::test {
 
 namespace {
 
+using K = ListWindow::FieldKind;
+const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
+
 class FileRosterWindow : public ListWindow {
 public:
-    explicit FileRosterWindow(CFileRosterPageDlg* page) : m_page(page)
+    FileRosterWindow(CFileRosterPageDlg* page, QList<FileField> fields) : m_page(page), m_fields(std::move(fields))
     {
         m_page->resize(1100, 640);
         m_page->show();
@@ -64,26 +67,59 @@ public:
         QList<SaveDialog> dialogs{{m_page->m_btnSaveAs, QStringLiteral(".txt")}};
         // The payroll page's 导出 writes the transfer file.
         if (m_page->m_btnExport)
-            dialogs.append({m_page->m_btnExport, QStringLiteral(".txt")});
+            dialogs.append({m_page->m_btnExport, QStringLiteral(".txt"), false});
         return dialogs;
+    }
+
+    QList<FileField> FileFields() override { return m_fields; }
+    // Every line gets a valid account of its own (field 1); the
+    // disbursement roster's amount field is always ".00".
+    QByteArray LineWith(int index, const QString& value, int number) override
+    {
+        QStringList fields{QString(), Account15(100 + number), QStringLiteral("N"),
+                           m_page->m_editAmount ? QStringLiteral("1.00") : QStringLiteral(".00"),
+                           QStringLiteral("5017"), QString()};
+        fields[index] = value;
+        return AnsiCodec::encode(fields.join(QLatin1Char('|')));
     }
 
 private:
     std::unique_ptr<CFileRosterPageDlg> m_page;
+    QList<FileField> m_fields;
 };
 
 template <typename Page>
-ListWindowEntry FileRoster(const char* name)
+ListWindowEntry FileRoster(const char* name, QList<ListWindow::FileField> fields)
 {
-    return {name, [] { return std::make_unique<FileRosterWindow>(new Page); }};
+    return {name, [fields] { return std::make_unique<FileRosterWindow>(new Page, fields); }};
+}
+
+// Accounts the rosters take: own-bank personal accounts, 15 digits or a card of 19.
+QStringList ValidAccounts()
+{
+    return {Account15(1), Account15(99)};
 }
 
 } // namespace
 
 void AddFileRosterListWindows(std::vector<ListWindowEntry>& windows)
 {
-    windows.push_back(FileRoster<CProxyReimbursementListDlg>("DisbursementRoster"));
-    windows.push_back(FileRoster<CPayrollCreditAccountListDlg>("PayrollRoster"));
+    // Names and remarks are written trimmed; the disbursement roster writes
+    // ".00" for every amount, the payroll roster every amount with two
+    // decimals and every purpose code as 5017.
+    const ListWindow::FileField account{"账号", 1, K::Digits, 0, ValidAccounts()};
+    const ListWindow::FileField name{"姓名", 2, K::Text, 20, {}, {kSpacesTrimmed}};
+    windows.push_back(FileRoster<CProxyReimbursementListDlg>(
+        "DisbursementRoster",
+        {account, name,
+         {"金额", 3, K::Amount, 0, {}, {{QStringLiteral("0.01"), QStringLiteral(".00")},
+                                          {QStringLiteral("1234567.89"), QStringLiteral(".00")}}},
+         {"备注", 4, K::Text, 10, {}, {kSpacesTrimmed}}}));
+    windows.push_back(FileRoster<CPayrollCreditAccountListDlg>(
+        "PayrollRoster",
+        {account, name, {"金额", 3, K::Amount, 0, {QStringLiteral("1500")}, {{QStringLiteral("1500"), QStringLiteral("1500.00")}}},
+         {"摘要码", 4, K::Choice, 0, {QStringLiteral("5017"), QStringLiteral("5001")},
+          {{QStringLiteral("5001"), QStringLiteral("5017")}}}}));
 }
 
 } // namespace qf::test

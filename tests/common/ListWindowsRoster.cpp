@@ -4,7 +4,12 @@
 #include "common/PageControls.h"
 #include "framework/CListControl.h"
 #include "payment_pages/ChannelRosters.h"
+#include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
+#include "platform/ScriptedPrompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/TableLoader.h"
 #include "rosters/CAccountListOfReceivablesDlg.h"
 
 #include <QDir>
@@ -29,17 +34,39 @@ struct RosterKind {
     QString lines;                       // three records, CR LF after each
     QString refusedLine;                 // a line of too few fields
     int exportExcel = 0;                 // 导出Excel, 0: none
+    int importExcel = 0;                 // 导入Excel, 0: none
+    QList<ListWindow::FileField> fields = {}; // the fields of its file
+    const char* bankTable = nullptr;     // the banks its rows name
 };
+
+using K = ListWindow::FieldKind;
+const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
+const QStringList kAccounts{QStringLiteral("0000000000000000001"), QString(30, QLatin1Char('9'))};
 
 // A roster page reads only its own file, each time it is shown, and has no
 // open dialog: Open places the file where the page reads its roster and
 // shows the page afresh. A folder given stands in that place instead.
 class RosterWindow : public ListWindow {
 public:
-    explicit RosterWindow(const RosterKind& kind) : m_kind(kind), m_page(kind.make())
+    explicit RosterWindow(const RosterKind& kind) : m_kind(kind)
     {
+        // A test may make a second window before the first goes: the last
+        // one to go empties the bank table.
+        if (kind.bankTable && ++BankWindows() == 1) {
+            const QString table = QDir(GetAppDirectory()).filePath(QStringLiteral("system/roleid.txt"));
+            QFile::remove(table);
+            QFile::copy(FixturePath(QString::fromLatin1(kind.bankTable)), table);
+            RefTableLoader::instance().loadTable(RefTable::Banks);
+        }
+        m_page.reset(kind.make());
         m_page->resize(1000, 640);
         m_page->show();
+    }
+    ~RosterWindow() override
+    {
+        m_page.reset();
+        if (m_kind.bankTable && --BankWindows() == 0)
+            BankTable().clear();
     }
 
     CBaseDialog* Page() override { return m_page.get(); }
@@ -81,7 +108,41 @@ public:
         return {{FindControl<QAbstractButton>(m_page.get(), m_kind.exportExcel), QStringLiteral(".xlsx")}};
     }
 
+    QList<FileField> FileFields() override { return m_kind.fields; }
+    // Every line gets an account of its own (field 1), as a roster takes an
+    // account once.
+    QByteArray LineWith(int index, const QString& value, int number) override
+    {
+        const QStringList lines = m_kind.lines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QStringList fields = lines.last().split(QLatin1Char('|'));
+        while (fields.size() <= index)
+            fields << QString();
+        fields[1] = QStringLiteral("6222%1").arg(number, 8, 10, QLatin1Char('0'));
+        fields[index] = value;
+        return AnsiCodec::encode(fields.join(QLatin1Char('|')));
+    }
+    QString OwnFile() override { return m_page->FilePath(); }
+    // The workbook goes into an empty roster.
+    bool OpenWorkbook(const QString& path) override
+    {
+        if (!m_kind.importExcel)
+            return false;
+        QFile::remove(m_page->FilePath());
+        m_page->hide();
+        m_page->show();
+        if (auto* scripted = dynamic_cast<ScriptedPrompt*>(&Prompt::instance()))
+            scripted->pushFile(path);
+        ClickControl(m_page.get(), m_kind.importExcel);
+        return true;
+    }
+
 private:
+    static int& BankWindows()
+    {
+        static int windows = 0;
+        return windows;
+    }
+
     RosterKind m_kind;
     std::unique_ptr<CRosterPageDlg> m_page;
 };
@@ -96,16 +157,32 @@ RosterKind BillRoster(std::function<CRosterPageDlg*()> make)
 {
     return {std::move(make), 1333, 1334, 1335, 1336, 1337, 1400,
             QStringLiteral("|6222001|甲|甲行|307640519001|\r\n|6222002|乙|乙行||\r\n|6222003|丙|||\r\n"),
-            QStringLiteral("|6222004|丁")};
+            QStringLiteral("|6222004|丁"),
+            0,
+            0,
+            {{"账号", 1, K::Digits, 0, kAccounts},
+             {"名称", 2, K::Text, 64, {}, {kSpacesTrimmed}},
+             {"开户行", 3, K::Text, 60, {}, {kSpacesTrimmed}},
+             {"开户行行号", 4, K::Digits, 0, {QStringLiteral("000000000001"), QStringLiteral("307640519001")}}}};
 }
 
 // The five counterparty rosters: their button ids follow each other from 新增.
 RosterKind ChannelRoster(std::function<CRosterPageDlg*()> make, std::array<int, 5> buttons, int name,
-                         const QString& lines, const QString& refused, int exportExcel)
+                         const QString& lines, const QString& refused, int exportExcel,
+                         QList<ListWindow::FileField> fields)
 {
     return {std::move(make), buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], name, lines, refused,
-            exportExcel};
+            exportExcel, exportExcel - 1, std::move(fields)};
 }
+
+// The account and the name of a counterparty roster; names trimmed.
+QList<ListWindow::FileField> ChannelFields(int nameIndex, int nameMaxBytes, QList<ListWindow::FileField> more)
+{
+    QList<ListWindow::FileField> fields{{"账号", 1, K::Digits, 0, kAccounts},
+                                        {"账户名称", nameIndex, K::Text, nameMaxBytes, {}, {kSpacesTrimmed}}};
+    return fields + more;
+}
+const QStringList kBankNumbers{QStringLiteral("000000000001"), QStringLiteral("102100099996")};
 
 } // namespace
 
@@ -122,28 +199,71 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
                         QStringLiteral("|6222001|张三|澜屿银行杭州分行||1|1|||\r\n"
                                        "|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n"
                                        "|6222003|李四|澜屿银行杭州分行||1|1|||\r\n"),
-                        QStringLiteral("|6222004|王五")});
+                        QStringLiteral("|6222004|王五"),
+                        0,
+                        0,
+                        {{"收款人账号", 1, K::Digits, 0, kAccounts},
+                         {"收款人名称", 2, K::Text, 0, {}, {kSpacesTrimmed}},
+                         {"收款人开户行", 3, K::Text, 60, {}, {kSpacesTrimmed}},
+                         {"行号", 4, K::Digits, 0, kBankNumbers},
+                         {"本行/他行", 5, K::Choice, 0, {QStringLiteral("1")}},
+                         {"收款人类型", 6, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}},
+                         // An own-bank payee has no clearing bank and no transfer mode.
+                         {"清算行", 7, K::Digits, 0, {QStringLiteral("302000000011")},
+                          {{QStringLiteral("302000000011"), QString()}}},
+                         {"转账方式", 8, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")},
+                          {{QStringLiteral("0"), QString()}, {QStringLiteral("1"), QString()}}}}});
+    // Payees of other banks: their numbers come from the bank table, and a
+    // row's clearing bank is that of its bank's record.
+    add("OtherBankPayeeRoster",
+        {Make<CAccountListOfReceivablesDlg>, 1333, 1334, 1335, 1336, 1337, 1400,
+         QStringLiteral("|6228001|张三|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n"
+                        "|6228002|杭州甲公司|澜屿银行苏州分行|307640519012|0|0|307640519899|1|\r\n"
+                        "|6228003|李四|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n"),
+         QStringLiteral("|6228004|王五"),
+         0,
+         0,
+         {{"收款人账号", 1, K::Digits, 0, kAccounts},
+          {"收款人名称", 2, K::Text, 0, {}, {kSpacesTrimmed}},
+          {"收款人类型", 6, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}},
+          {"清算行", 7, K::Digits, 0, {QStringLiteral("307640519899"), QStringLiteral("302000000011"), QString()},
+           {{QStringLiteral("302000000011"), QStringLiteral("307640519899")},
+            {QString(), QStringLiteral("307640519899")}}}},
+         "rosters/roleid.txt"});
     add("QuickChannelRoster",
         ChannelRoster(Make<CQuickAccountListDlg>, {1307, 1308, 1309, 1310, 1311}, 1302,
                       QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"),
-                      QStringLiteral("|4444444444|丁|"), 1314));
+                      QStringLiteral("|4444444444|丁|"), 1314,
+                      ChannelFields(2, 0, {{"收款行号", 3, K::Digits, 0, kBankNumbers}, {"收款银行名称", 4, K::Text}})));
     add("UrgentChannelRoster",
         ChannelRoster(Make<CUrgentAccountListDlg>, {1293, 1294, 1295, 1296, 1297}, 1287,
                       QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"),
-                      QStringLiteral("|4444444444|丁|"), 1300));
+                      QStringLiteral("|4444444444|丁|"), 1300,
+                      ChannelFields(2, 0, {{"收款银行行号", 3, K::Digits, 0, kBankNumbers}, {"收款银行名称", 4, K::Text}})));
     add("NormalChannelRoster",
         ChannelRoster(Make<CNormalAccountListDlg>, {1276, 1277, 1278, 1279, 1280}, 1273,
                       QStringLiteral("|1111111111|甲|0001|甲所|102001|甲行|\r\n|2222222222|乙|0002|乙所|102002|乙行|\r\n"
                                      "|3333333333|丙|0003|丙所|102003|丙行|\r\n"),
-                      QStringLiteral("|4444444444|丁|"), 1283));
+                      QStringLiteral("|4444444444|丁|"), 1283,
+                      ChannelFields(2, 30,
+                                    {{"交换所号", 3, K::Digits, 0, {QStringLiteral("0001"), QStringLiteral("0099")}},
+                                     {"交换所名称", 4, K::Text},
+                                     {"交换所行号", 5, K::Digits, 0, kBankNumbers},
+                                     {"交换所银行名称", 6, K::Text}})));
     add("OutsideCollectionChannelRoster",
         ChannelRoster(Make<COutsideCollectionAccountListDlg>, {1320, 1321, 1322, 1323, 1324}, 1317,
                       QStringLiteral("|1111111111|甲|1|甲行|X1|\r\n|2222222222|乙|2|乙行|X2|\r\n|3333333333|丙|3|丙行|X3|\r\n"),
-                      QStringLiteral("|4444444444|丁|"), 1327));
+                      QStringLiteral("|4444444444|丁|"), 1327,
+                      ChannelFields(2, 30,
+                                    {{"付款银行号", 3, K::Digits, 0, kBankNumbers},
+                                     {"付款银行名称", 4, K::Text, 0, {}, {kSpacesTrimmed}},
+                                     {"协议号", 5, K::Text}})));
     add("InsideChannelRoster",
         ChannelRoster(Make<CInsideAccountListDlg>, {1069, 1070, 1067, 1068, 1065}, 1060,
                       QStringLiteral("|1111111111|v1|甲|vn1|\r\n|2222222222|v2|乙|vn2|\r\n|3333333333|v3|丙|vn3|\r\n"),
-                      QStringLiteral("|4444444444|丁|"), 1064));
+                      QStringLiteral("|4444444444|丁|"), 1064,
+                      ChannelFields(3, 0,
+                                    {{"虚拟账号", 2, K::Digits, 0, kAccounts}, {"虚拟账户名称", 4, K::Text}})));
 }
 
 } // namespace qf::test
