@@ -173,12 +173,8 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
         .Custom(
             R::Remark, m_comboRemark, Kind::Choice, [this] { return m_strRemark; },
             [this](const QString& remark) {
-                // A remark the list does not offer (another payee type's, or
-                // a file's own text) is shown as it is, so the row keeps it;
-                // only a whole match counts.
                 m_strRemark = remark;
-                if (!remark.isEmpty() && m_comboRemark->findText(remark, Qt::MatchExactly) < 0)
-                    m_comboRemark->addItem(remark);
+                OfferRemark(remark);
             });
 
     // The modes in a fixed order, so a fresh page starts with 普通 whatever
@@ -280,12 +276,16 @@ void CBatchTansforKuahangDlg::RefillRemarks()
     } else {
         FillSortedComboBox(m_comboRemark, remarks);
     }
-    m_comboRemark->setCurrentIndex(-1);
-    if (!shown.isEmpty()) {
-        if (m_comboRemark->findText(shown, Qt::MatchExactly) < 0)
-            m_comboRemark->addItem(shown);
-        m_comboRemark->setCurrentIndex(m_comboRemark->findText(shown, Qt::MatchExactly));
-    }
+    OfferRemark(shown);
+    m_comboRemark->setCurrentIndex(shown.isEmpty() ? -1 : m_comboRemark->findText(shown, Qt::MatchExactly));
+}
+
+void CBatchTansforKuahangDlg::OfferRemark(const QString& remark)
+{
+    // A remark the list does not offer (another payee type's, or a file's own
+    // text) is shown as it is, so the row keeps it; only a whole match counts.
+    if (!remark.isEmpty() && m_comboRemark->findText(remark, Qt::MatchExactly) < 0)
+        m_comboRemark->addItem(remark);
 }
 
 // ---- choosers ----

@@ -75,5 +75,7 @@ private:
     void SetPayeeTypeButtons(const QString& type);
     // Combo 1418 received the focus: the purposes of the checked payee type.
     void RefillRemarks();
+    // Adds a remark the list lacks, so the combo can show it.
+    void OfferRemark(const QString& remark);
     bool m_bAskingPayeeType = false;
 };
