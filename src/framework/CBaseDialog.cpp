@@ -2,6 +2,7 @@
 
 #include "framework/CListControl.h"
 #include "framework/CardBin.h"
+#include "framework/FormFields.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Prompt.h"
 
@@ -54,44 +55,6 @@ void installEnterAsTab()
         filter = new EnterAsTabFilter;
         filter->setParent(qApp);
         qApp->installEventFilter(filter);
-    }
-}
-
-QString controlText(QWidget* control)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(control))
-        return combo->currentText();
-    if (auto* label = qobject_cast<QLabel*>(control))
-        return label->text();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(control))
-        return text->toPlainText();
-    if (auto* button = qobject_cast<QAbstractButton*>(control))
-        return button->text();
-    return control->property("text").toString();
-}
-
-void setControlText(QWidget* control, const QString& value)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        if (edit->text() != value)
-            edit->setText(value);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
-        if (combo->isEditable()) {
-            combo->setEditText(value);
-        } else {
-            combo->setCurrentIndex(combo->findText(value, Qt::MatchExactly));
-        }
-    } else if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(value);
-    } else if (auto* text = qobject_cast<QPlainTextEdit*>(control)) {
-        if (text->toPlainText() != value)
-            text->setPlainText(value);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(value);
-    } else {
-        control->setProperty("text", value);
     }
 }
 
@@ -192,7 +155,7 @@ void CBaseDialog::BindText(QWidget* control, QString* member, int maxChars)
 {
     Binding b;
     b.read = [this, control, member, maxChars] {
-        const QString text = controlText(control);
+        const QString text = qf::ControlText(control);
         if (maxChars > 0 && text.size() > maxChars) {
             qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(),
                                            qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
@@ -204,7 +167,7 @@ void CBaseDialog::BindText(QWidget* control, QString* member, int maxChars)
         *member = text;
         return true;
     };
-    b.write = [control, member] { setControlText(control, *member); };
+    b.write = [control, member] { qf::SetControlText(control, *member); };
     m_bindings << b;
 }
 

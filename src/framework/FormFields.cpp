@@ -2,6 +2,12 @@
 
 #include "framework/CDateField.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
 namespace qf {
 
 FormFields& FormFields::Text(int field, QString* member, QWidget* control, Kind kind)
@@ -50,6 +56,13 @@ FormFields& FormFields::Custom(int field, QWidget* control, Kind kind, std::func
         f.clear = [w = f.write] { w(QString()); };
     m_fields << f;
     return *this;
+}
+
+FormFields& FormFields::Shown(int field, QWidget* control, Kind kind, std::function<void()> clear)
+{
+    return Custom(
+        field, control, kind, [control] { return ControlText(control); },
+        [control](const QString& text) { SetControlText(control, text); }, std::move(clear));
 }
 
 FormFields& FormFields::FocusOnly(int field, QWidget* control)
@@ -137,6 +150,14 @@ void FormFields::Clear() const
     }
 }
 
+void FormFields::Clear(const std::function<bool(int field)>& which) const
+{
+    for (const Field& f : m_fields) {
+        if (f.clear && which(f.field))
+            f.clear();
+    }
+}
+
 QWidget* FormFields::Control(int field) const
 {
     for (const Field& f : m_fields) {
@@ -144,6 +165,45 @@ QWidget* FormFields::Control(int field) const
             return f.control;
     }
     return nullptr;
+}
+
+QString ControlText(const QWidget* control)
+{
+    if (!control)
+        return QString();
+    if (auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    if (auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(control))
+        return text->toPlainText();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    return control->property("text").toString();
+}
+
+void SetControlText(QWidget* control, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (edit->text() != text)
+            edit->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(text);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+        if (plain->toPlainText() != text)
+            plain->setPlainText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        button->setText(text);
+    } else {
+        control->setProperty("text", text);
+    }
 }
 
 } // namespace qf

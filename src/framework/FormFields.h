@@ -52,6 +52,10 @@ public:
     // and cleared (an empty `clear` writes an empty text).
     FormFields& Custom(int field, QWidget* control, Kind kind, std::function<QString()> read,
                        std::function<void(const QString&)> write, std::function<void()> clear = {});
+    // A text the control itself holds (an edit, a drop-down with an edit
+    // part, a drop-down list that chooses the entry of that text): moved as
+    // it is, cleared to empty unless `clear` says otherwise.
+    FormFields& Shown(int field, QWidget* control, Kind kind, std::function<void()> clear = {});
     // A field the form does not hold (filled by a chooser): a check that
     // names it puts the focus on `control`; its text is not moved.
     FormFields& FocusOnly(int field, QWidget* control);
@@ -77,6 +81,8 @@ public:
     void Normalise(QList<QString>& record) const;
     // The text a record keeps of `text` for that field.
     QString StoredText(int field, const QString& text) const;
+    // Empties only the fields for which `which(field)` is true.
+    void Clear(const std::function<bool(int field)>& which) const;
 
     // The control of a field (the first that names it), null when none does.
     QWidget* Control(int field) const;
@@ -85,5 +91,12 @@ public:
 private:
     QList<Field> m_fields;
 };
+
+// The text a control shows, and a text shown in it: an edit's text, a
+// drop-down's edit text or, for a drop-down list, the entry of that text
+// (none when it has no such entry); a label's, a plain text edit's or a
+// button's text; no control shows an empty text.
+QString ControlText(const QWidget* control);
+void SetControlText(QWidget* control, const QString& text);
 
 } // namespace qf

@@ -6,6 +6,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/DefaultListFiles.h"
 #include "framework/ExcelList.h"
+#include "framework/FilteredLineEdit.h"
 #include "framework/ListHelpers.h"
 #include "framework/PrintListCtrl.h"
 #include "framework/ShellLink.h"
@@ -27,6 +28,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // The command buttons, in pairs from the top.
@@ -45,25 +48,15 @@ constexpr int kLastEntryCommand = 1134;
 const QList<int> kRowCommands{1127, 1130, 1129, 1132, 1134};
 const QList<int> kBrowseCommands{1125, 1131, 1133};
 
-QString controlText(const QWidget* control)
-{
-    if (auto* combo = qobject_cast<const QComboBox*>(control))
-        return combo->currentText();
-    if (auto* edit = qobject_cast<const QLineEdit*>(control))
-        return edit->text();
-    return QString();
-}
+// A plain edit whose limit governs typing only: a chosen or imported text
+// reaches the form whole, so 修改 + 确定 writes back what the row held.
+class EntryEdit final : public qf::FilteredLineEdit {
+public:
+    using qf::FilteredLineEdit::FilteredLineEdit;
 
-void setControlText(QWidget* control, const QString& text)
-{
-    auto* combo = qobject_cast<QComboBox*>(control);
-    if (combo && !combo->isEditable())
-        combo->setCurrentIndex(combo->findText(text));
-    else if (combo)
-        combo->setEditText(text);
-    else if (auto* edit = qobject_cast<QLineEdit*>(control); edit && edit->text() != text)
-        edit->setText(text);
-}
+protected:
+    bool AcceptChar(const QString&) override { return true; }
+};
 
 QString message(QWidget* parent, const QString& text)
 {
@@ -132,7 +125,7 @@ void CSingleEntryPage::buildForm()
             break;
         }
         case EntryField::Edit: {
-            auto* edit = new QLineEdit(group);
+            auto* edit = new EntryEdit(group);
             if (field.maxChars)
                 edit->setMaxLength(field.maxChars);
             control = edit;
@@ -166,7 +159,7 @@ void CSingleEntryPage::buildForm()
         }
         control->setObjectName(QString::number(field.id));
         grid->addWidget(control, row, 1);
-        m_fieldControls.insert(field.column, control);
+        addFormField(field, control);
         if (field.lookupId) {
             const bool bankQuery = field.lookupId == m_table.bankQueryId && m_table.bankQuery;
             QPushButton* b = addButton(field.lookupId, bankQuery ? m_table.bankQueryText : m_table.lookupText);
@@ -295,9 +288,37 @@ QAbstractButton* CSingleEntryPage::button(int id) const
     return m_buttons.value(id);
 }
 
-QWidget* CSingleEntryPage::FieldControl(int column) const
+void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
 {
-    return m_fieldControls.value(column);
+    using Kind = qf::FormFields::Kind;
+    if (field.kind == EntryField::List) {
+        // A list shows none of its entries for a text it lacks (a file's):
+        // until the user chooses one, the record keeps that text.
+        auto* box = static_cast<QComboBox*>(control);
+        auto shown = std::make_shared<QString>();
+        m_form.Custom(
+            field.column, box, Kind::Choice,
+            [box, shown] { return box->currentIndex() >= 0 ? box->currentText() : *shown; },
+            [box, shown](const QString& text) {
+                *shown = text;
+                qf::SetControlText(box, text);
+            },
+            [box, shown] {
+                shown->clear();
+                box->setCurrentIndex(0);
+            });
+        return;
+    }
+    const Kind kind = field.kind == EntryField::Amount          ? Kind::Amount
+                      : m_table.digitColumns.contains(field.column) ? Kind::Digits
+                                                                    : Kind::Text;
+    // The purposes' box is cleared to its first entry.
+    std::function<void()> clear;
+    if (field.kind == EntryField::Purpose) {
+        auto* box = static_cast<QComboBox*>(control);
+        clear = [box] { qf::SetControlText(box, box->itemText(0)); };
+    }
+    m_form.Shown(field.column, control, kind, std::move(clear));
 }
 
 CListControl* CSingleEntryPage::CurrentList() const
@@ -314,41 +335,42 @@ QString CSingleEntryPage::RosterPath() const
 
 void CSingleEntryPage::TakeForm()
 {
-    for (auto it = m_fieldControls.cbegin(); it != m_fieldControls.cend(); ++it)
-        m_record[it.key()] = controlText(it.value());
+    m_form.ToRecord(m_record);
 }
 
 void CSingleEntryPage::ShowForm()
 {
-    for (auto it = m_fieldControls.cbegin(); it != m_fieldControls.cend(); ++it)
-        setControlText(it.value(), m_record.at(it.key()));
+    m_form.FromRecord(m_record);
     showAmountWords();
 }
 
 void CSingleEntryPage::showAmountWords()
 {
     if (m_labelWords)
-        m_labelWords->setText(qf::ChineseCapitalOf(controlText(FieldControl(m_table.amountColumn))));
+        m_labelWords->setText(qf::ChineseCapitalOf(qf::ControlText(FieldControl(m_table.amountColumn))));
 }
 
 void CSingleEntryPage::clearFields(bool byNew, bool keepPurpose)
 {
-    for (const EntryField& field : m_table.fields) {
-        if (!(byNew ? field.clearedByNew : field.clearedByReset))
-            continue;
-        const auto* box = qobject_cast<const QComboBox*>(FieldControl(field.column));
-        const bool choice = field.kind == EntryField::Purpose || field.kind == EntryField::List;
-        if (choice && keepPurpose)
-            continue;
-        m_record[field.column] = choice && box ? box->itemText(0) : QString();
-    }
+    // The fields that are not cleared show the record's texts.
     ShowForm();
+    m_form.Clear([this, byNew, keepPurpose](int column) {
+        for (const EntryField& field : m_table.fields) {
+            if (field.column != column)
+                continue;
+            const bool choice = field.kind == EntryField::Purpose || field.kind == EntryField::List;
+            return (byNew ? field.clearedByNew : field.clearedByReset) && !(choice && keepPurpose);
+        }
+        return false;
+    });
+    TakeForm();
+    showAmountWords();
 }
 
 void CSingleEntryPage::setEntryEnabled(bool on)
 {
-    for (QWidget* control : std::as_const(m_fieldControls))
-        control->setEnabled(on);
+    for (const qf::FormFields::Field& field : m_form.All())
+        field.control->setEnabled(on);
     if (QAbstractButton* query = m_table.bankQuery ? button(m_table.bankQueryId) : nullptr)
         query->setEnabled(on);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
+#include "framework/FormFields.h"
 #include "payment_pages/SingleEntryRules.h"
 
 #include <QHash>
@@ -147,7 +148,7 @@ protected:
     // The form's texts into the record, and the record into the form.
     void TakeForm();
     void ShowForm();
-    QWidget* FieldControl(int column) const;
+    QWidget* FieldControl(int column) const { return m_form.Control(column); }
     // Sets the totals from the current list.
     void UpdateTotals();
 
@@ -172,6 +173,8 @@ protected:
 private:
     void buildForm();
     void buildLists();
+    // Describes a field of the table, shown in `control`, in the form.
+    void addFormField(const EntryField& field, QWidget* control);
     QAbstractButton* button(int id) const;
     void enableBrowseCommands(bool withRowCommands);
     void setEntryEnabled(bool on);
@@ -202,7 +205,9 @@ private:
     CBaseDialog* m_host = nullptr;
     CListControl* m_listRecords = nullptr;
     CListControl* m_listResults = nullptr;
-    QHash<int, QWidget*> m_fieldControls; // by list column
+    // The entry form, described once from the table's fields: each list
+    // column's control and how its text moves and is cleared.
+    qf::FormFields m_form;
     QHash<int, QAbstractButton*> m_buttons;
     QLabel* m_labelWords = nullptr;
     QLabel* m_labelCount = nullptr;

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QTabBar>
+#include <QTest>
 
 #include <memory>
 
@@ -435,6 +436,39 @@ TEST_F(ChannelPage, CollectionTakesEmptyBankAndAgreementAndAPickKeepsTheAgreemen
     EXPECT_EQ(ControlText(&page, 1342), QStringLiteral("P1"));
 }
 
+// An edit's limit governs typing only: a longer imported text is shown
+// whole, so 修改 + 确定 of its row writes back what the file held.
+TEST_F(ChannelPage, ImportedTextsLongerThanAnEditsTypingLimitComeBackWhole)
+{
+    CInsidePaymentDlg page;
+    ASSERT_TRUE(ShowPage(&page));
+    const QString virtualAccount(35, QLatin1Char('7'));
+    const QString virtualName(31, QChar(0x865A));
+    const QString path = appDir.filePath(QStringLiteral("long.txt"));
+    WriteBytes(path, qf::AnsiCodec::encode(QStringLiteral("|123456789012|%1|张三|%2|12.50|货款|ab|\r\n")
+                                               .arg(virtualAccount, virtualName)));
+    prompt->pushFile(path);
+    Click(&page, 1131);
+    ASSERT_EQ(page.RecordList()->GetItemCount(), 1);
+    const QStringList row = page.RecordList()->Model()->RowTexts(0);
+    EXPECT_EQ(row.at(2), virtualAccount);
+    EXPECT_EQ(row.at(4), virtualName);
+
+    SelectRow(page.RecordList(), 0);
+    Click(&page, 1127);
+    EXPECT_EQ(ControlText(&page, 1004), virtualAccount);
+    Click(&page, 1126);
+    EXPECT_EQ(page.RecordList()->Model()->RowTexts(0), row);
+
+    // Typed characters still stop at 30.
+    Click(&page, 1125);
+    auto* edit = qobject_cast<QLineEdit*>(PageControl(&page, 1004));
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    QTest::keyClicks(edit, QString(32, QLatin1Char('1')));
+    EXPECT_EQ(edit->text(), QString(30, QLatin1Char('1')));
+}
+
 TEST_F(ChannelPage, IntraBankRostersExportCheckTitlesAndPrinting)
 {
     // The payment page's roster line holds four fields, and a pick fills four.
@@ -631,6 +665,26 @@ TEST_F(PayrollPage, ImportsTypeCodesAndRefusesAnUnknownOne)
     EXPECT_EQ(page.RecordList()->GetItemText(1, 2), QStringLiteral("其它"));
     page.RecordList()->SetItemSelected(0, true);
     EXPECT_EQ(ControlText(&page, 1244), QStringLiteral("户口簿"));
+}
+
+// 用途 is a drop-down list of one purpose: a file's other purpose, which it
+// cannot show, stays the row's through 修改 + 确定 until the clerk chooses.
+TEST_F(PayrollPage, APurposeTheListLacksStaysUntilOneIsChosen)
+{
+    importText(QStringLiteral("|S001|00|110101|123456789012|张三|12.50|货款|ab|\r\n"));
+    ASSERT_EQ(page.RecordList()->GetItemCount(), 1);
+    const QStringList row = page.RecordList()->Model()->RowTexts(0);
+    ASSERT_EQ(row.at(7), QStringLiteral("货款"));
+    SelectRow(page.RecordList(), 0);
+    Click(&page, 1127);
+    Click(&page, 1126);
+    EXPECT_EQ(page.RecordList()->Model()->RowTexts(0), row);
+
+    SelectRow(page.RecordList(), 0);
+    Click(&page, 1127);
+    box(&page, 1214)->setCurrentIndex(0);
+    Click(&page, 1126);
+    EXPECT_EQ(page.RecordList()->GetItemText(0, 7), QStringLiteral("工资"));
 }
 
 TEST_F(PayrollPage, TotalsSearchesAndRosterLines)

@@ -3,6 +3,7 @@
 #include "common/PageTestSupport.h"
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
+#include "framework/FormFields.h"
 #include "payment_pages/COutsidePaymentDlg.h"
 #include "payment_pages/CQuickPageDlg.h"
 #include "platform/AnsiCodec.h"
@@ -27,14 +28,7 @@ namespace qf::test {
 // The text a field control shows.
 inline QString ControlText(const QWidget* page, int id)
 {
-    const QWidget* w = PageControl(page, id);
-    if (auto* combo = qobject_cast<const QComboBox*>(w))
-        return combo->currentText();
-    if (auto* edit = qobject_cast<const QLineEdit*>(w))
-        return edit->text();
-    if (auto* label = qobject_cast<const QLabel*>(w))
-        return label->text();
-    return QString();
+    return qf::ControlText(PageControl(page, id));
 }
 
 inline void SetControlText(const QWidget* page, int id, const QString& text)
