@@ -467,7 +467,7 @@ void CBatchDigitalTicketDlg::DescribeForm()
         text(e.field, &(this->*e.member), Control(e.id), kind);
     }
     for (int i = 0; i < 3; ++i)
-        text(R::Mobile1 + i, &m_strMobile[i], Control(kMobileIds[i]), Kind::Text);
+        text(R::Mobile1 + i, &m_strMobile[i], Control(kMobileIds[i]), Kind::Digits);
     // A new record takes the day the picker shows; a text that is no day it
     // can show shows today.
     const auto today = [] { return qf::Clock::now().date(); };
@@ -481,8 +481,8 @@ void CBatchDigitalTicketDlg::DescribeForm()
 
     // The value codes: the buttons of a pair follow its code; a choice below
     // another shows only under the code that opens it (described before it,
-    // so shown first).
-    // A check of a code focuses the first button of its pair.
+    // so shown first). A check of a code focuses the first button of its
+    // pair.
     const auto code = [this, cleared](int field, R::Pair p, std::function<void(const QString&)> show) {
         QString* held = &R::Code(m_codes, field);
         Fields().Custom(
