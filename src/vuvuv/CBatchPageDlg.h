@@ -102,7 +102,7 @@ protected:
     // Drop-down fields disabled again after 确定.
     virtual QList<QWidget*> DropDownFields() const { return {}; }
     // The control of a record field (focused when a check refuses it).
-    virtual QWidget* FieldControl(int field) const { return m_fields.Control(field); }
+    QWidget* FieldControl(int field) const { return m_fields.Control(field); }
     // The amount text of the form, for the capital words.
     virtual QString FormAmountText() const { return QString(); }
 

@@ -47,6 +47,15 @@ public:
         m_editAmount->move(200, 0);
         BindText(m_editAccount, &m_strAccount);
         BindText(m_editAmount, &m_strAmount);
+        // The name, purpose and type are fixed texts of every record.
+        const auto fixed = [](const QString& text) { return [text] { return text; }; };
+        const auto ignored = [](const QString&) {};
+        Fields()
+            .Text(R::Account, &m_strAccount, m_editAccount)
+            .Text(R::Amount, &m_strAmount, m_editAmount)
+            .Custom(R::Name, m_editAccount, qf::FormFields::Kind::Text, fixed(QStringLiteral("甲")), ignored)
+            .Custom(R::Purpose, m_editAccount, qf::FormFields::Kind::Text, fixed(QStringLiteral("工资")), ignored)
+            .Custom(R::PayeeType, m_editAccount, qf::FormFields::Kind::Choice, fixed(QStringLiteral("个人")), ignored);
         InitPage();
     }
     QLineEdit* m_editAccount;
@@ -55,28 +64,7 @@ public:
     QString m_strAmount;
 
 protected:
-    qf::BatchRecord FormRecord() const override
-    {
-        qf::BatchRecord record(R::FieldCount);
-        record[R::Account] = m_strAccount;
-        record[R::Name] = QStringLiteral("甲");
-        record[R::Amount] = m_strAmount;
-        record[R::Purpose] = QStringLiteral("工资");
-        record[R::PayeeType] = QStringLiteral("个人");
-        return record;
-    }
-    void RecordToForm(const qf::BatchRecord& record) override
-    {
-        m_strAccount = record[R::Account];
-        m_strAmount = record[R::Amount];
-    }
-    void ClearFormFields() override
-    {
-        m_strAccount.clear();
-        m_strAmount.clear();
-    }
     QList<QWidget*> EntryControls() const override { return {m_editAccount, m_editAmount}; }
-    QWidget* FieldControl(int) const override { return m_editAccount; }
 };
 
 class BatchPayrollLayer : public ::testing::Test {
