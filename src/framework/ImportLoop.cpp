@@ -24,8 +24,9 @@ constexpr int kRefusalBoxesBeforeAsking = 3;
 // alone waits until the codec has said what became of the record: the box of
 // a refused record then gets 取消 beside it, which stops the import, and
 // before the boxes of a refused record beyond every few the clerk is asked
-// whether to go on. So however many records a file refuses, the clerk is never held in
-// a run of boxes. Any other box (a question) is shown at once, in its turn.
+// whether to go on. So however many records a file refuses, the clerk is
+// never held in a run of boxes. Any other box (a question) is shown at once,
+// after the boxes held before it.
 class RecordBoxes final : public Prompt {
 public:
     RecordBoxes() : m_outer(Prompt::installed()) {}
@@ -58,8 +59,7 @@ public:
         // is asked whether to go on at all.
         if (m_refusalBoxes == kRefusalBoxesBeforeAsking) {
             m_refusalBoxes = 0;
-            if (outer.message(held.front().parent,
-                              QStringLiteral("已有%1条记录未能导入,是否继续导入?").arg(outcome.refused - 1),
+            if (outer.message(held.front().parent, RefusalsStopQuestion(outcome.refused - 1),
                               QStringLiteral("提示"), Buttons::YesNo, Icon::Question)
                 != Answer::Yes)
                 return false;
@@ -243,6 +243,11 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
             break;
     }
     return outcome;
+}
+
+QString RefusalsStopQuestion(int refused)
+{
+    return QStringLiteral("已有%1条记录未能导入,是否继续导入?").arg(refused);
 }
 
 QString FileNotReadMessage(const QString& path)

@@ -91,6 +91,10 @@ struct SheetImport {
 // import (badCell) and the window tells SheetCellFormatMessage().
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import);
 
+// The question asked before the boxes of a refused record beyond every
+// third: refused records so far, that one left out.
+QString RefusalsStopQuestion(int refused);
+
 // What a window tells when the file it was given to read cannot be read: a
 // folder or device stands there, or the file is missing or may not be read.
 QString FileNotReadMessage(const QString& path);

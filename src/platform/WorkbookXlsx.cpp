@@ -27,10 +27,17 @@ namespace {
 // small parts are read whole into a tree; the sheet and its shared strings
 // are streamed. A streamed part may unpack to at most kStreamedPartRatio
 // times the whole file (deflate packs XML of real data far less tightly),
-// never less than kMinStreamedPartBytes nor more than kMaxStreamedPartBytes:
-// a small file that unpacks to gigabytes is refused after a few dozen MB.
-constexpr size_t kMaxPartBytes = size_t(64) * 1024 * 1024;
-constexpr size_t kMinStreamedPartBytes = size_t(64) * 1024 * 1024;
+// never less than its floor nor more than kMaxStreamedPartBytes: a small
+// file that unpacks to gigabytes is refused after some MB. A sheet's blank
+// formatted cells pack tightly, so its floor is higher; shared strings are
+// all different texts, so theirs is lower.
+constexpr size_t kMaxPartBytes = size_t(16) * 1024 * 1024;
+// A tree takes some tens of bytes for each element and attribute: a small
+// part of a real workbook has some thousands of them, the largest styles a
+// few hundred thousand.
+constexpr size_t kMaxPartNodes = size_t(1024) * 1024;
+constexpr size_t kMinSheetPartBytes = size_t(64) * 1024 * 1024;
+constexpr size_t kMinSharedStringsPartBytes = size_t(16) * 1024 * 1024;
 constexpr size_t kMaxStreamedPartBytes = size_t(512) * 1024 * 1024;
 constexpr size_t kStreamedPartRatio = 32;
 // Of the shared strings only those that the cells read name are kept, and
@@ -43,8 +50,7 @@ class Package {
 public:
     explicit Package(const QString& path)
         : m_zip(unzOpen64(QFile::encodeName(path).constData())),
-          m_streamLimit(std::clamp(size_t(std::max<qint64>(QFileInfo(path).size(), 0)) * kStreamedPartRatio,
-                                   kMinStreamedPartBytes, kMaxStreamedPartBytes))
+          m_fileBytes(size_t(std::max<qint64>(QFileInfo(path).size(), 0)))
     {
     }
     ~Package()
@@ -92,10 +98,13 @@ public:
     }
 
     // Hands the part's unpacked bytes to the sink chunk by chunk; the sink
-    // returns false to stop early (no failure).
-    Status stream(const std::string& part, const std::function<bool(const char*, size_t, bool)>& sink,
+    // returns false to stop early (no failure). The part may unpack to
+    // kStreamedPartRatio times the file, and to floor bytes however small
+    // the file.
+    Status stream(const std::string& part, size_t floor, const std::function<bool(const char*, size_t, bool)>& sink,
                   QString& reason)
     {
+        const size_t limit = std::clamp(m_fileBytes * kStreamedPartRatio, floor, kMaxStreamedPartBytes);
         if (unzLocateFile(m_zip, part.c_str(), 2) != UNZ_OK)
             return Status::Absent;
         if (unzOpenCurrentFile(m_zip) != UNZ_OK) {
@@ -106,7 +115,7 @@ public:
         size_t total = 0;
         for (;;) {
             const int n = unzReadCurrentFile(m_zip, chunk, sizeof chunk);
-            if (n < 0 || total + size_t(n) > m_streamLimit) {
+            if (n < 0 || total + size_t(n) > limit) {
                 unzCloseCurrentFile(m_zip);
                 reason = QStringLiteral("the part %1 cannot be unpacked").arg(QString::fromStdString(part));
                 return Status::Damaged;
@@ -128,7 +137,7 @@ public:
 
 private:
     unzFile m_zip;
-    size_t m_streamLimit;
+    size_t m_fileBytes;
 };
 
 const char* localName(const char* name)
@@ -355,6 +364,10 @@ private:
         case Package::Status::Ok:
             break;
         }
+        if (size_t(std::count(bytes.begin(), bytes.end(), '<') + std::count(bytes.begin(), bytes.end(), '='))
+            > kMaxPartNodes)
+            return fail(WorkbookError::Damaged,
+                        QStringLiteral("the part %1 holds too many elements").arg(QString::fromStdString(part)));
         // Whitespace-only text is kept: a cell may hold just a space.
         const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
             bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
@@ -424,7 +437,7 @@ private:
     // Walks a part with a pull of expat callbacks; the element handlers
     // see the local names. Stops early, without failure, when m_stopped is
     // set, and with it when m_failure is.
-    bool streamPart(const std::string& part, XML_StartElementHandler start, XML_EndElementHandler end,
+    bool streamPart(const std::string& part, size_t floor, XML_StartElementHandler start, XML_EndElementHandler end,
                     XML_CharacterDataHandler text)
     {
         XML_Parser parser = XML_ParserCreate(nullptr);
@@ -445,7 +458,7 @@ private:
         bool xmlError = false;
         QString reason;
         const Package::Status status = m_package.stream(
-            part,
+            part, floor,
             [&](const char* data, size_t size, bool last) {
                 if (XML_Parse(parser, data, int(size), last) != XML_STATUS_OK) {
                     xmlError = !m_stopped;
@@ -527,7 +540,7 @@ private:
         if (part.empty())
             return fail(WorkbookError::Damaged, missing);
         const bool read = streamPart(
-            part,
+            part, kMinSharedStringsPartBytes,
             [](void* self, const XML_Char* name, const XML_Char**) {
                 static_cast<XlsxLoader*>(self)->m_stack.push_back(tagOf(name));
             },
@@ -588,7 +601,7 @@ private:
         // A chart sheet has no sheetData: it reads as an empty sheet.
         m_row = 0;
         return streamPart(
-            part,
+            part, kMinSheetPartBytes,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
                 auto* loader = static_cast<XlsxLoader*>(self);
                 const Tag parent = loader->up(0);

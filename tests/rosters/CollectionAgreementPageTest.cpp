@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
+#include "framework/ImportLoop.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/ShellLink.h"
 #include "platform/AnsiCodec.h"
@@ -742,7 +743,6 @@ TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
     const auto lineBox = [](int n) {
         return QStringLiteral("第%1条数据，付方账号是否澜屿银行“7”不是可选的值").arg(n);
     };
-    const auto offer = [](int refused) { return QStringLiteral("已有%1条记录未能导入,是否继续导入?").arg(refused); };
 
     struct Case {
         const char* what;
@@ -772,7 +772,7 @@ TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
         for (int n = 1; n <= c.boxes; ++n) {
             expected << (c.workbook ? cellBox : lineBox(n));
             if (n % 3 == 0 && (n < c.boxes || c.endsAtOffer))
-                expected << offer(n);
+                expected << qf::RefusalsStopQuestion(n);
         }
         expected << QStringLiteral("总共导入%1条信息\r\n成功导入0条信息").arg(c.boxes + (c.endsAtOffer ? 1 : 0));
         EXPECT_EQ(prompt->messages(), expected) << c.what;
