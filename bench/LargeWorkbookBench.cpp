@@ -1,9 +1,17 @@
-// A workbook far beyond what a page takes: 420,000 rows (about 10 MB packed),
-// every account and name a shared string of its own, imported through the
-// intra-bank transfer page's 打开Excel, which takes 10,000 records. Reports
-// the time and the peak resident memory of the import alone.
+// Workbooks far beyond what a page takes, each imported through a page; the
+// time and the peak resident memory of the import alone are reported:
+// - 420,000 rows (about 10 MB packed), every account and name a shared
+//   string of its own, through the intra-bank transfer page's 打开Excel,
+//   which takes 10,000 records;
+// - 250,000 agreement rows (about 10 MB) through the collection-agreement
+//   page's 导入Excel, which takes 5,000;
+// - shared-strings bombs through the transfer page: 2 MB whose strings unpack
+//   to 2 GB, and 17 million empty strings; both are refused;
+// - 1,048,576 rows that the agreement page refuses every one of, the clerk
+//   stopping at the first offer to: the boxes shown are counted.
 #include "platform/ScriptedPrompt.h"
 #include "platform/Workbook.h"
+#include "rosters/CAccountListOfPaymentDlg.h"
 #include "vuvuv/BatchPageCore.h"
 #include "vuvuv/BatchTransferRules.h"
 
@@ -20,31 +28,24 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
 
 constexpr int kRows = 420000;
 
-bool AddPart(zipFile zip, const char* name, const std::string& text)
-{
-    zip_fileinfo info{};
-    if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6) != ZIP_OK)
-        return false;
-    const bool written = zipWriteInFileInZip(zip, text.data(), unsigned(text.size())) == ZIP_OK;
-    return zipCloseFileInZip(zip) == ZIP_OK && written;
-}
+using Fill = std::function<void(std::string& out, const std::function<void()>& flush)>;
 
 // Streams a part in pieces, so the generator itself stays small.
-template <typename Fill>
-bool AddStreamedPart(zipFile zip, const char* name, Fill fill)
+bool AddStreamedPart(zipFile zip, const char* name, const Fill& fill, int level = 6)
 {
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6) != ZIP_OK)
+    if (zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 1) != ZIP_OK)
         return false;
     bool written = true;
     std::string piece;
-    auto flush = [&] {
+    const auto flush = [&] {
         written = written && zipWriteInFileInZip(zip, piece.data(), unsigned(piece.size())) == ZIP_OK;
         piece.clear();
     };
@@ -53,71 +54,121 @@ bool AddStreamedPart(zipFile zip, const char* name, Fill fill)
     return zipCloseFileInZip(zip) == ZIP_OK && written;
 }
 
-// Sheet: a heading row, then account (shared), name (shared), amount
-// (number), no code, purpose (shared), payee type (shared) in each row.
-bool WriteLargeWorkbook(const QString& path)
+Fill Text(const std::string& text)
 {
-    zipFile zip = zipOpen(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    return [text](std::string& out, const std::function<void()>&) { out += text; };
+}
+
+// An .xlsx of one sheet "TestSheet": its rows and its shared strings as the
+// two fills write them (inside <sheetData> and <sst>).
+bool WriteWorkbook(const QString& path, const Fill& strings, const Fill& rows, int stringsLevel = 6)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
         return false;
-    bool ok = AddPart(zip, "[Content_Types].xml",
-                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    bool ok = AddStreamedPart(zip, "[Content_Types].xml",
+                      Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
                       "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
                       "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
                       "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-                      "</Types>");
-    ok = ok && AddPart(zip, "_rels/.rels",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                      "</Types>"));
+    ok = ok && AddStreamedPart(zip, "_rels/.rels",
+                       Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-                       "</Relationships>");
-    ok = ok && AddPart(zip, "xl/workbook.xml",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "</Relationships>"));
+    ok = ok && AddStreamedPart(zip, "xl/workbook.xml",
+                       Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                        "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                       "<sheets><sheet name=\"TestSheet\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
-    ok = ok && AddPart(zip, "xl/_rels/workbook.xml.rels",
-                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                       "<sheets><sheet name=\"TestSheet\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"));
+    ok = ok && AddStreamedPart(zip, "xl/_rels/workbook.xml.rels",
+                       Text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                        "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
                        "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-                       "</Relationships>");
-    // Strings 0 to 2: the heading, the purpose, the payee type; then an
-    // account and a name for each row.
-    ok = ok && AddStreamedPart(zip, "xl/sharedStrings.xml", [](std::string& out, auto flush) {
+                       "</Relationships>"));
+    ok = ok && AddStreamedPart(zip, "xl/sharedStrings.xml", [&](std::string& out, const std::function<void()>& flush) {
         out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-               "<si><t>收款人账号</t></si><si><t>工资</t></si><si><t>0</t></si>";
-        char line[160];
-        for (int r = 1; r <= kRows; ++r) {
-            std::snprintf(line, sizeof line, "<si><t>62220200%011d</t></si><si><t>收款人%d</t></si>", r, r);
-            out += line;
-            if (out.size() > 1 << 20)
-                flush();
-        }
+               "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+        strings(out, flush);
         out += "</sst>";
-    });
-    ok = ok && AddStreamedPart(zip, "xl/worksheets/sheet1.xml", [](std::string& out, auto flush) {
+    }, stringsLevel);
+    ok = ok && AddStreamedPart(zip, "xl/worksheets/sheet1.xml", [&](std::string& out, const std::function<void()>& flush) {
         out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-               "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
-        char line[320];
-        for (int r = 1; r <= kRows; ++r) {
-            const int row = r + 1;
-            std::snprintf(line, sizeof line,
-                          "<row r=\"%d\"><c r=\"A%d\" t=\"s\"><v>%d</v></c><c r=\"B%d\" t=\"s\"><v>%d</v></c>"
-                          "<c r=\"C%d\"><v>%d.%02d</v></c><c r=\"E%d\" t=\"s\"><v>1</v></c><c r=\"F%d\" t=\"s\"><v>2</v></c></row>",
-                          row, row, 1 + 2 * r, row, 2 + 2 * r, row, r % 100000 + 1, r % 100, row, row);
-            out += line;
-            if (out.size() > 1 << 20)
-                flush();
-        }
+               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+        rows(out, flush);
         out += "</sheetData></worksheet>";
     });
     return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+void FlushWhenLarge(std::string& out, const std::function<void()>& flush)
+{
+    if (out.size() > 1 << 20)
+        flush();
+}
+
+// Sheet: a heading row, then account (shared), name (shared), amount
+// (number), no code, purpose (shared), payee type (shared) in each row.
+// Strings 0 to 2: the heading, the purpose, the payee type; then an account
+// and a name for each row.
+bool WriteLargeWorkbook(const QString& path)
+{
+    return WriteWorkbook(
+        path,
+        [](std::string& out, const std::function<void()>& flush) {
+            out += "<si><t>收款人账号</t></si><si><t>工资</t></si><si><t>0</t></si>";
+            char line[160];
+            for (int r = 1; r <= kRows; ++r) {
+                std::snprintf(line, sizeof line, "<si><t>62220200%011d</t></si><si><t>收款人%d</t></si>", r, r);
+                out += line;
+                FlushWhenLarge(out, flush);
+            }
+        },
+        [](std::string& out, const std::function<void()>& flush) {
+            out += "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+            char line[320];
+            for (int r = 1; r <= kRows; ++r) {
+                const int row = r + 1;
+                std::snprintf(line, sizeof line,
+                              "<row r=\"%d\"><c r=\"A%d\" t=\"s\"><v>%d</v></c><c r=\"B%d\" t=\"s\"><v>%d</v></c>"
+                              "<c r=\"C%d\"><v>%d.%02d</v></c><c r=\"E%d\" t=\"s\"><v>1</v></c><c r=\"F%d\" t=\"s\"><v>2</v></c></row>",
+                              row, row, 1 + 2 * r, row, 2 + 2 * r, row, r % 100000 + 1, r % 100, row, row);
+                out += line;
+                FlushWhenLarge(out, flush);
+            }
+        });
+}
+
+// The agreement page's sheet: its heading, then customer, name, account,
+// document type, document number, contact and own-bank flag, each text
+// inline. With refused, the account is a number: every row is refused.
+bool WriteAgreementWorkbook(const QString& path, int rows, bool refused)
+{
+    return WriteWorkbook(path, Text(""), [rows, refused](std::string& out, const std::function<void()>& flush) {
+        out += "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>个人客户编号</t></is></c></row>";
+        char line[640];
+        for (int r = 1; r <= rows; ++r) {
+            const int row = r + 1;
+            if (refused)
+                std::snprintf(line, sizeof line, "<row r=\"%d\"><c r=\"C%d\"><v>6222020200%d</v></c></row>", row, row, r);
+            else
+                std::snprintf(line, sizeof line,
+                              "<row r=\"%d\"><c r=\"A%d\" t=\"inlineStr\"><is><t>C%d</t></is></c>"
+                              "<c r=\"B%d\" t=\"inlineStr\"><is><t>客户%d</t></is></c>"
+                              "<c r=\"C%d\" t=\"inlineStr\"><is><t>62220200%011d</t></is></c>"
+                              "<c r=\"D%d\" t=\"inlineStr\"><is><t>01</t></is></c>"
+                              "<c r=\"E%d\" t=\"inlineStr\"><is><t>33010%d</t></is></c>"
+                              "<c r=\"G%d\" t=\"inlineStr\"><is><t>1</t></is></c></row>",
+                              row, row, r, row, r, row, r, row, row, r, row);
+            out += line;
+            FlushWhenLarge(out, flush);
+        }
+    });
 }
 
 // The peak resident memory since the last reset, in MB.
@@ -136,14 +187,11 @@ void ResetPeakResident()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void BM_ImportLargeWorkbookThroughTransferPage(benchmark::State& state)
+// Runs the import once per iteration and reports its peak resident memory
+// over what the process held before it.
+template <typename Import>
+void MeasureImport(benchmark::State& state, const QString& path, Import import)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
-    if (!WriteLargeWorkbook(path)) {
-        state.SkipWithError("cannot write the workbook");
-        return;
-    }
     double peak = 0;
     double baseline = 0;
     for (auto _ : state) {
@@ -151,24 +199,109 @@ void BM_ImportLargeWorkbookThroughTransferPage(benchmark::State& state)
         ResetPeakResident();
         baseline = PeakResidentMb();
         state.ResumeTiming();
-        {
-            CListModel mainList;
-            CListModel searchList;
-            qf::ListDocument document;
-            qf::BatchPageCore core{qf::BatchTransferRules::instance(), document, &mainList, &searchList};
-            qf::ScopedScriptedPrompt prompt;
-            core.SetupColumns();
-            core.SetNoticeHandler([](const QString&) {});
-            if (core.ImportExcelFile(path) != 10000)
-                state.SkipWithError("the page did not take 10,000 records");
-        }
+        if (!import())
+            state.SkipWithError("the page did not take what it should");
         peak = std::max(peak, PeakResidentMb());
     }
     state.counters["file_mb"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
-    state.counters["rows"] = kRows;
     state.counters["peak_rss_mb"] = peak;
     state.counters["baseline_rss_mb"] = baseline;
 }
+
+// The transfer page's 打开Excel of the file: what ImportExcelFile returned.
+int ImportThroughTransferPage(const QString& path)
+{
+    CListModel mainList;
+    CListModel searchList;
+    qf::ListDocument document;
+    qf::BatchPageCore core{qf::BatchTransferRules::instance(), document, &mainList, &searchList};
+    qf::ScopedScriptedPrompt prompt;
+    core.SetupColumns();
+    core.SetNoticeHandler([](const QString&) {});
+    return core.ImportExcelFile(path);
+}
+
+void BM_ImportLargeWorkbookThroughTransferPage(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.xlsx"));
+    if (!dir.isValid() || !WriteLargeWorkbook(path)) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    MeasureImport(state, path, [&] { return ImportThroughTransferPage(path) == 10000; });
+    state.counters["rows"] = kRows;
+}
 BENCHMARK(BM_ImportLargeWorkbookThroughTransferPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// arg 0: 250,000 rows the page takes (it stops at 5,000); arg 1: 1,048,576
+// rows it refuses, the clerk answering 否 at the first offer to stop.
+void BM_ImportWorkbookThroughAgreementPage(benchmark::State& state)
+{
+    const bool refused = state.range(0) == 1;
+    const int rows = refused ? 1048575 : 250000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("agreements.xlsx"));
+    if (!dir.isValid() || !WriteAgreementWorkbook(path, rows, refused)) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    qf::ScopedScriptedPrompt prompt;
+    CAccountListOfPaymentDlg page;
+    page.show();
+    qsizetype boxes = 0;
+    MeasureImport(state, path, [&] {
+        page.m_list->DeleteAllItems();
+        prompt->clear();
+        prompt->pushFile(path);
+        if (refused) {
+            for (int i = 0; i < 3; ++i)
+                prompt->pushAnswer(qf::Prompt::Answer::Ok);
+            prompt->pushAnswer(qf::Prompt::Answer::No);
+        }
+        QString count, sum;
+        page.ImportWorkbook(&page, page.m_list, &count, &sum);
+        boxes = prompt->messages().size();
+        return page.m_list->GetItemCount() == (refused ? 0 : 5000);
+    });
+    state.counters["rows"] = rows + 1;
+    state.counters["boxes"] = double(boxes);
+}
+BENCHMARK(BM_ImportWorkbookThroughAgreementPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// arg 0: 2,000 strings of a million characters (2 GB) packed into about 2 MB,
+// the sheet naming the last; arg 1: 17 million empty strings, the sheet
+// naming one near the end. The transfer page refuses both as damaged.
+void BM_SharedStringsBombThroughTransferPage(benchmark::State& state)
+{
+    const bool empty = state.range(0) == 1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bomb.xlsx"));
+    const int last = empty ? 15999999 : 1999;
+    const std::string sheet = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + std::to_string(last) + "</v></c></row>";
+    const bool written = dir.isValid() && WriteWorkbook(
+        path,
+        [empty](std::string& out, const std::function<void()>& flush) {
+            if (empty) {
+                for (int i = 0; i < 17000000; ++i) {
+                    out += "<si/>";
+                    FlushWhenLarge(out, flush);
+                }
+                return;
+            }
+            const std::string million(1000 * 1000, 'x');
+            for (int i = 0; i < 2000; ++i) {
+                out += "<si><t>" + million + "</t></si>";
+                flush();
+            }
+        },
+        Text(sheet), 9);
+    if (!written) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    MeasureImport(state, path, [&] { return ImportThroughTransferPage(path) < 0; });
+}
+BENCHMARK(BM_SharedStringsBombThroughTransferPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -13,6 +13,12 @@ namespace {
 
 void ReadCells(const qf::WorkbookReader& reader)
 {
+    // The walk the imports make: the rows holding a value, in order, and
+    // only those.
+    for (int row = reader.nextRowWithCells(0), before = 0; row > 0; before = row, row = reader.nextRowWithCells(row)) {
+        if (row <= before || !reader.rowHasCells(row))
+            __builtin_trap();
+    }
     const qf::WorkbookRange range = reader.usedRange();
     const int lastRow = range.firstRow + std::min(range.rowCount, 64) - 1;
     const int lastColumn = range.firstColumn + std::min(range.columnCount, 64) - 1;

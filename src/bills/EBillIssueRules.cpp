@@ -260,12 +260,13 @@ EBillIssueRules::EBillIssueRules()
     t.txtHeader = kTxtHeader;
     t.excelFileName = t.txtFileName;
 
-    // The workbook: the issue file's fields and codes, one row each. No row
-    // limit on reading; 保存为Excel takes at most two thousand.
+    // The workbook: the issue file's fields and codes, one row each. Reading
+    // stops after as many records as the issue file may hold, so a sheet of
+    // any size is never held whole; 保存为Excel takes at most two thousand.
     t.excelHeaders = kTxtHeader.split(QLatin1Char('|'));
     t.excelSaveLimit = kWorkbookSaveLimit;
     t.excelSaveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限两千条!");
-    t.excelImportLimited = false;
+    t.excelLimitText = QStringLiteral("已超过代发工具上限一万条!导入终止");
     t.excelAmountColumn = 4;
     t.excelDigitColumns = {1, 3, 6, 8, 10, 12, 17, 19, 20, 22, 27, 28, 29, 32, 33};
     t.excelCodeColumns = {2, 13, 14, 15, 16, 21, 25, 26, 30, 31};

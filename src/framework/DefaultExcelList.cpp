@@ -169,7 +169,7 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
             return RecordVerdict::Refused;
         if (checkRecord) {
             if (const QString message = checkRecord(texts, rowsRead); !message.isEmpty()) {
-                prompt.message(page, message, kCaption);
+                Prompt::instance().message(page, message, kCaption);
                 return RecordVerdict::Refused;
             }
         }

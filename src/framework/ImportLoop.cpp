@@ -1,16 +1,133 @@
 #include "framework/ImportLoop.h"
 
 #include "framework/ReadFileLine.h"
+#include "platform/Prompt.h"
 #include "platform/RegularFile.h"
 #include "platform/Workbook.h"
 
 #include <QFileDevice>
+#include <QPointer>
+#include <QWidget>
 
 #include <utility>
+#include <vector>
 
 namespace qf {
 
 namespace {
+
+// How many refused records show their boxes before the clerk is asked
+// whether the import should go on (and again after as many more).
+constexpr int kRefusalBoxesBeforeAsking = 3;
+
+// Stands in for the prompt while a codec reads one record. A box with 确定
+// alone waits until the codec has said what became of the record: the box of
+// a refused record then gets 取消 beside it, which stops the import, and
+// before the boxes of a refused record beyond every few the clerk is asked
+// whether to go on. So however many records a file refuses, the clerk is
+// never held in a run of boxes. Any other box (a question) is shown at once,
+// after the boxes held before it.
+class RecordBoxes final : public Prompt {
+public:
+    RecordBoxes() : m_outer(Prompt::installed()) {}
+    ~RecordBoxes() override { Prompt::install(m_outer); }
+    RecordBoxes(const RecordBoxes&) = delete;
+    RecordBoxes& operator=(const RecordBoxes&) = delete;
+
+    template <typename Codec>
+    RecordVerdict Read(Codec&& codec)
+    {
+        Prompt::install(this);
+        const RecordVerdict verdict = codec();
+        Prompt::install(m_outer);
+        return verdict;
+    }
+
+    // Shows the boxes the record left; false when the clerk stopped the import.
+    bool Settle(RecordVerdict verdict, const ImportOutcome& outcome)
+    {
+        std::vector<Held> held = std::exchange(m_held, {});
+        if (held.empty())
+            return true;
+        Prompt& outer = Prompt::instance();
+        if (verdict != RecordVerdict::Refused) {
+            for (const Held& box : held)
+                outer.message(box.parent, box.text, box.caption, Buttons::Ok, box.icon, box.defaultButton);
+            return true;
+        }
+        // Before a refused record's boxes beyond the first few, the clerk
+        // is asked whether to go on at all.
+        if (m_refusalBoxes == kRefusalBoxesBeforeAsking) {
+            m_refusalBoxes = 0;
+            if (outer.message(held.front().parent, RefusalsStopQuestion(outcome.refused - 1),
+                              QStringLiteral("提示"), Buttons::YesNo, Icon::Question)
+                != Answer::Yes)
+                return false;
+        }
+        ++m_refusalBoxes;
+        for (const Held& box : held) {
+            if (outer.message(box.parent, box.text, box.caption, Buttons::OkCancel, box.icon, box.defaultButton)
+                == Answer::Cancel)
+                return false;
+        }
+        return true;
+    }
+
+    QString openFile(QWidget* parent, const QString& filter) override
+    {
+        Outer outer(*this);
+        return Prompt::instance().openFile(parent, filter);
+    }
+    QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
+                     const QString& defaultExtension, bool overwritePrompt) override
+    {
+        Outer outer(*this);
+        return Prompt::instance().saveFile(parent, proposedName, filter, defaultExtension, overwritePrompt);
+    }
+
+protected:
+    Answer showMessage(QWidget* parent, const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                       DefaultButton defaultButton) override
+    {
+        if (buttons == Buttons::Ok) {
+            m_held.push_back({parent, text, caption, icon, defaultButton});
+            return Answer::Ok;
+        }
+        Outer outer(*this);
+        return Prompt::instance().message(parent, text, caption, buttons, icon, defaultButton);
+    }
+
+private:
+    struct Held {
+        QPointer<QWidget> parent;
+        QString text;
+        QString caption;
+        Icon icon;
+        DefaultButton defaultButton;
+    };
+
+    // The real prompt for a question asked inside a record, after the boxes
+    // held before it.
+    class Outer {
+    public:
+        explicit Outer(RecordBoxes& boxes) : m_boxes(boxes)
+        {
+            Prompt::install(m_boxes.m_outer);
+            for (const Held& box : std::exchange(m_boxes.m_held, {}))
+                Prompt::instance().message(box.parent, box.text, box.caption, Buttons::Ok, box.icon, box.defaultButton);
+        }
+        ~Outer() { Prompt::install(&m_boxes); }
+        Outer(const Outer&) = delete;
+        Outer& operator=(const Outer&) = delete;
+
+    private:
+        RecordBoxes& m_boxes;
+    };
+
+    Prompt* m_outer;
+    std::vector<Held> m_held;
+    int m_refusalBoxes = 0;
+};
 
 // Counts a verdict; true when the import goes on.
 bool Count(RecordVerdict verdict, ImportOutcome& outcome)
@@ -44,6 +161,7 @@ ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
     bool firstLine = true;
     // Asked once: each ask is a stat of the file.
     const qint64 size = file.size();
+    RecordBoxes boxes;
     for (;;) {
         if (import.progress && !import.progress(file.pos(), size)) {
             outcome.cancelled = true;
@@ -62,10 +180,16 @@ ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
             continue;
         if (std::exchange(firstLine, false) && import.isHeader && import.isHeader(text))
             continue;
-        const RecordVerdict verdict = import.recordBytes
-            ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
-            : import.record(text, outcome.read + 1, reader.LineNumber());
-        if (!Count(verdict, outcome))
+        const RecordVerdict verdict = boxes.Read([&] {
+            return import.recordBytes ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
+                                      : import.record(text, outcome.read + 1, reader.LineNumber());
+        });
+        const bool goOn = Count(verdict, outcome);
+        if (!boxes.Settle(verdict, outcome)) {
+            outcome.cancelled = true;
+            break;
+        }
+        if (!goOn)
             break;
     }
     return outcome;
@@ -81,11 +205,11 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
             columns << c;
     }
     QStringList cells;
-    for (int r = import.headingRow + 1; r <= range.lastRow(); ++r) {
-        // A row without a value (a cell with a format alone may lie far below
-        // the data) counts for nothing.
-        if (!reader.rowHasCells(r))
-            continue;
+    RecordBoxes boxes;
+    // Only rows holding a value are visited: a cell with a format alone may
+    // lie far below the data, and the rows between count for nothing.
+    for (int r = reader.nextRowWithCells(import.headingRow); r > 0 && r <= range.lastRow();
+         r = reader.nextRowWithCells(r)) {
         if (import.progress && !import.progress(outcome.read, reader.valueRowCount())) {
             outcome.cancelled = true;
             break;
@@ -108,10 +232,22 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!filled)
             continue;
-        if (!Count(import.record(cells, numberInDigits, outcome.read + 1, r), outcome))
+        const RecordVerdict verdict =
+            boxes.Read([&] { return import.record(cells, numberInDigits, outcome.read + 1, r); });
+        const bool goOn = Count(verdict, outcome);
+        if (!boxes.Settle(verdict, outcome)) {
+            outcome.cancelled = true;
+            break;
+        }
+        if (!goOn)
             break;
     }
     return outcome;
+}
+
+QString RefusalsStopQuestion(int refused)
+{
+    return QStringLiteral("已有%1条记录未能导入,是否继续导入?").arg(refused);
 }
 
 QString FileNotReadMessage(const QString& path)

@@ -20,6 +20,11 @@ class WorkbookReader;
 // each line or row is, and the window shows the messages. So the rules of
 // reading (whole lines of any length, blank lines passed by, a header only
 // as the first line, progress and cancel, empty sheet rows) hold everywhere.
+// A box with 确定 alone that a codec shows for a record it refuses gets 取消
+// beside it, which stops the import; before the boxes of a fourth such
+// record (and of every third after it) the clerk is asked
+// "已有%d条记录未能导入,是否继续导入?" (否 stops). So a file whose every
+// record is refused never holds the clerk in a run of boxes.
 
 // What a record codec says of one record.
 enum class RecordVerdict {
@@ -33,7 +38,7 @@ struct ImportOutcome {
     int read = 0;    // records the codec took or refused
     int taken = 0;
     int refused = 0;
-    bool cancelled = false;   // the progress callback said stop
+    bool cancelled = false;   // the progress callback said stop, or the clerk did at a refusal box
     bool tooLong = false;     // a line of more than 1023 bytes: lineNumber names it
     bool formatError = false; // the codec found a line of another form
     bool stopped = false;     // the codec stopped the import
@@ -85,6 +90,10 @@ struct SheetImport {
 // no value is passed by; a date, time, truth value or error cell stops the
 // import (badCell) and the window tells SheetCellFormatMessage().
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import);
+
+// The question asked before the boxes of a refused record beyond every
+// third: refused records so far, that one left out.
+QString RefusalsStopQuestion(int refused);
 
 // What a window tells when the file it was given to read cannot be read: a
 // folder or device stands there, or the file is missing or may not be read.

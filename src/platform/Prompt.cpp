@@ -154,6 +154,11 @@ void Prompt::install(Prompt* prompt)
     g_installed = prompt;
 }
 
+Prompt* Prompt::installed()
+{
+    return g_installed;
+}
+
 QStringList TranslateFileFilter(const QString& windowsFilter)
 {
     QStringList parts = windowsFilter.split(QLatin1Char('|'));

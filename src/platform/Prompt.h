@@ -41,6 +41,9 @@ public:
     static Prompt& instance();
     // Takes no ownership; nullptr restores the real dialogs.
     static void install(Prompt* prompt);
+    // What install() was last given (nullptr: the real dialogs), so that a
+    // prompt installed for a while can put it back.
+    static Prompt* installed();
 
 protected:
     virtual Answer showMessage(QWidget* parent, const QString& text, const QString& caption,

@@ -57,6 +57,8 @@ public:
     // first rows holding a value, that many, are read (the sheet is streamed,
     // so memory stays bounded however large the file): a caller that takes n
     // rows asks for n + 1 and learns from the last whether more were there.
+    // Of an .xlsx's shared strings only those the kept cells name are held,
+    // and the part is read no further than the last of them.
     bool open(const QString& path, int rowLimit = -1);
 
     WorkbookError error() const { return m_error; }
@@ -72,6 +74,9 @@ public:
     // Whether any cell of the row holds a value: rows without one read as
     // empty, and a walk over a wide used range can pass them by.
     bool rowHasCells(int row) const;
+    // The first row after this one that holds a value; 0 when none does. A
+    // walk over the rows read visits only those with a value this way.
+    int nextRowWithCells(int row) const;
 
     // Implementation detail shared with the format loaders.
     struct Entry {

@@ -103,6 +103,13 @@ bool WorkbookReader::rowHasCells(int row) const
     return found != m_cells.end() && found->key < key(row + 1, 0);
 }
 
+int WorkbookReader::nextRowWithCells(int row) const
+{
+    const auto found = std::lower_bound(m_cells.begin(), m_cells.end(), key(std::max(row, 0) + 1, 0),
+                                        [](const Entry& entry, quint64 k) { return entry.key < k; });
+    return found == m_cells.end() ? 0 : int(found->key >> 32);
+}
+
 QString WorkbookNumberText(double value)
 {
     char buffer[1100]; // the longest fixed form of a double is about 770 characters

@@ -339,13 +339,16 @@ private:
         if (!in.dword(total) || !in.dword(unique))
             return false;
         // Each string takes three bytes at least, so the count cannot ask for
-        // more than the records hold.
-        m_sharedStrings.reserve(std::min<size_t>(unique, size_t(m_stream.size() / 3)));
+        // more than the records hold. The texts are kept one after the other
+        // in one string: a workbook of millions of short strings would
+        // otherwise take a block of memory for each.
+        m_sharedEnds.reserve(std::min<size_t>(unique, size_t(m_stream.size() / 3)));
+        QString text;
         for (quint32 i = 0; i < unique; ++i) {
-            QString text;
             if (!readUnicodeString(in, false, text))
                 return false;
-            m_sharedStrings.push_back(std::move(text));
+            m_sharedTexts += text;
+            m_sharedEnds.push_back(quint32(m_sharedTexts.size()));
         }
         return true;
     }
@@ -431,10 +434,11 @@ private:
                 if (length < 10)
                     continue;
                 const quint32 index = u32(m_stream, data + 6);
-                if (index >= m_sharedStrings.size())
+                if (index >= m_sharedEnds.size())
                     return fail(QStringLiteral("a cell names a shared string the workbook does not hold"));
                 cell.kind = CellKind::Text;
-                cell.text = m_sharedStrings[index];
+                const quint32 begin = index == 0 ? 0 : m_sharedEnds[index - 1];
+                cell.text = m_sharedTexts.mid(begin, m_sharedEnds[index] - begin);
                 break;
             }
             case kBoolErr:
@@ -551,7 +555,8 @@ private:
     quint16 m_codePage = 0;
     size_t m_activeTab = 0;
     std::vector<std::pair<quint32, QString>> m_sheets; // where each sheet's BOF is, its name
-    std::vector<QString> m_sharedStrings;
+    QString m_sharedTexts;             // the shared strings, one after the other
+    std::vector<quint32> m_sharedEnds; // where each ends in m_sharedTexts
     std::vector<NumberFormatClass> m_xfClass;
 };
 

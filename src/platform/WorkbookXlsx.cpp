@@ -3,11 +3,13 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include <expat.h>
 #include <pugixml.hpp>
 #include <unzip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -23,16 +25,32 @@ namespace {
 
 // No part of a sane workbook comes near these; they stop a ZIP bomb. The
 // small parts are read whole into a tree; the sheet and its shared strings
-// are streamed, and of the strings only their text is held, bounded too.
-constexpr size_t kMaxPartBytes = size_t(64) * 1024 * 1024;
+// are streamed. A streamed part may unpack to at most kStreamedPartRatio
+// times the whole file (deflate packs XML of real data far less tightly),
+// never less than its floor nor more than kMaxStreamedPartBytes: a small
+// file that unpacks to gigabytes is refused after some MB. A sheet's blank
+// formatted cells pack tightly, so its floor is higher; shared strings are
+// all different texts, so theirs is lower.
+constexpr size_t kMaxPartBytes = size_t(16) * 1024 * 1024;
+// A tree takes some tens of bytes for each element and attribute: a small
+// part of a real workbook has some thousands of them, the largest styles a
+// few hundred thousand.
+constexpr size_t kMaxPartNodes = size_t(1024) * 1024;
+constexpr size_t kMinSheetPartBytes = size_t(64) * 1024 * 1024;
+constexpr size_t kMinSharedStringsPartBytes = size_t(16) * 1024 * 1024;
 constexpr size_t kMaxStreamedPartBytes = size_t(512) * 1024 * 1024;
-constexpr size_t kMaxSharedStringBytes = size_t(128) * 1024 * 1024;
+constexpr size_t kStreamedPartRatio = 32;
+// Of the shared strings only those that the cells read name are kept, and
+// the part is read no further than the last of them. No workbook holds
+// more strings than this, nor a string longer than a cell may hold.
 constexpr size_t kMaxSharedStrings = size_t(16) * 1024 * 1024;
+constexpr size_t kMaxCellTextBytes = size_t(1024) * 1024;
 
 class Package {
 public:
     explicit Package(const QString& path)
-        : m_zip(unzOpen64(QFile::encodeName(path).constData()))
+        : m_zip(unzOpen64(QFile::encodeName(path).constData())),
+          m_fileBytes(size_t(std::max<qint64>(QFileInfo(path).size(), 0)))
     {
     }
     ~Package()
@@ -80,10 +98,13 @@ public:
     }
 
     // Hands the part's unpacked bytes to the sink chunk by chunk; the sink
-    // returns false to stop early (no failure).
-    Status stream(const std::string& part, const std::function<bool(const char*, size_t, bool)>& sink,
+    // returns false to stop early (no failure). The part may unpack to
+    // kStreamedPartRatio times the file, and to floor bytes however small
+    // the file.
+    Status stream(const std::string& part, size_t floor, const std::function<bool(const char*, size_t, bool)>& sink,
                   QString& reason)
     {
+        const size_t limit = std::clamp(m_fileBytes * kStreamedPartRatio, floor, kMaxStreamedPartBytes);
         if (unzLocateFile(m_zip, part.c_str(), 2) != UNZ_OK)
             return Status::Absent;
         if (unzOpenCurrentFile(m_zip) != UNZ_OK) {
@@ -94,7 +115,7 @@ public:
         size_t total = 0;
         for (;;) {
             const int n = unzReadCurrentFile(m_zip, chunk, sizeof chunk);
-            if (n < 0 || total + size_t(n) > kMaxStreamedPartBytes) {
+            if (n < 0 || total + size_t(n) > limit) {
                 unzCloseCurrentFile(m_zip);
                 reason = QStringLiteral("the part %1 cannot be unpacked").arg(QString::fromStdString(part));
                 return Status::Damaged;
@@ -116,6 +137,7 @@ public:
 
 private:
     unzFile m_zip;
+    size_t m_fileBytes;
 };
 
 const char* localName(const char* name)
@@ -319,9 +341,8 @@ public:
 
         if (!stylesPart.empty() && !readStyles(stylesPart))
             return false;
-        if (!sharedStringsPart.empty() && !readSharedStrings(sharedStringsPart))
-            return false;
-        return readSheet(rel->second.part);
+        // The sheet first: it tells which shared strings its cells need.
+        return readSheet(rel->second.part) && readSharedStrings(sharedStringsPart);
     }
 
 private:
@@ -343,6 +364,10 @@ private:
         case Package::Status::Ok:
             break;
         }
+        if (size_t(std::count(bytes.begin(), bytes.end(), '<') + std::count(bytes.begin(), bytes.end(), '='))
+            > kMaxPartNodes)
+            return fail(WorkbookError::Damaged,
+                        QStringLiteral("the part %1 holds too many elements").arg(QString::fromStdString(part)));
         // Whitespace-only text is kept: a cell may hold just a space.
         const pugi::xml_parse_result parsed = doc.load_buffer_inplace(
             bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
@@ -412,7 +437,7 @@ private:
     // Walks a part with a pull of expat callbacks; the element handlers
     // see the local names. Stops early, without failure, when m_stopped is
     // set, and with it when m_failure is.
-    bool streamPart(const std::string& part, XML_StartElementHandler start, XML_EndElementHandler end,
+    bool streamPart(const std::string& part, size_t floor, XML_StartElementHandler start, XML_EndElementHandler end,
                     XML_CharacterDataHandler text)
     {
         XML_Parser parser = XML_ParserCreate(nullptr);
@@ -433,7 +458,7 @@ private:
         bool xmlError = false;
         QString reason;
         const Package::Status status = m_package.stream(
-            part,
+            part, floor,
             [&](const char* data, size_t size, bool last) {
                 if (XML_Parse(parser, data, int(size), last) != XML_STATUS_OK) {
                     xmlError = !m_stopped;
@@ -494,41 +519,69 @@ private:
         return up(0) == Tag::T && (up(1) == item || (up(1) == Tag::R && up(2) == item));
     }
 
-    // The strings are kept as their UTF-8 bytes, one after the other: a
-    // workbook may hold far more of them than its rows that a page takes.
+    // Reads the texts of the shared strings the kept cells name, and no
+    // more of the part than up to the last of them: a workbook may hold far
+    // more strings than the rows a page takes, or a bomb of them.
     bool readSharedStrings(const std::string& part)
     {
-        return streamPart(
-            part,
+        if (m_namedStrings.empty())
+            return true;
+        std::vector<quint32> wanted;
+        wanted.reserve(m_namedStrings.size());
+        for (const NamedString& named : m_namedStrings)
+            wanted.push_back(named.index);
+        std::sort(wanted.begin(), wanted.end());
+        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+        m_wanted = &wanted;
+        m_wantedTexts.assign(wanted.size(), std::string());
+        m_nextWanted = 0;
+        m_item = 0;
+        const QString missing = QStringLiteral("a cell names a shared string the workbook does not hold");
+        if (part.empty())
+            return fail(WorkbookError::Damaged, missing);
+        const bool read = streamPart(
+            part, kMinSharedStringsPartBytes,
             [](void* self, const XML_Char* name, const XML_Char**) {
                 static_cast<XlsxLoader*>(self)->m_stack.push_back(tagOf(name));
             },
             [](void* self, const XML_Char*) {
                 auto* loader = static_cast<XlsxLoader*>(self);
-                if (loader->up(0) == Tag::Si && loader->m_stack.size() == 2) {
-                    if (loader->m_stringEnds.size() >= kMaxSharedStrings)
-                        loader->stop(WorkbookError::Damaged, QStringLiteral("the workbook holds too many strings"));
-                    else
-                        loader->m_stringEnds.push_back(quint32(loader->m_stringBytes.size()));
+                if (loader->up(0) == Tag::Si && loader->m_stack.size() == 2 && !loader->m_stopped) {
+                    if (loader->itemWanted() && ++loader->m_nextWanted == loader->m_wanted->size())
+                        loader->stop(WorkbookError::None, QString()); // every string needed is read
+                    ++loader->m_item;
                 }
                 loader->m_stack.pop_back();
             },
             [](void* self, const XML_Char* text, int length) {
                 auto* loader = static_cast<XlsxLoader*>(self);
-                if (!loader->inItemText(Tag::Si) || loader->m_stack.size() < 3)
+                if (!loader->inItemText(Tag::Si) || loader->m_stack.size() < 3 || !loader->itemWanted())
                     return;
-                if (loader->m_stringBytes.size() + size_t(length) > kMaxSharedStringBytes) {
-                    loader->stop(WorkbookError::Damaged, QStringLiteral("the workbook's strings are too long"));
+                std::string& item = loader->m_wantedTexts[loader->m_nextWanted];
+                if (item.size() + size_t(length) > kMaxCellTextBytes) {
+                    loader->stop(WorkbookError::Damaged, QStringLiteral("a shared string is too long"));
                     return;
                 }
-                loader->m_stringBytes.append(text, size_t(length));
+                item.append(text, size_t(length));
             });
+        m_wanted = nullptr;
+        if (!read)
+            return false;
+        if (m_nextWanted < wanted.size())
+            return fail(WorkbookError::Damaged, missing);
+        for (const NamedString& named : m_namedStrings) {
+            const size_t at = size_t(std::lower_bound(wanted.begin(), wanted.end(), named.index) - wanted.begin());
+            const std::string& text = m_wantedTexts[at];
+            m_sheet.cells[named.cell].cell.text = decodeEscapes(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        }
+        m_wantedTexts.clear();
+        m_namedStrings.clear();
+        return true;
     }
 
-    QString sharedString(size_t index) const
+    bool itemWanted() const
     {
-        const size_t begin = index == 0 ? 0 : m_stringEnds[index - 1];
-        return decodeEscapes(QString::fromUtf8(m_stringBytes.data() + begin, qsizetype(m_stringEnds[index] - begin)));
+        return m_nextWanted < m_wanted->size() && (*m_wanted)[m_nextWanted] == m_item;
     }
 
     // The cell being read.
@@ -548,7 +601,7 @@ private:
         // A chart sheet has no sheetData: it reads as an empty sheet.
         m_row = 0;
         return streamPart(
-            part,
+            part, kMinSheetPartBytes,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
                 auto* loader = static_cast<XlsxLoader*>(self);
                 const Tag parent = loader->up(0);
@@ -579,7 +632,7 @@ private:
                 else
                     return;
                 // One cell holds 32,767 characters; nothing sane comes near this.
-                if (loader->m_cell.valueText.size() + loader->m_cell.inlineText.size() > 1024 * 1024)
+                if (loader->m_cell.valueText.size() + loader->m_cell.inlineText.size() > kMaxCellTextBytes)
                     loader->stop(WorkbookError::Damaged, QStringLiteral("a cell holds too long a text"));
             });
     }
@@ -638,6 +691,7 @@ private:
         // one; only a text result may be empty. Such a cell has no value to
         // give, like a cell whose formula failed.
         const bool noResult = !m_cell.value || (*value == '\0' && type != "str");
+        long long sharedIndex = -1;
         if (m_cell.formula && noResult) {
             cell.kind = CellKind::Error;
         } else if (type == "inlineStr") {
@@ -649,10 +703,14 @@ private:
             return;
         } else if (type == "s") {
             long long index = -1;
-            if (!parseInt(value, index) || index < 0 || index >= qint64(m_stringEnds.size()))
+            if (!parseInt(value, index) || index < 0)
                 return badValue(row, column);
+            if (index >= qint64(kMaxSharedStrings))
+                return stop(WorkbookError::Damaged, QStringLiteral("the workbook holds too many strings"));
+            // The text comes once the sheet is read: only then is it known
+            // how far into the shared strings the kept cells reach.
             cell.kind = CellKind::Text;
-            cell.text = sharedString(size_t(index));
+            sharedIndex = index;
         } else if (type == "str") {
             cell.kind = CellKind::Text;
             cell.text = QString::fromUtf8(value);
@@ -682,6 +740,8 @@ private:
             return;
         }
         m_sheet.extend(row, column);
+        if (sharedIndex >= 0)
+            m_namedStrings.push_back({m_sheet.cells.size(), quint32(sharedIndex)});
         m_sheet.cells.push_back({WorkbookReader::key(row, column), std::move(cell)});
     }
 
@@ -696,8 +756,16 @@ private:
     Failure& m_failure;
     bool m_date1904 = false;
     std::vector<NumberFormatClass> m_styleClass;
-    std::string m_stringBytes;          // the shared strings' UTF-8, one after the other
-    std::vector<quint32> m_stringEnds;  // where each ends in m_stringBytes
+    // A kept cell that names a shared string, by its place among the cells.
+    struct NamedString {
+        size_t cell;
+        quint32 index;
+    };
+    std::vector<NamedString> m_namedStrings;
+    const std::vector<quint32>* m_wanted = nullptr; // the strings named, in order, while they are read
+    std::vector<std::string> m_wantedTexts;         // their UTF-8, by place in m_wanted
+    size_t m_nextWanted = 0;
+    quint32 m_item = 0; // the shared string being read
     XML_Parser m_parser = nullptr;
     std::vector<Tag> m_stack;           // the open elements of the part being streamed
     bool m_stopped = false;

@@ -752,8 +752,11 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
         return -1;
     qf::Prompt& prompt = qf::Prompt::instance();
     const QString path = qf::AskWorkbookOpenPath(page);
+    // The list takes at most as many records as a workbook of it may hold:
+    // the heading, those records and one more to tell the sheet goes on are
+    // all that is read, however large the file.
     qf::WorkbookReader reader;
-    if (path.isEmpty() || !qf::OpenWorkbookTold(page, reader, path))
+    if (path.isEmpty() || !qf::OpenWorkbookTold(page, reader, path, A::kWorkbookSaveLimit + 2))
         return -1;
     const qf::WorkbookRange range = reader.usedRange();
     if (range.columnCount > list->GetColumnCount()) {
@@ -770,8 +773,10 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     import.lastColumn = range.lastColumn();
     import.columnKind = A::SheetColumnKind;
     import.record = [&](const QStringList& cells, bool numberInDigits, int number, int) {
+        if (number > A::kWorkbookSaveLimit)
+            return qf::RecordVerdict::Stop;
         if (numberInDigits) {
-            prompt.message(page, qf::SheetCellFormatMessage());
+            qf::Prompt::instance().message(page, qf::SheetCellFormatMessage());
             return qf::RecordVerdict::Refused;
         }
         return ImportRecord(page, cells, number, rows);
@@ -788,6 +793,11 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
         // The rows read before the cell stay.
         prompt.message(page, qf::SheetCellFormatMessage());
         return -1;
+    }
+    if (outcome.stopped) {
+        // As the text import at its limit: the rows taken stay.
+        ShowNoticeBox(QStringLiteral("已超过代发工具上限五千条!导入终止!"));
+        return kRowLimit;
     }
     if (list->GetItemCount() > 0)
         list->SetItemSelected(0, true);

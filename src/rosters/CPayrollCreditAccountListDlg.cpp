@@ -144,7 +144,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         }
         const T::Row row = T::CheckRow(cells, numberInDigits, number);
         if (!row.taken) {
-            prompt.message(this, row.message, kCaption);
+            qf::Prompt::instance().message(this, row.message, kCaption);
             return qf::RecordVerdict::Refused;
         }
         qf::RosterEntry entry;

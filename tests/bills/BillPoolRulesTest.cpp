@@ -4,6 +4,7 @@
 #include "bills/BillPoolBatchFile.h"
 #include "bills/BillPoolRules.h"
 
+#include "common/ImportBoxes.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
 #include "vuvuv/BatchTestSupport.h"
@@ -166,14 +167,13 @@ TEST_F(BillPoolCheck, RefusedRecordsLeaveTheImportGoingAndTheListUnsaved)
         Line(7, {{6, QStringLiteral("0")}}),
     });
     EXPECT_EQ(core.ImportTxt(path), 2);
-    EXPECT_EQ(prompt->messages(), (QStringList{
+    EXPECT_EQ(prompt->messages(), qf::test::WithStopQuestions({
                                       QStringLiteral("第2条数据，票号不能超过16个字符"),
                                       QStringLiteral("第3条数据，票据金额格式不正确"),
                                       QStringLiteral("第4条数据，票据金额格式不正确"),
                                       QStringLiteral("第5条数据，收款人名称不能超过60个字符"),
                                       QStringLiteral("第6条数据，付款行行号不能超过12个字符"),
-                                      QStringLiteral("总共导入7条信息\r\n成功导入2条信息"),
-                                  }));
+                                  }) << QStringLiteral("总共导入7条信息\r\n成功导入2条信息"));
     EXPECT_EQ(Cell(1, 1), QStringLiteral("7"));
     EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));
     EXPECT_TRUE(core.Modified()) << "a save would drop the refused records";

@@ -3,6 +3,7 @@
 // default names.
 #include "counter/AddAccountRules.h"
 
+#include "common/ImportBoxes.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Prompt.h"
@@ -108,15 +109,16 @@ TEST_F(AddAccountCore, ImportedChecksNameTheLineAndTheImportGoesOn)
             cases << c;
     }
     QStringList lines;
-    QStringList expected;
+    QStringList refusals;
     int accepted = 0;
     for (int i = 0; i < cases.size(); ++i) {
         lines << Line(i + 1, cases[i].name, cases[i].id, cases[i].mobile);
         if (cases[i].message)
-            expected << qf::RecordMessage(cases[i].message, i + 1);
+            refusals << qf::RecordMessage(cases[i].message, i + 1);
         else
             ++accepted;
     }
+    QStringList expected = qf::test::WithStopQuestions(refusals);
     expected << QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(lines.size()).arg(accepted);
     const QString file = Path(QStringLiteral("checks.txt"));
     WriteLines(file, lines);

@@ -3,6 +3,7 @@
 // read back through the region and code tables, and the import's limits.
 #include "counter/AddAllAccountRules.h"
 
+#include "common/ImportBoxes.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
 #include "vuvuv/BatchTestSupport.h"
@@ -205,12 +206,12 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
         {{{R::Amount, QStringLiteral("1.005")}}, "第%d条数据，开户金额格式不正确", {}},
     };
     QStringList lines;
-    QStringList expected;
+    QStringList refusals;
     QList<QStringList> rows;
     for (int i = 0; i < int(std::size(cases)); ++i) {
         lines << CodeLine(90 + i, cases[i].changes);
         if (cases[i].message) {
-            expected << qf::RecordMessage(cases[i].message, i + 1);
+            refusals << qf::RecordMessage(cases[i].message, i + 1);
             continue;
         }
         QStringList row = QStringList{QString::asprintf("%06d", int(rows.size()) + 1)} + Fields();
@@ -218,6 +219,7 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
             row[field + 1] = value;
         rows << row;
     }
+    QStringList expected = qf::test::WithStopQuestions(refusals);
     expected << QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(lines.size()).arg(rows.size());
     EXPECT_EQ(core.ImportTxt(ImportLines(lines)), rows.size());
     EXPECT_EQ(prompt->messages(), expected);

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <minizip/unzip.h>
+#include <minizip/zip.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <string>
 
 using qf::CellKind;
 using qf::WorkbookCell;
@@ -52,6 +55,51 @@ QByteArray packagePart(const QString& path, const char* part)
     }
     unzClose(zip);
     return bytes;
+}
+
+// Writes an .xlsx of one sheet (its sheetData given) and a shared-strings
+// part that strings() writes piece by piece through add(), so a test may
+// make a part of hundreds of MB without holding it. False on failure.
+bool WriteXlsx(const QString& path, const std::string& sheetData,
+               const std::function<void(const std::function<void(const std::string&)>& add)>& strings)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    const auto part = [&](const char* name, const std::function<void(const std::function<void(const std::string&)>&)>& fill) {
+        zip_fileinfo info{};
+        ok = ok && zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1) == ZIP_OK;
+        fill([&](const std::string& piece) {
+            ok = ok && zipWriteInFileInZip(zip, piece.data(), unsigned(piece.size())) == ZIP_OK;
+        });
+        ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
+    };
+    const auto whole = [](const std::string& text) {
+        return [text](const std::function<void(const std::string&)>& add) { add(text); };
+    };
+    part("_rels/.rels", whole("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                              "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"));
+    part("xl/workbook.xml",
+         whole("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+               "<sheets><sheet name=\"TestSheet\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"));
+    part("xl/_rels/workbook.xml.rels",
+         whole("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+               "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+               "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+               "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+               "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"));
+    part("xl/worksheets/sheet1.xml",
+         whole("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData
+               + "</sheetData></worksheet>"));
+    part("xl/sharedStrings.xml", [&](const std::function<void(const std::string&)>& add) {
+        add("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
+        strings(add);
+        add("</sst>");
+    });
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 class WorkbookFiles : public ::testing::Test {
@@ -679,4 +727,54 @@ TEST_F(WorkbookFiles, FailedSaveKeepsTheEarlierFile)
     WorkbookReader reader;
     ASSERT_TRUE(reader.open(target));
     EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("new"));
+}
+
+TEST_F(WorkbookFiles, SharedStringsAreReadOnlyAsFarAsTheCellsNameThem)
+{
+    using Strings = std::function<void(const std::function<void(const std::string&)>&)>;
+    // A few MB that unpack to 200 MB of shared strings: 200 strings of a
+    // million characters after the two the sheet uses.
+    const Strings bomb = [](const std::function<void(const std::string&)>& add) {
+        add("<si><t>甲</t></si><si><t>乙</t></si>");
+        const std::string million(1000 * 1000, 'x');
+        for (int i = 0; i < 200; ++i)
+            add("<si><t>" + million + "</t></si>");
+    };
+    const Strings three = [](const std::function<void(const std::string&)>& add) {
+        add("<si><t>a</t></si><si><t>b</t></si><si><t>c</t></si>");
+    };
+    const std::string twoCells = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>";
+
+    // A valid workbook whatever follows the strings its cells use.
+    const QString valid = path(QStringLiteral("valid.xlsx"));
+    ASSERT_TRUE(WriteXlsx(valid, twoCells, bomb));
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(valid)) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("乙"));
+    EXPECT_EQ(reader.cell(1, 2).text, QStringLiteral("甲"));
+
+    struct Case {
+        const char* what;
+        std::string sheetData;
+        const Strings* strings;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a cell naming the last string of the bomb",
+         twoCells + "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>201</v></c></row>", &bomb, "cannot be unpacked"},
+        {"a cell naming string 17,000,000", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>17000000</v></c></row>", &three,
+         "too many strings"},
+        {"a cell naming a string past the last", "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>3</v></c></row>", &three,
+         "does not hold"},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(QStringLiteral("bomb.xlsx"));
+        QFile::remove(file);
+        ASSERT_TRUE(WriteXlsx(file, c.sheetData, *c.strings)) << c.what;
+        WorkbookReader refused;
+        EXPECT_FALSE(refused.open(file)) << c.what;
+        EXPECT_EQ(refused.error(), WorkbookError::Damaged) << c.what;
+        EXPECT_TRUE(refused.errorText().contains(QLatin1String(c.reason)))
+            << c.what << ": " << refused.errorText().toStdString();
+    }
 }

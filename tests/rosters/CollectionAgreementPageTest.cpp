@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
+#include "framework/ImportLoop.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/ShellLink.h"
 #include "platform/AnsiCodec.h"
@@ -720,3 +721,69 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
 }
 
 } // namespace
+
+TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
+{
+    // A sheet and a text file whose every record is refused (a numeric
+    // account; an unknown own-bank code), far longer than the boxes a clerk
+    // should sit through.
+    const QString book = Path(QStringLiteral("refused.xlsx"));
+    QList<PlacedCell> cells = TextRow(0, kHeader.split(QLatin1Char('|')));
+    QString text = kHeader + QStringLiteral("\r\n");
+    for (int r = 1; r <= 300; ++r) {
+        cells += TextRow(r, {QStringLiteral("C%1").arg(r), QStringLiteral("甲"), QString(), QStringLiteral("01"),
+                             QStringLiteral("D"), QString(), QStringLiteral("1")});
+        cells.append({r, 2, 6222000.0 + r});
+        text += QStringLiteral("C%1|客户|6222%1|01|D|138|7\r\n").arg(r);
+    }
+    MakeWorkbook(book, cells);
+    const QString txt = Path(QStringLiteral("refused.txt"));
+    WriteGbk(txt, text);
+    const QString cellBox = qf::SheetCellFormatMessage();
+    const auto lineBox = [](int n) {
+        return QStringLiteral("第%1条数据，付方账号是否澜屿银行“7”不是可选的值").arg(n);
+    };
+
+    struct Case {
+        const char* what;
+        bool workbook;
+        QList<Answer> answers;
+        int boxes;       // refusal boxes shown
+        bool endsAtOffer; // else at a refusal box
+    };
+    const Case cases[] = {
+        {"否 at the first offer", true, {Answer::Ok, Answer::Ok, Answer::Ok, Answer::No}, 3, true},
+        {"取消 at a refusal box", true, {Answer::Ok, Answer::Cancel}, 2, false},
+        {"是 at the first offer, 否 at the next", true,
+         {Answer::Ok, Answer::Ok, Answer::Ok, Answer::Yes, Answer::Ok, Answer::Ok, Answer::Ok, Answer::No}, 6, true},
+        {"a text file: 否 at the first offer", false, {Answer::Ok, Answer::Ok, Answer::Ok, Answer::No}, 3, true},
+    };
+    for (const Case& c : cases) {
+        page = std::make_unique<CAccountListOfPaymentDlg>();
+        page->show();
+        prompt->clear();
+        for (Answer answer : c.answers)
+            prompt->pushAnswer(answer);
+        prompt->pushFile(c.workbook ? book : txt);
+        Click(c.workbook ? 1339 : 1552);
+
+        // The record read when the offer is declined is refused too.
+        QStringList expected;
+        for (int n = 1; n <= c.boxes; ++n) {
+            expected << (c.workbook ? cellBox : lineBox(n));
+            if (n % 3 == 0 && (n < c.boxes || c.endsAtOffer))
+                expected << qf::RefusalsStopQuestion(n);
+        }
+        expected << QStringLiteral("总共导入%1条信息\r\n成功导入0条信息").arg(c.boxes + (c.endsAtOffer ? 1 : 0));
+        EXPECT_EQ(prompt->messages(), expected) << c.what;
+        // Each refusal box lets the clerk stop there; the offer is a question.
+        for (const qf::ScriptedPrompt::Call& call : prompt->calls()) {
+            if (call.text == cellBox || call.text.startsWith(QStringLiteral("第"))) {
+                EXPECT_EQ(call.buttons, qf::Prompt::Buttons::OkCancel) << c.what;
+            } else if (call.text.startsWith(QStringLiteral("已有"))) {
+                EXPECT_EQ(call.buttons, qf::Prompt::Buttons::YesNo) << c.what;
+            }
+        }
+        EXPECT_EQ(Rows(), 0) << c.what;
+    }
+}
