@@ -2,6 +2,7 @@
 // every account and name a shared string of its own, imported through the
 // intra-bank transfer page's 打开Excel, which takes 10,000 records. Reports
 // the time and the peak resident memory of the import alone.
+#include "BenchSupport.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Workbook.h"
 #include "vuvuv/BatchPageCore.h"
@@ -139,6 +140,8 @@ void ResetPeakResident()
 void BM_ImportLargeWorkbookThroughTransferPage(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString path = dir.filePath(QStringLiteral("large.xlsx"));
     if (!WriteLargeWorkbook(path)) {
         state.SkipWithError("cannot write the workbook");
