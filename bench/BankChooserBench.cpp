@@ -31,6 +31,7 @@ constexpr int kRows = 150000;
 struct Setup {
     Setup()
     {
+        qf::bench::RequireFolder(dir);
         QDir(dir.path()).mkpath(QStringLiteral("system"));
         QString text;
         text.reserve(kRows * 60);

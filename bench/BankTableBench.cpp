@@ -46,6 +46,7 @@ class GeneratedTable {
 public:
     GeneratedTable()
     {
+        qf::bench::RequireFolder(m_dir);
         QDir(m_dir.path()).mkpath(QStringLiteral("system"));
         QString text;
         text.reserve(kRows * 64);
@@ -206,5 +207,84 @@ void BM_FindBankRecordOfKindByName(benchmark::State& state)
     lookups(state, 1, true);
 }
 BENCHMARK(BM_FindBankRecordOfKindByName)->Unit(benchmark::kMillisecond);
+
+// A 10 MB table whose values repeat loads as fast as one whose values are
+// all distinct: the bank table with every row under one bank name, the
+// member codes with every row under one code, each beside its table of
+// distinct values. Each runs in a program folder of its own.
+enum class Repeats { None, OneValue };
+
+class RepeatingTable {
+public:
+    RepeatingTable(qf::RefTable table, Repeats repeats)
+    {
+        if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("system")))
+            return;
+        const bool members = table == qf::RefTable::MemberCodes;
+        const bool one = repeats == Repeats::OneValue;
+        QByteArray bytes = members ? qf::AnsiCodec::encode(QStringLiteral("代码|名称\r\n")) : QByteArray();
+        while (bytes.size() < 10'000'000) {
+            const int row = m_rows++;
+            if (members)
+                bytes += qf::AnsiCodec::encode(
+                    (one ? QStringLiteral("VIP0000001") : QStringLiteral("VIP%1").arg(row, 7, 10, QLatin1Char('0')))
+                    + QLatin1Char('|') + QStringLiteral("澜屿供应链会员企业有限公司第%1号").arg(row) + QStringLiteral("\r\n"));
+            else
+                bytes += qf::AnsiCodec::encode(
+                    QStringLiteral("0|") + bankNo(row) + QLatin1Char('|')
+                    + (one ? QStringLiteral("澜屿银行股份有限公司北京分行营业部") : bankName(row)) + QLatin1Char('|')
+                    + bankNo(row - row % 50) + QStringLiteral("\r\n"));
+        }
+        const QString path =
+            m_dir.path() + (members ? QStringLiteral("/system/vipcode.txt") : QStringLiteral("/system/roleid.txt"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+            m_path = path;
+    }
+
+    bool ok() const { return !m_path.isEmpty(); }
+    QString folder() const { return m_dir.path(); }
+    QString path() const { return m_path; }
+    int rows() const { return m_rows; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_rows = 0;
+};
+
+void BM_LoadTenMegabyteTable(benchmark::State& state)
+{
+    const auto table = static_cast<qf::RefTable>(state.range(0));
+    const RepeatingTable generated(table, static_cast<Repeats>(state.range(1)));
+    if (!generated.ok()) {
+        state.SkipWithError("cannot write the table in a temporary folder");
+        return;
+    }
+    const QString previous = qf::GetAppDirectory();
+    qf::SetAppDirectory(generated.folder());
+    qsizetype records = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        utimensat(AT_FDCWD, QFile::encodeName(generated.path()).constData(), nullptr, 0);
+        state.ResumeTiming();
+        qf::RefTableLoader::instance().loadTable(table);
+        records = table == qf::RefTable::MemberCodes ? MemberCodeTable().size() : BankTable().size();
+    }
+    // Every member code is a row of its own (the name is its key); so is
+    // every bank row (keyed by number).
+    if (records != generated.rows())
+        state.SkipWithError("not every row was loaded");
+    state.counters["file_mb"] = static_cast<double>(QFile(generated.path()).size()) / 1e6;
+    state.counters["records"] = static_cast<double>(records);
+    qf::SetAppDirectory(previous);
+}
+BENCHMARK(BM_LoadTenMegabyteTable)
+    ->ArgNames({"table", "repeats"})
+    ->Args({int(qf::RefTable::Banks), int(Repeats::None)})
+    ->Args({int(qf::RefTable::Banks), int(Repeats::OneValue)})
+    ->Args({int(qf::RefTable::MemberCodes), int(Repeats::None)})
+    ->Args({int(qf::RefTable::MemberCodes), int(Repeats::OneValue)})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -56,6 +56,8 @@ void BM_ImportTxtThroughCore(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString path = WriteBatchFile(dir, records);
     Page page;
     QElapsedTimer timer;
@@ -77,6 +79,8 @@ BENCHMARK(BM_ImportTxtThroughCore)->Arg(1000)->Arg(5000)->Arg(kRecords)->Unit(be
 void BM_ImportTxtThroughShownPage(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString path = WriteBatchFile(dir);
     qf::ScopedScriptedPrompt prompt;
     auto page = std::make_unique<CBatchTransforDlg>();
@@ -111,9 +115,13 @@ template <typename Save>
 void Saves(benchmark::State& state, const QString& folder, const QString& name, Save save)
 {
     QTemporaryDir source;
+    if (!qf::bench::FolderMade(state, source))
+        return;
     Page page;
     page.core.ImportTxt(WriteBatchFile(source));
     QTemporaryDir target(folder);
+    if (!qf::bench::FolderMade(state, target))
+        return;
     const QString out = target.filePath(name);
     for (auto _ : state) {
         if (!save(page, out))
@@ -162,6 +170,8 @@ BENCHMARK(BM_SaveWorkbookWithDiskSync)->Unit(benchmark::kMillisecond);
 void BM_ImportWorkbookThroughCore(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     Page page;
     page.core.ImportTxt(WriteBatchFile(dir));
     const QString book = dir.filePath(QStringLiteral("book.xlsx"));

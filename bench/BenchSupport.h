@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <unistd.h>
 #include <utility>
@@ -129,11 +130,32 @@ inline void ResetPeakResident()
 }
 
 // A folder in memory (tmpfs), where a file's disk sync costs nothing, so a
-// save there times everything before the sync; /tmp when there is none.
+// save there times everything before the sync; /tmp when there is none or
+// this user may not write there.
 inline QString MemoryFolder()
 {
-    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/qf-bench-XXXXXX")
-                                                     : QDir::tempPath() + QStringLiteral("/qf-bench-XXXXXX");
+    return ::access("/dev/shm", W_OK | X_OK) == 0 ? QStringLiteral("/dev/shm/qf-bench-XXXXXX")
+                                                  : QDir::tempPath() + QStringLiteral("/qf-bench-XXXXXX");
+}
+
+// Benchmarks write only into temporary folders of their own: one that could
+// not be made has no path, and its files would land in the current folder
+// (the checkout) under bare names. False, with the benchmark skipped, then.
+inline bool FolderMade(benchmark::State& state, const QTemporaryDir& dir)
+{
+    if (dir.isValid())
+        return true;
+    state.SkipWithError(("cannot make a temporary folder: " + dir.errorString()).toStdString().c_str());
+    return false;
+}
+
+// The same for a set-up that several benchmarks share: the program ends.
+inline void RequireFolder(const QTemporaryDir& dir)
+{
+    if (dir.isValid())
+        return;
+    std::fprintf(stderr, "cannot make a temporary folder: %s\n", qPrintable(dir.errorString()));
+    std::exit(1);
 }
 
 // Counts the paint events a widget receives.

@@ -37,6 +37,7 @@ QString WriteBatchFile(const QTemporaryDir& dir)
 struct Fixture {
     explicit Fixture(bool withBox) : core(qf::BillPoolRules::instance(), document, &list, nullptr), run(box, cancel)
     {
+        qf::bench::RequireFolder(dir);
         path = WriteBatchFile(dir);
         core.SetupColumns();
         if (withBox) {

@@ -1,5 +1,6 @@
 // The collection-agreement page's files under the progress box: 3,000 text
 // rows and 5,000 workbook rows, each exported and imported.
+#include "BenchSupport.h"
 #include "framework/CListControl.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
@@ -27,6 +28,8 @@ void Fill(CAccountListOfPaymentDlg& page, int count)
 void Run(benchmark::State& state, bool workbook, bool import)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const int rows = workbook ? 5000 : 3000;
     const QString path = dir.filePath(workbook ? QStringLiteral("agreements.xlsx") : QStringLiteral("agreements.txt"));
     qf::ScopedScriptedPrompt prompt;

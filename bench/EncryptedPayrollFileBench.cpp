@@ -73,6 +73,8 @@ QString Payload()
 void BM_SealTenThousandRows(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString folder = QDir(dir.path()).absolutePath() + QLatin1Char('/');
     qf::SetAppDirectory(folder);
     if (!PrepareFolder(folder)) {

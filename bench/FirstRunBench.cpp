@@ -5,6 +5,8 @@
 // runs first so that the program's own files are in the page cache.
 // Start-up is timed from the start of the process until its main window has
 // been painted, beside a bare main window of the same toolkit.
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -187,6 +189,8 @@ void BM_FirstRun_StartUpToPaintedWindow(benchmark::State& state)
 {
     QTemporaryDir home;
     QTemporaryDir runtime;
+    if (!qf::bench::FolderMade(state, home) || !qf::bench::FolderMade(state, runtime))
+        return;
     const QByteArray oldHome = qgetenv("QUILLFAST_HOME");
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
     // A data folder and lock of its own, seeded by the first process.

@@ -9,6 +9,7 @@
 //   to 2 GB, and 17 million empty strings; both are refused;
 // - 1,048,576 rows that the agreement page refuses every one of, the clerk
 //   stopping at the first offer to: the boxes shown are counted.
+#include "BenchSupport.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Workbook.h"
 #include "rosters/CAccountListOfPaymentDlg.h"

@@ -35,6 +35,8 @@ QString Roster()
 void BM_OpenPayrollRoster(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString path = qf::bench::WriteGbkFile(dir.filePath(QStringLiteral("payroll.txt")), Roster());
     qf::ScopedScriptedPrompt prompt;
     CPayrollCreditAccountListDlg page;
@@ -50,6 +52,8 @@ BENCHMARK(BM_OpenPayrollRoster)->Unit(benchmark::kMillisecond);
 void BM_SavePayrollRoster(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString path = qf::bench::WriteGbkFile(dir.filePath(QStringLiteral("payroll.txt")), Roster());
     qf::ScopedScriptedPrompt prompt;
     CPayrollCreditAccountListDlg page;

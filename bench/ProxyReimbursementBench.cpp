@@ -38,6 +38,8 @@ QString WriteBatchFile(const QTemporaryDir& dir)
 void Import(benchmark::State& state, bool withBox)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString path = WriteBatchFile(dir);
     qf::ScopedScriptedPrompt prompt;
     CListModel list;

@@ -28,6 +28,8 @@ QString makeFile(const QString& folder)
 void BM_QuickPageImportTxt(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     qf::SetAppDirectory(dir.path());
     const QString path = makeFile(dir.path());
     qf::ScopedScriptedPrompt prompt;

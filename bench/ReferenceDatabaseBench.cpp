@@ -1,6 +1,7 @@
 // The reference database at the size of a full branch table: 100,000
 // branches over 400 cities and 100 banks. The import must stay well under a
 // second and the query dialog's two branch lookups under 50 ms each.
+#include "BenchSupport.h"
 #include "payment_pages/CReferenceDatabase.h"
 #include "platform/AppDirectory.h"
 
@@ -27,6 +28,7 @@ class Fixture {
 public:
     Fixture()
     {
+        qf::bench::RequireFolder(m_dir);
         QDir(m_dir.path()).mkpath(QStringLiteral("system"));
         qf::SetAppDirectory(m_dir.path());
         QString cities;

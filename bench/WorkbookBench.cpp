@@ -35,6 +35,8 @@ qf::WorkbookWriter batchWorkbook()
 void BM_WriteWorkbook10kRowsBy11Cells(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString path = dir.filePath(QStringLiteral("batch.xlsx"));
     for (auto _ : state) {
         // Filling the cells is part of an export, so it is timed too.
@@ -50,6 +52,8 @@ BENCHMARK(BM_WriteWorkbook10kRowsBy11Cells)->Unit(benchmark::kMillisecond);
 void BM_ReadWorkbook10kRowsBy11Cells(benchmark::State& state)
 {
     QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
     const QString path = dir.filePath(QStringLiteral("batch.xlsx"));
     if (!batchWorkbook().save(path).ok) {
         state.SkipWithError("save failed");

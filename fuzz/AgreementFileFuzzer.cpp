@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qf::fuzz::Init(true);
     static CAccountListOfPaymentDlg* const page = new CAccountListOfPaymentDlg;
     static CListControl* const list = page->findChild<CListControl*>(QStringLiteral("1392"));
+    // Each input starts from an empty list: rows of earlier inputs would
+    // pile up and soon stop every import at the page's row limit.
+    page->Document().Clear();
+    list->DeleteAllItems();
     const QString path = qf::fuzz::PutFile(QStringLiteral("agreements"), data, size);
     QString count;
     QString sum;

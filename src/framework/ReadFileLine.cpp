@@ -8,7 +8,7 @@
 
 namespace qf {
 
-qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile)
+qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile, qsizetype maxBytes)
 {
     if (endOfFile)
         *endOfFile = false;
@@ -24,14 +24,26 @@ qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile)
     }
     // Read into the line's own buffer, grown as needed and kept from one
     // line to the next: QIODevice::readLine() without a buffer allocates a
-    // large block for every line. A read stops after the LF.
+    // large block for every line. A read stops after the LF. With a limit,
+    // the buffer holds at most the longest line taken and its CR LF: a full
+    // buffer without the LF is a longer line.
+    const qsizetype held = maxBytes < 0 ? -1 : maxBytes + 2;
     qsizetype used = 0;
+    bool overLong = false;
     // A buffer the caller shares (a copy of the last line kept) is left to
     // it: growing it would detach into ever larger blocks.
     if (!line.isDetached())
         line = QByteArray();
     for (;;) {
-        line.resize(std::max<qsizetype>(line.capacity(), used * 2 + 256));
+        qsizetype size = std::max<qsizetype>(line.capacity(), used * 2 + 256);
+        if (held >= 0 && size >= held) {
+            if (used == held) {
+                overLong = true;
+                break;
+            }
+            size = held;
+        }
+        line.resize(size);
         // The array has room for one byte past its size, for the '\0'.
         const qint64 read = file->readLine(line.data() + used, line.size() - used + 1);
         if (read <= 0)
@@ -39,6 +51,14 @@ qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile)
         used += read;
         if (line.at(used - 1) == '\n' || used < line.size())
             break; // the line ended, or the file did
+    }
+    if (overLong) {
+        // The rest of the line is read past, never held.
+        char rest[4096];
+        for (qint64 read; (read = file->readLine(rest, sizeof rest)) > 0 && rest[read - 1] != '\n';) {
+        }
+        line.resize(maxBytes + 1);
+        return line.size();
     }
     line.resize(used);
     if (line.endsWith('\n'))
@@ -55,7 +75,7 @@ namespace qf {
 ImportLineReader::Result ImportLineReader::Next(QString& line)
 {
     bool endOfFile = false;
-    while (ReadFileLine(m_file, m_bytes, &endOfFile) >= 0 && !endOfFile) {
+    while (ReadFileLine(m_file, m_bytes, &endOfFile, kMaxLineBytes) >= 0 && !endOfFile) {
         ++m_lineNumber;
         if (m_bytes.isEmpty())
             continue;

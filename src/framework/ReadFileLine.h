@@ -14,13 +14,14 @@ namespace qf {
 // A line ends at CR LF or at a bare LF (files made on Linux); neither the LF
 // nor the CR before it is stored. A CR followed by anything but LF stays
 // inside the line; a CR as the very last byte of the file is dropped. The
-// whole line is returned whatever its length; the caller decides what length
-// it accepts.
+// whole line is returned whatever its length, unless `maxBytes` is given: a
+// longer line is never held, `line` gets its first maxBytes + 1 bytes and the
+// rest of it is read past, so the caller sees its length is over the limit.
 //
 // 0 is returned for an empty line and at the end of the file; `endOfFile`,
 // when given, tells them apart (true only when no line was left to read).
 // -1 when there is no file or it is not open for reading.
-qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile = nullptr);
+qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile = nullptr, qsizetype maxBytes = -1);
 
 } // namespace qf
 

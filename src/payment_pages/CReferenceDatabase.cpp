@@ -1,5 +1,7 @@
 #include "payment_pages/CReferenceDatabase.h"
 
+#include "framework/ReadFileLine.h"
+
 #include "framework/ShellLink.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
@@ -217,6 +219,10 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
                 // garbled names: none of it is taken.
                 return rolledBack(QStringLiteral("第%1行不是UTF-8文本，数据文件未导入").arg(lineNumber));
             }
+            if (read == kDataFileLineTooLong) {
+                leftOut.add(lineNumber, QStringLiteral("超过%1字节").arg(kMaxDataFileLineBytes));
+                continue;
+            }
             if (read == kDataFileLineNotGbk) {
                 leftOut.add(lineNumber, QStringLiteral("含有GBK无法表示的字符"));
                 continue;
@@ -390,15 +396,20 @@ int ReadDataFileLine(QFile* file, QByteArray& line)
         return -1;
     if (file->pos() == 0 && file->peek(3) == QByteArrayLiteral("\xEF\xBB\xBF"))
         file->skip(3);
-    QByteArray bytes = file->readLine();
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
+    // A line is held up to four times the GBK bytes an import takes (a
+    // character takes at most three UTF-8 bytes for its one GBK byte): a
+    // longer one is too long whatever it holds, and is read past, never held.
+    constexpr qsizetype kHeldBytes = 4 * kMaxDataFileLineBytes;
+    QByteArray bytes;
+    const bool overLong = qf::ReadFileLine(file, bytes, nullptr, kHeldBytes) > kHeldBytes;
     const qsizetype carriageReturn = bytes.indexOf('\r');
     if (carriageReturn >= 0)
         bytes.truncate(carriageReturn);
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
+    if (overLong && bytes.size() > kHeldBytes)
+        return kDataFileLineTooLong;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError())

@@ -106,6 +106,21 @@ std::string AbsoluteFolder(const char* value)
     return {};
 }
 
+// The file a write replaces: the path itself, or the file a symbolic link at
+// it names (followed to the end; one that names nothing yet is made).
+std::filesystem::path FinalPath(const std::filesystem::path& path)
+{
+    std::filesystem::path final = path;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(final, error)); ++hops) {
+        const std::filesystem::path next = std::filesystem::read_symlink(final, error);
+        if (error)
+            break;
+        final = next.is_absolute() ? next : final.parent_path() / next;
+    }
+    return final;
+}
+
 } // namespace
 
 IniRegistry::IniRegistry(std::string userFile, std::string machineFile)
@@ -156,18 +171,21 @@ bool IniRegistry::WriteDword(Hive hive, const std::string& name, std::uint32_t v
 {
     if (hive != Hive::CurrentUser || m_userFile.empty())
         return false;
-    const std::filesystem::path target(m_userFile);
+    const std::filesystem::path link(m_userFile);
     std::error_code error;
-    std::filesystem::create_directories(target.parent_path(), error);
+    std::filesystem::create_directories(link.parent_path(), error);
+    // A user file that is a symbolic link stays one: the file it names gets
+    // the value.
+    const std::filesystem::path target = FinalPath(link);
 
     // A file that is there but cannot be read whole (another owner's, mode
     // 0200, not a regular file) is never replaced: its values would be lost.
     struct stat info {};
-    std::optional<std::string> old = ReadRegularFile(m_userFile, &info);
+    std::optional<std::string> old = ReadRegularFile(target.string(), &info);
     const bool existed = old.has_value();
     if (!existed) {
         struct stat there {};
-        if (::lstat(m_userFile.c_str(), &there) == 0 || errno != ENOENT)
+        if (::lstat(target.c_str(), &there) == 0 || errno != ENOENT)
             return false;
         old.emplace();
     }
@@ -175,8 +193,9 @@ bool IniRegistry::WriteDword(Hive hive, const std::string& name, std::uint32_t v
 
     // Written whole under an exclusive temporary name beside the file and
     // renamed over it, so a failed write never leaves half a settings file.
+    // The name is the user file's own, which a link's target may not fit.
     std::string pattern = ".";
-    pattern += target.filename().string();
+    pattern += link.filename().string();
     pattern += ".XXXXXX";
     std::string temporary = (target.parent_path() / pattern).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -190,7 +209,7 @@ bool IniRegistry::WriteDword(Hive hive, const std::string& name, std::uint32_t v
     }
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), m_userFile.c_str()) != 0) {
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,8 @@ namespace {
 
 bool Denied(const QString& path, int mode)
 {
-    return ::access(QFile::encodeName(path).constData(), mode) != 0 && (errno == EACCES || errno == EPERM);
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM);
 }
 
 // Why a save file could not be opened: the folder that gets the temporary
@@ -37,34 +39,52 @@ QString ErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The temporary files of a save are named after the target (".batch.txt.qfsave-"
-// and six letters) beside it, so a rename puts them in place, and a save
-// killed half-way leaves a name that the next save of that file recognises.
+// A save writes ".qfsave-" and eight letters beside its target: short
+// enough for a folder that holds a name of 255 bytes, and a pattern no one
+// else uses. Older saves named theirs after the target (".batch.txt.qfsave-"
+// and six letters). A save in progress holds a lock on its temporary file.
 const QString kTemporaryMark = QStringLiteral(".qfsave-");
+constexpr int kTemporaryLetters = 8;
+constexpr int kOlderTemporaryLetters = 6;
 
-QString TemporaryPrefix(const QString& fileName)
+bool IsLetters(QStringView text)
 {
-    return QLatin1Char('.') + fileName + kTemporaryMark;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+    });
 }
 
-// Removes what killed saves of this file left behind. A save in progress
-// holds a lock on its temporary file; one whose process died holds none.
-void RemoveLeftovers(const QString& folder, const QString& fileName)
+bool IsTemporaryName(const QString& name)
 {
-    const QString prefix = TemporaryPrefix(fileName);
-    const QStringList names = QDir(folder).entryList({prefix + QStringLiteral("??????")},
+    if (!name.startsWith(QLatin1Char('.')))
+        return false;
+    if (name.size() == kTemporaryMark.size() + kTemporaryLetters && name.startsWith(kTemporaryMark))
+        return IsLetters(QStringView(name).mid(kTemporaryMark.size()));
+    const qsizetype mark = name.size() - kOlderTemporaryLetters - kTemporaryMark.size();
+    return mark > 1 && QStringView(name).mid(mark, kTemporaryMark.size()) == kTemporaryMark
+        && IsLetters(QStringView(name).mid(mark + kTemporaryMark.size()));
+}
+
+// Removes from the folder what killed saves left behind: temporary files of
+// this user's that no live save holds. A save takes its lock before it
+// trusts its file (see TemporaryFile::create), so a file removed here was
+// never any save's.
+void RemoveLeftovers(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList({QLatin1Char('*') + kTemporaryMark + QLatin1Char('*')},
                                                      QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QString& name : names) {
-        // The filter reads '[' in a file name as a wildcard: the name itself decides.
-        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+        if (!IsTemporaryName(name))
             continue;
         const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             continue;
         struct stat info{};
+        struct stat there{};
         if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &there) == 0
+            && there.st_ino == info.st_ino && there.st_dev == info.st_dev)
             ::unlink(path.constData());
         ::close(fd);
     }
@@ -91,27 +111,33 @@ public:
         }
     }
 
-    // Made beside the target, exclusively, locked while it is written.
-    bool create(const QString& folder, const QString& fileName, int& error)
+    // Made beside the target, exclusively, and locked while it is written.
+    // A file that another save's clean-up removed before the lock was taken
+    // is given up for a new one.
+    bool create(const QString& folder, int& error)
     {
-        const QString prefix = folder + QLatin1Char('/') + TemporaryPrefix(fileName);
+        const QString prefix = folder + QLatin1Char('/') + kTemporaryMark;
         for (int attempt = 0; attempt < 100; ++attempt) {
             QString suffix;
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0; i < kTemporaryLetters; ++i) {
                 const int n = int(QRandomGenerator::global()->bounded(52));
                 suffix += QLatin1Char(char(n < 26 ? 'A' + n : 'a' + n - 26));
             }
             m_path = QFile::encodeName(prefix + suffix);
             // The mode as any new file gets it (the umask applies).
             m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (m_fd >= 0) {
-                ::flock(m_fd, LOCK_EX | LOCK_NB);
+            if (m_fd < 0) {
+                if (errno != EEXIST) {
+                    error = errno;
+                    return false;
+                }
+                continue;
+            }
+            struct stat info{};
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(m_fd, &info) == 0 && info.st_nlink > 0)
                 return true;
-            }
-            if (errno != EEXIST) {
-                error = errno;
-                return false;
-            }
+            ::close(m_fd); // the clean-up that holds it removes it
+            m_fd = -1;
         }
         error = EEXIST;
         return false;
@@ -176,19 +202,26 @@ SaveResult FileSaver::save(const QString& path, const Writer& writer)
         result.error = QStringLiteral("not a file name: %1").arg(path);
         return result;
     }
-    RemoveLeftovers(folder, fileName);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat existing{};
+    const bool replaces = ::stat(targetName.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // A file this user may not write (mode 0444) is not replaced behind its
+    // mode: the save fails as one into a folder it may not write.
+    if (replaces && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+        const int refusal = errno;
+        result.error = ErrorText(refusal);
+        result.accessDenied = refusal == EACCES || refusal == EPERM;
+        return result;
+    }
+    RemoveLeftovers(folder);
 
     TemporaryFile temporary;
     int error = 0;
-    if (!temporary.create(folder, fileName, error)) {
+    if (!temporary.create(folder, error)) {
         result.error = ErrorText(error);
         result.accessDenied = AccessDenied(target);
         return result;
     }
-    // A file that is replaced keeps its permissions.
-    struct stat existing{};
-    if (::stat(QFile::encodeName(target).constData(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(temporary.fd(), existing.st_mode & 07777);
 
     {
         QFile out;
@@ -207,6 +240,15 @@ SaveResult FileSaver::save(const QString& path, const Writer& writer)
             result.error = out.errorString();
             return result;
         }
+    }
+    // A file that is replaced keeps its owner and group where this process
+    // may give them (root saving a user's file), and its permissions, set
+    // last: a change of owner clears the set-id bits.
+    if (replaces) {
+        if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+            && ::fchown(temporary.fd(), existing.st_uid, existing.st_gid) != 0)
+            ::fchown(temporary.fd(), uid_t(-1), existing.st_gid); // a group of this user's, at least
+        ::fchmod(temporary.fd(), existing.st_mode & 07777);
     }
     if (!temporary.finish(error) || !temporary.replace(target, error)) {
         result.error = ErrorText(error);

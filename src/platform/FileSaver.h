@@ -21,8 +21,11 @@ struct SaveResult {
 // Every file the program writes goes through here: the bytes go to a
 // temporary file beside the target, which replaces the target only once every
 // byte is on the disk, so a failed save (a full disk too) leaves any earlier
-// file as it was and is reported. The temporary file that a killed save
-// leaves behind is removed by the next save of the same file.
+// file as it was and is reported. A symbolic link stays and the file it names
+// is replaced; a replaced file keeps its mode, and its owner and group where
+// the process may give them; a file the user may not write is refused. The
+// temporary file that a killed save leaves behind is removed by the next save
+// into the same folder.
 class FileSaver {
 public:
     static SaveResult save(const QString& path, const QByteArray& bytes);

@@ -9,11 +9,13 @@
 
 namespace qf {
 
-int OpenRegularFileDescriptor(const QString& path, int extraFlags)
+namespace {
+
+// The descriptor when it is open on a regular file, made blocking again;
+// otherwise it is closed and -1 returned (errno EINVAL for anything but a
+// regular file).
+int KeepRegularFile(int fd)
 {
-    // O_NONBLOCK keeps the open itself from waiting on a FIFO; it is taken
-    // off again once the file is known to be regular.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
     if (fd < 0)
         return -1;
     struct stat info {};
@@ -24,6 +26,31 @@ int OpenRegularFileDescriptor(const QString& path, int extraFlags)
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int OpenRegularFileDescriptor(const QString& path, int extraFlags)
+{
+    // O_NONBLOCK keeps the open itself from waiting on a FIFO; it is taken
+    // off again once the file is known to be regular.
+    return KeepRegularFile(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags));
+}
+
+int CreateRegularFileDescriptor(const QString& path, mode_t mode)
+{
+    // Emptied only once it is known to be a regular file: a FIFO without a
+    // reader fails the open at once (ENXIO), one with a reader the check.
+    const int fd = KeepRegularFile(::open(QFile::encodeName(path).constData(),
+                                          O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, mode));
+    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);
         errno = error;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 class QFile;
 
 namespace qf {
@@ -14,6 +16,12 @@ bool OpenRegularFile(QFile& file);
 // A descriptor open for reading on a regular file, or -1 (errno set; EINVAL
 // for anything but a regular file). The caller closes it.
 int OpenRegularFileDescriptor(const QString& path, int extraFlags = 0);
+
+// A descriptor open for writing on a regular file, made with `mode` when
+// missing and emptied, or -1 (errno set; EINVAL for anything but a regular
+// file, ENXIO for a FIFO, ELOOP for a symbolic link). Never waits on a FIFO
+// or device. The caller closes it.
+int CreateRegularFileDescriptor(const QString& path, mode_t mode);
 
 // True when something other than a regular file (a FIFO, device or folder)
 // stands at the path; false for a regular file or nothing at all. For a

@@ -121,18 +121,29 @@ private:
 };
 
 // Row numbers by the hash of a text: open addressing over one flat array,
-// so a load allocates nothing per record. Rows with one text share a probe
-// run; the caller compares the texts. Any number of slots will do (a hash
-// picks its first slot by multiplication), so a finished load keeps an
-// array sized to its rows, not to the next power of two.
+// so a load allocates nothing per record. Each slot holds one hash and the
+// last row inserted with it; the rows before it with that hash follow in a
+// chain through a second array, made only once a hash repeats. So an insert
+// costs the same whether its text is shared by many rows or by none; the
+// caller compares the texts. Any number of slots will do (a hash picks its
+// first slot by multiplication), so a finished load keeps an array sized to
+// its hashes, not to the next power of two.
 class RowIndex {
 public:
     void insert(quint32 row, std::uint32_t hash)
     {
         if ((m_count + 1) * 4 > m_slots.size() * 3)
             rebuild(std::max<std::size_t>(64, m_slots.size() * 2));
-        put(row, hash);
-        ++m_count;
+        Slot& slot = m_slots[find(hash)];
+        if (slot.row) {
+            if (row >= m_next.size())
+                m_next.resize(row + 1);
+            m_next[row] = slot.row;
+        } else {
+            slot.hash = hash;
+            ++m_count;
+        }
+        slot.row = row + 1;
     }
 
     // Room for `rows` rows in all, so that a load of a known size builds
@@ -143,7 +154,7 @@ public:
             rebuild(slotsFor(rows));
     }
 
-    // The array sized to the rows it holds, after a load that sized it
+    // The array sized to the hashes it holds, after a load that sized it
     // from a guess: rebuilt only when it is well larger than they need.
     void fit()
     {
@@ -166,19 +177,18 @@ public:
     {
         if (m_slots.empty())
             return;
-        for (std::size_t i = home(hash); m_slots[i].row; i = next(i))
-            if (m_slots[i].hash == hash)
-                found(m_slots[i].row - 1);
+        for (quint32 row = m_slots[find(hash)].row; row; row = row - 1 < m_next.size() ? m_next[row - 1] : 0)
+            found(row - 1);
     }
 
 private:
     struct Slot {
-        quint32 row; // row + 1; 0: an empty slot
+        quint32 row; // the last row of the hash + 1; 0: an empty slot
         std::uint32_t hash;
     };
 
     // At most 70% full, which keeps probe runs short.
-    static std::size_t slotsFor(std::size_t rows) { return std::max<std::size_t>(64, rows * 10 / 7 + 1); }
+    static std::size_t slotsFor(std::size_t hashes) { return std::max<std::size_t>(64, hashes * 10 / 7 + 1); }
 
     std::size_t home(std::uint32_t hash) const
     {
@@ -186,12 +196,13 @@ private:
     }
     std::size_t next(std::size_t i) const { return i + 1 == m_slots.size() ? 0 : i + 1; }
 
-    void put(quint32 row, std::uint32_t hash)
+    // The slot of the hash, or the empty slot where it would go.
+    std::size_t find(std::uint32_t hash) const
     {
         std::size_t i = home(hash);
-        while (m_slots[i].row)
+        while (m_slots[i].row && m_slots[i].hash != hash)
             i = next(i);
-        m_slots[i] = Slot{row + 1, hash};
+        return i;
     }
 
     void rebuild(std::size_t size)
@@ -200,11 +211,12 @@ private:
         old.swap(m_slots);
         for (std::size_t i = 0; i < old.size(); ++i)
             if (old[i].row)
-                put(old[i].row - 1, old[i].hash);
+                m_slots[find(old[i].hash)] = old[i];
     }
 
     FlatArray<Slot> m_slots;
-    std::size_t m_count = 0;
+    std::vector<quint32> m_next; // by row: the row before it with its hash + 1; 0: none
+    std::size_t m_count = 0;     // hashes held
 };
 
 // A row by its key packed as an integer that sorts as the key's text.

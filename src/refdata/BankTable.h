@@ -40,10 +40,12 @@ struct MemberCode {
 };
 
 // An index from a field value to every map entry with that value: open
-// addressing over flat arrays that keep each entry's hash, so that a load of
-// 150,000 records allocates nothing per record and compares no text while it
-// inserts. Entries with one value share one probe run; a look-up picks the
-// match whose map key sorts first, the answer of a walk in key order.
+// addressing over flat arrays, so that a load of 150,000 records allocates
+// nothing per record and compares no text while it inserts. Each slot holds
+// one hash and the chain of the entries that have it, so an insert costs the
+// same whether its value is shared by many entries or by none; a look-up
+// walks its value's chain and picks the match whose map key sorts first, the
+// answer of a walk in key order.
 template <typename Entry>
 class ValueIndex {
 public:
@@ -53,24 +55,27 @@ public:
 
     void insert(const Entry* entry)
     {
-        if ((m_count + 1) * 2 > m_entries.size())
+        if ((m_hashCount + 1) * 2 > m_heads.size())
             grow();
-        put(entry, hash(m_key(m_index, *entry)));
-        ++m_count;
+        const std::uint32_t h = hash(m_key(m_index, *entry));
+        const std::size_t slot = find(h);
+        if (m_heads[slot] == kNone) {
+            m_hashes[slot] = h;
+            ++m_hashCount;
+        }
+        m_items.push_back(Item{entry, m_heads[slot]});
+        m_heads[slot] = static_cast<std::uint32_t>(m_items.size() - 1);
     }
 
     template <typename Accept>
     const Entry* findFirst(QStringView value, Accept accept) const
     {
-        if (m_entries.empty())
+        if (m_heads.empty())
             return nullptr;
-        const std::uint32_t h = hash(value);
-        const std::size_t mask = m_entries.size() - 1;
         const Entry* best = nullptr;
-        for (std::size_t i = h & mask; m_entries[i]; i = (i + 1) & mask) {
-            const Entry* entry = m_entries[i];
-            if (m_hashes[i] == h && m_key(m_index, *entry) == value && accept(*entry)
-                && (!best || entry->first < best->first))
+        for (std::uint32_t i = m_heads[find(hash(value))]; i != kNone; i = m_items[i].next) {
+            const Entry* entry = m_items[i].entry;
+            if (m_key(m_index, *entry) == value && accept(*entry) && (!best || entry->first < best->first))
                 best = entry;
         }
         return best;
@@ -78,43 +83,56 @@ public:
 
     void clear()
     {
-        std::vector<const Entry*>().swap(m_entries);
+        std::vector<std::uint32_t>().swap(m_heads);
         std::vector<std::uint32_t>().swap(m_hashes);
-        m_count = 0;
+        std::vector<Item>().swap(m_items);
+        m_hashCount = 0;
     }
 
 private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFF; // an empty slot, the end of a chain
+
+    struct Item {
+        const Entry* entry;
+        std::uint32_t next; // the item inserted before it with the same hash
+    };
+
     static std::uint32_t hash(QStringView value)
     {
         return static_cast<std::uint32_t>(qHash(value, 0x51));
     }
 
-    void put(const Entry* entry, std::uint32_t h)
+    // The slot of the hash, or the empty slot where it would go.
+    std::size_t find(std::uint32_t h) const
     {
-        const std::size_t mask = m_entries.size() - 1;
+        const std::size_t mask = m_heads.size() - 1;
         std::size_t i = h & mask;
-        while (m_entries[i])
+        while (m_heads[i] != kNone && m_hashes[i] != h)
             i = (i + 1) & mask;
-        m_entries[i] = entry;
-        m_hashes[i] = h;
+        return i;
     }
 
     void grow()
     {
-        std::vector<const Entry*> entries(m_entries.empty() ? 64 : m_entries.size() * 2, nullptr);
-        std::vector<std::uint32_t> hashes(entries.size(), 0);
-        entries.swap(m_entries);
+        std::vector<std::uint32_t> heads(m_heads.empty() ? 64 : m_heads.size() * 2, kNone);
+        std::vector<std::uint32_t> hashes(heads.size(), 0);
+        heads.swap(m_heads);
         hashes.swap(m_hashes);
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i])
-                put(entries[i], hashes[i]);
+        for (std::size_t i = 0; i < heads.size(); ++i) {
+            if (heads[i] != kNone) {
+                const std::size_t slot = find(hashes[i]);
+                m_heads[slot] = heads[i];
+                m_hashes[slot] = hashes[i];
+            }
+        }
     }
 
     KeyFunction m_key;
     int m_index;
-    std::vector<const Entry*> m_entries; // null: an empty slot
+    std::vector<std::uint32_t> m_heads; // the last item of each slot's chain
     std::vector<std::uint32_t> m_hashes;
-    std::size_t m_count = 0;
+    std::vector<Item> m_items;
+    std::size_t m_hashCount = 0; // slots in use
 };
 
 // A process-wide reference table: records ordered by a key text (UTF-16

@@ -2,6 +2,7 @@
 
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -252,8 +253,9 @@ int CHttpDownloader::DownloadToFile()
     const QString temporary = TemporaryFilePath();
     const QByteArray temporaryName = QFile::encodeName(temporary);
     QDir().mkpath(QFileInfo(temporary).path());
-    int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                    0644);
+    // Anything but a regular file in its place (a FIFO, a folder, a device)
+    // fails the download at once.
+    int fd = CreateRegularFileDescriptor(temporary, 0644);
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM)
             ShowDownloadMessage(

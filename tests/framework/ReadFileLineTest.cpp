@@ -8,18 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using qf::ReadFileLine;
 
 namespace {
 
 // Every line of the bytes as ReadFileLine returns them, up to the end.
-QList<QByteArray> ReadAll(QIODevice& device)
+QList<QByteArray> ReadAll(QIODevice& device, qsizetype maxBytes = -1)
 {
     QList<QByteArray> lines;
     QByteArray line;
     bool end = false;
     for (;;) {
-        const qint64 n = ReadFileLine(&device, line, &end);
+        const qint64 n = ReadFileLine(&device, line, &end, maxBytes);
         EXPECT_EQ(n, line.size());
         if (end) {
             EXPECT_EQ(n, 0);
@@ -30,12 +32,12 @@ QList<QByteArray> ReadAll(QIODevice& device)
     return lines;
 }
 
-QList<QByteArray> ReadAll(const QByteArray& bytes)
+QList<QByteArray> ReadAll(const QByteArray& bytes, qsizetype maxBytes = -1)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ReadAll(buffer);
+    return ReadAll(buffer, maxBytes);
 }
 
 } // namespace
@@ -69,6 +71,58 @@ TEST(ReadFileLine, ReturnsLongLinesWhole)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], longLine);
     EXPECT_EQ(lines[1], "next");
+}
+
+namespace {
+
+// A stream of a line of `length` bytes of 'x' between two short lines, made
+// as it is read, as a pipe or a file larger than memory would give it.
+class LongLineDevice : public QIODevice {
+public:
+    explicit LongLineDevice(qint64 length) : m_bytes(length + 10) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_bytes - m_pos);
+        for (qint64 i = 0; i < n; ++i, ++m_pos)
+            data[i] = m_pos < 4 ? "one\n"[m_pos] : m_pos >= m_bytes - 6 ? "\r\nnext"[m_pos - (m_bytes - 6)] : 'x';
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 m_bytes;
+    qint64 m_pos = 0;
+};
+
+} // namespace
+
+// With a limit, a longer line is never held: its first bytes show it is
+// too long, the rest is read past, and the next line comes whole.
+TEST(ReadFileLine, LinesOverTheLimitAreReadPastNotHeld)
+{
+    const struct {
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"abcd\r\nabcde\r\nz", {"abcd", "abcde", "z"}},
+        {"abcdefgh\nz\n", {"abcde", "z"}},
+        {"abcd\r\r\nabc\r", {"abcd\r", "abc"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadAll(c.bytes, 4), c.lines) << c.bytes.toStdString();
+
+    LongLineDevice device(64 * 1024 * 1024);
+    QByteArray line;
+    ASSERT_EQ(ReadFileLine(&device, line, nullptr, 1023), 3);
+    EXPECT_EQ(ReadFileLine(&device, line, nullptr, 1023), 1024);
+    EXPECT_EQ(line, QByteArray(1024, 'x'));
+    EXPECT_LE(line.capacity(), 4096);
+    EXPECT_EQ(ReadFileLine(&device, line, nullptr, 1023), 4);
+    EXPECT_EQ(line, "next");
 }
 
 TEST(ReadFileLine, ReadsFromAFileAndRefusesMissingOnes)

@@ -129,6 +129,10 @@ TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
          0,
          {{"c", "d"}},
          {QStringLiteral("有2行未导入，第一行是第1行：超过1023字节")}},
+        {"a line far over the limit is read past", QByteArray(6000, 'a') + "|b\nc|d\n", false, 0, 0, {{"c", "d"}},
+         {QStringLiteral("有1行未导入，第一行是第1行：超过1023字节")}},
+        {"a carriage return still cuts a long line", "x|y\r" + QByteArray(6000, 'z') + "\nc|d\n", false, 0, 0,
+         {{"x", "y"}, {"c", "d"}}, {}},
         {"a type without a table", QByteArray("a|b\n"), false, 7, -3, {{"old", "row"}},
          {QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer")}},
     };

@@ -358,6 +358,28 @@ TEST(LanguageSettings, TheTemporaryFileIsNeverAPlantedLink)
     EXPECT_EQ(ReadAll(fixture.UserFile()), "Other=\"v\"\nLangId=dword:00000409\n");
 }
 
+// A user file that is a symbolic link (settings kept in another folder)
+// stays one: the file it names gets LangId, made if it is not there yet.
+TEST(LanguageSettings, ASymlinkedUserFileKeepsItsLinkAndItsTargetGetsTheValue)
+{
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "target there" : "target missing");
+        LanguageFixture fixture;
+        const fs::path target = fixture.Root() / "kept/settings.ini";
+        fs::create_directories(target.parent_path());
+        if (targetExists)
+            WriteText(target, "Other=\"v\"\n");
+        fs::create_directories(fixture.UserFile().parent_path());
+        fs::create_symlink("../kept/settings.ini", fixture.UserFile());
+
+        fixture.Library().LoadLanguageSettings();
+
+        EXPECT_TRUE(fs::is_symlink(fixture.UserFile()));
+        EXPECT_EQ(ReadAll(target), std::string(targetExists ? "Other=\"v\"\n" : "") + "LangId=dword:00000409\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
+    }
+}
+
 struct EnvironmentCase {
     const char* name;
     const char* configHome;

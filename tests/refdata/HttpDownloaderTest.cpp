@@ -16,6 +16,7 @@
 #include <openssl/ssl.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <memory>
 
 namespace qf::test {
@@ -378,6 +379,10 @@ TEST_F(HttpDownloaderTest, TemporaryFileThatCannotBeOpenedFailsWithItsMessage)
         {"a folder in the way",
          [&temporary] { return QDir().mkpath(temporary); },
          QStringLiteral("打开文件失败") + temporary + QStringLiteral("失败")},
+        // Opened as it was, it would wait for a reader for good.
+        {"a FIFO in the way",
+         [&temporary] { return ::mkfifo(QFile::encodeName(temporary).constData(), 0600) == 0; },
+         QStringLiteral("打开文件失败") + temporary + QStringLiteral("失败")},
         {"no write permission",
          [&system] {
              return ::geteuid() != 0
@@ -401,6 +406,7 @@ TEST_F(HttpDownloaderTest, TemporaryFileThatCannotBeOpenedFailsWithItsMessage)
         QFile::setPermissions(system, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                           | QFileDevice::ExeOwner);
         QDir(temporary).removeRecursively();
+        QFile::remove(temporary);
     }
 }
 
