@@ -106,6 +106,11 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
                 const int i = int(switchedFields.indexOf(line.field));
                 for (const auto& [id, text] : {bankLabels.at(i), commercialLabels.at(i)}) {
                     auto* label = WithId(new CMyTransparentStatic(text, box), id);
+                    // Both sets keep their room, so switching the bill type
+                    // moves no field.
+                    QSizePolicy policy = label->sizePolicy();
+                    policy.setRetainSizeWhenHidden(true);
+                    label->setSizePolicy(policy);
                     m_labelSets.insert(id, label);
                     grid->addWidget(label, r, 0);
                 }

@@ -51,11 +51,11 @@ QRect ShownPart(const QWidget* w, const QWidget* window)
     return shown;
 }
 
-// Whether the user can scroll a part of `page` into sight.
+// Whether the user can scroll a part of `page` into sight, down or sideways.
 bool Scrolls(const QWidget* page)
 {
     for (const QScrollBar* bar : page->findChildren<QScrollBar*>())
-        if (bar->isVisible() && bar->orientation() == Qt::Vertical && bar->maximum() > 0
+        if (bar->isVisible() && bar->maximum() > 0
             && !qobject_cast<QAbstractItemView*>(bar->parentWidget() ? bar->parentWidget()->parentWidget() : nullptr))
             return true;
     return false;
