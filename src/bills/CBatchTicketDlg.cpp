@@ -151,6 +151,8 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
     m_radioCommercial->setParent(basic->parentWidget());
     types->addWidget(m_radioBank);
     types->addWidget(m_radioCommercial);
+    // The options as wide as their texts: a click beside a text is no click.
+    types->addStretch();
     basic->addLayout(types, 5, 0, 1, 4);
     auto* words = new QHBoxLayout;
     words->setContentsMargins(0, 0, 0, 0);

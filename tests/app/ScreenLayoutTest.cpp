@@ -186,26 +186,56 @@ TEST_F(ScreenLayout, FieldsKeepTheirWidthInALargerFont)
     }
 }
 
-// Run by hand (--gtest_also_run_disabled_tests): the least main window each
-// page shows whole without scrolling, shrinking the window by ten pixels.
+// Whether `page` shows every control whole without scrolling.
+bool ShowsWhole(const QWidget* page)
+{
+    if (Scrolls(page))
+        return false;
+    for (const QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w))
+            continue;
+        if (!page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
+            return false;
+    }
+    return true;
+}
+
+// Run by hand (--gtest_also_run_disabled_tests): the least main window
+// (down to the window's own least size) in which each page shows every
+// control whole without scrolling, narrowing and then lowering it by ten
+// pixels at a time.
 TEST_F(ScreenLayout, DISABLED_ReportsTheLeastWindowOfEveryPage)
 {
+    const QSize least = frame->minimumSize();
     for (CBaseDialog* page : view->Pages()) {
-        const auto scrollsAt = [&](int width, int height) {
+        const auto wholeAt = [&](int width, int height) {
             frame->resize(width, height);
             QApplication::processEvents();
             ShowInView(page);
-            return Scrolls(page);
+            return ShowsWhole(page);
         };
-        int width = 1366;
-        while (width > 600 && !scrollsAt(width - 10, 768))
+        // A page that scrolls at 1366 x 768 is measured down from a large window.
+        const bool scrolls = !wholeAt(1366, 768);
+        const int start = scrolls ? 2400 : 1366;
+        const int tall = scrolls ? 1600 : 768;
+        if (scrolls && !wholeAt(start, tall)) {
+            QString outside;
+            for (const QWidget* w : page->findChildren<QWidget*>())
+                if (w->isVisible() && !w->isWindow() && !InsideAnotherControl(w)
+                    && !page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
+                    outside += QLatin1Char(' ') + Name(w);
+            std::cout << page->objectName().toStdString() << ": not whole even at " << start << " x " << tall
+                      << (Scrolls(page) ? ", scrolls" : "") << qPrintable(outside) << '\n';
+            continue;
+        }
+        int width = start;
+        while (width - 10 >= least.width() && wholeAt(width - 10, tall))
             width -= 10;
-        int height = 768;
-        while (height > 300 && !scrollsAt(1366, height - 10))
+        int height = tall;
+        while (height - 10 >= least.height() && wholeAt(width, height - 10))
             height -= 10;
-        const bool at1366 = scrollsAt(1366, 768);
         std::cout << page->objectName().toStdString() << ": " << width << " x " << height
-                  << (at1366 ? " (scrolls at 1366x768)" : "") << '\n';
+                  << (scrolls ? " (scrolls at 1366 x 768)" : "") << '\n';
     }
 }
 
