@@ -225,10 +225,6 @@ TEST_F(PageLayout, AtAnOlder1024x768ScreenEveryPageScrollsToWhatItCannotShow)
     QApplication::processEvents();
     for (const PageCommand& c : kPages) {
         SCOPED_TRACE(c.page);
-        // Known gap: the all-element opening form keeps five fields a row
-        // (1206 pixels) and does not yet reflow below that width.
-        if (qstrcmp(c.page, "CGMAddAllAccountDlg") == 0)
-            continue;
         frame->Action(c.command) ? frame->Action(c.command)->trigger()
                                  : QTest::mouseClick(top->Button(1004), Qt::LeftButton);
         deliver();
