@@ -170,7 +170,6 @@ BillPoolRules::BillPoolRules()
 
     t.showAmountWords = true;
     // Its five groups wrap on a narrow window and the page then scrolls.
-    t.scrollsWhenShort = true;
     t.lastColumnFillsList = true;
 
     BatchPageControls& c = t.controls;

@@ -106,6 +106,11 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
                 const int i = int(switchedFields.indexOf(line.field));
                 for (const auto& [id, text] : {bankLabels.at(i), commercialLabels.at(i)}) {
                     auto* label = WithId(new CMyTransparentStatic(text, box), id);
+                    // Both sets keep their room, so switching the bill type
+                    // moves no field.
+                    QSizePolicy policy = label->sizePolicy();
+                    policy.setRetainSizeWhenHidden(true);
+                    label->setSizePolicy(policy);
                     m_labelSets.insert(id, label);
                     grid->addWidget(label, r, 0);
                 }
@@ -146,6 +151,8 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
     m_radioCommercial->setParent(basic->parentWidget());
     types->addWidget(m_radioBank);
     types->addWidget(m_radioCommercial);
+    // The options as wide as their texts: a click beside a text is no click.
+    types->addStretch();
     basic->addLayout(types, 5, 0, 1, 4);
     auto* words = new QHBoxLayout;
     words->setContentsMargins(0, 0, 0, 0);

@@ -284,7 +284,6 @@ EBillIssueRules::EBillIssueRules()
     t.selectionClearsForm = true;
     t.selectionAbandonsEdit = true;
 
-    t.scrollsWhenShort = true;
     t.showAmountWords = true;
     t.controls.openExcel = {1550, QStringLiteral("打开Excel")};
     t.controls.saveAsExcel = {1551, QStringLiteral("保存为Excel")};

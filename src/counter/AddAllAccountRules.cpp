@@ -39,7 +39,6 @@ AddAllAccountRules::AddAllAccountRules()
                            IdNumber + 1, EffectiveDate + 1, Postcode + 1, ExpiryDate + 1};
     t.excelAmountColumn = Amount + 1;
     // The tall form leaves a short window little list: the page scrolls.
-    t.scrollsWhenShort = true;
 }
 
 QString AddAllAccountRules::BlankOccupation()

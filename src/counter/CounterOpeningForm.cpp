@@ -13,7 +13,9 @@ QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, const QList<
 {
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(8, 2, 8, 4);
-    grid->setHorizontalSpacing(6);
+    // Tight enough that five fields a row, each as wide as its longest
+    // value, fit a 1366-pixel window.
+    grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(4);
     for (int i = 0; i < fields.size(); ++i) {
         const CounterFormField& f = fields.at(i);

@@ -29,6 +29,12 @@ QString ChineseCapitalOf(const QString& amountText)
     return text;
 }
 
+QString LongestChineseCapital()
+{
+    // Every zero drops a digit and its unit for at most one 零.
+    return ChineseCapitalOf(QStringLiteral("9999999999999.99"));
+}
+
 void AmountToChineseCapital(QString& text)
 {
     const qsizetype point = text.indexOf(QLatin1Char('.'));

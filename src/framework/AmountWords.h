@@ -15,4 +15,8 @@ void AmountToChineseCapital(QString& text);
 // The words of an amount text without touching it.
 QString ChineseCapitalOf(const QString& amountText);
 
+// The longest words an amount field can show (thirteen integer digits and
+// two decimals, none of them zero), for the room a form keeps for them.
+QString LongestChineseCapital();
+
 } // namespace qf

@@ -1,5 +1,6 @@
 #include "framework/CBaseDialog.h"
 
+#include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
 #include "framework/CardBin.h"
 #include "framework/FormFields.h"
@@ -15,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -121,11 +124,65 @@ void CBaseDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-int EntryFieldMinimumWidth(const QFontMetrics& fm, int maxChars)
+int EntryFieldChars(const QLineEdit* edit)
 {
-    // The frame and the text margins of a line edit.
-    constexpr int kFrame = 12;
-    return fm.horizontalAdvance(QString(std::clamp(maxChars, 1, 12), QLatin1Char('0'))) + kFrame;
+    // Qt's own "no limit".
+    constexpr int kNoLimit = 32767;
+    // A field without a limit of its own is sized for a long account.
+    constexpr int kUnlimitedChars = 19;
+    // Beyond these a field scrolls its text: digit fields take the longest
+    // accounts whole, text fields (names, addresses) a readable part.
+    constexpr int kMostDigits = 32;
+    constexpr int kMostText = 24;
+    int limit = edit->maxLength() < kNoLimit ? edit->maxLength() : 0;
+    bool digits = false;
+    if (auto* typed = qobject_cast<const CAmountEdit*>(edit)) {
+        int modeChars = 0;
+        switch (typed->m_nInputMode) {
+        case CAmountEdit::AmountMode:
+            modeChars = 16; // 13 integer digits, the point and two decimals
+            break;
+        case CAmountEdit::Digits30Mode:
+            modeChars = 30;
+            break;
+        case CAmountEdit::Digits11Mode:
+            modeChars = 11;
+            break;
+        case CAmountEdit::IdNumberMode:
+            modeChars = 18;
+            break;
+        case CAmountEdit::DisplayWidthMode:
+            modeChars = 20;
+            break;
+        default:
+            break;
+        }
+        digits = typed->m_nInputMode != CAmountEdit::DisplayWidthMode && typed->m_nInputMode != CAmountEdit::FreeTextMode;
+        if (modeChars > 0)
+            limit = limit > 0 ? std::min(limit, modeChars) : modeChars;
+    }
+    if (limit <= 0)
+        limit = kUnlimitedChars;
+    return std::min(limit, digits ? kMostDigits : kMostText);
+}
+
+int EntryFieldMinimumWidth(const QLineEdit* edit, int chars)
+{
+    // As QLineEdit sizes itself: the text, its margins, the frame the style
+    // draws, and room for the cursor after the last character.
+    constexpr int kHorizontalMargin = 2;
+    constexpr int kCursor = 2;
+    const QMargins margins = edit->textMargins();
+    const QFontMetrics fm = edit->fontMetrics();
+    const int text = fm.horizontalAdvance(QString(std::max(chars, 1), QLatin1Char('0'))) + 2 * kHorizontalMargin
+        + margins.left() + margins.right() + kCursor;
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(text, fm.height()), edit).width();
 }
 
 void SetEntryFieldMinimumWidths(QWidget* root)
@@ -134,7 +191,7 @@ void SetEntryFieldMinimumWidths(QWidget* root)
         QWidget* owner = edit->parentWidget();
         if (qobject_cast<QComboBox*>(owner) || qobject_cast<QAbstractSpinBox*>(owner))
             continue;
-        const int least = EntryFieldMinimumWidth(edit->fontMetrics(), edit->maxLength());
+        const int least = EntryFieldMinimumWidth(edit, EntryFieldChars(edit));
         if (edit->minimumWidth() >= least)
             continue;
         edit->setMinimumWidth(least);

@@ -12,7 +12,7 @@
 class CListControl;
 class QAbstractButton;
 class QComboBox;
-class QFontMetrics;
+class QLineEdit;
 
 // The base of every page, chooser and roster: four flags, Enter moving the
 // focus like Tab, the one-time card-BIN load, the form data exchange and the
@@ -95,9 +95,14 @@ private:
     qf::ListDocument m_document;
 };
 
-// The least width of an entry field that takes `maxChars` characters: room
-// for that many digits, at most 12, in the field's font.
-int EntryFieldMinimumWidth(const QFontMetrics& fm, int maxChars);
+// How many characters the longest value an entry field allows holds: its
+// length limit or the limit of its input mode (an amount's 16, an identity
+// number's 18, up to a 30-digit account); a field without a limit is given
+// a 19-digit account's.
+int EntryFieldChars(const QLineEdit* edit);
+// The least width at which `edit` shows `chars` digits whole, in its own
+// font and style.
+int EntryFieldMinimumWidth(const QLineEdit* edit, int chars);
 // Sets that least width on every entry field under `root` (the editors
 // inside drop-downs and date fields are sized by their owners), so layouts
 // never squeeze a field below what a clerk can read.

@@ -3,12 +3,15 @@
 #include "framework/CListControl.h"
 #include "platform/Prompt.h"
 
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 namespace {
@@ -21,27 +24,44 @@ double Sum(const QVector<double>& values)
     return std::accumulate(values.cbegin(), values.cend(), 0.0);
 }
 
-// The text cut into lines no wider than `width`, at a blank where one lies in
-// the line, else after the last character that fits; always one character at
-// least per line, never a character cut in two.
+// Where a line may break in `text`: after blanks and between CJK
+// characters, never inside a run of digits or Latin letters, so an account,
+// an identity number or an amount stays whole.
+QList<qsizetype> BreakOpportunities(const QString& text)
+{
+    QList<qsizetype> breaks;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size(); at = finder.toNextBoundary())
+        breaks << at;
+    return breaks;
+}
+
+// The text cut into lines no wider than `width`, at the last break
+// opportunity that fits; a run too wide for the width on its own is cut after
+// its last character that fits, one character at least per line, never a
+// character cut in two.
 QStringList WrapText(const QString& text, double width, const QFontMetricsF& metrics)
 {
     QStringList lines;
     QString rest = text;
     while (metrics.horizontalAdvance(rest) > width) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, rest);
-        qsizetype fit = finder.toNextBoundary();
-        qsizetype afterBlank = -1;
-        for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
-            if (metrics.horizontalAdvance(rest.left(next)) > width)
+        qsizetype cut = 0;
+        for (qsizetype at : BreakOpportunities(rest)) {
+            if (metrics.horizontalAdvance(rest.left(at).trimmed()) > width)
                 break;
-            fit = next;
-            if (rest.at(next - 1).isSpace())
-                afterBlank = next;
+            cut = at;
         }
-        if (fit <= 0)
+        if (cut <= 0) {
+            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, rest);
+            cut = finder.toNextBoundary();
+            for (qsizetype next = finder.toNextBoundary(); next > 0; next = finder.toNextBoundary()) {
+                if (metrics.horizontalAdvance(rest.left(next)) > width)
+                    break;
+                cut = next;
+            }
+        }
+        if (cut <= 0)
             break;
-        const qsizetype cut = afterBlank > 0 && fit < rest.size() && !rest.at(fit).isSpace() ? afterBlank : fit;
         const QString line = rest.left(cut).trimmed();
         if (!line.isEmpty())
             lines << line;
@@ -50,6 +70,27 @@ QStringList WrapText(const QString& text, double width, const QFontMetricsF& met
     if (!rest.isEmpty() || lines.isEmpty())
         lines << rest;
     return lines;
+}
+
+// The width of the widest part of `text` that no line may break.
+double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics)
+{
+    double widest = 0;
+    qsizetype from = 0;
+    QList<qsizetype> breaks = BreakOpportunities(text);
+    breaks << text.size();
+    for (qsizetype at : std::as_const(breaks)) {
+        widest = qMax(widest, metrics.horizontalAdvance(text.mid(from, at - from).trimmed()));
+        from = at;
+    }
+    return widest;
+}
+
+// An amount as the lists show it: digits, a point and two decimals.
+bool IsAmountText(const QString& text)
+{
+    static const QRegularExpression amount(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    return amount.match(text).hasMatch();
 }
 
 } // namespace
@@ -75,14 +116,35 @@ ListLineLayout::ListLineLayout(const CListControl& list, QPaintDevice* device, c
     if (columns == 0)
         return;
 
-    // Each column as wide as the widest of its texts.
+    // Each column as wide as the widest of its texts; no narrower than the
+    // widest run of it that may not break (an account, an amount), nor, where
+    // the page has the room, than its title.
     QVector<double> natural(columns);
-    for (int c = 0; c < columns; ++c)
-        natural[c] = m_metrics.horizontalAdvance(list.GetColumnHeading(c));
-    for (int r = 0; r < list.GetItemCount(); ++r) {
-        for (int c = 0; c < columns; ++c)
-            natural[c] = qMax(natural[c], m_metrics.horizontalAdvance(list.GetItemText(r, c)));
+    QVector<double> unbreakable(columns);
+    m_rightAligned = QVector<bool>(columns, false);
+    QVector<bool> amounts(columns, false);
+    for (int c = 0; c < columns; ++c) {
+        const QString title = list.GetColumnHeading(c);
+        natural[c] = m_metrics.horizontalAdvance(title);
+        unbreakable[c] = WidestUnbreakable(title, m_metrics);
+        amounts[c] = title.contains(QStringLiteral("金额"));
     }
+    QVector<bool> onlyAmounts(columns, true);
+    QVector<bool> anyText(columns, false);
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QString text = list.GetItemText(r, c);
+            natural[c] = qMax(natural[c], m_metrics.horizontalAdvance(text));
+            unbreakable[c] = qMax(unbreakable[c], WidestUnbreakable(text, m_metrics));
+            if (!text.isEmpty()) {
+                anyText[c] = true;
+                onlyAmounts[c] = onlyAmounts[c] && IsAmountText(text);
+            }
+        }
+    }
+    // Amounts stand right-aligned, so their points line up.
+    for (int c = 0; c < columns; ++c)
+        m_rightAligned[c] = amounts[c] || (anyText[c] && onlyAmounts[c]);
 
     const double left = 2 * charWidth;
     const double room = pageWidth - left;
@@ -91,13 +153,22 @@ ListLineLayout::ListLineLayout(const CListControl& list, QPaintDevice* device, c
     m_width = natural;
     if (Sum(natural) + gaps * gap > room) {
         // Too wide: the widest columns give up room first, down to their
-        // title's width, or if need be to one character.
+        // widest unbreakable run and title, or to the run alone (the title
+        // wraps); only when even that is too wide do runs break, down to one
+        // character.
         const double oneCharacter = qMax(m_metrics.horizontalAdvance(QLatin1Char('W')),
                                          m_metrics.horizontalAdvance(QChar(0x4E2D)));
+        // Columns stand at least half an average character apart.
+        const double leastGap = charWidth / 2;
         QVector<double> least(columns);
         for (int c = 0; c < columns; ++c)
-            least[c] = qMin(natural[c], qMax(oneCharacter, m_metrics.horizontalAdvance(list.GetColumnHeading(c))));
-        if (Sum(least) + gaps * gap > room) {
+            least[c] = qMin(natural[c], qMax(unbreakable[c], m_metrics.horizontalAdvance(list.GetColumnHeading(c))));
+        if (Sum(least) + gaps * leastGap > room) {
+            for (int c = 0; c < columns; ++c)
+                least[c] = qMin(natural[c], qMax(oneCharacter, unbreakable[c]));
+        }
+        if (Sum(least) + gaps * leastGap > room) {
+            m_wordsWhole = false;
             for (int c = 0; c < columns; ++c)
                 least[c] = qMin(natural[c], oneCharacter);
         }
@@ -154,11 +225,20 @@ QStringList ListLineLayout::rowTexts(int row) const
     return texts;
 }
 
-QStringList ListLineLayout::cellLines(const QString& text, int column) const
+QStringList ListLineLayout::CellLines(const QString& text, int column) const
 {
+    if (column < 0 || column >= m_width.size())
+        return {};
     if (m_metrics.horizontalAdvance(text) <= m_width[column])
         return {text};
     return WrapText(text, m_width[column], m_metrics);
+}
+
+QRectF ListLineLayout::ColumnRect(int column) const
+{
+    if (column < 0 || column >= m_x.size())
+        return {};
+    return QRectF(m_x[column], 0, m_width[column], 0);
 }
 
 int ListLineLayout::lineCount(const QStringList& texts) const
@@ -167,7 +247,7 @@ int ListLineLayout::lineCount(const QStringList& texts) const
         return 0;
     int lines = 1;
     for (int c = 0; c < texts.size(); ++c)
-        lines = qMax(lines, int(cellLines(texts.at(c), c).size()));
+        lines = qMax(lines, int(CellLines(texts.at(c), c).size()));
     return lines;
 }
 
@@ -181,15 +261,18 @@ int ListLineLayout::RowLines(int row) const
     return lineCount(rowTexts(row));
 }
 
-void ListLineLayout::drawLines(QPainter& painter, double top, const QStringList& texts) const
+void ListLineLayout::drawLines(QPainter& painter, double top, const QStringList& texts, bool titles) const
 {
     if (!m_fits)
         return;
     painter.setFont(m_font);
     for (int c = 0; c < texts.size(); ++c) {
         double baseline = top + m_metrics.ascent();
-        for (const QString& line : cellLines(texts.at(c), c)) {
-            painter.drawText(QPointF(m_x[c], baseline), line);
+        for (const QString& line : CellLines(texts.at(c), c)) {
+            double x = m_x[c];
+            if (m_rightAligned[c] && !titles)
+                x += m_width[c] - m_metrics.horizontalAdvance(line);
+            painter.drawText(QPointF(x, baseline), line);
             baseline += m_metrics.height();
         }
     }
@@ -197,12 +280,49 @@ void ListLineLayout::drawLines(QPainter& painter, double top, const QStringList&
 
 void ListLineLayout::DrawTitles(QPainter& painter, double top) const
 {
-    drawLines(painter, top, titleTexts());
+    drawLines(painter, top, titleTexts(), true);
 }
 
 void ListLineLayout::DrawRow(QPainter& painter, double top, int row) const
 {
-    drawLines(painter, top, rowTexts(row));
+    drawLines(painter, top, rowTexts(row), false);
+}
+
+void ListLineLayout::DrawPageNumber(QPainter& painter, double top, int page, int pages) const
+{
+    const QString text = PageNumberText(page, pages);
+    painter.setFont(m_font);
+    const double width = painter.device() ? painter.device()->width() : 0;
+    painter.drawText(QPointF((width - m_metrics.horizontalAdvance(text)) / 2, top + m_metrics.ascent()), text);
+}
+
+QString PageNumberText(int page, int pages)
+{
+    return QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(pages);
+}
+
+QList<QPair<int, int>> PaginateList(const ListLineLayout& layout, double pageHeight)
+{
+    QList<QPair<int, int>> pages;
+    if (!layout.Fits())
+        return pages;
+    // What a page holds: as many lines as fit, less three (the last of them
+    // carries the page number); the titles head every page.
+    const int pageLines = qMax(1, int(pageHeight / layout.LineHeight()) - 3);
+    const int titleLines = layout.TitleLines();
+    int first = 0;
+    int used = titleLines;
+    for (int r = 0; r < layout.RowCount(); ++r) {
+        const int lines = layout.RowLines(r);
+        if (r > first && used + lines > pageLines) {
+            pages << qMakePair(first, r - first);
+            first = r;
+            used = titleLines;
+        }
+        used += lines;
+    }
+    pages << qMakePair(first, layout.RowCount() - first);
+    return pages;
 }
 
 int PrintListPages(const ListLineLayout& layout, QPainter& painter, const std::function<bool()>& newPage)
@@ -211,24 +331,19 @@ int PrintListPages(const ListLineLayout& layout, QPainter& painter, const std::f
         return 0;
     const double lineHeight = layout.LineHeight();
     const double top = ListLineLayout::kTop;
-    // What a page holds below its top line: as many rows as fit, less three,
-    // when every row takes one line.
-    const int pageLines = qMax(1, int(painter.device()->height() / lineHeight) - 3);
-    layout.DrawTitles(painter, top);
-    const int titleLines = layout.TitleLines();
-    double y = top + titleLines * lineHeight;
-    int used = titleLines - 1;
-    for (int r = 0; r < layout.RowCount(); ++r) {
-        const int lines = layout.RowLines(r);
-        if (used > 0 && used + lines > pageLines) {
-            if (!newPage())
-                return 0;
-            y = top;
-            used = 0;
+    const double pageHeight = painter.device()->height();
+    const QList<QPair<int, int>> pages = PaginateList(layout, pageHeight);
+    const int pageLines = qMax(1, int(pageHeight / lineHeight) - 3);
+    for (int p = 0; p < pages.size(); ++p) {
+        if (p > 0 && !newPage())
+            return 0;
+        layout.DrawTitles(painter, top);
+        double y = top + layout.TitleLines() * lineHeight;
+        for (int r = pages.at(p).first; r < pages.at(p).first + pages.at(p).second; ++r) {
+            layout.DrawRow(painter, y, r);
+            y += layout.RowLines(r) * lineHeight;
         }
-        layout.DrawRow(painter, y, r);
-        y += lines * lineHeight;
-        used += lines;
+        layout.DrawPageNumber(painter, top + (pageLines + 1) * lineHeight, p + 1, int(pages.size()));
     }
     return 1;
 }
@@ -254,8 +369,19 @@ int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer)
     Q_UNUSED(title);
     if (!list || !printer)
         return 0;
-    const ListLineLayout layout(*list, printer, QFont());
-    if (!layout.Fits()) {
+    auto layout = std::make_unique<ListLineLayout>(*list, printer, QFont());
+    // A list whose columns need more than a portrait line (or would break
+    // an account over two lines there) is printed across the sheet.
+    if ((!layout->Fits() || !layout->KeepsWordsWhole())
+        && printer->pageLayout().orientation() == QPageLayout::Portrait) {
+        printer->setPageOrientation(QPageLayout::Landscape);
+        auto across = std::make_unique<ListLineLayout>(*list, printer, QFont());
+        if (across->Fits() && (!layout->Fits() || across->KeepsWordsWhole()))
+            layout = std::move(across);
+        else
+            printer->setPageOrientation(QPageLayout::Portrait);
+    }
+    if (!layout->Fits()) {
         ShowListTooWide(list->window());
         return 0;
     }
@@ -264,7 +390,7 @@ int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer)
     QPainter painter;
     if (!painter.begin(printer))
         return 0;
-    const int printed = PrintListPages(layout, painter, [printer] { return printer->newPage(); });
+    const int printed = PrintListPages(*layout, painter, [printer] { return printer->newPage(); });
     return painter.end() && printed ? 1 : 0;
 }
 

@@ -2,6 +2,9 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QList>
+#include <QPair>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -17,13 +20,15 @@ class QWidget;
 namespace qf {
 
 // Asks for a printer with the print dialog and prints the list: the column
-// titles once at the top, then one line per row, on as many pages as needed.
-// The title names the job's caller only; it is not printed. 1 printed; 0 when
-// the dialog was cancelled, the list is too wide for one line of the page
-// (after saying so) or the printer could not be used.
+// titles at the top of every page, then the rows, the page number at each
+// page's foot, on as many pages as needed. The title names the job's caller
+// only; it is not printed. 1 printed; 0 when the dialog was cancelled, the
+// list is too wide for one line of the page even across the sheet (after
+// saying so) or the printer could not be used.
 int PrintListCtrl(CListControl* list, const QString& title);
 
-// The same on a printer the caller has set up (a PDF file in tests).
+// The same on a printer the caller has set up (a PDF file in tests). A
+// portrait printer turns to landscape when the columns need it.
 int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer);
 
 // How the lines of a list are laid out on a device, measured with the
@@ -31,9 +36,11 @@ int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer);
 // and texts, the room left over spread between the columns. When the texts
 // need more than the page's width, the widest columns give up room first and
 // a text too wide for its column goes on over further lines of its row, so no
-// text runs into the next column or off the page. Every printout of a list
-// (the printer road and the list's print preview) draws through this one
-// layout.
+// text runs into the next column or off the page. Lines break between words
+// and CJK characters, never inside a run of digits (an account, an identity
+// number, an amount) while the page has room for the run. Amounts stand
+// right-aligned. Every printout of a list (the printer road and the list's
+// print preview) draws through this one layout.
 class ListLineLayout {
 public:
     // Where the first line's top lies, in device units.
@@ -45,6 +52,8 @@ public:
     // ever, in average characters), or when the columns cannot each hold one
     // character side by side.
     bool Fits() const { return m_fits; }
+    // False when a run of digits or letters had to be broken to fit.
+    bool KeepsWordsWhole() const { return m_wordsWhole; }
     double LineHeight() const { return m_metrics.height(); }
     const QFont& Font() const { return m_font; }
     int RowCount() const;
@@ -52,16 +61,22 @@ public:
     // Lines of text the titles, and a row, take.
     int TitleLines() const;
     int RowLines(int row) const;
+    // The lines a text takes in a column, and where the column stands (its
+    // left and width).
+    QStringList CellLines(const QString& text, int column) const;
+    QRectF ColumnRect(int column) const;
+    bool RightAligned(int column) const { return m_rightAligned.value(column); }
 
     // Each draws the titles or a row with the top of its first line at `top`,
     // in the layout's font.
     void DrawTitles(QPainter& painter, double top) const;
     void DrawRow(QPainter& painter, double top, int row) const;
+    // The page number, centred on the line whose top is `top`.
+    void DrawPageNumber(QPainter& painter, double top, int page, int pages) const;
 
 private:
-    QStringList cellLines(const QString& text, int column) const;
     int lineCount(const QStringList& texts) const;
-    void drawLines(QPainter& painter, double top, const QStringList& texts) const;
+    void drawLines(QPainter& painter, double top, const QStringList& texts, bool titles) const;
     QStringList rowTexts(int row) const;
     QStringList titleTexts() const;
 
@@ -70,13 +85,23 @@ private:
     QFontMetricsF m_metrics;
     QVector<double> m_x;
     QVector<double> m_width;
+    QVector<bool> m_rightAligned;
     bool m_fits = true;
+    bool m_wordsWhole = true;
 };
 
+// The page number line of a printout.
+QString PageNumberText(int page, int pages);
+
+// The rows each page of a printout holds (first row, count): a page holds
+// (its height / the line height) - 3 lines, the titles heading every page,
+// never a row cut in two; a list without rows has one page.
+QList<QPair<int, int>> PaginateList(const ListLineLayout& layout, double pageHeight);
+
 // Prints the layout's titles and rows on the painter's device, page after
-// page: a page holds (its height / the line height) - 3 lines below the
-// titles, never a row cut in two, and `newPage` moves on to the next page
-// (false stops the printout). 1 printed, 0 not.
+// page as PaginateList cuts them, the titles on every page and the page
+// number at its foot; `newPage` moves on to the next page (false stops the
+// printout). 1 printed, 0 not.
 int PrintListPages(const ListLineLayout& layout, QPainter& painter, const std::function<bool()>& newPage);
 
 // Says that the list's titles do not fit on one line of the page.

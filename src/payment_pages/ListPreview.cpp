@@ -57,7 +57,8 @@ void DrawListPage(QPainter* painter, PrintPageParams params)
                 qf::ShowListTooWide(list->window());
             return;
         }
-        int lines = params.page == 1 ? layout.TitleLines() : 0;
+        // The titles head every page and the page number stands below the rows.
+        int lines = layout.TitleLines() + 2;
         for (int r = rows.first; r < rows.first + rows.count; ++r)
             lines += layout.RowLines(r);
         const double needed = qf::ListLineLayout::kTop + lines * layout.LineHeight();
@@ -66,14 +67,14 @@ void DrawListPage(QPainter* painter, PrintPageParams params)
             continue;
         }
         double top = qf::ListLineLayout::kTop;
-        if (params.page == 1) {
-            layout.DrawTitles(*painter, top);
-            top += layout.TitleLines() * layout.LineHeight();
-        }
+        layout.DrawTitles(*painter, top);
+        top += layout.TitleLines() * layout.LineHeight();
         for (int r = rows.first; r < rows.first + rows.count; ++r) {
             layout.DrawRow(*painter, top, r);
             top += layout.RowLines(r) * layout.LineHeight();
         }
+        layout.DrawPageNumber(*painter, top + layout.LineHeight(), params.page,
+                              PrintPageCount(qMin(params.rowCount, list->GetItemCount())));
         return;
     }
 }

@@ -6,8 +6,8 @@ class CListControl;
 class QWidget;
 
 // A page of a report list, laid out as the list printout lays its lines: the
-// column titles and rows 1 to 29 on the first page, 30 rows on every later
-// one. The list travels in the block's opener bytes (ListPageParams).
+// column titles on every page, rows 1 to 29 on the first page, 30 rows on
+// every later one, the page number below them. The list travels in the block's opener bytes (ListPageParams).
 void DrawListPage(QPainter* painter, PrintPageParams params);
 
 // The block that hands the list to DrawListPage, on page 1.

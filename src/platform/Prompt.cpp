@@ -3,21 +3,43 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QGridLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace qf {
 namespace {
+
+// The dialog sizes its date column for an English short date; the
+// interface's own (a four-digit year, 上午/下午) is wider.
+void FitDateColumn(QFileDialog& dialog)
+{
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree || tree->header()->count() < 4)
+        return;
+    // The model writes dates in the system's locale.
+    const QDateTime late(QDate(2088, 12, 28), QTime(22, 58, 58));
+    int width = 0;
+    for (const QLocale& locale : {QLocale::system(), QLocale()})
+        width = std::max(width, tree->fontMetrics().horizontalAdvance(locale.toString(late, QLocale::ShortFormat)) + 24);
+    if (tree->header()->sectionSize(3) < width)
+        tree->header()->resizeSection(3, width);
+}
 
 class WidgetPrompt final : public Prompt {
 public:
     QString openFile(QWidget* parent, const QString& filter) override
     {
         QFileDialog dialog(parent);
+        FitDateColumn(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters(TranslateFileFilter(filter));
@@ -30,6 +52,7 @@ public:
                      const QString& defaultExtension, bool overwritePrompt) override
     {
         QFileDialog dialog(parent);
+        FitDateColumn(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilters(TranslateFileFilter(filter));

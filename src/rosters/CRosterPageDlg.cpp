@@ -663,7 +663,12 @@ void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget*
     // The measures come from the main window's client area when the page
     // sits in it, else from the page itself.
     QRect area(0, 0, page->width(), page->height() + 80);
-    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(page)) {
+    // A page inside another page (a tab of a roster container) has only its
+    // own room.
+    bool nested = false;
+    for (QWidget* w = page->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
+        nested = nested || qobject_cast<CBaseDialog*>(w);
+    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(page) && !nested) {
         area = frame->rect();
         if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
             area.setBottom(area.bottom() - main->menuWidget()->height());

@@ -207,9 +207,6 @@ struct BatchPageTable {
     // The last list column stretches over the rest of the list's width
     // (else it is widened only to fit its header).
     bool lastColumnFillsList = false;
-    // A page too tall for its window scrolls vertically, so the list and
-    // the totals under it stay reachable.
-    bool scrollsWhenShort = false;
     // List columns whose texts stand right (column 0 always does) or left;
     // the others are centred.
     QList<int> rightAlignedColumns;

@@ -47,8 +47,9 @@ constexpr int kFormHeight = 64;
 constexpr int kButtonTop = 100;
 constexpr int kButtonHeight = 26;
 constexpr int kBandTop = 134;
-// The least height of the list on a page that scrolls.
-constexpr int kMinListHeight = 150;
+// The least height of the list on a page that scrolls: its titles and ten
+// rows.
+constexpr int kMinListHeight = 10 * kRowHeight + 24;
 constexpr int kScrollBarWidth = 16;
 
 // Column 0 and the table's right columns right-aligned, the others centred.
@@ -153,12 +154,22 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
     m_staticAmountWords = new CMyTransparentStatic(QString(), this);
     m_staticAmountWords->setObjectName(QStringLiteral("m_staticAmountWords"));
     m_staticAmountWords->setVisible(m_core.Table().showAmountWords);
-    if (m_core.Table().scrollsWhenShort) {
-        m_scrollPage = new QScrollBar(Qt::Vertical, this);
-        m_scrollPage->setObjectName(QStringLiteral("m_scrollPage"));
-        m_scrollPage->hide();
-        connect(m_scrollPage, &QScrollBar::valueChanged, this, [this] { LayoutPage(); });
-    }
+    // A window too small for the form and a usable list scrolls the page;
+    // the header stays, opaque, over what scrolls beneath it.
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("m_header"));
+    m_header->setAutoFillBackground(true);
+    QPalette header = m_header->palette();
+    header.setColor(QPalette::Window, qf::SelfPaint::kPageBackground);
+    m_header->setPalette(header);
+    m_scrollPage = new QScrollBar(Qt::Vertical, this);
+    m_scrollPage->setObjectName(QStringLiteral("m_scrollPage"));
+    m_scrollPage->hide();
+    connect(m_scrollPage, &QScrollBar::valueChanged, this, [this] { LayoutPage(); });
+    m_scrollPageSideways = new QScrollBar(Qt::Horizontal, this);
+    m_scrollPageSideways->setObjectName(QStringLiteral("m_scrollPageSideways"));
+    m_scrollPageSideways->hide();
+    connect(m_scrollPageSideways, &QScrollBar::valueChanged, this, [this] { LayoutPage(); });
 
     connect(m_btnNew, &QPushButton::clicked, this, &CBatchPageDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CBatchPageDlg::OnCommit);
@@ -418,37 +429,63 @@ void CBatchPageDlg::LayoutPage()
         if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
             clientBottom -= main->menuWidget()->height();
     }
-    const int bandWidth = std::max(clientWidth - 50, 860);
+    // What the window leaves below the page (the top bar and the status
+    // line), which the lists and totals count on.
+    const int below = clientBottom - height();
+    int bandWidth = std::max(clientWidth - 50, 860);
     // A form whose fields need more room than the page gives it (a larger
     // font, groups wrapped to another row) gets that room.
     int formHeight = FormHeight();
-    if (QLayout* form = m_formArea->layout())
+    if (QLayout* form = m_formArea->layout()) {
+        bandWidth = std::max(bandWidth, form->totalMinimumSize().width());
         formHeight = std::max(formHeight, form->hasHeightForWidth() ? form->totalHeightForWidth(bandWidth)
                                                                     : form->totalMinimumSize().height());
+    }
     const bool buttonsAbove = ButtonsAboveForm();
     const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 : kFormTop;
     const int buttonTop = buttonsAbove ? kFormTop : kButtonTop - kFormHeight + formHeight;
     const int bandTop = buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop;
+    // The breadcrumb, and the buttons when they head the page, stay in
+    // place; the rest scrolls beneath them.
+    const int headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
+
+    // A form wider than the window: the page scrolls sideways by `dx`, and
+    // the totals stay clear of that bar.
+    const int wide = std::max(0, kLeft + bandWidth + kScrollBarWidth - width());
+    if (wide > 0)
+        clientBottom -= std::max(0, kScrollBarWidth + below - 88);
 
     // A window too short for the form and a usable list: the page is laid
     // out as tall as it needs and scrolled by `dy`.
+    const int needed = LayoutBand(kLeft, bandTop, bandWidth) + kMinListHeight + 120;
+    const int range = std::max(0, needed - clientBottom);
     int dy = 0;
-    if (m_scrollPage) {
-        const int needed = LayoutBand(kLeft, bandTop, bandWidth) + kMinListHeight + 120;
-        const int range = std::max(0, needed - clientBottom);
+    {
         const QSignalBlocker quiet(m_scrollPage);
         m_scrollPage->setRange(0, range);
-        m_scrollPage->setPageStep(std::max(1, height() - 23));
+        m_scrollPage->setPageStep(std::max(1, height() - headerBottom));
         m_scrollPage->setSingleStep(kRowHeight);
         m_scrollPage->setVisible(range > 0);
-        m_scrollPage->setGeometry(width() - kScrollBarWidth, 23, kScrollBarWidth, std::max(0, height() - 23));
-        m_scrollPage->raise();
+        m_scrollPage->setGeometry(width() - kScrollBarWidth, headerBottom, kScrollBarWidth,
+                                  std::max(0, height() - headerBottom - (wide > 0 ? kScrollBarWidth : 0)));
         dy = -m_scrollPage->value();
         clientBottom += range;
     }
+    int dx = 0;
+    {
+        const QSignalBlocker quiet(m_scrollPageSideways);
+        m_scrollPageSideways->setRange(0, wide);
+        m_scrollPageSideways->setPageStep(std::max(1, width()));
+        m_scrollPageSideways->setSingleStep(kRowHeight);
+        m_scrollPageSideways->setVisible(wide > 0);
+        m_scrollPageSideways->setGeometry(0, height() - kScrollBarWidth,
+                                          std::max(0, width() - (range > 0 ? kScrollBarWidth : 0)), kScrollBarWidth);
+        dx = -m_scrollPageSideways->value();
+    }
 
-    m_staticBreadcrumb->setGeometry(0, 0, clientWidth, 23);
-    m_formArea->setGeometry(kLeft, formTop + dy, bandWidth, formHeight);
+    m_staticBreadcrumb->setGeometry(0, 0, width(), 23);
+    m_header->setGeometry(0, 0, width(), headerBottom);
+    m_formArea->setGeometry(kLeft + dx, formTop + dy, bandWidth, formHeight);
 
     int x = kLeft;
     for (QPushButton* b : std::as_const(m_buttonRow)) {
@@ -457,13 +494,13 @@ void CBatchPageDlg::LayoutPage()
                 || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
             continue; // a role the page lacks or hides
         const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-        b->setGeometry(x, buttonTop + dy, w, kButtonHeight);
+        b->setGeometry(x + (buttonsAbove ? 0 : dx), buttonTop + (buttonsAbove ? 0 : dy), w, kButtonHeight);
         x += w + 6;
     }
-    const int listX = kLeft;
-    const int listY = LayoutBand(kLeft, bandTop + dy, bandWidth);
+    const int listX = kLeft + dx;
+    const int listY = LayoutBand(listX, bandTop + dy, bandWidth);
     const int bottom = clientBottom + dy;
-    const QRect listRect(listX, listY, clientWidth - 50, (bottom - 120) - listY);
+    const QRect listRect(listX, listY, std::max(clientWidth - 50, bandWidth), (bottom - 120) - listY);
     m_listMain->setGeometry(listRect);
     if (m_listSearch)
         m_listSearch->setGeometry(listRect);
@@ -483,8 +520,15 @@ void CBatchPageDlg::LayoutPage()
     place(m_staticTotalLabel, 50, QString(), 10);
     place(m_staticTotal, 130, QStringLiteral("99999999999999900.00"), 12);
     m_frameTotals->setGeometry(listX + 400, bottom - 118, std::max(350, tx - listX - 400), 30);
-    // The breadcrumb stays on top of whatever scrolls under it.
+    // The header covers whatever scrolls under it; the breadcrumb, the
+    // buttons that head the page and the bars stay on top.
+    m_header->raise();
     m_staticBreadcrumb->raise();
+    if (buttonsAbove)
+        for (QPushButton* b : std::as_const(m_buttonRow))
+            b->raise();
+    m_scrollPage->raise();
+    m_scrollPageSideways->raise();
 }
 
 bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType)
@@ -809,6 +853,10 @@ void CBatchPageDlg::OnSaveAsExcel()
 
 void CBatchPageDlg::showEvent(QShowEvent* event)
 {
+    // The amount in words has the room of the longest from the start, so
+    // the form does not move when it appears.
+    const QFontMetrics words = m_staticAmountWords->fontMetrics();
+    m_staticAmountWords->setMinimumSize(words.horizontalAdvance(qf::LongestChineseCapital()) + 4, words.height());
     CBaseDialog::showEvent(event);
     if (event->spontaneous())
         return;
@@ -842,7 +890,7 @@ void CBatchPageDlg::paintEvent(QPaintEvent*)
 void CBatchPageDlg::wheelEvent(QWheelEvent* event)
 {
     // The wheel over the form scrolls a page that is taller than its window.
-    if (m_scrollPage && m_scrollPage->isVisible())
+    if (m_scrollPage->isVisible())
         QCoreApplication::sendEvent(m_scrollPage, event);
     else
         CBaseDialog::wheelEvent(event);

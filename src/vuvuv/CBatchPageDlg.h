@@ -201,7 +201,9 @@ public:
     CMyTransparentStatic* m_staticTotalLabel = nullptr; // 1440
     CMyTransparentStatic* m_staticTotal = nullptr;      // 1226
     CMyTransparentStatic* m_staticAmountWords = nullptr;
-    QScrollBar* m_scrollPage = nullptr; // a page taller than its window
+    QScrollBar* m_scrollPage = nullptr;         // a page taller than its window
+    QScrollBar* m_scrollPageSideways = nullptr; // a form wider than its window
+    QWidget* m_header = nullptr;                // behind the breadcrumb, over what scrolls
 
 private:
     void OnMainSelectionChanged();

@@ -91,9 +91,11 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     grid->addWidget(label(QStringLiteral("收款人账户开户行:")), 1, 0);
     grid->addLayout(Row({m_editBankName, m_btnFindBank}, true), 1, 1, 1, 3);
     grid->addWidget(label(QStringLiteral("金额:")), 1, 4);
-    grid->addLayout(Row({m_editAmount, m_staticAmountWords}, true), 1, 5);
+    grid->addWidget(m_editAmount, 1, 5);
     grid->addWidget(label(QStringLiteral("备注:")), 1, 6);
     grid->addWidget(m_comboRemark, 1, 7);
+    // The words have a line of their own, kept while they are empty.
+    grid->addWidget(m_staticAmountWords, 2, 5, 1, 3);
     for (int c : {1, 3, 5, 7})
         grid->setColumnStretch(c, 1);
     auto* formLayout = new QHBoxLayout(form);

@@ -77,12 +77,12 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     grid->addLayout(bankRow, 1, 1);
     grid->addWidget(label(QStringLiteral("金额：")), 1, 2);
     grid->addWidget(m_editAmount, 1, 3);
-    grid->addWidget(m_staticAmountWords, 1, 4);
+    // The words under the amount, on a line kept for them while empty.
+    grid->addWidget(m_staticAmountWords, 2, 3);
     form->layout()->addWidget(m_staticTip);
     for (int c : {1, 3})
         grid->setColumnMinimumWidth(c, 220);
-    grid->setColumnMinimumWidth(4, 160);
-    grid->setColumnStretch(5, 1);
+    grid->setColumnStretch(4, 1);
 
     // The dialog's hidden transfer modes; the first of the sorted list stays
     // selected.

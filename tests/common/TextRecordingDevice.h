@@ -8,6 +8,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextItem>
 
@@ -127,7 +128,8 @@ inline std::vector<TextRun> Runs(const TextRecordingDevice& device, double toler
 }
 
 // A printout of a list whose first line holds the titles: every line of text
-// stays within its column (from its title's left edge to the next title's)
+// stays within its column (from its title's left edge to the next title's;
+// an amount may stand right-aligned in it)
 // and on the page, and no two lines of text share a spot.
 inline void ExpectColumnsApart(const TextRecordingDevice& device, int width, int height)
 {
@@ -139,11 +141,14 @@ inline void ExpectColumnsApart(const TextRecordingDevice& device, int width, int
         if (run.page == runs.front().page && run.baseline == runs.front().baseline)
             columns.push_back(run.left);
     }
+    // The page number stands centred below the rows, across the columns.
+    static const QRegularExpression pageNumber(QStringLiteral("^第\\s*\\d+\\s*页，共\\s*\\d+\\s*页$"));
     for (const TextRun& run : runs) {
         SCOPED_TRACE(run.text.toStdString());
+        if (pageNumber.match(run.text).hasMatch())
+            continue;
         const auto next = std::upper_bound(columns.cbegin(), columns.cend(), run.left + kTolerance);
         ASSERT_NE(next, columns.cbegin()) << "text left of the first column";
-        EXPECT_NEAR(run.left, *(next - 1), kTolerance) << "a line starts at its column's edge";
         EXPECT_LE(run.right, (next == columns.cend() ? double(width) : *next) + kTolerance)
             << "a line stays within its column";
         EXPECT_GE(run.baseline, 0);

@@ -76,7 +76,8 @@ TEST_F(PrintListCtrl, StartsANewPageWhenOneIsFull)
     TestPage page;
     auto printer = pdf(QStringLiteral("long.pdf"));
     const QFontMetricsF metrics(QFont(), printer.get());
-    const int rowsPerPage = int(printer->height() / metrics.height()) - 3;
+    // The titles take a line of every page.
+    const int rowsPerPage = int(printer->height() / metrics.height()) - 3 - 1;
     ASSERT_GT(rowsPerPage, 1);
     // One page exactly full, then one row more.
     struct Case {
@@ -97,26 +98,56 @@ TEST_F(PrintListCtrl, StartsANewPageWhenOneIsFull)
     }
 }
 
-TEST_F(PrintListCtrl, RefusesAListWiderThanThePage)
+TEST_F(PrintListCtrl, TurnsAListWiderThanAPortraitLineAcrossTheSheetAndRefusesOneWiderStill)
 {
     // Titles two characters wider than a portrait line, but narrower than a
-    // landscape one: the message's advice works.
+    // landscape one: printed across the sheet, without a word.
     auto portrait = pdf(QStringLiteral("portrait.pdf"));
     const QFontMetricsF metrics(QFont(), portrait.get());
     const int lineChars = int(portrait->width() / metrics.averageCharWidth()) - 2;
     CListControl list;
     fillTitles(&list, 12, lineChars + 2);
     AddRow(&list, {"1"});
-
-    EXPECT_EQ(qf::PrintListCtrl(&list, QString(), portrait.get()), 0);
-    EXPECT_EQ(prompt->messages(), QStringList{kTooWide});
-    portrait.reset();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("portrait.pdf")))) << "no job was started";
-
-    prompt->clear();
-    auto landscape = pdf(QStringLiteral("landscape.pdf"), QPageLayout::Landscape);
-    EXPECT_EQ(qf::PrintListCtrl(&list, QString(), landscape.get()), 1);
+    EXPECT_EQ(qf::PrintListCtrl(&list, QString(), portrait.get()), 1);
+    EXPECT_EQ(portrait->pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_TRUE(prompt->calls().isEmpty());
+
+    // Wider than a landscape line too: the message's advice, no job.
+    auto narrow = pdf(QStringLiteral("too-wide.pdf"));
+    const int landscapeChars = int(narrow->height() / metrics.averageCharWidth());
+    CListControl wider;
+    fillTitles(&wider, 12, landscapeChars + 2);
+    AddRow(&wider, {"1"});
+    EXPECT_EQ(qf::PrintListCtrl(&wider, QString(), narrow.get()), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{kTooWide});
+    narrow.reset();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("too-wide.pdf")))) << "no job was started";
+}
+
+TEST_F(PrintListCtrl, TurnsAcrossTheSheetRatherThanBreakAnAccount)
+{
+    // Seven columns of 19-digit accounts: more than a portrait line holds
+    // unbroken, less than a landscape one.
+    auto printer = pdf(QStringLiteral("accounts.pdf"));
+    const QFontMetricsF metrics(QFont(), printer.get());
+    const QString account = QStringLiteral("6222020200112233445");
+    const double accountWidth = metrics.horizontalAdvance(account);
+    const int columns = int(printer->width() / accountWidth) + 1;
+    ASSERT_LT(columns * (accountWidth + metrics.averageCharWidth()), printer->height() - 2 * metrics.averageCharWidth());
+    CListControl list;
+    QStringList row;
+    for (int c = 0; c < columns; ++c) {
+        list.InsertColumn(c, QStringLiteral("账号%1").arg(c + 1));
+        row << account;
+    }
+    for (int r = 0; r < 3; ++r)
+        AddRow(&list, row);
+    EXPECT_EQ(qf::PrintListCtrl(&list, QString(), printer.get()), 1);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    const qf::ListLineLayout layout(list, printer.get(), QFont());
+    EXPECT_TRUE(layout.KeepsWordsWhole());
+    for (int c = 0; c < columns; ++c)
+        EXPECT_EQ(layout.CellLines(account, c), QStringList{account}) << c;
 }
 
 TEST_F(PrintListCtrl, NothingToPrintOn)
@@ -171,6 +202,20 @@ void PrintTo(const PrintDevice& device, std::ostream* os)
 
 class WideListPrintout : public ::testing::TestWithParam<PrintDevice> {};
 
+// Prints the layout on the device, each page numbered in what it records;
+// the pages printed, 0 when the printout failed.
+int PrintEveryPage(const qf::ListLineLayout& layout, qf::test::TextRecordingDevice& device)
+{
+    QPainter painter(&device);
+    int pages = 1;
+    const int printed = qf::PrintListPages(layout, painter, [&] {
+        device.engine.page = pages++;
+        return true;
+    });
+    painter.end();
+    return printed ? pages : 0;
+}
+
 } // namespace
 
 // The list on the preview's screen page and on an A4 sheet at 600 dpi (the
@@ -184,24 +229,28 @@ TEST_P(WideListPrintout, KeepsEveryColumnApartAndOnThePage)
     qf::test::TextRecordingDevice device(d.width, d.height, d.dpi);
     const qf::ListLineLayout layout(list, &device, QFont());
     ASSERT_TRUE(layout.Fits());
-    QPainter painter(&device);
-    int pages = 1;
-    ASSERT_EQ(qf::PrintListPages(layout, painter, [&] {
-                  device.engine.page = pages++;
-                  return true;
-              }),
-              1);
-    painter.end();
+    const int pages = PrintEveryPage(layout, device);
+    ASSERT_GT(pages, 0);
 
     EXPECT_GT(layout.RowLines(0), 1) << "the long texts wrap in their columns";
-    EXPECT_EQ(device.Lines(0).value(0).remove(QLatin1Char(' ')),
-              QStringLiteral("序号收款账号收款账户名称交换所号银行行号银行名称金额附言"))
-        << "the titles in their order on one line";
+    // On the narrow screen page the titles give way to the accounts: they
+    // wrap, the accounts stay whole.
+    EXPECT_TRUE(layout.KeepsWordsWhole());
+    EXPECT_LE(layout.TitleLines(), 2);
+    QStringList texts;
+    for (const qf::test::DrawnText& t : device.engine.texts)
+        texts << t.text;
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        EXPECT_TRUE(texts.contains(list.GetItemText(r, 1))) << r << " drawn whole";
     qf::test::ExpectColumnsApart(device, d.width, d.height);
 
-    QString expected;
+    // The titles head every page and the page number ends it.
+    QString titles;
     for (int c = 0; c < list.GetColumnCount(); ++c)
-        expected += list.GetColumnHeading(c);
+        titles += list.GetColumnHeading(c);
+    QString expected;
+    for (int p = 1; p <= pages; ++p)
+        expected += titles + qf::PageNumberText(p, pages);
     for (int r = 0; r < list.GetItemCount(); ++r)
         for (int c = 0; c < list.GetColumnCount(); ++c)
             expected += list.GetItemText(r, c);
@@ -210,19 +259,22 @@ TEST_P(WideListPrintout, KeepsEveryColumnApartAndOnThePage)
         drawn += t.text;
     EXPECT_EQ(Characters(drawn), Characters(expected)) << "every text is printed whole";
 
-    // A page holds as many lines as rows of one line each, and no row is cut.
+    // A page holds as many lines as rows of one line each, titles included,
+    // and no row is cut.
     const int pageLines = int(d.height / layout.LineHeight()) - 3;
-    int page = 0;
-    int used = layout.TitleLines() - 1;
-    for (int r = 0; r < list.GetItemCount(); ++r) {
-        if (used > 0 && used + layout.RowLines(r) > pageLines) {
-            ++page;
-            used = 0;
-        }
-        used += layout.RowLines(r);
-    }
-    EXPECT_EQ(pages, page + 1);
+    const QList<QPair<int, int>> cut = qf::PaginateList(layout, d.height);
+    EXPECT_EQ(pages, int(cut.size()));
     EXPECT_GT(pages, 1);
+    int next = 0;
+    for (const auto& [first, count] : cut) {
+        EXPECT_EQ(first, next);
+        int lines = layout.TitleLines();
+        for (int r = first; r < first + count; ++r)
+            lines += layout.RowLines(r);
+        EXPECT_LE(lines, pageLines);
+        next = first + count;
+    }
+    EXPECT_EQ(next, list.GetItemCount());
 
     if (d.dpi == 96) {
         // The first page as the preview's screen shows it, for the eye.
@@ -269,4 +321,59 @@ TEST(ListLineLayout, AListThatFitsSpreadsTheRoomLeftBetweenItsColumns)
     for (const auto& t : texts)
         right = qMax(right, t.rect.right());
     EXPECT_NEAR(right, 630, 1.0);
+}
+
+// Thirty rows of 19-digit accounts beside long names, on pages that hold
+// fewer: every account on one line of its row, the names wrapped, the
+// titles heading every page, each page numbered, the amounts right-aligned.
+TEST(ListLineLayout, ThirtyRowsOfAccountsPrintWholeUnderTitlesOnNumberedPages)
+{
+    CListControl list;
+    const QStringList titles = {QStringLiteral("序号"), QStringLiteral("收款人账号"), QStringLiteral("收款人名称"),
+                                QStringLiteral("金额"), QStringLiteral("附言")};
+    for (int c = 0; c < titles.size(); ++c)
+        list.InsertColumn(c, titles.at(c));
+    QStringList accounts;
+    for (int r = 0; r < 30; ++r) {
+        accounts << QStringLiteral("62220202001122%1").arg(r, 5, 10, QLatin1Char('0'));
+        AddRow(&list, {QString::number(r + 1), accounts.last(),
+                       QStringLiteral("杭州西湖区某某科技发展有限责任公司第%1分公司").arg(r + 1),
+                       r % 2 ? QStringLiteral("1234567.89") : QStringLiteral("5.00"),
+                       QStringLiteral("货款 第%1批 到付，请于月底前核对").arg(r + 1)});
+    }
+    qf::test::TextRecordingDevice device(630, 600, 96);
+    const qf::ListLineLayout layout(list, &device, QFont());
+    ASSERT_TRUE(layout.Fits());
+    EXPECT_TRUE(layout.KeepsWordsWhole());
+    for (int r = 0; r < 30; ++r)
+        EXPECT_EQ(layout.CellLines(accounts.at(r), 1), QStringList{accounts.at(r)}) << r;
+    EXPECT_GT(layout.RowLines(0), 1) << "the long names wrap";
+
+    const int pages = PrintEveryPage(layout, device);
+    ASSERT_GT(pages, 0);
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(int(qf::PaginateList(layout, device.height()).size()), pages);
+    qf::test::ExpectColumnsApart(device, 630, 600);
+
+    QStringList drawn;
+    for (const qf::test::DrawnText& t : device.engine.texts)
+        drawn << t.text;
+    for (const QString& account : std::as_const(accounts))
+        EXPECT_TRUE(drawn.contains(account)) << account.toStdString() << " drawn whole";
+    for (int p = 0; p < pages; ++p) {
+        SCOPED_TRACE(p);
+        const QStringList lines = device.Lines(p);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.first(), titles.join(QString()));
+        EXPECT_EQ(lines.last(), qf::PageNumberText(p + 1, pages));
+    }
+    // The amounts end at their column's right edge.
+    const QRectF amounts = layout.ColumnRect(3);
+    EXPECT_TRUE(layout.RightAligned(3));
+    EXPECT_FALSE(layout.RightAligned(1));
+    for (const qf::test::DrawnText& t : device.engine.texts) {
+        if (t.text == QStringLiteral("5.00") || t.text == QStringLiteral("1234567.89")) {
+            EXPECT_NEAR(t.rect.right(), amounts.right(), 0.5) << t.text.toStdString();
+        }
+    }
 }

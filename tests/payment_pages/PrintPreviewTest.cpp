@@ -445,10 +445,12 @@ TEST(ListPreview, EachPageDrawsItsRowsWithTheListsLineLayout)
         int page;
         QStringList texts;
     };
+    // The titles head every page; the page number ends it.
+    const QString titles = QStringLiteral("序号收款人户名");
     const Case cases[] = {
-        {1, QStringList{QStringLiteral("序号收款人户名")} + rowTexts(1, 29)},
-        {2, rowTexts(30, 59)},
-        {4, rowTexts(90, 90)},
+        {1, QStringList{titles} + rowTexts(1, 29) + QStringList{qf::PageNumberText(1, 4)}},
+        {2, QStringList{titles} + rowTexts(30, 59) + QStringList{qf::PageNumberText(2, 4)}},
+        {4, QStringList{titles} + rowTexts(90, 90) + QStringList{qf::PageNumberText(4, 4)}},
     };
     PrintPageParams params = ListPageParams(&list);
     EXPECT_EQ(params.rowCount, 90);
@@ -498,7 +500,7 @@ TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
         // The page's rows (and the titles on the first) whole: every
         // character, blanks left out.
         const PrintPageRows rows = RowsOfPrintPage(pageNumber, list.GetItemCount());
-        QString expected = pageNumber == 1 ? titles.join(QString()) : QString();
+        QString expected = titles.join(QString()) + qf::PageNumberText(pageNumber, 2);
         for (int r = rows.first; r < rows.first + rows.count; ++r)
             for (int c = 0; c < list.GetColumnCount(); ++c)
                 expected += list.GetItemText(r, c);

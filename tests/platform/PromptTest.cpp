@@ -1,13 +1,19 @@
+#include "platform/InterfaceLanguage.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -197,4 +203,39 @@ TEST(WidgetPrompt, EnterPressesTheDefaultButtonAsked)
                                    Prompt::Icon::Question, c.defaultButton);
         EXPECT_EQ(shown, c.expected);
     }
+}
+
+TEST(WidgetPrompt, TheFileDialogNamesTypesInChineseAndShowsItsDatesWhole)
+{
+    ASSERT_TRUE(qf::InstallChineseQtTexts(qApp)) << "qt6-translations-l10n is installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("批量文件")));
+    QFile file(dir.filePath(QStringLiteral("名册.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QString folderType;
+    QString dateHeader;
+    int dateRoom = 0;
+    int dateWidth = 0;
+    OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->setDirectory(dir.path());
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (model && tree) {
+            const QModelIndex folder = model->index(dir.filePath(QStringLiteral("批量文件")));
+            // The model reads the folder on a thread of its own.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !model->data(folder.siblingAtColumn(3)).toString().isEmpty(); }));
+            folderType = model->data(folder.siblingAtColumn(2)).toString();
+            dateHeader = model->headerData(3, Qt::Horizontal).toString();
+            dateRoom = tree->header()->sectionSize(3);
+            dateWidth = tree->fontMetrics().horizontalAdvance(model->data(folder.siblingAtColumn(3)).toString());
+        }
+        dialog->reject();
+    });
+    Prompt::instance().openFile(nullptr, QStringLiteral("文本|*.txt||"));
+    EXPECT_EQ(folderType, QStringLiteral("文件夹"));
+    EXPECT_EQ(dateHeader, QStringLiteral("修改日期"));
+    EXPECT_GT(dateWidth, 0);
+    EXPECT_GE(dateRoom, dateWidth + 8) << "the date column holds its dates";
 }
