@@ -6,6 +6,7 @@
 #include "rosters/CPayrollCreditAccountListDlg.h"
 #include "rosters/CProxyReimbursementListDlg.h"
 
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -23,20 +24,15 @@ CAccountNameListOfDorvexDlg::CAccountNameListOfDorvexDlg(QWidget* parent) : CBas
     setObjectName(QStringLiteral("CAccountNameListOfDorvexDlg"));
     m_tabControl = new QWidget(this);
     m_tabControl->setObjectName(QStringLiteral("tabControl"));
-    m_tabControl->setGeometry(QRect(QPoint(0, 0), kTabControlSize));
     m_tabBar = new QTabBar(m_tabControl);
     m_tabBar->setObjectName(QStringLiteral("1002"));
     m_tabBar->setExpanding(false);
     for (const QString& label : {QStringLiteral("工资发放名册"), QStringLiteral("通用发放名册"),
                                  QStringLiteral("付款账号"), QStringLiteral("收款账号")})
         m_tabBar->addTab(label);
-    const int tabsHeight = std::max(kTabsHeight, m_tabBar->sizeHint().height());
-    m_tabBar->setGeometry(0, 0, kTabControlSize.width(), tabsHeight);
-
-    // The pages sit below the tabs, 1 pixel in on the left and 8 on the right and bottom.
     auto* client = new QWidget(m_tabControl);
     client->setObjectName(QStringLiteral("tabClient"));
-    client->setGeometry(1, tabsHeight, kTabControlSize.width() - 9, kTabControlSize.height() - tabsHeight - 8);
+    m_client = client;
 
     m_payroll = new CPayrollCreditAccountListDlg(client);
     m_collection = new CAccountListOfPaymentDlg(client);
@@ -45,10 +41,10 @@ CAccountNameListOfDorvexDlg::CAccountNameListOfDorvexDlg(QWidget* parent) : CBas
     m_pages = {m_payroll, m_disbursement, m_collection, m_payee};
     for (CBaseDialog* page : m_pages) {
         page->EmbedIn(client);
-        page->setGeometry(client->rect());
         page->SetHostDialog(this);
         page->hide();
     }
+    LayoutTabs(kTabControlSize);
     m_nCurrentTab = 0;
     CurrentPage()->show();
     connect(m_tabBar, &QTabBar::currentChanged, this, &CAccountNameListOfDorvexDlg::OnTabChange);
@@ -123,6 +119,25 @@ bool CAccountNameListOfDorvexDlg::event(QEvent* event)
         return true;
     }
     return CBaseDialog::event(event);
+}
+
+void CAccountNameListOfDorvexDlg::LayoutTabs(const QSize& size)
+{
+    m_tabControl->setGeometry(QRect(QPoint(0, 0), size));
+    const int tabsHeight = std::max(kTabsHeight, m_tabBar->sizeHint().height());
+    m_tabBar->setGeometry(0, 0, size.width(), tabsHeight);
+    // The pages sit below the tabs, 1 pixel in on the left and 8 on the right and bottom.
+    m_client->setGeometry(1, tabsHeight, size.width() - 9, size.height() - tabsHeight - 8);
+    for (CBaseDialog* page : m_pages)
+        page->setGeometry(m_client->rect());
+}
+
+void CAccountNameListOfDorvexDlg::resizeEvent(QResizeEvent* event)
+{
+    CBaseDialog::resizeEvent(event);
+    // The tabs take the room the page is given, so a short window never cuts
+    // the pages' lower rows and buttons off.
+    LayoutTabs(size());
 }
 
 void CAccountNameListOfDorvexDlg::showEvent(QShowEvent* event)

@@ -34,6 +34,7 @@ public:
     int m_nCurrentTab = 0;
     QWidget* m_tabControl = nullptr; // 1002: the tabs and the pages' area below them
     QTabBar* m_tabBar = nullptr;
+    QWidget* m_client = nullptr; // the pages' area below the tabs
     CPayrollCreditAccountListDlg* m_payroll = nullptr;     // tab 0
     CAccountListOfPaymentDlg* m_collection = nullptr;      // tab 2
     CAccountListOfReceivablesDlg* m_payee = nullptr;       // tab 3
@@ -42,11 +43,14 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnTabChange(int index);
     int OnChooseMode(CBaseDialog* requester, long long code);
     // Puts the tab control back on the current tab without a change notice.
     void SelectCurrentTab();
+    // Lays the tabs and the pages' area out over `size`.
+    void LayoutTabs(const QSize& size);
     CBaseDialog* CurrentPage() const { return m_pages.value(m_nCurrentTab); }
 };

@@ -89,6 +89,17 @@ TEST_F(RosterTabContainer, TabsAskThePageShown)
     EXPECT_EQ(box.CurrentTab(), 1);
 }
 
+TEST_F(RosterTabContainer, EveryPageLiesWithinAShortWindow)
+{
+    box.resize(1100, 600);
+    for (int tab = 0; tab < box.Pages().size(); ++tab) {
+        Tabs()->setCurrentIndex(tab);
+        CBaseDialog* page = box.Pages().at(tab);
+        const QRect shown(page->mapTo(&box, QPoint(0, 0)), page->size());
+        EXPECT_TRUE(box.rect().contains(shown)) << tab;
+    }
+}
+
 TEST_F(RosterTabContainer, ChooseMode)
 {
     Requester requester;
