@@ -40,4 +40,9 @@ QList<PlacedCell> TextRow(int row, const QStringList& texts)
     return cells;
 }
 
+PlacedCell NumberCell(int row, int column, double value)
+{
+    return PlacedCell{row, column, Cell(value)};
+}
+
 } // namespace qf::test

@@ -24,6 +24,10 @@ struct PlacedCell {
 // written.
 void MakeWorkbook(const QString& path, const QList<PlacedCell>& cells);
 
+// A number cell (out of line: built inline in a loop, the variant trips an
+// optimiser's uninitialised-use warning).
+PlacedCell NumberCell(int row, int column, double value);
+
 // One row of sheet texts from column A; empty texts leave their cells empty.
 QList<PlacedCell> TextRow(int row, const QStringList& texts);
 

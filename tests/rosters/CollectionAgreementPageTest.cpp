@@ -733,7 +733,7 @@ TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
     for (int r = 1; r <= 300; ++r) {
         cells += TextRow(r, {QStringLiteral("C%1").arg(r), QStringLiteral("甲"), QString(), QStringLiteral("01"),
                              QStringLiteral("D"), QString(), QStringLiteral("1")});
-        cells.append({r, 2, 6222000.0 + r});
+        cells.append(qf::test::NumberCell(r, 2, 6222000.0 + r));
         text += QStringLiteral("C%1|客户|6222%1|01|D|138|7\r\n").arg(r);
     }
     MakeWorkbook(book, cells);
