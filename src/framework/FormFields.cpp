@@ -65,15 +65,6 @@ FormFields& FormFields::Shown(int field, QWidget* control, Kind kind, std::funct
         [control](const QString& text) { SetControlText(control, text); }, std::move(clear));
 }
 
-FormFields& FormFields::FocusOnly(int field, QWidget* control)
-{
-    Field f;
-    f.field = field;
-    f.control = control;
-    m_fields << f;
-    return *this;
-}
-
 FormFields& FormFields::EditOnly()
 {
     if (!m_fields.isEmpty())

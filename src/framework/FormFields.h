@@ -56,9 +56,6 @@ public:
     // part, a drop-down list that chooses the entry of that text): moved as
     // it is, cleared to empty unless `clear` says otherwise.
     FormFields& Shown(int field, QWidget* control, Kind kind, std::function<void()> clear = {});
-    // A field the form does not hold (filled by a chooser): a check that
-    // names it puts the focus on `control`; its text is not moved.
-    FormFields& FocusOnly(int field, QWidget* control);
 
     // Marks the field added last as one a selected row does not show: only
     // opening the row for editing does (EditOnlyFromRecord), as a page's
