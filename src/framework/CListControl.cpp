@@ -301,6 +301,8 @@ int CListModel::InsertItem(int row, const QString& text)
     m_rows.insert(row, ListRow::WithFirstCell(text, m_headings.size()));
     if (row < m_checked.size())
         m_checked.insert(row, false);
+    if (row < m_lines.size())
+        m_lines.insert(row, QByteArray());
     endInsertRows();
     return row;
 }
@@ -317,11 +319,20 @@ void CListModel::AppendRows(const QVector<QStringList>& rows)
     endInsertRows();
 }
 
-void CListModel::AppendRows(QVector<ListRow>&& rows)
+void CListModel::AppendRows(QVector<ListRow>&& rows, QVector<QByteArray>&& lines)
 {
     if (rows.isEmpty())
         return;
     const int first = static_cast<int>(m_rows.size());
+    if (!lines.isEmpty()) {
+        m_lines.resize(first);
+        lines.resize(rows.size());
+        if (m_lines.isEmpty())
+            m_lines = std::move(lines);
+        else
+            m_lines.append(std::move(lines));
+        lines.clear();
+    }
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
     for (ListRow& cells : rows)
         if (cells.size() < m_headings.size())
@@ -343,6 +354,8 @@ bool CListModel::DeleteItem(int row)
     m_rows.removeAt(row);
     if (row < m_checked.size())
         m_checked.removeAt(row);
+    if (row < m_lines.size())
+        m_lines.removeAt(row);
     endRemoveRows();
     return true;
 }
@@ -354,6 +367,7 @@ void CListModel::DeleteAllItems()
     beginResetModel();
     m_rows.clear();
     m_checked.clear();
+    m_lines.clear();
     endResetModel();
 }
 
@@ -382,6 +396,23 @@ QStringList CListModel::RowTexts(int row) const
 QStringList CListModel::RowTexts(int row, int first, int count) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).toList(first, count) : QStringList();
+}
+
+QByteArray CListModel::ReadLine(int row) const
+{
+    return row >= 0 && row < m_lines.size() ? m_lines.at(row) : QByteArray();
+}
+
+void CListModel::SetReadLine(int row, const QByteArray& line)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    if (row >= m_lines.size()) {
+        if (line.isNull())
+            return;
+        m_lines.resize(m_rows.size());
+    }
+    m_lines[row] = line;
 }
 
 void CListModel::SetCheckBoxes(bool on)

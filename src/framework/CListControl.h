@@ -68,9 +68,10 @@ public:
 
     // Inserts a row whose column 0 holds the text; returns its index.
     int InsertItem(int row, const QString& text);
-    // Appends many rows at once (imports of whole files).
+    // Appends many rows at once (imports of whole files); `lines`, when
+    // given, holds each row's line as its file held it.
     void AppendRows(const QVector<QStringList>& rows);
-    void AppendRows(QVector<ListRow>&& rows);
+    void AppendRows(QVector<ListRow>&& rows, QVector<QByteArray>&& lines = {});
     bool DeleteItem(int row);
     void DeleteAllItems();
     bool SetItemText(int row, int column, const QString& text);
@@ -79,6 +80,12 @@ public:
     // The texts of the row from column `first` on, `count` of them at most
     // (all when negative): what RowTexts(row).mid(first, count) gives.
     QStringList RowTexts(int row, int first, int count = -1) const;
+
+    // The line of a file a row was read from (without its line end), kept
+    // while nobody changes the row, so a file written again holds it as it
+    // was read; null for a row never read from a text file or changed since.
+    QByteArray ReadLine(int row) const;
+    void SetReadLine(int row, const QByteArray& line);
 
     void SetCheckBoxes(bool on);
     bool HasCheckBoxes() const { return m_checkBoxes; }
@@ -91,6 +98,8 @@ private:
     QVector<ListRow> m_rows;
     // The check marks by row; rows past its end are not checked.
     QVector<bool> m_checked;
+    // The lines as read by row; rows past its end have none.
+    QVector<QByteArray> m_lines;
     bool m_checkBoxes = false;
 };
 

@@ -58,6 +58,22 @@ public:
     // The list was emptied or replaced: no entry, no placeholder.
     void Reset();
 
+    // The entry as it stands, to be put back with the list it belongs to.
+    struct Held {
+        State state = State::Idle;
+        bool placeholder = false;
+        int editRow = -1;
+        bool modifiedBefore = false;
+    };
+    Held Save() const { return {m_state, m_placeholder, m_editRow, m_modifiedBefore}; }
+    void Restore(const Held& saved)
+    {
+        m_state = saved.state;
+        m_placeholder = saved.placeholder;
+        m_editRow = saved.editRow;
+        m_modifiedBefore = saved.modifiedBefore;
+    }
+
 private:
     int* m_modified;
     CListModel* m_list;

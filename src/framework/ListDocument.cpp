@@ -23,6 +23,99 @@ void ListDocument::SetRowNumbering(std::function<QString(int)> numbering)
     m_numbering = std::move(numbering);
 }
 
+// ---- the rows ----
+
+QStringList ListDocument::RowTexts(int row) const
+{
+    return m_rows ? m_rows->RowTexts(row) : QStringList();
+}
+
+QString ListDocument::Cell(int row, int column) const
+{
+    return m_rows ? m_rows->GetItemText(row, column) : QString();
+}
+
+void ListDocument::AppendRead(QVector<ListRow>&& rows, QVector<QByteArray>&& lines)
+{
+    if (m_rows)
+        m_rows->AppendRows(std::move(rows), std::move(lines));
+}
+
+void ListDocument::AppendRead(const QVector<QStringList>& rows, const QVector<QByteArray>& lines)
+{
+    QVector<ListRow> cells;
+    cells.reserve(rows.size());
+    for (const QStringList& row : rows)
+        cells.append(ListRow(row));
+    AppendRead(std::move(cells), QVector<QByteArray>(lines));
+}
+
+void ListDocument::AppendNew(const QVector<QStringList>& rows)
+{
+    if (!m_rows || rows.isEmpty())
+        return;
+    m_rows->AppendRows(rows);
+    SetModified(true);
+}
+
+void ListDocument::SetRow(int row, const QStringList& texts, int firstColumn)
+{
+    if (!m_rows || row < 0 || row >= m_rows->rowCount())
+        return;
+    for (int i = 0; i < texts.size(); ++i)
+        m_rows->SetItemText(row, firstColumn + i, texts.at(i));
+    m_rows->SetReadLine(row, QByteArray());
+}
+
+void ListDocument::SetCell(int row, int column, const QString& text)
+{
+    SetRow(row, {text}, column);
+}
+
+void ListDocument::ShowCell(int row, int column, const QString& text)
+{
+    if (m_rows)
+        m_rows->SetItemText(row, column, text);
+}
+
+QByteArray ListDocument::ReadLine(int row) const
+{
+    return m_rows ? m_rows->ReadLine(row) : QByteArray();
+}
+
+bool ListDocument::Checked(int row) const
+{
+    return m_rows && m_rows->GetCheck(row);
+}
+
+void ListDocument::SetCheck(int row, bool on)
+{
+    if (m_rows)
+        m_rows->SetCheck(row, on);
+}
+
+QByteArray ListDocument::FileLines(const QVector<int>& rows, const std::function<QByteArray(int)>& encode,
+                                   int* failedRow) const
+{
+    QByteArray bytes;
+    for (int row : rows) {
+        QByteArray line = ReadLine(row);
+        if (line.isNull()) {
+            line = encode(row);
+            if (line.isNull()) {
+                if (failedRow)
+                    *failedRow = row;
+                return QByteArray();
+            }
+        }
+        bytes += line;
+        bytes += "\r\n";
+    }
+    if (bytes.isNull())
+        bytes = QByteArray("", 0);
+    return bytes;
+}
+
 // ---- the entry ----
 
 int ListDocument::BeginAdd(const QString& numberText)
@@ -183,12 +276,16 @@ ListDocument::Snapshot ListDocument::TakeSnapshot() const
         for (int r = 0; r < m_rows->rowCount(); ++r) {
             snapshot.rows.append(m_rows->RowTexts(r));
             snapshot.checks.append(m_rows->GetCheck(r));
+            snapshot.lines.append(m_rows->ReadLine(r));
         }
     }
     if (m_found) {
-        for (int r = 0; r < m_found->rowCount(); ++r)
+        for (int r = 0; r < m_found->rowCount(); ++r) {
             snapshot.found.append(m_found->RowTexts(r));
+            snapshot.foundChecks.append(m_found->GetCheck(r));
+        }
     }
+    snapshot.entry = m_entry.Save();
     snapshot.foundSource = m_foundSource;
     snapshot.searchShown = m_searchShown;
     snapshot.modified = m_modified;
@@ -200,7 +297,11 @@ void ListDocument::Restore(const Snapshot& snapshot)
 {
     if (m_rows) {
         m_rows->DeleteAllItems();
-        m_rows->AppendRows(snapshot.rows);
+        QVector<ListRow> rows;
+        rows.reserve(snapshot.rows.size());
+        for (const QStringList& texts : snapshot.rows)
+            rows.append(ListRow(texts));
+        m_rows->AppendRows(std::move(rows), QVector<QByteArray>(snapshot.lines));
         for (int r = 0; r < snapshot.checks.size(); ++r)
             if (snapshot.checks.at(r))
                 m_rows->SetCheck(r, true);
@@ -208,7 +309,11 @@ void ListDocument::Restore(const Snapshot& snapshot)
     if (m_found) {
         m_found->DeleteAllItems();
         m_found->AppendRows(snapshot.found);
+        for (int r = 0; r < snapshot.foundChecks.size(); ++r)
+            if (snapshot.foundChecks.at(r))
+                m_found->SetCheck(r, true);
     }
+    m_entry.Restore(snapshot.entry);
     m_foundSource = snapshot.foundSource;
     m_searchShown = snapshot.searchShown;
     m_modified = snapshot.modified;

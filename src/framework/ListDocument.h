@@ -10,6 +10,7 @@
 #include <functional>
 
 class CListModel;
+class ListRow;
 
 namespace qf {
 
@@ -32,6 +33,38 @@ public:
     // Column 0 of row r (from 0) of either list; "1", "2", ... by default.
     void SetRowNumbering(std::function<QString(int number)> numbering);
     QString RowNumber(int number) const { return m_numbering(number); }
+
+    // ---- the rows ----
+    // The texts of row r of the list (column 0 its number).
+    QStringList RowTexts(int row) const;
+    QString Cell(int row, int column) const;
+    // Rows read from a file join the end of the list, each with the line it
+    // was read from (none for a sheet row): no change of the user's, so each
+    // is written back as it was read until the user changes it.
+    void AppendRead(QVector<ListRow>&& rows, QVector<QByteArray>&& lines = {});
+    void AppendRead(const QVector<QStringList>& rows, const QVector<QByteArray>& lines = {});
+    // Rows the user added to the list (a chooser, a command): new rows.
+    void AppendNew(const QVector<QStringList>& rows);
+    // The user changed the row (an entry's 确定, a command): it is written
+    // anew from its texts. `texts` start at `firstColumn`.
+    void SetRow(int row, const QStringList& texts, int firstColumn = 0);
+    void SetCell(int row, int column, const QString& text);
+    // What the page shows of a row (trimmed, completed from a table): no
+    // change, so the row keeps the line it was read from.
+    void ShowCell(int row, int column, const QString& text);
+    // The line row r was read from, as it was read (no line end); null when
+    // the row was never read from a text file or the user changed it since.
+    QByteArray ReadLine(int row) const;
+    // The user changed the row since it was read, or added it.
+    bool RowChanged(int row) const { return ReadLine(row).isNull(); }
+    bool Checked(int row) const;
+    void SetCheck(int row, bool on);
+    // Each row's line for a file of the list's own layout: the line as read
+    // for an untouched row, else encode(its texts), with CR LF after each.
+    // A row whose encoding is null stops the writing: its index is put in
+    // *failedRow and a null array returned.
+    QByteArray FileLines(const QVector<int>& rows, const std::function<QByteArray(int row)>& encode,
+                         int* failedRow = nullptr) const;
 
     // ---- the unsaved flag ----
     // The list holds what no file of the window holds yet, or an entry is open.
@@ -96,8 +129,11 @@ public:
     struct Snapshot {
         QVector<QStringList> rows;
         QVector<bool> checks;
+        QVector<QByteArray> lines;
         QVector<QStringList> found;
+        QVector<bool> foundChecks;
         QVector<int> foundSource;
+        EntryMachine::Held entry;
         bool searchShown = false;
         int modified = 0;
         RememberedFile file;
