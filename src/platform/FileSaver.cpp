@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -88,7 +89,8 @@ bool RemoveLeftover(int folder, const char* name)
 }
 
 // The save's own buffered writer on the temporary file: what fails is told
-// with the system's reason in the user's language.
+// with the system's reason in the user's language. It may seek (a ZIP
+// writer goes back to complete its headers).
 class DescriptorDevice : public QIODevice {
 public:
     explicit DescriptorDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
@@ -99,7 +101,8 @@ public:
     {
         qsizetype done = 0;
         while (done < m_buffer.size()) {
-            const ssize_t written = ::write(m_fd, m_buffer.constData() + done, std::size_t(m_buffer.size() - done));
+            const ssize_t written = ::pwrite(m_fd, m_buffer.constData() + done, std::size_t(m_buffer.size() - done),
+                                             off_t(m_bufferStart + done));
             if (written < 0 && errno == EINTR)
                 continue;
             if (written <= 0) {
@@ -108,6 +111,7 @@ public:
             }
             done += written;
         }
+        m_bufferStart += m_buffer.size();
         m_buffer.clear();
         return m_error == 0;
     }
@@ -119,6 +123,21 @@ public:
             m_error = error;
             setErrorString(SystemErrorText(error));
         }
+    }
+
+    bool seek(qint64 pos) override
+    {
+        if (!flushBuffer())
+            return false;
+        m_bufferStart = pos;
+        return QIODevice::seek(pos);
+    }
+
+    qint64 size() const override
+    {
+        struct stat info{};
+        const qint64 onDisk = ::fstat(m_fd, &info) == 0 ? qint64(info.st_size) : 0;
+        return std::max(onDisk, m_bufferStart + qint64(m_buffer.size()));
     }
 
 protected:
@@ -137,6 +156,7 @@ private:
     static constexpr qsizetype kBufferBytes = 256 * 1024;
     int m_fd;
     int m_error = 0;
+    qint64 m_bufferStart = 0; // where in the file the buffered bytes go
     QByteArray m_buffer;
 };
 
@@ -307,10 +327,12 @@ void CopyAttributes(const QByteArray& from, int to)
         ::fremovexattr(to, "system.posix_acl_access");
 }
 
+// The target's folder, held while the save names its files in it; opened
+// only as a path, so a folder the user may write but not list will do.
 class Folder {
 public:
     explicit Folder(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        : m_fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
     {
     }
     ~Folder()
