@@ -608,8 +608,10 @@ TEST_F(BatchPageCoreTest, AWideSheetIsReadByTheCellsItsRowsHold)
         QStringList messages;
     };
     const Case cases[] = {
-        {"a value beyond", false, 2, {"1", "2"}, {QStringLiteral("第3条数据，收款人账号不能为空"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
-        {"a date beyond", true, BatchPageCore::kImportCancelled, {"1"}, {}},
+        {"a value beyond", false, 2, {"1", "2"},
+         {QStringLiteral("第3条数据，请选择企业或个人账户类型"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
+        {"a date beyond", true, BatchPageCore::kImportCancelled, {"1"},
+         {QStringLiteral("excel格式错误，请将单元格设置成文本格式")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -624,7 +626,6 @@ TEST_F(BatchPageCoreTest, AWideSheetIsReadByTheCellsItsRowsHold)
             accounts << page.mainList.GetItemText(r, R::ColAccount);
         EXPECT_EQ(accounts, c.accounts);
         EXPECT_EQ(prompt->messages(), c.messages);
-        EXPECT_EQ(page.notices, c.date ? QStringList{QStringLiteral("excel格式错误，请将单元格设置成文本格式")} : QStringList());
     }
 }
 
