@@ -935,7 +935,8 @@ TEST_F(WorkbookFiles, RowsAndSheetsBringNoMoreCellsThanASheetHolds)
                 << c.what << ": " << reader.errorText().toStdString();
         } else {
             EXPECT_EQ(reader.valueRowCount(), 2) << c.what;
-            EXPECT_EQ(reader.rowCells(2).size(), 16384u) << c.what;
+            EXPECT_EQ(reader.cell(2, 16384).kind, CellKind::Number) << c.what;
+            EXPECT_EQ(reader.cell(3, 1).kind, CellKind::Empty) << c.what;
         }
     }
 }
