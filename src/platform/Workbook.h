@@ -95,9 +95,9 @@ public:
     std::span<const Entry> rowCells(int row) const;
     static int columnOf(const Entry& entry) { return int(quint32(entry.key)); }
 
-    // No page reads near this many cells: a hundred for each of the ten
+    // No page reads near this many cells: fifty for each of the ten
     // thousand rows the largest import takes.
-    static constexpr size_t kMaxSheetCells = size_t(1) << 20;
+    static constexpr size_t kMaxSheetCells = size_t(1) << 19;
 
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 

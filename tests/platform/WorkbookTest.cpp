@@ -904,12 +904,12 @@ TEST_F(WorkbookFiles, RowsAndSheetsBringNoMoreCellsThanASheetHolds)
             row += "<c r=\"A1\"><v>1</v></c>";
         add(row + "</row>");
     };
-    // 65 full rows: more cells than any page reads.
+    // 33 full rows: more cells than any page reads.
     const Fill wide = [](const std::function<void(const std::string&)>& add) {
         std::string row;
         for (int i = 0; i < 16384; ++i)
             row += "<c><v>1</v></c>";
-        for (int r = 1; r <= 65; ++r)
+        for (int r = 1; r <= 33; ++r)
             add("<row r=\"" + std::to_string(r) + "\">" + row + "</row>");
     };
     const QString repeatedFile = path(QStringLiteral("repeated.xlsx")), wideFile = path(QStringLiteral("wide.xlsx"));
