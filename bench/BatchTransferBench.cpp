@@ -269,6 +269,11 @@ void BM_KuahangImportWithARepeatedBankName(benchmark::State& state)
                 state.SkipWithError("import failed");
             page.prompt->clear();
         }
+        // The first record of each kind of the shared name, in number order.
+        using R = qf::BatchKuahangTransferRules;
+        if (page.mainList.GetItemText(0, R::ColBankNo) != QLatin1String("301000000000")
+            || page.mainList.GetItemText(1, R::ColBankNo) != QLatin1String("399999999999"))
+            state.SkipWithError("the banks were not taken from the table");
     }
     state.counters["table_mb"] = static_cast<double>(QFile(tablePath).size()) / 1e6;
     qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(path));

@@ -390,12 +390,12 @@ public:
     qint64 firstWith(int index, QStringView value, const QStringView* kind) const
     {
         std::lock_guard lock(m_firstMutex);
-        if (!m_firstBuilt) {
+        if (!m_firstBuilt.load(std::memory_order_relaxed)) {
             for (FirstRowIndex& first : m_first)
                 first.reserve(static_cast<std::size_t>(size()));
             for (quint32 row = 0; row < m_indexed; ++row)
                 offerFirst(row);
-            m_firstBuilt = true;
+            m_firstBuilt.store(true, std::memory_order_release);
         }
         const int f = index == ByBankNo ? kNumberField : kNameField;
         const std::size_t which = (index == ByBankNo ? 0 : 2) + (kind ? 1 : 0);
@@ -639,9 +639,11 @@ private:
         if (keyField != kNameField)
             m_byName.insert(number, hashes.name);
         ++m_indexed;
-        std::lock_guard lock(m_firstMutex);
-        if (m_firstBuilt)
+        // A load that nobody has asked of yet takes no lock here.
+        if (m_firstBuilt.load(std::memory_order_acquire)) {
+            std::lock_guard lock(m_firstMutex);
             offerFirst(number);
+        }
     }
 
     static std::uint32_t kindHash(std::uint32_t valueHash, QStringView kind)
@@ -728,7 +730,7 @@ private:
     // By number, by number and kind, by name, by name and kind.
     mutable std::mutex m_firstMutex;
     mutable std::array<FirstRowIndex, 4> m_first;
-    mutable bool m_firstBuilt = false;
+    mutable std::atomic<bool> m_firstBuilt{false};
 };
 
 BankRecordTable::BankRecordTable(int clearingLimit) : m_clearingLimit(clearingLimit) {}
