@@ -187,26 +187,21 @@ int TextRoom(const QLineEdit* edit)
     return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
 }
 
-// A value the field cannot show whole shows its head (as a Windows edit
-// does when its text is set), and the whole value in a tooltip: a chosen
-// bank name in a greyed field cannot be scrolled.
+// A value the field cannot show whole shows the whole in a tooltip; a field
+// the clerk cannot edit (a chosen bank name in a greyed field, which cannot
+// be scrolled) shows the value's head.
 class HeadAndWholeText final : public QObject {
 public:
     explicit HeadAndWholeText(QLineEdit* edit) : QObject(edit), m_edit(edit)
     {
-        connect(edit, &QLineEdit::textChanged, this, [this] {
-            if (!m_edit->hasFocus())
-                m_edit->setCursorPosition(0);
-            update();
-        });
+        connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
         edit->installEventFilter(this);
-        if (!edit->hasFocus())
-            edit->setCursorPosition(0);
         update();
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
+            || event->type() == QEvent::EnabledChange)
             update();
         return false;
     }
@@ -214,6 +209,9 @@ public:
 private:
     void update()
     {
+        // A field the clerk cannot edit cannot be scrolled either.
+        if ((!m_edit->isEnabled() || m_edit->isReadOnly()) && m_edit->cursorPosition() != 0)
+            m_edit->setCursorPosition(0);
         const QString text = m_edit->echoMode() == QLineEdit::Normal ? m_edit->text() : QString();
         const bool cut = m_edit->fontMetrics().horizontalAdvance(text) > TextRoom(m_edit);
         m_edit->setToolTip(cut ? text : QString());
