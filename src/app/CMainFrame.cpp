@@ -166,9 +166,11 @@ void CMainFrame::buildStatusBar()
         if (text.isEmpty())
             status->showMessage(QStringLiteral("就绪"));
     });
-    const std::pair<int, const char*> panes[] = {{59137, "CAP"}, {59138, "NUM"}, {59139, "SCRL"}};
+    // The lock-key indicators in the interface's language, as a Chinese
+    // system names them.
+    const std::pair<int, const char*> panes[] = {{59137, "大写"}, {59138, "数字"}, {59139, "滚动"}};
     for (const auto& [id, text] : panes) {
-        auto* label = new QLabel(QString::fromLatin1(text), status);
+        auto* label = new QLabel(QString::fromUtf8(text), status);
         label->setObjectName(QString::number(id));
         status->addPermanentWidget(label);
     }

@@ -5,6 +5,7 @@
 #include "framework/ShellLink.h"
 #include "refdata/TopViewChoosers.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -157,6 +158,10 @@ bool CQuillfastToolView::OnViewPageCommand(int command)
 
 void CQuillfastToolView::OnPageShown(long long pageCode)
 {
+    // A button the keyboard left the focus on would stay framed over a page
+    // it does not open: the bar itself keeps the focus instead.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
     EnablePageButtons();
     switch (pageCode) {
     case 104: GreyButton(1004); break;

@@ -104,7 +104,9 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
                        {1450, QStringLiteral("邮编："), m_editPostcode},
                        {1447, QStringLiteral("证件有效期："), m_dateExpiry},
                        {1451, QStringLiteral("发证机关："), m_editAuthority}},
-                      5, m_staticTip, CounterTipPlace::InLastRow);
+                      // Three a row: the name and the address take 32 Chinese
+                      // characters whole.
+                      3, m_staticTip, CounterTipPlace::InLastRow);
 
     // A list of the dialog that no user reaches.
     m_listUnused = WithId(new CListControl(this), 1228);

@@ -4,6 +4,10 @@
 #include "framework/TypedCharacters.h"
 
 #include <QFocusEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,8 +127,29 @@ void CAmountEdit::focusInEvent(QFocusEvent* event)
 {
     // The whole text area moves down, its height kept: the text is centred
     // in it, so it sits that much lower.
-    setTextMargins(0, kTextDrop, 0, -kTextDrop);
+    m_bDropped = true;
+    DropText();
     qf::FilteredLineEdit::focusInEvent(event);
+}
+
+void CAmountEdit::resizeEvent(QResizeEvent* event)
+{
+    qf::FilteredLineEdit::resizeEvent(event);
+    if (m_bDropped)
+        DropText();
+}
+
+void CAmountEdit::DropText()
+{
+    // A field no taller than its text leaves no room below it: the text
+    // drops only as far as it stays clear of the lower border.
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const int spare = (contents.height() - fontMetrics().height()) / 2 - 1;
+    const int drop = std::clamp(spare, 0, kTextDrop);
+    if (textMargins() != QMargins(0, drop, 0, -drop))
+        setTextMargins(0, drop, 0, -drop);
 }
 
 void CAmountEdit::focusOutEvent(QFocusEvent* event)

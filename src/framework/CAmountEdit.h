@@ -52,8 +52,11 @@ protected:
     bool AcceptChar(const QString& ch) override;
     void AfterChar() override;
     void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void DropText();
+    bool m_bDropped = false;
     bool acceptAmountChar(const QString& ch);
 };

@@ -3,6 +3,7 @@
 #include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
 #include "framework/CardBin.h"
+#include "framework/FilteredLineEdit.h"
 #include "framework/FormFields.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Prompt.h"
@@ -108,6 +109,32 @@ void CBaseDialog::MoveFocusLikeTab()
     focusNextChild();
 }
 
+bool CBaseDialog::focusNextPrevChild(bool next)
+{
+    if (!IsEmbedded())
+        return QDialog::focusNextPrevChild(next);
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    // As Qt walks the window's chain, but only over this page's controls:
+    // the chain is a ring, so the walk comes back round to the page's first.
+    QWidget* w = start;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            return false;
+        if (!isAncestorOf(w) || w->focusProxy() || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus
+            || !w->isVisibleTo(this) || !w->isEnabled())
+            continue;
+        // The inner part of a control the focus is in already (an editable
+        // drop-down's line) is not a step of its own.
+        if (start->focusProxy() == w || w->isAncestorOf(start))
+            continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+}
+
 void CBaseDialog::keyPressEvent(QKeyEvent* event)
 {
     // Esc closes a chooser, never a page shown inside the main window.
@@ -124,18 +151,84 @@ void CBaseDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-int EntryFieldChars(const QLineEdit* edit)
+namespace {
+
+// The length limit a field governs typing with (a filtered edit keeps its
+// own), 0 for none.
+int FieldLimit(const QLineEdit* edit)
 {
     // Qt's own "no limit".
     constexpr int kNoLimit = 32767;
+    const int limit = qobject_cast<const qf::FilteredLineEdit*>(edit)
+        ? static_cast<const qf::FilteredLineEdit*>(edit)->maxLength()
+        : edit->maxLength();
+    return limit < kNoLimit ? limit : 0;
+}
+
+// Whether the field takes digits only (an account, an amount, an identity
+// number), so its longest value is a row of digits.
+bool DigitField(const QLineEdit* edit)
+{
+    auto* typed = qobject_cast<const CAmountEdit*>(edit);
+    return typed && typed->m_nInputMode != CAmountEdit::DisplayWidthMode
+        && typed->m_nInputMode != CAmountEdit::FreeTextMode;
+}
+
+// A field's text room: inside the frame the style draws, less the text
+// margins, the edit's own two-pixel margins and the cursor.
+int TextRoom(const QLineEdit* edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    const QMargins margins = edit->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+}
+
+// A value the field cannot show whole shows the whole in a tooltip; a field
+// the clerk cannot edit (a chosen bank name in a greyed field, which cannot
+// be scrolled) shows the value's head.
+class HeadAndWholeText final : public QObject {
+public:
+    explicit HeadAndWholeText(QLineEdit* edit) : QObject(edit), m_edit(edit)
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
+        edit->installEventFilter(this);
+        update();
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
+            || event->type() == QEvent::EnabledChange)
+            update();
+        return false;
+    }
+
+private:
+    void update()
+    {
+        // A field the clerk cannot edit cannot be scrolled either.
+        if ((!m_edit->isEnabled() || m_edit->isReadOnly()) && m_edit->cursorPosition() != 0)
+            m_edit->setCursorPosition(0);
+        const QString text = m_edit->echoMode() == QLineEdit::Normal ? m_edit->text() : QString();
+        const bool cut = m_edit->fontMetrics().horizontalAdvance(text) > TextRoom(m_edit);
+        m_edit->setToolTip(cut ? text : QString());
+    }
+    QLineEdit* m_edit;
+};
+
+} // namespace
+
+int EntryFieldChars(const QLineEdit* edit)
+{
     // A field without a limit of its own is sized for a long account.
     constexpr int kUnlimitedChars = 19;
-    // Beyond these a field scrolls its text: digit fields take the longest
-    // accounts whole, text fields (names, addresses) a readable part.
-    constexpr int kMostDigits = 32;
-    constexpr int kMostText = 24;
-    int limit = edit->maxLength() < kNoLimit ? edit->maxLength() : 0;
-    bool digits = false;
+    // Beyond this a field scrolls its text: the longest accounts and a
+    // 64-byte name show whole.
+    constexpr int kMostChars = 32;
+    int limit = FieldLimit(edit);
     if (auto* typed = qobject_cast<const CAmountEdit*>(edit)) {
         int modeChars = 0;
         switch (typed->m_nInputMode) {
@@ -157,16 +250,29 @@ int EntryFieldChars(const QLineEdit* edit)
         default:
             break;
         }
-        digits = typed->m_nInputMode != CAmountEdit::DisplayWidthMode && typed->m_nInputMode != CAmountEdit::FreeTextMode;
         if (modeChars > 0)
             limit = limit > 0 ? std::min(limit, modeChars) : modeChars;
     }
     if (limit <= 0)
         limit = kUnlimitedChars;
-    return std::min(limit, digits ? kMostDigits : kMostText);
+    return std::min(limit, kMostChars);
 }
 
-int EntryFieldMinimumWidth(const QLineEdit* edit, int chars)
+QString EntryFieldLongestText(const QLineEdit* edit)
+{
+    const int chars = EntryFieldChars(edit);
+    const QString digits(std::max(chars, 1), QLatin1Char('0'));
+    if (DigitField(edit))
+        return digits;
+    // A text field's limit counts GBK bytes: its longest value is that many
+    // digits, or half as many Chinese characters, whichever is wider.
+    const int limit = FieldLimit(edit);
+    const QString chinese(std::min(limit > 0 ? (limit + 1) / 2 : chars, 32), QChar(0x4E2D));
+    const QFontMetrics fm = edit->fontMetrics();
+    return fm.horizontalAdvance(chinese) > fm.horizontalAdvance(digits) ? chinese : digits;
+}
+
+int EntryFieldMinimumWidth(const QLineEdit* edit, const QString& longest)
 {
     // As QLineEdit sizes itself: the text, its margins, the frame the style
     // draws, and room for the cursor after the last character.
@@ -174,8 +280,7 @@ int EntryFieldMinimumWidth(const QLineEdit* edit, int chars)
     constexpr int kCursor = 2;
     const QMargins margins = edit->textMargins();
     const QFontMetrics fm = edit->fontMetrics();
-    const int text = fm.horizontalAdvance(QString(std::max(chars, 1), QLatin1Char('0'))) + 2 * kHorizontalMargin
-        + margins.left() + margins.right() + kCursor;
+    const int text = fm.horizontalAdvance(longest) + 2 * kHorizontalMargin + margins.left() + margins.right() + kCursor;
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
@@ -191,7 +296,11 @@ void SetEntryFieldMinimumWidths(QWidget* root)
         QWidget* owner = edit->parentWidget();
         if (qobject_cast<QComboBox*>(owner) || qobject_cast<QAbstractSpinBox*>(owner))
             continue;
-        const int least = EntryFieldMinimumWidth(edit, EntryFieldChars(edit));
+        if (!edit->property("qfHeadAndWhole").toBool()) {
+            edit->setProperty("qfHeadAndWhole", true);
+            new HeadAndWholeText(edit);
+        }
+        const int least = EntryFieldMinimumWidth(edit, EntryFieldLongestText(edit));
         if (edit->minimumWidth() >= least)
             continue;
         edit->setMinimumWidth(least);

@@ -82,6 +82,9 @@ protected:
     int WriteListText(const QString& path, const QString& text, bool chosen);
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab, Shift+Tab and Enter walk a page shown inside the main window
+    // round its own controls, never out to the window's bars.
+    bool focusNextPrevChild(bool next) override;
     // Gives every entry field its least readable width before it is shown.
     void showEvent(QShowEvent* event) override;
 
@@ -100,12 +103,17 @@ private:
 // number's 18, up to a 30-digit account); a field without a limit is given
 // a 19-digit account's.
 int EntryFieldChars(const QLineEdit* edit);
-// The least width at which `edit` shows `chars` digits whole, in its own
-// font and style.
-int EntryFieldMinimumWidth(const QLineEdit* edit, int chars);
+// The widest value the field takes, as a sample text: that many digits for
+// a digit field; for a text field (whose limit counts GBK bytes) that many
+// digits or half as many Chinese characters, whichever is wider, up to 32.
+QString EntryFieldLongestText(const QLineEdit* edit);
+// The least width at which `edit` shows `longest` whole, in its own font
+// and style.
+int EntryFieldMinimumWidth(const QLineEdit* edit, const QString& longest);
 // Sets that least width on every entry field under `root` (the editors
 // inside drop-downs and date fields are sized by their owners), so layouts
-// never squeeze a field below what a clerk can read.
+// never squeeze a field below what a clerk can read; a value wider than its
+// field all the same shows its head, and whole in the field's tooltip.
 void SetEntryFieldMinimumWidths(QWidget* root);
 
 // The message of an over-long form field.

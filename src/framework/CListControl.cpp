@@ -1,7 +1,10 @@
 #include "framework/CListControl.h"
 
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -479,13 +482,146 @@ CListControl::CListControl(QWidget* parent) : QTableView(parent), m_model(new CL
     SetUpReportView(this);
     horizontalHeader()->setStretchLastSection(false);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit SelectionChanged(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        noteTexts(first, last, 0, m_model->columnCount() - 1);
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    noteTexts(from.row(), to.row(), from.column(), to.column());
+            });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { noteAllTexts(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_model->rowCount() == 0)
+            noteAllTexts();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_sharing || column >= m_leastWidth.size())
+            return;
+        // A column dragged by the clerk stays as sized; one the page sizes
+        // is its new least width.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton && horizontalHeader()->underMouse())
+            m_sizedByHand = true;
+        else if (size > 0)
+            m_leastWidth[column] = size;
+    });
 }
 
 int CListControl::InsertColumn(int column, const QString& heading, int width)
 {
     const int at = m_model->InsertColumn(column, heading, width);
-    horizontalHeader()->resizeSection(at, FittedColumnWidth(this, heading, width));
+    const int least = FittedColumnWidth(this, heading, width);
+    m_leastWidth.insert(at, least);
+    m_longestUnits.insert(at, 0);
+    m_longestText.insert(at, QString());
+    {
+        const QScopedValueRollback<bool> sharing(m_sharing, true);
+        horizontalHeader()->resizeSection(at, least);
+    }
+    shareWidthLater();
     return at;
+}
+
+namespace {
+
+// A text's width in display units: a CJK character counts 2, others 1.
+int DisplayUnits(const QString& text)
+{
+    int units = 0;
+    for (const QChar ch : text)
+        units += ch.unicode() >= 0x2E80 ? 2 : 1;
+    return units;
+}
+
+} // namespace
+
+void CListControl::noteTexts(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    if (m_longestUnits.size() != m_model->columnCount())
+        return noteAllTexts();
+    bool grew = false;
+    lastColumn = std::min(lastColumn, static_cast<int>(m_longestUnits.size()) - 1);
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = std::max(firstColumn, 0); c <= lastColumn; ++c) {
+            const QString text = m_model->GetItemText(r, c);
+            if (text.size() * 2 <= m_longestUnits.at(c))
+                continue; // cannot be longer
+            const int units = DisplayUnits(text);
+            if (units > m_longestUnits.at(c)) {
+                m_longestUnits[c] = units;
+                m_longestText[c] = text;
+                grew = true;
+            }
+        }
+    if (grew)
+        shareWidthLater();
+}
+
+void CListControl::noteAllTexts()
+{
+    const int columns = m_model->columnCount();
+    m_longestUnits = QVector<int>(columns, 0);
+    m_longestText = QVector<QString>(columns);
+    if (m_leastWidth.size() != columns) {
+        m_leastWidth.resize(columns);
+        for (int c = 0; c < columns; ++c)
+            m_leastWidth[c] = FittedColumnWidth(this, m_model->ColumnHeading(c), m_model->ColumnWidth(c));
+    }
+    noteTexts(0, m_model->rowCount() - 1, 0, columns - 1);
+    shareWidthLater();
+}
+
+void CListControl::shareWidthLater()
+{
+    if (m_sharePending)
+        return;
+    m_sharePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_sharePending = false;
+        shareWidth();
+    });
+}
+
+void CListControl::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    shareWidthLater();
+}
+
+void CListControl::shareWidth()
+{
+    const int columns = m_model->columnCount();
+    if (m_sizedByHand || columns == 0 || m_leastWidth.size() != columns)
+        return;
+    QVector<int> width(columns, 0);
+    QVector<int> need(columns, 0);
+    int used = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (horizontalHeader()->isSectionHidden(c))
+            continue;
+        width[c] = m_leastWidth.at(c);
+        const int text = m_longestText.at(c).isEmpty() ? 0 : fontMetrics().horizontalAdvance(m_longestText.at(c)) + 14;
+        need[c] = std::max(0, text - width[c]);
+        used += width[c];
+    }
+    // The room beyond the least widths goes first to the columns that need
+    // least, each taking all it needs or an equal share of what is left.
+    int spare = viewport()->width() - used;
+    QVector<int> order;
+    for (int c = 0; c < columns; ++c)
+        if (need[c] > 0)
+            order << c;
+    std::sort(order.begin(), order.end(), [&need](int a, int b) { return need[a] < need[b]; });
+    for (int i = 0; i < order.size() && spare > 0; ++i) {
+        const int share = spare / static_cast<int>(order.size() - i);
+        const int take = std::min(need[order[i]], std::max(share, 0));
+        width[order[i]] += take;
+        spare -= take;
+    }
+    const QScopedValueRollback<bool> sharing(m_sharing, true);
+    for (int c = 0; c < columns; ++c)
+        if (!horizontalHeader()->isSectionHidden(c) && horizontalHeader()->sectionSize(c) != width[c])
+            horizontalHeader()->resizeSection(c, width[c]);
 }
 
 void CListControl::SetSingleSelection(bool single)

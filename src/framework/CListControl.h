@@ -151,6 +151,26 @@ signals:
     // The set of selected rows changed (a click, the keyboard or a call).
     void SelectionChanged();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The columns share the room the list leaves beyond their least widths
+    // by what their texts need, so names and accounts show whole before any
+    // room is left empty. A column the clerk has sized keeps the list as
+    // sized.
+    void noteTexts(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    void noteAllTexts();
+    void shareWidthLater();
+    void shareWidth();
+
     CListModel* m_model;
+    // Per column: the least width (its title and the kind of value it
+    // takes) and its longest text, in display units (a CJK character 2).
+    QVector<int> m_leastWidth;
+    QVector<int> m_longestUnits;
+    QVector<QString> m_longestText;
+    bool m_sharePending = false;
+    bool m_sharing = false;
+    bool m_sizedByHand = false;
 };

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qf {
 
 PaintedStatic::PaintedStatic(const QString& text, const QColor& color, Qt::Alignment alignment,
@@ -12,6 +14,27 @@ PaintedStatic::PaintedStatic(const QString& text, const QColor& color, Qt::Align
 {
     setFont(SelfPaint::Font());
     setAutoFillBackground(false);
+}
+
+namespace {
+
+int Lines(const QString& text)
+{
+    return int(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).count(QLatin1Char('\n'))) + 1;
+}
+
+} // namespace
+
+QSize PaintedStatic::sizeHint() const
+{
+    const QSize hint = QLabel::sizeHint();
+    return {hint.width(), std::max(hint.height(), Lines(text()) * SelfPaint::LineHeight(SelfPaint::Font(), text()))};
+}
+
+QSize PaintedStatic::minimumSizeHint() const
+{
+    const QSize hint = QLabel::minimumSizeHint();
+    return {hint.width(), std::max(hint.height(), Lines(text()) * SelfPaint::LineHeight(SelfPaint::Font(), text()))};
 }
 
 void PaintedStatic::paintEvent(QPaintEvent*)

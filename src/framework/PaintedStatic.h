@@ -13,6 +13,11 @@ class PaintedStatic : public QLabel {
 public:
     PaintedStatic(const QString& text, const QColor& color, Qt::Alignment alignment, QWidget* parent);
 
+    // As high as its lines are drawn, Chinese characters' fallback font
+    // included.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

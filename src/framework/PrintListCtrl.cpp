@@ -193,6 +193,12 @@ ListLineLayout::ListLineLayout(const CListControl& list, QPaintDevice* device, c
         }
         m_width = widthsUnder(low);
     }
+    // A text column squeezed under about six characters reads badly.
+    constexpr int kReadableCharacters = 6;
+    const double readable = kReadableCharacters * m_metrics.horizontalAdvance(QChar(0x4E2D));
+    for (int c = 0; c < columns; ++c)
+        if (m_width[c] + 0.5 < qMin(natural[c], readable) && !m_rightAligned[c])
+            m_readable = false;
     // The room left over goes between the columns.
     if (gaps > 0)
         gap = (room - Sum(m_width)) / gaps;
@@ -325,25 +331,33 @@ QList<QPair<int, int>> PaginateList(const ListLineLayout& layout, double pageHei
     return pages;
 }
 
+void DrawListSheet(const ListLineLayout& layout, QPainter& painter, const QList<QPair<int, int>>& pages, int index,
+                   double pageHeight)
+{
+    if (index < 0 || index >= pages.size())
+        return;
+    const double lineHeight = layout.LineHeight();
+    const double top = ListLineLayout::kTop;
+    const int pageLines = qMax(1, int(pageHeight / lineHeight) - 3);
+    layout.DrawTitles(painter, top);
+    double y = top + layout.TitleLines() * lineHeight;
+    for (int r = pages.at(index).first; r < pages.at(index).first + pages.at(index).second; ++r) {
+        layout.DrawRow(painter, y, r);
+        y += layout.RowLines(r) * lineHeight;
+    }
+    layout.DrawPageNumber(painter, top + (pageLines + 1) * lineHeight, index + 1, int(pages.size()));
+}
+
 int PrintListPages(const ListLineLayout& layout, QPainter& painter, const std::function<bool()>& newPage)
 {
     if (!layout.Fits() || !painter.device())
         return 0;
-    const double lineHeight = layout.LineHeight();
-    const double top = ListLineLayout::kTop;
     const double pageHeight = painter.device()->height();
     const QList<QPair<int, int>> pages = PaginateList(layout, pageHeight);
-    const int pageLines = qMax(1, int(pageHeight / lineHeight) - 3);
     for (int p = 0; p < pages.size(); ++p) {
         if (p > 0 && !newPage())
             return 0;
-        layout.DrawTitles(painter, top);
-        double y = top + layout.TitleLines() * lineHeight;
-        for (int r = pages.at(p).first; r < pages.at(p).first + pages.at(p).second; ++r) {
-            layout.DrawRow(painter, y, r);
-            y += layout.RowLines(r) * lineHeight;
-        }
-        layout.DrawPageNumber(painter, top + (pageLines + 1) * lineHeight, p + 1, int(pages.size()));
+        DrawListSheet(layout, painter, pages, p, pageHeight);
     }
     return 1;
 }
@@ -351,6 +365,22 @@ int PrintListPages(const ListLineLayout& layout, QPainter& painter, const std::f
 void ShowListTooWide(QWidget* parent)
 {
     Prompt::instance().message(parent, QStringLiteral("字段太多，无法在一行内打印，请试用较大的纸，或横向打印。"));
+}
+
+std::unique_ptr<ListLineLayout> LayoutForPrinter(const CListControl& list, QPrinter* printer)
+{
+    auto layout = std::make_unique<ListLineLayout>(list, printer, QFont());
+    const auto good = [](const ListLineLayout& l) { return l.Fits() && l.KeepsWordsWhole() && l.KeepsColumnsReadable(); };
+    if (good(*layout) || printer->pageLayout().orientation() != QPageLayout::Portrait)
+        return layout;
+    printer->setPageOrientation(QPageLayout::Landscape);
+    auto across = std::make_unique<ListLineLayout>(list, printer, QFont());
+    // The wider sheet squeezes no column more than the narrower one did.
+    const bool better = across->Fits() && (!layout->Fits() || across->KeepsWordsWhole());
+    if (better)
+        return across;
+    printer->setPageOrientation(QPageLayout::Portrait);
+    return layout;
 }
 
 int PrintListCtrl(CListControl* list, const QString& title)
@@ -369,18 +399,7 @@ int PrintListCtrl(CListControl* list, const QString& title, QPrinter* printer)
     Q_UNUSED(title);
     if (!list || !printer)
         return 0;
-    auto layout = std::make_unique<ListLineLayout>(*list, printer, QFont());
-    // A list whose columns need more than a portrait line (or would break
-    // an account over two lines there) is printed across the sheet.
-    if ((!layout->Fits() || !layout->KeepsWordsWhole())
-        && printer->pageLayout().orientation() == QPageLayout::Portrait) {
-        printer->setPageOrientation(QPageLayout::Landscape);
-        auto across = std::make_unique<ListLineLayout>(*list, printer, QFont());
-        if (across->Fits() && (!layout->Fits() || across->KeepsWordsWhole()))
-            layout = std::move(across);
-        else
-            printer->setPageOrientation(QPageLayout::Portrait);
-    }
+    const std::unique_ptr<ListLineLayout> layout = LayoutForPrinter(*list, printer);
     if (!layout->Fits()) {
         ShowListTooWide(list->window());
         return 0;

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class CListControl;
 class QPaintDevice;
@@ -54,6 +55,10 @@ public:
     bool Fits() const { return m_fits; }
     // False when a run of digits or letters had to be broken to fit.
     bool KeepsWordsWhole() const { return m_wordsWhole; }
+    // False when a column of texts longer than a few characters had to be
+    // narrowed under about six characters (a name two characters wide
+    // takes more lines than it is worth).
+    bool KeepsColumnsReadable() const { return m_readable; }
     double LineHeight() const { return m_metrics.height(); }
     const QFont& Font() const { return m_font; }
     int RowCount() const;
@@ -88,7 +93,19 @@ private:
     QVector<bool> m_rightAligned;
     bool m_fits = true;
     bool m_wordsWhole = true;
+    bool m_readable = true;
 };
+
+// The layout a printer gets for the list. A portrait printer is turned
+// across the sheet when the columns do not fit there, or fit only by
+// breaking an account or squeezing a text column under about six
+// characters, and the sheet across does better.
+std::unique_ptr<ListLineLayout> LayoutForPrinter(const CListControl& list, QPrinter* printer);
+
+// Draws page `index` (from 0) of `pages` (as PaginateList cuts them) on a
+// page `pageHeight` high: the titles, the rows and the page number.
+void DrawListSheet(const ListLineLayout& layout, QPainter& painter, const QList<QPair<int, int>>& pages, int index,
+                   double pageHeight);
 
 // The page number line of a printout.
 QString PageNumberText(int page, int pages);

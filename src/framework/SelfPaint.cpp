@@ -1,6 +1,11 @@
 #include "framework/SelfPaint.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 #include <QPalette>
 #include <qdrawutil.h>
 
@@ -13,6 +18,18 @@ QFont Font()
     font.setPixelSize(14);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+int LineHeight(const QFont& font, const QString& text)
+{
+    // Measured on the text itself and on Chinese capitals, so a line that
+    // is empty now keeps the room of the words it will show.
+    QTextLayout layout(text + QStringLiteral("壹贰整"), font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QFontMetrics fm(font);
+    return line.isValid() ? std::max(fm.height(), int(std::ceil(line.height()))) : fm.height();
 }
 
 void DrawPushFrame(QPainter& painter, const QRect& rect, const QPalette& palette)

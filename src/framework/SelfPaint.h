@@ -26,6 +26,12 @@ inline const QColor kPageBackground{255, 251, 240};
 // Arial, 14 pixels high, normal weight (sans-serif when Arial is missing).
 QFont Font();
 
+// The height of a line of `text` as it is drawn in `font`: the Chinese
+// characters come from a fallback font whose line may be taller than the
+// font's own (its lower strokes would be cut at the font's height). An
+// empty text is measured as a line of Chinese capitals.
+int LineHeight(const QFont& font, const QString& text = QString());
+
 // The raised frame of a push button around the rectangle.
 void DrawPushFrame(QPainter& painter, const QRect& rect, const QPalette& palette);
 

@@ -123,7 +123,8 @@ void CPrintParentDlg::SetPageSource(PageDrawProc callback, PrintPageParams block
 {
     m_callback = callback;
     m_rowCount = block.rowCount;
-    m_pageCount = PrintPageCount(m_rowCount);
+    // An opener that cuts its pages itself says how many there are.
+    m_pageCount = block.pageCount > 0 ? block.pageCount : PrintPageCount(m_rowCount);
     block.pageCount = m_pageCount;
     m_block = block;
 }
@@ -139,7 +140,7 @@ int CPrintParentDlg::exec()
         return 0;
     m_view->SetPageSource(m_callback, m_block, m_block.pageCount, m_block.page);
     EnableBackward(false);
-    const bool morePages = m_rowCount > kRowsOnFirstPage;
+    const bool morePages = m_pageCount > 1;
     CommandAction(kGotoPage)->setEnabled(morePages);
     EnableForward(morePages);
     setWindowState(windowState() | Qt::WindowMaximized);

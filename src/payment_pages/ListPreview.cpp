@@ -4,9 +4,12 @@
 #include "framework/PrintListCtrl.h"
 #include "payment_pages/CPrintParentDlg.h"
 
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -16,6 +19,24 @@ CListControl* ListOf(const PrintPageParams& params)
     std::memcpy(&list, params.openerData, sizeof list);
     return list;
 }
+
+// How the printout cuts the list into pages: the layout an A4 printer gets
+// (turned across the sheet where the list needs it) and the rows of each
+// page, so the preview shows the pages that printing makes.
+struct ListSheets {
+    QPrinter sheet{QPrinter::HighResolution};
+    std::unique_ptr<qf::ListLineLayout> layout;
+    QList<QPair<int, int>> pages;
+
+    explicit ListSheets(const CListControl& list)
+    {
+        sheet.setOutputFormat(QPrinter::PdfFormat);
+        sheet.setPageSize(QPageSize(QPageSize::A4));
+        layout = qf::LayoutForPrinter(list, &sheet);
+        if (layout->Fits())
+            pages = qf::PaginateList(*layout, sheet.height());
+    }
+};
 
 // How often a page too long for its sheet is tried again in a smaller font.
 constexpr int kMostSmallerFonts = 6;
@@ -34,6 +55,7 @@ PrintPageParams ListPageParams(CListControl* list)
 {
     PrintPageParams params;
     params.rowCount = list ? list->GetItemCount() : 0;
+    params.pageCount = list && params.rowCount > 0 ? int(ListSheets(*list).pages.size()) : 0;
     params.page = 1;
     std::memcpy(params.openerData, &list, sizeof list);
     return params;
@@ -45,7 +67,10 @@ void DrawListPage(QPainter* painter, PrintPageParams params)
     if (!painter || !list)
         return;
     QPaintDevice* device = painter->device();
-    const PrintPageRows rows = RowsOfPrintPage(params.page, qMin(params.rowCount, list->GetItemCount()));
+    const ListSheets sheets(*list);
+    if (params.page < 1 || params.page > sheets.pages.size())
+        return;
+    const PrintPageRows rows{sheets.pages.at(params.page - 1).first, sheets.pages.at(params.page - 1).second};
     // The page holds its rows whatever they take: when texts wrapped in their
     // columns would run past its foot, the page is drawn in a smaller font.
     QFont font;
@@ -73,8 +98,7 @@ void DrawListPage(QPainter* painter, PrintPageParams params)
             layout.DrawRow(*painter, top, r);
             top += layout.RowLines(r) * layout.LineHeight();
         }
-        layout.DrawPageNumber(*painter, top + layout.LineHeight(), params.page,
-                              PrintPageCount(qMin(params.rowCount, list->GetItemCount())));
+        layout.DrawPageNumber(*painter, top + layout.LineHeight(), params.page, int(sheets.pages.size()));
         return;
     }
 }

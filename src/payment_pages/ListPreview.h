@@ -6,11 +6,13 @@ class CListControl;
 class QWidget;
 
 // A page of a report list, laid out as the list printout lays its lines: the
-// column titles on every page, rows 1 to 29 on the first page, 30 rows on
-// every later one, the page number below them. The list travels in the block's opener bytes (ListPageParams).
+// column titles on every page, the rows that page of the printout holds (on
+// an A4 sheet, across it where the list needs that), the page number below
+// them. The list travels in the block's opener bytes (ListPageParams).
 void DrawListPage(QPainter* painter, PrintPageParams params);
 
-// The block that hands the list to DrawListPage, on page 1.
+// The block that hands the list to DrawListPage, on page 1, with the
+// printout's page count.
 PrintPageParams ListPageParams(CListControl* list);
 
 // Opens the print preview over the list; the printer source stands in for the

@@ -17,7 +17,7 @@ class QPainter;
 // bytes pass through untouched.
 struct PrintPageParams {
     qint32 rowCount = 0;  // the report's rows, set by the opener
-    qint32 pageCount = 0; // set by the preview when the block is handed over
+    qint32 pageCount = 0; // the opener's own count, else set by the preview from the rows
     qint32 page = 1;      // the page to draw, from 1
     qint32 target = 0;    // kTargetScreen or kTargetPrinter
     unsigned char openerData[1056] = {};

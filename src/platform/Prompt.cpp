@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -18,18 +20,33 @@
 namespace qf {
 namespace {
 
-// The dialog sizes its date column for an English short date; the
-// interface's own (a four-digit year, 上午/下午) is wider.
+// The dialog's file model writes its dates in the system's locale
+// ("15 Dec 2026 18:51" under C.UTF-8); the interface speaks Chinese
+// whatever the system's language.
+class InterfaceDates final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == 3)
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Dates in the interface's language, and a date column as wide as they are
+// (the dialog sizes it for an English short date; ours has a four-digit
+// year).
 void FitDateColumn(QFileDialog& dialog)
 {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new InterfaceDates(&dialog));
     auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree || tree->header()->count() < 4)
         return;
-    // The model writes dates in the system's locale.
     const QDateTime late(QDate(2088, 12, 28), QTime(22, 58, 58));
-    int width = 0;
-    for (const QLocale& locale : {QLocale::system(), QLocale()})
-        width = std::max(width, tree->fontMetrics().horizontalAdvance(locale.toString(late, QLocale::ShortFormat)) + 24);
+    const int width = tree->fontMetrics().horizontalAdvance(QLocale().toString(late, QLocale::ShortFormat)) + 24;
     if (tree->header()->sectionSize(3) < width)
         tree->header()->resizeSection(3, width);
 }

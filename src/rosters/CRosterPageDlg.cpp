@@ -673,7 +673,8 @@ void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget*
         if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
             area.setBottom(area.bottom() - main->menuWidget()->height());
     }
-    breadcrumb->setGeometry(0, 0, area.width(), 23);
+    // A larger font takes a taller line.
+    breadcrumb->setGeometry(0, 0, area.width(), std::max(23, breadcrumb->sizeHint().height()));
     const QSize hint = form->sizeHint();
     form->setGeometry(kLeft, kGroupTop, std::max(area.width() - 50, hint.width()), hint.height());
     const int below = form->geometry().bottom();

@@ -244,6 +244,11 @@ void CBatchPageDlg::InitPage()
     SetUpBatchList(m_listMain, m_core.Table());
     if (m_listSearch)
         SetUpBatchList(m_listSearch, m_core.Table());
+    // Tab and Enter go from the form's last field to 确定, then 取消.
+    if (const QList<QWidget*> entry = EntryControls(); !entry.isEmpty()) {
+        setTabOrder(entry.constLast(), m_btnOk);
+        setTabOrder(m_btnOk, m_btnCancel);
+    }
     DisableEntry();
     ResetForm(1);
     LayoutPage();
@@ -436,6 +441,7 @@ void CBatchPageDlg::LayoutPage()
     // A form whose fields need more room than the page gives it (a larger
     // font, groups wrapped to another row) gets that room.
     int formHeight = FormHeight();
+    bandWidth = std::max(bandWidth, BandMinimumWidth());
     if (QLayout* form = m_formArea->layout()) {
         bandWidth = std::max(bandWidth, form->totalMinimumSize().width());
         formHeight = std::max(formHeight, form->hasHeightForWidth() ? form->totalHeightForWidth(bandWidth)
@@ -483,7 +489,8 @@ void CBatchPageDlg::LayoutPage()
         dx = -m_scrollPageSideways->value();
     }
 
-    m_staticBreadcrumb->setGeometry(0, 0, width(), 23);
+    // A larger font takes a taller line.
+    m_staticBreadcrumb->setGeometry(0, 0, width(), std::max(23, m_staticBreadcrumb->sizeHint().height()));
     m_header->setGeometry(0, 0, width(), headerBottom);
     m_formArea->setGeometry(kLeft + dx, formTop + dy, bandWidth, formHeight);
 
@@ -512,7 +519,7 @@ void CBatchPageDlg::LayoutPage()
     const auto place = [&tx, textY](QLabel* label, int width, const QString& widest, int gap) {
         const QFontMetrics fm = label->fontMetrics();
         width = std::max({width, fm.horizontalAdvance(label->text()) + 4, fm.horizontalAdvance(widest) + 4});
-        label->setGeometry(tx, textY, width, 20);
+        label->setGeometry(tx, textY, width, std::max(20, qf::SelfPaint::LineHeight(label->font(), label->text())));
         tx += width + gap;
     };
     place(m_staticCountLabel, 50, QString(), 3);
@@ -807,7 +814,8 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
     DisableEntry();
     ResetForm(0);
     m_btnSaveAsTxt->setEnabled(true);
-    m_btnModify->setEnabled(true);
+    // An import that refused every line leaves no row to modify.
+    m_btnModify->setEnabled(m_listMain->GetItemCount() > 0);
     if (textImport && m_core.Table().openEnablesSave)
         m_btnSave->setEnabled(SaveButtonOffered());
     if (!textImport && m_listMain->GetItemCount() > 0) {
@@ -856,7 +864,8 @@ void CBatchPageDlg::showEvent(QShowEvent* event)
     // The amount in words has the room of the longest from the start, so
     // the form does not move when it appears.
     const QFontMetrics words = m_staticAmountWords->fontMetrics();
-    m_staticAmountWords->setMinimumSize(words.horizontalAdvance(qf::LongestChineseCapital()) + 4, words.height());
+    m_staticAmountWords->setMinimumSize(words.horizontalAdvance(qf::LongestChineseCapital()) + 4,
+                                        qf::SelfPaint::LineHeight(m_staticAmountWords->font()));
     CBaseDialog::showEvent(event);
     if (event->spontaneous())
         return;

@@ -118,6 +118,8 @@ protected:
     // The band between the buttons and the lists (the search frame): laid
     // out from `top`; returns where the lists begin.
     virtual int LayoutBand(int left, int top, int width) { Q_UNUSED(left); Q_UNUSED(width); return top; }
+    // The least width the band needs in the page's font.
+    virtual int BandMinimumWidth() { return 0; }
     // The entry form's height; a tall form puts the button row above it.
     virtual int FormHeight() const;
     virtual bool ButtonsAboveForm() const { return false; }

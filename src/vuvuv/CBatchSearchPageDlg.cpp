@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,8 +26,8 @@ CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRule
     // The search frame: field buttons, match buttons, query or amount range.
     m_frameSearch = new QGroupBox(this);
     m_frameSearch->setObjectName(QStringLiteral("1448"));
-    auto* searchLabel = new QLabel(QStringLiteral("查询条件:"), m_frameSearch);
-    searchLabel->setGeometry(10, 12, 62, 20);
+    m_staticSearch = new QLabel(QStringLiteral("查询条件:"), m_frameSearch);
+    m_staticSearch->setGeometry(10, 12, 62, 20);
     const int fieldIds[4] = {1037, 1040, 1041, 1032};
     int x = 74;
     for (int i = 0; i < 4; ++i) {
@@ -112,9 +115,58 @@ void CBatchSearchPageDlg::AfterResetForm(int)
     }
 }
 
+int CBatchSearchPageDlg::ArrangeSearchRow()
+{
+    // One row, each control at its width or as much more as its text takes
+    // in the page's font, centred on the row's middle.
+    const auto textWidth = [](QWidget* w, const QString& text) { return w->fontMetrics().horizontalAdvance(text); };
+    const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+        + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 4;
+    const auto option = [&](QRadioButton* r, int least) { return std::max(least, textWidth(r, r->text()) + indicator); };
+    const auto button = [&](QPushButton* b) { return std::max(72, textWidth(b, b->text()) + 20); };
+    const int line = std::max({20, m_staticSearch->sizeHint().height(), m_radioExact->sizeHint().height()});
+    const int field = std::max(24, m_editQuery->sizeHint().height());
+    const int buttonHeight = std::max(kButtonHeight, m_btnFind->sizeHint().height());
+    const int rowTop = 9;
+    const int middle = rowTop + std::max({line, field, buttonHeight}) / 2;
+    const auto place = [middle](QWidget* w, int x, int width, int height) {
+        w->setGeometry(x, middle - height / 2, width, height);
+    };
+    int x = 10;
+    const int label = std::max(62, textWidth(m_staticSearch, m_staticSearch->text()) + 2);
+    place(m_staticSearch, x, label, line);
+    x += label + 2;
+    const int optionWidths[4] = {96, 96, 58, 96};
+    for (int i = 0; i < 4; ++i) {
+        const int w = option(m_radioField[i], optionWidths[i]);
+        place(m_radioField[i], x, w, line);
+        if (i < 3)
+            x += w;
+    }
+    x += 16;
+    for (QRadioButton* r : {m_radioExact, m_radioFuzzy}) {
+        place(r, x, option(r, 84), line);
+        x += option(r, 84);
+    }
+    const int query = std::max(170, m_editQuery->minimumWidth());
+    place(m_editQuery, x, query, field);
+    const int bound = std::max(72, m_editLow->minimumWidth());
+    place(m_editLow, x, bound, field);
+    place(m_editRangeDash, x + bound + 1, 24, field);
+    place(m_editHigh, x + bound + 26, bound, field);
+    x += std::max(query, 2 * bound + 26) + 10;
+    for (QPushButton* b : {m_btnFind, m_btnReturn}) {
+        place(b, x, button(b), buttonHeight);
+        x += button(b) + 6;
+    }
+    m_searchHeight = std::max(kSearchHeight, 2 * middle - rowTop);
+    return x;
+}
+
 int CBatchSearchPageDlg::LayoutBand(int left, int top, int width)
 {
-    m_frameSearch->setGeometry(left, top, width, kSearchHeight);
+    ArrangeSearchRow();
+    m_frameSearch->setGeometry(left, top, width, m_searchHeight);
     return m_frameSearch->geometry().bottom() + 1 + 10;
 }
 

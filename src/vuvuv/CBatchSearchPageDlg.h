@@ -24,6 +24,7 @@ protected:
 
     void AfterResetForm(int clearModified) override;
     int LayoutBand(int left, int top, int width) override;
+    int BandMinimumWidth() override { return ArrangeSearchRow(); }
     void RepaintBand() override;
 
 public:
@@ -37,6 +38,12 @@ public:
     QLineEdit* m_editLow = nullptr;       // 1038
     QLineEdit* m_editHigh = nullptr;      // 1039
     QLineEdit* m_editRangeDash = nullptr; // 1067
+    QLabel* m_staticSearch = nullptr;     // 查询条件:
+
+private:
+    // Places the search row's controls; where it ends.
+    int ArrangeSearchRow();
+    int m_searchHeight = 44;
 
 private:
     void OnFieldOption(int index);

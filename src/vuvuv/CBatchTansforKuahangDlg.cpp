@@ -86,17 +86,18 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     grid->addWidget(m_comboMode, 0, 3);
     grid->addWidget(label(QStringLiteral("收款人账号:")), 0, 4);
     grid->addLayout(Row({m_editAccount, m_btnChoosePayee}, true), 0, 5);
-    grid->addWidget(label(QStringLiteral("收款人名称:")), 0, 6);
-    grid->addWidget(m_editName, 0, 7);
-    grid->addWidget(label(QStringLiteral("收款人账户开户行:")), 1, 0);
-    grid->addLayout(Row({m_editBankName, m_btnFindBank}, true), 1, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("金额:")), 1, 4);
-    grid->addWidget(m_editAmount, 1, 5);
-    grid->addWidget(label(QStringLiteral("备注:")), 1, 6);
-    grid->addWidget(m_comboRemark, 1, 7);
-    // The words have a line of their own, kept while they are empty.
-    grid->addWidget(m_staticAmountWords, 2, 5, 1, 3);
-    for (int c : {1, 3, 5, 7})
+    // The name (32 Chinese characters) has a row's first three columns.
+    grid->addWidget(label(QStringLiteral("收款人名称:")), 1, 0);
+    grid->addWidget(m_editName, 1, 1, 1, 3);
+    grid->addWidget(label(QStringLiteral("收款人账户开户行:")), 1, 4);
+    grid->addLayout(Row({m_editBankName, m_btnFindBank}, true), 1, 5);
+    grid->addWidget(label(QStringLiteral("金额:")), 2, 0);
+    grid->addWidget(m_editAmount, 2, 1);
+    grid->addWidget(label(QStringLiteral("备注:")), 2, 2);
+    grid->addWidget(m_comboRemark, 2, 3);
+    // The words have the rest of the row, kept while they are empty.
+    grid->addWidget(m_staticAmountWords, 2, 4, 1, 2);
+    for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
     auto* formLayout = new QHBoxLayout(form);
     formLayout->setContentsMargins(0, 0, 0, 0);

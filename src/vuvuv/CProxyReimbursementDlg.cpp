@@ -78,22 +78,23 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    grid->addWidget(label(QStringLiteral("多方协议号：")), 0, 0);
-    grid->addWidget(m_editAgreement, 0, 1);
-    grid->addWidget(label(QStringLiteral("个人客户编号：")), 0, 2);
-    grid->addWidget(m_editCustomer, 0, 3);
-    grid->addWidget(label(QStringLiteral("付款账号：")), 0, 4);
-    grid->addWidget(m_editAccount, 0, 5);
-    grid->addWidget(label(QStringLiteral("付款人户名：")), 0, 6);
-    grid->addWidget(m_editName, 0, 7);
-    grid->addWidget(label(QStringLiteral("付方开户行行名：")), 1, 0);
-    grid->addLayout(bankName, 1, 1);
-    grid->addWidget(label(QStringLiteral("付方开户行行号：")), 1, 2);
-    grid->addWidget(m_editBankNo, 1, 3);
-    grid->addWidget(label(QStringLiteral("应扣金额：")), 1, 4);
-    grid->addWidget(m_editAmount, 1, 5);
-    grid->addWidget(label(QStringLiteral("付方账号是否澜屿银行：")), 1, 6);
-    grid->addLayout(ownBank, 1, 7);
+    // Two fields a row: the name takes 32 Chinese characters whole.
+    const QList<std::pair<QString, QObject*>> fields = {
+        {QStringLiteral("多方协议号："), m_editAgreement}, {QStringLiteral("个人客户编号："), m_editCustomer},
+        {QStringLiteral("付款账号："), m_editAccount},     {QStringLiteral("付款人户名："), m_editName},
+        {QStringLiteral("付方开户行行名："), bankName},     {QStringLiteral("付方开户行行号："), m_editBankNo},
+        {QStringLiteral("应扣金额："), m_editAmount},      {QStringLiteral("付方账号是否澜屿银行："), ownBank},
+    };
+    constexpr int kPerRow = 2;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int row = i / kPerRow;
+        const int column = 2 * (i % kPerRow);
+        grid->addWidget(label(fields.at(i).first), row, column);
+        if (auto* layout = qobject_cast<QLayout*>(fields.at(i).second))
+            grid->addLayout(layout, row, column + 1);
+        else
+            grid->addWidget(static_cast<QWidget*>(fields.at(i).second), row, column + 1);
+    }
     auto* row = new QHBoxLayout(form);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_groupEntry);

@@ -7,6 +7,7 @@
 #include "framework/CAmountEdit.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/FilteredLineEdit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -16,30 +17,47 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <iostream>
 
 namespace {
 
-// The characters of the longest value a field takes, as a clerk meets it:
-// the field's length limit or its input mode's, an account's 19 digits at
-// most, and 19 for a field without a limit.
-int LongestValueChars(const QLineEdit* edit)
+// The longest value a field takes, as a clerk meets it, up to 32
+// characters: digits for an account, amount or identity number; a text
+// field's limit counts GBK bytes, so it takes that many digits or half as
+// many Chinese characters. A field without a limit is sized for a 19-digit
+// account.
+QString LongestValue(const QLineEdit* edit)
 {
     int limit = edit->maxLength() < 32767 ? edit->maxLength() : 0;
+    if (auto* filtered = qobject_cast<const qf::FilteredLineEdit*>(edit))
+        limit = filtered->maxLength() < 32767 ? filtered->maxLength() : 0;
+    bool digits = false;
     if (auto* typed = qobject_cast<const CAmountEdit*>(edit)) {
         static const QMap<int, int> kModes{{CAmountEdit::AmountMode, 16},
                                            {CAmountEdit::Digits30Mode, 30},
                                            {CAmountEdit::Digits11Mode, 11},
-                                           {CAmountEdit::IdNumberMode, 18}};
+                                           {CAmountEdit::IdNumberMode, 18},
+                                           {CAmountEdit::DisplayWidthMode, 20}};
         if (const int mode = kModes.value(typed->m_nInputMode))
             limit = limit > 0 ? std::min(limit, mode) : mode;
+        digits = typed->m_nInputMode != CAmountEdit::DisplayWidthMode
+            && typed->m_nInputMode != CAmountEdit::FreeTextMode;
     }
-    return limit > 0 ? std::min(limit, 19) : 19;
+    const QString number(limit > 0 ? std::min(limit, 32) : 19, QLatin1Char('0'));
+    if (digits || limit <= 0)
+        return number;
+    const QString chinese(std::min((limit + 1) / 2, 32), QChar(0x4E2D));
+    const QFontMetrics fm = edit->fontMetrics();
+    return fm.horizontalAdvance(chinese) > fm.horizontalAdvance(number) ? chinese : number;
 }
 
 // The room a line edit leaves its text: inside the frame the style draws,
@@ -72,13 +90,15 @@ QStringList NarrowFields(const QWidget* page)
     for (const QLineEdit* edit : page->findChildren<QLineEdit*>()) {
         if (!edit->isVisible() || InsideAnotherControl(edit))
             continue;
-        const int chars = LongestValueChars(edit);
-        const int needed = edit->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')));
+        const QString longest = LongestValue(edit);
+        const int needed = edit->fontMetrics().horizontalAdvance(longest);
         if (TextRoom(edit) < needed)
-            faults << QStringLiteral("%1 holds %2 of %3 digits (%4 px wide)")
+            faults << QStringLiteral("%1 holds %2 of %3 px of %4 \"%5\" (%6 px wide)")
                           .arg(edit->objectName())
-                          .arg(TextRoom(edit) / std::max(1, edit->fontMetrics().horizontalAdvance(QLatin1Char('0'))))
-                          .arg(chars)
+                          .arg(TextRoom(edit))
+                          .arg(needed)
+                          .arg(longest.size())
+                          .arg(longest.left(1))
                           .arg(edit->width());
     }
     return faults;
@@ -183,6 +203,164 @@ TEST_F(ScreenLayout, FieldsKeepTheirWidthInALargerFont)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         page->hide();
         page->setFont(QFont());
+    }
+}
+
+namespace {
+
+// Every shown label of `page` lower than the lines of its text in its own
+// font (the lower strokes of 壹, 贰, 整 cut off).
+QStringList ShortLabels(const QWidget* page)
+{
+    QStringList faults;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty() || label->textFormat() == Qt::RichText
+            || InsideAnotherControl(label))
+            continue;
+        const QRect room = label->contentsRect();
+        // The lines as drawn: Chinese characters come from a fallback font
+        // whose line can be taller than the label font's own.
+        QTextLayout layout(QString(label->text()).replace(QLatin1Char('\n'), QChar::LineSeparator), label->font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(label->wordWrap() ? room.width() : 100000);
+        layout.endLayout();
+        const int lines = int(std::ceil(layout.boundingRect().height()));
+        if (room.height() < lines)
+            faults << QStringLiteral("%1 \"%2\" %3 px high for %4").arg(label->objectName(), label->text()).arg(room.height()).arg(lines);
+    }
+    return faults;
+}
+
+// The page's main command: its 确定 (after 新增 where the entry must be
+// opened first), else its 保存 or 导入.
+QPushButton* MainCommand(QWidget* page)
+{
+    const auto shownButton = [page](const QString& text) -> QPushButton* {
+        for (QPushButton* b : page->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isEnabled() && QString(b->text()).remove(QLatin1Char('&')).remove(QLatin1Char(' ')) == text)
+                return b;
+        return nullptr;
+    };
+    if (QPushButton* ok = shownButton(QStringLiteral("确定")))
+        return ok;
+    if (QPushButton* add = shownButton(QStringLiteral("新增"))) {
+        add->click();
+        QApplication::processEvents();
+        if (QPushButton* ok = shownButton(QStringLiteral("确定")))
+            return ok;
+    }
+    // A list that is only imported: its 导入.
+    for (const QString& text : {QStringLiteral("保存"), QStringLiteral("导入")})
+        if (QPushButton* b = shownButton(text))
+            return b;
+    return nullptr;
+}
+
+// The form's first field in reading order (top to bottom, left to right)
+// that the clerk can type in; the page itself when it has none.
+QWidget* FirstField(QWidget* page)
+{
+    QWidget* first = page;
+    QPoint best(INT_MAX, INT_MAX);
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        const bool field = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w);
+        if (!field || !w->isVisible() || !w->isEnabled() || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus
+            || InsideAnotherControl(w))
+            continue;
+        const QPoint at = w->mapTo(page, QPoint(0, 0));
+        if (at.y() < best.y() - 8 || (std::abs(at.y() - best.y()) <= 8 && at.x() < best.x())) {
+            best = at;
+            first = w;
+        }
+    }
+    return first;
+}
+
+// Walks the page with `key` from the form's first field; what the walk met
+// on the way to `target`, or where it left the page.
+QString WalkTo(QWidget* page, QWidget* target, Qt::Key key)
+{
+    FirstField(page)->setFocus();
+    QApplication::processEvents();
+    QStringList path;
+    for (int step = 0; step < 120; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return QStringLiteral("no focus after ") + path.join(QLatin1Char(' '));
+        if (focus == target)
+            return QString();
+        if (focus != page && !page->isAncestorOf(focus))
+            return QStringLiteral("left the page for %1 after %2").arg(Name(focus), path.join(QLatin1Char(' ')));
+        path << focus->objectName();
+        QTest::keyClick(focus, key);
+        QApplication::processEvents();
+    }
+    return QStringLiteral("never reached %1: %2").arg(Name(target), path.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+TEST_F(ScreenLayout, EveryLabelIsAsHighAsItsLinesInBothFonts)
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    for (const QFont& font : {QFont(), large}) {
+        for (CBaseDialog* page : view->Pages()) {
+            SCOPED_TRACE(page->objectName().toStdString() + (font == large ? " large" : ""));
+            page->setFont(font);
+            ShowInView(page);
+            const QStringList faults = ShortLabels(page);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            page->hide();
+            page->setFont(QFont());
+        }
+    }
+}
+
+TEST_F(ScreenLayout, TabAndEnterWalkEveryPageToItsMainCommandWithoutLeavingIt)
+{
+    for (CBaseDialog* page : view->Pages()) {
+        if (page->objectName() == QLatin1String("CWelcomeDlg"))
+            continue;
+        SCOPED_TRACE(page->objectName().toStdString());
+        ShowInView(page);
+        QPushButton* main = MainCommand(page);
+        if (!main) {
+            QStringList buttons;
+            for (QPushButton* b : page->findChildren<QPushButton*>())
+                buttons << b->text() + (b->isVisible() ? QString() : QStringLiteral("(hidden)"))
+                        + (b->isEnabled() ? QString() : QStringLiteral("(off)"));
+            ADD_FAILURE() << "no main command among " << buttons.join(QLatin1Char(' ')).toStdString();
+            continue;
+        }
+        for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+            const QString fault = WalkTo(page, main, key);
+            EXPECT_TRUE(fault.isEmpty()) << (key == Qt::Key_Tab ? "Tab: " : "Enter: ") << fault.toStdString();
+        }
+    }
+}
+
+TEST_F(ScreenLayout, AGreyedFieldShowsTheHeadOfAValueTooLongForItAndTheWholeInItsTooltip)
+{
+    const QString bank = QStringLiteral("浙江省杭州市某某农村商业银行股份有限公司西湖区文三路支行营业部第一分理处");
+    for (CBaseDialog* page : view->Pages()) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        ShowInView(page);
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+            if (!edit->isVisible() || edit->isEnabled() || InsideAnotherControl(edit))
+                continue;
+            const QString before = edit->text();
+            edit->setText(bank);
+            QApplication::processEvents();
+            // A field with a limit of its own keeps that much of it.
+            const QString shown = edit->text();
+            if (edit->fontMetrics().horizontalAdvance(shown) > TextRoom(edit)) {
+                EXPECT_EQ(edit->cursorPosition(), 0) << edit->objectName().toStdString() << " shows the head";
+                EXPECT_EQ(edit->toolTip(), shown) << edit->objectName().toStdString();
+            }
+            edit->setText(before);
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "framework/CMyDrawSelfBtn.h"
 #include "app/BankLogo.h"
 #include "app/CBusinessView.h"
 #include "app/CMainFrame.h"
@@ -113,6 +114,23 @@ TEST_F(Shell, EveryMenuCommandShowsItsPageAndEnablesTheButtonsAgain)
         EXPECT_EQ(visiblePages().first()->objectName(), QString::fromLatin1(c.page));
         EXPECT_TRUE(greyButtons().isEmpty());
     }
+}
+
+TEST_F(Shell, AfterTheMenusNoTopButtonStaysMarkedOverAnotherPage)
+{
+    // The clerk clicks 工资发放 and tabs onto the bar's buttons, then opens
+    // 批量转账 from the menu: the button that had the keyboard stays framed.
+    QTest::mouseClick(top->Button(1004), Qt::LeftButton);
+    deliver();
+    top->Button(1009)->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(top->Button(1009)->hasFocus());
+    frame->Action(32809)->trigger();
+    deliver();
+    ASSERT_EQ(visiblePages().first()->objectName(), QStringLiteral("CBatchTransforDlg"));
+    for (int id : CQuillfastToolView::kPageButtons)
+        if (auto* button = qobject_cast<CMyDrawSelfBtn*>(top->Button(id))) {
+            EXPECT_NE(button->CurrentState(), CMyDrawSelfBtn::FramedState) << id;
+        }
 }
 
 TEST_F(Shell, PageCodesAndButtons)

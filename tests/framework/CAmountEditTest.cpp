@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -297,4 +300,27 @@ TEST(CAmountEdit, TextSitsFourPixelsLowerOnceFocused)
     EXPECT_EQ(edit->textMargins(), QMargins(0, 4, 0, -4));
     other->setFocus();
     EXPECT_EQ(caretTop(edit), before + 4) << "it stays there";
+}
+
+TEST(CAmountEdit, InAFieldNoTallerThanItsTextTheDigitsStayClearOfTheLowerBorder)
+{
+    // At the height a line edit takes by itself the text has no 4 pixels to
+    // spare: dropped that far, the digits sat on the lower border.
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* edit = new CAmountEdit(&window);
+    edit->setGeometry(0, 40, 200, edit->sizeHint().height());
+    edit->setText(QStringLiteral("6222020200112233445"));
+    window.show();
+    (void)QTest::qWaitForWindowActive(&window);
+    edit->setFocus();
+    edit->repaint();
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    EXPECT_LE(caret.bottom(), contents.bottom()) << "the text ends above the frame";
+    EXPECT_GE(caret.top(), contents.top());
+    other->setFocus();
 }

@@ -150,6 +150,40 @@ TEST_F(PrintListCtrl, TurnsAcrossTheSheetRatherThanBreakAnAccount)
         EXPECT_EQ(layout.CellLines(account, c), QStringList{account}) << c;
 }
 
+TEST_F(PrintListCtrl, TurnsAcrossTheSheetRatherThanSqueezeNamesToAFewCharacters)
+{
+    // An eleven-column payroll list: portrait left its name columns two
+    // characters wide, 30 rows on six pages.
+    const QStringList titles = {QStringLiteral("序号"),     QStringLiteral("收款人账号"), QStringLiteral("收款人户名"),
+                                QStringLiteral("金额"),     QStringLiteral("证件号码"),   QStringLiteral("开户行行号"),
+                                QStringLiteral("开户行名称"), QStringLiteral("用途"),      QStringLiteral("附言"),
+                                QStringLiteral("手机号"),   QStringLiteral("备注")};
+    CListControl list;
+    for (int c = 0; c < titles.size(); ++c)
+        list.InsertColumn(c, titles.at(c));
+    for (int r = 0; r < 30; ++r)
+        AddRow(&list, {QString::number(r + 1), QStringLiteral("6222020200112233445"),
+                       QStringLiteral("杭州西湖区某某科技发展有限公司%1").arg(r), QStringLiteral("1234567.89"),
+                       QStringLiteral("330106198001011234"), QStringLiteral("313331000014"),
+                       QStringLiteral("浙江省某某农村商业银行西湖支行"), QStringLiteral("工资"),
+                       QStringLiteral("十二月工资及年终奖金"), QStringLiteral("13800000000"), QStringLiteral("财务部代发")});
+    auto printer = pdf(QStringLiteral("payroll.pdf"));
+    {
+        // Portrait keeps every account whole, but only by squeezing names.
+        const qf::ListLineLayout portrait(list, printer.get(), QFont());
+        ASSERT_TRUE(portrait.Fits());
+        ASSERT_TRUE(portrait.KeepsWordsWhole());
+        ASSERT_FALSE(portrait.KeepsColumnsReadable());
+    }
+    EXPECT_EQ(qf::PrintListCtrl(&list, QString(), printer.get()), 1);
+    EXPECT_EQ(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    const qf::ListLineLayout layout(list, printer.get(), QFont());
+    EXPECT_TRUE(layout.KeepsColumnsReadable());
+    const double sixCharacters = 6 * QFontMetricsF(QFont(), printer.get()).horizontalAdvance(QChar(0x4E2D));
+    for (int c : {2, 6, 8})
+        EXPECT_GE(layout.ColumnRect(c).width() + 0.5, sixCharacters) << titles.at(c).toStdString();
+}
+
 TEST_F(PrintListCtrl, NothingToPrintOn)
 {
     auto printer = pdf(QStringLiteral("none.pdf"));

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using qf::Prompt;
@@ -431,37 +433,61 @@ TEST_F(PrintPreview, TheViewShowsThePageOverTheChecker)
     QApplication::setWheelScrollLines(3);
 }
 
-TEST(ListPreview, EachPageDrawsItsRowsWithTheListsLineLayout)
+namespace {
+
+// The rows of each page of the list's printout on an A4 printer.
+QList<QPair<int, int>> PrintoutPages(const CListControl& list)
 {
-    CListControl list;
-    FillList(list, 90);
-    const auto rowTexts = [&](int from, int to) {
-        QStringList texts;
-        for (int r = from; r <= to; ++r)
-            texts << list.GetItemText(r - 1, 0) + list.GetItemText(r - 1, 1);
-        return texts;
-    };
-    struct Case {
-        int page;
-        QStringList texts;
-    };
-    // The titles head every page; the page number ends it.
-    const QString titles = QStringLiteral("序号收款人户名");
-    const Case cases[] = {
-        {1, QStringList{titles} + rowTexts(1, 29) + QStringList{qf::PageNumberText(1, 4)}},
-        {2, QStringList{titles} + rowTexts(30, 59) + QStringList{qf::PageNumberText(2, 4)}},
-        {4, QStringList{titles} + rowTexts(90, 90) + QStringList{qf::PageNumberText(4, 4)}},
-    };
-    PrintPageParams params = ListPageParams(&list);
-    EXPECT_EQ(params.rowCount, 90);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        qf::test::TextRecordingDevice page(630, 891, 96);
-        QPainter painter(&page);
-        params.page = c.page;
-        DrawListPage(&painter, params);
-        painter.end();
-        EXPECT_EQ(page.Lines(), c.texts);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const std::unique_ptr<qf::ListLineLayout> layout = qf::LayoutForPrinter(list, &printer);
+    return qf::PaginateList(*layout, printer.height());
+}
+
+} // namespace
+
+TEST(ListPreview, ThePreviewCutsThePagesThePrintoutCuts)
+{
+    // 30 rows fit one printed page; the preview showed them on two.
+    for (int rows : {30, 90, 200}) {
+        SCOPED_TRACE(rows);
+        CListControl list;
+        FillList(list, rows);
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setOutputFileName(dir.filePath(QStringLiteral("list.pdf")));
+        ASSERT_EQ(qf::PrintListCtrl(&list, QString(), &printer), 1);
+        const int printed = PdfPages(qf::test::ReadBytes(dir.filePath(QStringLiteral("list.pdf"))));
+        if (rows == 30) {
+            EXPECT_EQ(printed, 1);
+        }
+
+        PrintPageParams params = ListPageParams(&list);
+        EXPECT_EQ(params.rowCount, rows);
+        EXPECT_EQ(params.pageCount, printed);
+        // Each page: the titles, its rows, the page number; every row once, in order.
+        QStringList drawnRows;
+        for (int p = 1; p <= params.pageCount; ++p) {
+            SCOPED_TRACE(p);
+            qf::test::TextRecordingDevice page(630, 891, 96);
+            QPainter painter(&page);
+            params.page = p;
+            DrawListPage(&painter, params);
+            painter.end();
+            QStringList lines = page.Lines();
+            ASSERT_GE(lines.size(), 2);
+            EXPECT_EQ(lines.takeFirst(), QStringLiteral("序号收款人户名"));
+            EXPECT_EQ(lines.takeLast(), qf::PageNumberText(p, printed));
+            EXPECT_EQ(lines.size(), PrintoutPages(list).value(p - 1).second);
+            drawnRows += lines;
+        }
+        QStringList all;
+        for (int r = 0; r < rows; ++r)
+            all << list.GetItemText(r, 0) + list.GetItemText(r, 1);
+        EXPECT_EQ(drawnRows, all);
     }
 }
 
@@ -484,7 +510,9 @@ TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
             list.SetItemText(row, c + 1, cells.at(c));
     }
     PrintPageParams params = ListPageParams(&list);
-    for (int pageNumber : {1, 2}) {
+    const QList<QPair<int, int>> pages = PrintoutPages(list);
+    ASSERT_EQ(params.pageCount, pages.size());
+    for (int pageNumber = 1; pageNumber <= params.pageCount; ++pageNumber) {
         SCOPED_TRACE(pageNumber);
         qf::test::TextRecordingDevice page(630, 891, 96);
         QPainter painter(&page);
@@ -499,9 +527,9 @@ TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
         }
         // The page's rows (and the titles on the first) whole: every
         // character, blanks left out.
-        const PrintPageRows rows = RowsOfPrintPage(pageNumber, list.GetItemCount());
-        QString expected = titles.join(QString()) + qf::PageNumberText(pageNumber, 2);
-        for (int r = rows.first; r < rows.first + rows.count; ++r)
+        const QPair<int, int> rows = pages.at(pageNumber - 1);
+        QString expected = titles.join(QString()) + qf::PageNumberText(pageNumber, params.pageCount);
+        for (int r = rows.first; r < rows.first + rows.second; ++r)
             for (int c = 0; c < list.GetColumnCount(); ++c)
                 expected += list.GetItemText(r, c);
         QString drawn;

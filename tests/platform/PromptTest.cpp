@@ -1,6 +1,7 @@
 #include "platform/InterfaceLanguage.h"
 #include "platform/ScriptedPrompt.h"
 
+#include <QAbstractProxyModel>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
@@ -218,6 +219,8 @@ TEST(WidgetPrompt, TheFileDialogNamesTypesInChineseAndShowsItsDatesWhole)
     QString dateHeader;
     int dateRoom = 0;
     int dateWidth = 0;
+    QString shownDate;
+    QString chineseDate;
     OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
         dialog->setDirectory(dir.path());
         auto* model = dialog->findChild<QFileSystemModel*>();
@@ -229,7 +232,12 @@ TEST(WidgetPrompt, TheFileDialogNamesTypesInChineseAndShowsItsDatesWhole)
             folderType = model->data(folder.siblingAtColumn(2)).toString();
             dateHeader = model->headerData(3, Qt::Horizontal).toString();
             dateRoom = tree->header()->sectionSize(3);
-            dateWidth = tree->fontMetrics().horizontalAdvance(model->data(folder.siblingAtColumn(3)).toString());
+            // What the list shows, whatever the system's locale.
+            auto* proxy = qobject_cast<QAbstractProxyModel*>(tree->model());
+            const QModelIndex shown = proxy ? proxy->mapFromSource(folder.siblingAtColumn(3)) : folder.siblingAtColumn(3);
+            shownDate = shown.data().toString();
+            chineseDate = QLocale(QLocale::Chinese, QLocale::China).toString(model->lastModified(folder), QLocale::ShortFormat);
+            dateWidth = tree->fontMetrics().horizontalAdvance(shownDate);
         }
         dialog->reject();
     });
@@ -238,4 +246,5 @@ TEST(WidgetPrompt, TheFileDialogNamesTypesInChineseAndShowsItsDatesWhole)
     EXPECT_EQ(dateHeader, QStringLiteral("修改日期"));
     EXPECT_GT(dateWidth, 0);
     EXPECT_GE(dateRoom, dateWidth + 8) << "the date column holds its dates";
+    EXPECT_EQ(shownDate, chineseDate);
 }
