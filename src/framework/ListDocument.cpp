@@ -63,9 +63,16 @@ void ListDocument::SetRow(int row, const QStringList& texts, int firstColumn)
 {
     if (!m_rows || row < 0 || row >= m_rows->rowCount())
         return;
-    for (int i = 0; i < texts.size(); ++i)
+    // An entry confirmed as it stood changes nothing: the row keeps its line.
+    bool changed = false;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (m_rows->GetItemText(row, firstColumn + i) == texts.at(i))
+            continue;
         m_rows->SetItemText(row, firstColumn + i, texts.at(i));
-    m_rows->SetReadLine(row, QByteArray());
+        changed = true;
+    }
+    if (changed)
+        m_rows->SetReadLine(row, QByteArray());
 }
 
 void ListDocument::SetCell(int row, int column, const QString& text)

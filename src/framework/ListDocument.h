@@ -46,7 +46,9 @@ public:
     // Rows the user added to the list (a chooser, a command): new rows.
     void AppendNew(const QVector<QStringList>& rows);
     // The user changed the row (an entry's 确定, a command): it is written
-    // anew from its texts. `texts` start at `firstColumn`.
+    // anew from its texts. `texts` start at `firstColumn`. Texts the row
+    // already holds are no change: a row confirmed as it stood keeps the
+    // line it was read from.
     void SetRow(int row, const QStringList& texts, int firstColumn = 0);
     void SetCell(int row, int column, const QString& text);
     // What the page shows of a row (trimmed, completed from a table): no

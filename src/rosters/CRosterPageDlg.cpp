@@ -394,10 +394,11 @@ void CRosterPageDlg::OnCommit()
     // holds it, so a failed write leaves both as they were and the entry open.
     QVector<qf::ListDocument::FileRow> after = document.FileRows();
     qf::ListDocument::FileRow entry{QStringList{document.RowNumber(target + 1)} + fields, QByteArray()};
-    if (target < after.size())
-        after[target] = entry;
-    else
+    if (target >= after.size())
         after.append(entry);
+    else if (after.at(target).texts.mid(1, fields.size()) != fields)
+        after[target] = entry; // a row confirmed as it stood keeps its line
+
     document.WriteFirst(std::move(after), [this] { return RewriteRoster(Document().FileRows()); }, [&] {
         DisableAll();
         SetEnabled(BrowseControls(), true);
