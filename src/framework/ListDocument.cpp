@@ -3,6 +3,7 @@
 #include "framework/CListControl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qf {
 
@@ -62,9 +63,16 @@ void ListDocument::SetRow(int row, const QStringList& texts, int firstColumn)
 {
     if (!m_rows || row < 0 || row >= m_rows->rowCount())
         return;
-    for (int i = 0; i < texts.size(); ++i)
+    // An entry confirmed as it stood changes nothing: the row keeps its line.
+    bool changed = false;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (m_rows->GetItemText(row, firstColumn + i) == texts.at(i))
+            continue;
         m_rows->SetItemText(row, firstColumn + i, texts.at(i));
-    m_rows->SetReadLine(row, QByteArray());
+        changed = true;
+    }
+    if (changed)
+        m_rows->SetReadLine(row, QByteArray());
 }
 
 void ListDocument::SetCell(int row, int column, const QString& text)
@@ -114,6 +122,48 @@ QByteArray ListDocument::FileLines(const QVector<int>& rows, const std::function
     if (bytes.isNull())
         bytes = QByteArray("", 0);
     return bytes;
+}
+
+// ---- changes a file must hold before the list does ----
+
+QVector<ListDocument::FileRow> ListDocument::FileRows() const
+{
+    if (m_writingFirst)
+        return m_pendingRows;
+    return FileRowsWithout({});
+}
+
+QVector<ListDocument::FileRow> ListDocument::FileRowsWithout(const QVector<int>& rows) const
+{
+    const int count = CommittedCount();
+    QVector<bool> left(count, false);
+    for (int r : rows)
+        if (r >= 0 && r < count)
+            left[r] = true;
+    QVector<FileRow> kept;
+    kept.reserve(count);
+    for (int r = 0; r < count; ++r)
+        if (!left.at(r))
+            kept.append({RowTexts(r), ReadLine(r)});
+    return kept;
+}
+
+bool ListDocument::WriteFirst(QVector<FileRow> after, const std::function<bool()>& write,
+                              const std::function<void()>& change)
+{
+    m_pendingRows = std::move(after);
+    m_writingFirst = true;
+    m_pendingWritten = false;
+    const bool written = write();
+    m_writingFirst = false;
+    m_pendingRows.clear();
+    const bool reported = std::exchange(m_pendingWritten, false);
+    if (!written)
+        return false;
+    change();
+    if (reported)
+        Written(m_pendingPath, m_pendingWholeList);
+    return true;
 }
 
 // ---- the entry ----
@@ -362,6 +412,13 @@ void ListDocument::Chosen(const QString& path)
 
 void ListDocument::Written(const QString& path, bool wholeList)
 {
+    if (m_writingFirst) {
+        // The list does not hold what was written until the change is made.
+        m_pendingWritten = true;
+        m_pendingPath = path;
+        m_pendingWholeList = wholeList;
+        return;
+    }
     if (!wholeList)
         return;
     if (!path.isEmpty() && path == m_file.path())

@@ -46,7 +46,9 @@ public:
     // Rows the user added to the list (a chooser, a command): new rows.
     void AppendNew(const QVector<QStringList>& rows);
     // The user changed the row (an entry's 确定, a command): it is written
-    // anew from its texts. `texts` start at `firstColumn`.
+    // anew from its texts. `texts` start at `firstColumn`. Texts the row
+    // already holds are no change: a row confirmed as it stood keeps the
+    // line it was read from.
     void SetRow(int row, const QStringList& texts, int firstColumn = 0);
     void SetCell(int row, int column, const QString& text);
     // What the page shows of a row (trimmed, completed from a table): no
@@ -65,6 +67,24 @@ public:
     // *failedRow and a null array returned.
     QByteArray FileLines(const QVector<int>& rows, const std::function<QByteArray(int row)>& encode,
                          int* failedRow = nullptr) const;
+
+    // ---- changes a file must hold before the list does ----
+    // A row as a write of the list's file takes it: its texts (column 0 its
+    // number) and the line it was read from (null: encoded anew).
+    struct FileRow {
+        QStringList texts;
+        QByteArray line;
+    };
+    // The rows a write of the list's file takes: the committed rows, or,
+    // while WriteFirst writes, the rows the list will hold after its change.
+    QVector<FileRow> FileRows() const;
+    // The committed rows without the given ones (indexes in the list).
+    QVector<FileRow> FileRowsWithout(const QVector<int>& rows) const;
+    // A change of the list that its file must hold too: `write` writes the
+    // file from FileRows(), which are `after`, and only when it returned true
+    // is `change` made; a failed write changes nothing. A write that reported
+    // itself done (Written) counts once the change is made.
+    bool WriteFirst(QVector<FileRow> after, const std::function<bool()>& write, const std::function<void()>& change);
 
     // ---- the unsaved flag ----
     // The list holds what no file of the window holds yet, or an entry is open.
@@ -192,6 +212,13 @@ private:
     RememberedFile m_file;
     bool m_searchShown = false;
     QVector<int> m_foundSource; // the list row each found row came from
+    // While WriteFirst writes: the rows the list will hold after its change,
+    // and the write's own report, made good once the change is made.
+    bool m_writingFirst = false;
+    QVector<FileRow> m_pendingRows;
+    bool m_pendingWritten = false;
+    QString m_pendingPath;
+    bool m_pendingWholeList = false;
 };
 
 } // namespace qf

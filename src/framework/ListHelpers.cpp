@@ -152,7 +152,8 @@ ListDocument& DocumentOfList(CBaseDialog* page, CListControl* list, ListDocument
 
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list, RewriteFailure failure)
 {
-    if (!list)
+    // The rows are the host's document's: the flag and the found rows follow.
+    if (!list || !host || host->Document().Rows() != list->Model())
         return -1;
     const QList<int> selected = list->GetSelectedRows();
     if (selected.isEmpty()) {
@@ -166,21 +167,22 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
             list->setFocus();
         return 0;
     }
-    // The window's document when the list is its list: the flag and the
-    // found rows follow the change, and a failed rewrite puts it all back.
-    ListDocument detached;
-    ListDocument& document = DocumentOfList(host, list, detached);
-    const ListDocument::Snapshot before = fileName.isEmpty() ? ListDocument::Snapshot() : document.TakeSnapshot();
-    document.DeleteRows(QVector<int>(selected.cbegin(), selected.cend()));
-    if (list->GetItemCount() > 0)
-        list->SetItemSelected(list->GetItemCount() - 1, true);
-    list->setFocus();
-    if (!fileName.isEmpty() && host && !host->ExportTxt(list, fileName, 0)) {
-        // The file still holds the rows, so the list keeps them too.
-        document.Restore(before);
-        list->ClearSelection();
-        for (int r : selected)
-            list->SetItemSelected(r, true);
+    ListDocument& document = host->Document();
+    const QVector<int> rows(selected.cbegin(), selected.cend());
+    const auto remove = [&] {
+        document.DeleteRows(rows);
+        if (list->GetItemCount() > 0)
+            list->SetItemSelected(list->GetItemCount() - 1, true);
+        list->setFocus();
+    };
+    if (fileName.isEmpty()) {
+        remove();
+        return static_cast<int>(selected.size());
+    }
+    // The file first, from the rows the list keeps: only once it holds them
+    // do the rows go, so a failed rewrite changes nothing.
+    if (!document.WriteFirst(document.FileRowsWithout(rows), [&] { return host->ExportTxt(list, fileName, 0) != 0; },
+                             remove)) {
         if (failure == RewriteFailure::Tell)
             Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
         return 0;

@@ -42,12 +42,14 @@ enum class RewriteFailure { Tell, ToldByHost };
 // list), so the same operations serve both.
 ListDocument& DocumentOfList(CBaseDialog* page, CListControl* list, ListDocument& detached);
 
-// Roster deletion: asks, deletes the selected rows, renumbers and, given a
-// file name, rewrites the roster through the host's ExportTxt. When that
-// rewrite fails the list is put back as it was, "保存文件失败，记录未删除" is
-// shown (unless the host told why itself) and 0 returned. Returns the rows
-// deleted, 0 when the user said no or the rewrite failed, 1 when nothing was
-// selected, -1 without a list.
+// Roster deletion: asks, then deletes the selected rows of the host's
+// document's list and renumbers. Given a file name, the roster is rewritten
+// first through the host's ExportTxt, which writes the document's FileRows()
+// (the rows left): only when that succeeded do the rows go. When it fails
+// nothing changes, "保存文件失败，记录未删除" is shown (unless the host told
+// why itself) and 0 returned. Returns the rows deleted, 0 when the user said
+// no or the rewrite failed, 1 when nothing was selected, -1 without a list
+// (or a host whose document does not hold it).
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list,
                           RewriteFailure failure = RewriteFailure::Tell);
 

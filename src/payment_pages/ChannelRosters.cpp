@@ -400,13 +400,11 @@ void CChannelRosterDlg::FormToRow(int row)
     // first of two, and 确定 has refused a repeat before it gets here.
     for (int r = 0; r < m_list->GetItemCount(); ++r) {
         if (r != row && m_list->GetItemText(r, 1) == m_strAccount) {
-            m_list->DeleteItem(row);
+            Document().DeleteRows({row});
             return;
         }
     }
-    const QStringList fields = FormRow();
-    for (int i = 0; i < fields.size(); ++i)
-        m_list->SetItemText(row, i + 1, fields.at(i));
+    Document().SetRow(row, FormRow(), 1);
 }
 
 // ---- commands ----
@@ -457,7 +455,8 @@ void CChannelRosterDlg::OnDelete()
 {
     if (!MayRewrite())
         return;
-    if (qf::DeleteSelectedRecords(this, File().path(), m_list) >= 0)
+    // A rewrite that fails has told why already.
+    if (qf::DeleteSelectedRecords(this, File().path(), m_list, qf::RewriteFailure::ToldByHost) >= 0)
         ResetForm(1);
 }
 
@@ -530,7 +529,13 @@ void CChannelRosterDlg::OnImportExcel()
     };
     QString sum;
     const int before = m_list->GetItemCount();
-    if (qf::ImportExcelToList(&sum, this, m_list, 0, &m_strRowCount, digitColumns, check) < 0) {
+    // A workbook that gives no row changes neither the list, nor its file,
+    // nor the flag: a row the page took out again may have set it.
+    const qf::ListDocument::Snapshot unchanged = Document().TakeSnapshot();
+    const int taken = qf::ImportExcelToList(&sum, this, m_list, 0, &m_strRowCount, digitColumns, check);
+    if (m_list->GetItemCount() == before && Document().Modified() != unchanged.modified)
+        Document().Restore(unchanged);
+    if (taken < 0) {
         // Rows taken before the import stopped are in no file yet.
         if (m_list->GetItemCount() != before)
             Document().RowsChanged();
@@ -539,7 +544,9 @@ void CChannelRosterDlg::OnImportExcel()
     DisableAll();
     SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnExportExcel}, true);
     RefreshForm();
-    ExportTxt(m_list, File().path(), 0);
+    // Rows the roster file could not take wait unsaved in the list.
+    if (m_list->GetItemCount() != before && !ExportTxt(m_list, File().path(), 0))
+        Document().RowsChanged();
 }
 
 void CChannelRosterDlg::OnExportExcel()
@@ -575,7 +582,7 @@ int CChannelRosterDlg::ConfirmLeave()
 {
     if (m_channel.leaveOnlyWithRows && m_list->GetItemCount() == 0)
         return 0;
-    if (MayRewrite() && !qf::WriteRosterFile(m_channel.page.format, File().path(), ListRows(m_list), KeptLines()).ok)
+    if (MayRewrite() && !WriteRosterRows(Document().FileRows()).ok)
         Refuse(QStringLiteral("保存文件失败！"));
     ClearRoster();
     ResetForm(1);

@@ -356,8 +356,8 @@ void CAccountListOfPaymentDlg::FormToRow(int row)
 {
     ReadForm();
     const QStringList texts = FormRow(m_list->GetItemText(row, A::OwnBank));
-    for (int c = A::Customer; c <= A::OwnBank; ++c)
-        m_list->SetItemText(row, c, texts.at(c));
+    // The user's entry: the row is written anew from its texts.
+    Document().SetRow(row, texts.mid(A::Customer, A::OwnBank - A::Customer + 1), A::Customer);
     m_strCustomer.clear();
     m_strName.clear();
     m_strDocNumber.clear();
@@ -517,9 +517,10 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
         path = name;
     }
 
-    const QList<QStringList> rows = list == m_list ? CommittedRows() : QList<QStringList>();
-    QString text = A::FileHeader() + QLatin1String("\r\n");
-    text.reserve((rows.size() + 1) * 96);
+    const QVector<qf::ListDocument::FileRow> rows =
+        list == m_list ? Document().FileRows() : QVector<qf::ListDocument::FileRow>();
+    QByteArray bytes = qf::AnsiCodec::encode(A::FileHeader() + QLatin1String("\r\n"));
+    bytes.reserve((rows.size() + 1) * 96);
     m_run.Begin(QStringLiteral("正在导出协议签约信息请耐心等待"));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         // Cancelled: nothing is written, an earlier file stays as it was.
@@ -527,11 +528,13 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
             m_run.Finish();
             return 0;
         }
-        text += A::FileLine(rows.at(i));
-        text += QLatin1String("\r\n");
+        // A row the user did not change goes back as it was read.
+        const qf::ListDocument::FileRow& row = rows.at(i);
+        bytes += row.line.isNull() ? qf::AnsiCodec::encode(A::FileLine(row.texts)) : row.line;
+        bytes += "\r\n";
     }
     m_run.Finish();
-    if (!qf::FileSaver::save(path, qf::AnsiCodec::encode(text)).ok)
+    if (!qf::FileSaver::save(path, bytes).ok)
         return 0;
     // The file holds every row of the page's list now.
     if (list == m_list)
@@ -540,14 +543,20 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
     return 1;
 }
 
-void CAccountListOfPaymentDlg::AppendImported(CListControl* list, QVector<QStringList>& rows)
+void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFile::Origin origin,
+                                           QVector<QStringList>& rows, const QVector<QByteArray>& lines, bool whole)
 {
-    const int last = list->GetItemCount() - 1;
-    const int first = last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1;
+    // An import that took no row changes neither the list, nor its file, nor the flag.
+    if (rows.isEmpty())
+        return;
+    qf::ListDocument& document = Document();
+    // The list now belongs to the file, as a whole only when every line was taken.
+    document.ImportBegins(path, origin);
     for (int i = 0; i < rows.size(); ++i)
-        rows[i][A::Number] = QString::number(first + i);
-    list->Model()->AppendRows(rows);
+        rows[i][A::Number] = QString::number(i + 1);
+    document.AppendRead(rows, lines);
     rows.clear();
+    document.ImportEnds(whole);
 }
 
 void CAccountListOfPaymentDlg::ShowNoticeBox(const QString& text)
@@ -557,14 +566,9 @@ void CAccountListOfPaymentDlg::ShowNoticeBox(const QString& text)
         g_pNoticeBox->show();
 }
 
-void CAccountListOfPaymentDlg::ImportOpened(CListControl* list, const QString& path,
-                                            qf::RememberedFile::Origin origin)
+void CAccountListOfPaymentDlg::ImportOpened()
 {
     m_importOpened = true;
-    // Only now that a file is there to read does the list go; the file is
-    // remembered as not taken whole until every line was.
-    if (list == m_list)
-        Document().ImportBegins(path, origin);
     ClearFormTexts();
     RefreshForm();
 }
@@ -594,7 +598,8 @@ qf::RecordVerdict CAccountListOfPaymentDlg::ImportRecord(QWidget* parent, const 
 int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count,
                                         QString* sum)
 {
-    if (!list)
+    // The page reads into its own list only.
+    if (!list || list != m_list)
         return kNotOpened;
     if (path.isEmpty())
         path = qf::Prompt::instance().openFile(this, kTextFilter);
@@ -608,17 +613,23 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
         return kNotOpened;
     }
     m_btnExportTxt->setEnabled(true);
-    ImportOpened(list, path, qf::RememberedFile::Origin::TextImport);
+    ImportOpened();
 
+    // The rows replace the list once the file was read, each with its line.
     QVector<QStringList> rows;
+    QVector<QByteArray> lines;
     qf::TextImport import;
     import.isHeader = [](const QString& line) { return line == A::FileHeader(); };
-    import.record = [&](const QString& line, int number, int) {
-        if (list->GetItemCount() + rows.size() == A::kTxtImportLimit)
+    import.recordBytes = [&](const QString& line, const QByteArray& bytes, int number, int) {
+        if (rows.size() == A::kTxtImportLimit)
             return qf::RecordVerdict::Stop;
         if (line.count(QLatin1Char('|')) != A::kFieldCount - 1)
             return qf::RecordVerdict::FormatError;
-        return ImportRecord(this, line.split(QLatin1Char('|')), number, rows);
+        const qf::RecordVerdict verdict = ImportRecord(this, line.split(QLatin1Char('|')), number, rows);
+        // A copy of its own size: the reader's buffer is larger and reused.
+        if (verdict == qf::RecordVerdict::Taken)
+            lines.append(QByteArray(bytes.constData(), bytes.size()));
+        return verdict;
     };
     import.progress = [this](qint64 done, qint64 total) { return m_run.Step(done, total); };
     m_bulkImport = true;
@@ -628,12 +639,10 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     m_run.Finish();
     file.close();
     const int taken = int(rows.size());
-    AppendImported(list, rows);
+    // Only a list that holds every line of its file counts as saved.
+    ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, lines, outcome.whole());
     ClearFormTexts();
     RefreshForm();
-    // Only a list that holds every line of its file counts as saved.
-    if (list == m_list)
-        Document().ImportEnds(outcome.whole());
 
     if (outcome.formatError || outcome.tooLong) {
         ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(outcome.lineNumber));
@@ -748,7 +757,8 @@ void CAccountListOfPaymentDlg::OnExportExcel()
 
 int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* list, QString* count, QString* sum)
 {
-    if (!page || !list)
+    // The page reads into its own list only.
+    if (!page || !list || list != m_list)
         return -1;
     qf::Prompt& prompt = qf::Prompt::instance();
     const QString path = qf::AskWorkbookOpenPath(page);
@@ -763,8 +773,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
         prompt.message(page, QStringLiteral("excel文件格式与列表格式不匹配"));
         return -1;
     }
-    // A workbook is no text file: a later save without a dialog asks for one.
-    ImportOpened(list, path, qf::RememberedFile::Origin::WorkbookImport);
+    ImportOpened();
 
     // The first used row is the heading; sheet column c is field c.
     QVector<QStringList> rows;
@@ -785,10 +794,9 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
     m_bulkImport = false;
     const int taken = int(rows.size());
-    AppendImported(list, rows);
+    // A workbook is no text file: a later save without a dialog asks for one.
+    ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, {}, outcome.whole());
     RefreshForm();
-    if (list == m_list)
-        Document().ImportEnds(outcome.whole());
     if (outcome.badCell) {
         // The rows read before the cell stay.
         prompt.message(page, qf::SheetCellFormatMessage());

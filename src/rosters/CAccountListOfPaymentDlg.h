@@ -132,15 +132,18 @@ private:
     // The unsaved-data question before an import; false stops the import.
     bool AskBeforeImport();
     // Runs an import command: the question, then the import, which calls
-    // back once its file is open, so the list is emptied only then.
+    // back once its file is open; the list is replaced only by rows taken.
     int RunImport(const std::function<int()>& import);
-    // The file is open: the list (when it is the page's) now belongs to it.
-    void ImportOpened(CListControl* list, const QString& path, qf::RememberedFile::Origin origin);
+    // The file is open: the form starts empty.
+    void ImportOpened();
     // One record of either file, its fields 1 to 7 from index 0: the row it
     // makes is appended to rows, or the user is told why it is refused.
     qf::RecordVerdict ImportRecord(QWidget* parent, const QStringList& fields, int number, QVector<QStringList>& rows);
-    // Appends imported rows numbered on from the list's last row.
-    void AppendImported(CListControl* list, QVector<QStringList>& rows);
+    // The rows an import took replace the list, numbered from 1, each with
+    // the line it was read from (none from a workbook); the list belongs to
+    // the file, whole when every line was taken. No row: nothing changes.
+    void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows,
+                     const QVector<QByteArray>& lines, bool whole);
     void ShowNoticeBox(const QString& text);
     void Refuse(const QString& message, QWidget* focus = nullptr);
     void UpdateRowCount();

@@ -360,13 +360,17 @@ bool CFileRosterPageDlg::ValidateForm(int, int)
     return true;
 }
 
-void CFileRosterPageDlg::FormToRow(int row)
+QStringList CFileRosterPageDlg::FormColumns()
 {
     ReadForm();
     // The entry as the record keeps it (names trimmed, the amount with two decimals).
-    const QStringList columns = m_table.rowOf(Entry());
-    for (int i = 0; i < columns.size(); ++i)
-        m_list->SetItemText(row, i + 1, columns.at(i));
+    return m_table.rowOf(Entry());
+}
+
+void CFileRosterPageDlg::FormToRow(int row)
+{
+    // The user's entry: the row is written anew from its texts.
+    Document().SetRow(row, FormColumns(), 1);
 }
 
 // ---- buttons ----
@@ -492,12 +496,23 @@ void CFileRosterPageDlg::OnDeleteAll()
                                        qf::Prompt::Buttons::OkCancel)
         == qf::Prompt::Answer::Ok) {
         const QString path = File().path();
-        if (m_list->GetItemCount() > 0 || !path.isEmpty())
-            Document().DeleteAll();
-        if (!path.isEmpty()) {
-            QFile file(path);
-            if (!file.exists() || file.remove())
-                Document().Written(path);
+        qf::ListDocument& document = Document();
+        if (path.isEmpty()) {
+            if (m_list->GetItemCount() > 0)
+                document.DeleteAll();
+        } else {
+            // The file goes first: the rows go only once it is gone, so a file
+            // that stays keeps its rows in the list too.
+            const auto removeFile = [&] {
+                QFile file(path);
+                return !file.exists() || file.remove();
+            };
+            const auto emptyList = [&] {
+                document.DeleteAll();
+                document.Written(path);
+            };
+            if (!document.WriteFirst({}, removeFile, emptyList))
+                Refuse(QStringLiteral("保存文件失败，记录未删除"));
         }
     }
     UpdateRowCount();
@@ -546,7 +561,7 @@ void CFileRosterPageDlg::OnSaveRoster()
 
 void CFileRosterPageDlg::OnSaveRosterAs()
 {
-    if (Rows(m_list).isEmpty()) {
+    if (Document().CommittedCount() == 0) {
         Refuse(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
         return;
     }
@@ -584,22 +599,10 @@ void CFileRosterPageDlg::OnChooseAccount()
 
 // ---- the file ----
 
-QList<QStringList> CFileRosterPageDlg::Rows(const CListControl* list) const
-{
-    QList<QStringList> rows;
-    int count = list->GetItemCount();
-    // The placeholder of an open entry is no row of the roster.
-    if (list == m_list && Document().PlaceholderPending())
-        --count;
-    rows.reserve(count);
-    for (int r = 0; r < count; ++r)
-        rows << list->Model()->RowTexts(r, 1);
-    return rows;
-}
-
 int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
 {
-    if (!list)
+    // The page writes its own list only.
+    if (!list || list != m_list)
         return 0;
     QString path = name;
     if (ask) {
@@ -609,41 +612,43 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
     }
     if (path.isEmpty())
         return 0;
-    QList<QStringList> lines;
-    for (const QStringList& row : Rows(list))
-        lines << m_table.fileOf(row);
-    if (!qf::WriteRosterFile(m_table.format, path, lines, m_keptLines).ok)
-        return 0;
-    if (list == m_list) {
-        // A file chosen in the dialog is the roster's from now on.
-        if (ask)
-            Document().Chosen(path);
-        Document().Written(path);
+    // Each row the user did not change as it was read, the others anew.
+    QList<QStringList> fields;
+    QList<QByteArray> lines;
+    for (const qf::ListDocument::FileRow& row : Document().FileRows()) {
+        fields << m_table.fileOf(row.texts.mid(1));
+        lines << row.line;
     }
+    if (!qf::WriteRosterFile(m_table.format, path, fields, lines).ok)
+        return 0;
+    // A file chosen in the dialog is the roster's from now on.
+    if (ask)
+        Document().Chosen(path);
+    Document().Written(path);
     return 1;
 }
 
 int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkColumn, QString* count, QString* sum)
 {
-    if (!list)
+    // The page reads rosters into its own list only.
+    if (!list || list != m_list)
         return -2;
     if (path.isEmpty())
         path = qf::Prompt::instance().openFile(this, kTextFilter);
     if (path.isEmpty())
         return -1;
+    return ReadRoster(path, checkColumn, count, sum, true);
+}
+
+int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString* count, QString* sum,
+                                   bool keepWhenNothing)
+{
     QFile file(path);
     if (!qf::OpenRegularFile(file)) {
         // The list, its file and the flag stay as they were.
         qf::Prompt::instance().message(this, qf::FileNotReadMessage(path), kCaption);
         return -2;
     }
-    // The list belongs to the file from now on; whether it holds it whole is
-    // known once it was read.
-    const bool own = list == m_list;
-    if (own)
-        Document().ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
-    else
-        list->DeleteAllItems();
 
     // Each line becomes the form's fields (account, name, amount, remark);
     // with the checks on, the rows refused are shown and left out, and an
@@ -670,18 +675,21 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
         fields = m_table.rowOf(entry);
         return true;
     };
-    const qf::RosterLoad load = qf::ReadRosterLines(m_table.format, file, check);
-    QVector<ListRow> rows;
-    rows.reserve(load.rows.size());
-    for (const QStringList& columns : load.rows)
-        rows.append(ListRow(QString::number(rows.size() + 1), columns));
-    const qsizetype taken = rows.size();
-    list->Model()->AppendRows(std::move(rows));
-    if (own) {
+    qf::RosterLoad load = qf::ReadRosterLines(m_table.format, file, check);
+    const qsizetype taken = load.rows.size();
+    // An import that took nothing leaves the list as it was.
+    if (!keepWhenNothing || taken > 0 || load.Complete()) {
+        QVector<ListRow> rows;
+        rows.reserve(taken);
+        for (const QStringList& columns : load.rows)
+            rows.append(ListRow(QString::number(rows.size() + 1), columns));
         // A roster opened is what the page holds: nothing of it is unsaved,
-        // and one not read whole is never rewritten.
-        Document().Opened(path, load.Complete());
-        m_keptLines = load.kept;
+        // and one not read whole is never rewritten. What the page shows of a
+        // row is no change: each keeps the line it was read from.
+        qf::ListDocument& document = Document();
+        document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
+        document.AppendRead(std::move(rows), QVector<QByteArray>(load.lines.cbegin(), load.lines.cend()));
+        document.Opened(path, load.Complete());
     }
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);
@@ -689,7 +697,7 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
     if (result < 0)
         return result;
     if (checkColumn) {
-        qf::SumListColumn(sum, list, checkColumn, count);
+        qf::SumListColumn(sum, m_list, checkColumn, count);
         qf::Prompt::instance().message(
             this, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(load.linesRead).arg(taken), kCaption);
     } else if (count) {
@@ -747,7 +755,7 @@ void CFileRosterPageDlg::showEvent(QShowEvent* event)
     if (File().empty())
         Document().Clear();
     else
-        ImportTxt(m_list, File().path(), 0, nullptr, nullptr);
+        ReadRoster(File().path(), 0, nullptr, nullptr, false);
     ResetForm(1);
     if (m_list->GetItemCount() > 0)
         m_btnModify->setEnabled(true);

@@ -177,6 +177,9 @@ protected:
     // remarks are kept trimmed, amounts with two decimals.
     const qf::FormFields& Fields() const { return m_fields; }
     void SetEntry(const qf::RosterEntry& entry);
+    // The list columns 1.. the form makes (names trimmed, the amount with
+    // two decimals).
+    QStringList FormColumns();
     // The form shows the list row.
     void ShowRow(int row);
     // The disabling step: the edits and every button but 导入, 导出 and 导出Excel.
@@ -191,8 +194,10 @@ private:
     void SelectOnly(int row);
     void OnSelectionChanged();
     void UpdateRowCount();
-    // The roster's rows (list columns 1..), without the placeholder of 新增.
-    QList<QStringList> Rows(const CListControl* list) const;
+    // Reads the roster at path into the list. keepWhenNothing: a file that
+    // gives no row and was not read whole changes neither the list, nor its
+    // file, nor the flag (an import the user asked for).
+    int ReadRoster(const QString& path, int checkColumn, QString* count, QString* sum, bool keepWhenNothing);
     // The roster file may be rewritten without a dialog; else says why not.
     bool MayRewrite();
     // The unsaved-data question with its save.
@@ -200,5 +205,4 @@ private:
 
     qf::FileRosterTable m_table;
     qf::FormFields m_fields;
-    qf::RosterKeptLines m_keptLines; // the lines of the file last opened, as read
 };

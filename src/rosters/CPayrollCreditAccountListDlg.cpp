@@ -116,22 +116,18 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         return -1;
     }
     qf::ListDocument& document = Document();
-    // The list no longer holds a roster file: a later save asks for one.
     const bool appended = !replace && document.CommittedCount() > 0;
-    if (appended) {
-        ForgetFile();
-    } else {
-        document.ImportBegins(QString(), qf::RememberedFile::Origin::WorkbookImport);
-        m_btnSave->setEnabled(false);
-    }
     if (replace) {
         m_strRowCount = QStringLiteral("0  人");
         SetEntry({});
         RefreshForm();
     }
 
-    const int existing = list->GetItemCount();
+    // The rows join the list once the sheet was read, numbered on from its
+    // last row (or from 1 when they replace it).
+    const int existing = appended ? list->GetItemCount() : 0;
     int next = existing == 0 ? 1 : list->GetItemText(existing - 1, 0).toInt() + 1;
+    QVector<QStringList> rows;
     qf::SheetImport import;
     import.headingRow = T::kFirstDataRow - 1;
     import.lastColumn = T::kAccountColumn;
@@ -153,17 +149,25 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         entry.account = row.account;
         SetEntry(entry);
         RefreshForm();
-        const int index = list->InsertItem(list->GetItemCount(), QString::number(next++));
-        FormToRow(index);
+        rows.append(QStringList{QString::number(next++)} + FormColumns());
         return qf::RecordVerdict::Taken;
     };
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
-    // The list is what the workbook held only when every row was taken;
-    // rows added to others wait to be saved.
-    if (!appended)
-        document.ImportEnds(outcome.whole());
-    else if (outcome.taken > 0 || !outcome.whole())
-        document.RowsChanged();
+    // A workbook that gave no row changes neither the list, nor its file,
+    // nor the flag. Otherwise the list no longer holds a roster file: a later
+    // save asks for one. It is what the workbook held only when every row
+    // was taken; rows added to others wait to be saved.
+    if (!rows.isEmpty()) {
+        if (appended) {
+            ForgetFile();
+            document.AppendNew(rows);
+        } else {
+            document.ImportBegins(QString(), qf::RememberedFile::Origin::WorkbookImport);
+            m_btnSave->setEnabled(false);
+            document.AppendRead(rows);
+            document.ImportEnds(outcome.whole());
+        }
+    }
     if (outcome.badCell) {
         // The rows read before the cell stay; there is no summary.
         prompt.message(this, qf::SheetCellFormatMessage());

@@ -328,9 +328,8 @@ bool CRosterPageDlg::ValidateForm(int, int)
 void CRosterPageDlg::FormToRow(int row)
 {
     ReadForm();
-    const QStringList fields = FormRow();
-    for (int i = 0; i < fields.size(); ++i)
-        m_list->SetItemText(row, i + 1, fields.at(i));
+    // The user's entry: the row is written anew from its texts.
+    Document().SetRow(row, FormRow(), 1);
     ClearFormStrings();
 }
 
@@ -393,30 +392,31 @@ void CRosterPageDlg::OnCommit()
     }
     // The file first: the list takes the entry only once the roster file
     // holds it, so a failed write leaves both as they were and the entry open.
-    QList<QStringList> rows = ListRows(m_list);
-    if (target < rows.size())
-        rows[target] = fields;
-    else
-        rows.append(fields);
-    if (!RewriteRoster(rows))
-        return;
+    QVector<qf::ListDocument::FileRow> after = document.FileRows();
+    qf::ListDocument::FileRow entry{QStringList{document.RowNumber(target + 1)} + fields, QByteArray()};
+    if (target >= after.size())
+        after.append(entry);
+    else if (after.at(target).texts.mid(1, fields.size()) != fields)
+        after[target] = entry; // a row confirmed as it stood keeps its line
 
-    DisableAll();
-    SetEnabled(BrowseControls(), true);
-    const bool adding = document.Adding();
-    // Only the placeholder that 新增 added is taken out, never a row of the roster.
-    if (adding)
-        m_list->ClearSelection();
-    const int row = document.RowToWrite();
-    FormToRow(row);
-    if (adding) {
-        if (m_table.selectNewRow)
-            SelectOnly(row);
-        else if (isVisible())
-            m_list->setFocus();
-    }
-    document.Committed(true);
-    AfterListChange();
+    document.WriteFirst(std::move(after), [this] { return RewriteRoster(Document().FileRows()); }, [&] {
+        DisableAll();
+        SetEnabled(BrowseControls(), true);
+        const bool adding = document.Adding();
+        // Only the placeholder that 新增 added is taken out, never a row of the roster.
+        if (adding)
+            m_list->ClearSelection();
+        const int row = document.RowToWrite();
+        FormToRow(row);
+        if (adding) {
+            if (m_table.selectNewRow)
+                SelectOnly(row);
+            else if (isVisible())
+                m_list->setFocus();
+        }
+        document.Committed(true);
+        AfterListChange();
+    });
 }
 
 void CRosterPageDlg::OnCancelEntry()
@@ -512,11 +512,11 @@ bool CRosterPageDlg::MayRewrite()
     return false;
 }
 
-bool CRosterPageDlg::RewriteRoster(const QList<QStringList>& rows)
+bool CRosterPageDlg::RewriteRoster(const QVector<qf::ListDocument::FileRow>& rows)
 {
     if (!MayRewrite())
         return false;
-    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, File().path(), rows, m_keptLines);
+    const qf::RosterWrite write = WriteRosterRows(rows);
     if (!write.ok) {
         Refuse(write.message);
         return false;
@@ -524,71 +524,78 @@ bool CRosterPageDlg::RewriteRoster(const QList<QStringList>& rows)
     return true;
 }
 
-QList<QStringList> CRosterPageDlg::ListRows(const CListControl* list) const
+qf::RosterWrite CRosterPageDlg::WriteRosterRows(const QVector<qf::ListDocument::FileRow>& rows) const
 {
-    QList<QStringList> rows;
-    int count = list->GetItemCount();
-    // The placeholder of an open entry is no row of the roster.
-    if (list == m_list && Document().PlaceholderPending())
-        --count;
-    for (int r = 0; r < count; ++r)
-        rows << list->Model()->RowTexts(r, 1, m_table.format.fieldCount);
-    return rows;
+    QList<QStringList> fields;
+    QList<QByteArray> lines;
+    fields.reserve(rows.size());
+    lines.reserve(rows.size());
+    for (const qf::ListDocument::FileRow& row : rows) {
+        fields << row.texts.mid(1, m_table.format.fieldCount);
+        lines << row.line;
+    }
+    return qf::WriteRosterFile(m_table.format, File().path(), fields, lines);
 }
 
 int CRosterPageDlg::ExportTxt(CListControl* list, QString, int)
 {
-    if (!list || !RewriteRoster(ListRows(list)))
+    // The page writes its own list to its own file, and nothing else.
+    if (list != m_list || !RewriteRoster(Document().FileRows()))
         return 0;
     // The file now holds every row of the list.
-    if (list == m_list)
-        Document().Written(File().path());
+    Document().Written(File().path());
     return 1;
 }
 
 int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* count, QString*)
 {
-    if (!list)
+    // The page reads its roster into its own list only.
+    if (!list || list != m_list)
         return -2;
     const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path);
     if (load.error == qf::RosterLoad::Error::Unreadable) {
         // Something that is no roster stands there: the list keeps what it
         // holds, and the file that could not be read is never rewritten from it.
         Refuse(qf::RosterUnreadableMessage(path));
-        if (list == m_list) {
-            const bool unsaved = Document().Modified();
-            Document().Opened(path, false);
-            if (unsaved)
-                Document().RowsChanged();
-        }
+        const bool unsaved = Document().Modified();
+        Document().Opened(path, false);
+        if (unsaved)
+            Document().RowsChanged();
         return -2;
     }
     QVector<ListRow> rows;
+    QVector<QByteArray> lines;
     rows.reserve(load.rows.size());
+    lines.reserve(load.rows.size());
     // A repeated account is left out in one pass over the file, so a long
     // roster loads as fast as a short one.
     QSet<QString> accounts;
-    for (const QStringList& fields : load.rows) {
+    bool repeated = false;
+    for (int r = 0; r < load.rows.size(); ++r) {
+        const QStringList& fields = load.rows.at(r);
         if (m_table.loadDropsRepeats) {
             const QString account = fields.value(0);
-            if (accounts.contains(account))
+            if (accounts.contains(account)) {
+                repeated = true;
                 continue;
+            }
             accounts.insert(account);
         }
+        // What the page shows of the row is no change: it keeps its line.
         rows.append(ListRow(QString::number(rows.size() + 1), LoadedRow(fields)));
+        lines.append(load.lines.value(r));
     }
     const qsizetype taken = rows.size();
-    if (list == m_list) {
-        Document().Opened(path, load.Complete());
-        m_keptLines = load.kept;
-    }
-    list->DeleteAllItems();
+    qf::ListDocument& document = Document();
+    document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
+    // A line left out is a line a rewrite would lose.
+    document.Opened(path, load.Complete() && !repeated);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
-    list->Model()->AppendRows(std::move(rows));
+    document.AppendRead(std::move(rows), std::move(lines));
     if (list->Model()->HasCheckBoxes()) {
-        for (int r = 0; r < list->GetItemCount(); ++r)
-            list->SetCheck(r, true);
+        for (int r = 0; r < taken; ++r)
+            document.SetCheck(r, true);
     }
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);

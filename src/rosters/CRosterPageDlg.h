@@ -2,6 +2,7 @@
 
 #include "framework/CBaseDialog.h"
 #include "framework/FormFields.h"
+#include "framework/ListDocument.h"
 #include "framework/RememberedFile.h"
 #include "rosters/RosterFile.h"
 
@@ -118,8 +119,6 @@ public:
     bool Adding() const { return Document().Adding(); }
     bool Editing() const { return Document().Editing(); }
     bool LoadedWhole() const { return File().whole(); }
-    // The roster's lines as read, for a rewrite that keeps them byte for byte.
-    const qf::RosterKeptLines& KeptLines() const { return m_keptLines; }
 
     // The page interface.
     void ResetForm(int clearModified) override;
@@ -213,15 +212,15 @@ protected:
     virtual void OnSelectionChanged();
     // The roster file may be rewritten; else says why not.
     bool MayRewrite();
-    // Rewrites the roster file with the rows (columns 1..n); a failure is
-    // told and leaves the file as it was. True when written.
-    bool RewriteRoster(const QList<QStringList>& rows);
+    // Rewrites the roster file with the rows, each untouched one as it was
+    // read; a failure is told and leaves the file as it was. True when written.
+    bool RewriteRoster(const QVector<qf::ListDocument::FileRow>& rows);
+    // Writes the rows to the roster file as RewriteRoster does, telling nothing.
+    qf::RosterWrite WriteRosterRows(const QVector<qf::ListDocument::FileRow>& rows) const;
     // Leaving: the list, the entry and the form are emptied.
     void LeaveRoster();
     // Counts the rows into 1330 when the table says so.
     void AfterListChange();
-    // The rows of a list, without column 0.
-    QList<QStringList> ListRows(const CListControl* list) const;
 
     // Where a page adds its own rows to the form, below the four fields.
     QGridLayout* FormGrid() const { return m_formGrid; }
@@ -242,5 +241,4 @@ private:
     qf::RosterPageTable m_table;
     qf::FormFields m_fields;
     QGridLayout* m_formGrid = nullptr;
-    qf::RosterKeptLines m_keptLines;
 };

@@ -98,14 +98,11 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
         for (int i = 0; i < fields.size(); ++i)
             fields[i] = DecodeRosterField(format.codes, i + 1, fields.at(i));
         ++load.linesRead;
-        // A copy of its own size: the reader's buffer is larger and reused.
-        if (const auto known = load.kept.constFind(fields); known == load.kept.cend())
-            load.kept.insert(fields, QByteArray(bytes.constData(), bytes.size()));
-        else if (*known != bytes)
-            load.kept[fields] = QByteArray();
         if (check && !check(fields))
             return RecordVerdict::Refused;
         load.rows << fields;
+        // A copy of its own size: the reader's buffer is larger and reused.
+        load.lines << QByteArray(bytes.constData(), bytes.size());
         return RecordVerdict::Taken;
     };
     const ImportOutcome outcome = ImportTextLines(file, import);
@@ -140,7 +137,7 @@ QString CheckRosterRow(const RosterFormat& format, const QStringList& fields, co
 }
 
 RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows,
-                            const RosterKeptLines& kept)
+                            const QList<QByteArray>& lines)
 {
     RosterWrite write;
     QByteArray bytes;
@@ -152,8 +149,8 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
                 return write;
             }
         }
-        if (const QByteArray raw = kept.value(row); !raw.isEmpty()) {
-            bytes += raw + "\r\n";
+        if (const QByteArray read = lines.value(r); !read.isNull()) {
+            bytes += read + "\r\n";
             continue;
         }
         bool encodable = true;

@@ -4,7 +4,6 @@
 #include "refdata/RosterCodes.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,19 +41,13 @@ struct RosterFormat {
     RosterLineCodec Line() const { return RosterLineCodec(fieldCount, headPipeCounts, closingPipeRequired); }
 };
 
-// The lines of a roster as read, by the fields they decode to: a row the
-// program did not change is written back with the bytes it was read with.
-// Two lines that decode to the same fields keep no bytes (an empty entry),
-// so neither can stand in for the other.
-using RosterKeptLines = QHash<QStringList, QByteArray>;
-
 QString RosterRowLimitMessage();
 QString RosterFormatErrorMessage();
 
 struct RosterLoad {
     enum class Error { None, Missing, Unreadable, HeadPipes, TooFewPipes, TooManyPipes, LineTooLong, RowLimit };
-    QList<QStringList> rows; // the fields 1..n of each line, codes as texts
-    RosterKeptLines kept;    // each line read, by its fields before the row check
+    QList<QStringList> rows;  // the fields 1..n of each line, codes as texts
+    QList<QByteArray> lines; // the line each row was read from, without its line end
     Error error = Error::None;
     int lineNumber = 0; // of the line that stopped the load
     int linesRead = 0;  // the well-formed lines, refused ones too
@@ -102,11 +95,12 @@ struct RosterWrite {
 };
 
 // Rewrites the roster with the rows; a row the format refuses, or a file
-// that cannot be made, leaves the old file as it was. A row found in `kept`
-// is written with the bytes it was read with; any other is encoded anew and
-// refused when GBK cannot hold it.
+// that cannot be made, leaves the old file as it was. A row with a line in
+// `lines` (the line it was read from, the user has not changed it since) is
+// written with those bytes and CR LF; any other is encoded anew and refused
+// when GBK cannot hold it.
 RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows,
-                            const RosterKeptLines& kept = {});
+                            const QList<QByteArray>& lines = {});
 
 // "名册文件%s未完整读入，..." for a roster that must not be rewritten.
 QString RosterNotLoadedWholeMessage(const QString& path);

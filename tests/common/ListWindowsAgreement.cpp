@@ -60,20 +60,20 @@ public:
         return {{m_page->m_btnExportTxt, QStringLiteral(".txt")}, {m_page->m_btnExportExcel, QStringLiteral(".xlsx")}};
     }
 
-    // The texts are written trimmed, the contact as typed; the document type
-    // and the own-bank answer travel as codes. "0" (他行) is no row 确定 takes.
+    // The texts are shown trimmed, the contact as typed, and a row the clerk
+    // did not change is written as it was read; the document type and the
+    // own-bank answer travel as codes. "0" (他行) is no row 确定 takes.
     QList<FileField> FileFields() override
     {
-        const QPair<QString, QString> trimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
         QStringList docTypes;
         for (const QString& name : agreement::DocTypeNames())
             docTypes << agreement::DocTypeCode(name);
-        return {{"个人客户编号", 0, FieldKind::Text, agreement::kCustomerMaxBytes, {}, {trimmed}},
-                {"个人客户姓名", 1, FieldKind::Text, agreement::kNameMaxBytes, {}, {trimmed}},
+        return {{"个人客户编号", 0, FieldKind::Text, agreement::kCustomerMaxBytes},
+                {"个人客户姓名", 1, FieldKind::Text, agreement::kNameMaxBytes},
                 {"缴费账号", 2, FieldKind::Digits, 0,
                  {QStringLiteral("0000000000000000001"), QString(agreement::kAccountMaxDigits, QLatin1Char('9'))}},
                 {"证件类型", 3, FieldKind::Choice, 0, docTypes},
-                {"证件号码", 4, FieldKind::Text, agreement::kDocNumberMaxBytes, {}, {trimmed}},
+                {"证件号码", 4, FieldKind::Text, agreement::kDocNumberMaxBytes},
                 {"联系方式", 5, FieldKind::Digits, 0, {QStringLiteral("01234567890"), QString()}},
                 {"付方账号是否澜屿银行", 6, FieldKind::Choice, 0, {QStringLiteral("1")}}};
     }

@@ -19,7 +19,6 @@ namespace qf::test {
 namespace {
 
 using K = ListWindow::FieldKind;
-const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
 
 class FileRosterWindow : public ListWindow {
 public:
@@ -104,22 +103,20 @@ QStringList ValidAccounts()
 
 void AddFileRosterListWindows(std::vector<ListWindowEntry>& windows)
 {
-    // Names and remarks are written trimmed; the disbursement roster writes
-    // ".00" for every amount, the payroll roster every amount with two
-    // decimals and every purpose code as 5017.
+    // Names and remarks are shown trimmed, the payroll roster's amounts
+    // with two decimals and its purpose codes as 5017; a row the clerk did
+    // not change is written back as it was read all the same.
     const ListWindow::FileField account{"账号", 1, K::Digits, 0, ValidAccounts()};
-    const ListWindow::FileField name{"姓名", 2, K::Text, 20, {}, {kSpacesTrimmed}};
+    const ListWindow::FileField name{"姓名", 2, K::Text, 20};
     windows.push_back(FileRoster<CProxyReimbursementListDlg>(
         "DisbursementRoster",
         {account, name,
-         {"金额", 3, K::Amount, 0, {}, {{QStringLiteral("0.01"), QStringLiteral(".00")},
-                                          {QStringLiteral("1234567.89"), QStringLiteral(".00")}}},
-         {"备注", 4, K::Text, 10, {}, {kSpacesTrimmed}}}));
+         {"金额", 3, K::Amount, 0},
+         {"备注", 4, K::Text, 10}}));
     windows.push_back(FileRoster<CPayrollCreditAccountListDlg>(
         "PayrollRoster",
-        {account, name, {"金额", 3, K::Amount, 0, {QStringLiteral("1500")}, {{QStringLiteral("1500"), QStringLiteral("1500.00")}}},
-         {"摘要码", 4, K::Choice, 0, {QStringLiteral("5017"), QStringLiteral("5001")},
-          {{QStringLiteral("5001"), QStringLiteral("5017")}}}}));
+        {account, name, {"金额", 3, K::Amount, 0, {QStringLiteral("1500")}},
+         {"摘要码", 4, K::Choice, 0, {QStringLiteral("5017"), QStringLiteral("5001")}}}));
 }
 
 } // namespace qf::test

@@ -40,7 +40,6 @@ struct RosterKind {
 };
 
 using K = ListWindow::FieldKind;
-const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
 const QStringList kAccounts{QStringLiteral("0000000000000000001"), QString(30, QLatin1Char('9'))};
 
 // A roster page reads only its own file, each time it is shown, and has no
@@ -161,8 +160,8 @@ RosterKind BillRoster(std::function<CRosterPageDlg*()> make)
             0,
             0,
             {{"账号", 1, K::Digits, 0, kAccounts},
-             {"名称", 2, K::Text, 64, {}, {kSpacesTrimmed}},
-             {"开户行", 3, K::Text, 60, {}, {kSpacesTrimmed}},
+             {"名称", 2, K::Text, 64},
+             {"开户行", 3, K::Text, 60},
              {"开户行行号", 4, K::Digits, 0, {QStringLiteral("000000000001"), QStringLiteral("307640519001")}}}};
 }
 
@@ -175,11 +174,11 @@ RosterKind ChannelRoster(std::function<CRosterPageDlg*()> make, std::array<int, 
             exportExcel, exportExcel - 1, std::move(fields)};
 }
 
-// The account and the name of a counterparty roster; names trimmed.
+// The account and the name of a counterparty roster.
 QList<ListWindow::FileField> ChannelFields(int nameIndex, int nameMaxBytes, QList<ListWindow::FileField> more)
 {
     QList<ListWindow::FileField> fields{{"账号", 1, K::Digits, 0, kAccounts},
-                                        {"账户名称", nameIndex, K::Text, nameMaxBytes, {}, {kSpacesTrimmed}}};
+                                        {"账户名称", nameIndex, K::Text, nameMaxBytes}};
     return fields + more;
 }
 const QStringList kBankNumbers{QStringLiteral("000000000001"), QStringLiteral("102100099996")};
@@ -203,18 +202,17 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
                         0,
                         0,
                         {{"收款人账号", 1, K::Digits, 0, kAccounts},
-                         {"收款人名称", 2, K::Text, 0, {}, {kSpacesTrimmed}},
-                         {"收款人开户行", 3, K::Text, 60, {}, {kSpacesTrimmed}},
+                         {"收款人名称", 2, K::Text, 0},
+                         {"收款人开户行", 3, K::Text, 60},
                          {"行号", 4, K::Digits, 0, kBankNumbers},
                          {"本行/他行", 5, K::Choice, 0, {QStringLiteral("1")}},
                          {"收款人类型", 6, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}},
-                         // An own-bank payee has no clearing bank and no transfer mode.
-                         {"清算行", 7, K::Digits, 0, {QStringLiteral("302000000011")},
-                          {{QStringLiteral("302000000011"), QString()}}},
-                         {"转账方式", 8, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")},
-                          {{QStringLiteral("0"), QString()}, {QStringLiteral("1"), QString()}}}}});
+                         // An own-bank payee shows no clearing bank and no transfer
+                         // mode; the file keeps what it held.
+                         {"清算行", 7, K::Digits, 0, {QStringLiteral("302000000011")}},
+                         {"转账方式", 8, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}}}});
     // Payees of other banks: their numbers come from the bank table, and a
-    // row's clearing bank is that of its bank's record.
+    // row shows the clearing bank of its bank's record.
     add("OtherBankPayeeRoster",
         {Make<CAccountListOfReceivablesDlg>, 1333, 1334, 1335, 1336, 1337, 1400,
          QStringLiteral("|6228001|张三|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n"
@@ -224,11 +222,10 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
          0,
          0,
          {{"收款人账号", 1, K::Digits, 0, kAccounts},
-          {"收款人名称", 2, K::Text, 0, {}, {kSpacesTrimmed}},
+          {"收款人名称", 2, K::Text, 0},
           {"收款人类型", 6, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}},
-          {"清算行", 7, K::Digits, 0, {QStringLiteral("307640519899"), QStringLiteral("302000000011"), QString()},
-           {{QStringLiteral("302000000011"), QStringLiteral("307640519899")},
-            {QString(), QStringLiteral("307640519899")}}}},
+          // The page shows the bank table's clearing bank; the file keeps its own.
+          {"清算行", 7, K::Digits, 0, {QStringLiteral("307640519899"), QStringLiteral("302000000011"), QString()}}},
          "rosters/roleid.txt"});
     add("QuickChannelRoster",
         ChannelRoster(Make<CQuickAccountListDlg>, {1307, 1308, 1309, 1310, 1311}, 1302,
@@ -256,7 +253,7 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
                       QStringLiteral("|4444444444|丁|"), 1327,
                       ChannelFields(2, 30,
                                     {{"付款银行号", 3, K::Digits, 0, kBankNumbers},
-                                     {"付款银行名称", 4, K::Text, 0, {}, {kSpacesTrimmed}},
+                                     {"付款银行名称", 4, K::Text, 0},
                                      {"协议号", 5, K::Text}})));
     add("InsideChannelRoster",
         ChannelRoster(Make<CInsideAccountListDlg>, {1069, 1070, 1067, 1068, 1065}, 1060,

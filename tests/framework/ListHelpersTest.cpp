@@ -2,6 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "framework/ListHelpers.h"
+#include "platform/FileSaver.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QDir>
@@ -75,12 +76,17 @@ TEST(RenumberRows, PlainAndPadded)
     EXPECT_EQ(Rows(&list), (QList<QStringList>{{"000001"}, {"000002"}, {"000003"}}));
 }
 
+// A roster page writes the rows its document gives it: while a deletion
+// waits for the file, the rows that stay.
 class RosterPage : public TestPage {
 public:
-    int ExportTxt(CListControl* l, QString name, int ask) override
+    int ExportTxt(CListControl*, QString name, int) override
     {
         exports << name;
-        return CBaseDialog::ExportTxt(l, name, ask);
+        QByteArray bytes;
+        for (const qf::ListDocument::FileRow& row : Document().FileRows())
+            bytes += '|' + row.texts.mid(1).join(QLatin1Char('|')).toUtf8() + "|\r\n";
+        return qf::FileSaver::save(name, bytes).ok ? 1 : 0;
     }
     QStringList exports;
 };

@@ -198,8 +198,9 @@ TEST_F(ChannelRoster, QuickRosterLeftAloneByAnEmptyLoadKeepsItsButtons)
 TEST_F(ChannelRoster, LoadDropsRepeatedAccountsSkipsBlankLinesAndCountsTheRows)
 {
     const RosterCase& c = Cases().at(0);
-    write(c.file, QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n\r\n"
-                                 "|1111111111|重复|3|丙行|\r\n|3333333333|丙|3|丙行|\n"));
+    const QString text = QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n\r\n"
+                                        "|1111111111|重复|3|丙行|\r\n|3333333333|丙|3|丙行|\n");
+    write(c.file, text);
     auto page = open(c);
     EXPECT_EQ(ListRows(list(page.get())),
               (QList<QStringList>{{"1", "1111111111", "甲", "1", "甲行"},
@@ -207,10 +208,12 @@ TEST_F(ChannelRoster, LoadDropsRepeatedAccountsSkipsBlankLinesAndCountsTheRows)
                                   {"3", "3333333333", "丙", "3", "丙行"}}));
     EXPECT_EQ(ControlText(page.get(), c.ids[Count]), QStringLiteral("3"));
     EXPECT_EQ(prompt->messages(), QStringList());
-    // Leaving writes what the list holds, the repeat gone and the line after the blank kept.
+    // The repeat left out, the file was not taken whole: leaving never
+    // rewrites it without that line, and says why.
     page->ConfirmLeave();
-    EXPECT_EQ(bytes(c.file), gbk(QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n"
-                                                "|3333333333|丙|3|丙行|\r\n")));
+    EXPECT_EQ(bytes(c.file), gbk(text));
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(path(c.file))});
     EXPECT_EQ(list(page.get())->GetItemCount(), 0);
 }
 

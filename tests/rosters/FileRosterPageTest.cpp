@@ -167,9 +167,9 @@ TEST_P(FileRosterPage, WritesItsLinesAndReadsThemBack)
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Row(0), Amount() ? QStringList({"1", "N", kA15, "1500.00", "5017", QStringLiteral("报销款")})
                                : QStringList({"1", "N", kA15, "5001"}));
+    // What the page shows is no change: the row is saved as it was read.
     page->OnSaveRoster();
-    EXPECT_EQ(qf::test::ReadBytes(file),
-              QString::fromLatin1(Amount() ? "|%1|N|1500.00|5017|\r\n" : "|%1|N|.00|5001|\r\n").arg(kA15).toLatin1());
+    EXPECT_EQ(qf::test::ReadBytes(file), QString::fromLatin1("|%1|N|1500|5001|\r\n").arg(kA15).toLatin1());
 }
 
 TEST_P(FileRosterPage, EntryChecks)
@@ -385,11 +385,12 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
     EXPECT_EQ(qf::test::ReadBytes(file), bytes);
     EXPECT_EQ(Rows(), 2);
 
-    // 另存为名册 writes every row listed, and that file is then the page's own.
+    // 另存为名册 writes every row listed, each as it was read, and that file
+    // is then the page's own.
     const QString other = Path(QStringLiteral("other.txt"));
     SaveAs(other);
-    const QString amount = Amount() ? QStringLiteral("5.00") : QStringLiteral(".00");
-    const QString code = Amount() ? QStringLiteral("5017") : QStringLiteral("5017");
+    const QString amount = QStringLiteral("5");
+    const QString code = QStringLiteral("5017");
     EXPECT_EQ(qf::test::ReadBytes(other), qf::AnsiCodec::encode(QStringLiteral("|%1|N1|%3|%4|\r\n|%2|N2|%3|%4|\r\n")
                                                                     .arg(Account15(1), Account15(2), amount, code)));
     prompt->clear();

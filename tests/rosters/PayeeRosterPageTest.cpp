@@ -237,7 +237,8 @@ TEST_F(PayeeRosterPage, ABanksNumbersComeFromOneRecord)
     SetText(1400, QStringLiteral("王五五"));
     Click(1334);
     const QString second = QStringLiteral("|6228004|王五五|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n");
-    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|6228003|李四|旧名称|307640519012|0|1|307640519899|1|\r\n") + second));
+    // The row left alone keeps the line it was read from, whatever the page shows of it.
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|6228003|李四|旧名称|307640519012|0|1||1|\r\n") + second));
 
     // 否 while editing shows the bank of the row's number; 否 also sets
     // 普通, which that super e-banking record does not match.

@@ -165,32 +165,49 @@ TEST_F(RosterFileTest, RewriteKeepsUntouchedLinesByteForByte)
         const char* name;
         qf::RosterFormat format;
         QByteArray file;
-        std::function<void(QList<QStringList>&)> change;
+        // The change made to the rows; a row changed or added has no line.
+        std::function<void(QList<QStringList>&, QList<QByteArray>&)> change;
         QByteArray written;
     };
     const QList<Case> cases{
         {"bill: a row added", BillFormat(), odd + "|2|b|||\r\n",
-         [](QList<QStringList>& rows) { rows.append({"3", "c", "", ""}); }, odd + "|2|b|||\r\n|3|c|||\r\n"},
+         [](QList<QStringList>& rows, QList<QByteArray>&) { rows.append({"3", "c", "", ""}); },
+         odd + "|2|b|||\r\n|3|c|||\r\n"},
         {"bill: another row changed", BillFormat(), odd + "|2|b|||\r\n",
-         [](QList<QStringList>& rows) { rows[1][1] = "x"; }, odd + "|2|x|||\r\n"},
+         [](QList<QStringList>& rows, QList<QByteArray>& lines) {
+             rows[1][1] = "x";
+             lines[1] = QByteArray();
+         },
+         odd + "|2|x|||\r\n"},
         {"bill: another row deleted, no closing '|' kept as read", BillFormat(), "|2|b||\r\n" + QByteArray("|111|A\xFF" "B|bank|123\r\n"),
-         [](QList<QStringList>& rows) { rows.removeFirst(); }, "|111|A\xFF" "B|bank|123\r\n"},
+         [](QList<QStringList>& rows, QList<QByteArray>& lines) {
+             rows.removeFirst();
+             lines.removeFirst();
+         },
+         "|111|A\xFF" "B|bank|123\r\n"},
         {"bill: lines without the leading '|' and LF ends", BillFormat(), "111|A\xFF" "B|bank|123|\n",
-         [](QList<QStringList>& rows) { rows.append({"2", "b", "", ""}); }, "111|A\xFF" "B|bank|123|\r\n|2|b|||\r\n"},
+         [](QList<QStringList>& rows, QList<QByteArray>&) { rows.append({"2", "b", "", ""}); },
+         "111|A\xFF" "B|bank|123|\r\n|2|b|||\r\n"},
         {"payee: a row added", PayeeFormat(), oddPayee,
-         [](QList<QStringList>& rows) { rows.append({"2", "b", "c", "", "本行", "个人", "", ""}); },
+         [](QList<QStringList>& rows, QList<QByteArray>&) { rows.append({"2", "b", "c", "", "本行", "个人", "", ""}); },
          oddPayee + "|2|b|c||1|1|||\r\n"},
         {"payroll: a row deleted", PayrollFormat(), "|1|a|1.00|5017|\r\n|2|A\xFF" "B|2.00|5017|\r\n",
-         [](QList<QStringList>& rows) { rows.removeFirst(); }, "|2|A\xFF" "B|2.00|5017|\r\n"},
+         [](QList<QStringList>& rows, QList<QByteArray>& lines) {
+             rows.removeFirst();
+             lines.removeFirst();
+         },
+         "|2|A\xFF" "B|2.00|5017|\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(c.file);
         const qf::RosterLoad load = qf::LoadRosterFile(c.format, path);
         ASSERT_TRUE(load.Complete());
+        ASSERT_EQ(load.lines.size(), load.rows.size());
         QList<QStringList> rows = load.rows;
-        c.change(rows);
-        ASSERT_TRUE(qf::WriteRosterFile(c.format, path, rows, load.kept).ok);
+        QList<QByteArray> lines = load.lines;
+        c.change(rows, lines);
+        ASSERT_TRUE(qf::WriteRosterFile(c.format, path, rows, lines).ok);
         EXPECT_EQ(qf::test::ReadBytes(path), c.written);
     }
 
@@ -199,17 +216,17 @@ TEST_F(RosterFileTest, RewriteKeepsUntouchedLinesByteForByte)
     const qf::RosterLoad load = qf::LoadRosterFile(BillFormat(), path);
     QList<QStringList> rows = load.rows;
     rows[0][2] = "other";
-    const qf::RosterWrite refused = qf::WriteRosterFile(BillFormat(), path, rows, load.kept);
+    const qf::RosterWrite refused = qf::WriteRosterFile(BillFormat(), path, rows, {QByteArray()});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.message, QStringLiteral("第1条数据，含有无法保存的字符"));
     EXPECT_EQ(qf::test::ReadBytes(path), odd);
 
-    // Two lines that decode alike (unknown codes) keep no bytes: neither
-    // stands in for the other.
-    const qf::RosterLoad both = qf::LoadRosterFile(PayeeFormat(), write("|1|a|b||2|0|||\r\n|1|a|b||3|0|||\r\n"));
+    // Two lines that decode alike (unknown codes) each keep their own bytes.
+    const QByteArray alike = "|1|a|b||2|0|||\r\n|1|a|b||3|0|||\r\n";
+    const qf::RosterLoad both = qf::LoadRosterFile(PayeeFormat(), write(alike));
     ASSERT_EQ(both.rows.size(), 2);
-    ASSERT_TRUE(qf::WriteRosterFile(PayeeFormat(), path, both.rows, both.kept).ok);
-    EXPECT_EQ(qf::test::ReadBytes(path), "|1|a|b||1|0|||\r\n|1|a|b||1|0|||\r\n");
+    ASSERT_TRUE(qf::WriteRosterFile(PayeeFormat(), path, both.rows, both.lines).ok);
+    EXPECT_EQ(qf::test::ReadBytes(path), alike);
 }
 
 TEST_F(RosterFileTest, FailedSavesKeepTheFileAndSayWhy)
