@@ -113,12 +113,13 @@ void RenumberRowsPadded(CListControl* list)
         list->SetItemText(r, 0, QStringLiteral("%1").arg(r + 1, 6, 10, QLatin1Char('0')));
 }
 
-ListDocument& DocumentOfList(CBaseDialog* page, CListControl* list, ListDocument& detached)
+void ShowTableRows(CListControl* list, const QVector<QStringList>& rows, bool append)
 {
-    if (page && page->Document().Rows() == list->Model())
-        return page->Document();
-    detached.SetLists(list->Model());
-    return detached;
+    if (!list)
+        return;
+    if (!append)
+        list->DeleteAllItems();
+    list->Model()->AppendRows(rows);
 }
 
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list, RewriteFailure failure)
@@ -137,10 +138,11 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
             list->setFocus();
         return 0;
     }
-    // The window's document when the list is its list: the flag and the
-    // found rows follow the change, and a failed rewrite puts it all back.
-    ListDocument detached;
-    ListDocument& document = DocumentOfList(host, list, detached);
+    // The window's document: the flag and the found rows follow the change,
+    // and a failed rewrite puts it all back.
+    if (!host || host->Document().Rows() != list->Model())
+        return -1;
+    ListDocument& document = host->Document();
     const ListDocument::Snapshot before = fileName.isEmpty() ? ListDocument::Snapshot() : document.TakeSnapshot();
     document.DeleteRows(QVector<int>(selected.cbegin(), selected.cend()));
     if (list->GetItemCount() > 0)
@@ -193,19 +195,9 @@ void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* r
     int foundRow = -1;
     if (row >= 0 && document.SearchShown() && resultList) {
         // The search view shows the row too: a new one at its end, an edited one where it stands.
-        QVector<int> sources = document.ShownRows();
-        if (adding) {
-            foundRow = resultList->GetItemCount();
-            sources.append(row);
-            resultList->InsertItem(foundRow, QString::number(foundRow + 1));
-        }
-        for (int f = 0; f < sources.size(); ++f) {
-            if (sources.at(f) != row)
-                continue;
-            for (int c = 1; c < fullList->GetColumnCount(); ++c)
-                resultList->SetItemText(f, c, fullList->GetItemText(row, c));
-        }
-        document.ShowFoundRows(sources);
+        const int at = document.ShowAmongFound(row);
+        if (adding)
+            foundRow = at;
     }
     document.Committed();
     if (foundRow >= 0) {

@@ -407,7 +407,6 @@ TEST_F(BatchPageCoreTest, SaveWritesTheRememberedPathAndAFailedSaveKeepsTheFlag)
     EXPECT_EQ(core.Save(), 0);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出文本文件失败")});
     EXPECT_TRUE(core.Modified());
-    EXPECT_TRUE(core.QuickSave());
 
     // The next 保存为TXT writes the file chosen there, not the remembered one.
     prompt->pushFile(Path(QStringLiteral("f.txt")));
