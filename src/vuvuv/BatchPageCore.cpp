@@ -715,6 +715,8 @@ struct BatchPageCore::ImportedRows {
     QVector<ListRow> rows;
     QVector<QByteArray> lines;
     QStringList scratch;
+    // Records accepted, also those a limit took back.
+    int accepted = 0;
 };
 
 bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken, const QByteArray& line)
@@ -732,6 +734,7 @@ bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& 
     row[0] = Table().RowNumber(int(m_main->rowCount() + taken.rows.size() + 1));
     m_rules.RecordToRow(record, row);
     taken.rows.append(ListRow(row));
+    ++taken.accepted;
     // What the list shows of the record (trimmed, completed, normalised) is
     // no change: until the user changes the row it is written as read.
     if (!line.isNull())
@@ -741,13 +744,14 @@ bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& 
 
 void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
 {
-    if (taken.rows.isEmpty()) {
+    if (taken.accepted == 0) {
         // Nothing taken: the list, its file and its flags are as they were.
         m_doc.Restore(m_beforeImport);
         m_totalsShown = m_totalsBeforeImport;
         return;
     }
-    m_totalsShown = TotalsShown::Counted;
+    if (!taken.rows.isEmpty())
+        m_totalsShown = TotalsShown::Counted;
     m_doc.AppendRead(std::move(taken.rows), std::move(taken.lines));
     // Only a list that holds every record of its file counts as saved: a
     // later save would otherwise drop the refused records without a word.

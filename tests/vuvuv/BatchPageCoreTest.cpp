@@ -707,10 +707,12 @@ TEST_F(BatchPageCoreTest, ACancelledImportKeepsTheRowsBeforeAndStaysUnsaved)
             prompt->clear();
             document.Written(QString());
             core.SetProgress(CancelAt(k));
+            const int before = mainList.rowCount();
             const int taken = workbook ? core.OpenExcel(xlsx) : core.OpenTxt(txt);
             EXPECT_EQ(taken, k);
-            EXPECT_EQ(mainList.rowCount(), k);
-            EXPECT_EQ(core.CountText(), QString::number(k));
+            // An import cancelled before its first row changes nothing.
+            EXPECT_EQ(mainList.rowCount(), k > 0 ? k : before);
+            EXPECT_EQ(core.CountText(), QString::number(k > 0 ? k : before));
             EXPECT_EQ(core.Modified(), k > 0) << "the file was not taken whole";
         }
     }

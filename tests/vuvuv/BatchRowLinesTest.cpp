@@ -83,6 +83,7 @@ TEST_F(BatchRowLines, AFileThatGotOnlyTheFoundRowsIsNeverWrittenWithoutADialog)
 {
     const QString source = Source();
     ASSERT_EQ(core.ImportTxt(source), 3);
+    ASSERT_EQ(Key(Transfer(QStringLiteral("4"), QStringLiteral("丁"), QStringLiteral("4"))), QString());
     ASSERT_EQ(core.Search(R::ColAccount, true, QStringLiteral("2")), 1);
     const QString found = Path(QStringLiteral("found.txt"));
     prompt->pushFile(found);
@@ -95,7 +96,6 @@ TEST_F(BatchRowLines, AFileThatGotOnlyTheFoundRowsIsNeverWrittenWithoutADialog)
     // 保存 and the leave question write the whole list to the file it came
     // from; found.txt keeps the one row it was given.
     core.ReturnFromSearch();
-    ASSERT_EQ(Key(Transfer(QStringLiteral("4"), QStringLiteral("丁"), QStringLiteral("4"))), QString());
     ASSERT_EQ(core.Save(), 1);
     const QByteArray added = AnsiCodec::encode(QStringLiteral("4|丁|4|5001|工资|0"));
     EXPECT_EQ(ReadBytes(source), File({kSpaced, kPlain, kTrailing, added}));
