@@ -187,7 +187,8 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
 }
 
 QByteArray ListFileLines(const ListDocument& document, const CListControl* list,
-                         const std::function<QString(const QStringList& row)>& encode)
+                         const std::function<QString(const QStringList& row)>& encode,
+                         const std::function<bool(const QByteArray& line)>& ownLayout)
 {
     const auto line = [&encode](const QStringList& row) {
         bool encoded = false;
@@ -213,7 +214,16 @@ QByteArray ListFileLines(const ListDocument& document, const CListControl* list,
         }
         return bytes;
     }
-    return document.FileLines(rows, [&](int row) { return line(document.RowTexts(row)); });
+    QByteArray bytes("", 0);
+    for (int row : rows) {
+        QByteArray kept = document.ReadLine(row);
+        if (kept.isNull() || (ownLayout && !ownLayout(kept)))
+            kept = line(document.RowTexts(row));
+        if (kept.isNull())
+            return QByteArray();
+        bytes += kept + "\r\n";
+    }
+    return bytes;
 }
 
 QString RowNumberAfterLast(const CListControl* list)

@@ -118,15 +118,18 @@ int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
     const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("-%Y%m%d")) : name;
     if (path.isEmpty())
         return 0;
-    // A row read from a file and not changed since keeps its line, in
-    // whichever of the two forms the file held it.
-    const QByteArray bytes = qf::ListFileLines(Document(), list, [](const QStringList& texts) {
-        const QStringList row = CodedRow(texts);
-        QString line;
-        for (qsizetype c = 1; c < row.size(); ++c)
-            line += qf::RemoveLineFeeds(row.at(c)) + QLatin1Char('|');
-        return line;
-    });
+    // A row read from a line of this form and not changed since keeps its
+    // line; a line of the default form is written in this one.
+    const QByteArray bytes = qf::ListFileLines(
+        Document(), list,
+        [](const QStringList& texts) {
+            const QStringList row = CodedRow(texts);
+            QString line;
+            for (qsizetype c = 1; c < row.size(); ++c)
+                line += qf::RemoveLineFeeds(row.at(c)) + QLatin1Char('|');
+            return line;
+        },
+        [](const QByteArray& line) { return !line.startsWith('|'); });
     return WriteListText(path, bytes, ask != 0);
 }
 

@@ -528,6 +528,18 @@ int BatchPageCore::ExportTxt(const CListModel* list, const QString& name, bool a
     return WriteTxt(rows, name, ask ? TxtTarget::Asked : TxtTarget::Named, &written);
 }
 
+int BatchPageCore::ExportTxt(const QList<QStringList>& texts, const QString& name, bool ask)
+{
+    TxtRows rows = WholeListRows();
+    if (texts != rows.texts) {
+        rows = TxtRows();
+        rows.texts = texts;
+        rows.wholeList = false;
+    }
+    QString written;
+    return WriteTxt(rows, name, ask ? TxtTarget::Asked : TxtTarget::Named, &written);
+}
+
 int BatchPageCore::WriteTxt(const TxtRows& rows, const QString& name, TxtTarget target, QString* written)
 {
     if (rows.texts.isEmpty()) {

@@ -205,6 +205,9 @@ public:
     // list: the rows found, else the whole list) to name, asked when ask;
     // "导出文本成功" on success. 1 written, 0 not.
     int ExportTxt(const CListModel* list, const QString& name, bool ask);
+    // The same of rows given: rows that are the whole list keep the lines
+    // they were read with.
+    int ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask);
     // The text of the file (header and records, CR LF), every record encoded
     // from its texts (the encrypted file's payload).
     QString TxtFileText(const QList<QStringList>& rows) const;
