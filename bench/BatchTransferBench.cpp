@@ -2,11 +2,17 @@
 // text file (checked and totalled) through the core and through the page with
 // its list shown, saved as text and as a workbook, and the workbook read
 // back. Each figure carries the page-cache read of the file it reads or
-// writes as its floor.
+// writes as its floor. Beside it: one small save in folders of growing size,
+// and an inter-bank import against a table where one bank name repeats.
 #include "BenchSupport.h"
 #include "framework/CListControl.h"
 #include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
+#include "platform/FileSaver.h"
 #include "platform/ScriptedPrompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/BankTableLookups.h"
+#include "vuvuv/BatchKuahangTransferRules.h"
 #include "vuvuv/BatchPageCore.h"
 #include "vuvuv/BatchTransferRules.h"
 #include "vuvuv/CBatchTransforDlg.h"
@@ -44,10 +50,14 @@ struct Page {
     CListModel mainList;
     CListModel searchList;
     qf::ListDocument document;
-    qf::BatchPageCore core{qf::BatchTransferRules::instance(), document, &mainList, &searchList};
+    qf::BatchPageCore core;
     qf::ScopedScriptedPrompt prompt;
 
-    Page() { core.SetupColumns(); }
+    explicit Page(const qf::BatchPageRules& rules = qf::BatchTransferRules::instance())
+        : core(rules, document, &mainList, &searchList)
+    {
+        core.SetupColumns();
+    }
 };
 
 // The text import through the core, for 1,000, 5,000 and 10,000 records: the
@@ -189,5 +199,87 @@ void BM_ImportWorkbookThroughCore(benchmark::State& state)
     qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(book));
 }
 BENCHMARK(BM_ImportWorkbookThroughCore)->Unit(benchmark::kMillisecond);
+
+// One small save into a folder of 10, 10,000 and 100,000 other files (in
+// memory, where the disk sync costs nothing): the saver looks at no other
+// file, so the three take the same time.
+void BM_SmallSaveInAFolderOfFiles(benchmark::State& state)
+{
+    QTemporaryDir folder(qf::bench::MemoryFolder());
+    if (!qf::bench::FolderMade(state, folder))
+        return;
+    const int files = static_cast<int>(state.range(0));
+    for (int i = 0; i < files; ++i) {
+        QFile file(folder.filePath(QStringLiteral("file%1.txt").arg(i)));
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot fill the folder");
+            return;
+        }
+    }
+    const QString target = folder.filePath(QStringLiteral("batch.txt"));
+    const QByteArray bytes(2000, 'x');
+    for (auto _ : state) {
+        if (!qf::FileSaver::save(target, bytes).ok)
+            state.SkipWithError("save failed");
+    }
+    state.counters["files"] = files;
+}
+BENCHMARK(BM_SmallSaveInAFolderOfFiles)->Arg(10)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// 2,000 inter-bank records imported against a 10 MB bank table in which one
+// bank name is shared by 150,000 rows of one kind and by one row of the
+// other: every record looks its bank up by that name and kind, and by
+// number, none of which may walk the rows that share the name.
+void BM_KuahangImportWithARepeatedBankName(benchmark::State& state)
+{
+    QTemporaryDir app;
+    if (!qf::bench::FolderMade(state, app))
+        return;
+    QDir(app.path()).mkpath(QStringLiteral("system"));
+    const QString shared = QStringLiteral("东岭银行城南支行");
+    QString table;
+    table.reserve(12 * 1000 * 1000);
+    for (int i = 0; i < 150000; ++i)
+        table += QStringLiteral("0|%1|%2|%3\r\n").arg(301000000000LL + i).arg(shared).arg(301000000000LL + i % 50);
+    table += QStringLiteral("1|399999999999|%1|399999999999\r\n").arg(shared);
+    for (int j = 0; j < 60000; ++j) // other banks, up to about 10 MB
+        table += QStringLiteral("0|%1|西川农商银行第%2支行|%1\r\n").arg(500000000000LL + j).arg(j);
+    const QString tablePath = qf::bench::WriteGbkFile(app.filePath(QStringLiteral("system/roleid.txt")), table);
+    QString text = qf::BatchKuahangTransferRules::instance().Table().txtHeader + QLatin1String("\r\n");
+    constexpr int kImported = 2000;
+    for (int i = 1; i <= kImported; ++i)
+        text += QStringLiteral("62220200%1|收款人%2|%3|%4.00||%5|||工资|%6\r\n")
+                    .arg(i, 11, 10, QLatin1Char('0'))
+                    .arg(i)
+                    .arg(i % 2 ? 0 : 2)
+                    .arg(i % 1000 + 1)
+                    .arg(shared)
+                    .arg(i % 2);
+    const QString path = qf::bench::WriteGbkFile(app.filePath(QStringLiteral("kuahang.txt")), text);
+    const QString before = qf::GetAppDirectory();
+    qf::SetAppDirectory(app.path());
+    BankTable().clear();
+    qf::BankTableLookups::FindBankRecord(shared, 1); // the table loaded before the clock starts
+    {
+        Page page(qf::BatchKuahangTransferRules::instance());
+        for (auto _ : state) {
+            page.mainList.DeleteAllItems();
+            page.core.ClearTotals();
+            if (page.core.ImportTxt(path) != kImported)
+                state.SkipWithError("import failed");
+            page.prompt->clear();
+        }
+        // The first record of each kind of the shared name, in number order.
+        using R = qf::BatchKuahangTransferRules;
+        if (page.mainList.GetItemText(0, R::ColBankNo) != QLatin1String("301000000000")
+            || page.mainList.GetItemText(1, R::ColBankNo) != QLatin1String("399999999999"))
+            state.SkipWithError("the banks were not taken from the table");
+    }
+    state.counters["table_mb"] = static_cast<double>(QFile(tablePath).size()) / 1e6;
+    qf::bench::SetFloor(state, qf::bench::PageCacheReadMs(path));
+    BankTable().clear();
+    qf::SetAppDirectory(before);
+}
+BENCHMARK(BM_KuahangImportWithARepeatedBankName)->Unit(benchmark::kMillisecond);
 
 } // namespace

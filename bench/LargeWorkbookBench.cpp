@@ -8,15 +8,30 @@
 // - shared-strings bombs through the transfer page: 2 MB whose strings unpack
 //   to 2 GB, and 17 million empty strings; both are refused;
 // - 1,048,576 rows that the agreement page refuses every one of, the clerk
-//   stopping at the first offer to: the boxes shown are counted.
+//   stopping at the first offer to: the boxes shown are counted;
+// - five shapes whose strings repeat, nest or widen, each through every
+//   road a workbook comes in by (the transfer page, a payroll-style page,
+//   the agreement page, the default list import, the branch payroll
+//   roster): a 32,767-character shared string in 50,000 rows (.xlsx) and in
+//   20,000 rows (.xls), 21 million nested elements, 223 rows of 16,384
+//   cells beside a stored 16 MB padding part, and 10,000 rows with a
+//   formatted cell at XFD1.
 #include "BenchSupport.h"
+#include "common/XlsFile.h"
+#include "framework/ExcelList.h"
+#include "payment_pages/CPayrollCreditDlg.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Workbook.h"
 #include "rosters/CAccountListOfPaymentDlg.h"
+#include "rosters/CPayrollCreditAccountListDlg.h"
 #include "vuvuv/BatchPageCore.h"
 #include "vuvuv/BatchTransferRules.h"
+#include "vuvuv/ProxyPayrollRules.h"
 
 #include "framework/CListControl.h"
+
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +57,9 @@ using Fill = std::function<void(std::string& out, const std::function<void()>& f
 bool AddStreamedPart(zipFile zip, const char* name, const Fill& fill, int level = 6)
 {
     zip_fileinfo info{};
-    if (zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 1) != ZIP_OK)
+    if (zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, level == 0 ? 0 : Z_DEFLATED, level,
+                              1)
+        != ZIP_OK)
         return false;
     bool written = true;
     std::string piece;
@@ -62,7 +79,8 @@ Fill Text(const std::string& text)
 
 // An .xlsx of one sheet "TestSheet": its rows and its shared strings as the
 // two fills write them (inside <sheetData> and <sst>).
-bool WriteWorkbook(const QString& path, const Fill& strings, const Fill& rows, int stringsLevel = 6)
+bool WriteWorkbook(const QString& path, const Fill& strings, const Fill& rows, int stringsLevel = 6,
+                   size_t padding = 0)
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -104,6 +122,9 @@ bool WriteWorkbook(const QString& path, const Fill& strings, const Fill& rows, i
         rows(out, flush);
         out += "</sheetData></worksheet>";
     });
+    // A part stored as it is, which lifts the file's size and nothing else.
+    if (padding > 0)
+        ok = ok && AddStreamedPart(zip, "xl/media/padding.bin", Text(std::string(padding, '\0')), 0);
     return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
@@ -304,5 +325,185 @@ void BM_SharedStringsBombThroughTransferPage(benchmark::State& state)
     MeasureImport(state, path, [&] { return ImportThroughTransferPage(path) < 0; });
 }
 BENCHMARK(BM_SharedStringsBombThroughTransferPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- shapes that repeat, nest or widen, through every road ----
+
+enum Shape { SharedXlsx, SharedXls, DeepNesting, WideRowsAndPadding, CellAtXfd1, ShapeCount };
+
+const char* const kShapeNames[] = {"shared-xlsx", "shared-xls", "deep-nesting", "wide-padding", "xfd1"};
+
+// A header row, then rows of an account (A), a name (B) and an amount (C).
+void AccountRow(std::string& out, int row, const std::string& name)
+{
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "<row r=\"%d\"><c r=\"A%d\" t=\"inlineStr\"><is><t>62220200%011d</t></is></c>", row, row, row);
+    out += line;
+    out += name;
+    std::snprintf(line, sizeof line, "<c r=\"C%d\"><v>%d.%02d</v></c></row>", row, row % 1000 + 1, row % 100);
+    out += line;
+}
+
+bool WriteShape(Shape shape, const QString& path)
+{
+    const Fill none = Text("");
+    const std::string longest(32767, 'x');
+    switch (shape) {
+    case SharedXlsx:
+        return WriteWorkbook(
+            path, Text("<si><t>" + longest + "</t></si>"), [](std::string& out, const std::function<void()>& flush) {
+                out += "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>账号</t></is></c></row>";
+                for (int r = 2; r <= 50001; ++r) {
+                    AccountRow(out, r, "<c r=\"B" + std::to_string(r) + "\" t=\"s\"><v>0</v></c>");
+                    FlushWhenLarge(out, flush);
+                }
+            });
+    case SharedXls: {
+        std::vector<qf::test::XlsCell> cells{{0, 0, 1}};
+        for (int r = 1; r <= 20000; ++r) {
+            cells.push_back({r, 0, 2});
+            cells.push_back({r, 1, 0});
+            cells.push_back({r, 2, -1, 100.5});
+        }
+        const QByteArray bytes = qf::test::MakeXls(
+            {QString::fromStdString(longest), QStringLiteral("账号"), QStringLiteral("6222020200000000001")}, cells);
+        QFile file(path);
+        return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    case DeepNesting:
+        return WriteWorkbook(path, none, [](std::string& out, const std::function<void()>& flush) {
+            for (int i = 0; i < 21000000; ++i) {
+                out += "<x>";
+                FlushWhenLarge(out, flush);
+            }
+        }, 6);
+    case WideRowsAndPadding:
+        return WriteWorkbook(
+            path, none,
+            [](std::string& out, const std::function<void()>& flush) {
+                for (int r = 1; r <= 223; ++r) {
+                    out += "<row r=\"" + std::to_string(r) + "\">";
+                    for (int c = 0; c < 16384; ++c) {
+                        out += "<c><v>1</v></c>";
+                        FlushWhenLarge(out, flush);
+                    }
+                    out += "</row>";
+                }
+            },
+            6, size_t(16) * 1024 * 1024);
+    case CellAtXfd1:
+        return WriteWorkbook(path, none, [](std::string& out, const std::function<void()>& flush) {
+            out += "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>账号</t></is></c><c r=\"XFD1\" s=\"0\"/></row>";
+            for (int r = 2; r <= 10001; ++r) {
+                AccountRow(out, r, "<c r=\"B" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>张三</t></is></c>");
+                FlushWhenLarge(out, flush);
+            }
+        });
+    case ShapeCount:
+        break;
+    }
+    return false;
+}
+
+// Each shape written once for all the roads.
+QString ShapeFile(Shape shape)
+{
+    static QTemporaryDir dir;
+    static QString written[ShapeCount];
+    if (written[shape].isEmpty() && dir.isValid()) {
+        const QString path = dir.filePath(QString::fromLatin1(kShapeNames[shape]) + (shape == SharedXls ? ".xls" : ".xlsx"));
+        if (WriteShape(shape, path))
+            written[shape] = path;
+    }
+    return written[shape];
+}
+
+enum Road { TransferPage, PayrollStylePage, AgreementPage, DefaultListImport, BranchPayrollRoster, RoadCount };
+
+const char* const kRoadNames[] = {"transfer", "payroll-style", "agreement", "list-import", "branch-roster"};
+
+int ImportThroughBatchPage(const qf::BatchPageRules& rules, const QString& path)
+{
+    CListModel mainList;
+    CListModel searchList;
+    qf::ListDocument document;
+    qf::BatchPageCore core{rules, document, &mainList, &searchList};
+    core.SetupColumns();
+    core.SetNoticeHandler([](const QString&) {});
+    return core.ImportExcelFile(path);
+}
+
+// arg 0: the shape; arg 1: the road. Every page answers with its first
+// button whatever it asks, so a run of refusals goes on to the end.
+void BM_BoundedShapeThroughEveryRoad(benchmark::State& state)
+{
+    const auto shape = Shape(state.range(0));
+    const auto road = Road(state.range(1));
+    state.SetLabel(std::string(kShapeNames[shape]) + " / " + kRoadNames[road]);
+    const QString path = ShapeFile(shape);
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the workbook");
+        return;
+    }
+    qf::ScopedScriptedPrompt prompt;
+    std::unique_ptr<CAccountListOfPaymentDlg> agreement;
+    std::unique_ptr<CPayrollCreditDlg> listPage;
+    std::unique_ptr<CPayrollCreditAccountListDlg> roster;
+    if (road == AgreementPage) {
+        agreement = std::make_unique<CAccountListOfPaymentDlg>();
+        agreement->show();
+    } else if (road == DefaultListImport) {
+        listPage = std::make_unique<CPayrollCreditDlg>();
+    } else if (road == BranchPayrollRoster) {
+        roster = std::make_unique<CPayrollCreditAccountListDlg>();
+        if (auto* branch = roster->findChild<QRadioButton*>(QStringLiteral("1464")))
+            branch->setChecked(true);
+    }
+    int result = 0;
+    qsizetype boxes = 0;
+    MeasureImport(state, path, [&] {
+        prompt->clear();
+        switch (road) {
+        case TransferPage:
+            result = ImportThroughBatchPage(qf::BatchTransferRules::instance(), path);
+            break;
+        case PayrollStylePage:
+            result = ImportThroughBatchPage(qf::ProxyPayrollRules::instance(), path);
+            break;
+        case AgreementPage: {
+            agreement->m_list->DeleteAllItems();
+            prompt->pushFile(path);
+            QString count, sum;
+            result = agreement->ImportWorkbook(agreement.get(), agreement->m_list, &count, &sum);
+            break;
+        }
+        case DefaultListImport: {
+            listPage->RecordList()->DeleteAllItems();
+            prompt->pushFile(path);
+            QString count, sum;
+            result = qf::ImportExcelToList(&sum, listPage.get(), listPage->RecordList(), 6, &count, {4});
+            break;
+        }
+        case BranchPayrollRoster:
+            for (CListControl* list : roster->findChildren<CListControl*>())
+                list->DeleteAllItems();
+            prompt->pushFile(path);
+            if (auto* button = roster->findChild<QPushButton*>(QStringLiteral("1463")))
+                button->click();
+            break;
+        case RoadCount:
+            break;
+        }
+        boxes = prompt->messages().size();
+        return true;
+    });
+    state.counters["result"] = result;
+    state.counters["boxes"] = double(boxes);
+}
+BENCHMARK(BM_BoundedShapeThroughEveryRoad)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, ShapeCount - 1, 1), benchmark::CreateDenseRange(0, RoadCount - 1, 1)})
+    ->ArgNames({"shape", "road"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -15,10 +15,26 @@ void ReadCells(const qf::WorkbookReader& reader)
 {
     // The walk the imports make: the rows holding a value, in order, and
     // only those.
+    // Each such row's cells: in the order of their columns, inside the used
+    // range, what cell() gives, none longer than a cell holds; no more of
+    // them than a sheet may bring.
+    const qf::WorkbookRange used = reader.usedRange();
+    size_t cells = 0;
     for (int row = reader.nextRowWithCells(0), before = 0; row > 0; before = row, row = reader.nextRowWithCells(row)) {
-        if (row <= before || !reader.rowHasCells(row))
+        if (row <= before || !reader.rowHasCells(row) || reader.rowCells(row).empty())
             __builtin_trap();
+        int column = 0;
+        for (const qf::WorkbookReader::Entry& entry : reader.rowCells(row)) {
+            const int c = qf::WorkbookReader::columnOf(entry);
+            if (c <= column || c < used.firstColumn || c > used.lastColumn() || entry.cell.text.size() > 32767
+                || reader.cell(row, c).kind != entry.cell.kind)
+                __builtin_trap();
+            column = c;
+            ++cells;
+        }
     }
+    if (cells > qf::WorkbookReader::kMaxSheetCells)
+        __builtin_trap();
     const qf::WorkbookRange range = reader.usedRange();
     const int lastRow = range.firstRow + std::min(range.rowCount, 64) - 1;
     const int lastColumn = range.firstColumn + std::min(range.columnCount, 64) - 1;

@@ -4,8 +4,11 @@
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
+
+#include <cerrno>
 
 namespace qf {
 
@@ -19,6 +22,11 @@ constexpr int kMinFields = 7;
 } // namespace
 
 const QString RegionTable::kMissingFileText = QStringLiteral("省市区文件不存在！");
+
+QString RegionTable::UnreadableText(const QString& reason)
+{
+    return QStringLiteral("省市区文件无法读取（%1）！").arg(reason);
+}
 
 QString RegionTable::DefaultPath()
 {
@@ -44,9 +52,16 @@ QString RegionTable::Load(const QString& path)
 {
     m_rows.clear();
     QFile file(path);
-    if (!OpenRegionFile(file))
+    if (!file.exists())
         return kMissingFileText;
-    LoadText(AnsiCodec::decode(file.readAll()));
+    // A file that is there but cannot be read (a FIFO, no permission) is
+    // not said to be missing.
+    if (!OpenRegionFile(file))
+        return UnreadableText(OpenFailureText(errno));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return UnreadableText(SystemErrorText(EIO));
+    LoadText(AnsiCodec::decode(bytes));
     return QString();
 }
 

@@ -36,9 +36,11 @@ public:
 
     static QString DefaultPath(); // <program folder>system/citynum.txt
     static const QString kMissingFileText;
+    // The message for a file that is there but cannot be read, with why.
+    static QString UnreadableText(const QString& reason);
 
     // Reads the file: empty when loaded, else the message to show (the file
-    // is missing; the table stays empty). A CR before the LF is dropped;
+    // is missing or unreadable; the table stays empty). A CR before the LF is dropped;
     // blank lines and lines of fewer than seven fields are skipped.
     QString Load(const QString& path = DefaultPath());
     // Whether Load would find the file (and so say nothing).

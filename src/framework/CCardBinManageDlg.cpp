@@ -9,8 +9,10 @@
 #include "platform/AppDirectory.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
+#include <cerrno>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,13 +88,30 @@ QString CCardBinManageDlg::ListFilePath()
 void CCardBinManageDlg::LoadList()
 {
     QFile file(ListFilePath());
-    if (!qf::OpenRegularFile(file))
+    if (!file.exists())
         return;
+    // A list that is there but cannot be read is never written over: 确定
+    // would replace it with what the window shows.
+    QByteArray bytes;
+    QString reason;
+    if (!qf::OpenRegularFile(file)) {
+        reason = qf::OpenFailureText(errno);
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            reason = qf::SystemErrorText(EIO);
+    }
+    if (!reason.isEmpty()) {
+        m_unreadable = QStringLiteral("卡BIN文件%1无法读取（%2）").arg(ListFilePath(), reason);
+        qf::Prompt::instance().message(this, m_unreadable, QString(), qf::Prompt::Buttons::Ok,
+                                       qf::Prompt::Icon::Warning);
+        return;
+    }
     // Lines end in CR LF as this editor writes them; a bare LF ends one too.
     // The rows go into the list at once: one insert per row makes a long
     // file take minutes.
     QVector<QStringList> rows;
-    for (QByteArray line : file.readAll().split('\n')) {
+    for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         if (!line.isEmpty())
@@ -141,6 +160,11 @@ void CCardBinManageDlg::OnDelete()
 
 void CCardBinManageDlg::accept()
 {
+    if (!m_unreadable.isEmpty()) {
+        qf::Prompt::instance().message(this, m_unreadable + QStringLiteral("，修改未保存"), QString(),
+                                       qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Error);
+        return;
+    }
     QString text;
     for (int row = 0; row < m_list->GetItemCount(); ++row)
         text += m_list->GetItemText(row, kBinColumn) + QStringLiteral("\r\n");

@@ -34,4 +34,7 @@ public slots:
 private:
     void LoadList();
     void AppendRow(const QString& bin);
+
+    QString m_unreadable; // why the list file could not be read; then it is never written
+
 };

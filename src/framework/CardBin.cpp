@@ -3,12 +3,15 @@
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
+#include "platform/Prompt.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSet>
 
+#include <cerrno>
 #include <mutex>
 
 namespace qf {
@@ -67,14 +70,32 @@ bool passesMod11_10(QStringView text)
 void LoadCardBinTable()
 {
     CardBins& table = g_cardBins();
-    std::lock_guard lock(table.mutex);
+    std::unique_lock lock(table.mutex);
     if (table.loaded)
         return;
     table.loaded = true;
     QFile file(AppFilePath(QStringLiteral("system\\cardbin.txt")));
-    if (!qf::OpenRegularFile(file))
+    // A missing table is no fault; one that is there but cannot be read
+    // (a FIFO, no permission) leaves the account checks without their BINs,
+    // which the user is told.
+    QString unreadable;
+    QByteArray bytes;
+    if (!file.exists())
         return;
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    if (!qf::OpenRegularFile(file)) {
+        unreadable = OpenFailureText(errno);
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            unreadable = SystemErrorText(EIO);
+    }
+    if (!unreadable.isEmpty()) {
+        lock.unlock();
+        Prompt::instance().message(nullptr, QStringLiteral("卡BIN文件%1无法读取（%2）").arg(file.fileName(), unreadable),
+                                   QString(), Prompt::Buttons::Ok, Prompt::Icon::Warning);
+        return;
+    }
+    const QList<QByteArray> lines = bytes.split('\n');
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);

@@ -72,9 +72,12 @@ bool HasCellBeyondList(const qf::WorkbookReader& reader, int listColumns)
     const qf::WorkbookRange range = reader.usedRange();
     if (range.columnCount > listColumns)
         return true;
-    for (int c = qMax(range.firstColumn, listColumns); c <= range.lastColumn(); ++c) {
-        for (int r = range.firstRow; r <= range.lastRow(); ++r) {
-            if (reader.cell(r, c).kind != qf::CellKind::Empty)
+    // The cells each row holds tell, not every cell of the used range.
+    for (int r = reader.nextRowWithCells(0); r > 0; r = reader.nextRowWithCells(r)) {
+        const std::span<const qf::WorkbookReader::Entry> row = reader.rowCells(r);
+        for (auto cell = row.rbegin(); cell != row.rend() && qf::WorkbookReader::columnOf(*cell) >= listColumns;
+             ++cell) {
+            if (cell->cell.kind != qf::CellKind::Empty)
                 return true;
         }
     }

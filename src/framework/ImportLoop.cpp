@@ -199,12 +199,11 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
 {
     ImportOutcome outcome;
     const WorkbookRange range = reader.usedRange();
-    QList<int> columns = import.onlyColumns;
-    if (columns.isEmpty()) {
-        for (int c = 1; c <= import.lastColumn; ++c)
-            columns << c;
-    }
     QStringList cells;
+    cells.fill(QString(), import.lastColumn);
+    // The columns given a text in the row before, emptied for the next: a
+    // wide used range costs nothing for the columns no row fills.
+    QList<int> given;
     RecordBoxes boxes;
     // Only rows holding a value are visited: a cell with a format alone may
     // lie far below the data, and the rows between count for nothing.
@@ -215,20 +214,43 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
             break;
         }
         outcome.lineNumber = r;
-        cells.fill(QString(), import.lastColumn);
+        for (int c : std::as_const(given))
+            cells[c - 1] = QString();
+        given.clear();
         bool filled = false;
         bool numberInDigits = false;
-        for (int c : columns) {
-            const WorkbookCell cell = reader.cell(r, c);
+        // An empty cell gives an empty text and neither fills the row nor
+        // stops the import, so only the cells the row holds are looked at,
+        // in the order of their columns. False: a cell that stops it.
+        const auto look = [&](int c, const WorkbookCell& cell) {
             const SheetCellText text =
                 SheetCellToText(cell, import.columnKind ? import.columnKind(c) : SheetColumn::Text);
-            if (text.outcome == SheetCellText::Outcome::StopImport) {
-                outcome.badCell = true;
-                return outcome;
-            }
+            if (text.outcome == SheetCellText::Outcome::StopImport)
+                return false;
             filled = filled || cell.kind != CellKind::Empty;
             numberInDigits = numberInDigits || text.outcome == SheetCellText::Outcome::RefuseRecord;
             cells[c - 1] = text.text;
+            given << c;
+            return true;
+        };
+        bool good = true;
+        if (import.onlyColumns.isEmpty()) {
+            for (const WorkbookReader::Entry& entry : reader.rowCells(r)) {
+                const int c = WorkbookReader::columnOf(entry);
+                if (c > import.lastColumn)
+                    break;
+                if (!(good = look(c, entry.cell)))
+                    break;
+            }
+        } else {
+            for (int c : import.onlyColumns) {
+                if (!(good = look(c, reader.cell(r, c))))
+                    break;
+            }
+        }
+        if (!good) {
+            outcome.badCell = true;
+            return outcome;
         }
         if (!filled)
             continue;

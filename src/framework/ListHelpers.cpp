@@ -9,8 +9,12 @@
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 
 #include <functional>
 
@@ -41,20 +45,45 @@ Money leadingAmount(const QString& text)
     return Money::parse(QStringView(text).left(end)).value_or(Money());
 }
 
+// Why a roster could not be read through: it could not be opened (the
+// system's reason), or a line is longer than a roster line may be.
+struct RosterReadFailure {
+    QString reason;
+    int longLine = 0; // the number of the first line over the limit, 0 when none
+};
+
 // Calls visit for each non-blank line of a GBK roster file until it returns
-// false. False when the file cannot be opened.
-bool forEachRosterLine(const QString& path, const std::function<bool(const QString&)>& visit)
+// false. A line over the import limit is never held: it is left out, and
+// its number given in `failure`. False when the file cannot be opened or
+// read (the reason in `failure`).
+bool forEachRosterLine(const QString& path, const std::function<bool(const QString&)>& visit,
+                       RosterReadFailure* failure = nullptr)
 {
     QFile file(path);
-    if (!qf::OpenRegularFile(file))
+    if (!qf::OpenRegularFile(file)) {
+        if (failure)
+            failure->reason = OpenFailureText(errno);
         return false;
+    }
     QByteArray line;
     bool endOfFile = false;
-    while (ReadFileLine(&file, line, &endOfFile) >= 0 && !endOfFile) {
+    int number = 0;
+    while (ReadFileLine(&file, line, &endOfFile, ImportLineReader::kMaxLineBytes) >= 0 && !endOfFile) {
+        ++number;
+        if (line.size() > ImportLineReader::kMaxLineBytes) {
+            if (failure && !failure->longLine)
+                failure->longLine = number;
+            continue;
+        }
         if (line.isEmpty())
             continue;
         if (!visit(AnsiCodec::decode(line)))
             break;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        if (failure)
+            failure->reason = SystemErrorText(EIO);
+        return false;
     }
     return true;
 }
@@ -219,33 +248,48 @@ int AppendUniqueRecord(const QString& path, const QString& record)
 {
     if (path.isEmpty() || record.isEmpty())
         return 0;
+    const auto refuse = [](const QString& text) {
+        Prompt::instance().message(nullptr, text);
+        return 0;
+    };
+    const auto unreadable = [&](const QString& reason) {
+        return refuse(QStringLiteral("名册文件%1无法读取（%2），未添加到名册").arg(path, reason));
+    };
     const QString key = RosterFields(record).value(0, record.section(QLatin1Char('|'), 0, 0));
     bool exists = false;
-    if (QFile::exists(path)) {
+    QByteArray bytes;
+    if (QFileInfo::exists(path)) {
+        RosterReadFailure failure;
         const bool opened = forEachRosterLine(path, [&](const QString& line) {
             exists = RosterFields(line).value(0) == key;
             return !exists;
-        });
+        }, &failure);
         if (!opened)
-            return 0;
+            return unreadable(failure.reason);
+        if (failure.longLine && !exists)
+            return refuse(QStringLiteral("名册文件%1第%2行超过%3字节，未添加到名册")
+                              .arg(path)
+                              .arg(failure.longLine)
+                              .arg(ImportLineReader::kMaxLineBytes));
+        if (!exists) {
+            QFile old(path);
+            if (!qf::OpenRegularFile(old))
+                return unreadable(OpenFailureText(errno));
+            bytes = old.readAll();
+            if (old.error() != QFileDevice::NoError)
+                return unreadable(SystemErrorText(EIO));
+        }
     }
-    if (exists) {
-        Prompt::instance().message(nullptr, QStringLiteral("该账号信息已经存在"));
-        return 0;
-    }
-    QByteArray bytes;
-    QFile old(path);
-    if (old.exists()) {
-        if (!qf::OpenRegularFile(old))
-            return 0;
-        bytes = old.readAll();
-        old.close();
-    }
+    if (exists)
+        return refuse(QStringLiteral("该账号信息已经存在"));
     // A last line without its line end would otherwise swallow the new record.
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         bytes += "\r\n";
     bytes += AnsiCodec::encode(record) + "\r\n";
-    return FileSaver::save(path, bytes).ok ? 1 : 0;
+    const SaveResult saved = FileSaver::save(path, bytes);
+    if (!saved)
+        return refuse(QStringLiteral("名册文件%1写入失败（%2），未添加到名册").arg(path, saved.error));
+    return 1;
 }
 
 int SearchRosterFile(const QString& path, const QString& query, int field, QStringList* results)

@@ -7,6 +7,7 @@
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,9 @@
 
 #include <array>
 #include <new>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +151,20 @@ CReferenceDatabase::CReferenceDatabase()
 {
     const QString path = DatabasePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // What SQLite would say of a FIFO, device or unreadable file is English
+    // and technical: the user is told why in the interface's language, and
+    // the database stays closed.
+    QString unusable;
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        unusable = qf::SystemErrorText(ENOTDIR);
+    else if (qf::SomethingElseThanAFileAt(path))
+        unusable = qf::NotRegularFileText();
+    else if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)
+        unusable = qf::SystemErrorText(errno);
+    if (!unusable.isEmpty()) {
+        showMessage(QStringLiteral("参考数据库文件%1无法打开（%2）").arg(path, unusable));
+        return;
+    }
     try {
         m_database.Open(path);
         m_database.Execute(createTablesSql().constData());

@@ -1,22 +1,45 @@
 #include "platform/FileSaver.h"
 
-#include <QDir>
+#include "platform/SystemError.h"
+
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QIODevice>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace qf {
 
 namespace {
+
+std::atomic<bool> g_forceNamedTemporary{false};
+
+// A temporary file carries the sticky bit, which means nothing on a regular
+// file, from the moment it is locked until it has replaced its target: a
+// file that has it, under a temporary name of its target, that no save
+// holds, is one that a killed save left. A user's file does not carry it.
+constexpr mode_t kSaverMark = S_ISVTX;
+
+// Temporary names per target: more than one save of a target may run at
+// once (other processes); each takes the first name free.
+constexpr int kTemporaryNames = 16;
+
+// ".qfsave-", a digest of the target's name and the number of the name:
+// short enough beside a target of 255 bytes, and found again by the next
+// save of the same target without looking at the rest of the folder.
+QByteArray TemporaryName(const QByteArray& targetName, int number)
+{
+    const QByteArray digest = QCryptographicHash::hash(targetName, QCryptographicHash::Sha256).left(8).toHex();
+    return ".qfsave-" + digest + '.' + QByteArray::number(number);
+}
 
 bool Denied(const QString& path, int mode)
 {
@@ -24,7 +47,7 @@ bool Denied(const QString& path, int mode)
         && (errno == EACCES || errno == EPERM);
 }
 
-// Why a save file could not be opened: the folder that gets the temporary
+// Why a save file could not be made: the folder that gets the temporary
 // file, or the file it replaces, refuses this user.
 bool AccessDenied(const QString& path)
 {
@@ -32,62 +55,6 @@ bool AccessDenied(const QString& path)
     if (QFileInfo(target.absolutePath()).isDir() && Denied(target.absolutePath(), W_OK | X_OK))
         return true;
     return target.exists() && Denied(target.absoluteFilePath(), W_OK);
-}
-
-QString ErrorText(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// A save writes ".qfsave-" and eight letters beside its target: short
-// enough for a folder that holds a name of 255 bytes, and a pattern no one
-// else uses. Older saves named theirs after the target (".batch.txt.qfsave-"
-// and six letters). A save in progress holds a lock on its temporary file.
-const QString kTemporaryMark = QStringLiteral(".qfsave-");
-constexpr int kTemporaryLetters = 8;
-constexpr int kOlderTemporaryLetters = 6;
-
-bool IsLetters(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-    });
-}
-
-bool IsTemporaryName(const QString& name)
-{
-    if (!name.startsWith(QLatin1Char('.')))
-        return false;
-    if (name.size() == kTemporaryMark.size() + kTemporaryLetters && name.startsWith(kTemporaryMark))
-        return IsLetters(QStringView(name).mid(kTemporaryMark.size()));
-    const qsizetype mark = name.size() - kOlderTemporaryLetters - kTemporaryMark.size();
-    return mark > 1 && QStringView(name).mid(mark, kTemporaryMark.size()) == kTemporaryMark
-        && IsLetters(QStringView(name).mid(mark + kTemporaryMark.size()));
-}
-
-// Removes from the folder what killed saves left behind: temporary files of
-// this user's that no live save holds. A save takes its lock before it
-// trusts its file (see TemporaryFile::create), so a file removed here was
-// never any save's.
-void RemoveLeftovers(const QString& folder)
-{
-    const QStringList names = QDir(folder).entryList({QLatin1Char('*') + kTemporaryMark + QLatin1Char('*')},
-                                                     QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    for (const QString& name : names) {
-        if (!IsTemporaryName(name))
-            continue;
-        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            continue;
-        struct stat info{};
-        struct stat there{};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &there) == 0
-            && there.st_ino == info.st_ino && there.st_dev == info.st_dev)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
 }
 
 // The file a save replaces: a symbolic link is followed, so the link stays
@@ -101,84 +68,298 @@ QString FinalPath(const QString& path)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-class TemporaryFile {
+// Removes the file at `name` in the folder when a killed save left it: a
+// regular file with one name, the saver's mark, and no save holding its
+// lock. The lock is taken before the name is looked at again, so a file
+// that a running save holds, or that took the name meanwhile, stays.
+bool RemoveLeftover(int folder, const char* name)
+{
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat info{};
+    struct stat there{};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 && (info.st_mode & kSaverMark)
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0
+        && there.st_ino == info.st_ino && there.st_dev == info.st_dev)
+        removed = ::unlinkat(folder, name, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// The save's own buffered writer on the temporary file: what fails is told
+// with the system's reason in the user's language. It may seek (a ZIP
+// writer goes back to complete its headers).
+class DescriptorDevice : public QIODevice {
 public:
-    ~TemporaryFile()
+    explicit DescriptorDevice(int fd) : m_fd(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    // Writes what is still buffered; false (with the reason set) when the
+    // file did not take it all.
+    bool flushBuffer()
     {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            ::unlink(m_path.constData());
+        qsizetype done = 0;
+        while (done < m_buffer.size()) {
+            const ssize_t written = ::pwrite(m_fd, m_buffer.constData() + done, std::size_t(m_buffer.size() - done),
+                                             off_t(m_bufferStart + done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                fail(written < 0 ? errno : ENOSPC);
+                return false;
+            }
+            done += written;
+        }
+        m_bufferStart += m_buffer.size();
+        m_buffer.clear();
+        return m_error == 0;
+    }
+
+    int error() const { return m_error; }
+    void fail(int error)
+    {
+        if (m_error == 0) {
+            m_error = error;
+            setErrorString(SystemErrorText(error));
         }
     }
 
-    // Made beside the target, exclusively, and locked while it is written.
-    // A file that another save's clean-up removed before the lock was taken
-    // is given up for a new one.
-    bool create(const QString& folder, int& error)
+    bool seek(qint64 pos) override
     {
-        const QString prefix = folder + QLatin1Char('/') + kTemporaryMark;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QString suffix;
-            for (int i = 0; i < kTemporaryLetters; ++i) {
-                const int n = int(QRandomGenerator::global()->bounded(52));
-                suffix += QLatin1Char(char(n < 26 ? 'A' + n : 'a' + n - 26));
+        if (!flushBuffer())
+            return false;
+        m_bufferStart = pos;
+        return QIODevice::seek(pos);
+    }
+
+    qint64 size() const override
+    {
+        struct stat info{};
+        const qint64 onDisk = ::fstat(m_fd, &info) == 0 ? qint64(info.st_size) : 0;
+        return std::max(onDisk, m_bufferStart + qint64(m_buffer.size()));
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_error != 0)
+            return -1;
+        m_buffer.append(data, qsizetype(size));
+        if (m_buffer.size() >= kBufferBytes && !flushBuffer())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr qsizetype kBufferBytes = 256 * 1024;
+    int m_fd;
+    int m_error = 0;
+    qint64 m_bufferStart = 0; // where in the file the buffered bytes go
+    QByteArray m_buffer;
+};
+
+// The temporary file of one save. It is locked from the moment it exists
+// until it has replaced its target (or is removed), so no other save takes
+// it for a leftover.
+class TemporaryFile {
+public:
+    TemporaryFile(int folder, const QByteArray& targetName) : m_folder(folder), m_targetName(targetName) {}
+    ~TemporaryFile()
+    {
+        if (m_fd < 0)
+            return;
+        if (!m_name.isEmpty())
+            ::unlinkat(m_folder, m_name.constData(), 0);
+        ::close(m_fd);
+    }
+
+    // Nameless where the file system allows, else under the first free
+    // temporary name of the target (a leftover there removed first).
+    bool create(int& error)
+    {
+        if (!g_forceNamedTemporary.load()) {
+            // The mode any new file gets (the umask and a default ACL apply).
+            m_fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (m_fd >= 0)
+                return lockNew(error);
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                error = errno;
+                return false;
             }
-            m_path = QFile::encodeName(prefix + suffix);
-            // The mode as any new file gets it (the umask applies).
-            m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (m_fd < 0) {
-                if (errno != EEXIST) {
-                    error = errno;
-                    return false;
-                }
-                continue;
+        }
+        for (int number = 0; number < kTemporaryNames; ++number) {
+            const QByteArray name = TemporaryName(m_targetName, number);
+            const auto make = [&] {
+                m_fd = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                return m_fd >= 0 ? 0 : errno;
+            };
+            int failure = make();
+            if (failure == EEXIST && RemoveLeftover(m_folder, name.constData()))
+                failure = make();
+            if (failure == EEXIST)
+                continue; // another save's, running, or a user's file
+            if (failure != 0) {
+                error = failure;
+                return false;
             }
-            struct stat info{};
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(m_fd, &info) == 0 && info.st_nlink > 0)
-                return true;
-            ::close(m_fd); // the clean-up that holds it removes it
-            m_fd = -1;
+            m_name = name;
+            if (!lockNew(error))
+                return false;
+            // Marked at once: a save killed while it writes leaves a file
+            // the next save of the target knows for its own.
+            ::fchmod(m_fd, m_newMode | kSaverMark);
+            return true;
         }
         error = EEXIST;
         return false;
     }
 
     int fd() const { return m_fd; }
+    mode_t newFileMode() const { return m_newMode; }
 
-    // Everything on the disk, the file closed: what the file system reports
-    // only now (a full disk on a network share) still fails the save.
-    bool finish(int& error)
+    // Everything on the disk: what the file system reports only now (a full
+    // disk on a network share) still fails the save.
+    bool sync(int& error)
     {
         if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
             error = errno;
             return false;
         }
-        const int fd = m_fd;
-        m_fd = -1;
-        if (::close(fd) != 0) {
-            error = errno;
-            ::unlink(m_path.constData());
-            return false;
-        }
         return true;
     }
 
-    bool replace(const QString& target, int& error)
+    // Puts the file in the target's place while it is still held, then
+    // gives it its mode.
+    bool replace(const QByteArray& target, mode_t mode, int& error)
     {
-        if (std::rename(m_path.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::fchmod(m_fd, mode | kSaverMark);
+        if (m_name.isEmpty() && !link(error))
+            return false;
+        if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0) {
             error = errno;
-            ::unlink(m_path.constData());
+            return false;
+        }
+        m_name.clear();
+        ::fchmod(m_fd, mode);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR) {
+            error = errno;
             return false;
         }
         return true;
     }
 
 private:
-    QByteArray m_path;
+    // Takes the lock of a file just made, and learns the mode a new file
+    // gets here.
+    bool lockNew(int& error)
+    {
+        struct stat info{};
+        if (::flock(m_fd, LOCK_EX) != 0 || ::fstat(m_fd, &info) != 0) {
+            error = errno;
+            return false;
+        }
+        m_newMode = info.st_mode & 07777 & ~kSaverMark;
+        return true;
+    }
+
+    // The nameless file gets the first free temporary name of its target,
+    // only for the instant before the rename.
+    bool link(int& error)
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int number = 0; number < kTemporaryNames; ++number) {
+            const QByteArray name = TemporaryName(m_targetName, number);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                int linked = ::linkat(AT_FDCWD, self.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW);
+                if (linked != 0 && errno == ENOENT) // no /proc: the call that needs the capability
+                    linked = ::linkat(m_fd, "", m_folder, name.constData(), AT_EMPTY_PATH);
+                if (linked == 0) {
+                    m_name = name;
+                    return true;
+                }
+                if (errno != EEXIST) {
+                    error = errno;
+                    return false;
+                }
+                // Another save of the target is in the instant between its
+                // link and its rename, or a leftover of a killed one.
+                if (!RemoveLeftover(m_folder, name.constData()))
+                    break;
+            }
+        }
+        error = EEXIST;
+        return false;
+    }
+
+    int m_folder;
+    QByteArray m_targetName;
+    QByteArray m_name; // empty while the file has none
     int m_fd = -1;
+    mode_t m_newMode = 0644;
 };
 
+// The replaced file's extended attributes (its ACL among them) go to the
+// new one, each where this process may set it; an ACL that the folder gave
+// the new file and the old one had not is taken off again.
+void CopyAttributes(const QByteArray& from, int to)
+{
+    const ssize_t size = ::llistxattr(from.constData(), nullptr, 0);
+    QByteArray names(size > 0 ? size : 0, '\0');
+    const ssize_t got = size > 0 ? ::llistxattr(from.constData(), names.data(), std::size_t(size)) : 0;
+    bool hasAcl = false;
+    for (const QByteArray& name : names.left(got > 0 ? got : 0).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        hasAcl = hasAcl || name == "system.posix_acl_access";
+        const ssize_t length = ::lgetxattr(from.constData(), name.constData(), nullptr, 0);
+        if (length < 0)
+            continue;
+        QByteArray value(length, '\0');
+        const ssize_t read = ::lgetxattr(from.constData(), name.constData(), value.data(), std::size_t(length));
+        if (read >= 0)
+            ::fsetxattr(to, name.constData(), value.constData(), std::size_t(read), 0);
+    }
+    if (!hasAcl)
+        ::fremovexattr(to, "system.posix_acl_access");
+}
+
+// The target's folder, held while the save names its files in it; opened
+// only as a path, so a folder the user may write but not list will do.
+class Folder {
+public:
+    explicit Folder(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    {
+    }
+    ~Folder()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+SaveResult Failure(const QString& reason, bool accessDenied = false)
+{
+    SaveResult result;
+    result.error = reason;
+    result.accessDenied = accessDenied;
+    return result;
+}
+
 } // namespace
+
+void FileSaver::ForceNamedTemporary(bool force)
+{
+    g_forceNamedTemporary.store(force);
+}
 
 SaveResult FileSaver::save(const QString& path, const QByteArray& bytes)
 {
@@ -193,67 +374,63 @@ SaveResult FileSaver::save(const QString& path, const QByteArray& bytes)
 
 SaveResult FileSaver::save(const QString& path, const Writer& writer)
 {
-    SaveResult result;
+    // Whatever stands at the path must be a regular file (a link to one
+    // included) or nothing: a FIFO, socket, device or link loop stays.
+    struct stat existing{};
+    bool replaces = false;
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0) {
+        if (!S_ISREG(existing.st_mode))
+            return Failure(NotRegularFileText());
+        replaces = true;
+    } else if (errno != ENOENT) {
+        return Failure(SystemErrorText(errno), errno == EACCES || errno == EPERM);
+    }
     const QString target = FinalPath(path);
     const QFileInfo targetInfo(target);
-    const QString folder = targetInfo.absolutePath();
-    const QString fileName = targetInfo.fileName();
-    if (fileName.isEmpty() || targetInfo.isDir()) {
-        result.error = QStringLiteral("not a file name: %1").arg(path);
-        return result;
-    }
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat existing{};
-    const bool replaces = ::stat(targetName.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const QByteArray fileName = QFile::encodeName(targetInfo.fileName());
+    if (fileName.isEmpty())
+        return Failure(SystemErrorText(EISDIR));
+    const QByteArray targetPath = QFile::encodeName(target);
     // A file this user may not write (mode 0444) is not replaced behind its
     // mode: the save fails as one into a folder it may not write.
-    if (replaces && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-        const int refusal = errno;
-        result.error = ErrorText(refusal);
-        result.accessDenied = refusal == EACCES || refusal == EPERM;
-        return result;
-    }
-    RemoveLeftovers(folder);
+    if (replaces && ::faccessat(AT_FDCWD, targetPath.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return Failure(SystemErrorText(errno), errno == EACCES || errno == EPERM);
 
-    TemporaryFile temporary;
+    const Folder folder(targetInfo.absolutePath());
+    if (folder.fd() < 0)
+        return Failure(SystemErrorText(errno), AccessDenied(target));
+    TemporaryFile temporary(folder.fd(), fileName);
     int error = 0;
-    if (!temporary.create(folder, error)) {
-        result.error = ErrorText(error);
-        result.accessDenied = AccessDenied(target);
-        return result;
-    }
+    if (!temporary.create(error))
+        return Failure(SystemErrorText(error), AccessDenied(target));
 
     {
-        QFile out;
-        if (!out.open(temporary.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-            result.error = out.errorString();
-            return result;
-        }
+        DescriptorDevice out(temporary.fd());
         QString reason;
         if (!writer(out, reason)) {
-            result.error = reason.isEmpty() ? out.errorString() : reason;
-            return result;
+            if (reason.isEmpty())
+                reason = out.error() != 0 ? out.errorString() : QStringLiteral("写入文件失败");
+            return Failure(reason);
         }
         // What still sits in the buffer reaches the file only here: a full
         // disk must fail the save, never leave a short file in place.
-        if (!out.flush() || out.error() != QFileDevice::NoError) {
-            result.error = out.errorString();
-            return result;
-        }
+        if (!out.flushBuffer())
+            return Failure(out.errorString());
     }
     // A file that is replaced keeps its owner and group where this process
-    // may give them (root saving a user's file), and its permissions, set
-    // last: a change of owner clears the set-id bits.
+    // may give them (root saving a user's file), its attributes, and its
+    // permissions, set last: a change of owner clears the set-id bits.
+    mode_t mode = temporary.newFileMode();
     if (replaces) {
         if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
             && ::fchown(temporary.fd(), existing.st_uid, existing.st_gid) != 0)
             ::fchown(temporary.fd(), uid_t(-1), existing.st_gid); // a group of this user's, at least
-        ::fchmod(temporary.fd(), existing.st_mode & 07777);
+        CopyAttributes(targetPath, temporary.fd());
+        mode = existing.st_mode & 07777 & ~kSaverMark;
     }
-    if (!temporary.finish(error) || !temporary.replace(target, error)) {
-        result.error = ErrorText(error);
-        return result;
-    }
+    if (!temporary.sync(error) || !temporary.replace(fileName, mode, error))
+        return Failure(SystemErrorText(error));
+    SaveResult result;
     result.ok = true;
     return result;
 }

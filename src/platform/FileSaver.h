@@ -21,11 +21,20 @@ struct SaveResult {
 // Every file the program writes goes through here: the bytes go to a
 // temporary file beside the target, which replaces the target only once every
 // byte is on the disk, so a failed save (a full disk too) leaves any earlier
-// file as it was and is reported. A symbolic link stays and the file it names
-// is replaced; a replaced file keeps its mode, and its owner and group where
-// the process may give them; a file the user may not write is refused. The
-// temporary file that a killed save leaves behind is removed by the next save
-// into the same folder.
+// file as it was and is reported, with the reason in the user's language.
+//
+// The temporary file has no name until it is complete where the file system
+// allows (O_TMPFILE): a killed save leaves nothing. Elsewhere it is named
+// after its target, marked as the saver's own while it is written, and a
+// later save of the same target removes one that a killed save left. No
+// other file is ever removed, and the folder is never scanned.
+//
+// A symbolic link stays and the file it names is replaced; a replaced file
+// keeps its mode, its extended attributes and ACL, and its owner and group,
+// where the process may set them. A file with other hard links is replaced
+// under the name saved to: the other names keep the earlier content. A file
+// the user may not write, and anything but a regular file (a FIFO, socket,
+// device, folder, a symbolic link loop), is refused and left as it was.
 class FileSaver {
 public:
     static SaveResult save(const QString& path, const QByteArray& bytes);
@@ -34,6 +43,10 @@ public:
     // writer returns false, optionally with a reason, to abandon the save.
     using Writer = std::function<bool(QIODevice& out, QString& error)>;
     static SaveResult save(const QString& path, const Writer& writer);
+
+    // Tests: use the named temporary file that file systems without
+    // nameless files get.
+    static void ForceNamedTemporary(bool force);
 };
 
 } // namespace qf

@@ -1,5 +1,7 @@
 #include "platform/RegularFile.h"
 
+#include "platform/SystemError.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -63,6 +65,11 @@ bool SomethingElseThanAFileAt(const QString& path)
 {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+QString OpenFailureText(int error)
+{
+    return error == EINVAL ? NotRegularFileText() : SystemErrorText(error);
 }
 
 bool OpenRegularFile(QFile& file)

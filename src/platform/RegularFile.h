@@ -28,4 +28,8 @@ int CreateRegularFileDescriptor(const QString& path, mode_t mode);
 // library that opens the path itself: look before it does.
 bool SomethingElseThanAFileAt(const QString& path);
 
+// Why one of the opens above failed, from its errno, in the interface's
+// language ("不是普通文件" for anything but a regular file).
+QString OpenFailureText(int error);
+
 } // namespace qf

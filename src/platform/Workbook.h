@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace qf {
@@ -47,6 +48,13 @@ enum class WorkbookError {
 // with a format alone widens the used range and nothing else.
 class WorkbookReader {
 public:
+    // A kept cell and where it stands (row in the high half, column in the
+    // low half of the key).
+    struct Entry {
+        quint64 key;
+        WorkbookCell cell;
+    };
+
     WorkbookReader();
     ~WorkbookReader();
     WorkbookReader(const WorkbookReader&) = delete;
@@ -58,7 +66,12 @@ public:
     // so memory stays bounded however large the file): a caller that takes n
     // rows asks for n + 1 and learns from the last whether more were there.
     // Of an .xlsx's shared strings only those the kept cells name are held,
-    // and the part is read no further than the last of them.
+    // once however many cells name them, and the part is read no further
+    // than the last of them. What no spreadsheet writes is refused as
+    // damaged before it costs more than a page takes: a text longer than a
+    // cell holds (32,767 characters), a row bringing more cells than a sheet
+    // has columns, a sheet bringing more than kMaxSheetCells cells with a
+    // value, XML nested deeper than a sheet's structure goes.
     bool open(const QString& path, int rowLimit = -1);
 
     WorkbookError error() const { return m_error; }
@@ -77,12 +90,15 @@ public:
     // The first row after this one that holds a value; 0 when none does. A
     // walk over the rows read visits only those with a value this way.
     int nextRowWithCells(int row) const;
+    // The cells of a row that hold a value, by column: a walk over a wide
+    // used range looks at these and passes the empty columns by.
+    std::span<const Entry> rowCells(int row) const;
+    static int columnOf(const Entry& entry) { return int(quint32(entry.key)); }
 
-    // Implementation detail shared with the format loaders.
-    struct Entry {
-        quint64 key;
-        WorkbookCell cell;
-    };
+    // No page reads near this many cells: fifty for each of the ten
+    // thousand rows the largest import takes.
+    static constexpr size_t kMaxSheetCells = size_t(1) << 19;
+
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 
 private:

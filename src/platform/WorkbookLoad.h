@@ -20,6 +20,8 @@ struct Sheet {
     int keptRows = 0;
     int lastKeptRow = 0;
     bool full = false; // a row with a value beyond the limit was met
+    int countedRow = 0; // the row whose cells rowCells counts
+    int rowCells = 0;
 
     // Whether a cell with a value in this row is kept; false (and full set)
     // for the first row beyond the limit: the loader stops there.
@@ -35,6 +37,12 @@ struct Sheet {
         lastKeptRow = row;
         return true;
     }
+
+    // Keeps a cell with a value (of a row takes() said yes to). Returns why
+    // the workbook is refused instead: the row or the sheet has no room for
+    // another cell, or its text is longer than a cell holds. Texts filled in
+    // later are checked by their loader.
+    QString keep(int row, int column, WorkbookCell&& cell);
 
     void extend(int row, int column)
     {
@@ -91,5 +99,30 @@ void SetNumberCell(WorkbookCell& cell, double value, NumberFormatClass format, b
 // Sheet limits shared by both formats.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+constexpr qsizetype kMaxCellChars = 32767;
+
+inline QString TooLongTextReason()
+{
+    return QStringLiteral("a cell holds too long a text");
+}
+
+inline QString Sheet::keep(int row, int column, WorkbookCell&& cell)
+{
+    // A cell given again counts again, so repeating cells in a row cannot
+    // bring more than a row holds.
+    if (row != countedRow) {
+        countedRow = row;
+        rowCells = 0;
+    }
+    if (++rowCells > kMaxColumns)
+        return QStringLiteral("row %1 has too many cells").arg(row);
+    if (cells.size() >= WorkbookReader::kMaxSheetCells)
+        return QStringLiteral("the sheet holds more cells than a workbook import reads");
+    if (cell.text.size() > kMaxCellChars)
+        return TooLongTextReason();
+    extend(row, column);
+    cells.push_back({WorkbookReader::key(row, column), std::move(cell)});
+    return QString();
+}
 
 } // namespace qf::workbook_detail

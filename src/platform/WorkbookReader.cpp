@@ -71,7 +71,11 @@ bool WorkbookReader::open(const QString& path, int rowLimit)
     m_sheetName = sheet.name;
     m_valueRows = sheet.keptRows;
     m_cells = std::move(sheet.cells);
-    std::stable_sort(m_cells.begin(), m_cells.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Rows and cells mostly come in order: then the sort, and the buffer of
+    // a stable sort as large as the cells, are spared.
+    const auto before = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    if (!std::is_sorted(m_cells.begin(), m_cells.end(), before))
+        std::stable_sort(m_cells.begin(), m_cells.end(), before);
     // A cell given twice: the later one holds.
     auto last = std::unique(m_cells.rbegin(), m_cells.rend(), [](const Entry& a, const Entry& b) { return a.key == b.key; });
     m_cells.erase(m_cells.begin(), last.base());
@@ -108,6 +112,16 @@ int WorkbookReader::nextRowWithCells(int row) const
     const auto found = std::lower_bound(m_cells.begin(), m_cells.end(), key(std::max(row, 0) + 1, 0),
                                         [](const Entry& entry, quint64 k) { return entry.key < k; });
     return found == m_cells.end() ? 0 : int(found->key >> 32);
+}
+
+std::span<const WorkbookReader::Entry> WorkbookReader::rowCells(int row) const
+{
+    if (row < 1)
+        return {};
+    const auto less = [](const Entry& entry, quint64 k) { return entry.key < k; };
+    const auto first = std::lower_bound(m_cells.begin(), m_cells.end(), key(row, 0), less);
+    const auto last = std::lower_bound(first, m_cells.end(), key(row + 1, 0), less);
+    return {first, last};
 }
 
 QString WorkbookNumberText(double value)

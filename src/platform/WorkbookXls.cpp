@@ -7,6 +7,7 @@
 #include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -386,7 +387,10 @@ private:
             if (depth > 0)
                 continue;
             if (record.type == kContinue && pendingText != kNoCell && wanted > 0) {
-                appendContinuedText(record, wanted, m_sheet.cells[pendingText].cell.text);
+                QString& text = m_sheet.cells[pendingText].cell.text;
+                appendContinuedText(record, wanted, text);
+                if (text.size() > kMaxCellChars)
+                    return fail(TooLongTextReason());
                 continue;
             }
             pendingText = kNoCell;
@@ -437,8 +441,7 @@ private:
                 if (index >= m_sharedEnds.size())
                     return fail(QStringLiteral("a cell names a shared string the workbook does not hold"));
                 cell.kind = CellKind::Text;
-                const quint32 begin = index == 0 ? 0 : m_sharedEnds[index - 1];
-                cell.text = m_sharedTexts.mid(begin, m_sharedEnds[index] - begin);
+                cell.text = sharedText(index);
                 break;
             }
             case kBoolErr:
@@ -477,11 +480,31 @@ private:
             if (!place(row, column, std::move(cell)))
                 return false;
         }
+        return true;
+    }
+
+public:
+    // After the sheet was read, to its end or to the row limit.
+    void finish()
+    {
         // A formula whose text never came reads as an empty text.
         for (WorkbookReader::Entry& entry : m_sheet.cells)
             if (entry.cell.kind == CellKind::Text && entry.cell.text.isNull())
                 entry.cell.text = QStringLiteral("");
-        return true;
+    }
+
+private:
+
+    // A shared string as the cells take it: made once, however many cells
+    // name it, and shared by them all.
+    QString sharedText(quint32 index)
+    {
+        auto made = m_sharedCells.constFind(index);
+        if (made == m_sharedCells.cend()) {
+            const quint32 begin = index == 0 ? 0 : m_sharedEnds[index - 1];
+            made = m_sharedCells.insert(index, m_sharedTexts.mid(begin, m_sharedEnds[index] - begin));
+        }
+        return *made;
     }
 
     static void placeBooleanOrError(WorkbookCell& cell, bool isError, uchar value)
@@ -542,8 +565,8 @@ private:
             return fail(QStringLiteral("a cell lies beyond the last column of a sheet"));
         if (!m_sheet.takes(row + 1))
             return false; // the caller has all the rows it takes
-        m_sheet.extend(row + 1, column + 1);
-        m_sheet.cells.push_back({WorkbookReader::key(row + 1, column + 1), std::move(cell)});
+        if (const QString refused = m_sheet.keep(row + 1, column + 1, std::move(cell)); !refused.isEmpty())
+            return fail(refused);
         return true;
     }
 
@@ -557,6 +580,7 @@ private:
     std::vector<std::pair<quint32, QString>> m_sheets; // where each sheet's BOF is, its name
     QString m_sharedTexts;             // the shared strings, one after the other
     std::vector<quint32> m_sharedEnds; // where each ends in m_sharedTexts
+    QHash<quint32, QString> m_sharedCells; // the shared strings cells named so far
     std::vector<NumberFormatClass> m_xfClass;
 };
 
@@ -576,7 +600,11 @@ bool LoadXls(const QString& path, Sheet& sheet, Failure& failure)
         failure = {WorkbookError::Damaged, fault};
         return false;
     }
-    return BiffReader(stream, sheet, failure).read() || sheet.full;
+    BiffReader reader(stream, sheet, failure);
+    if (!reader.read() && !sheet.full)
+        return false;
+    reader.finish();
+    return true;
 }
 
 } // namespace qf::workbook_detail

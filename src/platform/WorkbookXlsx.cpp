@@ -3,7 +3,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include <expat.h>
 #include <pugixml.hpp>
@@ -26,11 +25,12 @@ namespace {
 // No part of a sane workbook comes near these; they stop a ZIP bomb. The
 // small parts are read whole into a tree; the sheet and its shared strings
 // are streamed. A streamed part may unpack to at most kStreamedPartRatio
-// times the whole file (deflate packs XML of real data far less tightly),
-// never less than its floor nor more than kMaxStreamedPartBytes: a small
-// file that unpacks to gigabytes is refused after some MB. A sheet's blank
-// formatted cells pack tightly, so its floor is higher; shared strings are
-// all different texts, so theirs is lower.
+// times its own packed bytes (deflate packs XML of real data far less
+// tightly; another part, a padding one, lifts nothing), never less than its
+// floor nor more than kMaxStreamedPartBytes: a small part that unpacks to
+// gigabytes is refused after some MB. A sheet's blank formatted cells pack
+// tightly, so its floor is higher; shared strings are all different texts,
+// so theirs is lower.
 constexpr size_t kMaxPartBytes = size_t(16) * 1024 * 1024;
 // A tree takes some tens of bytes for each element and attribute: a small
 // part of a real workbook has some thousands of them, the largest styles a
@@ -42,17 +42,18 @@ constexpr size_t kMaxStreamedPartBytes = size_t(512) * 1024 * 1024;
 constexpr size_t kStreamedPartRatio = 32;
 // Of the shared strings only those that the cells read name are kept, and
 // the part is read no further than the last of them. No workbook holds
-// more strings than this, nor a string longer than a cell may hold.
+// more strings than this, nor a string longer than a cell may hold: the
+// bytes of a text at most, each character written as _xHHHH_.
 constexpr size_t kMaxSharedStrings = size_t(16) * 1024 * 1024;
-constexpr size_t kMaxCellTextBytes = size_t(1024) * 1024;
+constexpr size_t kMaxCellTextBytes = size_t(7) * size_t(kMaxCellChars);
+// A sheet nests worksheet, sheetData, row, c, is, r and t; extensions add
+// a few levels more. A part nested deeper is refused before its parser's
+// stack grows with it.
+constexpr size_t kMaxDepth = 128;
 
 class Package {
 public:
-    explicit Package(const QString& path)
-        : m_zip(unzOpen64(QFile::encodeName(path).constData())),
-          m_fileBytes(size_t(std::max<qint64>(QFileInfo(path).size(), 0)))
-    {
-    }
+    explicit Package(const QString& path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
     ~Package()
     {
         if (m_zip)
@@ -99,22 +100,26 @@ public:
 
     // Hands the part's unpacked bytes to the sink chunk by chunk; the sink
     // returns false to stop early (no failure). The part may unpack to
-    // kStreamedPartRatio times the file, and to floor bytes however small
-    // the file.
+    // kStreamedPartRatio times the packed bytes read of it so far (what the
+    // file says of its size is not taken at its word), and to floor bytes
+    // however few those are.
     Status stream(const std::string& part, size_t floor, const std::function<bool(const char*, size_t, bool)>& sink,
                   QString& reason)
     {
-        const size_t limit = std::clamp(m_fileBytes * kStreamedPartRatio, floor, kMaxStreamedPartBytes);
         if (unzLocateFile(m_zip, part.c_str(), 2) != UNZ_OK)
             return Status::Absent;
         if (unzOpenCurrentFile(m_zip) != UNZ_OK) {
             reason = QStringLiteral("the part %1 cannot be opened").arg(QString::fromStdString(part));
             return Status::Damaged;
         }
+        const quint64 start = unzGetCurrentFileZStreamPos64(m_zip);
         char chunk[65536];
         size_t total = 0;
         for (;;) {
             const int n = unzReadCurrentFile(m_zip, chunk, sizeof chunk);
+            const quint64 packed = unzGetCurrentFileZStreamPos64(m_zip) - start;
+            const size_t limit =
+                size_t(std::clamp<quint64>(packed * kStreamedPartRatio, floor, kMaxStreamedPartBytes));
             if (n < 0 || total + size_t(n) > limit) {
                 unzCloseCurrentFile(m_zip);
                 reason = QStringLiteral("the part %1 cannot be unpacked").arg(QString::fromStdString(part));
@@ -137,7 +142,6 @@ public:
 
 private:
     unzFile m_zip;
-    size_t m_fileBytes;
 };
 
 const char* localName(const char* name)
@@ -448,7 +452,19 @@ private:
         m_stack.clear();
         m_stopped = false;
         XML_SetUserData(parser, this);
-        XML_SetElementHandler(parser, start, end);
+        m_start = start;
+        XML_SetElementHandler(
+            parser,
+            [](void* self, const XML_Char* name, const XML_Char** attributes) {
+                auto* loader = static_cast<XlsxLoader*>(self);
+                if (loader->m_stack.size() >= kMaxDepth) {
+                    loader->m_stack.push_back(Tag::Other); // the end handler still pops it
+                    loader->stop(WorkbookError::Damaged, QStringLiteral("the part nests its elements too deeply"));
+                    return;
+                }
+                loader->m_start(self, name, attributes);
+            },
+            end);
         XML_SetCharacterDataHandler(parser, text);
         // No workbook declares entities; one that does is refused, never expanded.
         XML_SetEntityDeclHandler(parser, [](void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
@@ -533,7 +549,8 @@ private:
         std::sort(wanted.begin(), wanted.end());
         wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
         m_wanted = &wanted;
-        m_wantedTexts.assign(wanted.size(), std::string());
+        m_wantedTexts.assign(wanted.size(), QString());
+        m_itemText.clear();
         m_nextWanted = 0;
         m_item = 0;
         const QString missing = QStringLiteral("a cell names a shared string the workbook does not hold");
@@ -547,7 +564,8 @@ private:
             [](void* self, const XML_Char*) {
                 auto* loader = static_cast<XlsxLoader*>(self);
                 if (loader->up(0) == Tag::Si && loader->m_stack.size() == 2 && !loader->m_stopped) {
-                    if (loader->itemWanted() && ++loader->m_nextWanted == loader->m_wanted->size())
+                    if (loader->itemWanted() && loader->takeItemText()
+                        && ++loader->m_nextWanted == loader->m_wanted->size())
                         loader->stop(WorkbookError::None, QString()); // every string needed is read
                     ++loader->m_item;
                 }
@@ -557,7 +575,7 @@ private:
                 auto* loader = static_cast<XlsxLoader*>(self);
                 if (!loader->inItemText(Tag::Si) || loader->m_stack.size() < 3 || !loader->itemWanted())
                     return;
-                std::string& item = loader->m_wantedTexts[loader->m_nextWanted];
+                std::string& item = loader->m_itemText;
                 if (item.size() + size_t(length) > kMaxCellTextBytes) {
                     loader->stop(WorkbookError::Damaged, QStringLiteral("a shared string is too long"));
                     return;
@@ -569,13 +587,26 @@ private:
             return false;
         if (m_nextWanted < wanted.size())
             return fail(WorkbookError::Damaged, missing);
+        // Every cell that names a string shares its one copy.
         for (const NamedString& named : m_namedStrings) {
             const size_t at = size_t(std::lower_bound(wanted.begin(), wanted.end(), named.index) - wanted.begin());
-            const std::string& text = m_wantedTexts[at];
-            m_sheet.cells[named.cell].cell.text = decodeEscapes(QString::fromUtf8(text.data(), qsizetype(text.size())));
+            m_sheet.cells[named.cell].cell.text = m_wantedTexts[at];
         }
         m_wantedTexts.clear();
         m_namedStrings.clear();
+        return true;
+    }
+
+    // The string item just read becomes the text of the cells that name it.
+    bool takeItemText()
+    {
+        QString text = decodeEscapes(QString::fromUtf8(m_itemText.data(), qsizetype(m_itemText.size())));
+        m_itemText.clear();
+        if (text.size() > kMaxCellChars) {
+            stop(WorkbookError::Damaged, QStringLiteral("a shared string is too long"));
+            return false;
+        }
+        m_wantedTexts[m_nextWanted] = std::move(text);
         return true;
     }
 
@@ -631,9 +662,10 @@ private:
                     loader->m_cell.inlineText.append(text, size_t(length));
                 else
                     return;
-                // One cell holds 32,767 characters; nothing sane comes near this.
+                // One cell holds 32,767 characters, each at most _xHHHH_ in
+                // the XML; the text itself is measured as the cell is kept.
                 if (loader->m_cell.valueText.size() + loader->m_cell.inlineText.size() > kMaxCellTextBytes)
-                    loader->stop(WorkbookError::Damaged, QStringLiteral("a cell holds too long a text"));
+                    loader->stop(WorkbookError::Damaged, TooLongTextReason());
             });
     }
 
@@ -739,10 +771,11 @@ private:
             stop(WorkbookError::None, QString()); // the caller has all the rows it takes
             return;
         }
-        m_sheet.extend(row, column);
+        const size_t at = m_sheet.cells.size();
+        if (const QString refused = m_sheet.keep(row, column, std::move(cell)); !refused.isEmpty())
+            return stop(WorkbookError::Damaged, refused);
         if (sharedIndex >= 0)
-            m_namedStrings.push_back({m_sheet.cells.size(), quint32(sharedIndex)});
-        m_sheet.cells.push_back({WorkbookReader::key(row, column), std::move(cell)});
+            m_namedStrings.push_back({at, quint32(sharedIndex)});
     }
 
     void badValue(int row, int column)
@@ -763,10 +796,12 @@ private:
     };
     std::vector<NamedString> m_namedStrings;
     const std::vector<quint32>* m_wanted = nullptr; // the strings named, in order, while they are read
-    std::vector<std::string> m_wantedTexts;         // their UTF-8, by place in m_wanted
+    std::vector<QString> m_wantedTexts;             // their texts, by place in m_wanted
+    std::string m_itemText;                         // the UTF-8 of the wanted string being read
     size_t m_nextWanted = 0;
     quint32 m_item = 0; // the shared string being read
     XML_Parser m_parser = nullptr;
+    XML_StartElementHandler m_start = nullptr; // the part's own, behind the depth check
     std::vector<Tag> m_stack;           // the open elements of the part being streamed
     bool m_stopped = false;
     int m_row = 0;

@@ -1,5 +1,6 @@
 #include "refdata/BankTable.h"
 
+#include "framework/ReadFileLine.h"
 #include "platform/AnsiCodec.h"
 
 #include <QIODevice>
@@ -381,6 +382,29 @@ public:
         });
     }
 
+    // The row whose key sorts first among those whose number (ByBankNo) or
+    // name (ByBankName) equals value, and whose kind equals `kind` when it
+    // is given; -1 when there is none. Its indexes are made at the first
+    // look-up and kept up to date from then on, so a load that nobody asks
+    // of pays nothing for them.
+    qint64 firstWith(int index, QStringView value, const QStringView* kind) const
+    {
+        std::lock_guard lock(m_firstMutex);
+        if (!m_firstBuilt.load(std::memory_order_relaxed)) {
+            for (FirstRowIndex& first : m_first)
+                first.reserve(static_cast<std::size_t>(size()));
+            for (quint32 row = 0; row < m_indexed; ++row)
+                offerFirst(row);
+            m_firstBuilt.store(true, std::memory_order_release);
+        }
+        const int f = index == ByBankNo ? kNumberField : kNameField;
+        const std::size_t which = (index == ByBankNo ? 0 : 2) + (kind ? 1 : 0);
+        const std::uint32_t hash = kind ? kindHash(textHash(value), *kind) : textHash(value);
+        return m_first[which].find(hash, [&](quint32 row) {
+            return field(row, f) == value && (!kind || field(row, kKindField) == *kind);
+        });
+    }
+
     // Appends a record unless its key is present; false then.
     bool insert(const QStringView (&fields)[4], QStringView ownKey, int keyField, int line)
     {
@@ -615,6 +639,33 @@ private:
         if (keyField != kNameField)
             m_byName.insert(number, hashes.name);
         ++m_indexed;
+        // A load that nobody has asked of yet takes no lock here.
+        if (m_firstBuilt.load(std::memory_order_acquire)) {
+            std::lock_guard lock(m_firstMutex);
+            offerFirst(number);
+        }
+    }
+
+    static std::uint32_t kindHash(std::uint32_t valueHash, QStringView kind)
+    {
+        return valueHash ^ (textHash(kind) * 0x9E3779B1u);
+    }
+
+    // Puts an indexed row into the first-row indexes (m_firstMutex held).
+    void offerFirst(quint32 row) const
+    {
+        const QStringView kind = field(row, kKindField);
+        const auto before = [this](quint32 a, quint32 b) { return less(key(a), key(b)); };
+        for (int index : {int(ByBankNo), int(ByBankName)}) {
+            const int f = index == ByBankNo ? kNumberField : kNameField;
+            const QStringView value = field(row, f);
+            const std::uint32_t hash = textHash(value);
+            const std::size_t which = index == ByBankNo ? 0 : 2;
+            m_first[which].offer(hash, row, [&](quint32 kept) { return field(kept, f) == value; }, before);
+            m_first[which + 1].offer(kindHash(hash, kind), row, [&](quint32 kept) {
+                return field(kept, f) == value && field(kept, kKindField) == kind;
+            }, before);
+        }
     }
 
     // Removes a row that is not checked yet; its text stays unused.
@@ -676,6 +727,10 @@ private:
     std::array<Hashes, kPending> m_pending{};
     mutable std::mutex m_orderMutex;
     mutable std::vector<quint32> m_order;
+    // By number, by number and kind, by name, by name and kind.
+    mutable std::mutex m_firstMutex;
+    mutable std::array<FirstRowIndex, 4> m_first;
+    mutable std::atomic<bool> m_firstBuilt{false};
 };
 
 BankRecordTable::BankRecordTable(int clearingLimit) : m_clearingLimit(clearingLimit) {}
@@ -831,7 +886,24 @@ std::optional<BankRecord> BankRecordTable::findFirst(int index, QStringView valu
 
 std::optional<BankRecord> BankRecordTable::findFirst(int index, QStringView value) const
 {
-    return findFirst(index, value, nullptr);
+    std::lock_guard lock(m_mutex);
+    if (!settled())
+        return std::nullopt;
+    const qint64 row = m_store->firstWith(index, value, nullptr);
+    if (row < 0)
+        return std::nullopt;
+    return copyOf(static_cast<quint32>(row));
+}
+
+std::optional<BankRecord> BankRecordTable::findFirstOfKind(int index, QStringView value, QStringView kind) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!settled())
+        return std::nullopt;
+    const qint64 row = m_store->firstWith(index, value, &kind);
+    if (row < 0)
+        return std::nullopt;
+    return copyOf(static_cast<quint32>(row));
 }
 
 QList<BankRecord> BankRecordTable::select(const std::function<bool(const BankRecord&)>& accept) const
@@ -986,18 +1058,11 @@ QString BankRecordKey(const BankRecord& record)
 
 qint64 ReadTableLine(QIODevice* file, QByteArray& line)
 {
-    line.clear();
-    if (!file || !file->isOpen() || !file->isReadable())
-        return -1;
-    if (file->atEnd())
-        return 0;
-    line = file->readLine();
-    if (line.endsWith('\n')) {
-        line.chop(1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return line.size();
+    const qint64 read = ReadFileLine(file, line, nullptr, kMaxTableLineBytes);
+    if (read <= kMaxTableLineBytes)
+        return read;
+    line.clear(); // left out, never held whole
+    return 0;
 }
 
 bool TableFileReader::next(QStringView& line)
@@ -1041,17 +1106,36 @@ bool TableFileReader::fill()
     char* const bytes = m_bytes.data();
     const qint64 got = m_file.read(bytes + m_carry, kBlockSize);
     if (got <= 0) {
-        // The rest is a last line without LF.
+        // The rest is a last line without LF; a CR as the very last byte
+        // is dropped, as a line reader drops it.
         m_atEnd = true;
-        decodeBytes(m_carry);
+        qsizetype last = m_skipping ? 0 : m_carry;
+        if (last > 0 && bytes[last - 1] == '\r')
+            --last;
+        decodeBytes(last > kMaxTableLineBytes ? 0 : last);
         m_carry = 0;
         return m_textSize > 0;
     }
-    const qsizetype filled = m_carry + got;
+    qsizetype filled = m_carry + got;
+    if (m_skipping) {
+        // The rest of a line over the limit is read past up to its LF,
+        // which stays: the line is left out, an empty line in its place.
+        const auto* lf = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(filled)));
+        if (!lf)
+            return true;
+        const qsizetype dropped = lf - bytes;
+        std::memmove(bytes, lf, static_cast<std::size_t>(filled - dropped));
+        filled -= dropped;
+        m_carry = 0;
+        m_skipping = false;
+    }
     // The carried bytes hold no LF: only the new ones are searched.
-    const auto* lastLf = static_cast<const char*>(memrchr(bytes + m_carry, '\n', static_cast<std::size_t>(got)));
+    const auto* lastLf = static_cast<const char*>(memrchr(bytes + m_carry, '\n', static_cast<std::size_t>(filled - m_carry)));
     if (!lastLf) {
-        m_carry = filled; // a long line goes on in the next block
+        // A line goes on in the next block, unless it is already over the
+        // limit: then it is never held.
+        m_skipping = filled > kMaxTableLineBytes + 1;
+        m_carry = m_skipping ? 0 : filled;
         return true;
     }
     const qsizetype whole = lastLf - bytes + 1;
@@ -1059,10 +1143,31 @@ bool TableFileReader::fill()
         m_sampleBytes = whole;
         m_sampleLines = std::count(bytes, bytes + whole, '\n');
     }
-    decodeBytes(whole);
+    decodeBytes(leaveOutLongLines(whole));
     std::memmove(bytes, bytes + whole, static_cast<std::size_t>(filled - whole));
     m_carry = filled - whole;
     return true;
+}
+
+qsizetype TableFileReader::leaveOutLongLines(qsizetype whole)
+{
+    char* const bytes = m_bytes.data();
+    qsizetype kept = -1; // where the next kept byte goes, once a line was left out
+    for (qsizetype start = 0; start < whole;) {
+        const qsizetype end =
+            static_cast<const char*>(std::memchr(bytes + start, '\n', static_cast<std::size_t>(whole - start))) - bytes;
+        const qsizetype length = end - start - (end > start && bytes[end - 1] == '\r' ? 1 : 0);
+        if (length > kMaxTableLineBytes) {
+            if (kept < 0)
+                kept = start;
+            bytes[kept++] = '\n';
+        } else if (kept >= 0) {
+            std::memmove(bytes + kept, bytes + start, static_cast<std::size_t>(end + 1 - start));
+            kept += end + 1 - start;
+        }
+        start = end + 1;
+    }
+    return kept < 0 ? whole : kept;
 }
 
 } // namespace qf

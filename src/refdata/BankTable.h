@@ -39,6 +39,80 @@ struct MemberCode {
     friend bool operator==(const MemberCode&, const MemberCode&) = default;
 };
 
+// For each text (of one field, or of one field with a kind), the row whose
+// key sorts first: a look-up is one probe whatever number of rows share the
+// text. Open addressing over hashes; the caller compares the texts of the
+// rows whose hashes agree.
+class FirstRowIndex {
+public:
+    // Keeps `row` for its text unless a row whose key sorts before it is
+    // kept; `same(kept)` tells whether a kept row has the text, `before(a,
+    // b)` whether a's key sorts before b's.
+    template <typename Same, typename Before>
+    void offer(std::uint32_t hash, quint32 row, Same same, Before before)
+    {
+        if ((m_count + 1) * 4 > m_slots.size() * 3)
+            grow();
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.row) {
+                slot = Slot{row + 1, hash};
+                ++m_count;
+                return;
+            }
+            if (slot.hash == hash && same(slot.row - 1)) {
+                if (before(row, slot.row - 1))
+                    slot.row = row + 1;
+                return;
+            }
+        }
+    }
+
+    // The row kept for the text, or -1.
+    template <typename Same>
+    qint64 find(std::uint32_t hash, Same same) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask; m_slots[i].row; i = (i + 1) & mask)
+            if (m_slots[i].hash == hash && same(m_slots[i].row - 1))
+                return m_slots[i].row - 1;
+        return -1;
+    }
+
+    void reserve(std::size_t texts)
+    {
+        while (m_slots.size() * 3 < texts * 4)
+            grow();
+    }
+
+private:
+    struct Slot {
+        quint32 row; // the row + 1; 0: an empty slot
+        std::uint32_t hash;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2, Slot{0, 0});
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.row)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (m_slots[i].row)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_count = 0;
+};
+
 // An index from a field value to every map entry with that value: open
 // addressing over flat arrays, so that a load of 150,000 records allocates
 // nothing per record and compares no text while it inserts. Each slot holds
@@ -65,6 +139,23 @@ public:
         }
         m_items.push_back(Item{entry, m_heads[slot]});
         m_heads[slot] = static_cast<std::uint32_t>(m_items.size() - 1);
+        if (m_firstBuilt)
+            offerFirst(static_cast<std::uint32_t>(m_items.size() - 1));
+    }
+
+    // The entry with the value whose map key sorts first, in one probe
+    // however many entries share the value. Its index is made at the first
+    // call and kept up to date by the inserts after it.
+    const Entry* findFirst(QStringView value) const
+    {
+        if (!m_firstBuilt) {
+            m_first.reserve(m_items.size());
+            for (std::uint32_t i = 0; i < m_items.size(); ++i)
+                offerFirst(i);
+            m_firstBuilt = true;
+        }
+        const qint64 item = m_first.find(hash(value), [&](quint32 i) { return m_key(m_index, *m_items[i].entry) == value; });
+        return item < 0 ? nullptr : m_items[static_cast<std::size_t>(item)].entry;
     }
 
     template <typename Accept>
@@ -87,6 +178,8 @@ public:
         std::vector<std::uint32_t>().swap(m_hashes);
         std::vector<Item>().swap(m_items);
         m_hashCount = 0;
+        m_first = FirstRowIndex();
+        m_firstBuilt = false;
     }
 
 private:
@@ -100,6 +193,14 @@ private:
     static std::uint32_t hash(QStringView value)
     {
         return static_cast<std::uint32_t>(qHash(value, 0x51));
+    }
+
+    void offerFirst(std::uint32_t item) const
+    {
+        const QStringView value = m_key(m_index, *m_items[item].entry);
+        m_first.offer(
+            hash(value), item, [&](quint32 kept) { return m_key(m_index, *m_items[kept].entry) == value; },
+            [this](quint32 a, quint32 b) { return m_items[a].entry->first < m_items[b].entry->first; });
     }
 
     // The slot of the hash, or the empty slot where it would go.
@@ -133,6 +234,8 @@ private:
     std::vector<std::uint32_t> m_hashes;
     std::vector<Item> m_items;
     std::size_t m_hashCount = 0; // slots in use
+    mutable FirstRowIndex m_first;
+    mutable bool m_firstBuilt = false;
 };
 
 // A process-wide reference table: records ordered by a key text (UTF-16
@@ -212,7 +315,11 @@ public:
 
     std::optional<Record> findFirst(int index, QStringView value) const
     {
-        return findFirst(index, value, [](const Record&) { return true; });
+        std::lock_guard lock(m_mutex);
+        const Entry* found = m_indexes[static_cast<std::size_t>(index)].findFirst(value);
+        if (!found)
+            return std::nullopt;
+        return found->second;
     }
 
     // Copies of the records that pass, in key order (the choosers' searches).
@@ -327,7 +434,10 @@ public:
     // BankIndex) equals value and that `accept` takes.
     std::optional<BankRecord> findFirst(int index, QStringView value,
                                         const std::function<bool(const BankRecord&)>& accept) const;
+    // The same without a test, and with the kind as the test: one probe
+    // of an index, however many records share the value.
     std::optional<BankRecord> findFirst(int index, QStringView value) const;
+    std::optional<BankRecord> findFirstOfKind(int index, QStringView value, QStringView kind) const;
     // Copies of the records that pass, in key order (the choosers' searches).
     QList<BankRecord> select(const std::function<bool(const BankRecord&)>& accept) const;
     // The same records into `out`, replacing what it held. The records
@@ -373,17 +483,22 @@ void SplitBankLine(QStringView line, QStringView (&fields)[4]);
 // The table key: the bank name for kind "1" exactly, else the bank number.
 QString BankRecordKey(const BankRecord& record);
 
-// Reads one line of a table file into `line`: it ends at LF, which is not
-// stored, and a CR just before the LF is dropped (it would otherwise end up
-// inside the last field). Lines are read whole, of any length. Returns the
-// number of bytes stored: 0 at the end of the file or for an empty line, -1
-// when the file is missing or not open.
+// The longest table line taken: the import limit of the program's files. A
+// longer line is left out, and never held whole.
+constexpr qsizetype kMaxTableLineBytes = 1023;
+
+// Reads one line of a table file into `line` through ReadFileLine: it ends
+// at LF, which is not stored, and a CR just before the LF is dropped (it
+// would otherwise end up inside the last field). Returns the number of bytes
+// stored: 0 at the end of the file, for an empty line, and for a line over
+// kMaxTableLineBytes, which is left out; -1 when the file is missing or not
+// open.
 qint64 ReadTableLine(QIODevice* file, QByteArray& line);
 
 // The same lines as ReadTableLine gives, decoded from GBK, read and decoded
 // a block at a time: a table of 150,000 lines loads in a fraction of a
 // second. Splitting decoded text at LF is safe because no GBK character has
-// the byte 10 (or 13) inside it.
+// the byte 10 (or 13) inside it. A line over the limit gives an empty line.
 class TableFileReader {
 public:
     explicit TableFileReader(QIODevice& file) : m_file(file) {}
@@ -395,6 +510,9 @@ public:
 
 private:
     bool fill();
+    // Turns each line of the first `whole` bytes that is over the limit
+    // into an empty line; the bytes that remain.
+    qsizetype leaveOutLongLines(qsizetype whole);
     void decodeBytes(qsizetype count);
 
     QIODevice& m_file;
@@ -406,6 +524,7 @@ private:
     qsizetype m_textSize = 0;
     qsizetype m_pos = 0;
     bool m_atEnd = false;
+    bool m_skipping = false; // within a line over the limit
     qint64 m_sampleBytes = 0; // the first block's whole lines
     qint64 m_sampleLines = 0;
 };

@@ -12,7 +12,7 @@ std::optional<BankRecord> FindInBankTable(RefTable which, const QString& key, co
     const BankRecordTable& table = which == RefTable::OwnBanks ? OwnBankTable() : BankTable();
     const BankIndex index = mode == 0 ? ByBankNo : ByBankName;
     if (kind)
-        return table.findFirst(index, key, [kind](const BankRecord& record) { return record.kind == *kind; });
+        return table.findFirstOfKind(index, key, *kind);
     return table.findFirst(index, key);
 }
 

@@ -4,9 +4,11 @@
 #include "platform/ManualResetEvent.h"
 #include "refdata/BankTable.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 
@@ -418,11 +420,11 @@ SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourc
         std::lock_guard fileLock(fileMutex(table));
         QFile source(sourcePath);
         if (!qf::OpenRegularFile(source)) {
-            result.error = source.errorString();
+            result.error = OpenFailureText(errno);
         } else {
             const QByteArray bytes = source.readAll();
             if (source.error() != QFileDevice::NoError)
-                result.error = source.errorString();
+                result.error = SystemErrorText(EIO);
             else
                 result = FileSaver::save(tableFilePath(table), bytes);
         }

@@ -95,6 +95,8 @@ protected:
         return reader->Document().CommittedCount();
     }
 
+    QStringList WriteTextFiles(const QString& name);
+
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
     std::unique_ptr<ListWindow> window;
@@ -379,6 +381,39 @@ QStringList AwkwardValues(ListWindow::FieldKind kind, int maxBytes)
     return {};
 }
 
+// A file of one data line per awkward value of each field of the window's
+// file (the values it refuses left out), with what the window writes of each
+// line when it writes the line anew.
+struct AwkwardFile {
+    QList<QByteArray> lines;    // the data lines, no line ends
+    QList<QByteArray> expected; // each as the window writes it anew
+    QStringList cases;
+    // Each case's value and what the window makes of it on purpose.
+    QList<QPair<QString, QString>> changes;
+};
+
+AwkwardFile MakeAwkwardFile(ListWindow& window)
+{
+    AwkwardFile file;
+    for (const ListWindow::FileField& field : window.FileFields()) {
+        const QStringList values = AwkwardValues(field.kind, field.maxBytes) + field.values;
+        for (const QString& value : values) {
+            if (field.refused.contains(value))
+                continue;
+            QString written = value;
+            for (const auto& change : field.normalised)
+                if (change.first == value)
+                    written = change.second;
+            const int number = int(file.cases.size()) + 1;
+            file.lines << window.LineWith(field.index, value, number);
+            file.expected << window.LineWith(field.index, written, number);
+            file.cases << QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(field.name), value);
+            file.changes << qMakePair(value, written);
+        }
+    }
+    return file;
+}
+
 TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
 {
     const QList<ListWindow::FileField> fields = window->FileFields();
@@ -387,26 +422,14 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
 
     // One line per field and value; the expected line holds what the window
     // writes on purpose.
+    const AwkwardFile awkward = MakeAwkwardFile(*window);
+    const QStringList& cases = awkward.cases;
+    const QList<QPair<QString, QString>>& changes = awkward.changes;
     QByteArray source = window->FileHead();
     QByteArray expected = source;
-    QStringList cases;
-    // Each case's value and what the window makes of it on purpose.
-    QList<QPair<QString, QString>> changes;
-    for (const ListWindow::FileField& field : fields) {
-        QStringList values = AwkwardValues(field.kind, field.maxBytes) + field.values;
-        for (const QString& value : values) {
-            if (field.refused.contains(value))
-                continue;
-            QString written = value;
-            for (const auto& change : field.normalised)
-                if (change.first == value)
-                    written = change.second;
-            const int number = int(cases.size()) + 1;
-            source += window->LineWith(field.index, value, number) + "\r\n";
-            expected += window->LineWith(field.index, written, number) + "\r\n";
-            cases << QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(field.name), value);
-            changes << qMakePair(value, written);
-        }
+    for (int i = 0; i < int(awkward.lines.size()); ++i) {
+        source += awkward.lines.at(i) + "\r\n";
+        expected += awkward.expected.at(i) + "\r\n";
     }
     qf::test::WriteBytes(Path(QStringLiteral("awkward.txt")), source);
     Open(Path(QStringLiteral("awkward.txt")));
@@ -482,6 +505,203 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
         SCOPED_TRACE(d.button->objectName().toStdString());
         checkWritten(path, d.extension);
     }
+}
+
+// The text files of the layout the window reads that it writes now: its own
+// file, each text save dialog's and the save without a dialog's (to the file
+// the list came from, when that may be written unasked).
+QStringList ListDocumentRules::WriteTextFiles(const QString& name)
+{
+    QStringList files;
+    if (const QString own = window->OwnFile(); !own.isEmpty())
+        files << own;
+    if (window->WritesWhatItReads()) {
+        for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
+            if (d.extension != QLatin1String(".txt") || !d.sameLayout || !d.button->isEnabled())
+                continue;
+            const QString path = Path(name + QString::number(files.size()) + d.extension);
+            prompt->clear();
+            prompt->pushFile(path);
+            d.button->click();
+            if (QFile::exists(path))
+                files << path;
+        }
+    }
+    if (QAbstractButton* save = window->UnaskedSaveButton();
+        save && save->isEnabled() && Doc().File().MayWriteUnasked()) {
+        const QString path = Doc().File().textPath();
+        prompt->clear();
+        save->click();
+        files << path;
+    }
+    return files;
+}
+
+TEST_P(ListDocumentRules, AnUntouchedRowIsWrittenAsItWasRead)
+{
+    if (window->FileFields().isEmpty())
+        GTEST_SKIP() << "no description of the window's file";
+    const AwkwardFile awkward = MakeAwkwardFile(*window);
+    const int n = int(awkward.lines.size());
+    ASSERT_GE(n, 3);
+    // Every second line ends at a bare LF, as a file made on Linux does.
+    QByteArray source = window->FileHead();
+    for (int i = 0; i < n; ++i)
+        source += awkward.lines.at(i) + (i % 2 ? "\n" : "\r\n");
+    const int headLines = int(window->FileHead().count('\n'));
+
+    enum class Change { DeleteLast, EditFirst, AddOne };
+    for (const Change change : {Change::DeleteLast, Change::EditFirst, Change::AddOne}) {
+        const char* what = change == Change::DeleteLast ? "删除 of the last row"
+            : change == Change::EditFirst                ? "修改 of the first row"
+                                                         : "新增 of a row";
+        SCOPED_TRACE(what);
+        window = GetParam().make();
+        const QString path = Path(QStringLiteral("untouched.txt"));
+        qf::test::WriteBytes(path, source);
+        Open(path);
+        ASSERT_EQ(Doc().CommittedCount(), n) << prompt->messages().join(';').toStdString();
+        // The rows the change leaves alone: their place in a written file.
+        QList<QPair<int, int>> untouched; // (data line written, data line read)
+        if (change == Change::DeleteLast) {
+            ClickRow(n - 1);
+            prompt->clear();
+            prompt->pushAnswer(Answer::Yes);
+            window->PressDelete();
+            ASSERT_EQ(Doc().CommittedCount(), n - 1) << prompt->messages().join(';').toStdString();
+            for (int i = 0; i < n - 1; ++i)
+                untouched << qMakePair(i, i);
+        } else if (change == Change::EditFirst) {
+            ClickRow(0);
+            prompt->clear();
+            window->PressModify();
+            ASSERT_TRUE(Doc().Editing());
+            window->ChangeField();
+            window->PressOk();
+            ASSERT_TRUE(Doc().Idle()) << prompt->messages().join(';').toStdString();
+            for (int i = 1; i < n; ++i)
+                untouched << qMakePair(i, i);
+        } else {
+            prompt->clear();
+            if (!window->EnterNewRecord()) {
+                window->PressCancel();
+                continue;
+            }
+            window->PressOk();
+            if (Doc().CommittedCount() != n + 1) {
+                // A window whose rows need a field of their own (an account
+                // the roster holds once) refuses the copy: nothing to write.
+                window->PressCancel();
+                continue;
+            }
+            for (int i = 0; i < n; ++i)
+                untouched << qMakePair(i, i);
+        }
+        for (const QString& file : WriteTextFiles(QStringLiteral("written"))) {
+            SCOPED_TRACE(file.toStdString());
+            const QList<QByteArray> got = qf::test::ReadBytes(file).split('\n');
+            for (const auto& [at, read] : untouched)
+                EXPECT_EQ(qf::AnsiCodec::decode(got.value(headLines + at)).toStdString(),
+                          qf::AnsiCodec::decode(awkward.lines.at(read) + "\r").toStdString())
+                    << awkward.cases.at(read).toStdString();
+        }
+    }
+}
+
+TEST_P(ListDocumentRules, AFileThatReceivedOnlyFoundRowsIsNeverWrittenUnasked)
+{
+    const QString source = Source(false);
+    Open(source);
+    const int records = Doc().CommittedCount();
+    QList<QPair<QString, QByteArray>> foundFiles;
+    const QList<ListWindow::SaveDialog> dialogs = window->SaveDialogs();
+    for (int d = 0; d < dialogs.size(); ++d) {
+        prompt->clear();
+        if (!Doc().SearchShown() && !window->SearchOne())
+            GTEST_SKIP() << "no search";
+        if (!dialogs.at(d).button->isEnabled())
+            continue;
+        const QString path = Path(QStringLiteral("found%1%2").arg(d).arg(dialogs.at(d).extension));
+        prompt->clear();
+        prompt->pushFile(path);
+        dialogs.at(d).button->click();
+        if (!QFile::exists(path) || dialogs.at(d).extension == QLatin1String(".M"))
+            continue;
+        if (dialogs.at(d).extension == QLatin1String(".txt") && RecordsIn(path) >= records)
+            continue; // the whole list went there: it may be the list's file
+        foundFiles << qMakePair(path, qf::test::ReadBytes(path));
+    }
+    if (foundFiles.isEmpty())
+        GTEST_SKIP() << "no save writes only the found rows";
+
+    // Something unsaved, then every write that asks nothing.
+    ClickRow(0);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->PressDelete();
+    if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
+        prompt->clear();
+        save->click();
+    }
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->Page()->ConfirmLeave();
+    for (const auto& [path, bytes] : foundFiles)
+        EXPECT_EQ(qf::test::ReadBytes(path), bytes) << path.toStdString();
+}
+
+TEST_P(ListDocumentRules, AnImportThatTakesNothingChangesNothing)
+{
+    if (!window->OwnFile().isEmpty())
+        GTEST_SKIP() << "the window shows its own file, whatever it holds";
+    Open(Source(false));
+    ClickRow(0);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->PressDelete(); // something unsaved, where the window keeps it
+    const QList<QStringList> rows = RowTexts();
+    const QString file = Doc().File().path();
+    const bool whole = Doc().File().whole();
+    const bool modified = Doc().Modified();
+
+    const QString nothing = Path(QStringLiteral("nothing.txt"));
+    qf::test::WriteBytes(nothing, window->FileHead() + window->RefusedLine() + "\r\n" + window->RefusedLine() + "\r\n");
+    prompt->clear();
+    prompt->pushAnswer(Answer::No); // keep the unsaved rows unwritten, go on to the import
+    window->Open(nothing);
+    EXPECT_EQ(RowTexts(), rows);
+    EXPECT_EQ(Doc().File().path(), file);
+    EXPECT_EQ(Doc().File().whole(), whole);
+    EXPECT_EQ(Doc().Modified(), modified);
+}
+
+TEST_P(ListDocumentRules, AFileWithALineLeftOutIsNotWhole)
+{
+    // The last data line once more: a window that keeps one row per account
+    // (or per number) leaves it out.
+    QByteArray bytes = window->WholeSource();
+    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        bytes.chop(1);
+    const QByteArray last = bytes.mid(bytes.lastIndexOf('\n') + 1);
+    Open(Source(false));
+    const int records = Doc().CommittedCount();
+    const QString source = Path(QStringLiteral("repeated.txt"));
+    qf::test::WriteBytes(source, bytes + "\r\n" + last + "\r\n");
+    window = GetParam().make();
+    Open(source);
+    if (Doc().CommittedCount() == records + 1)
+        return; // every line is a row
+    EXPECT_FALSE(Doc().File().whole());
+    EXPECT_FALSE(Doc().File().MayWriteUnasked());
+    const QByteArray before = qf::test::ReadBytes(source);
+    ClickRow(0);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->PressDelete();
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->Page()->ConfirmLeave();
+    EXPECT_EQ(qf::test::ReadBytes(source), before) << "never rewritten without the left-out line";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryListWindow, ListDocumentRules, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),

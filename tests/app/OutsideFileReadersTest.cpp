@@ -30,7 +30,7 @@ TEST(OutsideFileReaders, AFifoInAFilesPlaceIsRefusedWithoutWaiting)
         {"province table", QStringLiteral("system/citynum.txt"),
          [](const QString& path) {
              qf::RegionTable table;
-             return table.Load(path) == qf::RegionTable::kMissingFileText;
+             return table.Load(path) == qf::RegionTable::UnreadableText(QStringLiteral("不是普通文件"));
          }},
         {"update settings", QStringLiteral("system/config.ini"),
          [](const QString& path) { return qf::ReadPrivateProfileString(path, QStringLiteral("update"), QStringLiteral("ip")).isEmpty(); }},

@@ -1,11 +1,73 @@
 #include "common/ListWindowCatalogue.h"
 
 #include "framework/CBaseDialog.h"
+#include "framework/CListControl.h"
+#include "framework/ListDocument.h"
 #include "platform/AnsiCodec.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTest>
+
+#include <variant>
 
 namespace qf::test {
 
 const ListDocument& ListWindow::Document() { return Page()->Document(); }
+
+bool ListWindow::EnterNewRecord()
+{
+    // The form as 修改 of the first row shows it, put back into the form of
+    // 新增 with one field changed: a valid record that no row holds, on a
+    // window whose rows need no field of their own.
+    PressCancel();
+    CListControl* list = List();
+    if (list->GetItemCount() == 0)
+        return false;
+    const QRect rect = list->visualRect(list->model()->index(0, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    PressModify();
+    if (!Document().Editing())
+        return false;
+    using State = std::variant<QString, int, bool, QDateTime>;
+    QList<QPair<QWidget*, State>> form;
+    for (QWidget* w : Page()->findChildren<QWidget*>()) {
+        if (!w->isEnabled() || !w->isVisibleTo(Page()))
+            continue;
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            form.append({w, box->isEditable() ? State(box->currentText()) : State(box->currentIndex())});
+        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget())
+                 && !qobject_cast<QDateTimeEdit*>(w->parentWidget()))
+            form.append({w, State(edit->text())});
+        else if (auto* date = qobject_cast<QDateTimeEdit*>(w))
+            form.append({w, State(date->dateTime())});
+        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+            form.append({w, State(button->isChecked())});
+    }
+    PressCancel();
+    PressAdd();
+    if (!Document().Adding())
+        return false;
+    for (const auto& [w, state] : form) {
+        if (auto* box = qobject_cast<QComboBox*>(w)) {
+            if (const auto* text = std::get_if<QString>(&state))
+                box->setEditText(*text);
+            else
+                box->setCurrentIndex(std::get<int>(state));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->setText(std::get<QString>(state));
+        } else if (auto* date = qobject_cast<QDateTimeEdit*>(w)) {
+            date->setDateTime(std::get<QDateTime>(state));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (std::get<bool>(state) && !button->isChecked())
+                button->click();
+        }
+    }
+    ChangeField();
+    return Document().Adding();
+}
 
 QByteArray ListWindow::LineWith(int index, const QString& value, int number)
 {

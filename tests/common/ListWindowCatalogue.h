@@ -58,6 +58,10 @@ public:
     virtual void ChangeField() = 0;
     // 删除 of the selected row (its question answered 是).
     virtual void PressDelete() = 0;
+    // Opens 新增 with a valid record no row holds in its form, so 确定 adds
+    // it; false where the driver cannot. By default the first row's form
+    // with ChangeField's change.
+    virtual bool EnterNewRecord();
 
     // ---- commands only some windows have ----
     // 查找 that leaves exactly one found row shown; false: no search.

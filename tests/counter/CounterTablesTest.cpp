@@ -7,6 +7,7 @@
 #include "common/TestSupport.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,22 @@ TEST_F(RegionTableTest, RowsSkipTheTitleBlankAndShortLinesOfCrLfAndLfFiles)
     EXPECT_EQ(table.Rows().at(2).name, QStringLiteral("朝阳区"));
     EXPECT_EQ(table.Rows().last().name, QStringLiteral("延吉市"));
     EXPECT_EQ(table.Rows().last().code, QStringLiteral("222401"));
+}
+
+// A region file that is there but cannot be read is said to be unreadable,
+// not missing; the table stays empty.
+TEST(RegionTableFile, AFileThatCannotBeReadIsNotCalledMissing)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("citynum.txt"));
+    const qf::test::ScopedFifo pipe(fifo);
+    ASSERT_TRUE(pipe.made());
+    RegionTable table;
+    EXPECT_EQ(table.Load(fifo), RegionTable::UnreadableText(QStringLiteral("不是普通文件")));
+    EXPECT_EQ(RegionTable::UnreadableText(QStringLiteral("不是普通文件")), QStringLiteral("省市区文件无法读取（不是普通文件）！"));
+    EXPECT_TRUE(table.IsEmpty());
+    EXPECT_FALSE(pipe.waited());
+    EXPECT_EQ(table.Load(dir.filePath(QStringLiteral("none.txt"))), QStringLiteral("省市区文件不存在！"));
 }
 
 TEST_F(RegionTableTest, CascadeFindsEachLevelInsideItsParents)

@@ -6,12 +6,15 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using qf::Prompt;
 
@@ -115,13 +118,39 @@ TEST_F(CardBinManageDlgTest, OkWritesTheListCancelDoesNot)
 
 TEST_F(CardBinManageDlgTest, FailedSaveKeepsTheDialogOpen)
 {
-    // A folder where the file should be: the save cannot replace it.
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("cardbin.txt")));
+    // A full disk (the file size limit stands in for it): the save fails,
+    // with the system's reason in the user's language, and the list stays.
+    qf::test::WriteBytes(listPath(), "111111\r\n");
     CCardBinManageDlg dlg;
     dlg.show();
     add(dlg, QStringLiteral("333333"));
-    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    {
+        qf::test::DiskFull full(4);
+        QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    }
     EXPECT_TRUE(dlg.isVisible());
     ASSERT_EQ(m_prompt->calls().size(), 1);
     EXPECT_EQ(m_prompt->calls()[0].icon, Prompt::Icon::Error);
+    EXPECT_EQ(m_prompt->calls()[0].text, QStringLiteral("卡BIN文件保存失败：文件过大"));
+    EXPECT_EQ(qf::test::ReadBytes(listPath()), QByteArray("111111\r\n"));
+}
+
+// A list file that is there but cannot be read is told, and 确定 never
+// writes the empty list over it.
+TEST_F(CardBinManageDlgTest, AListThatCannotBeReadIsToldAndNeverWrittenOver)
+{
+    const qf::test::ScopedFifo fifo(listPath());
+    ASSERT_TRUE(fifo.made());
+    CCardBinManageDlg dlg;
+    const QString told = QStringLiteral("卡BIN文件%1无法读取（不是普通文件）").arg(listPath());
+    EXPECT_EQ(m_prompt->messages(), QStringList{told});
+    EXPECT_TRUE(rows(dlg).isEmpty());
+    add(dlg, QStringLiteral("622188"));
+    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+    EXPECT_EQ(m_prompt->messages(), (QStringList{told, told + QStringLiteral("，修改未保存")}));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(listPath()).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_FALSE(fifo.waited());
 }

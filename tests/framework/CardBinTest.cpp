@@ -1,6 +1,7 @@
 #include "framework/CardBin.h"
 
 #include "common/TestSupport.h"
+#include "platform/ScriptedPrompt.h"
 
 #include <QFile>
 
@@ -127,6 +128,23 @@ TEST(CardBin, MissingFileGivesAnEmptyTable)
     EXPECT_EQ(LookupCardBin(QStringLiteral("100100000000")), kDefaultCardBin);
     // Every 19-digit number is then checked as a whole.
     EXPECT_TRUE(IsPassbookAccount19(QStringLiteral("3210000103001234560")));
+    ClearCardBinTable();
+}
+
+// A table that is there but cannot be read is told, never taken for an
+// empty one in silence.
+TEST(CardBin, ATableThatCannotBeReadIsTold)
+{
+    test::TempAppDirectory app;
+    ScopedScriptedPrompt prompt;
+    const QString path = app.filePath(QStringLiteral("system/cardbin.txt"));
+    const test::ScopedFifo fifo(path);
+    ASSERT_TRUE(fifo.made());
+    ClearCardBinTable();
+    LoadCardBinTable();
+    EXPECT_TRUE(CardBinEntries().isEmpty());
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("卡BIN文件%1无法读取（不是普通文件）").arg(path)});
+    EXPECT_FALSE(fifo.waited());
     ClearCardBinTable();
 }
 

@@ -4,8 +4,15 @@
 #include "framework/ListHelpers.h"
 #include "platform/ScriptedPrompt.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using qf::test::ReadBytes;
 using qf::test::WriteBytes;
@@ -266,4 +273,73 @@ TEST(RosterFiles, LinesEndedByABareLineFeedAreLines)
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("该账号信息已经存在")});
     EXPECT_EQ(qf::AppendUniqueRecord(path, QStringLiteral("|6222003|c|")), 1);
     EXPECT_EQ(ReadBytes(path), QByteArray("|6222001|a|\n\n|6222002|b|\n|6222003|c|\r\n"));
+}
+
+// 添加到名册 on a roster that cannot be read or written says so and why,
+// and leaves whatever stands there as it was.
+TEST(RosterFiles, AddingToARosterThatCannotBeReadOrWrittenIsTold)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.path() + QStringLiteral("/fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.path() + QStringLiteral("/folder.txt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString loop = dir.path() + QStringLiteral("/loop.txt");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const QString full = dir.path() + QStringLiteral("/full.txt");
+    WriteBytes(full, QByteArray("|6222001|a|\r\n"));
+
+    struct Case {
+        QString path;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {fifo, QStringLiteral("名册文件%1无法读取（不是普通文件），未添加到名册").arg(fifo)},
+        {folder, QStringLiteral("名册文件%1无法读取（不是普通文件），未添加到名册").arg(folder)},
+        {loop, QStringLiteral("名册文件%1写入失败（符号链接循环），未添加到名册").arg(loop)},
+        {full, QStringLiteral("名册文件%1写入失败（文件过大），未添加到名册").arg(full)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        qf::ScopedScriptedPrompt prompt;
+        int added = -1;
+        {
+            std::optional<qf::test::DiskFull> diskFull;
+            if (c.path == full)
+                diskFull.emplace(8);
+            added = qf::AppendUniqueRecord(c.path, QStringLiteral("|6222009|z|"));
+        }
+        EXPECT_EQ(added, 0);
+        EXPECT_EQ(prompt->messages(), QStringList{c.message});
+    }
+    struct stat info{};
+    EXPECT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(loop).isSymLink());
+    EXPECT_EQ(ReadBytes(full), QByteArray("|6222001|a|\r\n"));
+}
+
+// A line far over the limit is never held: the searches pass over it to the
+// lines after it, and nothing is appended to a roster that holds one.
+TEST(RosterFiles, AHugeLineIsLeftOutAndNeverRewritten)
+{
+    qf::ScopedScriptedPrompt prompt;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/roster.txt");
+    const QByteArray bytes = "|6222001|a|\r\n|" + QByteArray(64 << 20, '7') + "|huge|\r\n|6222003|c|\r\n";
+    WriteBytes(path, bytes);
+
+    QStringList found;
+    EXPECT_EQ(qf::SearchRosterFile(path, QStringLiteral("7777"), 1, &found), -2);
+    EXPECT_EQ(qf::SearchRosterFile(path, QStringLiteral("6222"), 1, &found), 0);
+    EXPECT_EQ(found, (QStringList{"6222001", "6222003"}));
+    QStringList record;
+    EXPECT_EQ(qf::ReadRosterRecord(path, QStringLiteral("c"), 2, &record), 0);
+    EXPECT_EQ(record, (QStringList{"6222003", "c"}));
+
+    EXPECT_EQ(qf::AppendUniqueRecord(path, QStringLiteral("|6222004|d|")), 0);
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("名册文件%1第2行超过1023字节，未添加到名册").arg(path)});
+    EXPECT_EQ(QFileInfo(path).size(), bytes.size());
 }

@@ -74,8 +74,8 @@ TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnc
     QDir().mkpath(appDir.path());
     qf::test::WriteBytes(appDir.filePath(QStringLiteral("system")), "a file, not a folder");
     doc.emplace();
-    ASSERT_EQ(prompt->messages().size(), 1);
-    EXPECT_TRUE(prompt->messages()[0].startsWith(QStringLiteral("SQLITE_CANTOPEN[14]: "))) << prompt->messages()[0].toStdString();
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("参考数据库文件%1无法打开（路径中有一项不是文件夹）")
+                                                  .arg(CReferenceDatabase::DatabasePath())});
     EXPECT_FALSE(doc->m_database.IsOpen());
     QStringList names;
     EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
@@ -226,7 +226,8 @@ TEST_F(ReferenceDatabase, AFifoInPlaceOfTheDatabaseIsNeverOpened)
     const qf::test::ScopedFifo fifo(CReferenceDatabase::DatabasePath());
     ASSERT_TRUE(fifo.made());
     doc.emplace();
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("SQLITE_CANTOPEN[14]: unable to open database file")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("参考数据库文件%1无法打开（不是普通文件）")
+                                                  .arg(CReferenceDatabase::DatabasePath())});
     EXPECT_FALSE(doc->m_database.IsOpen());
     EXPECT_FALSE(fifo.waited());
 }

@@ -1,4 +1,5 @@
 #include "platform/FileSaver.h"
+#include "platform/SystemError.h"
 
 #include "common/TestSupport.h"
 
@@ -9,11 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <csignal>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,7 +101,9 @@ TEST_P(FileSaverDiskFullTest, ReportsFailureAndKeepsTheOldFile)
     }
     for (const qf::SaveResult& r : {result, streamed}) {
         EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.error.isEmpty());
+        // The file size limit stands in for the full disk: its reason, told
+        // in the user's language.
+        EXPECT_EQ(r.error, qf::SystemErrorText(EFBIG));
     }
     EXPECT_EQ(ReadBytes(target), QByteArray("old"));
     EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
@@ -104,30 +114,185 @@ INSTANTIATE_TEST_SUITE_P(Payloads, FileSaverDiskFullTest, ::testing::Values(2000
                              return info.param < 16 * 1024 ? std::string("Small") : std::string("Large");
                          });
 
-// A killed save leaves its temporary file unlocked; the next save into the
-// folder, of any file, removes it, and only it: a save still running holds
-// its lock, and files of other names stay.
-TEST_F(FileSaverTest, NextSaveIntoTheFolderRemovesWhatAKilledSaveLeftAndNothingElse)
+// The saver finds its own temporary files by their names and its mark, never
+// by scanning the folder: files of the user's that look like temporaries
+// stay, whatever their names, in both kinds of save.
+class FileSaverModeTest : public FileSaverTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        FileSaverTest::SetUp();
+        FileSaver::ForceNamedTemporary(GetParam());
+    }
+    void TearDown() override { FileSaver::ForceNamedTemporary(false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, FileSaverModeTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Named") : std::string("Nameless");
+                         });
+
+TEST_P(FileSaverModeTest, FilesThatLookLikeTemporariesAreKept)
+{
+    const QStringList users = {QStringLiteral(".qfsave-abcdefgh"), QStringLiteral(".diary.qfsave-backup"),
+                               QStringLiteral(".config.qfsave-ZZZZZZ"), QStringLiteral(".qfsave-AbCdEfGh"),
+                               QStringLiteral(".other.txt.qfsave-AbCdEf")};
+    for (const QString& name : users) {
+        WriteBytes(path(name), "mine");
+        ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), 0600 | S_ISVTX), 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(FileSaver::save(path(QStringLiteral("batch.txt")), QByteArray("new")).ok);
+        EXPECT_TRUE(FileSaver::save(path(QStringLiteral("other.txt")), QByteArray("new")).ok);
+    }
+    for (const QString& name : users)
+        EXPECT_EQ(ReadBytes(path(name)), QByteArray("mine")) << name.toStdString();
+    EXPECT_EQ(entries().size(), users.size() + 2);
+}
+
+// A save killed while it writes: the nameless temporary vanishes with the
+// process; a named one is removed by the next save of the same target. The
+// earlier file is untouched either way.
+TEST_P(FileSaverModeTest, KilledSaveLeavesNothingVisible)
 {
     const QString target = path(QStringLiteral("batch.txt"));
-    const QString killed = path(QStringLiteral(".qfsave-AbCdEfGh"));
-    const QString killedByAnOlderBuild = path(QStringLiteral(".other.txt.qfsave-AbCdEf"));
-    const QString running = path(QStringLiteral(".qfsave-XyZwVuTs"));
-    const QStringList users = {path(QStringLiteral("batch.txt.backup")), path(QStringLiteral(".qfsave-AbCd")),
-                               path(QStringLiteral("qfsave-AbCdEfGh")), path(QStringLiteral(".qfsave-AbCdEf1h"))};
-    for (const QString& file : QStringList{killed, killedByAnOlderBuild, running} + users)
-        WriteBytes(file, "left");
-    // A save still in progress holds a lock on its temporary file.
-    const int held = ::open(QFile::encodeName(running).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    const bool saved = FileSaver::save(target, QByteArray("new")).ok;
-    ::close(held);
-    EXPECT_TRUE(saved);
-    EXPECT_FALSE(QFile::exists(killed));
-    EXPECT_FALSE(QFile::exists(killedByAnOlderBuild));
-    for (const QString& file : QStringList{running} + users)
-        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    WriteBytes(target, "old");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(20);
+        FileSaver::save(target, [&](QIODevice& out, QString&) {
+            out.write(QByteArray(1 << 20, 'x'));
+            const char c = 1;
+            (void)!::write(ready[1], &c, 1);
+            for (;;)
+                ::pause();
+            return true;
+        });
+        std::_Exit(1);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(ReadBytes(target), QByteArray("old"));
+    if (GetParam())
+        EXPECT_EQ(entries().size(), 2) << "the named temporary stays until the next save of its target";
+    else
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
+    ASSERT_TRUE(FileSaver::save(path(QStringLiteral("other.txt")), QByteArray("other")).ok);
+    ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
+    EXPECT_EQ(ReadBytes(target), QByteArray("new"));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("batch.txt"), QStringLiteral("other.txt")}));
+}
+
+// Three processes save 200 times each into one folder, each its own file
+// and one file all share: every save succeeds, and the shared file holds
+// one whole save.
+TEST_P(FileSaverModeTest, ConcurrentSavesIntoOneFolderAllSucceed)
+{
+    constexpr int kProcesses = 3;
+    constexpr int kSaves = 200;
+    const QString shared = path(QStringLiteral("shared.txt"));
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(60);
+            const QByteArray payload(3000, char('a' + p));
+            const QString own = path(QStringLiteral("own%1.txt").arg(p));
+            int failures = 0;
+            for (int i = 0; i < kSaves; ++i)
+                if (const qf::SaveResult r = FileSaver::save(i % 2 ? own : shared, payload); !r.ok && ++failures == 1)
+                    std::fprintf(stderr, "%s\n", r.error.toUtf8().constData());
+            std::_Exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    }
+    const QByteArray result = ReadBytes(shared);
+    ASSERT_EQ(result.size(), 3000);
+    EXPECT_EQ(result.count(result.at(0)), 3000);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("own0.txt"), QStringLiteral("own1.txt"),
+                                      QStringLiteral("own2.txt"), QStringLiteral("shared.txt")}));
+}
+
+// What stands in a file's place and is no regular file is refused with the
+// reason, and stays as it was.
+TEST_F(FileSaverTest, SpecialFilesAreRefusedAndKept)
+{
+    const QByteArray fifo = QFile::encodeName(path(QStringLiteral("fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const QByteArray socketPath = QFile::encodeName(path(QStringLiteral("socket")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(std::size_t(socketPath.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const QByteArray device = QFile::encodeName(path(QStringLiteral("device")));
+    const bool made = ::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const QByteArray loop = QFile::encodeName(path(QStringLiteral("loop")));
+    ASSERT_EQ(::symlink("loop2", loop.constData()), 0);
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(path(QStringLiteral("loop2"))).constData()), 0);
+    ASSERT_EQ(::symlink("fifo", QFile::encodeName(path(QStringLiteral("to-fifo"))).constData()), 0);
+
+    struct Case {
+        const char* name;
+        mode_t type; // as lstat sees it afterwards
+        QString reason;
+    };
+    std::vector<Case> cases = {{"fifo", S_IFIFO, QStringLiteral("不是普通文件")},
+                               {"socket", S_IFSOCK, QStringLiteral("不是普通文件")},
+                               {"loop", S_IFLNK, QStringLiteral("符号链接循环")},
+                               {"to-fifo", S_IFLNK, QStringLiteral("不是普通文件")}};
+    if (made)
+        cases.push_back({"device", S_IFCHR, QStringLiteral("不是普通文件")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qf::SaveResult result = FileSaver::save(path(QString::fromLatin1(c.name)), QByteArray("new"));
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.reason);
+        struct stat info{};
+        ASSERT_EQ(::lstat(QFile::encodeName(path(QString::fromLatin1(c.name))).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+    }
+    struct stat info{};
+    EXPECT_EQ(::lstat(fifo.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ::close(listener);
+    if (!made)
+        GTEST_SKIP() << "mknod is not permitted here; the device node was not tried";
+}
+
+// A save replaces the name it is given: another hard link of the file
+// keeps the earlier content. Extended attributes go with the name.
+TEST_F(FileSaverTest, SaveReplacesTheNameAndKeepsItsAttributes)
+{
+    const QString target = path(QStringLiteral("roster.txt"));
+    const QString other = path(QStringLiteral("roster-link.txt"));
+    WriteBytes(target, "old");
+    ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(other).constData()), 0);
+    const QByteArray name = QFile::encodeName(target);
+    const bool attributes = ::setxattr(name.constData(), "user.note", "kept", 4, 0) == 0;
+    ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
+    EXPECT_EQ(ReadBytes(target), QByteArray("new"));
+    EXPECT_EQ(ReadBytes(other), QByteArray("old"));
+    if (!attributes)
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(name.constData(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
 }
 
 // Through a symbolic link the file it names is replaced and the link stays;

@@ -3,6 +3,7 @@
 
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
+#include "common/XlsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,19 +58,22 @@ QByteArray packagePart(const QString& path, const char* part)
     return bytes;
 }
 
-// Writes an .xlsx of one sheet (its sheetData given) and a shared-strings
-// part that strings() writes piece by piece through add(), so a test may
-// make a part of hundreds of MB without holding it. False on failure.
-bool WriteXlsx(const QString& path, const std::string& sheetData,
-               const std::function<void(const std::function<void(const std::string&)>& add)>& strings)
+// Writes a part piece by piece through add(), so a test may make a part of
+// hundreds of MB without holding it.
+using Fill = std::function<void(const std::function<void(const std::string& piece)>& add)>;
+
+// Writes an .xlsx of one sheet (what its sheetData holds) and a
+// shared-strings part, each written by its fill; with padding, a stored
+// part of that many bytes besides. False on failure.
+bool WriteXlsx(const QString& path, const Fill& sheetData, const Fill& strings, qsizetype padding = 0)
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
         return false;
     bool ok = true;
-    const auto part = [&](const char* name, const std::function<void(const std::function<void(const std::string&)>&)>& fill) {
+    const auto part = [&](const char* name, const Fill& fill, int method = Z_DEFLATED) {
         zip_fileinfo info{};
-        ok = ok && zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1, 1) == ZIP_OK;
+        ok = ok && zipOpenNewFileInZip64(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, method, 1, 1) == ZIP_OK;
         fill([&](const std::string& piece) {
             ok = ok && zipWriteInFileInZip(zip, piece.data(), unsigned(piece.size())) == ZIP_OK;
         });
@@ -91,15 +95,24 @@ bool WriteXlsx(const QString& path, const std::string& sheetData,
                "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
                "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
                "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"));
-    part("xl/worksheets/sheet1.xml",
-         whole("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" + sheetData
-               + "</sheetData></worksheet>"));
+    part("xl/worksheets/sheet1.xml", [&](const std::function<void(const std::string&)>& add) {
+        add("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>");
+        sheetData(add);
+        add("</sheetData></worksheet>");
+    });
     part("xl/sharedStrings.xml", [&](const std::function<void(const std::string&)>& add) {
         add("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">");
         strings(add);
         add("</sst>");
     });
+    if (padding > 0)
+        part("xl/media/padding.bin", whole(std::string(size_t(padding), '\0')), 0);
     return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+bool WriteXlsx(const QString& path, const std::string& sheetData, const Fill& strings)
+{
+    return WriteXlsx(path, [&](const std::function<void(const std::string&)>& add) { add(sheetData); }, strings);
 }
 
 class WorkbookFiles : public ::testing::Test {
@@ -777,4 +790,173 @@ TEST_F(WorkbookFiles, SharedStringsAreReadOnlyAsFarAsTheCellsNameThem)
         EXPECT_TRUE(refused.errorText().contains(QLatin1String(c.reason)))
             << c.what << ": " << refused.errorText().toStdString();
     }
+}
+
+TEST_F(WorkbookFiles, SharedStringIsHeldOnceHoweverManyCellsNameIt)
+{
+    // The longest text a cell holds, named by every row of the sheet.
+    const QString longest(32767, QLatin1Char('x'));
+    constexpr int kRows = 300;
+    QList<qf::test::PlacedCell> xlsxCells;
+    std::vector<qf::test::XlsCell> xlsCells;
+    for (int r = 0; r < kRows; ++r) {
+        xlsxCells.append({r, 0, longest});
+        xlsCells.push_back({r, 0, 0});
+    }
+    const QString xlsx = path(QStringLiteral("shared.xlsx")), xls = path(QStringLiteral("shared.xls"));
+    qf::test::MakeWorkbook(xlsx, xlsxCells);
+    WriteBytes(xls, qf::test::MakeXls({longest}, xlsCells));
+    for (const QString& file : {xlsx, xls}) {
+        WorkbookReader reader;
+        ASSERT_TRUE(reader.open(file)) << file.toStdString() << ": " << reader.errorText().toStdString();
+        ASSERT_EQ(reader.valueRowCount(), kRows);
+        const WorkbookCell first = reader.cell(1, 1);
+        EXPECT_EQ(first.text, longest);
+        for (int r = 2; r <= kRows; ++r)
+            ASSERT_EQ(reader.cell(r, 1).text.constData(), first.text.constData()) << file.toStdString() << " row " << r;
+    }
+}
+
+TEST_F(WorkbookFiles, TextLongerThanACellHoldsIsRefused)
+{
+    const std::string fits(32767, 'x'), over(32768, 'x');
+    const auto strings = [](const std::string& text) -> Fill {
+        return [text](const std::function<void(const std::string&)>& add) { add("<si><t>" + text + "</t></si>"); };
+    };
+    const auto inlineCell = [](const std::string& text) {
+        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+    };
+    const std::string sharedCell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    // Written as _xHHHH_, a text of 32,767 characters takes seven times the bytes.
+    std::string escaped;
+    for (int i = 0; i < 32767; ++i)
+        escaped += "_x0041_";
+    struct Case {
+        const char* what;
+        QString file;
+        bool taken;
+    };
+    const auto xlsx = [&](const char* name, const std::string& sheet, const std::string& shared) {
+        const QString file = path(QString::fromUtf8(name));
+        EXPECT_TRUE(WriteXlsx(file, sheet, strings(shared))) << name;
+        return file;
+    };
+    const auto xls = [&](const char* name, qsizetype length) {
+        const QString file = path(QString::fromUtf8(name));
+        WriteBytes(file, qf::test::MakeXls({QString(length, QLatin1Char('y'))}, {{0, 0, 0}}));
+        return file;
+    };
+    const Case cases[] = {
+        {"shared, as long as a cell holds", xlsx("shared-fits.xlsx", sharedCell, fits), true},
+        {"shared, escaped", xlsx("shared-escaped.xlsx", sharedCell, escaped), true},
+        {"shared, a character more", xlsx("shared-over.xlsx", sharedCell, over), false},
+        {"inline, as long as a cell holds", xlsx("inline-fits.xlsx", inlineCell(fits), "a"), true},
+        {"inline, a character more", xlsx("inline-over.xlsx", inlineCell(over), "a"), false},
+        {".xls, as long as a cell holds", xls("fits.xls", 32767), true},
+        {".xls, a character more", xls("over.xls", 32768), false},
+    };
+    for (const Case& c : cases) {
+        WorkbookReader reader;
+        EXPECT_EQ(reader.open(c.file), c.taken) << c.what << ": " << reader.errorText().toStdString();
+        if (c.taken) {
+            EXPECT_EQ(reader.cell(1, 1).text.size(), 32767) << c.what;
+        } else {
+            EXPECT_EQ(reader.error(), WorkbookError::Damaged) << c.what;
+            EXPECT_TRUE(reader.errorText().contains(QLatin1String("too long"))) << c.what << ": "
+                                                                              << reader.errorText().toStdString();
+        }
+    }
+}
+
+TEST_F(WorkbookFiles, SheetNestedDeeperThanASheetGoesIsRefused)
+{
+    const Fill none = [](const std::function<void(const std::string&)>&) {};
+    const auto nested = [](int depth) -> Fill {
+        return [depth](const std::function<void(const std::string&)>& add) {
+            add("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c></row><extLst>");
+            std::string open, close;
+            for (int i = 0; i < depth; ++i) {
+                open += "<x>";
+                close += "</x>";
+            }
+            add(open + close + "</extLst>");
+        };
+    };
+    // Some levels of extensions are read past; a million are not.
+    const QString some = path(QStringLiteral("some.xlsx")), deep = path(QStringLiteral("deep.xlsx"));
+    ASSERT_TRUE(WriteXlsx(some, nested(40), none));
+    ASSERT_TRUE(WriteXlsx(deep, nested(1000000), none));
+    WorkbookReader reader;
+    ASSERT_TRUE(reader.open(some)) << reader.errorText().toStdString();
+    EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("a"));
+    EXPECT_FALSE(reader.open(deep));
+    EXPECT_EQ(reader.error(), WorkbookError::Damaged);
+    EXPECT_TRUE(reader.errorText().contains(QLatin1String("too deeply"))) << reader.errorText().toStdString();
+}
+
+TEST_F(WorkbookFiles, RowsAndSheetsBringNoMoreCellsThanASheetHolds)
+{
+    const Fill none = [](const std::function<void(const std::string&)>&) {};
+    // One cell given 16,385 times in one row.
+    const Fill repeated = [](const std::function<void(const std::string&)>& add) {
+        std::string row = "<row r=\"1\">";
+        for (int i = 0; i <= 16384; ++i)
+            row += "<c r=\"A1\"><v>1</v></c>";
+        add(row + "</row>");
+    };
+    // 33 full rows: more cells than any page reads.
+    const Fill wide = [](const std::function<void(const std::string&)>& add) {
+        std::string row;
+        for (int i = 0; i < 16384; ++i)
+            row += "<c><v>1</v></c>";
+        for (int r = 1; r <= 33; ++r)
+            add("<row r=\"" + std::to_string(r) + "\">" + row + "</row>");
+    };
+    const QString repeatedFile = path(QStringLiteral("repeated.xlsx")), wideFile = path(QStringLiteral("wide.xlsx"));
+    ASSERT_TRUE(WriteXlsx(repeatedFile, repeated, none));
+    ASSERT_TRUE(WriteXlsx(wideFile, wide, none));
+    struct Case {
+        const char* what;
+        QString file;
+        int rowLimit;
+        const char* reason; // nullptr: read
+    };
+    const Case cases[] = {
+        {"a cell repeated past a row's columns", repeatedFile, -1, "row 1 has too many cells"},
+        {"a sheet of more cells than an import reads", wideFile, -1, "more cells"},
+        {"the rows a page takes of that sheet", wideFile, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        WorkbookReader reader;
+        EXPECT_EQ(reader.open(c.file, c.rowLimit), c.reason == nullptr) << c.what;
+        if (c.reason) {
+            EXPECT_EQ(reader.error(), WorkbookError::Damaged) << c.what;
+            EXPECT_TRUE(reader.errorText().contains(QLatin1String(c.reason)))
+                << c.what << ": " << reader.errorText().toStdString();
+        } else {
+            EXPECT_EQ(reader.valueRowCount(), 2) << c.what;
+            EXPECT_EQ(reader.cell(2, 16384).kind, CellKind::Number) << c.what;
+            EXPECT_EQ(reader.cell(3, 1).kind, CellKind::Empty) << c.what;
+        }
+    }
+}
+
+TEST_F(WorkbookFiles, PaddingDoesNotLiftASheetsUnpackCap)
+{
+    // Empty rows that unpack to 72 MB from some hundred KB: beyond what so
+    // small a part may unpack to, however large a stored part beside it.
+    const Fill rows = [](const std::function<void(const std::string&)>& add) {
+        std::string block;
+        for (int i = 0; i < 100000; ++i)
+            block += "<row r=\"1\"/>";
+        for (int i = 0; i < 60; ++i)
+            add(block);
+    };
+    const Fill none = [](const std::function<void(const std::string&)>&) {};
+    const QString padded = path(QStringLiteral("padded.xlsx"));
+    ASSERT_TRUE(WriteXlsx(padded, rows, none, 4 * 1024 * 1024));
+    WorkbookReader reader;
+    EXPECT_FALSE(reader.open(padded));
+    EXPECT_EQ(reader.error(), WorkbookError::Damaged);
+    EXPECT_TRUE(reader.errorText().contains(QLatin1String("cannot be unpacked"))) << reader.errorText().toStdString();
 }

@@ -36,15 +36,15 @@ protected:
 
 } // namespace
 
-TEST(ReadTableLine, EndsAtLfDropsTheCrBeforeItAndReadsLongLinesWhole)
+TEST(ReadTableLine, EndsAtLfDropsTheCrBeforeItAndLeavesOutLinesOverTheLimit)
 {
-    const QByteArray longField(5000, 'x');
-    QByteArray bytes = "a|b\r\nbare\rcr|inside\n\r\n" + longField + "\nlast";
+    const QByteArray longest(qf::kMaxTableLineBytes, 'x');
+    QByteArray bytes = "a|b\r\nbare\rcr|inside\n\r\n" + longest + "\r\n" + longest + "y\nlast";
     QBuffer buffer(&bytes);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
 
     QByteArray line;
-    const QList<QByteArray> expected = {"a|b", "bare\rcr|inside", "", longField, "last", ""};
+    const QList<QByteArray> expected = {"a|b", "bare\rcr|inside", "", longest, "", "last", ""};
     for (const QByteArray& want : expected) {
         EXPECT_EQ(qf::ReadTableLine(&buffer, line), want.size());
         EXPECT_EQ(line, want);
@@ -57,11 +57,12 @@ TEST(ReadTableLine, EndsAtLfDropsTheCrBeforeItAndReadsLongLinesWhole)
 
 TEST(TableFileReader, GivesTheLinesOfReadTableLineDecoded)
 {
-    // A line longer than a read block, GBK text, a byte that is not GBK
-    // before the LF, a bare CR, an empty line and a last line without LF.
+    // A line longer than a read block and one just over the limit (both
+    // left out), GBK text, a byte that is not GBK before the LF, a bare CR,
+    // an empty line and a last line without LF.
     const QByteArray gbk = qf::AnsiCodec::encode(QStringLiteral("1|123|北京银行|456"));
     const QByteArray bytes = gbk + "\r\n" + QByteArray(1500000, 'y') + "\n" + "bad\x81\r\n" + "a\rb\n"
-        + gbk + "\n\r\n" + "tail\r";
+        + QByteArray(qf::kMaxTableLineBytes + 1, 'z') + "\r\n" + gbk + "\n\r\n" + "tail\r";
 
     QByteArray copy = bytes;
     QBuffer plain(&copy);
@@ -72,9 +73,11 @@ TEST(TableFileReader, GivesTheLinesOfReadTableLineDecoded)
         qf::ReadTableLine(&plain, line);
         want << qf::AnsiCodec::decode(line);
     }
-    ASSERT_EQ(want.size(), 7);
+    ASSERT_EQ(want.size(), 8);
     EXPECT_EQ(want[0], "1|123|北京银行|456");
-    EXPECT_EQ(want[6], "tail\r") << "only a CR before an LF is dropped";
+    EXPECT_EQ(want[1], "") << "a line over the limit is left out";
+    EXPECT_EQ(want[4], "");
+    EXPECT_EQ(want[7], "tail") << "a CR as the last byte is dropped";
 
     QByteArray copy2 = bytes;
     QBuffer blocks(&copy2);
@@ -196,53 +199,81 @@ TEST_F(BankTableFile, AMissingFileKeepsWhatTheTableHolds)
     EXPECT_EQ(BankTable().size(), 8);
 }
 
-TEST_F(BankTableFile, LongLinesAreReadWhole)
+// A line over the limit (a name of 6,000 GBK bytes, a 64-million-byte
+// field) is left out, never held; the lines around it load.
+TEST_F(BankTableFile, LinesOverTheLimitAreLeftOut)
 {
     const QString name = QString(3000, QChar(0x94F6)); // 6000 GBK bytes
-    qf::test::WriteBytes(m_app->filePath("system/roleid.txt"),
-                         qf::AnsiCodec::encode("1|123|" + name + "|456\r\n0|789|短|789\r\n"));
+    const QString within = QString(500, QChar(0x94F6)); // 1000 GBK bytes
+    QByteArray bytes = qf::AnsiCodec::encode("1|123|" + name + "|456\r\n0|789|短|789\r\n1|124|" + within + "|4\r\n");
+    bytes += "0|555|" + QByteArray(64 << 20, 'x') + "|5\r\n0|790|after|790\r\n";
+    qf::test::WriteBytes(m_app->filePath("system/roleid.txt"), bytes);
     RefTableLoader::instance().loadTable(RefTable::Banks);
-    ASSERT_TRUE(BankTable().findByKey(name));
-    EXPECT_EQ(BankTable().findByKey(name)->clearingBankNo, "456");
+    EXPECT_FALSE(BankTable().findByKey(name));
+    EXPECT_FALSE(BankTable().findByKey("555"));
+    ASSERT_TRUE(BankTable().findByKey(within));
     EXPECT_TRUE(BankTable().findByKey("789"));
+    EXPECT_TRUE(BankTable().findByKey("790"));
+    EXPECT_EQ(BankTable().size(), 3);
 }
 
 TEST(BankRecordTable, IndexesGiveTheAnswerOfAWalkInKeyOrder)
 {
-    // Few distinct values, so numbers, names and kinds collide often.
+    // Few distinct values, so numbers, names and kinds collide often. The
+    // second half comes after the first look-ups, which made the indexes.
     std::mt19937 random(8);
     const auto pick = [&random](const char* letters) {
         return QString(QChar(letters[random() % std::strlen(letters)]));
     };
     qf::BankRecordTable table;
-    QList<BankRecord> inserted;
-    for (int i = 0; i < 3000; ++i) {
-        BankRecord record{pick("abcdefgh") + pick("abcdefgh"), pick("xyzw") + pick("xyzw"), pick("012"), pick("pq"), {}, {}};
-        table.insert(qf::BankRecordKey(record), record);
-    }
-    const QList<BankRecord> walk = table.select(nullptr);
-    for (const QString& kind : {QString(), QString("0"), QString("1")}) {
-        for (int mode : {0, 1}) {
-            QStringList values;
-            for (const BankRecord& r : walk)
-                values << (mode == 0 ? r.bankNo : r.bankName);
-            values << "none";
-            for (const QString& value : values) {
-                std::optional<BankRecord> walked;
-                for (const BankRecord& r : walk) {
-                    if ((mode == 0 ? r.bankNo : r.bankName) == value && (kind.isEmpty() || r.kind == kind)) {
-                        walked = r;
-                        break;
+    for (int half = 0; half < 2; ++half) {
+        SCOPED_TRACE(half);
+        for (int i = 0; i < 1500; ++i) {
+            BankRecord record{pick("abcdefgh") + pick("abcdefgh"), pick("xyzw") + pick("xyzw"), pick("012"), pick("pq"), {}, {}};
+            table.insert(qf::BankRecordKey(record), record);
+        }
+        const QList<BankRecord> walk = table.select(nullptr);
+        for (const QString& kind : {QString(), QString("0"), QString("1")}) {
+            for (int mode : {0, 1}) {
+                QStringList values;
+                for (const BankRecord& r : walk)
+                    values << (mode == 0 ? r.bankNo : r.bankName);
+                values << "none";
+                for (const QString& value : values) {
+                    std::optional<BankRecord> walked;
+                    for (const BankRecord& r : walk) {
+                        if ((mode == 0 ? r.bankNo : r.bankName) == value && (kind.isEmpty() || r.kind == kind)) {
+                            walked = r;
+                            break;
+                        }
+                    }
+                    const qf::BankIndex index = mode == 0 ? qf::ByBankNo : qf::ByBankName;
+                    if (kind.isEmpty()) {
+                        EXPECT_EQ(table.findFirst(index, value), walked) << value.toStdString();
+                    } else {
+                        EXPECT_EQ(table.findFirstOfKind(index, value, kind), walked)
+                            << value.toStdString() << " kind " << kind.toStdString();
+                        EXPECT_EQ(table.findFirst(index, value, [&kind](const BankRecord& r) { return r.kind == kind; }),
+                                  walked);
                     }
                 }
-                const qf::BankIndex index = mode == 0 ? qf::ByBankNo : qf::ByBankName;
-                const std::optional<BankRecord> indexed = kind.isEmpty()
-                    ? table.findFirst(index, value)
-                    : table.findFirst(index, value, [&kind](const BankRecord& r) { return r.kind == kind; });
-                EXPECT_EQ(indexed, walked) << value.toStdString() << " kind " << kind.toStdString();
             }
         }
     }
+}
+
+// The member codes' index answers the same way, before and after inserts
+// that follow a look-up.
+TEST(MemberCodeMap, ACodeSharedByManyGivesTheFirstName)
+{
+    qf::MemberCodeMap table;
+    for (int i = 0; i < 500; ++i)
+        table.insert(QStringLiteral("n%1").arg(999 - i, 3, 10, QLatin1Char('0')), qf::MemberCode{"shared", {}});
+    EXPECT_EQ(table.findFirst(0, u"shared")->code, "shared");
+    table.insert("a", qf::MemberCode{"shared", "first"});
+    table.insert("m", qf::MemberCode{"shared", "middle"});
+    EXPECT_EQ(table.findFirst(0, u"shared")->name, "first");
+    EXPECT_FALSE(table.findFirst(0, u"other"));
 }
 
 TEST(BankRecordTable, FieldsPastSixtyFiveThousandUnitsAndKeysOfTheirOwnKeptWhole)

@@ -583,6 +583,51 @@ TEST_F(BatchPageCoreTest, WorkbookRowsCountOnlyWhenTheyHoldAValue)
     EXPECT_FALSE(page.core.Modified());
 }
 
+TEST_F(BatchPageCoreTest, AWideSheetIsReadByTheCellsItsRowsHold)
+{
+    // A page that reads a sheet wider than its list: a formatted cell in the
+    // sheet's last column widens nothing it reads; a value far beyond the
+    // page's columns still makes its row a record, and a date there still
+    // stops the import.
+    const auto sheet = [](bool date) {
+        QList<qf::test::PlacedCell> cells = qf::test::TextRow(0, {QStringLiteral("收款人账号")});
+        for (int r : {1, 2})
+            cells += qf::test::TextRow(r, SheetTransfer(r));
+        cells.append({0, 16383, qf::test::Blank{}});
+        cells.append({3, 19, QStringLiteral("x")});
+        if (date)
+            cells.append({2, 29, qf::test::Date{}});
+        return cells;
+    };
+    struct Case {
+        const char* name;
+        bool date;
+        int result;
+        QStringList accounts;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"a value beyond", false, 2, {"1", "2"},
+         {QStringLiteral("第3条数据，请选择企业或个人账户类型"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
+        {"a date beyond", true, BatchPageCore::kImportCancelled, {"1"},
+         {QStringLiteral("excel格式错误，请将单元格设置成文本格式")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        PolicyPage page([](BatchPageTable& t) { t.refuseWiderSheet = false; });
+        const QString path = Path(QStringLiteral("wide.xlsx"));
+        QFile::remove(path);
+        qf::test::MakeWorkbook(path, sheet(c.date));
+        EXPECT_EQ(page.core.OpenExcel(path), c.result);
+        QStringList accounts;
+        for (int r = 0; r < page.mainList.rowCount(); ++r)
+            accounts << page.mainList.GetItemText(r, R::ColAccount);
+        EXPECT_EQ(accounts, c.accounts);
+        EXPECT_EQ(prompt->messages(), c.messages);
+    }
+}
+
 TEST_F(BatchPageCoreTest, AnUnreadableWorkbookIsToldAndKeepsTheList)
 {
     PolicyPage page(kAsTheTransferPage);
