@@ -88,16 +88,16 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
     const qf::RosterLoad load = qf::LoadRosterFile(ChooserFormat(), path);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
-    list->DeleteAllItems();
     m_rowStore.clear();
+    int row = 0;
     for (const QStringList& fields : load.rows) {
         ClearResults();
         for (int i = 0; i < fields.size(); ++i)
             if (!fields.at(i).isEmpty())
                 SetImportField(i + 1, fields.at(i));
-        const int row = list->InsertItem(list->GetItemCount(), QString::number(list->GetItemCount() + 1));
-        FormToRow(row);
+        FormToRow(row++);
     }
+    ShowLoadedRows(list);
     switch (load.error) {
     case qf::RosterLoad::Error::HeadPipes:
     case qf::RosterLoad::Error::RowLimit:

@@ -62,6 +62,7 @@ void SetCounterPageTable(BatchPageTable& t, int pageCode, int recordLimit, const
     t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
     t.txtWrittenText = QStringLiteral("导出成功");
     t.rowNumberFormat = QStringLiteral("%06d");
+    t.txtNumberSeparator = kCounterSeparator;
     t.deleteAllQuestion = deleteAllQuestion;
 
     // Sheet column j is list column j, read from sheet row 2 to the last used

@@ -77,9 +77,10 @@ protected:
     // A group of option buttons: the index of the checked one, -1 for none.
     void BindRadio(const QList<QAbstractButton*>& group, int* member);
 
-    // Writes a list's text file (GBK); a path the user chose in the save
+    // Writes a list's text file (its GBK bytes; null: a text GBK cannot
+    // hold, and nothing is written); a path the user chose in the save
     // dialog becomes the page's remembered file. 1 written, 0 not.
-    int WriteListText(const QString& path, const QString& text, bool chosen);
+    int WriteListText(const QString& path, const QByteArray& bytes, bool chosen);
 
     void keyPressEvent(QKeyEvent* event) override;
     // Tab, Shift+Tab and Enter walk a page shown inside the main window

@@ -90,27 +90,34 @@ int CBaseDialog::ExportExcel(CListControl* list, QString name)
 {
     if (!list)
         return 0;
-    qf::WorkbookWriter writer(QStringLiteral("zqj-tool"));
-    const int columns = list->GetColumnCount();
-    for (int r = 0; r < list->GetItemCount(); ++r) {
+    QList<QStringList> rows;
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        rows << list->Model()->RowTexts(r);
+    return qf::ExportExcelRows(this, rows, list->GetColumnCount(), name);
+}
+
+namespace qf {
+
+int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns, const QString& name)
+{
+    WorkbookWriter writer(QStringLiteral("zqj-tool"));
+    for (int r = 0; r < rows.size(); ++r) {
         for (int c = 1; c < columns; ++c)
-            writer.setText(r + 1, c, list->GetItemText(r, c));
+            writer.setText(r + 1, c, rows.at(r).value(c));
     }
 
-    const QString path = AskWorkbookPath(this, name + qf::Clock::format("-%Y%m%d.") + kWorkbookExtension);
+    const QString path = AskWorkbookPath(parent, name + Clock::format("-%Y%m%d.") + kWorkbookExtension);
     if (path.isEmpty())
         return 0;
     // The workbook comes into being only as it is saved, so a save that fails
     // is the workbook that could not be created.
     if (!writer.save(path).ok) {
-        ShowCannotCreate(this);
+        ShowCannotCreate(parent);
         return 0;
     }
-    qf::Prompt::instance().message(this, QStringLiteral("导出excel成功"));
+    Prompt::instance().message(parent, QStringLiteral("导出excel成功"));
     return 1;
 }
-
-namespace qf {
 
 int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, int amountColumn, QString* countOut,
                       const QList<int>& digitColumns, const ImportRecordCheck& checkRecord)
@@ -131,8 +138,14 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         prompt.message(page, kMismatch);
         return -1;
     }
-    // The list takes the workbook's rows: until all were read it holds a part.
-    page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, false);
+    // The rows join the page's list; while the list shows the rows a search
+    // found, they join those too.
+    ListDocument& document = page->Document();
+    const bool intoFound = document.SearchShown() && list->Model() == document.Found();
+    if (!intoFound && list->Model() != document.Rows())
+        return -1; // no list of the page's
+    const int rowsBefore = list->GetItemCount();
+    const int firstNew = document.Rows()->rowCount();
 
     // Column 1 of every row in the list, for the duplicate rule.
     QSet<QString> firstColumn;
@@ -161,7 +174,7 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         // A row of empty texts counts for nothing.
         if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& text) { return text.isEmpty(); }))
             return RecordVerdict::Taken;
-        if (rowsRead >= kListImportRowLimit || list->GetItemCount() >= kListImportRowLimit) {
+        if (rowsRead >= kListImportRowLimit || rowsBefore + rowsAdded >= kListImportRowLimit) {
             limitReached = true;
             return RecordVerdict::Stop;
         }
@@ -180,17 +193,30 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         for (int c = 1; c < columns; ++c)
             page->SetImportField(c, texts.at(c));
         page->RefreshForm();
-        const int row = list->InsertItem(list->GetItemCount(), RowNumberAfterLast(list));
+        // A sheet row has no line: until the user changes it, what the page
+        // shows of it is written.
+        const int row = document.Rows()->rowCount();
+        document.AppendRead(QVector<QStringList>{QStringList{RowNumberAfterLast(document.Rows())}});
         page->FormToRow(row);
         // A page may refuse the row it was given and take it out again.
-        if (list->GetItemCount() <= row)
+        if (document.Rows()->rowCount() <= row)
             return RecordVerdict::Refused;
         if (amountColumn == 0)
-            firstColumn.insert(list->GetItemText(row, 1));
+            firstColumn.insert(document.Cell(row, 1));
         ++rowsAdded;
         return RecordVerdict::Taken;
     };
     const ImportOutcome outcome = ImportSheetRows(reader, import);
+    if (intoFound && rowsAdded > 0) {
+        QVector<int> shown = document.ShownRows();
+        for (int r = firstNew; r < document.Rows()->rowCount(); ++r)
+            shown << r;
+        document.ShowFound(shown);
+    }
+    // The list took the workbook's rows, all or a part; a workbook that gave
+    // none leaves the list's file as it was.
+    if (rowsAdded > 0)
+        page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, false);
 
     if (outcome.badCell || numberInDigits) {
         // The rows taken so far stay, and the totals say so.
@@ -213,7 +239,8 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     list->setFocus();
     SumListColumn(sumOut, list, amountColumn, countOut);
     prompt.message(page, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(rowsRead).arg(rowsAdded), kCaption);
-    page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, rowsAdded == rowsRead);
+    if (rowsAdded > 0)
+        page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, rowsAdded == rowsRead);
     return rowsAdded;
 }
 

@@ -33,23 +33,19 @@ int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
     const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("%Y%m%d")) : name;
     if (path.isEmpty())
         return 0;
-    QString text;
-    const int columns = list->GetColumnCount();
-    for (int r = 0; r < list->GetItemCount(); ++r) {
-        text += QLatin1Char('|');
-        for (int c = 1; c < columns; ++c)
-            text += qf::RemoveLineFeeds(list->GetItemText(r, c)) + QLatin1Char('|');
-        text += QLatin1String("\r\n");
-    }
-    return WriteListText(path, text, ask != 0);
+    const QByteArray bytes = qf::ListFileLines(Document(), list, [](const QStringList& row) {
+        QString line = QStringLiteral("|");
+        for (qsizetype c = 1; c < row.size(); ++c)
+            line += qf::RemoveLineFeeds(row.at(c)) + QLatin1Char('|');
+        return line;
+    });
+    return WriteListText(path, bytes, ask != 0);
 }
 
-int CBaseDialog::WriteListText(const QString& path, const QString& text, bool chosen)
+int CBaseDialog::WriteListText(const QString& path, const QByteArray& bytes, bool chosen)
 {
-    bool encoded = false;
-    const QByteArray bytes = qf::AnsiCodec::encode(text, &encoded);
     // A character GBK cannot hold is never written as '?': nothing is written.
-    if (!encoded || !qf::FileSaver::save(path, bytes).ok)
+    if (bytes.isNull() || !qf::FileSaver::save(path, bytes).ok)
         return 0;
     if (chosen)
         RememberListFile(path, qf::RememberedFile::Origin::SaveDialog, true);
@@ -86,11 +82,18 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
         return -2;
     }
 
-    ListDocument detached;
-    ListDocument& document = DocumentOfList(page, list, detached);
-    // A file of another form is refused whole: the list gets back its rows, its file and its flag.
+    ListDocument& document = page->Document();
+    // The list shows the rows a search found: the file's rows join the list
+    // and are what the search view shows then.
+    const bool joining = document.SearchShown() && list->Model() == document.Found();
+    if (!joining && list->Model() != document.Rows())
+        return -2; // no list of the page's
+    // A file of another form, or one that gives no row, leaves the list, its
+    // file and its flag as they were.
     const ListDocument::Snapshot before = document.TakeSnapshot();
-    document.ImportBegins(path, RememberedFile::Origin::TextImport);
+    if (!joining)
+        document.ImportBegins(path, RememberedFile::Origin::TextImport);
+    const int firstNew = document.Rows() ? document.Rows()->rowCount() : 0;
 
     const int columns = list->GetColumnCount();
     // Every line holds one field per list column after 序号, each closed by
@@ -98,10 +101,11 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     const RosterLineCodec codec(columns - 1, {columns});
     bool refusedWhole = false;
     bool limitReached = false;
+    int taken = 0;
     QString lateFormatMessage;
     QStringList fields;
     TextImport import;
-    import.record = [&](const QString& read, int number, int lineNumber) {
+    import.recordBytes = [&](const QString& read, const QByteArray& bytes, int number, int lineNumber) {
         const QString line = lineForm ? lineForm(read) : read;
         const int linesBefore = number - 1;
         const RosterLineCodec::Fit fit = codec.Read(line, &fields);
@@ -109,7 +113,7 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
             refusedWhole = true;
             return RecordVerdict::FormatError;
         }
-        if (list->GetItemCount() >= kListImportRowLimit) {
+        if (taken >= kListImportRowLimit) {
             limitReached = true;
             return RecordVerdict::Stop;
         }
@@ -123,9 +127,13 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
             page->SetImportField(i + 1, fields.at(i));
         if (amountColumn != 0 && !page->ValidateForm(number, 1))
             return RecordVerdict::Refused;
-        const int row = list->InsertItem(list->GetItemCount(), RowNumberAfterLast(list));
-        list->SetCheck(row, true);
+        // The row keeps the line it was read from: what the page shows of it
+        // is no change.
+        const int row = document.Rows()->rowCount();
+        document.AppendRead(QVector<QStringList>{QStringList{RowNumberAfterLast(document.Rows())}}, {bytes});
+        document.SetCheck(row, true);
         page->FormToRow(row);
+        ++taken;
         return RecordVerdict::Taken;
     };
     const ImportOutcome outcome = ImportTextLines(file, import);
@@ -135,9 +143,23 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
         prompt.message(page, kFormatError, kCaption);
         return -4;
     }
-    // From here on the list holds the file, or the part of it read before the import stopped.
-    document.ImportEnds(outcome.whole());
-    page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());
+    if (taken == 0) {
+        // Nothing taken: nothing changes.
+        document.Restore(before);
+    } else if (joining) {
+        // The list holds more than the file: no file holds it whole.
+        QVector<int> added;
+        for (int r = firstNew; r < document.Rows()->rowCount(); ++r)
+            added << r;
+        document.ShowFound(added);
+        document.ForgetFile();
+        document.RowsChanged();
+    } else {
+        // The list holds the file, or the part of it read before the import stopped.
+        document.ImportEnds(outcome.whole());
+    }
+    if (taken > 0)
+        page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());
     if (outcome.tooLong) {
         prompt.message(page, ImportLineReader::LineErrorMessage(outcome.lineNumber), kCaption);
         return -4;
@@ -164,9 +186,54 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     return outcome.taken;
 }
 
+QByteArray ListFileLines(const ListDocument& document, const CListControl* list,
+                         const std::function<QString(const QStringList& row)>& encode,
+                         const std::function<bool(const QByteArray& line)>& ownLayout)
+{
+    const auto line = [&encode](const QStringList& row) {
+        bool encoded = false;
+        const QByteArray bytes = AnsiCodec::encode(encode(row), &encoded);
+        return encoded ? bytes : QByteArray();
+    };
+    // The rows of the page's list, or of the rows a search shows: each
+    // stands for a row of the document, which knows the line it was read from.
+    QVector<int> rows;
+    if (list->Model() == document.Rows()) {
+        rows.resize(list->GetItemCount());
+        for (int r = 0; r < rows.size(); ++r)
+            rows[r] = r;
+    } else if (document.SearchShown() && list->Model() == document.Found()) {
+        rows = document.ShownRows();
+    } else {
+        QByteArray bytes("", 0);
+        for (int r = 0; r < list->GetItemCount(); ++r) {
+            const QByteArray encoded = line(list->Model()->RowTexts(r));
+            if (encoded.isNull())
+                return QByteArray();
+            bytes += encoded + "\r\n";
+        }
+        return bytes;
+    }
+    QByteArray bytes("", 0);
+    for (int row : rows) {
+        QByteArray kept = document.ReadLine(row);
+        if (kept.isNull() || (ownLayout && !ownLayout(kept)))
+            kept = line(document.RowTexts(row));
+        if (kept.isNull())
+            return QByteArray();
+        bytes += kept + "\r\n";
+    }
+    return bytes;
+}
+
 QString RowNumberAfterLast(const CListControl* list)
 {
-    const int last = list->GetItemCount() - 1;
+    return RowNumberAfterLast(list->Model());
+}
+
+QString RowNumberAfterLast(const CListModel* list)
+{
+    const int last = list->rowCount() - 1;
     return QString::number(last < 0 ? 1 : list->GetItemText(last, 0).toInt() + 1);
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class CBaseDialog;
 class CListControl;
+class CListModel;
 
 namespace qf {
+
+class ListDocument;
 
 // What a page makes of a line of its text file before the default form
 // reads it (a page whose own export differs from the default form).
@@ -26,7 +31,18 @@ using ListLineForm = std::function<QString(const QString& line)>;
 int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, bool tellUnreadable, int amountColumn,
                    QString* count, QString* sum, const ListLineForm& lineForm = {});
 
+// The bytes of a text file of a list of the page (its rows, or the rows a
+// search shows) in the page's own layout: each row the user has not changed
+// as the line it was read with, the others as encode(row texts) makes them;
+// CR LF after each. ownLayout, when given, tells a line read in the
+// page's own layout from one of another form its import also reads (which
+// is written anew). Null when a text GBK cannot hold.
+QByteArray ListFileLines(const ListDocument& document, const CListControl* list,
+                         const std::function<QString(const QStringList& row)>& encode,
+                         const std::function<bool(const QByteArray& line)>& ownLayout = {});
+
 // The number of a row appended to the list: its last row's number + 1.
 QString RowNumberAfterLast(const CListControl* list);
+QString RowNumberAfterLast(const CListModel* list);
 
 } // namespace qf

@@ -51,6 +51,12 @@ void ListDocument::AppendRead(const QVector<QStringList>& rows, const QVector<QB
     AppendRead(std::move(cells), QVector<QByteArray>(lines));
 }
 
+void ListDocument::TakeBackLastRead()
+{
+    if (m_rows && m_rows->rowCount() > 0)
+        m_rows->DeleteItem(m_rows->rowCount() - 1);
+}
+
 void ListDocument::AppendNew(const QVector<QStringList>& rows)
 {
     if (!m_rows || rows.isEmpty())
@@ -84,6 +90,14 @@ void ListDocument::ShowCell(int row, int column, const QString& text)
 {
     if (m_rows)
         m_rows->SetItemText(row, column, text);
+}
+
+void ListDocument::ShowRow(int row, const QStringList& texts, int firstColumn)
+{
+    if (!m_rows)
+        return;
+    for (int i = 0; i < texts.size(); ++i)
+        m_rows->SetItemText(row, firstColumn + i, texts.at(i));
 }
 
 QByteArray ListDocument::ReadLine(int row) const
@@ -236,6 +250,21 @@ void ListDocument::ShowFoundRows(const QVector<int>& sourceRows)
     m_searchShown = m_found != nullptr;
 }
 
+int ListDocument::ShowAmongFound(int row)
+{
+    if (!m_searchShown || !m_found || !m_rows || row < 0 || row >= m_rows->rowCount())
+        return -1;
+    int at = int(m_foundSource.indexOf(row));
+    if (at < 0) {
+        at = m_found->rowCount();
+        m_found->InsertItem(at, QString::number(at + 1));
+        m_foundSource.append(row);
+    }
+    for (int c = 1; c < m_rows->columnCount(); ++c)
+        m_found->SetItemText(at, c, m_rows->GetItemText(row, c));
+    return at;
+}
+
 int ListDocument::RowOfShown(int shownRow) const
 {
     if (!m_searchShown)
@@ -340,6 +369,8 @@ ListDocument::Snapshot ListDocument::TakeSnapshot() const
     snapshot.searchShown = m_searchShown;
     snapshot.modified = m_modified;
     snapshot.file = m_file;
+    snapshot.saveOffered = m_saveOffered;
+    snapshot.askNextSave = m_askNextSave;
     return snapshot;
 }
 
@@ -368,6 +399,8 @@ void ListDocument::Restore(const Snapshot& snapshot)
     m_searchShown = snapshot.searchShown;
     m_modified = snapshot.modified;
     m_file = snapshot.file;
+    m_saveOffered = snapshot.saveOffered;
+    m_askNextSave = snapshot.askNextSave;
 }
 
 void ListDocument::RowsChanged()
@@ -435,6 +468,8 @@ void ListDocument::Clear()
 {
     EmptyLists();
     m_file.Clear();
+    m_saveOffered = false;
+    m_askNextSave = false;
     SetModified(false);
 }
 

@@ -43,6 +43,9 @@ public:
     // is written back as it was read until the user changes it.
     void AppendRead(QVector<ListRow>&& rows, QVector<QByteArray>&& lines = {});
     void AppendRead(const QVector<QStringList>& rows, const QVector<QByteArray>& lines = {});
+    // The last row, read a moment ago, is refused after all: it goes, and
+    // nothing of the user's changed.
+    void TakeBackLastRead();
     // Rows the user added to the list (a chooser, a command): new rows.
     void AppendNew(const QVector<QStringList>& rows);
     // The user changed the row (an entry's 确定, a command): it is written
@@ -54,6 +57,7 @@ public:
     // What the page shows of a row (trimmed, completed from a table): no
     // change, so the row keeps the line it was read from.
     void ShowCell(int row, int column, const QString& text);
+    void ShowRow(int row, const QStringList& texts, int firstColumn = 0);
     // The line row r was read from, as it was read (no line end); null when
     // the row was never read from a text file or the user changed it since.
     QByteArray ReadLine(int row) const;
@@ -89,6 +93,15 @@ public:
     // ---- the unsaved flag ----
     // The list holds what no file of the window holds yet, or an entry is open.
     bool Modified() const { return m_modified != 0; }
+
+    // ---- the save commands' own flags ----
+    // A text file was read into the list or a save dialog gave a path since
+    // the window was emptied: a save without a dialog is offered.
+    bool SaveOffered() const { return m_saveOffered; }
+    void OfferSave() { m_saveOffered = true; }
+    // The next save that lets the window decide asks for the file.
+    bool AskNextSave() const { return m_askNextSave; }
+    void SetAskNextSave(bool on) { m_askNextSave = on; }
 
     // ---- the entry ----
     bool Idle() const { return m_entry.Idle(); }
@@ -130,6 +143,10 @@ public:
     // Shows the found list as it stands (its rows came from sourceRows).
     void ShowFoundRows(const QVector<int>& sourceRows);
     void HideFound() { m_searchShown = false; }
+    // Row r of the list (written or added) shows among the found rows: where
+    // it stands there, with its texts again, else joining them at the end.
+    // Its found row is returned (-1: no search shown).
+    int ShowAmongFound(int row);
     // The list row a row of the list in use stands for (-1: none).
     int RowOfShown(int shownRow) const;
     int ShownCount() const;
@@ -157,6 +174,8 @@ public:
         bool searchShown = false;
         int modified = 0;
         RememberedFile file;
+        bool saveOffered = false;
+        bool askNextSave = false;
     };
     Snapshot TakeSnapshot() const;
     void Restore(const Snapshot& snapshot);
@@ -210,6 +229,8 @@ private:
     int m_modified = 0;
     EntryMachine m_entry;
     RememberedFile m_file;
+    bool m_saveOffered = false;
+    bool m_askNextSave = false;
     bool m_searchShown = false;
     QVector<int> m_foundSource; // the list row each found row came from
     // While WriteFirst writes: the rows the list will hold after its change,

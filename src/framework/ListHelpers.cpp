@@ -142,12 +142,13 @@ void RenumberRowsPadded(CListControl* list)
         list->SetItemText(r, 0, QStringLiteral("%1").arg(r + 1, 6, 10, QLatin1Char('0')));
 }
 
-ListDocument& DocumentOfList(CBaseDialog* page, CListControl* list, ListDocument& detached)
+void ShowTableRows(CListControl* list, const QVector<QStringList>& rows, bool append)
 {
-    if (page && page->Document().Rows() == list->Model())
-        return page->Document();
-    detached.SetLists(list->Model());
-    return detached;
+    if (!list)
+        return;
+    if (!append)
+        list->DeleteAllItems();
+    list->Model()->AppendRows(rows);
 }
 
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list, RewriteFailure failure)
@@ -224,19 +225,9 @@ void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* r
     int foundRow = -1;
     if (row >= 0 && document.SearchShown() && resultList) {
         // The search view shows the row too: a new one at its end, an edited one where it stands.
-        QVector<int> sources = document.ShownRows();
-        if (adding) {
-            foundRow = resultList->GetItemCount();
-            sources.append(row);
-            resultList->InsertItem(foundRow, QString::number(foundRow + 1));
-        }
-        for (int f = 0; f < sources.size(); ++f) {
-            if (sources.at(f) != row)
-                continue;
-            for (int c = 1; c < fullList->GetColumnCount(); ++c)
-                resultList->SetItemText(f, c, fullList->GetItemText(row, c));
-        }
-        document.ShowFoundRows(sources);
+        const int at = document.ShowAmongFound(row);
+        if (adding)
+            foundRow = at;
     }
     document.Committed();
     if (foundRow >= 0) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class CBaseDialog;
 class CListControl;
@@ -37,10 +38,10 @@ void RenumberRowsPadded(CListControl* list);
 // host's ExportTxt, which has said why already.
 enum class RewriteFailure { Tell, ToldByHost };
 
-// The document a list's changes go through: the page's own when the list is
-// its list, else `detached`, set over the list (a search view, a chooser's
-// list), so the same operations serve both.
-ListDocument& DocumentOfList(CBaseDialog* page, CListControl* list, ListDocument& detached);
+// A chooser's list of the rows it shows from a table or a file: no document
+// holds them and nothing of them is saved. The rows replace what the list
+// showed, or with `append` follow it.
+void ShowTableRows(CListControl* list, const QVector<QStringList>& rows, bool append = false);
 
 // Roster deletion: asks, then deletes the selected rows of the host's
 // document's list and renumbers. Given a file name, the roster is rewritten

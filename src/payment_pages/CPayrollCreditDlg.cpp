@@ -2,6 +2,7 @@
 
 #include "framework/CListControl.h"
 #include "framework/DefaultListFiles.h"
+#include "framework/ExcelList.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
 #include "framework/TextChecks.h"
@@ -95,15 +96,18 @@ const SingleEntryTable& CPayrollCreditDlg::PageTable()
 
 CPayrollCreditDlg::CPayrollCreditDlg(QWidget* parent) : CSingleEntryPage(PageTable(), parent) {}
 
-QVector<QStringList> CPayrollCreditDlg::CodedRows(CListControl* list) const
+QStringList CPayrollCreditDlg::CodedRow(QStringList row)
 {
-    QVector<QStringList> rows;
-    for (int r = 0; r < list->GetItemCount(); ++r) {
-        QStringList row = list->Model()->RowTexts(r);
-        if (row.size() > kTypeColumn)
-            row[kTypeColumn] = typeCodes().value(typeTexts().indexOf(row.at(kTypeColumn)));
-        rows << row;
-    }
+    if (row.size() > kTypeColumn)
+        row[kTypeColumn] = typeCodes().value(typeTexts().indexOf(row.at(kTypeColumn)));
+    return row;
+}
+
+QList<QStringList> CPayrollCreditDlg::CodedRows(CListControl* list) const
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        rows << CodedRow(list->Model()->RowTexts(r));
     return rows;
 }
 
@@ -114,24 +118,26 @@ int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
     const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("-%Y%m%d")) : name;
     if (path.isEmpty())
         return 0;
-    QString text;
-    for (const QStringList& row : CodedRows(list)) {
-        for (qsizetype c = 1; c < row.size(); ++c)
-            text += qf::RemoveLineFeeds(row.at(c)) + QLatin1Char('|');
-        text += QLatin1String("\r\n");
-    }
-    return WriteListText(path, text, ask != 0);
+    // A row read from a line of this form and not changed since keeps its
+    // line; a line of the default form is written in this one.
+    const QByteArray bytes = qf::ListFileLines(
+        Document(), list,
+        [](const QStringList& texts) {
+            const QStringList row = CodedRow(texts);
+            QString line;
+            for (qsizetype c = 1; c < row.size(); ++c)
+                line += qf::RemoveLineFeeds(row.at(c)) + QLatin1Char('|');
+            return line;
+        },
+        [](const QByteArray& line) { return !line.startsWith('|'); });
+    return WriteListText(path, bytes, ask != 0);
 }
 
 int CPayrollCreditDlg::ExportExcel(CListControl* list, QString name)
 {
     if (!list)
         return 0;
-    CListControl coded;
-    for (int c = 0; c < list->GetColumnCount(); ++c)
-        coded.InsertColumn(c, list->GetColumnHeading(c), 100);
-    coded.Model()->AppendRows(CodedRows(list));
-    return CSingleEntryPage::ExportExcel(&coded, name);
+    return qf::ExportExcelRows(this, CodedRows(list), list->GetColumnCount(), name);
 }
 
 int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum)

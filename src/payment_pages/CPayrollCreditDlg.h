@@ -22,5 +22,6 @@ public:
 
     // The list's rows, columns 0 to the last, with the document type as its
     // code (empty for an unknown type).
-    QVector<QStringList> CodedRows(CListControl* list) const;
+    static QStringList CodedRow(QStringList row);
+    QList<QStringList> CodedRows(CListControl* list) const;
 };

@@ -444,7 +444,6 @@ bool CSingleEntryPage::ValidateForm(int recordNo, int mode)
 
 void CSingleEntryPage::FormToRow(int row)
 {
-    CListControl* list = m_importList ? m_importList : m_listRecords;
     if (m_importingWorkbook) {
         // A workbook cell may hold what a text line cannot: '|' or a line break.
         QStringList record = m_record;
@@ -452,12 +451,16 @@ void CSingleEntryPage::FormToRow(int row)
             qf::CheckRecord(m_table.workbookChecks, record, qf::CheckWording::Imported, ++m_workbookRecord, m_table.headers);
         if (!failure.passed()) {
             message(this, failure.message);
-            list->DeleteItem(row);
+            Document().TakeBackLastRead();
             return;
         }
     }
-    for (int c = 1; c < m_record.size(); ++c)
-        list->SetItemText(row, c, m_record.at(c));
+    // An imported row is shown as the page reads it, which is no change of
+    // the user's; an entry's 确定 is.
+    if (m_importing)
+        Document().ShowRow(row, m_record.mid(1), 1);
+    else
+        Document().SetRow(row, m_record.mid(1), 1);
 }
 
 void CSingleEntryPage::SetImportField(int column, QString value)
@@ -630,13 +633,12 @@ void CSingleEntryPage::OnImportTxt()
     QString count, sum;
     const int result =
         runImport([&](CListControl* list) { return ImportTxt(list, QString(), m_table.amountColumn, &count, &sum); });
-    afterImport(result, 0, false);
+    afterImport(result, false);
 }
 
 void CSingleEntryPage::OnImportExcel()
 {
     clearFields(false, m_table.importKeepsPurpose);
-    const int rowsBefore = CurrentList()->GetItemCount();
     QString count, sum;
     m_importingWorkbook = true;
     m_workbookRecord = 0;
@@ -644,44 +646,26 @@ void CSingleEntryPage::OnImportExcel()
         return qf::ImportExcelToList(&sum, this, list, m_table.amountColumn, &count, m_table.digitColumns);
     });
     m_importingWorkbook = false;
-    afterImport(result, rowsBefore, true);
+    afterImport(result, true);
 }
 
 int CSingleEntryPage::runImport(const std::function<int(CListControl*)>& import)
 {
-    m_importList = CurrentList();
+    // The list shown: while a search shows its rows, the file's rows join
+    // the batch and the search view shows them.
+    m_importing = true;
     m_importTook = false;
-    const int result = import(m_importList);
-    m_importList = nullptr;
+    const int result = import(CurrentList());
+    m_importing = false;
     return result;
 }
 
-void CSingleEntryPage::afterImport(int result, int rowsBefore, bool workbook)
+void CSingleEntryPage::afterImport(int result, bool workbook)
 {
-    if (m_importTook && Document().SearchShown()) {
-        // The rows the import put into the result list join the batch,
-        // numbered after the record list's last row, so every row shown
-        // stands for a row of the batch, even when the import stopped early.
-        QVector<int> sources = Document().ShownRows().mid(0, rowsBefore);
-        QVector<QStringList> rows;
-        int number = qf::RowNumberAfterLast(m_listRecords).toInt();
-        for (int r = rowsBefore; r < m_listResults->GetItemCount(); ++r) {
-            QStringList row = m_listResults->Model()->RowTexts(r);
-            row[0] = QString::number(number++);
-            sources.append(m_listRecords->GetItemCount() + int(rows.size()));
-            rows << row;
-        }
-        m_listRecords->Model()->AppendRows(rows);
-        Document().ShowFoundRows(sources);
-    }
     if (m_importTook && workbook) {
         // The workbook's rows joined those already there: it is the list's
         // file, which holds only part of it (and no text a save could rewrite).
         Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport);
-    } else if (m_importTook && Document().SearchShown()) {
-        // The batch holds more than the file: no file holds it whole.
-        Document().ForgetFile();
-        Document().RowsChanged();
     }
     // Rows taken before a failure stay in the list, so the totals follow it.
     UpdateTotals();

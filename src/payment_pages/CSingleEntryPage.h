@@ -185,7 +185,7 @@ private:
     void listSelectionChanged(CListControl* list);
     // An import into the current list ended (a negative result: it failed
     // or stopped); the record list and the document follow.
-    void afterImport(int result, int rowsBefore, bool workbook);
+    void afterImport(int result, bool workbook);
     // Runs an import into the current list.
     int runImport(const std::function<int(CListControl* list)>& import);
     void updateSearchControls(bool clearText);
@@ -219,9 +219,9 @@ private:
     QLineEdit* m_editLower = nullptr;
     QLineEdit* m_editUpper = nullptr;
     QLabel* m_labelTo = nullptr;
-    // The list an import fills (FormToRow writes there); null: the record list.
-    CListControl* m_importList = nullptr;
-    // The import put rows into its list (it took the file, whole or in part).
+    // An import is filling the list (FormToRow shows a row read).
+    bool m_importing = false;
+    // The import put rows into the list (it took the file, whole or in part).
     bool m_importTook = false;
     QString m_importPath;
     bool m_importingWorkbook = false;

@@ -47,6 +47,9 @@ CPaymentAccountChooseDlg::CPaymentAccountChooseDlg() : CBaseDialog(kTemplateId, 
     layout->addWidget(m_list);
     layout->addLayout(buttons);
 
+    // The list shows the payer file: its rows come through the default
+    // import into the chooser's own document.
+    Document().SetLists(m_list->Model());
     connect(m_btnOk, &QPushButton::clicked, this, &CPaymentAccountChooseDlg::accept);
     connect(m_btnCancel, &QPushButton::clicked, this, &CPaymentAccountChooseDlg::reject);
     connect(m_list, &QTableView::doubleClicked, this, [this] { accept(); });
@@ -76,9 +79,8 @@ void CPaymentAccountChooseDlg::SetImportField(int column, QString value)
 
 void CPaymentAccountChooseDlg::FormToRow(int row)
 {
-    m_list->SetItemText(row, kAccount, m_strAccount);
-    m_list->SetItemText(row, kName, m_strAccountName);
-    m_list->SetItemText(row, kBankName, m_strBankName);
+    // A row of the payer file as the chooser reads it: it only shows it.
+    Document().ShowRow(row, {m_strAccount, m_strAccountName, m_strBankName}, kAccount);
     m_strAccount.clear();
     m_strAccountName.clear();
     m_strBankName.clear();

@@ -163,7 +163,6 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     if (!qf::OpenRegularFile(file))
         return -2;
 
-    list->DeleteAllItems();
     // The payees of an earlier load would otherwise come back with 返回.
     m_rowStore.clear();
     qf::Prompt& prompt = qf::Prompt::instance();
@@ -194,12 +193,11 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
             SetImportField(i + 1, fields.at(i));
         if (!ValidateForm(linesRead, 1))
             return qf::RecordVerdict::Refused;
-        ++accepted;
-        const int row = list->InsertItem(list->GetItemCount(), QString::number(accepted));
-        FormToRow(row);
+        FormToRow(accepted++);
         return qf::RecordVerdict::Taken;
     };
     const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
+    ShowLoadedRows(list);
     if (outcome.tooLong) {
         prompt.message(this, qf::ImportLineReader::LineErrorMessage(outcome.lineNumber), QStringLiteral("提示"));
         return -4;

@@ -2,6 +2,7 @@
 
 #include "framework/CListControl.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/ListHelpers.h"
 #include "framework/SelfPaint.h"
 #include "platform/Prompt.h"
 
@@ -84,7 +85,11 @@ QPushButton* MakeChooserButton(const QString& text, int id, QWidget* parent)
 
 void LoadChooserList(CBaseDialog* chooser, CListControl* list, const QString& path, QString* count)
 {
-    list->DeleteAllItems();
+    // The list shows the file as it is now, or nothing.
+    if (chooser->Document().Rows() == list->Model())
+        chooser->Document().Clear();
+    else
+        ShowTableRows(list, {});
     QString scratch;
     chooser->ImportTxt(list, path, 0, count, &scratch);
     if (list->GetItemCount() > 0) {
@@ -171,16 +176,27 @@ CRosterChooseDlg::CRosterChooseDlg(const Look& look)
 
 void CRosterChooseDlg::StoreRow(int row, const QStringList& texts)
 {
-    for (int k = 0; k < texts.size(); ++k)
-        m_list->SetItemText(row, 1 + k, texts.at(k));
     m_rowStore.insert(row, texts);
 }
 
-void CRosterChooseDlg::AppendStoredRow(int number, const QStringList& texts)
+void CRosterChooseDlg::ShowLoadedRows(CListControl* list) const
 {
-    const int row = m_list->InsertItem(m_list->GetItemCount(), QString::number(number));
-    for (int k = 0; k < texts.size(); ++k)
-        m_list->SetItemText(row, 1 + k, texts.at(k));
+    QVector<QStringList> rows;
+    rows.reserve(m_rowStore.size());
+    for (auto it = m_rowStore.cbegin(); it != m_rowStore.cend(); ++it)
+        rows.append(QStringList{QString::number(it.key() + 1)} + it.value());
+    qf::ShowTableRows(list, rows);
+}
+
+void CRosterChooseDlg::ShowStoredRows(const std::function<bool(const QStringList&)>& keep)
+{
+    QVector<QStringList> rows;
+    int number = m_searchNumberBase;
+    for (auto it = m_rowStore.cbegin(); it != m_rowStore.cend(); ++it) {
+        if (keep(it.value()))
+            rows.append(QStringList{QString::number(number++)} + it.value());
+    }
+    qf::ShowTableRows(m_list, rows);
 }
 
 void CRosterChooseDlg::OnFind()
@@ -191,20 +207,13 @@ void CRosterChooseDlg::OnFind()
         qf::Prompt::instance().message(this, QStringLiteral("请输入查询条件"));
         return;
     }
-    m_list->DeleteAllItems();
-    int number = m_searchNumberBase;
-    for (auto it = m_rowStore.cbegin(); it != m_rowStore.cend(); ++it) {
-        const QStringList& texts = it.value();
-        if (qf::RosterQueryMatches(texts.value(0), m_strFindAccount)
-            && qf::RosterQueryMatches(texts.value(1), m_strFindName))
-            AppendStoredRow(number++, texts);
-    }
+    ShowStoredRows([this](const QStringList& texts) {
+        return qf::RosterQueryMatches(texts.value(0), m_strFindAccount)
+            && qf::RosterQueryMatches(texts.value(1), m_strFindName);
+    });
 }
 
 void CRosterChooseDlg::OnBack()
 {
-    m_list->DeleteAllItems();
-    int number = m_searchNumberBase;
-    for (auto it = m_rowStore.cbegin(); it != m_rowStore.cend(); ++it)
-        AppendStoredRow(number++, it.value());
+    ShowStoredRows([](const QStringList&) { return true; });
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -80,14 +81,18 @@ public slots:
     void OnBack(); // 返回
 
 protected:
-    // Writes the texts into columns 1, 2, ... of the row and keeps them in
-    // the row store under the row.
+    // Keeps the texts of columns 1, 2, ... of the row in the row store under
+    // the row.
     void StoreRow(int row, const QStringList& texts);
+    // The stored rows into the list, numbered from 1 by their rows.
+    void ShowLoadedRows(CListControl* list) const;
     // A double click on the list; the default is 确定.
     virtual void OnListDoubleClick() { accept(); }
 
 private:
-    void AppendStoredRow(int number, const QStringList& texts);
+    // The stored rows that pass `keep` into the list, numbered from the
+    // search number base.
+    void ShowStoredRows(const std::function<bool(const QStringList& texts)>& keep);
 
     int m_searchNumberBase;
 };

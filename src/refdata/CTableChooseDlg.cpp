@@ -2,6 +2,7 @@
 
 #include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
+#include "framework/ListHelpers.h"
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
 #include "refdata/CRecableAccountChooseDlg.h"
@@ -259,15 +260,15 @@ int CTableChooseDlg::ImportTxt(CListControl* list, QString, int, QString*, QStri
     if (const int rows = list->GetItemCount(); rows > 0)
         number = list->GetItemText(rows - 1, 0).toInt() + 1;
     const qf::RefTable table = m_source->Table();
-    int lines = 0;
+    // The list shows numbered rows; the table holds their texts.
+    QVector<QStringList> rows;
     const bool opened = qf::RefTableLoader::forEachFileLine(table, [&](const QString& line, int lineNumber) {
         qf::RefTableLoader::parseLine(table, line, lineNumber);
         // The member-code file's first line is its header, not a member.
         if (table == qf::RefTable::MemberCodes && lineNumber == 1)
             return;
-        ++lines;
-        const int row = list->InsertItem(list->GetItemCount(), QString::number(number++));
-        FormToRow(row);
+        rows.append(QStringList{QString::number(number++)});
     });
-    return opened ? lines : -2;
+    qf::ShowTableRows(list, rows, true);
+    return opened ? int(rows.size()) : -2;
 }

@@ -146,15 +146,8 @@ void BatchPageCore::Show(ShownIn where, const QString& text, const QString& capt
 
 // ---- totals ----
 
-void BatchPageCore::UpdateListTotals(int row, const QString& amountText)
-{
-    m_amounts.Set(row, AmountValue(amountText));
-    m_totalsShown = TotalsShown::Counted;
-}
-
 void BatchPageCore::ClearTotals()
 {
-    m_amounts.Clear();
     m_totalsShown = TotalsShown::Reset;
 }
 
@@ -180,7 +173,14 @@ QString BatchPageCore::TotalText() const
     case TotalsShown::DeletedAll: return Table().totalDeleteAllText;
     case TotalsShown::Counted: break;
     }
-    return QString(Table().totalFormat).replace(QLatin1String("%.2lf"), m_amounts.TotalText());
+    // Summed from the rows the list holds, so the total is theirs whatever
+    // changed them.
+    RowAmountMap amounts;
+    if (Table().amountColumn >= 0) {
+        for (int r = 0; r < CommittedRowCount(); ++r)
+            amounts.Set(r, AmountValue(m_doc.Cell(r, Table().amountColumn)));
+    }
+    return QString(Table().totalFormat).replace(QLatin1String("%.2lf"), amounts.TotalText());
 }
 
 QList<QStringList> BatchPageCore::CommittedRows() const
@@ -189,7 +189,7 @@ QList<QStringList> BatchPageCore::CommittedRows() const
     const int count = CommittedRowCount();
     rows.reserve(count);
     for (int r = 0; r < count; ++r)
-        rows.append(m_main->RowTexts(r));
+        rows.append(m_doc.RowTexts(r));
     return rows;
 }
 
@@ -200,6 +200,27 @@ QList<QStringList> BatchPageCore::VisibleRows() const
     QList<QStringList> rows;
     for (int r = 0; r < m_search->rowCount(); ++r)
         rows.append(m_search->RowTexts(r));
+    return rows;
+}
+
+BatchPageCore::TxtRows BatchPageCore::WholeListRows() const
+{
+    TxtRows rows;
+    rows.texts = CommittedRows();
+    rows.sources.resize(rows.texts.size());
+    for (int r = 0; r < rows.sources.size(); ++r)
+        rows.sources[r] = r;
+    return rows;
+}
+
+BatchPageCore::TxtRows BatchPageCore::ShownRows() const
+{
+    if (!SearchShown() || !m_search)
+        return WholeListRows();
+    TxtRows rows;
+    rows.texts = VisibleRows();
+    rows.sources = m_doc.ShownRows();
+    rows.wholeList = false;
     return rows;
 }
 
@@ -277,12 +298,9 @@ void BatchPageCore::WriteRecord(int row, const BatchRecord& record)
 {
     if (row < 0 || row >= m_main->rowCount())
         return;
-    QStringList cells = m_main->RowTexts(row);
+    QStringList cells = m_doc.RowTexts(row);
     m_rules.RecordToRow(record, cells);
-    for (int c = 1; c < cells.size(); ++c)
-        m_main->SetItemText(row, c, cells.at(c));
-    if (Table().amountColumn >= 0)
-        UpdateListTotals(row, m_rules.RecordAmount(record));
+    m_doc.SetRow(row, cells.mid(1), 1);
     m_totalsShown = TotalsShown::Counted;
 }
 
@@ -301,8 +319,7 @@ bool BatchPageCore::DeleteSelected(int selectedRow)
                                    Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return false;
     // While the found rows are shown: that row and its twin in the list.
-    for (int row : m_doc.DeleteRows({m_doc.RowOfShown(selectedRow)}))
-        m_amounts.RemoveRow(row);
+    m_doc.DeleteRows({m_doc.RowOfShown(selectedRow)});
     m_totalsShown = TotalsShown::Counted;
     m_doc.RowsChanged();
     return true;
@@ -322,9 +339,7 @@ bool BatchPageCore::DeleteRows(const QList<int>& selectedRows)
     if (Prompt::instance().message(m_parent, QStringLiteral("确认删除选中的信息？"), kCaption,
                                    Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return false;
-    // Bottom up, as the document deleted them.
-    for (int row : m_doc.DeleteRows(rows))
-        m_amounts.RemoveRow(row);
+    m_doc.DeleteRows(rows);
     m_totalsShown = TotalsShown::Counted;
     return true;
 }
@@ -336,7 +351,6 @@ bool BatchPageCore::DeleteAll()
         != Prompt::Answer::Yes)
         return false;
     m_doc.DeleteAll();
-    m_amounts.Clear();
     m_totalsShown = TotalsShown::DeletedAll;
     return true;
 }
@@ -400,21 +414,23 @@ bool BatchPageCore::AskToSave(const QString& failureText)
 
 bool BatchPageCore::SaveOffered()
 {
-    const QList<QStringList> rows = CommittedRows();
-    if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
+    if (const QString notice = m_rules.PreSaveCheck(CommittedRows()); !notice.isEmpty()) {
         Notice(notice);
         return false;
     }
     if (File().MayWriteUnasked())
-        return WriteWholeList(rows, File().textPath(), false);
-    return WriteWholeList(rows, Table().txtFileName + QLatin1Char('-') + Clock::format(Table().leaveNameTimeFormat.toLatin1().constData()), true);
+        return WriteWholeList(File().textPath(), TxtTarget::Named);
+    return WriteWholeList(Table().txtFileName + QLatin1Char('-')
+                              + Clock::format(Table().leaveNameTimeFormat.toLatin1().constData()),
+                          TxtTarget::Asked);
 }
 
-int BatchPageCore::WriteWholeList(const QList<QStringList>& rows, const QString& name, bool ask)
+int BatchPageCore::WriteWholeList(const QString& name, TxtTarget target)
 {
-    if (!ExportTxt(rows, name, ask))
+    QString written;
+    if (!WriteTxt(WholeListRows(), name, target, &written))
         return 0;
-    m_doc.Written(m_written);
+    m_doc.Written(written);
     return 1;
 }
 
@@ -443,14 +459,11 @@ void BatchPageCore::ClearPage()
     // No rows, no entry, no file: nothing is unsaved.
     m_doc.Clear();
     ClearTotals();
-    m_bSaveEnabled = false;
-    m_bQuickSave = false;
-    m_bAskFlag = false;
 }
 
 // ---- text files ----
 
-QString BatchPageCore::TxtFileText(const QList<QStringList>& rows, bool* cancelled) const
+QString BatchPageCore::TxtFileText(const QList<QStringList>& rows) const
 {
     QString text;
     text.reserve((rows.size() + 1) * 80);
@@ -459,56 +472,117 @@ QString BatchPageCore::TxtFileText(const QList<QStringList>& rows, bool* cancell
         text += Table().txtHeader;
         text += QLatin1String("\r\n");
     }
-    if (cancelled)
-        StartProgress(true);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (cancelled && !GoOn(i, rows.size())) {
-            *cancelled = true;
-            return QString();
-        }
-        m_rules.AppendTxtLine(rows.at(i), text);
+    for (const QStringList& row : rows) {
+        m_rules.AppendTxtLine(row, text);
         text += QLatin1String("\r\n");
     }
     return text;
 }
 
-int BatchPageCore::ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask)
+QByteArray BatchPageCore::TxtFileBytes(const TxtRows& rows, bool* cancelled) const
 {
-    if (rows.isEmpty()) {
+    QByteArray bytes;
+    bytes.reserve((rows.texts.size() + 1) * 80);
+    if (!Table().txtHeader.isEmpty())
+        bytes += AnsiCodec::encode(Table().txtHeader) + "\r\n";
+    // A line that carries its row's number holds it only while the row keeps
+    // that number (a row before it deleted renumbers it).
+    const QByteArray numberEnd = AnsiCodec::encode(Table().txtNumberSeparator);
+    StartProgress(true);
+    QString line;
+    for (qsizetype i = 0; i < rows.texts.size(); ++i) {
+        if (!GoOn(i, rows.texts.size())) {
+            *cancelled = true;
+            return QByteArray();
+        }
+        const QStringList& texts = rows.texts.at(i);
+        QByteArray read = m_doc.ReadLine(rows.sources.value(i, -1));
+        if (!read.isNull() && !numberEnd.isEmpty()
+            && !read.startsWith(AnsiCodec::encode(RowCell(texts, 0)) + numberEnd))
+            read = QByteArray();
+        if (read.isNull()) {
+            line.clear();
+            m_rules.AppendTxtLine(texts, line);
+            read = AnsiCodec::encode(line);
+        }
+        bytes += read;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+int BatchPageCore::ExportTxt(const CListModel* list, const QString& name, bool ask)
+{
+    TxtRows rows = WholeListRows();
+    if (list && list != m_main && list == m_search) {
+        rows = ShownRows();
+        if (!SearchShown()) {
+            // The search list as it stands, though no search shows it.
+            rows = TxtRows();
+            rows.wholeList = false;
+            for (int r = 0; r < m_search->rowCount(); ++r)
+                rows.texts.append(m_search->RowTexts(r));
+        }
+    }
+    QString written;
+    return WriteTxt(rows, name, ask ? TxtTarget::Asked : TxtTarget::Named, &written);
+}
+
+int BatchPageCore::ExportTxt(const QList<QStringList>& texts, const QString& name, bool ask)
+{
+    TxtRows rows = WholeListRows();
+    if (texts != rows.texts) {
+        rows = TxtRows();
+        rows.texts = texts;
+        rows.wholeList = false;
+    }
+    QString written;
+    return WriteTxt(rows, name, ask ? TxtTarget::Asked : TxtTarget::Named, &written);
+}
+
+int BatchPageCore::WriteTxt(const TxtRows& rows, const QString& name, TxtTarget target, QString* written)
+{
+    if (rows.texts.isEmpty()) {
         ShowMessage(Table().emptyExportTxtText, kCaption);
         return 0;
     }
     QString path;
-    if (ask) {
+    switch (target) {
+    case TxtTarget::Asked:
         path = AskTextSavePath(m_parent, name);
         if (path.isEmpty())
             return 0;
-        m_doc.Chosen(path);
-        m_bAskFlag = true;
-    } else if (m_bQuickSave) {
+        // A file that receives only the rows found is not the list's file.
+        if (rows.wholeList)
+            m_doc.Chosen(path);
+        m_doc.SetAskNextSave(true);
+        break;
+    case TxtTarget::Unasked:
         path = UnaskedSavePath(name);
         if (path.isEmpty())
             return 0;
-    } else if (!name.isEmpty()) {
+        break;
+    case TxtTarget::Named:
         // A name the caller gives is written; it becomes no file of this page.
+        if (name.isEmpty())
+            return 0;
         path = name;
-    } else {
-        return 0;
+        break;
     }
     if (Table().preSaveCheckOnEverySave) {
-        if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
+        if (const QString notice = m_rules.PreSaveCheck(rows.texts); !notice.isEmpty()) {
             Notice(notice);
             return 0;
         }
     }
     // Built in memory first: a cancelled export leaves any earlier file as it was.
     bool cancelled = false;
-    const QString text = TxtFileText(rows, &cancelled);
+    const QByteArray bytes = TxtFileBytes(rows, &cancelled);
     // The box shows the lines being built, not the file being written.
     EndProgress();
-    if (cancelled || !FileSaver::save(path, AnsiCodec::encode(text)).ok)
+    if (cancelled || !FileSaver::save(path, bytes).ok)
         return 0;
-    m_written = path;
+    *written = path;
     if (Table().exportTellsSuccess)
         ShowMessage(Table().txtWrittenText, QString());
     return 1;
@@ -541,42 +615,40 @@ QString BatchPageCore::AskSavePath(const QString& proposedName)
 
 int BatchPageCore::SaveAsTxt()
 {
-    const QList<QStringList> rows = VisibleRows();
-    if (!RowsFitSave(int(rows.size()), Table().emptySaveAsTxtText, Table().saveAsTxtLimited))
+    const TxtRows rows = ShownRows();
+    if (!RowsFitSave(int(rows.texts.size()), Table().emptySaveAsTxtText, Table().saveAsTxtLimited))
         return 0;
-    if (const QString notice = m_rules.PreSaveCheck(rows); !notice.isEmpty()) {
+    if (const QString notice = m_rules.PreSaveCheck(rows.texts); !notice.isEmpty()) {
         Notice(notice);
         return 0;
     }
     const QString path = AskSavePath(DefaultFileName());
     if (path.isEmpty())
         return 0;
-    m_bSaveEnabled = true;
-    // The chosen file, even when an earlier 保存 failed and left its flag.
-    m_bQuickSave = false;
-    m_doc.Chosen(path);
-    if (!ExportTxt(rows, path, false)) {
+    m_doc.OfferSave();
+    // The rows found by a search are not the whole batch: the list keeps the
+    // file it came from, so no later save without a dialog writes the whole
+    // list over the file of the found rows.
+    if (rows.wholeList)
+        m_doc.Chosen(path);
+    QString written;
+    if (!WriteTxt(rows, path, TxtTarget::Named, &written)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
-    // The rows found by a search are not the whole batch.
-    m_doc.Written(path, !SearchShown());
+    m_doc.Written(path, rows.wholeList);
     return 1;
 }
 
 int BatchPageCore::SaveData()
 {
-    const QList<QStringList> rows = CommittedRows();
-    if (rows.size() > Table().recordLimit) {
+    if (CommittedRowCount() > Table().recordLimit) {
         ShowMessage(Table().saveLimitText, kCaption);
         return 0;
     }
-    m_bQuickSave = true;
     // Never a bare default name in whatever the current folder is.
-    const bool ask = m_bAskFlag || File().textPath().isEmpty();
-    const int written = WriteWholeList(rows, DefaultFileName(), ask);
-    m_bQuickSave = false;
-    if (!written) {
+    const bool ask = m_doc.AskNextSave() || File().textPath().isEmpty();
+    if (!WriteWholeList(DefaultFileName(), ask ? TxtTarget::Asked : TxtTarget::Unasked)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
@@ -585,15 +657,11 @@ int BatchPageCore::SaveData()
 
 int BatchPageCore::ExportTxtAsked()
 {
-    const QList<QStringList> rows = CommittedRows();
-    if (rows.isEmpty()) {
+    if (CommittedRowCount() == 0) {
         ShowMessage(Table().emptySaveAsTxtText, kCaption);
         return 0;
     }
-    m_bQuickSave = true;
-    const int written = WriteWholeList(rows, DefaultFileName(), true);
-    m_bQuickSave = false;
-    if (!written) {
+    if (!WriteWholeList(DefaultFileName(), TxtTarget::Asked)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
@@ -610,12 +678,10 @@ int BatchPageCore::Save()
         Notice(notice);
         return 0;
     }
-    m_bQuickSave = true;
-    if (!WriteWholeList(rows, DefaultFileName(), false)) {
+    if (!WriteWholeList(DefaultFileName(), TxtTarget::Unasked)) {
         ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
         return 0;
     }
-    m_bQuickSave = false;
     return 1;
 }
 
@@ -649,17 +715,23 @@ int BatchPageCore::OpenImport(const QString& chosenPath, bool workbook)
 
 void BatchPageCore::ClearForImport(const QString& path, RememberedFile::Origin origin)
 {
+    // An entry left open goes with any import, taken or not.
+    m_doc.CancelEntry();
+    m_beforeImport = m_doc.TakeSnapshot();
+    m_totalsBeforeImport = m_totalsShown;
     m_doc.ImportBegins(path, origin);
     ClearTotals();
 }
 
 struct BatchPageCore::ImportedRows {
     QVector<ListRow> rows;
-    QVector<Money> amounts;
+    QVector<QByteArray> lines;
     QStringList scratch;
+    // Records accepted, also those a limit took back.
+    int accepted = 0;
 };
 
-bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken)
+bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken, const QByteArray& line)
 {
     const RecordCheck check = m_rules.CheckRecord(record, number, int(taken.rows.size()), RecordSource::Imported);
     if (!check.accepted()) {
@@ -674,18 +746,25 @@ bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& 
     row[0] = Table().RowNumber(int(m_main->rowCount() + taken.rows.size() + 1));
     m_rules.RecordToRow(record, row);
     taken.rows.append(ListRow(row));
-    taken.amounts.append(AmountValue(m_rules.RecordAmount(record)));
+    ++taken.accepted;
+    // What the list shows of the record (trimmed, completed, normalised) is
+    // no change: until the user changes the row it is written as read.
+    if (!line.isNull())
+        taken.lines.append(line);
     return true;
 }
 
 void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
 {
-    const int first = m_main->rowCount();
+    if (taken.accepted == 0) {
+        // Nothing taken: the list, its file and its flags are as they were.
+        m_doc.Restore(m_beforeImport);
+        m_totalsShown = m_totalsBeforeImport;
+        return;
+    }
     if (!taken.rows.isEmpty())
         m_totalsShown = TotalsShown::Counted;
-    m_main->AppendRows(std::move(taken.rows));
-    for (int i = 0; i < taken.amounts.size(); ++i)
-        m_amounts.Set(first + i, taken.amounts.at(i));
+    m_doc.AppendRead(std::move(taken.rows), std::move(taken.lines));
     // Only a list that holds every record of its file counts as saved: a
     // later save would otherwise drop the refused records without a word.
     m_doc.ImportEnds(outcome.whole());
@@ -708,7 +787,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
         return kImportNotOpened;
     }
     ClearForImport(path, RememberedFile::Origin::TextImport);
-    m_bSaveEnabled = true;
+    m_doc.OfferSave();
 
     const BatchPageTable& table = Table();
     ImportedRows taken;
@@ -719,12 +798,12 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     };
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
-    import.record = [&](const QString& text, int number, int lineNumber) {
+    import.recordBytes = [&](const QString& text, const QByteArray& bytes, int number, int lineNumber) {
         if (table.txtImportLimited && taken.rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
             if (table.importLimitEmptiesList) {
                 taken.rows.clear();
-                taken.amounts.clear();
+                taken.lines.clear();
             }
             result = kImportLimit;
             return RecordVerdict::Stop;
@@ -735,7 +814,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
             result = kImportFormatError;
             return RecordVerdict::FormatError;
         }
-        return TakeImported(record, number, taken) ? RecordVerdict::Taken : RecordVerdict::Refused;
+        return TakeImported(record, number, taken, bytes) ? RecordVerdict::Taken : RecordVerdict::Refused;
     };
     import.progress = [this](qint64 done, qint64 total) { return GoOn(done, total); };
     StartProgress(false);
@@ -845,7 +924,7 @@ int BatchPageCore::SaveAsExcel()
     const QString path = AskWorkbookSavePath(m_parent, DefaultFileName(true) + QLatin1Char('.') + kWorkbookExtension);
     if (path.isEmpty())
         return 0;
-    m_bSaveEnabled = true;
+    m_doc.OfferSave();
     if (!ConfirmWorkbookReplace(m_parent, path))
         return 0;
     const int written = ExportExcelFile(path);

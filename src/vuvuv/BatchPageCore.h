@@ -19,11 +19,11 @@ namespace qf {
 class WorkbookReader;
 struct ImportOutcome;
 
-// The amount of every committed row of a batch list, by row index, and their
-// running sum. When a row goes, the amounts of the rows behind it move down
-// with them, so entry i always belongs to list row i and the total is the
-// exact sum of the listed rows. Ten thousand of the largest amounts pass the
-// range of qint64 fen, so the sum is kept in 128 bits.
+// The amounts of the committed rows of a batch list, by row index, and their
+// sum. When a row goes, the amounts of the rows behind it move down with
+// them, so entry i always belongs to list row i and the total is the exact
+// sum of the listed rows. Ten thousand of the largest amounts pass the range
+// of qint64 fen, so the sum is kept in 128 bits.
 class RowAmountMap {
 public:
     // Sets the amount of a row (a new row is added, a known one replaced).
@@ -103,20 +103,18 @@ public:
     bool RowPending() const { return m_doc.PlaceholderPending(); }
     bool EntryOpen() const { return m_doc.Adding(); }
     bool SearchShown() const { return m_doc.SearchShown(); }
-    bool SaveEnabled() const { return m_bSaveEnabled; }
+    // 保存 is offered: a text file was read or a save dialog gave a path
+    // since the page was emptied.
+    bool SaveEnabled() const { return m_doc.SaveOffered(); }
     bool PathChosen() const { return File().origin() == RememberedFile::Origin::SaveDialog; }
-    bool QuickSave() const { return m_bQuickSave; }
     QString SavePath() const { return File().textPath(); }
     const RememberedFile& File() const { return m_doc.File(); }
     // The payroll pages' ask flag: the next 保存数据 shows the save dialog.
-    bool AskFlag() const { return m_bAskFlag; }
+    bool AskFlag() const { return m_doc.AskNextSave(); }
 
     // ---- totals ----
-    // Sets the amount of a row from its text (a text that is no amount
-    // counts 0).
-    void UpdateListTotals(int row, const QString& amountText);
-    // Empties the amounts; the totals read the page's reset texts until the
-    // next row is written or deleted.
+    // The totals read the page's reset texts until the next row is written
+    // or deleted; then they count the committed rows of the list again.
     void ClearTotals();
     // The committed rows of the main list (the pending row of an open entry
     // is not one).
@@ -148,8 +146,8 @@ public:
     // it into the edited row or a new row at the end. The record comes back
     // as checked (trimmed, codes set).
     CommitResult CommitRecord(BatchRecord& record);
-    // Writes a record into columns 1 to the last of a main-list row and sets
-    // the row's amount (the row writer behind 确定 and imports).
+    // Writes a record into columns 1 to the last of a main-list row: a
+    // change of the user's, so the row is written anew from its texts.
     void WriteRecord(int row, const BatchRecord& record);
     // 取消: closes the entry; the pending row goes.
     void CancelEntry();
@@ -203,14 +201,16 @@ public:
     // 导出TXT of the direct-debit page: always through the save dialog,
     // with no record limit; "导出文本文件失败" when nothing was written.
     int ExportTxtAsked();
-    // The text writer: rows to name (asked when ask), "导出文本成功" on
-    // success. 1 written (to WrittenPath()), 0 not.
+    // The text writer at a page's command: the rows of `list` (the search
+    // list: the rows found, else the whole list) to name, asked when ask;
+    // "导出文本成功" on success. 1 written, 0 not.
+    int ExportTxt(const CListModel* list, const QString& name, bool ask);
+    // The same of rows given: rows that are the whole list keep the lines
+    // they were read with.
     int ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask);
-    // The file the last ExportTxt wrote.
-    QString WrittenPath() const { return m_written; }
-    // The text of the file (header and records, CR LF) and its GBK bytes.
-    // With `cancelled`, the progress callback runs per row and may stop it.
-    QString TxtFileText(const QList<QStringList>& rows, bool* cancelled = nullptr) const;
+    // The text of the file (header and records, CR LF), every record encoded
+    // from its texts (the encrypted file's payload).
+    QString TxtFileText(const QList<QStringList>& rows) const;
 
     // ---- workbooks ----
     // 打开Excel: the unsaved-data question, the list emptied, the workbook
@@ -233,10 +233,28 @@ private:
     // failureText: the message when the offered save fails.
     bool AskToSave(const QString& failureText);
     bool SaveOffered();
-    // A text write of the whole list without a dialog (保存, 保存数据, the
-    // offered save): rows as CommittedRows(); 1 written, 0 not. On success
-    // the list counts as saved.
-    int WriteWholeList(const QList<QStringList>& rows, const QString& name, bool ask);
+    // Rows a text write takes: each one's texts (its number in column 0, as
+    // the list it comes from shows it) and the main-list row it stands for.
+    struct TxtRows {
+        QList<QStringList> texts;
+        QVector<int> sources;
+        bool wholeList = true; // every committed row, not only the rows found
+    };
+    TxtRows WholeListRows() const;
+    TxtRows ShownRows() const;
+    // Where a text write goes: the save dialog (its path becomes the list's
+    // file when the whole list is written), the list's file when it may be
+    // written unasked (else the dialog), or the name given.
+    enum class TxtTarget { Asked, Unasked, Named };
+    // The text writer: 1 written (path in *written), 0 not.
+    int WriteTxt(const TxtRows& rows, const QString& name, TxtTarget target, QString* written);
+    // The bytes of the file: the header, then each row as the line it was
+    // read with while the user has not changed it, else encoded anew; CR LF
+    // after each. The progress callback runs per row and may cancel.
+    QByteArray TxtFileBytes(const TxtRows& rows, bool* cancelled) const;
+    // A text write of the whole list (保存, 保存数据, the offered save):
+    // 1 written, 0 not. On success the list counts as saved.
+    int WriteWholeList(const QString& name, TxtTarget target);
     // The path a save without a dialog writes: the remembered file when it
     // may be written unasked, else the one chosen in the save dialog
     // (proposing proposedName). Empty when the dialog was cancelled.
@@ -272,9 +290,12 @@ private:
     int ImportWorkbook(const QString& path, const WorkbookReader& reader);
     // Rows taken by a text or workbook import, gathered for one append.
     struct ImportedRows;
-    // Checks an imported record and, when accepted, adds its row and amount.
-    bool TakeImported(BatchRecord& record, int number, ImportedRows& taken);
-    // The rows go into the list; the file counts as taken whole or not.
+    // Checks an imported record and, when accepted, adds its row with the
+    // line it was read from (null for a sheet row).
+    bool TakeImported(BatchRecord& record, int number, ImportedRows& taken, const QByteArray& line = QByteArray());
+    // The rows go into the list; the file counts as taken whole or not. An
+    // import that took no row puts back the list, its file and its flags as
+    // they were before.
     void EndImport(ImportedRows& taken, const ImportOutcome& outcome);
     // A text of the file flows where the page shows it.
     void Show(ShownIn where, const QString& text, const QString& caption = QStringLiteral("提示"));
@@ -294,13 +315,12 @@ private:
     std::function<void()> m_progressEnd;
     std::function<void(bool)> m_progressStart;
 
-    RowAmountMap m_amounts;
     enum class TotalsShown { Counted, Reset, DeletedAll };
     TotalsShown m_totalsShown = TotalsShown::Reset;
-    bool m_bSaveEnabled = false;
-    bool m_bQuickSave = false;
-    bool m_bAskFlag = false;
-    QString m_written;
+    // The list, its file and the totals shown before the running import
+    // emptied them.
+    ListDocument::Snapshot m_beforeImport;
+    TotalsShown m_totalsBeforeImport = TotalsShown::Reset;
 };
 
 } // namespace qf

@@ -121,6 +121,8 @@ struct BatchPageTable {
     QString excelFileName; // the same for workbooks
     QString txtHeader;     // first line of the text file; empty: the file has none
     QString headerWord;    // a first line holding it is the header; empty: no header
+    // Non-empty: each text line begins with its row's number and then this.
+    QString txtNumberSeparator;
     QString excelSheet = QStringLiteral("TestSheet");
     QStringList excelHeaders;
     // Sheet columns (1-based) whose numbers are cut before their '.'.

@@ -336,14 +336,7 @@ void CBatchPageDlg::SetHostDialog(CBaseDialog* host)
 
 int CBatchPageDlg::ExportTxt(CListControl* list, QString name, int ask)
 {
-    QList<QStringList> rows;
-    if (!list || list == m_listMain) {
-        rows = m_core.CommittedRows();
-    } else {
-        for (int r = 0; r < list->GetItemCount(); ++r)
-            rows << list->Model()->RowTexts(r);
-    }
-    return m_core.ExportTxt(rows, name, ask != 0);
+    return m_core.ExportTxt(list ? list->Model() : nullptr, name, ask != 0);
 }
 
 int CBatchPageDlg::ImportTxt(CListControl*, QString path, int, QString* count, QString* sum)

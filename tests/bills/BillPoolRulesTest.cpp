@@ -195,7 +195,8 @@ TEST_F(BillPoolCheck, BlankLinesAndBareLineFeedsAndEmptyFiles)
     qf::test::WriteBytes(path, QByteArray());
     EXPECT_EQ(core.ImportTxt(path), 0);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入0条信息\r\n成功导入0条信息")});
-    EXPECT_EQ(mainList.rowCount(), 0);
+    // A file that gives no row leaves the list as it was.
+    EXPECT_EQ(mainList.rowCount(), 3);
 }
 
 TEST_F(BillPoolCheck, TheTotalIsTheExactSumOfTheAmountColumn)

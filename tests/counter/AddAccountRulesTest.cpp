@@ -129,6 +129,34 @@ TEST_F(AddAccountCore, ImportedChecksNameTheLineAndTheImportGoesOn)
     EXPECT_TRUE(core.Modified()) << "lines were refused";
 }
 
+// A line carries its row's number: an untouched row keeps its bytes while
+// its number holds, and is written anew once a delete renumbers it.
+TEST_F(AddAccountCore, UntouchedLinesKeepTheirBytesUntilTheirNumberChanges)
+{
+    const QString file = Path(QStringLiteral("in.txt"));
+    // Blanks the page trims, and a number the list does not give the row.
+    const QStringList lines{Line(1, QStringLiteral(" 甲 ")), Line(7, QStringLiteral("乙")),
+                            Line(3, QStringLiteral("丙 "))};
+    WriteLines(file, lines);
+    ASSERT_EQ(core.ImportTxt(file), 3);
+    const QString out = Path(QStringLiteral("out.txt"));
+    const auto saveAs = [&] {
+        prompt->clear();
+        prompt->pushFile(out);
+        prompt->pushAnswer(Answer::Yes);
+        return core.SaveAsTxt();
+    };
+    ASSERT_EQ(saveAs(), 1);
+    EXPECT_EQ(qf::AnsiCodec::decode(qf::test::ReadBytes(out)).split(QStringLiteral("\r\n")),
+              (QStringList{lines.at(0), Line(2, QStringLiteral("乙")), lines.at(2), QString()}));
+
+    prompt->pushAnswer(Answer::Yes);
+    ASSERT_TRUE(core.DeleteSelected(1));
+    ASSERT_EQ(saveAs(), 1);
+    EXPECT_EQ(qf::AnsiCodec::decode(qf::test::ReadBytes(out)).split(QStringLiteral("\r\n")),
+              (QStringList{lines.at(0), Line(2, QStringLiteral("丙")), QString()}));
+}
+
 TEST_F(AddAccountCore, FileReadsBackByteForByte)
 {
     const QString fixture = qf::test::FixturePath(QStringLiteral("counter/add-account.txt"));

@@ -284,9 +284,11 @@ TEST_P(CounterPayrollPages, ReaderCases)
         const QString path = Path(QStringLiteral("case.txt"));
         WriteText(path, c.text);
         prompt->clear();
+        const int before = Rows();
         EXPECT_EQ(page->ImportTxt(List(), path, 3, nullptr, nullptr), c.result);
         EXPECT_EQ(prompt->messages(), c.messages);
-        EXPECT_EQ(Rows(), c.rows);
+        // An import that takes no record leaves the list as it was.
+        EXPECT_EQ(Rows(), c.rows > 0 ? c.rows : before);
     }
     // Amounts come in with two decimals.
     WriteText(Path(QStringLiteral("amounts.txt")), kind.line(1, QStringLiteral("2")) + "\r\n" + kind.line(2, QStringLiteral(".5")) + "\r\n");

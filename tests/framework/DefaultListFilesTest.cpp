@@ -96,14 +96,15 @@ TEST_F(DefaultListFiles, ImportCases)
          {summary.arg(2).arg(2)}},
         {"an editor's line number in an LF file", "|a|1|\n\n|" + QByteArray(1030, 'x') + "|2|\n", 0, -4,
          {{"1", "a", "1"}}, {QStringLiteral("第3行文件格式错误,导入失败!")}},
-        {"empty file", "", 0, 0, {}, {}},
+        // A file that gives no row leaves the list as it was.
+        {"empty file", "", 0, 0, {{"9", "old", "row"}}, {}},
         // A field more on a later line would drop its last field or shift
         // the fields after a '|' typed inside one.
         {"a '|' too many on line 3", "|a|1|\r\n|c|2|\r\n|e|f|3|\r\n", 2, -4,
          {{"1", "a", "1"}, {"2", "c", "2"}}, {QStringLiteral("第3行文件格式错误,导入失败!")}},
         {"a '|' too few on line 3", "|a|1|\r\n|c|2|\r\n|e|\r\n", 2, -4,
          {{"1", "a", "1"}, {"2", "c", "2"}}, {format}},
-        {"a UTF-8 file with its byte-order mark", "\xEF\xBB\xBF|a|1|\r\n|c|2|\r\n", 2, -4, {},
+        {"a UTF-8 file with its byte-order mark", "\xEF\xBB\xBF|a|1|\r\n|c|2|\r\n", 2, -4, {{"9", "old", "row"}},
          {QStringLiteral("第1行文件格式错误,导入失败!")}},
         {"an empty field clears the one before", "|a|1|\r\n||2|\r\n", 0, 2, {{"1", "a", "1"}, {"2", "", "2"}}, {}},
     };

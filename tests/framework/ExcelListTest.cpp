@@ -42,6 +42,7 @@ public:
         for (int c = 1; c <= fields; ++c)
             list->InsertColumn(c, QStringLiteral("列%1").arg(c));
         form.fill(QStringLiteral("<unset>"), fields + 1);
+        Document().SetLists(list->Model());
     }
 
     int ConfirmLeave() override { return 0; }

@@ -407,7 +407,6 @@ TEST_F(BatchPageCoreTest, SaveWritesTheRememberedPathAndAFailedSaveKeepsTheFlag)
     EXPECT_EQ(core.Save(), 0);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出文本文件失败")});
     EXPECT_TRUE(core.Modified());
-    EXPECT_TRUE(core.QuickSave());
 
     // The next 保存为TXT writes the file chosen there, not the remembered one.
     prompt->pushFile(Path(QStringLiteral("f.txt")));
@@ -753,10 +752,12 @@ TEST_F(BatchPageCoreTest, ACancelledImportKeepsTheRowsBeforeAndStaysUnsaved)
             prompt->clear();
             document.Written(QString());
             core.SetProgress(CancelAt(k));
+            const int before = mainList.rowCount();
             const int taken = workbook ? core.OpenExcel(xlsx) : core.OpenTxt(txt);
             EXPECT_EQ(taken, k);
-            EXPECT_EQ(mainList.rowCount(), k);
-            EXPECT_EQ(core.CountText(), QString::number(k));
+            // An import cancelled before its first row changes nothing.
+            EXPECT_EQ(mainList.rowCount(), k > 0 ? k : before);
+            EXPECT_EQ(core.CountText(), QString::number(k > 0 ? k : before));
             EXPECT_EQ(core.Modified(), k > 0) << "the file was not taken whole";
         }
     }
