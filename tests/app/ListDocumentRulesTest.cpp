@@ -426,11 +426,8 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
     const QStringList& cases = awkward.cases;
     const QList<QPair<QString, QString>>& changes = awkward.changes;
     QByteArray source = window->FileHead();
-    QByteArray expected = source;
-    for (int i = 0; i < int(awkward.lines.size()); ++i) {
+    for (int i = 0; i < int(awkward.lines.size()); ++i)
         source += awkward.lines.at(i) + "\r\n";
-        expected += awkward.expected.at(i) + "\r\n";
-    }
     qf::test::WriteBytes(Path(QStringLiteral("awkward.txt")), source);
     Open(Path(QStringLiteral("awkward.txt")));
     ASSERT_EQ(Doc().CommittedCount(), cases.size())
@@ -458,6 +455,13 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
         EXPECT_TRUE(kept) << "修改 + 确定, nothing changed: " << cases.at(r).toStdString() << ": "
                           << was.join('|').toStdString() << " -> " << now.join('|').toStdString();
     }
+    // A row that 修改 + 确定 left as it stood was not changed: its line is
+    // written as it was read. A row the confirmation changed (a text the
+    // window trims at 确定) is written anew, as the window writes it.
+    QByteArray expected = window->FileHead();
+    for (int r = 0; r < int(awkward.lines.size()); ++r)
+        expected += (r < edited.size() && edited.at(r) == rows.value(r) ? awkward.lines.at(r) : awkward.expected.at(r))
+            + "\r\n";
 
     // A written file: a text file line by line against what was read, then
     // read back by a fresh window, which must show the same rows.
