@@ -81,11 +81,6 @@ void ListDocument::SetRow(int row, const QStringList& texts, int firstColumn)
         m_rows->SetReadLine(row, QByteArray());
 }
 
-void ListDocument::SetCell(int row, int column, const QString& text)
-{
-    SetRow(row, {text}, column);
-}
-
 void ListDocument::ShowCell(int row, int column, const QString& text)
 {
     if (m_rows)
@@ -103,11 +98,6 @@ void ListDocument::ShowRow(int row, const QStringList& texts, int firstColumn)
 QByteArray ListDocument::ReadLine(int row) const
 {
     return m_rows ? m_rows->ReadLine(row) : QByteArray();
-}
-
-bool ListDocument::Checked(int row) const
-{
-    return m_rows && m_rows->GetCheck(row);
 }
 
 void ListDocument::SetCheck(int row, bool on)

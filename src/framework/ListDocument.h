@@ -53,7 +53,6 @@ public:
     // already holds are no change: a row confirmed as it stood keeps the
     // line it was read from.
     void SetRow(int row, const QStringList& texts, int firstColumn = 0);
-    void SetCell(int row, int column, const QString& text);
     // What the page shows of a row (trimmed, completed from a table): no
     // change, so the row keeps the line it was read from.
     void ShowCell(int row, int column, const QString& text);
@@ -61,9 +60,6 @@ public:
     // The line row r was read from, as it was read (no line end); null when
     // the row was never read from a text file or the user changed it since.
     QByteArray ReadLine(int row) const;
-    // The user changed the row since it was read, or added it.
-    bool RowChanged(int row) const { return ReadLine(row).isNull(); }
-    bool Checked(int row) const;
     void SetCheck(int row, bool on);
     // Each row's line for a file of the list's own layout: the line as read
     // for an untouched row, else encode(its texts), with CR LF after each.

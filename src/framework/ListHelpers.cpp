@@ -126,22 +126,6 @@ int SumListColumn(QString* sum, const CListControl* list, int column, QString* c
     return 0;
 }
 
-void RenumberRows(CListControl* list)
-{
-    if (!list)
-        return;
-    for (int r = 0; r < list->GetItemCount(); ++r)
-        list->SetItemText(r, 0, QString::number(r + 1));
-}
-
-void RenumberRowsPadded(CListControl* list)
-{
-    if (!list)
-        return;
-    for (int r = 0; r < list->GetItemCount(); ++r)
-        list->SetItemText(r, 0, QStringLiteral("%1").arg(r + 1, 6, 10, QLatin1Char('0')));
-}
-
 void ShowTableRows(CListControl* list, const QVector<QStringList>& rows, bool append)
 {
     if (!list)

@@ -30,10 +30,6 @@ bool SplitFields(CBaseDialog* host, QString& line, int count);
 // two decimals. -1 (texts untouched) when there is no list.
 int SumListColumn(QString* sum, const CListControl* list, int column, QString* count);
 
-// Column 0 as 1, 2, ... ("%d") and as 000001, 000002, ... ("%06d").
-void RenumberRows(CListControl* list);
-void RenumberRowsPadded(CListControl* list);
-
 // Who tells the user that a roster rewrite failed: this helper, or the
 // host's ExportTxt, which has said why already.
 enum class RewriteFailure { Tell, ToldByHost };

@@ -64,18 +64,6 @@ TEST(SumListColumn, SumsExactly)
     EXPECT_EQ(qf::SumListColumn(&sum, nullptr, 1, &count), -1);
 }
 
-TEST(RenumberRows, PlainAndPadded)
-{
-    CListControl list;
-    list.InsertColumn(0, QStringLiteral("序号"));
-    for (const char* n : {"7", "1", "9"})
-        AddRow(&list, {QString::fromLatin1(n)});
-    qf::RenumberRows(&list);
-    EXPECT_EQ(Rows(&list), (QList<QStringList>{{"1"}, {"2"}, {"3"}}));
-    qf::RenumberRowsPadded(&list);
-    EXPECT_EQ(Rows(&list), (QList<QStringList>{{"000001"}, {"000002"}, {"000003"}}));
-}
-
 // A roster page writes the rows its document gives it: while a deletion
 // waits for the file, the rows that stay.
 class RosterPage : public TestPage {
@@ -98,9 +86,9 @@ TEST(DeleteSelectedRecords, AsksDeletesRenumbersAndRewritesTheRoster)
     const QString roster = dir.path() + QStringLiteral("/recacc.txt");
     RosterPage page;
     page.list->SetSingleSelection(false);
+    int number = 0;
     for (const char* name : {"a", "b", "c", "d"})
-        AddRow(page.list, {QString(), QString::fromLatin1(name), QStringLiteral("x")});
-    qf::RenumberRows(page.list);
+        AddRow(page.list, {QString::number(++number), QString::fromLatin1(name), QStringLiteral("x")});
 
     // Nothing selected: the choice message, no question.
     EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, page.list), 1);
@@ -132,9 +120,9 @@ TEST(DeleteSelectedRecords, ARosterThatCannotBeRewrittenKeepsItsRows)
     QTemporaryDir dir;
     const QString roster = dir.path() + QStringLiteral("/gone/recacc.txt");
     RosterPage page;
+    int number = 0;
     for (const char* name : {"a", "b", "c"})
-        AddRow(page.list, {QString(), QString::fromLatin1(name), QStringLiteral("x")});
-    qf::RenumberRows(page.list);
+        AddRow(page.list, {QString::number(++number), QString::fromLatin1(name), QStringLiteral("x")});
     page.list->SetCheck(2, true);
     page.list->SetItemSelected(1, true);
 
@@ -201,9 +189,9 @@ TEST(CommitFormToList, AppendsNumberedRowsAndEditsTheRowFixedWhenTheEditOpened)
 TEST(DeleteSelectedRow, DeletesTheSelectedSearchRowAndItsTwin)
 {
     TestPage page;
+    int number = 0;
     for (const char* name : {"a", "b", "c"})
-        AddRow(page.list, {QString(), QString::fromLatin1(name), QStringLiteral("1")});
-    qf::RenumberRows(page.list);
+        AddRow(page.list, {QString::number(++number), QString::fromLatin1(name), QStringLiteral("1")});
     page.list->SetItemSelected(0, true); // a selection the search view hides
     page.Document().ShowFound({1});
     page.results->SetItemSelected(0, true);
