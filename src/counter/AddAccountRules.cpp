@@ -10,16 +10,21 @@ AddAccountRules::AddAccountRules()
     BatchPageTable& t = m_table;
     SetAccountOpeningTable(t, 126, QStringLiteral("批量开户录入（四要素）-柜面-"),
                            QStringLiteral("确定要删除全部批量开户录入（四要素）信息吗?"));
-    t.columns = {
-        {QStringLiteral("序号"), 100},     {QStringLiteral("姓名"), 200},   {QStringLiteral("身份类别"), 200},
-        {QStringLiteral("证件号码"), 200}, {QStringLiteral("手机号"), 200},
-    };
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 200, Name).Txt(0).Sheet(1),
+                 // Whatever the file or column B holds, the type is the one there is.
+                 FieldColumn(QStringLiteral("身份类别"), 200, IdType)
+                     .Codec(ValueCodec::Fixed(IdTypeText(), IdTypeFileCode()))
+                     .Txt(1)
+                     .Sheet(2),
+                 FieldColumn(QStringLiteral("证件号码"), 200, IdNumber)
+                     .Txt(2)
+                     .Sheet(3, SheetCell::Digits, QStringLiteral("身份证号")),
+                 FieldColumn(QStringLiteral("手机号"), 200, Mobile).Txt(3).Sheet(4, SheetCell::Digits)},
+                           CounterLineLayout()),
+                100, false);
     t.fieldCount = FieldCount;
     t.importSumColumn = 3;
     t.showAmountTotal = false;
-    t.excelHeaders = {QStringLiteral("姓名"), QStringLiteral("身份类别"), QStringLiteral("身份证号"),
-                      QStringLiteral("手机号")};
-    t.excelDigitColumns = {ColIdNumber, ColMobile};
 }
 
 void SetAccountOpeningTable(BatchPageTable& t, int pageCode, const QString& fileName, const QString& deleteAllQuestion)
@@ -85,65 +90,6 @@ RecordCheck CheckAccountHolder(const BatchPageTable& table, BatchRecord& r, int 
     if (r[f.mobile].size() > 11)
         return refuse("第%d条数据，手机号码不能大于11位", f.mobile);
     return RecordCheck::Accept();
-}
-
-void AddAccountRules::SetImportField(BatchRecord& r, int column, const QString& text)
-{
-    if (column == ColName)
-        r[Name] = text;
-    else if (column == ColIdNumber)
-        r[IdNumber] = text;
-    else if (column == ColMobile)
-        r[Mobile] = text;
-}
-
-bool AddAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
-{
-    // Field 0 (the sequence number) and the empty text after the last
-    // separator are not the record's; the file's type code is not kept.
-    r[IdType] = IdTypeText();
-    return SplitCounterLine(line, ColumnCount,
-                            [&r](int field, const QString& text) { SetImportField(r, field, text); });
-}
-
-bool AddAccountRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
-{
-    // Whatever column B holds, the type is the one there is.
-    r[IdType] = IdTypeText();
-    for (int c = 0; c < cells.size(); ++c)
-        SetImportField(r, c + 1, cells.at(c));
-    return true;
-}
-
-void AddAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    row[ColName] = r[Name];
-    row[ColIdType] = r[IdType];
-    row[ColIdNumber] = r[IdNumber];
-    row[ColMobile] = r[Mobile];
-}
-
-BatchRecord AddAccountRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    r[Name] = row.value(ColName);
-    r[IdType] = row.value(ColIdType);
-    r[IdNumber] = row.value(ColIdNumber);
-    r[Mobile] = row.value(ColMobile);
-    return r;
-}
-
-void AddAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    text += CounterBatchLine(row.value(ColNumber).toInt(),
-                             {row.value(ColName), IdTypeFileCode(), row.value(ColIdNumber), row.value(ColMobile)});
-}
-
-QStringList AddAccountRules::ExcelRow(const QStringList& row) const
-{
-    return {row.value(ColName), IdTypeFileCode(), row.value(ColIdNumber), row.value(ColMobile)};
 }
 
 } // namespace qf

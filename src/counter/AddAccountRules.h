@@ -25,17 +25,6 @@ public:
     static QString IdTypeFileCode();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    void AppendTxtLine(const QStringList& row, QString& text) const override;
-    QStringList ExcelRow(const QStringList& row) const override;
-    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
-
-private:
-    // A field of a text line or a sheet cell, by its list column: 1 姓名,
-    // 3 证件号码, 4 手机号; the type and any other column are not read.
-    static void SetImportField(BatchRecord& record, int column, const QString& text);
 };
 
 // What the two counter account-opening pages share.

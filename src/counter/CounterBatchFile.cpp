@@ -5,6 +5,11 @@
 
 namespace qf {
 
+LineLayout CounterLineLayout()
+{
+    return LineLayout::Numbered(kCounterSeparator, QStringLiteral("%06d"));
+}
+
 QString CounterBatchLine(int sequence, const QStringList& fields)
 {
     QString line = QString::asprintf("%06d", sequence);

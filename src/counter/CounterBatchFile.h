@@ -14,6 +14,9 @@ namespace qf {
 // counter payroll pages write and read their text files in this form.
 inline const QString kCounterSeparator = QStringLiteral("~|~");
 
+// The field tables' layout of that line.
+LineLayout CounterLineLayout();
+
 // One line without its line end: "000001~|~f1~|~f2~|~...~|~".
 QString CounterBatchLine(int sequence, const QStringList& fields);
 

@@ -21,19 +21,28 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
 {
     BatchPageTable& t = m_table;
     t.pageCode = 113;
-    t.columns = {
-        {QStringLiteral("序号"), 50},
-        {QStringLiteral("收款人账号"), 150},
-        {QStringLiteral("收款人名称"), 120},
-        {QStringLiteral("转款方式"), 80},
-        {QStringLiteral("金额"), 80},
-        {QStringLiteral("收款人行号"), 150},
-        {QStringLiteral("收款人行名"), 150},
-        {QStringLiteral("收款人开户行行号"), 150},
-        {QStringLiteral("收款人清算行行号"), 150},
-        {QStringLiteral("备注"), 150},
-        {QStringLiteral("收款人类型"), 150},
-    };
+    using AR = ValueCodec::AmountRead;
+    // The bank number is listed twice, as 收款人行号 and 收款人开户行行号: the
+    // text line reads the first, the sheet the second, and both write both.
+    t.SetFields({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetCell::Digits),
+                 FieldColumn(QStringLiteral("收款人名称"), 120, Name).Txt(1).Sheet(2, SheetCell::CutDecimals),
+                 FieldColumn(QStringLiteral("转款方式"), 80, Mode).Codec(ModeCodec()).Txt(2).Sheet(3),
+                 FieldColumn(QStringLiteral("金额"), 80, Amount)
+                     .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
+                     .Txt(3)
+                     .Sheet(4),
+                 FieldColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5),
+                 FieldColumn(QStringLiteral("收款人行名"), 150, BankName).Txt(5).Sheet(6),
+                 FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo).TxtWritten(6).Sheet(7, SheetCell::Digits),
+                 FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo).Txt(7).Sheet(8, SheetCell::Digits),
+                 FieldColumn(QStringLiteral("备注"), 150, Remark).Txt(8).Sheet(9),
+                 FieldColumn(QStringLiteral("收款人类型"), 150, PayeeType)
+                     .Codec(BatchTransferRules::PayeeTypeCodec())
+                     .Txt(9)
+                     .Sheet(10, SheetCell::Text, QStringLiteral("收款人类型（企业：0   个人：1）"))
+                     // Neither type chosen leaves the column as it was.
+                     .KeepsUnchosen()},
+                50, true);
     t.fieldCount = FieldCount;
     t.amountColumn = ColAmount;
     t.importSumColumn = ColAmount;
@@ -55,26 +64,6 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
 
     t.txtFileName = QStringLiteral("跨行批量转账-企网");
     t.excelFileName = QStringLiteral("跨行批量转账工具");
-    t.excelHeaders = {QStringLiteral("收款人账号"),
-                      QStringLiteral("收款人名称"),
-                      QStringLiteral("转款方式"),
-                      QStringLiteral("金额"),
-                      QStringLiteral("收款人行号"),
-                      QStringLiteral("收款人行名"),
-                      QStringLiteral("收款人开户行行号"),
-                      QStringLiteral("收款人清算行行号"),
-                      QStringLiteral("备注"),
-                      QStringLiteral("收款人类型（企业：0   个人：1）")};
-    t.txtHeader = QStringLiteral("收款人账号|收款人名称|转款方式|金额|收款人行号|收款人行名|收款人开户行行号|"
-                                 "收款人清算行行号|备注|收款人类型（企业：0   个人：1）");
-    t.headerWord = QStringLiteral("收款人账号");
-    // A numeric name loses its decimals; other numeric cells, the amount
-    // included, get two.
-    t.excelCutDecimalColumns = {2};
-    // Account, bank number (sheet column 7 gives it; column 5 is read and
-    // replaced) and clearing-bank number.
-    t.excelDigitColumns = {1, 7, 8};
-
     t.fuzzyAnywhereColumns = {ColAccount, ColName};
     t.searchFields = {{QStringLiteral("收款人账号"), ColAccount},
                       {QStringLiteral("收款人名称"), ColName},
@@ -99,24 +88,23 @@ const QStringList& BatchKuahangTransferRules::Modes()
     return modes;
 }
 
+const ValueCodec& BatchKuahangTransferRules::ModeCodec()
+{
+    // A text of none of the modes writes "0"; a code of none is a line of another form.
+    static const ValueCodec codec = ValueCodec::Choice(
+        {{kOrdinary, QStringLiteral("0")}, {kUrgent, QStringLiteral("1")}, {kRealTime, QStringLiteral("2")}},
+        QStringLiteral("0"));
+    return codec;
+}
+
 QString BatchKuahangTransferRules::ModeCode(const QString& mode)
 {
-    if (mode == kUrgent)
-        return QStringLiteral("1");
-    if (mode == kRealTime)
-        return QStringLiteral("2");
-    return QStringLiteral("0");
+    return ModeCodec().Write(mode);
 }
 
 QString BatchKuahangTransferRules::ModeFromCode(const QString& code)
 {
-    if (code == QLatin1String("0"))
-        return kOrdinary;
-    if (code == QLatin1String("1"))
-        return kUrgent;
-    if (code == QLatin1String("2"))
-        return kRealTime;
-    return QString();
+    return ModeCodec().ReadTxt(code).value_or(QString());
 }
 
 QString BatchKuahangTransferRules::BankKindOfMode(const QString& mode)
@@ -236,110 +224,6 @@ RecordCheck BatchKuahangTransferRules::CheckRecord(BatchRecord& r, int number, i
     r[BankNo] = bank.bankNo;
     r[ClearingNo] = bank.clearingNo;
     return RecordCheck::Accept();
-}
-
-// ---- rows and files ----
-
-bool BatchKuahangTransferRules::ParseTxtLine(const QString& line, BatchRecord& r) const
-{
-    QStringView f[10];
-    if (!SplitTxtLine(line, f, 10))
-        return false;
-    r[Mode] = ModeFromCode(f[2].toString());
-    if (r[Mode].isEmpty())
-        return false;
-    r[Account] = f[0].toString();
-    r[Name] = f[1].toString();
-    r[Amount] = ImportedAmountText(f[3]);
-    r[BankNo] = f[4].toString();
-    r[BankName] = f[5].toString();
-    // f[6], 收款人开户行行号, repeats the bank number and is not read.
-    r[ClearingNo] = f[7].toString();
-    r[Remark] = f[8].toString();
-    r[PayeeType] = BatchTransferRules::PayeeTypeFromCode(f[9].toString());
-    return true;
-}
-
-bool BatchKuahangTransferRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
-{
-    const auto cell = [&cells](int sheetColumn) { return RowCell(cells, sheetColumn - 1); };
-    r[Mode] = ModeFromCode(cell(3));
-    if (r[Mode].isEmpty())
-        return false;
-    r[Account] = cell(1);
-    r[Name] = cell(2);
-    r[Amount] = cell(4);
-    // Sheet column 7, 收款人开户行行号, gives the bank number; column 5 is
-    // read and replaced by it.
-    r[BankNo] = cell(7);
-    r[BankName] = cell(6);
-    r[ClearingNo] = cell(8);
-    r[Remark] = cell(9);
-    r[PayeeType] = BatchTransferRules::PayeeTypeFromCode(cell(10));
-    return true;
-}
-
-void BatchKuahangTransferRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    row[ColAccount] = r[Account];
-    row[ColName] = r[Name];
-    row[ColMode] = r[Mode];
-    row[ColAmount] = r[Amount];
-    row[ColBankNo] = r[BankNo];
-    row[ColBankName] = r[BankName];
-    row[ColOpeningBankNo] = r[BankNo];
-    row[ColClearingNo] = r[ClearingNo];
-    row[ColRemark] = r[Remark];
-    // Neither type chosen leaves the column as it was.
-    if (!BatchTransferRules::PayeeTypeCode(r[PayeeType]).isEmpty())
-        row[ColPayeeType] = r[PayeeType];
-}
-
-BatchRecord BatchKuahangTransferRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    r[Account] = RowCell(row, ColAccount);
-    r[Name] = RowCell(row, ColName);
-    r[Mode] = RowCell(row, ColMode);
-    r[Amount] = RowCell(row, ColAmount);
-    // The row's bank stays its bank through an edit that chooses no other.
-    r[BankNo] = RowCell(row, ColBankNo);
-    r[BankName] = RowCell(row, ColBankName);
-    r[ClearingNo] = RowCell(row, ColClearingNo);
-    r[Remark] = RowCell(row, ColRemark);
-    r[PayeeType] = RowCell(row, ColPayeeType);
-    return r;
-}
-
-QString BatchKuahangTransferRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
-}
-
-void BatchKuahangTransferRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    text += RowCell(row, ColAccount);
-    text += QLatin1Char('|');
-    text += RowCell(row, ColName);
-    text += QLatin1Char('|');
-    text += ModeCode(RowCell(row, ColMode));
-    for (int c = ColAmount; c <= ColRemark; ++c) {
-        text += QLatin1Char('|');
-        text += RowCell(row, c);
-    }
-    text += QLatin1Char('|');
-    text += BatchTransferRules::PayeeTypeCode(RowCell(row, ColPayeeType));
-}
-
-QStringList BatchKuahangTransferRules::ExcelRow(const QStringList& row) const
-{
-    QStringList cells = {RowCell(row, ColAccount), RowCell(row, ColName), ModeCode(RowCell(row, ColMode))};
-    for (int c = ColAmount; c <= ColRemark; ++c)
-        cells << RowCell(row, c);
-    cells << BatchTransferRules::PayeeTypeCode(RowCell(row, ColPayeeType));
-    return cells;
 }
 
 } // namespace qf

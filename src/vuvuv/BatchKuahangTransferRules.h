@@ -57,19 +57,13 @@ public:
     static const BatchKuahangTransferRules& instance();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
-    void AppendTxtLine(const QStringList& row, QString& text) const override;
-    QStringList ExcelRow(const QStringList& row) const override;
-    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
 
     // The three transfer modes, in the order the mode list shows them (the
     // first is the mode a fresh page starts with).
     static const QStringList& Modes();
     // Mode text <-> file code: "普通" <-> "0", "加急" <-> "1", "实时" <-> "2".
     // Any other text gives "0"; any other code gives empty (a format error).
+    static const ValueCodec& ModeCodec();
     static QString ModeCode(const QString& mode);
     static QString ModeFromCode(const QString& code);
     // The kind of bank-number table record a mode's bank must be: "0" for

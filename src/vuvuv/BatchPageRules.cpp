@@ -20,16 +20,68 @@ QString BatchPageTable::RowNumber(int number) const
     return QString::asprintf(rowNumberFormat.toLatin1().constData(), number);
 }
 
-QString BatchPageRules::RecordAmount(const BatchRecord&) const
+void BatchPageTable::SetFields(FieldTable table, int numberWidth, bool txtHasHeader)
 {
-    return QString();
+    fields = std::move(table);
+    columns = {{QStringLiteral("序号"), numberWidth}};
+    for (const FieldColumn& c : fields.Columns())
+        columns << BatchColumn{c.heading, c.width};
+    excelHeaders = fields.SheetHeaders();
+    if (txtHasHeader) {
+        txtHeader = fields.TxtHeader();
+        // The header line is known by its first field.
+        headerWord = txtHeader.section(QLatin1Char('|'), 0, 0);
+    }
+    excelDigitColumns = fields.SheetColumns(SheetCell::Digits);
+    excelCodeColumns = fields.SheetColumns(SheetCell::Code);
+    excelCutDecimalColumns = fields.SheetColumns(SheetCell::CutDecimals);
+    const QList<int> amount = fields.SheetColumns(SheetCell::Amount);
+    excelAmountColumn = amount.isEmpty() ? 0 : amount.constFirst();
+}
+
+QString BatchPageRules::RecordAmount(const BatchRecord& record) const
+{
+    if (m_table.amountColumn <= 0 || m_table.amountColumn > m_table.fields.Columns().size())
+        return QString();
+    const int field = m_table.fields.Columns().at(m_table.amountColumn - 1).field;
+    return field >= 0 && field < record.fields.size() ? record[field] : QString();
+}
+
+bool BatchPageRules::ParseTxtLine(const QString& line, BatchRecord& record) const
+{
+    return m_table.fields.LineToRecord(line, record.fields);
+}
+
+void BatchPageRules::RecordToRow(const BatchRecord& record, QStringList& row) const
+{
+    m_table.fields.RecordToRow(record.fields, row);
+}
+
+BatchRecord BatchPageRules::RowToRecord(const QStringList& row) const
+{
+    BatchRecord record;
+    record.fields = m_table.fields.RowToRecord(row, FieldCountOfRecord());
+    return record;
+}
+
+void BatchPageRules::AppendTxtLine(const QStringList& row, QString& text) const
+{
+    m_table.fields.AppendLine(row, text);
+}
+
+QStringList BatchPageRules::ExcelRow(const QStringList& row) const
+{
+    return m_table.fields.SheetRow(row);
 }
 
 bool BatchPageRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const
 {
-    for (int f = 0; f < record.fields.size() && f < cells.size(); ++f)
-        record[f] = cells.at(f);
-    return true;
+    if (m_table.fields.Empty()) {
+        for (int f = 0; f < record.fields.size() && f < cells.size(); ++f)
+            record[f] = cells.at(f);
+        return true;
+    }
+    return m_table.fields.SheetRowToRecord(cells, record.fields);
 }
 
 QString BatchPageRules::PreSaveCheck(const QList<QStringList>&) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FieldTable.h"
 #include "framework/FileFieldChecks.h"
 #include "framework/Money.h"
 
@@ -92,6 +93,10 @@ enum class ShownIn { NoticeBox, MessageBox };
 // the page. Each page is this table plus the few behaviours below.
 struct BatchPageTable {
     int pageCode = 0;
+    // The page's fields, named once: the list columns after 序号, the text
+    // line, the sheet and the codecs. SetFields derives the headings and
+    // the sheet's column kinds from it.
+    FieldTable fields;
     QList<BatchColumn> columns; // column 0 included
     int fieldCount = 0;         // fields of a record
     int amountColumn = -1;      // list column of the amount; -1: the page has none
@@ -226,6 +231,11 @@ struct BatchPageTable {
     QList<int> disabledButtons;
 
     int columnCount() const { return int(columns.size()); }
+    // The field table, and what it gives: the list columns after a 序号
+    // column numberWidth wide, the sheet's headers and column kinds, and,
+    // when the text file has a header line, that line and its first field as
+    // the word that tells it.
+    void SetFields(FieldTable table, int numberWidth, bool txtHasHeader);
     // One empty-list text for every save and writer.
     void SetEmptyListText(const QString& text)
     {
@@ -256,24 +266,28 @@ public:
     virtual int FieldCountOfRecord() const = 0;
     virtual RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const = 0;
 
+    // The mappings below come from the page's field table; a page overrides
+    // one only for a rule the table cannot say.
+
     // A text line (neither header nor blank) into a fresh record; false is a
     // format error of the line.
-    virtual bool ParseTxtLine(const QString& line, BatchRecord& record) const = 0;
+    virtual bool ParseTxtLine(const QString& line, BatchRecord& record) const;
 
     // The record into the columns 1 to the last of a list row (row[0] holds
     // the number and stays); columns the record leaves open keep their text.
-    virtual void RecordToRow(const BatchRecord& record, QStringList& row) const = 0;
+    virtual void RecordToRow(const BatchRecord& record, QStringList& row) const;
     // A list row into a record (a row selected, 修改).
-    virtual BatchRecord RowToRecord(const QStringList& row) const = 0;
+    virtual BatchRecord RowToRecord(const QStringList& row) const;
 
-    // The amount text of a record; empty on a page without amounts.
+    // The amount text of a record (the field of the amount column); empty on
+    // a page without amounts.
     virtual QString RecordAmount(const BatchRecord& record) const;
 
     // Appends the record line of a list row, without the line end.
-    virtual void AppendTxtLine(const QStringList& row, QString& text) const = 0;
+    virtual void AppendTxtLine(const QStringList& row, QString& text) const;
 
     // The workbook cells of a list row, sheet columns 1 to n.
-    virtual QStringList ExcelRow(const QStringList& row) const = 0;
+    virtual QStringList ExcelRow(const QStringList& row) const;
     // The texts of sheet columns 1 to n into a fresh record; false is a format
     // error of the row that ends the import.
     virtual bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const;

@@ -78,22 +78,22 @@ QString BatchTransferRules::CodeOfPurpose(const QString& purpose)
     return i >= 0 && i < g_payrollPurposeCodes.size() ? g_payrollPurposeCodes.at(i) : QString();
 }
 
+const ValueCodec& BatchTransferRules::PayeeTypeCodec()
+{
+    // Neither type writes an empty code; an unknown code reads as neither.
+    static const ValueCodec codec = ValueCodec::Choice(
+        {{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}}, QString(), QLatin1String(""));
+    return codec;
+}
+
 QString BatchTransferRules::PayeeTypeCode(const QString& typeText)
 {
-    if (typeText == kCompany)
-        return QStringLiteral("0");
-    if (typeText == kPerson)
-        return QStringLiteral("1");
-    return QString();
+    return PayeeTypeCodec().Write(typeText);
 }
 
 QString BatchTransferRules::PayeeTypeFromCode(const QString& code)
 {
-    if (code == QLatin1String("0"))
-        return kCompany;
-    if (code == QLatin1String("1"))
-        return kPerson;
-    return QString();
+    return PayeeTypeCodec().ReadTxt(code).value_or(QString());
 }
 
 RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const

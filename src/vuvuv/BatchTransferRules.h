@@ -40,6 +40,7 @@ public:
 
     // Payee type between its list text and its file code: "企业" <-> "0",
     // "个人" <-> "1"; anything else gives empty.
+    static const ValueCodec& PayeeTypeCodec();
     static QString PayeeTypeCode(const QString& typeText);
     static QString PayeeTypeFromCode(const QString& code);
 };

@@ -1,0 +1,266 @@
+#include "framework/FieldTable.h"
+
+#include "framework/Money.h"
+
+#include <algorithm>
+
+namespace qf {
+
+// ---- ValueCodec ----
+
+ValueCodec ValueCodec::Amount(AmountRead txt, AmountRead sheet)
+{
+    ValueCodec c;
+    c.m_kind = Kind::Amount;
+    c.m_txtAmount = txt;
+    c.m_sheetAmount = sheet;
+    return c;
+}
+
+ValueCodec ValueCodec::Choice(const QList<QPair<QString, QString>>& shownAndCode, const QString& otherShownCode,
+                              const QString& otherCodeText)
+{
+    ValueCodec c;
+    c.m_kind = Kind::Choice;
+    c.m_choices = shownAndCode;
+    c.m_otherShownCode = otherShownCode;
+    c.m_otherCodeText = otherCodeText;
+    return c;
+}
+
+ValueCodec ValueCodec::Fixed(const QString& shown, const QString& code)
+{
+    ValueCodec c;
+    c.m_kind = Kind::Fixed;
+    c.m_choices = {{shown, code}};
+    return c;
+}
+
+QString ValueCodec::Write(const QString& shown) const
+{
+    switch (m_kind) {
+    case Kind::Text:
+    case Kind::Amount:
+        return shown;
+    case Kind::Fixed:
+        return m_choices.constFirst().second;
+    case Kind::Choice:
+        break;
+    }
+    for (const auto& [text, code] : m_choices)
+        if (text == shown)
+            return code;
+    return m_otherShownCode;
+}
+
+bool ValueCodec::Codes(const QString& shown) const
+{
+    if (m_kind != Kind::Choice)
+        return true;
+    return std::any_of(m_choices.cbegin(), m_choices.cend(), [&shown](const auto& c) { return c.first == shown; });
+}
+
+std::optional<QString> ValueCodec::ReadTxt(QStringView text) const
+{
+    return Read(text, m_txtAmount);
+}
+
+std::optional<QString> ValueCodec::ReadSheet(const QString& text) const
+{
+    return Read(text, m_sheetAmount);
+}
+
+std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) const
+{
+    switch (m_kind) {
+    case Kind::Text:
+        return text.toString();
+    case Kind::Fixed:
+        return m_choices.constFirst().first;
+    case Kind::Amount:
+        if (amount == AmountRead::LeadingZero && text.startsWith(QLatin1Char('.')))
+            return QLatin1Char('0') + text.toString();
+        if (amount == AmountRead::TwoDecimals) {
+            // Only a plain amount with at most two decimals parses.
+            if (const std::optional<Money> value = Money::parse(text.trimmed().toString()))
+                return value->toString();
+        }
+        return text.toString();
+    case Kind::Choice:
+        break;
+    }
+    for (const auto& [shown, code] : m_choices)
+        if (text == code)
+            return shown;
+    if (m_otherCodeText.isNull())
+        return std::nullopt;
+    return m_otherCodeText;
+}
+
+// ---- FieldTable ----
+
+FieldTable::FieldTable(std::initializer_list<FieldColumn> columns, LineLayout layout)
+    : m_columns(columns), m_layout(std::move(layout))
+{
+}
+
+int FieldTable::ColumnOf(int field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).field == field)
+            return i + 1;
+    return -1;
+}
+
+QStringList FieldTable::Headings() const
+{
+    QStringList headings;
+    for (const FieldColumn& c : m_columns)
+        headings << c.heading;
+    return headings;
+}
+
+int FieldTable::TxtFieldCount() const
+{
+    int count = 0;
+    for (const FieldColumn& c : m_columns)
+        count = std::max(count, c.txt + 1);
+    return count;
+}
+
+int FieldTable::SheetColumnCount() const
+{
+    int count = 0;
+    for (const FieldColumn& c : m_columns)
+        count = std::max(count, c.sheet);
+    return count;
+}
+
+QString FieldTable::TxtHeader() const
+{
+    QStringList texts(TxtFieldCount());
+    for (const FieldColumn& c : m_columns)
+        if (c.txt >= 0)
+            texts[c.txt] = c.TxtHeading();
+    return texts.join(QLatin1Char('|'));
+}
+
+QStringList FieldTable::SheetHeaders() const
+{
+    QStringList texts(SheetColumnCount());
+    for (const FieldColumn& c : m_columns)
+        if (c.sheet > 0)
+            texts[c.sheet - 1] = c.SheetHeading();
+    return texts;
+}
+
+QList<int> FieldTable::SheetColumns(SheetCell kind) const
+{
+    QList<int> columns;
+    for (const FieldColumn& c : m_columns)
+        if (c.sheet > 0 && c.cell == kind && !columns.contains(c.sheet))
+            columns << c.sheet;
+    std::sort(columns.begin(), columns.end());
+    return columns;
+}
+
+void FieldTable::RecordToRow(const QStringList& record, QStringList& row) const
+{
+    while (row.size() < m_columns.size() + 1)
+        row << QString();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FieldColumn& c = m_columns.at(i);
+        if (c.field < 0 || c.field >= record.size())
+            continue;
+        if (c.keepsUnchosen && !c.codec.Codes(record.at(c.field)))
+            continue;
+        row[i + 1] = record.at(c.field);
+    }
+}
+
+QStringList FieldTable::RowToRecord(const QStringList& row, int fieldCount) const
+{
+    QStringList record(fieldCount);
+    QList<bool> given(fieldCount, false);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const int f = m_columns.at(i).field;
+        if (f < 0 || f >= fieldCount || given.at(f))
+            continue;
+        record[f] = row.value(i + 1);
+        given[f] = true;
+    }
+    return record;
+}
+
+void FieldTable::AppendLine(const QStringList& row, QString& text) const
+{
+    QStringList fields(TxtFieldCount());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FieldColumn& c = m_columns.at(i);
+        if (c.txt >= 0)
+            fields[c.txt] = c.codec.Write(row.value(i + 1));
+    }
+    if (m_layout.numberFormat.isEmpty()) {
+        text += fields.join(m_layout.separator);
+        return;
+    }
+    text += QString::asprintf(m_layout.numberFormat.toLatin1().constData(), row.value(0).toInt());
+    for (const QString& field : fields) {
+        text += m_layout.separator;
+        text += field;
+    }
+    text += m_layout.separator;
+}
+
+bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
+{
+    const int count = TxtFieldCount();
+    // A numbered line: its number, the fields, and the empty text after the
+    // closing separator, none of which the record keeps but the fields.
+    const int first = m_layout.numberFormat.isEmpty() ? 0 : 1;
+    const int pieces = count + 2 * first;
+    QList<QStringView> fields;
+    fields.reserve(pieces);
+    for (const QStringView field : line.tokenize(m_layout.separator)) {
+        if (fields.size() == pieces)
+            return false;
+        fields << field;
+    }
+    if (fields.size() != pieces)
+        return false;
+    for (const FieldColumn& c : m_columns) {
+        if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
+            continue;
+        const std::optional<QString> value = c.codec.ReadTxt(fields.at(c.txt + first));
+        if (!value)
+            return false;
+        record[c.field] = *value;
+    }
+    return true;
+}
+
+QStringList FieldTable::SheetRow(const QStringList& row) const
+{
+    QStringList cells(SheetColumnCount());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FieldColumn& c = m_columns.at(i);
+        if (c.sheet > 0)
+            cells[c.sheet - 1] = c.codec.Write(row.value(i + 1));
+    }
+    return cells;
+}
+
+bool FieldTable::SheetRowToRecord(const QStringList& cells, QStringList& record) const
+{
+    for (const FieldColumn& c : m_columns) {
+        if (c.sheet <= 0 || !c.sheetReads || c.field < 0 || c.field >= record.size())
+            continue;
+        const std::optional<QString> value = c.codec.ReadSheet(cells.value(c.sheet - 1));
+        if (!value)
+            return false;
+        record[c.field] = *value;
+    }
+    return true;
+}
+
+} // namespace qf

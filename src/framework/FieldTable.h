@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace qf {
+
+// How one field's text is written into a file or a sheet and read back: the
+// list shows "企业", the file holds "0".
+class ValueCodec {
+public:
+    // How an amount read from a file or a sheet is taken.
+    enum class AmountRead {
+        AsIs,
+        LeadingZero, // ".5" reads "0.5"
+        TwoDecimals, // a plain amount gets two decimals; anything else stays as it stands for the check to refuse
+    };
+
+    // A text written and read as it is.
+    static ValueCodec Text() { return {}; }
+    // An amount: written as shown, read as each file kind says.
+    static ValueCodec Amount(AmountRead txt, AmountRead sheet);
+    // One of fixed texts, each written as its code. A shown text with no code
+    // writes `otherShownCode`; a file code that is none of them reads
+    // `otherCodeText`, or, when that is null, makes the line one of another form.
+    static ValueCodec Choice(const QList<QPair<QString, QString>>& shownAndCode,
+                             const QString& otherShownCode = QString(), const QString& otherCodeText = QString());
+    // Whatever the file holds, the field reads `shown`; it is written `code`.
+    static ValueCodec Fixed(const QString& shown, const QString& code);
+
+    QString Write(const QString& shown) const;
+    // The field's text of a file's text; none: the line is of another form.
+    std::optional<QString> ReadTxt(QStringView text) const;
+    std::optional<QString> ReadSheet(const QString& text) const;
+    // A shown text that has a code of its own (every text of a codec that is no choice).
+    bool Codes(const QString& shown) const;
+
+private:
+    enum class Kind { Text, Amount, Choice, Fixed };
+    std::optional<QString> Read(QStringView text, AmountRead amount) const;
+
+    Kind m_kind = Kind::Text;
+    AmountRead m_txtAmount = AmountRead::AsIs;
+    AmountRead m_sheetAmount = AmountRead::AsIs;
+    QList<QPair<QString, QString>> m_choices;
+    QString m_otherShownCode;
+    QString m_otherCodeText; // null: an unknown code is a format error
+};
+
+// What a sheet column holds, as the workbook reader must take it.
+enum class SheetCell {
+    Text,
+    Digits,      // a digit string: a numeric cell refuses its record
+    Code,        // a whole number gives its digits, any other number refuses its record
+    CutDecimals, // a number is cut before its '.'
+    Amount,      // a number with more than two decimals reaches the check as typed
+};
+
+// How a record is laid out in a line of the page's text file.
+struct LineLayout {
+    QString separator = QStringLiteral("|");
+    // Non-empty: each line begins with its row's number in this printf
+    // form ("%06d") and every field is followed by the separator, the last
+    // included ("000001~|~a~|~b~|~").
+    QString numberFormat;
+
+    static LineLayout Bar() { return {}; }
+    static LineLayout Numbered(const QString& separator, const QString& numberFormat)
+    {
+        return {separator, numberFormat};
+    }
+};
+
+// One column of a page's list (after the row number, column 0) and what the
+// files make of it: the one place a field is named.
+struct FieldColumn {
+    QString heading;
+    int width = 100;
+    int field = -1; // the record field the column shows; -1: none
+    ValueCodec codec;
+    int txt = -1;           // position in a text line; -1: not in the file
+    bool txtReads = true;   // false: written only (another position gives the field)
+    QString txtHeader;      // its text in the file's header line; empty: the sheet header
+    int sheet = 0;          // sheet column, 1-based; 0: not in the workbook
+    bool sheetReads = true; // false: written only
+    SheetCell cell = SheetCell::Text;
+    QString sheetHeader;        // empty: the heading
+    bool keepsUnchosen = false; // a record text with no code leaves the column as it was
+
+    FieldColumn(const QString& heading, int width, int field) : heading(heading), width(width), field(field) {}
+    FieldColumn& Codec(const ValueCodec& c) { codec = c; return *this; }
+    FieldColumn& Txt(int position, const QString& header = QString()) { txt = position; txtHeader = header; return *this; }
+    FieldColumn& TxtWritten(int position, const QString& header = QString())
+    {
+        Txt(position, header);
+        txtReads = false;
+        return *this;
+    }
+    FieldColumn& Sheet(int column, SheetCell kind = SheetCell::Text, const QString& header = QString())
+    {
+        sheet = column;
+        cell = kind;
+        sheetHeader = header;
+        return *this;
+    }
+    FieldColumn& SheetWritten(int column, SheetCell kind = SheetCell::Text, const QString& header = QString())
+    {
+        Sheet(column, kind, header);
+        sheetReads = false;
+        return *this;
+    }
+    FieldColumn& KeepsUnchosen() { keepsUnchosen = true; return *this; }
+
+    QString SheetHeading() const { return sheetHeader.isEmpty() ? heading : sheetHeader; }
+    QString TxtHeading() const { return txtHeader.isEmpty() ? SheetHeading() : txtHeader; }
+};
+
+// A page's fields, once: the list columns in order, with each one's record
+// field, file position, sheet column and codec. Rows, records, text lines,
+// sheet rows and every heading are derived from it.
+class FieldTable {
+public:
+    FieldTable() = default;
+    FieldTable(std::initializer_list<FieldColumn> columns, LineLayout layout = LineLayout::Bar());
+
+    const QList<FieldColumn>& Columns() const { return m_columns; }
+    const LineLayout& Layout() const { return m_layout; }
+    bool Empty() const { return m_columns.isEmpty(); }
+    // The list column (1-based: after the row number) that shows a field; -1 none.
+    int ColumnOf(int field) const;
+
+    // ---- headings ----
+    QStringList Headings() const;             // list columns 1 to n
+    QString TxtHeader() const;                // the header line's fields joined by '|'
+    QStringList SheetHeaders() const;         // sheet columns 1 to n
+    QList<int> SheetColumns(SheetCell kind) const;
+    int TxtFieldCount() const;                // positions in a line
+    int SheetColumnCount() const;
+
+    // ---- record <-> list row ----
+    // The record's fields into columns 1 to n of the row (row[0], the number,
+    // stays; the row grows to the list's width).
+    void RecordToRow(const QStringList& record, QStringList& row) const;
+    // A row's columns into a record of fieldCount fields (each field from the
+    // first column that shows it).
+    QStringList RowToRecord(const QStringList& row, int fieldCount) const;
+
+    // ---- text lines ----
+    // The line of a row (row[0] its number), without the line end.
+    void AppendLine(const QStringList& row, QString& text) const;
+    // A line into the record's fields; false: a line of another form.
+    bool LineToRecord(QStringView line, QStringList& record) const;
+
+    // ---- sheets ----
+    // The cells of a row, sheet columns 1 to n.
+    QStringList SheetRow(const QStringList& row) const;
+    // Sheet cells (column 1 first) into the record's fields; false: a row of another form.
+    bool SheetRowToRecord(const QStringList& cells, QStringList& record) const;
+
+private:
+    QList<FieldColumn> m_columns;
+    LineLayout m_layout;
+};
+
+} // namespace qf

@@ -1,0 +1,135 @@
+#include "framework/FieldTable.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using qf::FieldColumn;
+using qf::FieldTable;
+using qf::LineLayout;
+using qf::SheetCell;
+using qf::ValueCodec;
+using AR = ValueCodec::AmountRead;
+
+const QString kCompany = QStringLiteral("企业");
+const QString kPerson = QStringLiteral("个人");
+
+// Each codec kind: what a shown text writes, and what file and sheet texts read.
+TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
+{
+    const ValueCodec strict = ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
+                                                 QStringLiteral("0"));
+    const ValueCodec lenient = ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
+                                                  QString(), QLatin1String(""));
+    const ValueCodec fixed = ValueCodec::Fixed(QStringLiteral("身份证"), QStringLiteral("01"));
+    const ValueCodec amount = ValueCodec::Amount(AR::LeadingZero, AR::TwoDecimals);
+    const ValueCodec text = ValueCodec::Text();
+    struct Case {
+        const char* name;
+        const ValueCodec* codec;
+        QString shown;
+        QString written;
+        QString fileText;
+        std::optional<QString> txtRead;
+        std::optional<QString> sheetRead;
+    };
+    const Case cases[] = {
+        {"text as it is", &text, QStringLiteral(" 甲 "), QStringLiteral(" 甲 "), QStringLiteral(" 乙 "),
+         QStringLiteral(" 乙 "), QStringLiteral(" 乙 ")},
+        {"choice codes", &strict, kPerson, QStringLiteral("1"), QStringLiteral("0"), kCompany, kCompany},
+        {"unknown shown text writes the other code", &strict, QStringLiteral("x"), QStringLiteral("0"),
+         QStringLiteral("1"), kPerson, kPerson},
+        {"unknown code is of another form", &strict, kCompany, QStringLiteral("0"), QStringLiteral("2"),
+         std::nullopt, std::nullopt},
+        {"a prefix is no code", &strict, kCompany, QStringLiteral("0"), QStringLiteral("01"), std::nullopt,
+         std::nullopt},
+        {"unknown code reads as neither", &lenient, QString(), QString(), QStringLiteral("7"), QString(),
+         QString()},
+        {"fixed whatever the file holds", &fixed, QStringLiteral("护照"), QStringLiteral("01"),
+         QStringLiteral("99"), QStringLiteral("身份证"), QStringLiteral("身份证")},
+        {"amount: a leading dot in a line", &amount, QStringLiteral("1.50"), QStringLiteral("1.50"),
+         QStringLiteral(".5"), QStringLiteral("0.5"), QStringLiteral("0.50")},
+        {"amount: a plain sheet amount gets two decimals", &amount, QString(), QString(), QStringLiteral(" 12 "),
+         QStringLiteral(" 12 "), QStringLiteral("12.00")},
+        {"amount: three decimals stay for the check", &amount, QString(), QString(), QStringLiteral("1.005"),
+         QStringLiteral("1.005"), QStringLiteral("1.005")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.codec->Write(c.shown), c.written);
+        EXPECT_EQ(c.codec->ReadTxt(c.fileText), c.txtRead);
+        EXPECT_EQ(c.codec->ReadSheet(c.fileText), c.sheetRead);
+    }
+    EXPECT_TRUE(lenient.ReadTxt(QStringLiteral("7"))->isEmpty());
+    EXPECT_FALSE(lenient.ReadTxt(QStringLiteral("7"))->isNull());
+}
+
+enum Field { Account, Type, Amount, FieldCount };
+
+FieldTable Table(LineLayout layout = LineLayout::Bar())
+{
+    const ValueCodec type = ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
+                                               QString(), QLatin1String(""));
+    return FieldTable({FieldColumn(QStringLiteral("账号"), 100, Account).Txt(1).Sheet(2, SheetCell::Digits),
+                       FieldColumn(QStringLiteral("类型"), 100, Type)
+                           .Codec(type)
+                           .Txt(0, QStringLiteral("类型（企业：0）"))
+                           .Sheet(1)
+                           .KeepsUnchosen(),
+                       FieldColumn(QStringLiteral("金额"), 100, Amount)
+                           .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
+                           .Txt(2)
+                           .Sheet(3, SheetCell::Amount),
+                       FieldColumn(QStringLiteral("账号（副）"), 100, Account).TxtWritten(3).SheetWritten(4)},
+                      layout);
+}
+
+TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
+{
+    const FieldTable t = Table();
+    EXPECT_EQ(t.Headings(), (QStringList{"账号", "类型", "金额", "账号（副）"}));
+    EXPECT_EQ(t.TxtHeader(), QStringLiteral("类型（企业：0）|账号|金额|账号（副）"));
+    EXPECT_EQ(t.SheetHeaders(), (QStringList{"类型", "账号", "金额", "账号（副）"}));
+    EXPECT_EQ(t.SheetColumns(SheetCell::Digits), QList<int>{2});
+    EXPECT_EQ(t.ColumnOf(Amount), 3);
+
+    QStringList row{QStringLiteral("7")};
+    t.RecordToRow({QStringLiteral("62220"), kPerson, QStringLiteral("1.00")}, row);
+    EXPECT_EQ(row, (QStringList{"7", "62220", kPerson, "1.00", "62220"}));
+    // A record with no type leaves the column as it was.
+    t.RecordToRow({QStringLiteral("62221"), QString(), QStringLiteral("2.00")}, row);
+    EXPECT_EQ(row, (QStringList{"7", "62221", kPerson, "2.00", "62221"}));
+    EXPECT_EQ(t.RowToRecord(row, FieldCount), (QStringList{"62221", kPerson, "2.00"}));
+
+    QString line;
+    t.AppendLine(row, line);
+    EXPECT_EQ(line, QStringLiteral("1|62221|2.00|62221"));
+    QStringList record(FieldCount);
+    ASSERT_TRUE(t.LineToRecord(QStringLiteral("0|88|3.50|99"), record));
+    EXPECT_EQ(record, (QStringList{"88", kCompany, "3.50"})); // the written-only position is not read
+    EXPECT_FALSE(t.LineToRecord(QStringLiteral("0|88|3.50"), record));
+    EXPECT_FALSE(t.LineToRecord(QStringLiteral("0|88|3.50|99|"), record));
+
+    EXPECT_EQ(t.SheetRow(row), (QStringList{"1", "62221", "2.00", "62221"}));
+    record = QStringList(FieldCount);
+    ASSERT_TRUE(t.SheetRowToRecord({QStringLiteral("1"), QStringLiteral("55")}, record));
+    EXPECT_EQ(record, (QStringList{"55", kPerson, QString()}));
+}
+
+TEST(FieldTableTest, NumberedLinesCarryTheRowNumberAndCloseEveryField)
+{
+    const FieldTable t = Table(LineLayout::Numbered(QStringLiteral("~|~"), QStringLiteral("%06d")));
+    QString line;
+    t.AppendLine({QStringLiteral("12"), QStringLiteral("62220"), kCompany, QStringLiteral("1.00"),
+                  QStringLiteral("62220")},
+                 line);
+    EXPECT_EQ(line, QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220~|~"));
+    QStringList record(FieldCount);
+    ASSERT_TRUE(t.LineToRecord(line, record));
+    EXPECT_EQ(record, (QStringList{"62220", kCompany, "1.00"}));
+    EXPECT_FALSE(t.LineToRecord(QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220"), record));
+}
+
+} // namespace
