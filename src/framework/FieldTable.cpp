@@ -136,6 +136,14 @@ int FieldTable::SheetColumnCount() const
     return count;
 }
 
+int FieldTable::FieldCount() const
+{
+    int count = 0;
+    for (const FieldColumn& c : m_columns)
+        count = std::max(count, c.field + 1);
+    return count;
+}
+
 QString FieldTable::TxtHeader() const
 {
     QStringList texts(TxtFieldCount());

@@ -140,6 +140,7 @@ public:
     QList<int> SheetColumns(SheetCell kind) const;
     int TxtFieldCount() const;                // positions in a line
     int SheetColumnCount() const;
+    int FieldCount() const;                   // fields of a record: the highest field + 1
 
     // ---- record <-> list row ----
     // The record's fields into columns 1 to n of the row (row[0], the number,
