@@ -26,6 +26,7 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
     const ValueCodec fixed = ValueCodec::Fixed(QStringLiteral("身份证"), QStringLiteral("01"));
     const ValueCodec amount = ValueCodec::Amount(AR::LeadingZero, AR::TwoDecimals);
     const ValueCodec text = ValueCodec::Text();
+    const ValueCodec untrimmed = ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsUntrimmed);
     struct Case {
         const char* name;
         const ValueCodec* codec;
@@ -55,6 +56,10 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
          QStringLiteral(" 12 "), QStringLiteral("12.00")},
         {"amount: three decimals stay for the check", &amount, QString(), QString(), QStringLiteral("1.005"),
          QStringLiteral("1.005"), QStringLiteral("1.005")},
+        {"amount untrimmed: a plain amount gets two decimals", &untrimmed, QString(), QString(),
+         QStringLiteral("007.1"), QStringLiteral("007.1"), QStringLiteral("7.10")},
+        {"amount untrimmed: spaces leave it as it stands", &untrimmed, QString(), QString(), QStringLiteral(" 12 "),
+         QStringLiteral(" 12 "), QStringLiteral(" 12 ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
