@@ -5,7 +5,7 @@
 // every save does.
 #include "BenchSupport.h"
 #include "counter/CEncryptClass.h"
-#include "counter/CounterBatchFile.h"
+#include "counter/CounterPayrollRules.h"
 #include "counter/EncryptedPayrollFile.h"
 #include "platform/AppDirectory.h"
 
@@ -62,11 +62,13 @@ bool PrepareFolder(const QString& folder)
 QString Payload()
 {
     QString text;
-    for (int i = 1; i <= kRows; ++i)
-        text += qf::CounterBatchLine(i, {QStringLiteral("张三%1").arg(i), QStringLiteral("62220000%1").arg(i, 11, 10, QLatin1Char('0')),
-                                         QStringLiteral("%1.%2").arg(i % 9000 + 1).arg(i % 100, 2, 10, QLatin1Char('0')),
-                                         QString()})
-            + QStringLiteral("\r\n");
+    for (int i = 1; i <= kRows; ++i) {
+        qf::GMProxyPayrollRules::instance().AppendTxtLine(
+            {QString::number(i), QStringLiteral("张三%1").arg(i), QStringLiteral("62220000%1").arg(i, 11, 10, QLatin1Char('0')),
+             QStringLiteral("%1.%2").arg(i % 9000 + 1).arg(i % 100, 2, 10, QLatin1Char('0')), QString()},
+            text);
+        text += QStringLiteral("\r\n");
+    }
     return text;
 }
 

@@ -3,7 +3,6 @@
 #include "counter/AddAccountRules.h"
 #include "counter/CounterBatchFile.h"
 #include "counter/CounterCodeTables.h"
-#include "framework/Money.h"
 #include "framework/TextChecks.h"
 
 #include <QDate>
@@ -15,29 +14,44 @@ AddAllAccountRules::AddAllAccountRules()
     BatchPageTable& t = m_table;
     SetAccountOpeningTable(t, 127, QStringLiteral("批量开户录入（全要素）-柜面-"),
                            QStringLiteral("确定要删除全部批量开户录入（全要素）信息吗?"));
-    t.columns = {
-        {QStringLiteral("序号"), 100},         {QStringLiteral("姓名"), 100},     {QStringLiteral("性别"), 60},
-        {QStringLiteral("国籍"), 60},          {QStringLiteral("职业"), 60},      {QStringLiteral("所在省"), 100},
-        {QStringLiteral("所在市"), 100},       {QStringLiteral("所在区"), 100},   {QStringLiteral("详细地址"), 100},
-        {QStringLiteral("电话号码"), 100},     {QStringLiteral("证件类型"), 100}, {QStringLiteral("证件号码"), 150},
-        {QStringLiteral("证件生效日期"), 100}, {QStringLiteral("开户金额"), 100}, {QStringLiteral("客户类别"), 100},
-        {QStringLiteral("邮编"), 100},         {QStringLiteral("证件有效期"), 100}, {QStringLiteral("发证机关"), 100},
+    using AR = ValueCodec::AmountRead;
+    // The file and the workbook hold the seventeen values in this order
+    // (sheet column A first): codes for the chosen texts, digit strings that
+    // a number would have cut.
+    const auto field = [](const QString& heading, int width, Field f, SheetCell cell = SheetCell::Text) {
+        return FieldColumn(heading, width, f).Txt(f).Sheet(f + 1, cell);
     };
-    t.rightAlignedColumns = {4, 8, 12, 16};
+    t.SetFields(FieldTable({field(QStringLiteral("姓名"), 100, Name),
+                            field(QStringLiteral("性别"), 60, Gender, SheetCell::CutDecimals).Codec(GenderCodec()),
+                            field(QStringLiteral("国籍"), 60, Nationality).Codec(NationalityCodec()),
+                            field(QStringLiteral("职业"), 60, Occupation, SheetCell::Code).Codec(OccupationCodec()),
+                            // Region names are written and read as codes by the region table.
+                            field(QStringLiteral("所在省"), 100, Province, SheetCell::Digits),
+                            field(QStringLiteral("所在市"), 100, City, SheetCell::Digits),
+                            field(QStringLiteral("所在区"), 100, District, SheetCell::Digits),
+                            field(QStringLiteral("详细地址"), 100, Address),
+                            field(QStringLiteral("电话号码"), 100, Mobile, SheetCell::Digits),
+                            field(QStringLiteral("证件类型"), 100, IdType, SheetCell::Code).Codec(IdTypeCodec()),
+                            field(QStringLiteral("证件号码"), 150, IdNumber, SheetCell::Digits),
+                            field(QStringLiteral("证件生效日期"), 100, EffectiveDate, SheetCell::Digits),
+                            // "5", ".5" and "007.1" read "5.00", "0.50" and "7.10"; a
+                            // malformed amount stays, for the record check to refuse.
+                            field(QStringLiteral("开户金额"), 100, Amount, SheetCell::Amount)
+                                .Codec(ValueCodec::Amount(AR::TwoDecimalsUntrimmed, AR::TwoDecimalsUntrimmed)),
+                            field(QStringLiteral("客户类别"), 100, CustomerType, SheetCell::Code)
+                                .Codec(CustomerTypeCodec()),
+                            field(QStringLiteral("邮编"), 100, Postcode, SheetCell::Digits),
+                            field(QStringLiteral("证件有效期"), 100, ExpiryDate, SheetCell::Digits),
+                            field(QStringLiteral("发证机关"), 100, Authority)},
+                           CounterLineLayout()),
+                100, false);
+    t.rightAlignedColumns = {t.fields.ColumnOf(Occupation), t.fields.ColumnOf(Address),
+                             t.fields.ColumnOf(EffectiveDate), t.fields.ColumnOf(ExpiryDate)};
     t.fieldCount = FieldCount;
-    t.amountColumn = Amount + 1;
-    t.importSumColumn = Amount + 1;
+    t.amountColumn = t.fields.ColumnOf(Amount);
+    t.importSumColumn = t.amountColumn;
     // The file buttons stay at hand while a record is entered.
     t.fileButtonsStayEnabled = true;
-    // The workbook holds the file's seventeen values from column A: codes
-    // for the chosen texts, digit strings that a number would have cut.
-    for (int c = 1; c < t.columnCount(); ++c)
-        t.excelHeaders << t.columns.at(c).header;
-    t.excelCutDecimalColumns = {Gender + 1};
-    t.excelCodeColumns = {Occupation + 1, IdType + 1, CustomerType + 1};
-    t.excelDigitColumns = {Province + 1, City + 1,     District + 1,   Mobile + 1,
-                           IdNumber + 1, EffectiveDate + 1, Postcode + 1, ExpiryDate + 1};
-    t.excelAmountColumn = Amount + 1;
     // The tall form leaves a short window little list: the page scrolls.
 }
 
@@ -116,90 +130,54 @@ RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int list
 
 bool AddAllAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
 {
-    // Piece 0 (the old sequence number) and the empty rest after the last
-    // separator are not the record's.
-    QStringList v(QList<QString>(kColumnCount + 1));
-    if (!SplitCounterLine(line, kColumnCount, [&v](int piece, const QString& text) { v[piece] = text; }))
+    if (!BatchPageRules::ParseTxtLine(line, r))
         return false;
-    PlaceFileFields(v.mid(1, FieldCount), r);
+    PlaceRegionNames(r);
     return true;
 }
 
 bool AddAllAccountRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
 {
     // A sheet narrower than seventeen columns leaves the later fields empty.
-    PlaceFileFields(cells, r);
+    if (!BatchPageRules::PlaceExcelRow(cells, r))
+        return false;
+    PlaceRegionNames(r);
     return true;
 }
 
-void AddAllAccountRules::PlaceFileFields(const QStringList& values, BatchRecord& r) const
+void AddAllAccountRules::PlaceRegionNames(BatchRecord& r) const
 {
-    const auto field = [&values](Field f) { return values.value(f); };
-    for (Field f : {Name, Address, Mobile, IdNumber, EffectiveDate, Postcode, ExpiryDate, Authority})
-        r[f] = field(f);
-    // The file's 开户金额 has two decimals: "5", ".5" and "007.1" become
-    // "5.00", "0.50" and "7.10". A malformed amount stays as it is, for the
-    // record check to refuse.
-    const std::optional<Money> amount = Money::parse(field(Amount));
-    r[Amount] = amount ? amount->toString() : field(Amount);
-    // A code or text that names no item leaves its field empty, and the
+    // A code or name that names no place leaves its field empty, and the
     // record is refused for it.
-    r[Gender] = GenderFromImport(field(Gender));
-    r[Nationality] = NationalityText();
-    r[Occupation] = CodeToOccupation(field(Occupation));
-    r[IdType] = CodeToIdType(field(IdType));
-    r[CustomerType] = CodeToCustomerType(field(CustomerType));
-    const RegionTable::Names names = m_regions.ImportedToNames(field(Province), field(City), field(District));
+    const RegionTable::Names names = m_regions.ImportedToNames(r[Province], r[City], r[District]);
     r[Province] = names.province;
     r[City] = names.city;
     r[District] = names.district;
 }
 
-void AddAllAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) const
+QStringList AddAllAccountRules::WithRegionCodes(const QStringList& row) const
 {
-    while (row.size() < kColumnCount)
-        row << QString();
-    for (int f = 0; f < FieldCount; ++f)
-        row[f + 1] = r[f];
-}
-
-BatchRecord AddAllAccountRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    for (int f = 0; f < FieldCount; ++f)
-        r[f] = row.value(f + 1);
-    return r;
-}
-
-QString AddAllAccountRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
-}
-
-QStringList AddAllAccountRules::FileFields(const QStringList& row) const
-{
-    QStringList fields = row.mid(1, FieldCount);
-    while (fields.size() < FieldCount)
-        fields << QString();
-    const RegionTable::Codes codes = m_regions.NamesToCodes(fields[Province], fields[City], fields[District]);
-    fields[Nationality] = NationalityCode();
-    fields[Occupation] = OccupationCode(fields[Occupation]);
-    fields[Province] = codes.province;
-    fields[City] = codes.city;
-    fields[District] = codes.district;
-    fields[IdType] = IdTypeCode(fields[IdType]);
-    fields[CustomerType] = CustomerTypeCode(fields[CustomerType]);
-    return fields;
+    QStringList coded = row;
+    while (coded.size() < m_table.columnCount())
+        coded << QString();
+    const int province = m_table.fields.ColumnOf(Province);
+    const int city = m_table.fields.ColumnOf(City);
+    const int district = m_table.fields.ColumnOf(District);
+    const RegionTable::Codes codes = m_regions.NamesToCodes(coded[province], coded[city], coded[district]);
+    coded[province] = codes.province;
+    coded[city] = codes.city;
+    coded[district] = codes.district;
+    return coded;
 }
 
 void AddAllAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
 {
-    text += CounterBatchLine(row.value(0).toInt(), FileFields(row));
+    BatchPageRules::AppendTxtLine(WithRegionCodes(row), text);
 }
 
 QStringList AddAllAccountRules::ExcelRow(const QStringList& row) const
 {
-    return FileFields(row);
+    return BatchPageRules::ExcelRow(WithRegionCodes(row));
 }
 
 } // namespace qf

@@ -35,7 +35,6 @@ public:
         FieldCount
     };
     int FieldCountOfRecord() const override { return FieldCount; }
-    static constexpr int kColumnCount = FieldCount + 1;
 
     // Limits of the form's edits, also held for imported values.
     static constexpr int kAddressMaxBytes = 100;
@@ -58,20 +57,18 @@ public:
     static QString DefaultCustomerType();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    // The region fields go through the region table, which no field's codec
+    // can be: a city's code depends on its province.
     bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
     bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
     void AppendTxtLine(const QStringList& row, QString& text) const override;
     QStringList ExcelRow(const QStringList& row) const override;
 
 private:
-    // The seventeen values a list row is written with: codes for the texts.
-    QStringList FileFields(const QStringList& row) const;
-    // The seventeen values of a file line or a sheet row (codes or texts)
-    // into the record's texts; a missing value is an empty field.
-    void PlaceFileFields(const QStringList& values, BatchRecord& record) const;
+    // The region codes or names read from a file into the record's names.
+    void PlaceRegionNames(BatchRecord& record) const;
+    // A list row with its region names as their codes.
+    QStringList WithRegionCodes(const QStringList& row) const;
 
     RegionTable m_regions;
 };

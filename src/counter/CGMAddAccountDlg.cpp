@@ -21,7 +21,6 @@ constexpr int kTemplateId = 419;
 constexpr int kNameMaxChars = 30;
 constexpr int kIdNumberMaxChars = 19;
 constexpr int kMobileMaxChars = 18;
-constexpr int kAmountMaxChars = 13;
 
 template <typename T>
 T* Named(T* widget, int id)
@@ -76,22 +75,18 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
         hidden->setEnabled(false);
     }
 
-    BindText(m_editName, &m_strName, kNameMaxChars);
-    BindText(m_editIdNumber, &m_strIdNumber, kIdNumberMaxChars);
-    BindText(m_editMobile, &m_strMobile, kMobileMaxChars);
-    BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
-    m_strIdType = R::IdTypeText();
-
+    using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(R::Name, &m_strName, m_editName)
+        .Shown(R::Name, m_editName, Kind::Text)
+        .Limit(kNameMaxChars)
         // The combo holds the one type there is, whatever a record says.
         .Custom(
-            R::IdType, m_comboIdType, qf::FormFields::Kind::Choice, [this] { return m_strIdType; },
-            [this](const QString&) { m_strIdType = R::IdTypeText(); })
-        .Text(R::IdNumber, &m_strIdNumber, m_editIdNumber, qf::FormFields::Kind::Digits)
-        .Text(R::Mobile, &m_strMobile, m_editMobile, qf::FormFields::Kind::Digits)
-        // Hidden and written nowhere; cleared with the form.
-        .Text(-1, &m_strAmount, nullptr, qf::FormFields::Kind::Amount);
+            R::IdType, m_comboIdType, Kind::Choice, [] { return R::IdTypeText(); }, [](const QString&) {})
+        .Shown(R::IdNumber, m_editIdNumber, Kind::Digits)
+        .Limit(kIdNumberMaxChars)
+        .Shown(R::Mobile, m_editMobile, Kind::Digits)
+        .Limit(kMobileMaxChars);
+    CheckLimits(Fields());
     InitPage();
     // The last column fills the list.
     m_listMain->horizontalHeader()->setStretchLastSection(true);

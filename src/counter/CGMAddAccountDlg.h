@@ -19,13 +19,6 @@ class CGMAddAccountDlg : public CBatchPayrollPageDlg {
 public:
     explicit CGMAddAccountDlg(QWidget* parent = nullptr);
 
-    // Form fields (data exchange).
-    QString m_strName;     // 1403
-    QString m_strIdType;   // 1453, always "身份证"
-    QString m_strIdNumber; // 1560
-    QString m_strMobile;   // 1406
-    QString m_strAmount;   // 1405, hidden; written nowhere
-
     QGroupBox* m_groupForm = nullptr;      // 1427
     CMyEdit* m_editName = nullptr;         // 1403
     QComboBox* m_comboIdType = nullptr;    // 1453, disabled

@@ -113,15 +113,8 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     m_listUnused->hide();
     m_listUnused->setEnabled(false);
 
-    BindText(m_editName, &m_strName, qf::AddAccountRules::kNameMaxBytes);
-    BindText(m_editAddress, &m_strAddress, R::kAddressMaxBytes);
-    BindText(m_editMobile, &m_strMobile, R::kMobileMaxChars);
-    BindText(m_editIdNumber, &m_strIdNumber, R::kIdNumberMaxChars);
-    BindText(m_editAmount, &m_strAmount, R::kAmountMaxChars);
-    BindText(m_editPostcode, &m_strPostcode, R::kPostcodeMaxChars);
-    BindText(m_editAuthority, &m_strAuthority, R::kAuthorityMaxBytes);
-
     DescribeForm();
+    CheckLimits(Fields());
 
     connect(m_comboProvince, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnProvinceChanged);
     connect(m_comboCity, &QComboBox::currentIndexChanged, this, &CGMAddAllAccountDlg::OnCityChanged);
@@ -140,7 +133,7 @@ void CGMAddAllAccountDlg::DescribeForm()
         Fields().Custom(
             field, combo, Kind::Choice, text(combo), [combo](const QString& choice) { Choose(combo, choice); }, [] {});
     };
-    Fields().Text(R::Name, &m_strName, m_editName);
+    Fields().Shown(R::Name, m_editName, Kind::Text).Limit(qf::AddAccountRules::kNameMaxBytes);
     list(R::Gender, m_comboGender);
     list(R::Nationality, m_comboNationality);
     // The blank item trims to an empty occupation.
@@ -171,22 +164,26 @@ void CGMAddAllAccountDlg::DescribeForm()
         .Custom(
             R::District, m_comboDistrict, Kind::Choice, text(m_comboDistrict),
             [this](const QString& district) { Choose(m_comboDistrict, district); }, [] {})
-        .Text(R::Address, &m_strAddress, m_editAddress)
-        .Text(R::Mobile, &m_strMobile, m_editMobile, Kind::Digits);
+        .Shown(R::Address, m_editAddress, Kind::Text)
+        .Limit(R::kAddressMaxBytes)
+        .Shown(R::Mobile, m_editMobile, Kind::Digits)
+        .Limit(R::kMobileMaxChars);
     list(R::IdType, m_comboIdType);
     // A new record takes the day its picker shows.
     Fields()
-        .Text(R::IdNumber, &m_strIdNumber, m_editIdNumber, Kind::Digits)
+        .Shown(R::IdNumber, m_editIdNumber, Kind::Digits)
+        .Limit(R::kIdNumberMaxChars)
         .Date(R::EffectiveDate, m_dateEffective)
-        .Custom(
-            R::Amount, m_editAmount, Kind::Amount, [this] { return m_strAmount; },
-            [this](const QString& amount) { m_strAmount = amount; },
-            [this] { m_strAmount = QStringLiteral("0.00"); });
+        .Shown(R::Amount, m_editAmount, Kind::Amount,
+               [this] { qf::SetControlText(m_editAmount, QStringLiteral("0.00")); })
+        .Limit(R::kAmountMaxChars);
     list(R::CustomerType, m_comboCustomerType);
     Fields()
-        .Text(R::Postcode, &m_strPostcode, m_editPostcode, Kind::Digits)
+        .Shown(R::Postcode, m_editPostcode, Kind::Digits)
+        .Limit(R::kPostcodeMaxChars)
         .Date(R::ExpiryDate, m_dateExpiry)
-        .Text(R::Authority, &m_strAuthority, m_editAuthority);
+        .Shown(R::Authority, m_editAuthority, Kind::Text)
+        .Limit(R::kAuthorityMaxBytes);
 }
 
 void CGMAddAllAccountDlg::LoadCityCodes()
@@ -264,7 +261,6 @@ void CGMAddAllAccountDlg::AfterCommit()
     // The reset after 确定 chose the defaults: the committed record stays in view.
     if (const int row = m_listMain->GetFirstSelected(); row >= 0) {
         RecordToForm(Core().RecordOfRow(row));
-        RefreshForm();
     }
 }
 
@@ -277,8 +273,6 @@ void CGMAddAllAccountDlg::AfterResetForm(int clearModified)
     Choose(m_comboIdType, R::DefaultIdType());
     Choose(m_comboCustomerType, R::DefaultCustomerType());
     FillProvinces();
-    if (m_listMain->GetItemCount() == 0) {
+    if (m_listMain->GetItemCount() == 0)
         ClearFormFields();
-        RefreshForm();
-    }
 }

@@ -26,14 +26,6 @@ public:
 
     const qf::AddAllAccountRules& Rules() const { return *m_rules; }
 
-    // Form fields (data exchange) of the edits.
-    QString m_strName;      // 1403
-    QString m_strAddress;   // 1561
-    QString m_strMobile;    // 1406
-    QString m_strIdNumber;  // 1560
-    QString m_strAmount;    // 1405
-    QString m_strPostcode;  // 1563
-    QString m_strAuthority; // 1564
     // The cascade's keys of the chosen province and city.
     QString m_strProvinceKey;
     QString m_strCityKey;

@@ -40,23 +40,18 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
     AddField(1429, QStringLiteral("金额："), m_editAmount, -1);
     AddField(1431, QStringLiteral("附言："), m_editRemark, 0);
 
-    BindText(m_editName, &m_strPayeeName, R::kNameMaxChars);
-    BindText(m_editAccount, &m_strPayeeAccount, R::kAccountMaxChars);
-    BindText(m_editBankName, &m_strPayeeBankName);
-    BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
-    BindText(m_editRemark, &m_strRemark, R::kRemarkMaxChars);
-
     // The bank numbers are cleared with the rest: a record keyed without a
     // new choice is refused, never sent to the bank of the payee shown
     // before. A check of either number focuses 查找.
+    using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(R::ReceivingBankNo, &m_strReceivingBankNo, m_btnFindBank, qf::FormFields::Kind::Digits)
-        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank, qf::FormFields::Kind::Digits)
-        .Text(R::Account, &m_strPayeeAccount, m_editAccount, qf::FormFields::Kind::Digits)
-        .Text(R::Name, &m_strPayeeName, m_editName)
-        .Text(R::Amount, &m_strAmount, m_editAmount, qf::FormFields::Kind::Amount)
-        .Text(R::Remark, &m_strRemark, m_editRemark)
-        .Text(R::PayeeBankName, &m_strPayeeBankName, m_editBankName);
+        .Text(R::ReceivingBankNo, &m_strReceivingBankNo, m_btnFindBank, Kind::Digits)
+        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank, Kind::Digits);
+    DescribePayee(R::Name, m_editName, R::Account, m_editAccount, R::Amount, m_editAmount);
+    Fields()
+        .Shown(R::Remark, m_editRemark, Kind::Text)
+        .Limit(R::kRemarkMaxChars)
+        .Shown(R::PayeeBankName, m_editBankName, Kind::Text);
 
     connect(m_btnBrowse, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnBrowsePayee);
     connect(m_btnFindBank, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnFindBank);
@@ -74,6 +69,7 @@ QList<QWidget*> CGMKuaHangProxyPayrollDlg::EntryControls() const
 
 void CGMKuaHangProxyPayrollDlg::OnBrowsePayee()
 {
+    // An over-long text is told before the chooser opens.
     if (!ReadForm())
         return;
     CRecableAccountChooseDlg chooser;
@@ -84,7 +80,6 @@ void CGMKuaHangProxyPayrollDlg::OnBrowsePayee()
     R::ApplyPayeeChoice(record, {chooser.m_strAccount, chooser.m_strAccountName, chooser.m_strBankName,
                                  chooser.m_strBankNo, chooser.m_strClearingBankNo});
     RecordToForm(record);
-    RefreshForm();
 }
 
 void CGMKuaHangProxyPayrollDlg::OnFindBank()
@@ -94,7 +89,6 @@ void CGMKuaHangProxyPayrollDlg::OnFindBank()
         qf::BatchRecord record = FormRecord();
         R::ApplyBankChoice(record, chooser->m_strResultNo, chooser->m_strResultName, g_bankKindFilter);
         RecordToForm(record);
-        RefreshForm();
     }
     RepaintFrames();
 }

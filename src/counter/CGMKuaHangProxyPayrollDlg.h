@@ -16,14 +16,9 @@ class CGMKuaHangProxyPayrollDlg : public CGMPayrollPageDlg {
 public:
     explicit CGMKuaHangProxyPayrollDlg(QWidget* parent = nullptr);
 
-    // Form fields (data exchange).
-    QString m_strReceivingBankNo; // shown only in the list
-    QString m_strPayeeBankNo;     // shown only in the list
-    QString m_strPayeeAccount;    // 1404
-    QString m_strPayeeName;       // 1403
-    QString m_strAmount;          // 1405
-    QString m_strRemark;          // 1559
-    QString m_strPayeeBankName;   // 1034, display only
+    // The bank numbers of the record in the form: no control shows them.
+    QString m_strReceivingBankNo;
+    QString m_strPayeeBankNo;
 
     CMyEdit* m_editName = nullptr;        // 1403
     CAmountEdit* m_editAccount = nullptr; // 1404

@@ -2,6 +2,8 @@
 
 #include "counter/CounterPayrollRules.h"
 #include "counter/EncryptedPayrollFile.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/WrapLayout.h"
@@ -52,6 +54,19 @@ void CGMPayrollPageDlg::AddField(int labelId, const QString& label, QWidget* fie
     }
 }
 
+void CGMPayrollPageDlg::DescribePayee(int nameField, CMyEdit* name, int accountField, CAmountEdit* account,
+                                      int amountField, CAmountEdit* amount)
+{
+    using Kind = qf::FormFields::Kind;
+    Fields()
+        .Shown(nameField, name, Kind::Text)
+        .Limit(qf::CounterPayrollRules::kNameMaxChars)
+        .Shown(accountField, account, Kind::Digits)
+        .Limit(qf::CounterPayrollRules::kAccountMaxChars)
+        .Shown(amountField, amount, Kind::Amount)
+        .Limit(kAmountMaxChars);
+}
+
 void CGMPayrollPageDlg::FinishForm(int tipId, const QString& tip)
 {
     m_staticTip = WithId(new CMyInfoStatic(tip, FormArea()), tipId);
@@ -61,6 +76,7 @@ void CGMPayrollPageDlg::FinishForm(int tipId, const QString& tip)
     row->addWidget(m_staticTip);
     // The tip's lines stay readable beside the frame.
     SetFormHeight(std::max((m_fields + 1) / 2 * kRowHeight + 30, m_staticTip->sizeHint().height()));
+    CheckLimits(Fields());
     InitPage();
 }
 

@@ -3,6 +3,8 @@
 #include "counter/CEncryptClass.h"
 #include "vuvuv/CBatchPayrollPageDlg.h"
 
+class CAmountEdit;
+class CMyEdit;
 class CMyInfoStatic;
 class QGridLayout;
 class QGroupBox;
@@ -37,7 +39,11 @@ protected:
     // "*" of a required field (starId 0: none; -1: one without an id) and a
     // button after the field.
     void AddField(int labelId, const QString& label, QWidget* field, int starId, QWidget* button = nullptr);
-    // Ends the form: the tip (its id and text) beside the frame.
+    // The payee's name, account and amount, as both pages hold them.
+    void DescribePayee(int nameField, CMyEdit* name, int accountField, CAmountEdit* account, int amountField,
+                       CAmountEdit* amount);
+    // Ends the form: the tip (its id and text) beside the frame; the fields'
+    // limits (Fields()) hold when the form is read.
     void FinishForm(int tipId, const QString& tip);
 
 private:

@@ -30,16 +30,8 @@ CGMProxyPayrollDlg::CGMProxyPayrollDlg(QWidget* parent)
     AddField(1429, QStringLiteral("金额："), m_editAmount, 65534);
     AddField(1431, QStringLiteral("身份证号："), m_editIdNumber, 0);
 
-    BindText(m_editName, &m_strPayeeName, R::kNameMaxChars);
-    BindText(m_editAccount, &m_strPayeeAccount, R::kAccountMaxChars);
-    BindText(m_editAmount, &m_strAmount, kAmountMaxChars);
-    BindText(m_editIdNumber, &m_strIdNumber, R::kIdNumberMaxChars);
-
-    Fields()
-        .Text(R::Name, &m_strPayeeName, m_editName)
-        .Text(R::Account, &m_strPayeeAccount, m_editAccount, qf::FormFields::Kind::Digits)
-        .Text(R::Amount, &m_strAmount, m_editAmount, qf::FormFields::Kind::Amount)
-        .Text(R::IdNumber, &m_strIdNumber, m_editIdNumber);
+    DescribePayee(R::Name, m_editName, R::Account, m_editAccount, R::Amount, m_editAmount);
+    Fields().Shown(R::IdNumber, m_editIdNumber, qf::FormFields::Kind::Text).Limit(R::kIdNumberMaxChars);
 
     FinishForm(1567, QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。\r\n2、如需要加密，则先插入柜面配发的加密密楔，\r\n"
                                     "      点击“保存为加密文件”按钮，然后输入密楔密码。\r\n3、柜面加密密楔非企业网银操作员密楔，只能使\r\n"

@@ -13,12 +13,6 @@ class CGMProxyPayrollDlg : public CGMPayrollPageDlg {
 public:
     explicit CGMProxyPayrollDlg(QWidget* parent = nullptr);
 
-    // Form fields (data exchange).
-    QString m_strPayeeName;    // 1403
-    QString m_strPayeeAccount; // 1404
-    QString m_strAmount;       // 1405
-    QString m_strIdNumber;     // 1406
-
     CMyEdit* m_editName = nullptr;         // 1403
     CAmountEdit* m_editAccount = nullptr;  // 1404
     CAmountEdit* m_editAmount = nullptr;   // 1405

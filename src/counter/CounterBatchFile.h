@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 #include "vuvuv/BatchPageRules.h"
 
 namespace qf {
@@ -14,18 +12,8 @@ namespace qf {
 // counter payroll pages write and read their text files in this form.
 inline const QString kCounterSeparator = QStringLiteral("~|~");
 
-// The field tables' layout of that line.
+// That line as the pages' field tables lay it out.
 LineLayout CounterLineLayout();
-
-// One line without its line end: "000001~|~f1~|~f2~|~...~|~".
-QString CounterBatchLine(int sequence, const QStringList& fields);
-
-// Splits a line at its "~|~" and hands field k (0: the sequence number) to
-// setField. A line must hold exactly columnCount separators; the text after
-// the last one is handed over as field columnCount. An empty line gives true
-// without any field; a wrong count gives false and hands nothing over.
-bool SplitCounterLine(const QString& line, int columnCount,
-                      const std::function<void(int field, const QString& text)>& setField);
 
 // The check of one field text before it goes into a "~|~" line: a "~|~" (or
 // a trailing "~|", which joins the separator after it into one), a carriage

@@ -62,37 +62,65 @@ QStringList Texts(const CodeTable& table)
     return texts;
 }
 
-QString CodeOf(const CodeTable& table, const QString& text)
+// A text with no code writes empty; a code with no text reads empty, for the
+// record check to refuse.
+ValueCodec CodecOf(const CodeTable& table)
 {
-    for (const auto& entry : table) {
-        if (entry.second == text)
-            return entry.first;
-    }
-    return QString();
-}
-
-QString TextOf(const CodeTable& table, const QString& code)
-{
-    for (const auto& entry : table) {
-        if (entry.first == code)
-            return entry.second;
-    }
-    return QString();
+    QList<QPair<QString, QString>> shownAndCode;
+    for (const auto& [code, text] : table)
+        shownAndCode.append({text, code});
+    return ValueCodec::Choice(shownAndCode, QString(), QLatin1String(""));
 }
 
 } // namespace
 
+const ValueCodec& OccupationCodec()
+{
+    static const ValueCodec codec = CodecOf(Occupations());
+    return codec;
+}
+
+const ValueCodec& IdTypeCodec()
+{
+    static const ValueCodec codec = CodecOf(IdTypes());
+    return codec;
+}
+
+const ValueCodec& CustomerTypeCodec()
+{
+    static const ValueCodec codec = CodecOf(CustomerTypes());
+    return codec;
+}
+
+const ValueCodec& NationalityCodec()
+{
+    static const ValueCodec codec = ValueCodec::Fixed(NationalityText(), NationalityCode());
+    return codec;
+}
+
+const ValueCodec& GenderCodec()
+{
+    // Each text is its own code, read only whole: an empty value would begin every item.
+    static const ValueCodec codec = [] {
+        QList<QPair<QString, QString>> same;
+        for (const QString& text : GenderTexts())
+            same.append({text, text});
+        return ValueCodec::Choice(same, QString(), QLatin1String(""));
+    }();
+    return codec;
+}
+
 QStringList OccupationTexts() { return Texts(Occupations()); }
-QString OccupationCode(const QString& text) { return CodeOf(Occupations(), text); }
-QString CodeToOccupation(const QString& code) { return TextOf(Occupations(), code); }
+QString OccupationCode(const QString& text) { return OccupationCodec().Write(text); }
+QString CodeToOccupation(const QString& code) { return *OccupationCodec().ReadTxt(code); }
 
 QStringList IdTypeTexts() { return Texts(IdTypes()); }
-QString IdTypeCode(const QString& text) { return CodeOf(IdTypes(), text); }
-QString CodeToIdType(const QString& code) { return TextOf(IdTypes(), code); }
+QString IdTypeCode(const QString& text) { return IdTypeCodec().Write(text); }
+QString CodeToIdType(const QString& code) { return *IdTypeCodec().ReadTxt(code); }
 
 QStringList CustomerTypeTexts() { return Texts(CustomerTypes()); }
-QString CustomerTypeCode(const QString& text) { return CodeOf(CustomerTypes(), text); }
-QString CodeToCustomerType(const QString& code) { return TextOf(CustomerTypes(), code); }
+QString CustomerTypeCode(const QString& text) { return CustomerTypeCodec().Write(text); }
+QString CodeToCustomerType(const QString& code) { return *CustomerTypeCodec().ReadTxt(code); }
 
 QString NationalityText() { return QStringLiteral("中国"); }
 QString NationalityCode() { return QStringLiteral("156"); }
@@ -101,8 +129,7 @@ QStringList GenderTexts() { return {QStringLiteral("男"), QStringLiteral("女")
 
 QString GenderFromImport(const QString& value)
 {
-    // The whole text: an empty value would begin every item.
-    return GenderTexts().contains(value) ? value : QString();
+    return *GenderCodec().ReadTxt(value);
 }
 
 } // namespace qf

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/FieldTable.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,5 +33,13 @@ QString NationalityCode();
 // whose whole text is the value (else empty).
 QStringList GenderTexts();
 QString GenderFromImport(const QString& value);
+
+// The same tables as the codecs of the files' fields: a text with no code
+// writes empty, a code with no text (a gender not whole) reads empty.
+const ValueCodec& OccupationCodec();
+const ValueCodec& IdTypeCodec();
+const ValueCodec& CustomerTypeCodec();
+const ValueCodec& NationalityCodec();
+const ValueCodec& GenderCodec();
 
 } // namespace qf

@@ -8,13 +8,16 @@ namespace qf {
 
 // ---- CounterPayrollRules ----
 
-CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Names& names, int fieldCount,
-                                         int amountField)
-    : m_amountField(amountField), m_encryptedFileName(names.encryptedFile)
+CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Names& names, FieldTable fields,
+                                         int fieldCount, int amountField)
+    : m_encryptedFileName(names.encryptedFile)
 {
     BatchPageTable& t = m_table;
     SetCounterPageTable(t, pageCode, recordLimit, names.txtFile, names.deleteAllQuestion);
+    t.SetFields(std::move(fields), 100, false);
     t.fieldCount = fieldCount;
+    t.amountColumn = t.fields.ColumnOf(amountField);
+    t.importSumColumn = t.amountColumn;
     t.encryptedSaveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限条!");
     t.saveButtonRole = BatchPageTable::SaveButtonRole::EncryptedFile;
     t.hiddenButtons = {t.controls.removeAll.id};
@@ -24,67 +27,15 @@ CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Na
     t.fileButtonsStayEnabled = true;
 }
 
+ValueCodec CounterPayrollRules::AmountCodec()
+{
+    using AR = ValueCodec::AmountRead;
+    return ValueCodec::Amount(AR::TwoDecimals, AR::TwoDecimals);
+}
+
 QString CounterPayrollRules::ImportedAmount(const QString& text)
 {
-    // Money::parse takes only a plain amount with at most two decimals.
-    const std::optional<Money> value = Money::parse(text.trimmed());
-    return value ? value->toString() : text;
-}
-
-void CounterPayrollRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    text += CounterBatchLine(row.value(0).toInt(), row.mid(1, m_table.columnCount() - 1));
-}
-
-bool CounterPayrollRules::ParseTxtLine(const QString& line, BatchRecord& record) const
-{
-    // Field 0 (the sequence number, which the import renumbers) and the text
-    // after the closing separator are not the record's.
-    return SplitCounterLine(line, m_table.columnCount(), [this, &record](int column, const QString& text) {
-        const int field = FieldOfColumn(column);
-        if (field < 0)
-            return;
-        record[field] = field == m_amountField ? ImportedAmount(text) : text;
-    });
-}
-
-void CounterPayrollRules::RecordToRow(const BatchRecord& record, QStringList& row) const
-{
-    while (row.size() < m_table.columnCount())
-        row << QString();
-    for (int c = 1; c < m_table.columnCount(); ++c)
-        row[c] = record[FieldOfColumn(c)];
-}
-
-BatchRecord CounterPayrollRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord record(m_table.fieldCount);
-    for (int c = 1; c < m_table.columnCount(); ++c)
-        record[FieldOfColumn(c)] = row.value(c);
-    return record;
-}
-
-QString CounterPayrollRules::RecordAmount(const BatchRecord& record) const
-{
-    return record[m_amountField];
-}
-
-QStringList CounterPayrollRules::ExcelRow(const QStringList& row) const
-{
-    QStringList values;
-    for (int c = 1; c < m_table.columnCount(); ++c)
-        values << row.value(c);
-    return values;
-}
-
-bool CounterPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const
-{
-    for (int c = 1; c <= cells.size(); ++c) {
-        const int field = FieldOfColumn(c);
-        if (field >= 0)
-            record[field] = field == m_amountField ? ImportedAmount(cells.at(c - 1)) : cells.at(c - 1);
-    }
-    return true;
+    return *AmountCodec().ReadTxt(text);
 }
 
 RecordCheck CounterPayrollRules::FirstRefusal(std::initializer_list<std::function<RecordCheck()>> checks)
@@ -150,40 +101,28 @@ RecordCheck CounterPayrollRules::CheckText(const BatchRecord& r, int field, int 
 // ---- GMProxyPayrollRules ----
 
 GMProxyPayrollRules::GMProxyPayrollRules()
-    : CounterPayrollRules(124, kRecordLimit,
-                          {QStringLiteral("行内代发工资-柜面-"), QStringLiteral("行内代发工资(加密)-"),
-                           QStringLiteral("确定要删除全部行内代发工资信息吗?")},
-                          FieldCount, Amount)
+    : CounterPayrollRules(
+          124, kRecordLimit,
+          {QStringLiteral("行内代发工资-柜面-"), QStringLiteral("行内代发工资(加密)-"),
+           QStringLiteral("确定要删除全部行内代发工资信息吗?")},
+          FieldTable({FieldColumn(QStringLiteral("收方账户户名"), 150, Name).Txt(0).Sheet(1),
+                      FieldColumn(QStringLiteral("收方账号"), 200, Account).Txt(1).Sheet(2, SheetCell::Digits),
+                      FieldColumn(QStringLiteral("金额（元）"), 200, Amount)
+                          .Codec(AmountCodec())
+                          .Txt(2)
+                          .Sheet(3, SheetCell::Amount, QStringLiteral("金额(元)")),
+                      FieldColumn(QStringLiteral("身份证号（可为空）"), 200, IdNumber)
+                          .Txt(3)
+                          .Sheet(4, SheetCell::Digits, QStringLiteral("身份证号(可为空)"))},
+                     CounterLineLayout()),
+          FieldCount, Amount)
 {
-    BatchPageTable& t = m_table;
-    t.columns = {
-        {QStringLiteral("序号"), 100},       {QStringLiteral("收方账户户名"), 150},
-        {QStringLiteral("收方账号"), 200},   {QStringLiteral("金额（元）"), 200},
-        {QStringLiteral("身份证号（可为空）"), 200},
-    };
-    t.amountColumn = ColAmount;
-    t.importSumColumn = ColAmount;
-    t.excelHeaders = {QStringLiteral("收方账户户名"), QStringLiteral("收方账号"), QStringLiteral("金额(元)"),
-                      QStringLiteral("身份证号(可为空)")};
-    t.excelAmountColumn = ColAmount;
-    t.excelDigitColumns = {ColAccount, ColIdNumber};
 }
 
 const GMProxyPayrollRules& GMProxyPayrollRules::instance()
 {
     static const GMProxyPayrollRules rules;
     return rules;
-}
-
-int GMProxyPayrollRules::FieldOfColumn(int column) const
-{
-    switch (column) {
-    case ColName: return Name;
-    case ColAccount: return Account;
-    case ColAmount: return Amount;
-    case ColIdNumber: return IdNumber;
-    default: return -1;
-    }
 }
 
 RecordCheck GMProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
@@ -200,36 +139,31 @@ RecordCheck GMProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int lis
 // ---- GMKuaHangProxyPayrollRules ----
 
 GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
-    : CounterPayrollRules(125, kRecordLimit,
-                          {QStringLiteral("跨行代发工资-柜面-"), QStringLiteral("跨行代发工资(加密)-"),
-                           QStringLiteral("确定要删除全部跨行代发工资信息吗?")},
-                          FieldCount, Amount)
+    : CounterPayrollRules(
+          125, kRecordLimit,
+          {QStringLiteral("跨行代发工资-柜面-"), QStringLiteral("跨行代发工资(加密)-"),
+           QStringLiteral("确定要删除全部跨行代发工资信息吗?")},
+          FieldTable({FieldColumn(QStringLiteral("接收行行号"), 200, ReceivingBankNo).Txt(0).Sheet(1, SheetCell::Digits),
+                      FieldColumn(QStringLiteral("收款人开户行行号"), 200, PayeeBankNo).Txt(1).Sheet(2, SheetCell::Digits),
+                      FieldColumn(QStringLiteral("收款人账号"), 200, Account).Txt(2).Sheet(3, SheetCell::Digits),
+                      FieldColumn(QStringLiteral("收方人名称"), 200, Name).Txt(3).Sheet(4),
+                      FieldColumn(QStringLiteral("金额（元）"), 200, Amount)
+                          .Codec(AmountCodec())
+                          .Txt(4)
+                          .Sheet(5, SheetCell::Amount, QStringLiteral("金额(元)")),
+                      FieldColumn(QStringLiteral("附言（可为空）"), 200, Remark)
+                          .Txt(5)
+                          .Sheet(6, SheetCell::Text, QStringLiteral("附言(可为空)"))},
+                     CounterLineLayout()),
+          FieldCount, Amount)
 {
-    BatchPageTable& t = m_table;
-    t.columns = {
-        {QStringLiteral("序号"), 100},           {QStringLiteral("接收行行号"), 200},
-        {QStringLiteral("收款人开户行行号"), 200}, {QStringLiteral("收款人账号"), 200},
-        {QStringLiteral("收方人名称"), 200},       {QStringLiteral("金额（元）"), 200},
-        {QStringLiteral("附言（可为空）"), 200},
-    };
-    t.leftAlignedColumns = {ColAmount, ColRemark};
-    t.amountColumn = ColAmount;
-    t.importSumColumn = ColAmount;
-    t.excelHeaders = {QStringLiteral("接收行行号"), QStringLiteral("收款人开户行行号"), QStringLiteral("收款人账号"),
-                      QStringLiteral("收方人名称"), QStringLiteral("金额(元)"),         QStringLiteral("附言(可为空)")};
-    t.excelAmountColumn = ColAmount;
-    t.excelDigitColumns = {ColReceivingBankNo, ColPayeeBankNo, ColAccount};
+    m_table.leftAlignedColumns = {m_table.fields.ColumnOf(Amount), m_table.fields.ColumnOf(Remark)};
 }
 
 const GMKuaHangProxyPayrollRules& GMKuaHangProxyPayrollRules::instance()
 {
     static const GMKuaHangProxyPayrollRules rules;
     return rules;
-}
-
-int GMKuaHangProxyPayrollRules::FieldOfColumn(int column) const
-{
-    return column >= ColReceivingBankNo && column <= ColRemark ? column - ColReceivingBankNo + ReceivingBankNo : -1;
 }
 
 RecordCheck GMKuaHangProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
@@ -253,7 +187,7 @@ RecordCheck GMKuaHangProxyPayrollRules::CheckRecord(BatchRecord& r, int number, 
 
 BatchRecord GMKuaHangProxyPayrollRules::RowToRecord(const QStringList& row) const
 {
-    BatchRecord r = CounterPayrollRules::RowToRecord(row);
+    BatchRecord r = BatchPageRules::RowToRecord(row);
     r[PayeeBankName] = PayeeBankNameOf(r[PayeeBankNo]);
     return r;
 }

@@ -20,18 +20,9 @@ public:
 
     // The amount of an imported line or cell: a plain amount with at most
     // two decimals gets exactly two ("5" → "5.00"); anything else stays as
-    // it is, for the record check to refuse.
+    // it is, for the record check to refuse. The codec of both pages' amount.
+    static ValueCodec AmountCodec();
     static QString ImportedAmount(const QString& text);
-
-    // Every list column holds one record field.
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
-    void AppendTxtLine(const QStringList& row, QString& text) const override;
-    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
-    // List columns 1 to the last.
-    QStringList ExcelRow(const QStringList& row) const override;
-    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
 
 protected:
     // The page's own names: of the text and workbook files, of the
@@ -39,10 +30,10 @@ protected:
     struct Names {
         QString txtFile, encryptedFile, deleteAllQuestion;
     };
-    CounterPayrollRules(int pageCode, int recordLimit, const Names& names, int fieldCount, int amountField);
-
-    // The record field of list column c (1 to the last); -1: none.
-    virtual int FieldOfColumn(int column) const = 0;
+    // The page's fields: the list, the "~|~" line and the sheet hold them in
+    // the same order; amountField's column is the amount's.
+    CounterPayrollRules(int pageCode, int recordLimit, const Names& names, FieldTable fields, int fieldCount,
+                        int amountField);
 
     // The result of the first check that refuses, run in order; the later
     // ones do not run.
@@ -57,7 +48,6 @@ protected:
     // What the "~|~" line cannot hold, for a field the page does not test.
     static RecordCheck CheckText(const BatchRecord& record, int field, int number, const QString& name, int maxChars);
 
-    int m_amountField;
     QString m_encryptedFileName;
 };
 
@@ -66,7 +56,6 @@ class GMProxyPayrollRules : public CounterPayrollRules {
 public:
     enum Field { Name, Account, Amount, IdNumber, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    enum Column { ColNumber, ColName, ColAccount, ColAmount, ColIdNumber, ColumnCount };
 
     static constexpr int kRecordLimit = 10000;
     static constexpr int kIdNumberMaxChars = 18;
@@ -75,9 +64,6 @@ public:
     static const GMProxyPayrollRules& instance();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-
-protected:
-    int FieldOfColumn(int column) const override;
 };
 
 // The counter inter-bank payroll page (CGMKuaHangProxyPayrollDlg, page code
@@ -87,7 +73,8 @@ class GMKuaHangProxyPayrollRules : public CounterPayrollRules {
 public:
     enum Field { ReceivingBankNo, PayeeBankNo, Account, Name, Amount, Remark, PayeeBankName, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    enum Column { ColNumber, ColReceivingBankNo, ColPayeeBankNo, ColAccount, ColName, ColAmount, ColRemark, ColumnCount };
+    // The list's columns: 序号 and the six fields it shows.
+    static constexpr int ColumnCount = 7;
 
     static constexpr int kRecordLimit = 2000;
     static constexpr int kRemarkMaxChars = 60;
@@ -96,7 +83,8 @@ public:
     static const GMKuaHangProxyPayrollRules& instance();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    // The row's fields and the bank name of its payee bank number.
+    // The row's fields and the bank name of its payee bank number, which the
+    // list does not show: the bank table gives it.
     BatchRecord RowToRecord(const QStringList& row) const override;
 
     // The name the form shows for a payee bank number: the bank table's name
@@ -112,9 +100,6 @@ public:
     // does not hold the number).
     static void ApplyBankChoice(BatchRecord& record, const QString& bankNo, const QString& bankName,
                                 const QString& kind);
-
-protected:
-    int FieldOfColumn(int column) const override;
 };
 
 } // namespace qf

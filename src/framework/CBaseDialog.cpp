@@ -322,23 +322,40 @@ QString FieldTooLongMessage(int maxChars)
     return QStringLiteral("输入的字符请不要多于 %1 个。").arg(maxChars);
 }
 
+bool CBaseDialog::RefuseTooLong(QWidget* control, int maxChars)
+{
+    qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(), qf::Prompt::Buttons::Ok,
+                                   qf::Prompt::Icon::Warning);
+    if (control) {
+        control->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->selectAll();
+    }
+    return false;
+}
+
 void CBaseDialog::BindText(QWidget* control, QString* member, int maxChars)
 {
     Binding b;
     b.read = [this, control, member, maxChars] {
         const QString text = qf::ControlText(control);
-        if (maxChars > 0 && text.size() > maxChars) {
-            qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(),
-                                           qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
-            control->setFocus();
-            if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->selectAll();
-            return false;
-        }
+        if (maxChars > 0 && text.size() > maxChars)
+            return RefuseTooLong(control, maxChars);
         *member = text;
         return true;
     };
     b.write = [control, member] { qf::SetControlText(control, *member); };
+    m_bindings << b;
+}
+
+void CBaseDialog::CheckLimits(const qf::FormFields& fields)
+{
+    Binding b;
+    b.read = [this, &fields] {
+        const qf::FormFields::Field* tooLong = fields.FirstTooLong();
+        return !tooLong || RefuseTooLong(tooLong->control, tooLong->maxChars);
+    };
+    b.write = [] {};
     m_bindings << b;
 }
 

@@ -18,6 +18,10 @@ class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 
+namespace qf {
+class FormFields;
+}
+
 // The base of every page, chooser and roster: four flags, Enter moving the
 // focus like Tab, the one-time card-BIN load, the form data exchange and the
 // page interface through which the business view and the list helpers drive
@@ -91,6 +95,9 @@ protected:
     void BindCheck(QAbstractButton* button, int* member);
     // A group of option buttons: the index of the checked one, -1 for none.
     void BindRadio(const QList<QAbstractButton*>& group, int* member);
+    // ReadForm also refuses, as BindText does, the first field of `fields`
+    // (in form order) whose text is longer than its limit (FormFields::Limit).
+    void CheckLimits(const qf::FormFields& fields);
 
     // Writes a list's text file (its GBK bytes; null: a text GBK cannot
     // hold, and nothing is written); a path the user chose in the save
@@ -110,6 +117,8 @@ private:
         std::function<void()> write;
     };
     QList<Binding> m_bindings;
+    // Says a text is longer than maxChars and puts the focus there; false.
+    bool RefuseTooLong(QWidget* control, int maxChars);
     int m_templateId;
     qf::ListDocument m_document;
 };

@@ -130,9 +130,10 @@ std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) con
     case Kind::Amount:
         if (amount == AmountRead::LeadingZero && text.startsWith(QLatin1Char('.')))
             return QLatin1Char('0') + text.toString();
-        if (amount == AmountRead::TwoDecimals) {
+        if (amount == AmountRead::TwoDecimals || amount == AmountRead::TwoDecimalsUntrimmed) {
             // Only a plain amount with at most two decimals parses.
-            if (const std::optional<Money> value = Money::parse(text.trimmed().toString()))
+            const QStringView plain = amount == AmountRead::TwoDecimals ? text.trimmed() : text;
+            if (const std::optional<Money> value = Money::parse(plain))
                 return value->toString();
         }
         return text.toString();

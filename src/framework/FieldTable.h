@@ -18,6 +18,7 @@ public:
         AsIs,
         LeadingZero, // ".5" reads "0.5"
         TwoDecimals, // a plain amount gets two decimals; anything else stays as it stands for the check to refuse
+        TwoDecimalsUntrimmed, // as TwoDecimals, but spaces around the amount leave it as it stands
     };
 
     // A text written and read as it is.

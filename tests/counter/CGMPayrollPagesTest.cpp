@@ -731,6 +731,21 @@ TEST_P(InterPage, SelectedRowShowsItsBankNameOrNumber)
     EXPECT_EQ(Field(1403), QStringLiteral("王五"));
 }
 
+// A remark pasted past what the form reads back is told by the form, before
+// any record check, and the entry stays open.
+TEST_P(InterPage, OverLongRemarkIsToldByTheForm)
+{
+    ui.Click(1229);
+    GetParam().fill(ui, QStringLiteral("1"));
+    ui.Type(1559, QString(61, QLatin1Char('x')));
+    prompt->clear();
+    ui.Click(1230);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("输入的字符请不要多于 60 个。")});
+    EXPECT_EQ(page->focusWidget(), ui.Find(1559));
+    EXPECT_TRUE(ui.Enabled(1230));
+    EXPECT_EQ(Row(0).value(4), QString()) << "nothing written into the pending row";
+}
+
 TEST_P(InterPage, AmountAndRemarkStandLeftTheOtherColumnsCentred)
 {
     const QString path = Path(QStringLiteral("one.txt"));

@@ -1,7 +1,8 @@
-// The counter "~|~" line, the region table of citynum.txt and the code
+// The counter "~|~" line of a page, the region table of citynum.txt and the code
 // tables of the account-opening files.
 #include "counter/CounterBatchFile.h"
 #include "counter/CounterCodeTables.h"
+#include "counter/CounterPayrollRules.h"
 #include "counter/RegionTable.h"
 
 #include "common/TestSupport.h"
@@ -15,42 +16,39 @@ namespace {
 
 using qf::RegionTable;
 
+// The intra-bank payroll page's line: four fields.
 TEST(CounterBatchFile, LineHasTheSequenceThenASeparatorBeforeEveryFieldAndAtTheEnd)
 {
-    EXPECT_EQ(qf::CounterBatchLine(1, {QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("X"), QString()}),
-              QStringLiteral("000001~|~张三~|~01~|~X~|~~|~"));
-    EXPECT_EQ(qf::CounterBatchLine(2000, {}), QStringLiteral("002000~|~"));
+    QString line;
+    qf::GMProxyPayrollRules::instance().AppendTxtLine(
+        {QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("01"), QStringLiteral("X"), QString()}, line);
+    EXPECT_EQ(line, QStringLiteral("000001~|~张三~|~01~|~X~|~~|~"));
 }
 
-TEST(CounterBatchFile, SplitCounterLineTakesExactlyTheColumnCountOfSeparators)
+TEST(CounterBatchFile, ALineTakesExactlyItsCountOfSeparators)
 {
     struct Case {
         QString line;
         bool ok;
-        QStringList fields; // as handed over
+        QStringList fields; // the record's, when read
     };
     const Case cases[] = {
         {QStringLiteral("1~|~a~|~b~|~c~|~"), false, {}},
         {QStringLiteral("1~|~a~|~b~|~c~|~d~|~"), true,
-         {QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-          QString()}},
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}},
         {QStringLiteral("1~|~a~|~b~|~c~|~d~|~e~|~"), false, {}},
-        {QString(), true, {}},
         {QStringLiteral("no separator"), false, {}},
         // Separators are found one after another: "~|~|~" is one and "|~".
         {QStringLiteral("1~|~|~a~|~b~|~c~|~d~|~"), true,
-         {QStringLiteral("1"), QStringLiteral("|~a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
-          QString()}},
+         {QStringLiteral("|~a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
-        QStringList got;
-        const bool ok = qf::SplitCounterLine(c.line, 5, [&got](int field, const QString& text) {
-            EXPECT_EQ(field, got.size());
-            got << text;
-        });
-        EXPECT_EQ(ok, c.ok);
-        EXPECT_EQ(got, c.fields);
+        qf::BatchRecord record(qf::GMProxyPayrollRules::FieldCount);
+        EXPECT_EQ(qf::GMProxyPayrollRules::instance().ParseTxtLine(c.line, record), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(record.fields, c.fields);
+        }
     }
 }
 

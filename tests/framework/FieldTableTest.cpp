@@ -29,6 +29,7 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
     const ValueCodec date = ValueCodec::Date();
     const ValueCodec emptyAs = ValueCodec::EmptyAs(QStringLiteral("0"));
     const ValueCodec sheetOther = ValueCodec::Choice({{kCompany, QStringLiteral("0")}}).SheetOther(kPerson);
+    const ValueCodec untrimmed = ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsUntrimmed);
     struct Case {
         const char* name;
         const ValueCodec* codec;
@@ -71,6 +72,10 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
          QStringLiteral("1"), QStringLiteral("1")},
         {"a sheet's unknown code reads the other text", &sheetOther, kCompany, QStringLiteral("0"),
          QStringLiteral("9"), std::nullopt, kPerson},
+        {"amount untrimmed: a plain amount gets two decimals", &untrimmed, QString(), QString(),
+         QStringLiteral("007.1"), QStringLiteral("007.1"), QStringLiteral("7.10")},
+        {"amount untrimmed: spaces leave it as it stands", &untrimmed, QString(), QString(), QStringLiteral(" 12 "),
+         QStringLiteral(" 12 "), QStringLiteral(" 12 ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
