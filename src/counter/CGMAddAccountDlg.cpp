@@ -86,7 +86,6 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
         .Limit(kIdNumberMaxChars)
         .Shown(R::Mobile, m_editMobile, Kind::Digits)
         .Limit(kMobileMaxChars);
-    CheckLimits(Fields());
     InitPage();
     // The last column fills the list.
     m_listMain->horizontalHeader()->setStretchLastSection(true);

@@ -76,7 +76,6 @@ void CGMPayrollPageDlg::FinishForm(int tipId, const QString& tip)
     row->addWidget(m_staticTip);
     // The tip's lines stay readable beside the frame.
     SetFormHeight(std::max((m_fields + 1) / 2 * kRowHeight + 30, m_staticTip->sizeHint().height()));
-    CheckLimits(Fields());
     InitPage();
 }
 

@@ -13,6 +13,7 @@
 class CListControl;
 namespace qf {
 class FieldTable;
+class FormFields;
 }
 class QAbstractButton;
 class QComboBox;
@@ -112,13 +113,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Tells the over-long text of a control and puts the focus there; false.
+    bool RefuseTooLong(QWidget* control, int maxChars);
+
     struct Binding {
         std::function<bool()> read; // false: stop the exchange
         std::function<void()> write;
     };
     QList<Binding> m_bindings;
-    // Says a text is longer than maxChars and puts the focus there; false.
-    bool RefuseTooLong(QWidget* control, int maxChars);
     int m_templateId;
     qf::ListDocument m_document;
 };

@@ -201,7 +201,7 @@ QString FieldTable::TxtHeader() const
     for (const FieldColumn& c : m_columns)
         if (c.txt >= 0)
             texts[c.txt] = c.TxtHeading();
-    return texts.join(QLatin1Char('|'));
+    return texts.join(QLatin1Char('|')) + (m_layout.closed ? QStringLiteral("|") : QString());
 }
 
 QStringList FieldTable::SheetHeaders() const
@@ -271,6 +271,8 @@ void FieldTable::AppendLine(const QStringList& row, QString& text) const
     }
     if (m_layout.numberFormat.isEmpty()) {
         text += fields.join(m_layout.separator);
+        if (m_layout.closed)
+            text += m_layout.separator;
         return;
     }
     text += QString::asprintf(m_layout.numberFormat.toLatin1().constData(), row.value(0).toInt());
@@ -285,9 +287,10 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
 {
     const int count = TxtFieldCount();
     // A numbered line: its number, the fields, and the empty text after the
-    // closing separator, none of which the record keeps but the fields.
+    // closing separator, none of which the record keeps but the fields; a
+    // closed line: the fields and the text after the closing separator.
     const int first = m_layout.numberFormat.isEmpty() ? 0 : 1;
-    const int pieces = count + 2 * first;
+    const int pieces = count + 2 * first + (first == 0 && m_layout.closed ? 1 : 0);
     QList<QStringView> fields;
     fields.reserve(pieces);
     for (const QStringView field : line.tokenize(m_layout.separator)) {

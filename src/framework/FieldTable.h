@@ -81,12 +81,16 @@ struct LineLayout {
     // form ("%06d") and every field is followed by the separator, the last
     // included ("000001~|~a~|~b~|~").
     QString numberFormat;
+    // An unnumbered line whose last field is followed by the separator too,
+    // as is its header ("a|b|c|"); what follows that separator is not read.
+    bool closed = false;
 
     static LineLayout Bar() { return {}; }
     static LineLayout Numbered(const QString& separator, const QString& numberFormat)
     {
         return {separator, numberFormat};
     }
+    static LineLayout ClosedBar() { return {QStringLiteral("|"), QString(), true}; }
 };
 
 // One column of a page's list (after the row number, column 0) and what the

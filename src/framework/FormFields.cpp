@@ -86,6 +86,35 @@ FormFields& FormFields::Limit(int maxChars)
     return *this;
 }
 
+FormFields& FormFields::Options(int field, const QList<QAbstractButton*>& buttons, const QStringList& texts)
+{
+    const auto check = [buttons](int chosen) {
+        for (int i = 0; i < buttons.size(); ++i) {
+            QAbstractButton* button = buttons.at(i);
+            // An exclusive option button refuses to be cleared directly.
+            const bool exclusive = button->autoExclusive();
+            button->setAutoExclusive(false);
+            button->setChecked(i == chosen);
+            button->setAutoExclusive(exclusive);
+        }
+    };
+    return Custom(
+        field, buttons.value(0), Kind::Choice,
+        [buttons, texts] {
+            for (int i = 0; i < buttons.size(); ++i)
+                if (buttons.at(i)->isChecked())
+                    return texts.value(i);
+            return QString();
+        },
+        [check, texts](const QString& text) { check(text.isEmpty() ? -1 : int(texts.indexOf(text))); },
+        [check] { check(-1); });
+}
+
+FormFields& FormFields::Display(QWidget* control)
+{
+    return Custom(-1, control, Kind::Text, {}, {}, [control] { SetControlText(control, QString()); });
+}
+
 const FormFields::Field* FormFields::FirstTooLong() const
 {
     for (const Field& f : m_fields) {

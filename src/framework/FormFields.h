@@ -8,6 +8,7 @@
 #include <functional>
 
 class CDateField;
+class QAbstractButton;
 class QWidget;
 
 namespace qf {
@@ -70,6 +71,13 @@ public:
     // most maxChars characters long (a chooser or a paste may give more than
     // the edit lets the user type).
     FormFields& Limit(int maxChars);
+    // One of fixed texts chosen by option buttons, button i for texts[i]:
+    // the first checked gives its text (none: empty); a record text checks
+    // its button and clears the others (none for a text that is none of them).
+    FormFields& Options(int field, const QList<QAbstractButton*>& buttons, const QStringList& texts);
+    // A control that shows what no record keeps (a chooser's bank name):
+    // emptied with the form, never read into a record.
+    FormFields& Display(QWidget* control);
 
     // The form's fields into the record (fields the form does not hold keep
     // their text), a record into the form, the form emptied.

@@ -8,12 +8,12 @@ BatchAddAccountRules::BatchAddAccountRules()
 {
     BatchPageTable& t = m_table;
     t.pageCode = 123;
-    t.columns = {
-        {QStringLiteral("序号"), 50},
-        {QStringLiteral("姓名"), 150},
-        {QStringLiteral("身份证件号码"), 250},
-        {QStringLiteral("手机号"), 80},
-    };
+    // Each line and the header end with a '|'.
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(0).Sheet(1),
+                            FieldColumn(QStringLiteral("身份证件号码"), 250, IdNumber).Txt(1).Sheet(2, SheetCell::Digits),
+                            FieldColumn(QStringLiteral("手机号"), 80, Mobile).Txt(2).Sheet(3, SheetCell::Digits)},
+                           LineLayout::ClosedBar()),
+                50, true);
     t.fieldCount = FieldCount;
     // 打开TXT asks for the sum of column 7, which this list lacks: the import
     // ends with its summary and nothing is summed.
@@ -33,14 +33,9 @@ BatchAddAccountRules::BatchAddAccountRules()
 
     t.txtFileName = QStringLiteral("批量开户信息-企网");
     t.excelFileName = t.txtFileName;
-    t.txtHeader = QStringLiteral("姓名|身份证件号码|手机号|");
-    t.headerWord = QStringLiteral("姓名");
-    t.excelHeaders = {QStringLiteral("姓名"), QStringLiteral("身份证件号码"), QStringLiteral("手机号")};
-    // Identity and mobile numbers are digit strings.
-    t.excelDigitColumns = {2, 3};
 
     t.fuzzyAnywhereColumns = {ColName, ColIdNumber};
-    t.searchFields = {{QStringLiteral("姓名"), ColName}, {QStringLiteral("身份证件号码"), ColIdNumber}};
+    t.searchFields = {{t.columns.at(ColName).header, ColName}, {t.columns.at(ColIdNumber).header, ColIdNumber}};
     t.showTotals = false;
     t.lastColumnFillsList = true;
     t.controls.openExcel.text = QStringLiteral("打开EXCEL");
@@ -89,51 +84,6 @@ RecordCheck BatchAddAccountRules::CheckRecord(BatchRecord& r, int number, int li
     if (r[Mobile].size() != kMobileChars)
         return refuse(QStringLiteral("手机号码长度必须为11位"), Mobile, true);
     return RecordCheck::Accept();
-}
-
-bool BatchAddAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
-{
-    QStringView f[4];
-    if (!SplitTxtLine(line, f, 4))
-        return false;
-    r[Name] = f[0].toString();
-    r[IdNumber] = f[1].toString();
-    r[Mobile] = f[2].toString();
-    return true;
-}
-
-void BatchAddAccountRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    row[ColName] = r[Name];
-    row[ColIdNumber] = r[IdNumber];
-    row[ColMobile] = r[Mobile];
-}
-
-BatchRecord BatchAddAccountRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    r[Name] = RowCell(row, ColName);
-    r[IdNumber] = RowCell(row, ColIdNumber);
-    r[Mobile] = RowCell(row, ColMobile);
-    return r;
-}
-
-void BatchAddAccountRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    for (int c = ColName; c <= ColMobile; ++c) {
-        text += RowCell(row, c);
-        text += QLatin1Char('|');
-    }
-}
-
-QStringList BatchAddAccountRules::ExcelRow(const QStringList& row) const
-{
-    QStringList cells;
-    for (int c = ColName; c <= ColMobile; ++c)
-        cells << RowCell(row, c);
-    return cells;
 }
 
 } // namespace qf

@@ -11,7 +11,8 @@ class BatchAddAccountRules : public BatchPageRules {
 public:
     enum Field { Name, IdNumber, Mobile, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    enum Column { ColNumber, ColName, ColIdNumber, ColMobile, ColumnCount };
+    // The list columns the search names, in the field table's order.
+    enum Column { ColNumber, ColName, ColIdNumber };
 
     static constexpr int kRecordLimit = 2000;
     static constexpr int kNameMaxChars = 30;
@@ -25,11 +26,6 @@ public:
     // Keyed records are refused with texts that carry no record number;
     // imported ones with "第%d条数据，" before them.
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    void AppendTxtLine(const QStringList& row, QString& text) const override;
-    QStringList ExcelRow(const QStringList& row) const override;
 };
 
 } // namespace qf

@@ -5,26 +5,26 @@
 
 namespace qf {
 
-namespace {
-
-const QString kCompany = QStringLiteral("企业");
-const QString kPerson = QStringLiteral("个人");
-
-} // namespace
-
 BatchTransferRules::BatchTransferRules()
 {
     BatchPageTable& t = m_table;
     t.pageCode = 108;
-    t.columns = {
-        {QStringLiteral("序号"), 60},
-        {QStringLiteral("收款人账号"), 150},
-        {QStringLiteral("收款人名称"), 150},
-        {QStringLiteral("金额"), 100},
-        {QStringLiteral("摘要码"), 150},
-        {QStringLiteral("摘要"), 150},
-        {QStringLiteral("收款人类型"), 150},
-    };
+    using AR = ValueCodec::AmountRead;
+    t.SetFields({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetCell::Digits),
+                 FieldColumn(QStringLiteral("收款人名称"), 150, Name).Txt(1).Sheet(2, SheetCell::CutDecimals),
+                 FieldColumn(QStringLiteral("金额"), 100, Amount)
+                     .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
+                     .Txt(2)
+                     .Sheet(3, SheetCell::Amount),
+                 FieldColumn(QStringLiteral("摘要码"), 150, PurposeCode).Txt(3).Sheet(4, SheetCell::CutDecimals),
+                 FieldColumn(QStringLiteral("摘要"), 150, Purpose).Txt(4).Sheet(5),
+                 FieldColumn(QStringLiteral("收款人类型"), 150, PayeeType)
+                     .Codec(PayeeTypeCodec())
+                     .Txt(5)
+                     .Sheet(6, SheetCell::Text, QStringLiteral("收款人类型（企业：0   个人：1）"))
+                     // Neither type chosen leaves the column as it was.
+                     .KeepsUnchosen()},
+                60, true);
     t.fieldCount = FieldCount;
     t.amountColumn = ColAmount;
     t.importSumColumn = 4;
@@ -44,19 +44,11 @@ BatchTransferRules::BatchTransferRules()
 
     t.txtFileName = QStringLiteral("本行批量转账-企网");
     t.excelFileName = t.txtFileName;
-    t.txtHeader = QStringLiteral("收款人账号|收款人名称|金额|摘要码|摘要|收款人类型（企业：0   个人：1）");
-    t.headerWord = QStringLiteral("收款人账号");
-    t.excelHeaders = {QStringLiteral("收款人账号"), QStringLiteral("收款人名称"), QStringLiteral("金额"),
-                      QStringLiteral("摘要码"),     QStringLiteral("摘要"),
-                      QStringLiteral("收款人类型（企业：0   个人：1）")};
-    t.excelCutDecimalColumns = {2, 4};
-    t.excelAmountColumn = 3;
-    t.excelDigitColumns = {1};
 
-    t.fuzzyAnywhereColumns = {1, 4, 5};
-    t.searchFields = {{QStringLiteral("收款人账号"), ColAccount},
-                      {QStringLiteral("收款人名称"), ColName},
-                      {QStringLiteral("金额"), ColAmount}};
+    t.fuzzyAnywhereColumns = {ColAccount, ColPurposeCode, ColPurpose};
+    t.searchFields = {{t.columns.at(ColAccount).header, ColAccount},
+                      {t.columns.at(ColName).header, ColName},
+                      {t.columns.at(ColAmount).header, ColAmount}};
     // The hidden field button stands for the payee account too.
     t.hiddenSearchColumn = ColAccount;
 }
@@ -81,8 +73,10 @@ QString BatchTransferRules::CodeOfPurpose(const QString& purpose)
 const ValueCodec& BatchTransferRules::PayeeTypeCodec()
 {
     // Neither type writes an empty code; an unknown code reads as neither.
+    // Literals, not file statics: a rules object built at start-up may ask first.
     static const ValueCodec codec = ValueCodec::Choice(
-        {{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}}, QString(), QLatin1String(""));
+        {{QStringLiteral("企业"), QStringLiteral("0")}, {QStringLiteral("个人"), QStringLiteral("1")}}, QString(),
+        QLatin1String(""));
     return codec;
 }
 
@@ -91,16 +85,11 @@ QString BatchTransferRules::PayeeTypeCode(const QString& typeText)
     return PayeeTypeCodec().Write(typeText);
 }
 
-QString BatchTransferRules::PayeeTypeFromCode(const QString& code)
-{
-    return PayeeTypeCodec().ReadTxt(code).value_or(QString());
-}
-
 RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
-    if (r[PayeeType] != kCompany && r[PayeeType] != kPerson)
+    if (!PayeeTypeCodec().Codes(r[PayeeType]))
         return RecordCheck::Refuse(RecordMessage("第%d条数据，请选择企业或个人账户类型", number), PayeeType);
 
     r[Account] = TrimSpaces(r[Account]);
@@ -129,85 +118,11 @@ RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int list
     return RecordCheck::Accept();
 }
 
-bool BatchTransferRules::ParseTxtLine(const QString& line, BatchRecord& r) const
-{
-    QStringView f[6];
-    if (!SplitTxtLine(line, f, 6))
-        return false;
-    r[Account] = f[0].toString();
-    r[Name] = f[1].toString();
-    r[Amount] = ImportedAmountText(f[2]);
-    r[PurposeCode] = f[3].toString();
-    r[Purpose] = f[4].toString();
-    r[PayeeType] = PayeeTypeFromCode(f[5].toString());
-    return true;
-}
-
-void BatchTransferRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    row[ColAccount] = r[Account];
-    row[ColName] = r[Name];
-    row[ColAmount] = r[Amount];
-    row[ColPurposeCode] = r[PurposeCode];
-    row[ColPurpose] = r[Purpose];
-    if (r[PayeeType] == kCompany || r[PayeeType] == kPerson)
-        row[ColPayeeType] = r[PayeeType];
-}
-
-BatchRecord BatchTransferRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    const auto cell = [&row](int c) -> const QString& { return RowCell(row, c); };
-    r[Account] = cell(ColAccount);
-    r[Name] = cell(ColName);
-    r[Amount] = cell(ColAmount);
-    r[PurposeCode] = cell(ColPurposeCode);
-    r[Purpose] = cell(ColPurpose);
-    r[PayeeType] = cell(ColPayeeType);
-    return r;
-}
-
-QString BatchTransferRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
-}
-
-void BatchTransferRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    const auto cell = [&row](int c) -> const QString& { return RowCell(row, c); };
-    for (int c = ColAccount; c <= ColPurpose; ++c) {
-        text += cell(c);
-        text += QLatin1Char('|');
-    }
-    text += PayeeTypeCode(cell(ColPayeeType));
-}
-
-QStringList BatchTransferRules::ExcelRow(const QStringList& row) const
-{
-    const auto cell = [&row](int c) -> const QString& { return RowCell(row, c); };
-    return {cell(ColAccount),     cell(ColName),    cell(ColAmount),
-            cell(ColPurposeCode), cell(ColPurpose), PayeeTypeCode(cell(ColPayeeType))};
-}
-
-bool BatchTransferRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
-{
-    const auto cell = [&cells](int c) { return c <= cells.size() ? cells.at(c - 1) : QString(); };
-    r[Account] = cell(1);
-    r[Name] = cell(2);
-    r[Amount] = cell(3);
-    r[PurposeCode] = cell(4);
-    r[Purpose] = cell(5);
-    r[PayeeType] = PayeeTypeFromCode(cell(6));
-    return true;
-}
-
 QString BatchTransferRules::PreSaveCheck(const QList<QStringList>& rows) const
 {
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList& row = rows.at(i);
-        if (row.size() <= ColPayeeType || row.at(ColPayeeType).isEmpty())
+        if (RowCell(row, ColPayeeType).isEmpty())
             return QStringLiteral("第%1条记录,收款人类型不能为空,请选择收款人类型").arg(i + 1);
     }
     return QString();

@@ -12,8 +12,9 @@ public:
     // "个人" or empty for neither.
     enum Field { Account, Name, Amount, PurposeCode, Purpose, PayeeType, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    // The list columns.
-    enum Column { ColNumber, ColAccount, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType, ColumnCount };
+    // The list columns, in the field table's order (the search and the
+    // save check name them).
+    enum Column { ColNumber, ColAccount, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType };
 
     static constexpr int kRecordLimit = 10000;
     static constexpr int kAccountMaxChars = 30;
@@ -24,13 +25,6 @@ public:
     static const BatchTransferRules& instance();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
-    void AppendTxtLine(const QStringList& row, QString& text) const override;
-    QStringList ExcelRow(const QStringList& row) const override;
-    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
     QString PreSaveCheck(const QList<QStringList>& rows) const override;
 
     // The page's 17 purposes in table order, and the code of a purpose (the
@@ -42,7 +36,6 @@ public:
     // "个人" <-> "1"; anything else gives empty.
     static const ValueCodec& PayeeTypeCodec();
     static QString PayeeTypeCode(const QString& typeText);
-    static QString PayeeTypeFromCode(const QString& code);
 };
 
 } // namespace qf

@@ -226,6 +226,8 @@ QPushButton* CBatchPageDlg::MakeButton(const qf::BatchControl& control, const QS
 
 void CBatchPageDlg::InitPage()
 {
+    // The form's limits are read with it (the page has described its fields by now).
+    CheckLimits(m_fields);
     // Buttons the page does not offer stay off whatever state the entry is in.
     const qf::BatchPageTable& table = m_core.Table();
     for (QPushButton* b : std::as_const(m_buttonRow)) {
@@ -554,16 +556,14 @@ CBankChooseDlg* CBatchPageDlg::RunBankChooser(bool waitForLoad)
     return chooser;
 }
 
-bool CBatchPageDlg::RunPayerChooser(QString* account, QString* name, QString* bank)
+bool CBatchPageDlg::RunPayerChooser(QWidget* account, QWidget* name, QWidget* bank)
 {
     CPaymentAccountChooseDlg chooser;
     if (chooser.exec() != QDialog::Accepted)
         return false;
-    ReadForm();
-    *account = chooser.m_strAccount;
-    *name = chooser.m_strAccountName;
-    *bank = chooser.m_strBankName;
-    RefreshForm();
+    qf::SetControlText(account, chooser.m_strAccount);
+    qf::SetControlText(name, chooser.m_strAccountName);
+    qf::SetControlText(bank, chooser.m_strBankName);
     return true;
 }
 

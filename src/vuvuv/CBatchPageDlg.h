@@ -156,9 +156,9 @@ protected:
     // once, when its own search is left to wait for the load); the chooser
     // when a bank was chosen, else null.
     CBankChooseDlg* RunBankChooser(bool waitForLoad = true);
-    // The payer chooser: its account, name and bank into the three texts,
-    // then the form refreshed. True when a payer was chosen.
-    bool RunPayerChooser(QString* account, QString* name, QString* bank);
+    // The payer chooser: its account, name and bank shown in the three
+    // controls. True when a payer was chosen.
+    bool RunPayerChooser(QWidget* account, QWidget* name, QWidget* bank);
 
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

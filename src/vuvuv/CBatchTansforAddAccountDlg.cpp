@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kFormHeight = 96;
 constexpr int kTemplateId = 414;
-// The mobile edit's data exchange limit (its key filter stops at 11 digits).
+// The mobile field's form limit (its key filter stops at 11 digits).
 constexpr int kMobileMaxChars = 60;
 
 } // namespace
@@ -63,14 +63,13 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
         grid->setColumnMinimumWidth(c, 220);
     grid->setColumnStretch(6, 1);
 
-    BindText(m_editName, &m_strName, R::kNameMaxChars);
-    BindText(m_editIdNumber, &m_strIdNumber);
-    BindText(m_editMobile, &m_strMobile, kMobileMaxChars);
-
+    using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(R::Name, &m_strName, m_editName)
-        .Text(R::IdNumber, &m_strIdNumber, m_editIdNumber, qf::FormFields::Kind::Digits)
-        .Text(R::Mobile, &m_strMobile, m_editMobile, qf::FormFields::Kind::Digits);
+        .Shown(R::Name, m_editName, Kind::Text)
+        .Limit(R::kNameMaxChars)
+        .Shown(R::IdNumber, m_editIdNumber, Kind::Digits)
+        .Shown(R::Mobile, m_editMobile, Kind::Digits)
+        .Limit(kMobileMaxChars);
 
     InitPage();
 }

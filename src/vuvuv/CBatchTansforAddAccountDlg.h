@@ -12,11 +12,6 @@ class CBatchTansforAddAccountDlg : public CBatchSearchPageDlg {
 public:
     explicit CBatchTansforAddAccountDlg(QWidget* parent = nullptr);
 
-    // Form fields (data exchange).
-    QString m_strName;     // 1020
-    QString m_strIdNumber; // 1019
-    QString m_strMobile;   // 1034
-
     CAmountEdit* m_editName = nullptr;     // 1020
     CAmountEdit* m_editIdNumber = nullptr; // 1019
     CAmountEdit* m_editMobile = nullptr;   // 1034

@@ -29,8 +29,6 @@ namespace {
 constexpr int kTemplateId = 398;
 constexpr int kAccountMaxChars = 30;
 constexpr int kNameMaxBytes = 64;
-constexpr int kPayerAccountMaxChars = 19;
-constexpr int kPayerBankMaxChars = 60;
 
 const QString kCompany = QStringLiteral("企业");
 const QString kPerson = QStringLiteral("个人");
@@ -134,21 +132,6 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
         hidden->hide();
     m_btnChoosePayer->setEnabled(false);
 
-    BindRadio({m_radioCompany, m_radioPerson}, &m_nPayeeType);
-    BindText(m_comboMode, &m_strMode);
-    BindText(m_editAccount, &m_strAccount, kAccountMaxChars);
-    BindText(m_editName, &m_strName);
-    // Filled only by the choosers and imports: the record check measures it
-    // and names it, so an over-long name never blocks the form unnamed.
-    BindText(m_editBankName, &m_strBankName);
-    BindText(m_editAmount, &m_strAmount);
-    BindText(m_comboRemark, &m_strRemark);
-    BindText(m_comboCurrency, &m_strCurrency);
-    BindRadio({m_radioOwnBank, m_radioOtherBank}, &m_nBankKind);
-    BindText(m_editPayerAccount, &m_strPayerAccount, kPayerAccountMaxChars);
-    BindText(m_editPayerName, &m_strPayerName);
-    BindText(m_editPayerBank, &m_strPayerBank, kPayerBankMaxChars);
-
     connect(m_btnChoosePayee, &QPushButton::clicked, this, &CBatchTansforKuahangDlg::OnChoosePayee);
     connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTansforKuahangDlg::OnFindBank);
     connect(m_btnChoosePayer, &QPushButton::clicked, this, &CBatchTansforKuahangDlg::OnChoosePayer);
@@ -160,58 +143,52 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
 
     using Kind = qf::FormFields::Kind;
     Fields()
-        .Choice(R::PayeeType, &m_nPayeeType, m_radioCompany, {kCompany, kPerson})
+        .Options(R::PayeeType, {m_radioCompany, m_radioPerson}, {kCompany, kPerson})
         .EditOnly()
-        .Text(R::Account, &m_strAccount, m_editAccount, Kind::Digits)
-        .Text(R::Name, &m_strName, m_editName)
+        .Shown(R::Account, m_editAccount, Kind::Digits)
+        .Limit(kAccountMaxChars)
+        .Shown(R::Name, m_editName, Kind::Text)
         // The transfer mode outlives the record: a new one keeps it.
-        .Custom(
-            R::Mode, m_comboMode, Kind::Choice, [this] { return m_strMode; },
-            [this](const QString& mode) { m_strMode = mode; }, [] {})
-        .Text(R::Amount, &m_strAmount, m_editAmount, Kind::Amount)
-        // The bank is never typed: 查找 is where the user fills it.
+        .Shown(R::Mode, m_comboMode, Kind::Choice, [] {})
+        .Shown(R::Amount, m_editAmount, Kind::Amount)
+        // The bank is never typed: 查找 is where the user fills it. Its name
+        // is filled only by the choosers and imports: the record check
+        // measures it and names it, so an over-long name never blocks the
+        // form unnamed.
         .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Kind::Digits)
-        .Text(R::BankName, &m_strBankName, m_btnFindBank)
+        .Custom(
+            R::BankName, m_btnFindBank, Kind::Text, [this] { return m_editBankName->text(); },
+            [this](const QString& name) { qf::SetControlText(m_editBankName, name); })
         .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Kind::Digits)
         .Custom(
-            R::Remark, m_comboRemark, Kind::Choice, [this] { return m_strRemark; },
+            R::Remark, m_comboRemark, Kind::Choice, [this] { return m_comboRemark->currentText(); },
             [this](const QString& remark) {
-                m_strRemark = remark;
                 OfferRemark(remark);
+                qf::SetControlText(m_comboRemark, remark);
             });
 
     // The modes in a fixed order, so a fresh page starts with 普通 whatever
     // the sort order of the system.
     m_comboMode->addItems(R::Modes());
     m_comboMode->setCurrentIndex(0);
-    m_strMode = m_comboMode->currentText();
-    m_strCurrency = m_comboCurrency->currentText();
 
     InitPage();
-    SetPayeeTypeButtons(QString());
+    Fields().Set(R::PayeeType, QString());
 }
 
 // ---- form and records ----
 
 void CBatchTansforKuahangDlg::SetTypeFromRecord(const qf::BatchRecord& record)
 {
-    SetPayeeTypeButtons(record[R::PayeeType]);
+    CBatchSearchPageDlg::SetTypeFromRecord(record);
     // The edited row keeps the bank it was given unless another is chosen.
     m_strPayeeBankNo = record[R::BankNo];
     m_strPayeeClearingNo = record[R::ClearingNo];
 }
 
-void CBatchTansforKuahangDlg::SetPayeeTypeButtons(const QString& type)
-{
-    m_nPayeeType = type == kCompany ? 0 : type == kPerson ? 1 : -1;
-    SetOptionChecked(m_radioCompany, m_nPayeeType == 0);
-    SetOptionChecked(m_radioPerson, m_nPayeeType == 1);
-}
-
 void CBatchTansforKuahangDlg::ClearOptionButtons()
 {
-    SetPayeeTypeButtons(QString());
-    m_nBankKind = 0;
+    Fields().Set(R::PayeeType, QString());
     SetOptionChecked(m_radioOwnBank, true);
     SetOptionChecked(m_radioOtherBank, false);
 }
@@ -296,7 +273,8 @@ void CBatchTansforKuahangDlg::OfferRemark(const QString& remark)
 void CBatchTansforKuahangDlg::OnChoosePayee()
 {
     CRecableAccountChooseDlg chooser;
-    if (!RunPayeeChooser(chooser, QStringLiteral("他行"), &m_nPayeeType))
+    const int type = int(QStringList{kCompany, kPerson}.indexOf(FormRecord()[R::PayeeType]));
+    if (!RunPayeeChooser(chooser, QStringLiteral("他行"), &type))
         return;
     qf::KuahangPayeeChoice payee;
     chooser.GetChosenPayee(&payee.account, &payee.accountName, &payee.bankName, &payee.payeeType,
@@ -306,8 +284,7 @@ void CBatchTansforKuahangDlg::OnChoosePayee()
     qf::BatchRecord record = FormRecord();
     R::instance().ApplyPayeeChoice(record, payee);
     RecordToForm(record);
-    SetPayeeTypeButtons(record[R::PayeeType]);
-    RefreshForm();
+    Fields().Set(R::PayeeType, record[R::PayeeType]);
 }
 
 void CBatchTansforKuahangDlg::OnFindBank()
@@ -317,32 +294,26 @@ void CBatchTansforKuahangDlg::OnFindBank()
         qf::BatchRecord record = FormRecord();
         R::instance().ApplyBankChoice(record, chooser->m_strResultNo, chooser->m_strResultName);
         RecordToForm(record);
-        RefreshForm();
     }
     RepaintFrames();
 }
 
 void CBatchTansforKuahangDlg::OnChoosePayer()
 {
-    if (RunPayerChooser(&m_strPayerAccount, &m_strPayerName, &m_strPayerBank))
+    if (RunPayerChooser(m_editPayerAccount, m_editPayerName, m_editPayerBank))
         m_btnFindBank->setEnabled(true);
 }
 
 void CBatchTansforKuahangDlg::OnOwnBank()
 {
-    ReadForm();
-    m_nBankKind = 0;
     m_btnFindBank->setEnabled(false);
     m_comboMode->setEnabled(false);
-    m_strBankName.clear();
-    RefreshForm();
+    m_editBankName->clear();
     RepaintFrames();
 }
 
 void CBatchTansforKuahangDlg::OnOtherBank()
 {
-    ReadForm();
-    m_nBankKind = 1;
     m_btnFindBank->show();
     m_btnFindBank->setEnabled(true);
     m_comboMode->setEnabled(true);
@@ -351,8 +322,7 @@ void CBatchTansforKuahangDlg::OnOtherBank()
         const QString number = m_listMain->GetItemText(row, R::ColPayeeType);
         if (!number.isEmpty()) {
             const std::optional<BankRecord> found = CBankChooseDlg::FindBankRecord(number, 0);
-            m_strBankName = found ? found->bankName : number;
+            qf::SetControlText(m_editBankName, found ? found->bankName : number);
         }
     }
-    RefreshForm();
 }

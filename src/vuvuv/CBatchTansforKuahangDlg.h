@@ -14,24 +14,10 @@ class CBatchTansforKuahangDlg : public CBatchSearchPageDlg {
 public:
     explicit CBatchTansforKuahangDlg(QWidget* parent = nullptr);
 
-    // Form fields (data exchange).
-    int m_nPayeeType = -1;       // 1456 企业 (0), 1029 个人 (1), -1 neither
-    QString m_strMode;           // 1395
-    QString m_strAccount;        // 1020
-    QString m_strName;           // 1019
-    QString m_strBankName;       // 1034, never enabled
-    QString m_strAmount;         // 1405
-    QString m_strRemark;         // 1418
     // The numbers of the bank chosen for the record in the form (查找, the
     // payee chooser, the row being edited); empty when none was chosen.
     QString m_strPayeeBankNo;
     QString m_strPayeeClearingNo;
-    // Hidden fields that nothing writes to a file.
-    int m_nBankKind = 0;         // 1023 本行 (0), 1024 他行 (1)
-    QString m_strCurrency;       // 1021
-    QString m_strPayerAccount;   // 1388
-    QString m_strPayerName;      // 1389
-    QString m_strPayerBank;      // 1017
 
     QRadioButton* m_radioCompany = nullptr;   // 1456
     QRadioButton* m_radioPerson = nullptr;    // 1029
@@ -72,7 +58,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetPayeeTypeButtons(const QString& type);
     // Combo 1418 received the focus: the purposes of the checked payee type.
     void RefillRemarks();
     // Adds a remark the list lacks, so the combo can show it.

@@ -26,8 +26,6 @@ using R = qf::BatchTransferRules;
 namespace {
 
 constexpr int kTemplateId = 371;
-constexpr int kAccountMaxChars = 30;
-constexpr int kNameMaxBytes = 64;
 
 const QString kCompany = QStringLiteral("企业");
 const QString kPerson = QStringLiteral("个人");
@@ -47,7 +45,7 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
     m_editName = WithId(new CMyEdit(form), 1019);
-    m_editName->setMaxLength(kNameMaxBytes);
+    m_editName->setMaxLength(R::kNameMaxBytes);
     m_editBankName = WithId(new QLineEdit(form), 1034);
     m_editBankName->setEnabled(false);
     m_editAmount = WithId(new CAmountEdit(form), 1405);
@@ -104,19 +102,6 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
         hidden->setEnabled(false);
     }
 
-    BindRadio({m_radioCompany, m_radioPerson}, &m_nPayeeType);
-    BindText(m_editAccount, &m_strAccount, kAccountMaxChars);
-    BindText(m_editName, &m_strName);
-    // Display only, filled by the payee chooser: a longer name must not block 确定.
-    BindText(m_editBankName, &m_strBankName);
-    BindText(m_editAmount, &m_strAmount);
-    BindIndex(m_comboPurpose, &m_nPurpose);
-    BindText(m_editPurposeCode, &m_strPurposeCode);
-    BindRadio({m_radioOwnBank, m_radioOtherBank}, &m_nBankKind);
-    BindText(m_editPayerAccount, &m_strPayerAccount);
-    BindText(m_editPayerName, &m_strPayerName);
-    BindText(m_editPayerBank, &m_strPayerBank);
-
     connect(m_btnChoosePayee, &QPushButton::clicked, this, &CBatchTransforDlg::OnChoosePayee);
     connect(m_btnChoosePayer, &QPushButton::clicked, this, &CBatchTransforDlg::OnChoosePayer);
     connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTransforDlg::OnFindBank);
@@ -125,59 +110,48 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
 
+    using Kind = qf::FormFields::Kind;
     Fields()
-        .Choice(R::PayeeType, &m_nPayeeType, m_radioCompany, {kCompany, kPerson})
+        .Options(R::PayeeType, {m_radioCompany, m_radioPerson}, {kCompany, kPerson})
         .EditOnly()
-        .Text(R::Account, &m_strAccount, m_editAccount, qf::FormFields::Kind::Digits)
-        .Text(R::Name, &m_strName, m_editName)
-        .Text(R::Amount, &m_strAmount, m_editAmount, qf::FormFields::Kind::Amount)
+        .Shown(R::Account, m_editAccount, Kind::Digits)
+        .Limit(R::kAccountMaxChars)
+        .Shown(R::Name, m_editName, Kind::Text)
+        .Shown(R::Amount, m_editAmount, Kind::Amount)
         .Custom(
-            R::Purpose, m_comboPurpose, qf::FormFields::Kind::Choice,
-            [this] { return m_nPurpose >= 0 ? m_comboPurpose->itemText(m_nPurpose) : QString(); },
+            R::Purpose, m_comboPurpose, Kind::Choice, [this] { return m_comboPurpose->currentText(); },
             [this](const QString& purpose) {
                 // The list selects the first purpose that begins with the
                 // text and keeps its choice when none does.
                 for (int i = 0; i < m_comboPurpose->count(); ++i) {
                     if (m_comboPurpose->itemText(i).startsWith(purpose, Qt::CaseInsensitive)) {
-                        m_nPurpose = i;
+                        m_comboPurpose->setCurrentIndex(i);
                         break;
                     }
                 }
             },
-            [this] { m_nPurpose = m_comboPurpose->count() > 0 ? 0 : -1; })
-        .Text(R::PurposeCode, &m_strPurposeCode, m_comboPurpose)
-        // Display only, filled by the payee chooser with the account.
-        .Custom(-1, nullptr, qf::FormFields::Kind::Text, {}, {}, [this] { m_strBankName.clear(); });
+            [this] { m_comboPurpose->setCurrentIndex(m_comboPurpose->count() > 0 ? 0 : -1); })
+        // Kept in the hidden 1461; a check names the purpose list.
+        .Custom(
+            R::PurposeCode, m_comboPurpose, Kind::Text, [this] { return m_editPurposeCode->text(); },
+            [this](const QString& code) { qf::SetControlText(m_editPurposeCode, code); })
+        // Filled by the payee chooser with the account.
+        .Display(m_editBankName);
 
     // The purposes, in the order a Chinese list box sorts them; the codes
     // for the record checks.
     qf::FillPurposeCodeMap();
     FillSortedComboBox(m_comboPurpose, R::Purposes());
     m_comboPurpose->setCurrentIndex(0);
-    m_nPurpose = 0;
 
     InitPage();
 }
 
 // ---- form and records ----
 
-void CBatchTransforDlg::SetTypeFromRecord(const qf::BatchRecord& record)
-{
-    const QString& type = record[R::PayeeType];
-    SetPayeeTypeButtons(type == kCompany ? 0 : type == kPerson ? 1 : -1);
-}
-
-void CBatchTransforDlg::SetPayeeTypeButtons(int type)
-{
-    m_nPayeeType = type;
-    SetOptionChecked(m_radioCompany, type == 0);
-    SetOptionChecked(m_radioPerson, type == 1);
-}
-
 void CBatchTransforDlg::ClearOptionButtons()
 {
-    SetPayeeTypeButtons(-1);
-    m_nBankKind = 0;
+    Fields().Set(R::PayeeType, QString());
     SetOptionChecked(m_radioOwnBank, true);
     SetOptionChecked(m_radioOtherBank, false);
 }
@@ -202,45 +176,39 @@ QString CBatchTransforDlg::FormAmountText() const
 void CBatchTransforDlg::OnChoosePayee()
 {
     CRecableAccountChooseDlg chooser;
-    if (!RunPayeeChooser(chooser, QStringLiteral("本行"), &m_nPayeeType))
+    const int type = int(QStringList{kCompany, kPerson}.indexOf(FormRecord()[R::PayeeType]));
+    if (!RunPayeeChooser(chooser, QStringLiteral("本行"), &type))
         return;
-    m_strAccount = chooser.m_strAccount;
-    m_strName = chooser.m_strAccountName;
-    m_strBankName = chooser.m_strBankName;
-    if (chooser.m_strPayeeType == kCompany)
-        m_nPayeeType = 0;
-    else if (chooser.m_strPayeeType == kPerson)
-        m_nPayeeType = 1;
-    const QString& account = m_strAccount;
-    if (!qf::IsCardAccount19(account) && !qf::IsAccount15(account) && !qf::IsPassbookAccount19(account))
-        m_nBankKind = 1;
-    RefreshForm();
+    qf::SetControlText(m_editAccount, chooser.m_strAccount);
+    qf::SetControlText(m_editName, chooser.m_strAccountName);
+    qf::SetControlText(m_editBankName, chooser.m_strBankName);
+    if (chooser.m_strPayeeType == kCompany || chooser.m_strPayeeType == kPerson)
+        Fields().Set(R::PayeeType, chooser.m_strPayeeType);
+    const QString& account = chooser.m_strAccount;
+    if (!qf::IsCardAccount19(account) && !qf::IsAccount15(account) && !qf::IsPassbookAccount19(account)) {
+        SetOptionChecked(m_radioOwnBank, false);
+        SetOptionChecked(m_radioOtherBank, true);
+    }
 }
 
 void CBatchTransforDlg::OnChoosePayer()
 {
-    if (RunPayerChooser(&m_strPayerAccount, &m_strPayerName, &m_strPayerBank))
+    if (RunPayerChooser(m_editPayerAccount, m_editPayerName, m_editPayerBank))
         m_btnFindBank->setEnabled(true);
 }
 
 void CBatchTransforDlg::OnFindBank()
 {
-    CBankChooseDlg* chooser = RunBankChooser();
-    if (!chooser)
-        return;
-    m_strBankNo = chooser->m_strResultNo;
-    m_strBankName = chooser->m_strResultName;
-    RefreshForm();
+    if (CBankChooseDlg* chooser = RunBankChooser())
+        qf::SetControlText(m_editBankName, chooser->m_strResultName);
 }
 
 void CBatchTransforDlg::OnOwnBank()
 {
-    ReadForm();
     m_btnFindBank->hide();
     m_btnFindBank->setEnabled(false);
     m_comboRemitMode->setEnabled(false);
-    m_strBankName.clear();
-    RefreshForm();
+    m_editBankName->clear();
 }
 
 void CBatchTransforDlg::OnOtherBank()

@@ -139,18 +139,47 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
     EXPECT_EQ(record, (QStringList{"55", kPerson, QString()}));
 }
 
-TEST(FieldTableTest, NumberedLinesCarryTheRowNumberAndCloseEveryField)
+// A numbered line carries its row's number and closes every field; a closed
+// bar line and its header end with the bar. What follows the closing
+// separator is not read, but a line must have it.
+TEST(FieldTableTest, EachLayoutWritesAndReadsItsLines)
 {
-    const FieldTable t = Table(LineLayout::Numbered(QStringLiteral("~|~"), QStringLiteral("%06d")));
-    QString line;
-    t.AppendLine({QStringLiteral("12"), QStringLiteral("62220"), kCompany, QStringLiteral("1.00"),
-                  QStringLiteral("62220")},
-                 line);
-    EXPECT_EQ(line, QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220~|~"));
-    QStringList record(FieldCount);
-    ASSERT_TRUE(t.LineToRecord(line, record));
-    EXPECT_EQ(record, (QStringList{"62220", kCompany, "1.00"}));
-    EXPECT_FALSE(t.LineToRecord(QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220"), record));
+    struct Case {
+        const char* name;
+        LineLayout layout;
+        QString header;
+        QString line; // of row 12: 62220, 企业, 1.00
+        QString tailed;
+        QString unclosed;
+    };
+    const Case cases[] = {
+        {"numbered", LineLayout::Numbered(QStringLiteral("~|~"), QStringLiteral("%06d")), QString(),
+         QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220~|~"), QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220~|~x"),
+         QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220")},
+        {"closed bar", LineLayout::ClosedBar(), QStringLiteral("类型（企业：0）|账号|金额|账号（副）|"),
+         QStringLiteral("0|62220|1.00|62220|"), QStringLiteral("0|62220|1.00|62220|x"),
+         QStringLiteral("0|62220|1.00|62220")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FieldTable t = Table(c.layout);
+        if (!c.header.isNull()) {
+            EXPECT_EQ(t.TxtHeader(), c.header);
+        }
+        QString line;
+        t.AppendLine({QStringLiteral("12"), QStringLiteral("62220"), kCompany, QStringLiteral("1.00"),
+                      QStringLiteral("62220")},
+                     line);
+        EXPECT_EQ(line, c.line);
+        for (const QString& read : {c.line, c.tailed}) {
+            QStringList record(FieldCount);
+            ASSERT_TRUE(t.LineToRecord(read, record));
+            EXPECT_EQ(record, (QStringList{"62220", kCompany, "1.00"}));
+        }
+        QStringList record(FieldCount);
+        EXPECT_FALSE(t.LineToRecord(c.unclosed, record));
+        EXPECT_FALSE(t.LineToRecord(c.line + c.layout.separator, record));
+    }
 }
 
 // The record keeps a choice's code, the list its text, the file the code.
