@@ -327,14 +327,8 @@ void CBaseDialog::BindText(QWidget* control, QString* member, int maxChars)
     Binding b;
     b.read = [this, control, member, maxChars] {
         const QString text = qf::ControlText(control);
-        if (maxChars > 0 && text.size() > maxChars) {
-            qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(),
-                                           qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
-            control->setFocus();
-            if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->selectAll();
-            return false;
-        }
+        if (maxChars > 0 && text.size() > maxChars)
+            return RefuseTooLong(control, maxChars);
         *member = text;
         return true;
     };
@@ -381,6 +375,29 @@ void CBaseDialog::BindRadio(const QList<QAbstractButton*>& group, int* member)
         }
     };
     m_bindings << b;
+}
+
+void CBaseDialog::ReadLimits(const qf::FormFields& fields)
+{
+    Binding b;
+    b.read = [this, &fields] {
+        const qf::FormFields::Field* over = fields.OverLimit();
+        return !over || RefuseTooLong(over->control, over->maxChars);
+    };
+    b.write = [] {};
+    m_bindings << b;
+}
+
+bool CBaseDialog::RefuseTooLong(QWidget* control, int maxChars)
+{
+    qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(), qf::Prompt::Buttons::Ok,
+                                   qf::Prompt::Icon::Warning);
+    if (control) {
+        control->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->selectAll();
+    }
+    return false;
 }
 
 bool CBaseDialog::ReadForm()

@@ -13,6 +13,7 @@
 class CListControl;
 namespace qf {
 class FieldTable;
+class FormFields;
 }
 class QAbstractButton;
 class QComboBox;
@@ -91,6 +92,10 @@ protected:
     void BindCheck(QAbstractButton* button, int* member);
     // A group of option buttons: the index of the checked one, -1 for none.
     void BindRadio(const QList<QAbstractButton*>& group, int* member);
+    // ReadForm refuses a text of a form description longer than its field's
+    // limit (FormFields::Limit) as it refuses a bound one, after the bound
+    // controls.
+    void ReadLimits(const qf::FormFields& fields);
 
     // Writes a list's text file (its GBK bytes; null: a text GBK cannot
     // hold, and nothing is written); a path the user chose in the save
@@ -105,6 +110,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Tells the over-long text of a control and puts the focus there; false.
+    bool RefuseTooLong(QWidget* control, int maxChars);
+
     struct Binding {
         std::function<bool()> read; // false: stop the exchange
         std::function<void()> write;

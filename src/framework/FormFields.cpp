@@ -79,6 +79,51 @@ FormFields& FormFields::Stored(std::function<QString(const QString&)> stored)
     return *this;
 }
 
+FormFields& FormFields::Limit(int maxChars)
+{
+    if (!m_fields.isEmpty())
+        m_fields.last().maxChars = maxChars;
+    return *this;
+}
+
+FormFields& FormFields::Options(int field, const QList<QAbstractButton*>& buttons, const QStringList& texts)
+{
+    const auto check = [buttons](int chosen) {
+        for (int i = 0; i < buttons.size(); ++i) {
+            QAbstractButton* button = buttons.at(i);
+            // An exclusive option button refuses to be cleared directly.
+            const bool exclusive = button->autoExclusive();
+            button->setAutoExclusive(false);
+            button->setChecked(i == chosen);
+            button->setAutoExclusive(exclusive);
+        }
+    };
+    return Custom(
+        field, buttons.value(0), Kind::Choice,
+        [buttons, texts] {
+            for (int i = 0; i < buttons.size(); ++i)
+                if (buttons.at(i)->isChecked())
+                    return texts.value(i);
+            return QString();
+        },
+        [check, texts](const QString& text) { check(text.isEmpty() ? -1 : int(texts.indexOf(text))); },
+        [check] { check(-1); });
+}
+
+FormFields& FormFields::Display(QWidget* control)
+{
+    return Custom(-1, control, Kind::Text, {}, {}, [control] { SetControlText(control, QString()); });
+}
+
+const FormFields::Field* FormFields::OverLimit() const
+{
+    for (const Field& f : m_fields) {
+        if (f.maxChars > 0 && f.read && f.read().size() > f.maxChars)
+            return &f;
+    }
+    return nullptr;
+}
+
 void FormFields::ToRecord(QList<QString>& record) const
 {
     for (const Field& f : m_fields) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class CDateField;
+class QAbstractButton;
 class QWidget;
 
 namespace qf {
@@ -32,6 +33,7 @@ public:
         // The text a record keeps of what the form or a file gives (names
         // trimmed, amounts with two decimals); empty: the text as it is.
         std::function<QString(const QString&)> stored;
+        int maxChars = 0; // 0: no limit
     };
 
     // A text held in a member that the form exchange binds to its control:
@@ -65,6 +67,16 @@ public:
     // `stored` is applied when the form is read into a record and when a
     // record read from a file is normalised, so that both hold the same text.
     FormFields& Stored(std::function<QString(const QString&)> stored);
+    // Marks the field added last as holding at most maxChars characters: a
+    // longer text in the form stops reading it (OverLimit).
+    FormFields& Limit(int maxChars);
+    // One of fixed texts chosen by option buttons, button i for texts[i]:
+    // the first checked gives its text (none: empty); a record text checks
+    // its button and clears the others (none for a text that is none of them).
+    FormFields& Options(int field, const QList<QAbstractButton*>& buttons, const QStringList& texts);
+    // A control that shows what no record keeps (a chooser's bank name):
+    // emptied with the form, never read into a record.
+    FormFields& Display(QWidget* control);
 
     // The form's fields into the record (fields the form does not hold keep
     // their text), a record into the form, the form emptied.
@@ -80,6 +92,9 @@ public:
     QString StoredText(int field, const QString& text) const;
     // Empties only the fields for which `which(field)` is true.
     void Clear(const std::function<bool(int field)>& which) const;
+
+    // The first field whose form text is longer than its limit; null when none is.
+    const Field* OverLimit() const;
 
     // The control of a field (the first that names it), null when none does.
     QWidget* Control(int field) const;

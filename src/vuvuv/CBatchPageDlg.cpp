@@ -226,6 +226,8 @@ QPushButton* CBatchPageDlg::MakeButton(const qf::BatchControl& control, const QS
 
 void CBatchPageDlg::InitPage()
 {
+    // The form's limits are read with it (the page has described its fields by now).
+    ReadLimits(m_fields);
     // Buttons the page does not offer stay off whatever state the entry is in.
     const qf::BatchPageTable& table = m_core.Table();
     for (QPushButton* b : std::as_const(m_buttonRow)) {
@@ -292,16 +294,30 @@ bool CBatchPageDlg::ValidateForm(int line, int fromImport)
     if (!ReadForm())
         return false;
     qf::BatchRecord record = FormRecord();
-    const int rows = m_listMain->GetItemCount();
     const qf::RecordCheck check =
-        m_core.Rules().CheckRecord(record, fromImport ? line : rows, rows,
-                                   fromImport ? qf::RecordSource::Imported : qf::RecordSource::Keyed);
+        CheckListRecord(record.fields, fromImport ? line : m_listMain->GetItemCount(), fromImport != 0);
     RecordToForm(record);
     if (!check.accepted()) {
         ShowRefusal(check);
         return false;
     }
     return true;
+}
+
+const qf::FieldTable* CBatchPageDlg::ListFields() const
+{
+    return &m_core.Table().fields;
+}
+
+qf::RecordCheck CBatchPageDlg::CheckListRecord(QStringList& record, int number, bool imported)
+{
+    qf::BatchRecord checked(m_core.Rules().FieldCountOfRecord());
+    for (int f = 0; f < checked.fields.size(); ++f)
+        checked[f] = record.value(f);
+    const qf::RecordCheck check = m_core.Rules().CheckRecord(
+        checked, number, m_listMain->GetItemCount(), imported ? qf::RecordSource::Imported : qf::RecordSource::Keyed);
+    record = checked.fields;
+    return check;
 }
 
 qf::BatchRecord CBatchPageDlg::FormRecord() const
