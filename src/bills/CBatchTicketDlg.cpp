@@ -55,7 +55,6 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
         if (info.maxChars > 0)
             edit->setMaxLength(info.maxChars);
         m_editField[f] = edit;
-        BindText(edit, &m_strField[f], info.maxChars);
     }
     const auto date = [form](int id) {
         auto* edit = WithId(new CDateField(form), id);
@@ -211,7 +210,8 @@ void CBatchTicketDlg::DescribeForm()
         const Kind kind = mode == CAmountEdit::AmountMode ? Kind::Amount
             : mode == CAmountEdit::DigitsMode           ? Kind::Digits
                                                         : Kind::Text;
-        Fields().Text(f, &m_strField[f], m_editField[f], kind);
+        // A chosen roster entry may be longer than the edit lets a clerk type.
+        Fields().Shown(f, m_editField[f], kind).Limit(R::InfoOf(f).maxChars);
     }
     const auto today = [] { return qf::Clock::now().date(); };
     Fields()
@@ -242,11 +242,6 @@ void CBatchTicketDlg::DescribeForm()
 QWidget* CBatchTicketDlg::Control(int id) const
 {
     return m_byId.value(id);
-}
-
-void CBatchTicketDlg::SetImportField(int, QString)
-{
-    RefreshForm();
 }
 
 // ---- form and records ----
@@ -336,12 +331,10 @@ void CBatchTicketDlg::OnCommercialAcceptance()
 
 void CBatchTicketDlg::ChooseType(const QString& code)
 {
-    ReadForm();
     ApplyTypeSwitch(R::SwitchType(m_strBillType, code));
     m_strBillType = code;
     SetOptionChecked(m_radioBank, code == QLatin1String("1"));
     SetOptionChecked(m_radioCommercial, code == QLatin1String("2"));
-    RefreshForm();
 }
 
 void CBatchTicketDlg::ApplyTypeSwitch(const R::TypeSwitch& change)
@@ -352,11 +345,9 @@ void CBatchTicketDlg::ApplyTypeSwitch(const R::TypeSwitch& change)
         Control(id)->setEnabled(true);
     for (int id : change.disable)
         Control(id)->setEnabled(false);
-    for (int id : change.empty) {
-        for (int f = 0; f < R::FieldCount; ++f) {
-            if (R::InfoOf(f).controlId == id)
-                m_strField[f].clear();
-        }
+    for (int f = 0; f < R::FieldCount; ++f) {
+        if (m_editField[f] && change.empty.contains(R::InfoOf(f).controlId))
+            qf::SetControlText(m_editField[f], QString());
     }
     ShowLabelSet(change.showLabels == R::BankLabelIds());
 }
@@ -374,16 +365,14 @@ void CBatchTicketDlg::ShowLabelSet(bool bank)
 void CBatchTicketDlg::BrowseRoster(const QString& mode, int nameField, int accountField, int bankField,
                                    int bankNoField)
 {
-    ReadForm();
     CDraftAccountChooseDlg chooser;
     chooser.DraftRosterMode = mode;
     if (chooser.exec() != QDialog::Accepted)
         return;
-    m_strField[nameField] = chooser.m_strAccountName;
-    m_strField[accountField] = chooser.m_strAccount;
-    m_strField[bankField] = chooser.m_strBankName;
-    m_strField[bankNoField] = chooser.m_strBankNo;
-    RefreshForm();
+    Fields().Set(nameField, chooser.m_strAccountName);
+    Fields().Set(accountField, chooser.m_strAccount);
+    Fields().Set(bankField, chooser.m_strBankName);
+    Fields().Set(bankNoField, chooser.m_strBankNo);
 }
 
 void CBatchTicketDlg::FindBank(bool waitForLoad, int bankField, int bankNoField)
@@ -392,9 +381,8 @@ void CBatchTicketDlg::FindBank(bool waitForLoad, int bankField, int bankNoField)
     CBankChooseDlg* chooser = RunBankChooser(waitForLoad);
     if (!chooser)
         return;
-    m_strField[bankField] = chooser->m_strResultName;
-    m_strField[bankNoField] = chooser->m_strResultNo;
-    RefreshForm();
+    Fields().Set(bankField, chooser->m_strResultName);
+    Fields().Set(bankNoField, chooser->m_strResultNo);
 }
 
 void CBatchTicketDlg::OnBrowseDrawer()

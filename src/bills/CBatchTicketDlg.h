@@ -23,14 +23,10 @@ class CBatchTicketDlg : public CBatchPageDlg {
 public:
     explicit CBatchTicketDlg(QWidget* parent = nullptr);
 
-    void SetImportField(int column, QString value) override;
-
-    // Form fields (data exchange), by the record's field number; the type
-    // and the dates have none.
-    QString m_strField[qf::BillPoolRules::FieldCount];
     // "0" none chosen, "1" 银行承兑汇票, "2" 商业承兑汇票.
     QString m_strBillType = QStringLiteral("0");
 
+    // The edits by the record's field number; the type and the dates have none.
     CAmountEdit* m_editField[qf::BillPoolRules::FieldCount] = {};
     CDateField* m_dateIssue = nullptr;            // 1462
     CDateField* m_dateDue = nullptr;              // 1467

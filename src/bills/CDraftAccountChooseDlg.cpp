@@ -2,30 +2,40 @@
 
 #include "bills/BillRosters.h"
 #include "framework/CListControl.h"
+#include "framework/FieldTable.h"
 #include "platform/Prompt.h"
 #include "rosters/RosterFile.h"
 
 #include <QShowEvent>
 
-#include <array>
-
 namespace {
+
+// The fields of a chooser row: the first four of a bill roster line, the
+// account first and the name second, as the chooser's search reads them.
+enum Field { Account, AccountName, BankName, BankNo };
+
+const qf::FieldTable& ChooserFields()
+{
+    using qf::FieldColumn;
+    static const qf::FieldTable table{
+        FieldColumn(QStringLiteral("出票人账号"), 100, Account).Txt(Account),
+        FieldColumn(QStringLiteral("出票人名称"), 100, AccountName).Txt(AccountName),
+        FieldColumn(QStringLiteral("出票人开户行"), 300, BankName).Txt(BankName),
+        FieldColumn(QStringLiteral("出票人开户行行号"), 150, BankNo).Txt(BankNo),
+    };
+    return table;
+}
 
 CRosterChooseDlg::Look DraftChooserLook()
 {
-    const Qt::Alignment centred = Qt::AlignHCenter;
     CRosterChooseDlg::Look look;
     look.templateId = 406;
     look.size = QSize(622, 312);
     look.accountLabel = QStringLiteral("收款人账号:");
     look.nameLabel = QStringLiteral("收款人名称:");
-    look.columns = {
-        {QStringLiteral("序号"), 50, Qt::AlignRight},
-        {QStringLiteral("出票人账号"), 100, centred},
-        {QStringLiteral("出票人名称"), 100, centred},
-        {QStringLiteral("出票人开户行"), 300, centred},
-        {QStringLiteral("出票人开户行行号"), 150, centred},
-    };
+    look.columns = {{QStringLiteral("序号"), 50, Qt::AlignRight}};
+    for (const qf::FieldColumn& column : ChooserFields().Columns())
+        look.columns.append({column.heading, column.width, Qt::AlignHCenter});
     look.searchNumberBase = 1;
     return look;
 }
@@ -56,23 +66,9 @@ void CDraftAccountChooseDlg::GetChosenAccount(QString* account, QString* account
     *bankNo = m_strBankNo;
 }
 
-bool CDraftAccountChooseDlg::ValidateForm(int, int)
+const qf::FieldTable* CDraftAccountChooseDlg::ListFields() const
 {
-    return true;
-}
-
-void CDraftAccountChooseDlg::FormToRow(int row)
-{
-    StoreRow(row, {m_strAccount, m_strAccountName, m_strBankName, m_strBankNo});
-    ClearResults();
-}
-
-void CDraftAccountChooseDlg::SetImportField(int column, QString value)
-{
-    // Fields 1 to 4 of a roster line; others are no result.
-    const std::array<QString*, 4> results{&m_strAccount, &m_strAccountName, &m_strBankName, &m_strBankNo};
-    if (column >= 1 && column <= static_cast<int>(results.size()))
-        *results.at(static_cast<std::size_t>(column - 1)) = value;
+    return &ChooserFields();
 }
 
 int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QString* count, QString*)
@@ -91,11 +87,10 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
     m_rowStore.clear();
     int row = 0;
     for (const QStringList& fields : load.rows) {
-        ClearResults();
-        for (int i = 0; i < fields.size(); ++i)
-            if (!fields.at(i).isEmpty())
-                SetImportField(i + 1, fields.at(i));
-        FormToRow(row++);
+        // A line's fields after the fourth are no result.
+        QStringList texts;
+        ChooserFields().RecordToRow(fields, texts);
+        StoreRow(row++, texts.mid(1));
     }
     ShowLoadedRows(list);
     switch (load.error) {
@@ -126,8 +121,11 @@ void CDraftAccountChooseDlg::ClearResults()
 
 bool CDraftAccountChooseDlg::TakeSelectedRow()
 {
-    return qf::CopyChosenRow(m_list, {{1, &m_strAccount}, {2, &m_strAccountName}, {3, &m_strBankName},
-                                      {4, &m_strBankNo}});
+    const qf::FieldTable& table = ChooserFields();
+    return qf::CopyChosenRow(m_list, {{table.ColumnOf(Account), &m_strAccount},
+                                      {table.ColumnOf(AccountName), &m_strAccountName},
+                                      {table.ColumnOf(BankName), &m_strBankName},
+                                      {table.ColumnOf(BankNo), &m_strBankNo}});
 }
 
 void CDraftAccountChooseDlg::accept()

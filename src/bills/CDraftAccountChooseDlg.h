@@ -18,9 +18,9 @@ public:
 
     // The page interface.
     int ConfirmLeave() override { return 0; }
-    bool ValidateForm(int line, int fromImport) override;
-    void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
+    // A roster line's fields become a row through this table; the chooser
+    // refuses no line, so its CheckListRecord is the base's.
+    const qf::FieldTable* ListFields() const override;
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;
 
     QString DraftRosterMode;

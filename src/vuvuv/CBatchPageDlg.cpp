@@ -294,16 +294,30 @@ bool CBatchPageDlg::ValidateForm(int line, int fromImport)
     if (!ReadForm())
         return false;
     qf::BatchRecord record = FormRecord();
-    const int rows = m_listMain->GetItemCount();
     const qf::RecordCheck check =
-        m_core.Rules().CheckRecord(record, fromImport ? line : rows, rows,
-                                   fromImport ? qf::RecordSource::Imported : qf::RecordSource::Keyed);
+        CheckListRecord(record.fields, fromImport ? line : m_listMain->GetItemCount(), fromImport != 0);
     RecordToForm(record);
     if (!check.accepted()) {
         ShowRefusal(check);
         return false;
     }
     return true;
+}
+
+const qf::FieldTable* CBatchPageDlg::ListFields() const
+{
+    return &m_core.Table().fields;
+}
+
+qf::RecordCheck CBatchPageDlg::CheckListRecord(QStringList& record, int number, bool imported)
+{
+    qf::BatchRecord checked(m_core.Rules().FieldCountOfRecord());
+    for (int f = 0; f < checked.fields.size(); ++f)
+        checked[f] = record.value(f);
+    const qf::RecordCheck check = m_core.Rules().CheckRecord(
+        checked, number, m_listMain->GetItemCount(), imported ? qf::RecordSource::Imported : qf::RecordSource::Keyed);
+    record = checked.fields;
+    return check;
 }
 
 qf::BatchRecord CBatchPageDlg::FormRecord() const

@@ -44,6 +44,10 @@ public:
     int ConfirmLeave() override;
     bool ValidateForm(int line, int fromImport) override;
     void FormToRow(int row) override;
+    // The table's fields and the rules' checks: a keyed entry (ValidateForm)
+    // and an imported record are refused by the same rule.
+    const qf::FieldTable* ListFields() const override;
+    qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
     void SetHostDialog(CBaseDialog* host) override;
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int sumColumn, QString* count, QString* sum) override;

@@ -534,4 +534,21 @@ TEST_F(BillPoolChoosers, RostersAndBanksFillTheirEdits)
     }
 }
 
+TEST_F(BillPoolChoosers, ARosterNameLongerThanItsEditIsRefusedAtCommit)
+{
+    // The roster file may hold more than a clerk can type into the edit.
+    const QString name(61, QLatin1Char('N'));
+    qf::test::WriteBytes(Path(QStringLiteral("system/draweracc.txt")),
+                         qf::AnsiCodec::encode(QStringLiteral("|6222001|%1|澜屿银行|301000000011|\r\n").arg(name)));
+    ui.Click(1045);
+    Fill({QStringLiteral("1001"), QStringLiteral("12.00")});
+    WithModal([](QDialog* dialog) { dialog->accept(); }, [this] { ui.Click(1469); });
+    ASSERT_EQ(ui.Find<QLineEdit>(1468)->text(), name);
+    ui.Click(1044);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("输入的字符请不要多于 60 个。")});
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_EQ(page->focusWidget(), ui.Find<QLineEdit>(1468));
+    EXPECT_EQ(ui.Find<QLineEdit>(1468)->text(), name) << "the text stays for the clerk to shorten";
+}
+
 } // namespace
