@@ -400,29 +400,6 @@ void CBaseDialog::BindRadio(const QList<QAbstractButton*>& group, int* member)
     m_bindings << b;
 }
 
-void CBaseDialog::ReadLimits(const qf::FormFields& fields)
-{
-    Binding b;
-    b.read = [this, &fields] {
-        const qf::FormFields::Field* over = fields.OverLimit();
-        return !over || RefuseTooLong(over->control, over->maxChars);
-    };
-    b.write = [] {};
-    m_bindings << b;
-}
-
-bool CBaseDialog::RefuseTooLong(QWidget* control, int maxChars)
-{
-    qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(), qf::Prompt::Buttons::Ok,
-                                   qf::Prompt::Icon::Warning);
-    if (control) {
-        control->setFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->selectAll();
-    }
-    return false;
-}
-
 bool CBaseDialog::ReadForm()
 {
     for (const Binding& b : m_bindings)
