@@ -152,26 +152,21 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
             list->setFocus();
         return 0;
     }
-    ListDocument& document = host->Document();
     const QVector<int> rows(selected.cbegin(), selected.cend());
-    const auto remove = [&] {
-        document.DeleteRows(rows);
-        if (list->GetItemCount() > 0)
-            list->SetItemSelected(list->GetItemCount() - 1, true);
-        list->setFocus();
-    };
-    if (fileName.isEmpty()) {
-        remove();
-        return static_cast<int>(selected.size());
-    }
-    // The file first, from the rows the list keeps: only once it holds them
-    // do the rows go, so a failed rewrite changes nothing.
-    if (!document.WriteFirst(document.FileRowsWithout(rows), [&] { return host->ExportTxt(list, fileName, 0) != 0; },
-                             remove)) {
-        if (failure == RewriteFailure::Tell)
+    // Given a file, it is written first, from the rows the list keeps: only
+    // once it holds them do the rows go, so a failed rewrite changes nothing.
+    EntryController::FileWrite file;
+    if (!fileName.isEmpty())
+        file = [&](const QVector<ListDocument::FileRow>&) { return host->ExportTxt(list, fileName, 0) != 0; };
+    EntryController& entry = host->EntryCommands();
+    if (entry.Delete(rows, file).isEmpty()) {
+        if (entry.FileRefused() && failure == RewriteFailure::Tell)
             Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
         return 0;
     }
+    if (list->GetItemCount() > 0)
+        list->SetItemSelected(list->GetItemCount() - 1, true);
+    list->setFocus();
     return static_cast<int>(selected.size());
 }
 

@@ -204,6 +204,11 @@ protected:
     bool RunBankChooser(const QString& kind);
     // Every control that "disable all" takes.
     virtual QList<QWidget*> AllControls() const;
+    // The controls each entry slot stands for: the buttons, the form
+    // (EntryControls() but 确定 and 取消), the rest of AllControls() held off.
+    virtual qf::EntryControls SlotControls() const;
+    // Which slots each entry state enables.
+    virtual qf::EntryTable EntryStates() const;
     // What 确定 leaves enabled.
     virtual QList<QWidget*> BrowseControls() const;
     // After the file was read on show (result of ImportTxt).
