@@ -13,14 +13,15 @@ namespace {
 using Next = EntryTable::Next;
 
 // Rows: the state the entry is in; columns: 新增, 修改, 确定, 取消, 删除, 删除全部.
-// 新增 again keeps the open entry; rows are deleted only while no entry is
-// open, so the row an edit writes never moves under it.
+// 新增 again keeps the open entry; single rows are deleted only while no
+// entry is open, so the row an edit writes never moves under it (删除全部
+// closes the entry with the rows).
 constexpr std::array<std::array<Next, kEntryCommands>, kEntryStates> kNext{{
     /* Empty   */ {Next::Adding, Next::Editing, Next::Refused, Next::ByRows, Next::ByRows, Next::Empty},
     /* Listed  */ {Next::Adding, Next::Editing, Next::Refused, Next::ByRows, Next::ByRows, Next::Empty},
     /* Chosen  */ {Next::Adding, Next::Editing, Next::Refused, Next::ByRows, Next::ByRows, Next::Empty},
-    /* Adding  */ {Next::Adding, Next::Editing, Next::Chosen, Next::ByRows, Next::Refused, Next::Refused},
-    /* Editing */ {Next::Adding, Next::Editing, Next::Chosen, Next::Chosen, Next::Refused, Next::Refused},
+    /* Adding  */ {Next::Adding, Next::Editing, Next::Chosen, Next::ByRows, Next::Refused, Next::Empty},
+    /* Editing */ {Next::Adding, Next::Editing, Next::Chosen, Next::Chosen, Next::Refused, Next::Empty},
 }};
 
 } // namespace
@@ -39,6 +40,15 @@ EntryTable EntryTable::With(std::initializer_list<std::pair<EntryState, EntrySlo
     EntryTable table = *this;
     for (const auto& [state, on] : overrides)
         table.enabled[size_t(state)] = on;
+    return table;
+}
+
+EntryTable EntryTable::Leading(EntryCommand command, Next to) const
+{
+    EntryTable table = *this;
+    for (auto& row : table.next)
+        if (row[size_t(command)] != Next::Refused)
+            row[size_t(command)] = to;
     return table;
 }
 
@@ -80,6 +90,7 @@ EntryState EntryController::Resolve(Next next) const
         return EntryState::Editing;
     case Next::ByRows:
     case Next::Refused:
+    case Next::Stay:
         break;
     }
     // The rows the list shows, a pending placeholder included.
@@ -88,7 +99,7 @@ EntryState EntryController::Resolve(Next next) const
 
 void EntryController::Step(Next next)
 {
-    if (next != Next::Refused)
+    if (next != Next::Refused && next != Next::Stay)
         Show(Resolve(next));
 }
 
@@ -104,6 +115,16 @@ void EntryController::Show(EntryState state)
         for (QWidget* w : controls[s])
             if (w)
                 w->setEnabled((on & (1u << s)) != 0);
+}
+
+void EntryController::DisableAll()
+{
+    if (!m_controls)
+        return;
+    for (const QList<QWidget*>& controls : m_controls())
+        for (QWidget* w : controls)
+            if (w)
+                w->setEnabled(false);
 }
 
 void EntryController::ShowIdle()

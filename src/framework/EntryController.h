@@ -61,8 +61,9 @@ constexpr EntrySlots Slots(std::initializer_list<EntrySlot> list)
 // state, and which of the window's controls each state enables.
 struct EntryTable {
     // Where a command leads: Refused (not allowed in that state), a state,
-    // or ByRows (Empty or Listed, by whether rows are left).
-    enum class Next { Refused, Empty, Listed, Chosen, Adding, Editing, ByRows };
+    // ByRows (Empty or Listed, by whether rows are left) or Stay (the
+    // controls stay as they are).
+    enum class Next { Refused, Empty, Listed, Chosen, Adding, Editing, ByRows, Stay };
     std::array<std::array<Next, kEntryCommands>, kEntryStates> next;
     std::array<EntrySlots, kEntryStates> enabled{};
 
@@ -71,6 +72,8 @@ struct EntryTable {
                          EntrySlots editing);
     // A window's differences: states whose controls it enables otherwise.
     EntryTable With(std::initializer_list<std::pair<EntryState, EntrySlots>> overrides) const;
+    // A window's command that leads elsewhere from every state it is allowed in.
+    EntryTable Leading(EntryCommand command, Next next) const;
 };
 
 // The widgets of a window each slot stands for.
@@ -98,6 +101,9 @@ public:
     bool Allows(EntryCommand command) const;
     // Enables the window's controls for the state (and remembers it).
     void Show(EntryState state);
+    // Every control of every slot off, the state kept (a window busy with a
+    // file, hidden or choosing).
+    void DisableAll();
     // Idle: Empty or Listed by whether rows are left.
     void ShowIdle();
     // Idle with a row in the form.
