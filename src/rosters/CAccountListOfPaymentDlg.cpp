@@ -210,13 +210,8 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
                                                 idle | qf::Slots({S::Delete, S::Modify}), entry, entry));
     // The list and the file buttons are never locked.
     EntryCommands().SetControls([this] {
-        qf::EntryControls map;
-        map[size_t(S::New)] = {m_btnNew};
-        map[size_t(S::Ok)] = {m_btnOk};
-        map[size_t(S::Modify)] = {m_btnModify};
-        map[size_t(S::Cancel)] = {m_btnCancel};
-        map[size_t(S::Delete)] = {m_btnDelete};
-        map[size_t(S::Exit)] = {m_btnExit};
+        qf::EntryControls map =
+            qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
         map[size_t(S::Form)] = EntryControls();
         return map;
     });

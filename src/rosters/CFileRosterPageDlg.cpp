@@ -285,14 +285,9 @@ void CFileRosterPageDlg::InitPage()
 qf::EntryControls CFileRosterPageDlg::SlotControls() const
 {
     using S = qf::EntrySlot;
-    qf::EntryControls map;
-    map[size_t(S::New)] = {m_btnNew};
-    map[size_t(S::Ok)] = {m_btnOk};
-    map[size_t(S::Modify)] = {m_btnModify};
-    map[size_t(S::Cancel)] = {m_btnCancel};
-    map[size_t(S::Delete)] = {m_btnDelete};
+    qf::EntryControls map =
+        qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
     map[size_t(S::DeleteAll)] = {m_btnDeleteAll};
-    map[size_t(S::Exit)] = {m_btnExit};
     map[size_t(S::Form)] = {m_editAccount, m_editName, m_editAmount, m_editRemark};
     map[size_t(S::Files)] = {m_btnOpen, m_btnSaveAs};
     map[size_t(S::Save)] = {m_btnSave};

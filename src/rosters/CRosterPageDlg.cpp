@@ -213,13 +213,8 @@ QList<QWidget*> CRosterPageDlg::EntryControls() const
 qf::EntryControls CRosterPageDlg::SlotControls() const
 {
     using S = qf::EntrySlot;
-    qf::EntryControls map;
-    map[size_t(S::New)] = {m_btnNew};
-    map[size_t(S::Ok)] = {m_btnOk};
-    map[size_t(S::Modify)] = {m_btnModify};
-    map[size_t(S::Cancel)] = {m_btnCancel};
-    map[size_t(S::Delete)] = {m_btnDelete};
-    map[size_t(S::Exit)] = {m_btnExit};
+    qf::EntryControls map =
+        qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
     map[size_t(S::List)] = {m_list};
     QList<QWidget*> placed{m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit, m_list};
     for (QWidget* w : EntryControls()) {
@@ -682,6 +677,19 @@ void CRosterPageDlg::LayoutPage()
 }
 
 namespace qf {
+
+EntryControls RosterEntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
+                                 QWidget* exit)
+{
+    EntryControls map;
+    map[size_t(EntrySlot::New)] = {add};
+    map[size_t(EntrySlot::Ok)] = {ok};
+    map[size_t(EntrySlot::Modify)] = {modify};
+    map[size_t(EntrySlot::Cancel)] = {cancel};
+    map[size_t(EntrySlot::Delete)] = {remove};
+    map[size_t(EntrySlot::Exit)] = {exit};
+    return map;
+}
 
 void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list)
 {
