@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/EntryController.h"
 #include "framework/ListDocument.h"
 #include "framework/RecordCheck.h"
 #include "framework/RememberedFile.h"
@@ -83,6 +84,8 @@ public:
     qf::ListDocument& Document() { return m_document; }
     const qf::ListDocument& Document() const { return m_document; }
     bool Modified() const { return m_document.Modified(); }
+    // The entry commands over that list and the controls they enable.
+    qf::EntryController& EntryCommands() { return m_entryCommands; }
 
     int m_bChooseMode = 0;
 
@@ -123,6 +126,7 @@ private:
     QList<Binding> m_bindings;
     int m_templateId;
     qf::ListDocument m_document;
+    qf::EntryController m_entryCommands{m_document};
 };
 
 // How many characters the longest value an entry field allows holds: its

@@ -152,26 +152,21 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
             list->setFocus();
         return 0;
     }
-    ListDocument& document = host->Document();
     const QVector<int> rows(selected.cbegin(), selected.cend());
-    const auto remove = [&] {
-        document.DeleteRows(rows);
-        if (list->GetItemCount() > 0)
-            list->SetItemSelected(list->GetItemCount() - 1, true);
-        list->setFocus();
-    };
-    if (fileName.isEmpty()) {
-        remove();
-        return static_cast<int>(selected.size());
-    }
-    // The file first, from the rows the list keeps: only once it holds them
-    // do the rows go, so a failed rewrite changes nothing.
-    if (!document.WriteFirst(document.FileRowsWithout(rows), [&] { return host->ExportTxt(list, fileName, 0) != 0; },
-                             remove)) {
-        if (failure == RewriteFailure::Tell)
+    // Given a file, it is written first, from the rows the list keeps: only
+    // once it holds them do the rows go, so a failed rewrite changes nothing.
+    EntryController::FileWrite file;
+    if (!fileName.isEmpty())
+        file = [&](const QVector<ListDocument::FileRow>&) { return host->ExportTxt(list, fileName, 0) != 0; };
+    EntryController& entry = host->EntryCommands();
+    if (entry.Delete(rows, file).isEmpty()) {
+        if (entry.FileRefused() && failure == RewriteFailure::Tell)
             Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
         return 0;
     }
+    if (list->GetItemCount() > 0)
+        list->SetItemSelected(list->GetItemCount() - 1, true);
+    list->setFocus();
     return static_cast<int>(selected.size());
 }
 
@@ -184,8 +179,7 @@ void DeleteSelectedRow(CListControl* resultList, CListControl* fullList, CBaseDi
     CListControl* shown = document.SearchShown() && resultList ? resultList : fullList;
     const int shownRow = shown->GetFirstSelected();
     const int row = document.RowOfShown(shownRow);
-    if (row >= 0) {
-        document.DeleteRows({row});
+    if (row >= 0 && !page->EntryCommands().Delete({row}).isEmpty()) {
         // The row now in the deleted one's place, or the new last row.
         if (const int count = shown->GetItemCount(); count > 0)
             shown->SetItemSelected(qMin(shownRow, count - 1), true);
@@ -199,29 +193,27 @@ void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* r
     if (!page || !fullList)
         return;
     ListDocument& document = page->Document();
+    // A record that comes without 新增 (a roster's choice) is a new one.
     if (document.Idle())
         document.BeginAdd();
-    const bool adding = document.Adding();
-    // An edit writes the row fixed when it opened; a new record a row numbered after the last.
-    const int row = document.RowToWrite();
-    if (row >= 0)
-        page->FormToRow(row);
     int foundRow = -1;
-    if (row >= 0 && document.SearchShown() && resultList) {
+    EntryController::Commit commit;
+    // An edit writes the row fixed when it opened; a new record a row numbered after the last.
+    commit.write = [page](int row) { page->FormToRow(row); };
+    commit.done = [&](int row, bool adding) {
         // The search view shows the row too: a new one at its end, an edited one where it stands.
-        const int at = document.ShowAmongFound(row);
-        if (adding)
-            foundRow = at;
-    }
-    document.Committed();
+        if (row >= 0 && document.SearchShown() && resultList) {
+            const int at = document.ShowAmongFound(row);
+            if (adding)
+                foundRow = at;
+        }
+    };
+    page->EntryCommands().CommitEntry(commit);
     if (foundRow >= 0) {
         resultList->SetItemSelected(foundRow, true);
         resultList->setFocus();
     }
     page->RefreshForm();
-    fullList->setEnabled(true);
-    if (resultList)
-        resultList->setEnabled(true);
 }
 
 QStringList RosterFields(const QString& line)

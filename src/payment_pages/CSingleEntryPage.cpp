@@ -78,6 +78,7 @@ CSingleEntryPage::CSingleEntryPage(const SingleEntryTable& table, QWidget* paren
     buildForm();
     buildLists();
     Document().SetLists(m_listRecords->Model(), m_listResults->Model());
+    setUpEntryCommands();
     applyControlIds();
     setTotals(QStringLiteral("0"), QStringLiteral("0.00"));
     ResetForm(1);
@@ -367,31 +368,34 @@ void CSingleEntryPage::clearFields(bool byNew, bool keepPurpose)
     showAmountWords();
 }
 
-void CSingleEntryPage::setEntryEnabled(bool on)
+void CSingleEntryPage::setUpEntryCommands()
 {
-    for (const qf::FormFields::Field& field : m_form.All())
-        field.control->setEnabled(on);
-    if (QAbstractButton* query = m_table.bankQuery ? button(m_table.bankQueryId) : nullptr)
-        query->setEnabled(on);
-}
-
-void CSingleEntryPage::DisableEntryControls()
-{
-    setEntryEnabled(false);
-    for (int id = kFirstEntryCommand; id <= kLastEntryCommand; ++id)
-        button(id)->setEnabled(false);
-}
-
-void CSingleEntryPage::enableBrowseCommands(bool withRowCommands)
-{
-    for (int id : kBrowseCommands)
-        button(id)->setEnabled(true);
-    m_listRecords->setEnabled(true);
-    m_listResults->setEnabled(true);
-    if (withRowCommands) {
-        for (int id : kRowCommands)
-            button(id)->setEnabled(true);
-    }
+    using S = qf::EntrySlot;
+    // Listed: a list in front of the user with no row chosen.
+    const qf::EntrySlots browse = qf::Slots({S::New, S::Files, S::List});
+    const qf::EntrySlots listed = browse | qf::SlotBit(S::Export);
+    const qf::EntrySlots entry = qf::Slots({S::Ok, S::Cancel, S::Form});
+    const qf::EntrySlots editing = entry | (m_table.modifyDisablesLists ? 0 : qf::SlotBit(S::List));
+    // 删除 leaves the buttons to the selection that follows it.
+    EntryCommands().SetTable(qf::EntryTable::Of(browse, listed, listed | qf::Slots({S::Modify, S::Delete}),
+                                                entry | qf::SlotBit(S::List), editing)
+                                 .Leading(qf::EntryCommand::Delete, qf::EntryTable::Next::Stay));
+    EntryCommands().SetControls([this] {
+        qf::EntryControls map;
+        map[size_t(S::New)] = {button(1125)};
+        map[size_t(S::Ok)] = {button(1126)};
+        map[size_t(S::Modify)] = {button(1127)};
+        map[size_t(S::Cancel)] = {button(1128)};
+        map[size_t(S::Delete)] = {button(1129)};
+        map[size_t(S::Export)] = {button(1130), button(1132), button(1134)};
+        map[size_t(S::Files)] = {button(1131), button(1133)};
+        map[size_t(S::List)] = {m_listRecords, m_listResults};
+        for (const qf::FormFields::Field& field : m_form.All())
+            map[size_t(S::Form)] << field.control;
+        if (m_table.bankQuery)
+            map[size_t(S::Form)] << button(m_table.bankQueryId);
+        return map;
+    });
 }
 
 void CSingleEntryPage::setTotals(const QString& count, const QString& sum)
@@ -413,8 +417,7 @@ void CSingleEntryPage::UpdateTotals()
 
 void CSingleEntryPage::ResetForm(int clearFields_)
 {
-    DisableEntryControls();
-    enableBrowseCommands(false);
+    EntryCommands().Show(qf::EntryState::Empty);
     resetSearch();
     if (clearFields_)
         clearFields(false);
@@ -491,8 +494,7 @@ int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
     // The form is emptied: an entry still open ends.
     Document().CancelEntry();
     ResetForm(1);
-    for (int id : {1132, 1134, 1130})
-        button(id)->setEnabled(true);
+    EntryCommands().Show(qf::EntryState::Listed);
     if (m_table.choiceShowsHost && m_host)
         m_host->show();
     const QList<int>& columns =
@@ -508,6 +510,8 @@ int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
         }
         qf::CommitFormToList(this, m_listRecords, m_listResults);
     }
+    // Rows chosen are no row the user picked in the list.
+    EntryCommands().Show(qf::EntryState::Listed);
     UpdateTotals();
     return 0;
 }
@@ -550,11 +554,7 @@ bool CSingleEntryPage::ValidateExportRow(int row)
 
 void CSingleEntryPage::OnNew()
 {
-    Document().BeginAdd();
-    DisableEntryControls();
-    setEntryEnabled(true);
-    button(1126)->setEnabled(true);
-    button(1128)->setEnabled(true);
+    EntryCommands().New(false);
     for (const EntryField& field : m_table.fields) {
         if (m_table.newEmptiesLookupLists && field.rosterField)
             qf::SetComboListKeepText(qobject_cast<QComboBox*>(FieldControl(field.column)), {});
@@ -568,37 +568,23 @@ void CSingleEntryPage::OnOK()
     if (!ValidateForm(0, 0))
         return;
     ResetForm(0);
-    for (int id : kRowCommands)
-        button(id)->setEnabled(true);
     qf::CommitFormToList(this, m_listRecords, m_listResults);
     UpdateTotals();
     ShowForm();
-    m_listRecords->setEnabled(true);
-    m_listResults->setEnabled(true);
 }
 
 void CSingleEntryPage::OnModify()
 {
     // The row 确定 writes is fixed here, whatever the selection does since.
-    if (!Document().BeginEdit(Document().RowOfShown(CurrentList()->GetFirstSelected())))
-        return;
-    DisableEntryControls();
-    setEntryEnabled(true);
-    m_listRecords->setEnabled(!m_table.modifyDisablesLists);
-    m_listResults->setEnabled(!m_table.modifyDisablesLists);
-    button(1126)->setEnabled(true);
-    button(1128)->setEnabled(true);
+    EntryCommands().Modify(Document().RowOfShown(CurrentList()->GetFirstSelected()));
 }
 
 void CSingleEntryPage::OnCancel()
 {
-    const bool editing = Document().Editing();
     // The flag is what it was before the entry opened.
-    Document().CancelEntry();
-    if (editing) {
+    if (EntryCommands().Cancel() == qf::EntryState::Editing) {
         ResetForm(0);
-        for (int id : kRowCommands)
-            button(id)->setEnabled(true);
+        EntryCommands().ShowChosen();
     } else {
         ResetForm(1);
     }
@@ -671,8 +657,7 @@ void CSingleEntryPage::afterImport(int result, bool workbook)
     UpdateTotals();
     if (result < 0)
         return;
-    DisableEntryControls();
-    enableBrowseCommands(true);
+    EntryCommands().ShowChosen();
 }
 
 void CSingleEntryPage::OnExportTxt()
@@ -784,14 +769,12 @@ void CSingleEntryPage::listSelectionChanged(CListControl* list)
     // A row chosen while 新增 is open ends that entry: the form shows the row.
     if (Document().Adding())
         Document().CancelEntry();
-    DisableEntryControls();
-    enableBrowseCommands(true);
     const int row = list->GetFirstSelected();
     if (row < 0) {
-        button(1127)->setEnabled(false);
-        button(1129)->setEnabled(false);
+        EntryCommands().Show(qf::EntryState::Listed);
         return;
     }
+    EntryCommands().ShowChosen();
     for (int c = 1; c < m_record.size(); ++c)
         m_record[c] = list->GetItemText(row, c);
     ShowForm();

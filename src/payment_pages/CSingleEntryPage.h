@@ -134,7 +134,6 @@ public:
     CListControl* CurrentList() const;
     QString RosterPath() const;
 
-    void DisableEntryControls();
     bool ValidateExportRow(int row);
     void ClearPage();
 
@@ -176,8 +175,8 @@ private:
     // Describes a field of the table, shown in `control`, in the form.
     void addFormField(const EntryField& field, QWidget* control);
     QAbstractButton* button(int id) const;
-    void enableBrowseCommands(bool withRowCommands);
-    void setEntryEnabled(bool on);
+    // The entry commands' table and the controls of each slot.
+    void setUpEntryCommands();
     void clearFields(bool byNew, bool keepPurpose = false);
     void showAmountWords();
     void rosterLookup(const EntryField& field);

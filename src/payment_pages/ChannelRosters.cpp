@@ -340,16 +340,37 @@ QList<QWidget*> CChannelRosterDlg::BrowseControls() const
     return {m_btnNew, m_btnModify, m_btnDelete, m_btnExit, m_btnImportExcel, m_btnExportExcel};
 }
 
+qf::EntryControls CChannelRosterDlg::SlotControls() const
+{
+    using S = qf::EntrySlot;
+    qf::EntryControls map = CRosterPageDlg::SlotControls();
+    // 退出, 选择/返回 and the list are never disabled by the page itself.
+    map[size_t(S::Exit)].clear();
+    map[size_t(S::List)].clear();
+    map[size_t(S::Off)].removeAll(m_btnImportExcel);
+    map[size_t(S::Off)].removeAll(m_btnExportExcel);
+    map[size_t(S::Workbook)] = {m_btnImportExcel};
+    map[size_t(S::Export)] = {m_btnExportExcel};
+    return map;
+}
+
+qf::EntryTable CChannelRosterDlg::EntryStates() const
+{
+    using S = qf::EntrySlot;
+    const qf::EntrySlots idle = qf::Slots({S::New, S::Workbook});
+    const qf::EntrySlots listed = idle | qf::SlotBit(S::Delete)
+        | (m_channel.resetEnablesMore ? qf::Slots({S::Modify, S::Export}) : 0);
+    const qf::EntrySlots chosen = idle | qf::Slots({S::Delete, S::Modify, S::Export});
+    const qf::EntrySlots entry = qf::Slots({S::Ok, S::Cancel, S::Form});
+    return qf::EntryTable::Of(idle, listed, chosen, entry, entry);
+}
+
 void CChannelRosterDlg::ResetForm(int)
 {
-    DisableAll();
-    SetEnabled({m_btnNew, m_btnImportExcel, m_list}, true);
     if (Document().Adding())
         Document().CancelEntry();
+    EntryCommands().ShowIdle();
     if (m_list->GetItemCount() > 0) {
-        m_btnDelete->setEnabled(true);
-        if (m_channel.resetEnablesMore)
-            SetEnabled({m_btnModify, m_btnExportExcel}, true);
         if (isVisible())
             m_list->setFocus();
     } else {
@@ -411,11 +432,9 @@ void CChannelRosterDlg::FormToRow(int row)
 
 void CChannelRosterDlg::OnNew()
 {
-    DisableAll();
-    SetEnabled(EntryControls(), true);
     ClearFormStrings();
     m_bSkipSelChange = 1;
-    Document().BeginAdd();
+    EntryCommands().New(false);
     RefreshForm();
     ResetBankBox();
     m_editAccount->setFocus();
@@ -433,20 +452,16 @@ void CChannelRosterDlg::OnCommit()
 void CChannelRosterDlg::OnModify()
 {
     // 确定 writes this row, wherever the selection goes while the entry is open.
-    if (!Document().BeginEdit(SelectedRow()))
-        return;
-    DisableAll();
-    SetEnabled(EntryControls() + QList<QWidget*>{m_list}, true);
+    EntryCommands().Modify(SelectedRow());
 }
 
 void CChannelRosterDlg::OnCancelEntry()
 {
-    const bool wasEditing = Document().Editing();
     m_bSkipSelChange = 0;
-    Document().CancelEntry();
+    const qf::EntryState was = EntryCommands().Cancel();
     ResetForm(0);
-    if (wasEditing)
-        SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnImportExcel, m_btnExportExcel}, true);
+    if (was == qf::EntryState::Editing)
+        EntryCommands().ShowChosen();
     if (isVisible())
         m_list->setFocus();
 }
@@ -471,7 +486,7 @@ void CChannelRosterDlg::OnSelectionChanged()
         return;
     if (!m_bChooseMode) {
         ResetForm(1);
-        SetEnabled({m_btnModify, m_btnDelete, m_btnExportExcel}, true);
+        EntryCommands().ShowChosen();
     }
     if (const int row = SelectedRow(); row >= 0) {
         RowToForm(row);
@@ -541,8 +556,7 @@ void CChannelRosterDlg::OnImportExcel()
             Document().RowsChanged();
         return;
     }
-    DisableAll();
-    SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnExportExcel}, true);
+    EntryCommands().ShowChosen();
     RefreshForm();
     // Rows the roster file could not take wait unsaved in the list.
     if (m_list->GetItemCount() != before && !ExportTxt(m_list, File().path(), 0))
@@ -564,9 +578,9 @@ void CChannelRosterDlg::OnChoose()
 void CChannelRosterDlg::AfterLoad(int)
 {
     if (m_list->GetItemCount() > 0)
-        SetEnabled(BrowseControls(), true);
+        EntryCommands().ShowChosen();
     else if (m_channel.emptyLoadEnables)
-        SetEnabled({m_btnNew, m_btnExit, m_btnImportExcel}, true);
+        EntryCommands().Show(qf::EntryState::Empty);
     else
         ResetForm(1);
     if (m_bChooseMode) {

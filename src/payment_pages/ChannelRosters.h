@@ -112,6 +112,8 @@ protected:
     QList<QWidget*> EntryControls() const override;
     QList<QWidget*> AllControls() const override;
     QList<QWidget*> BrowseControls() const override;
+    qf::EntryControls SlotControls() const override;
+    qf::EntryTable EntryStates() const override;
     bool CheckFormExtra() override;
     void AfterLoad(int result) override;
     void OnSelectionChanged() override;

@@ -203,6 +203,18 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     connect(m_btnExportExcel, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnExportExcel);
     connect(m_list, &CListControl::SelectionChanged, this, &CAccountListOfPaymentDlg::OnSelectionChanged);
 
+    using S = qf::EntrySlot;
+    const qf::EntrySlots idle = qf::Slots({S::New, S::Exit});
+    const qf::EntrySlots entry = qf::Slots({S::Ok, S::Cancel, S::Form});
+    EntryCommands().SetTable(qf::EntryTable::Of(idle, idle | qf::SlotBit(S::Delete),
+                                                idle | qf::Slots({S::Delete, S::Modify}), entry, entry));
+    // The list and the file buttons are never locked.
+    EntryCommands().SetControls([this] {
+        qf::EntryControls map =
+            qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
+        map[size_t(S::Form)] = EntryControls();
+        return map;
+    });
     LockForm();
     ResetForm(0);
     SetOwnBank(true);
@@ -224,16 +236,14 @@ void CAccountListOfPaymentDlg::SetEnabled(const QList<QWidget*>& controls, bool 
 
 void CAccountListOfPaymentDlg::LockForm()
 {
-    // The file buttons are never locked.
-    SetEnabled(EntryControls(), false);
-    SetEnabled({m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit}, false);
+    EntryCommands().DisableAll();
     m_groupForm->update();
 }
 
 void CAccountListOfPaymentDlg::ResetForm(int)
 {
-    LockForm();
-    SetEnabled({m_btnNew, m_btnExit, m_list}, true);
+    EntryCommands().ShowIdle();
+    m_groupForm->update();
     // An edit the form no longer shows is given up as 取消 gives it up.
     if (Document().Editing())
         Document().CancelEntry();
@@ -243,10 +253,8 @@ void CAccountListOfPaymentDlg::ResetForm(int)
         m_strDocNumber.clear();
         m_strRowCount = QStringLiteral("0");
         RefreshForm();
-    } else {
-        m_btnDelete->setEnabled(true);
-        if (isVisible())
-            m_list->setFocus();
+    } else if (isVisible()) {
+        m_list->setFocus();
     }
 }
 
@@ -370,7 +378,8 @@ void CAccountListOfPaymentDlg::OnSelectionChanged()
     if (Document().EntryOpen())
         return;
     ResetForm(0);
-    SetEnabled({m_btnModify, m_btnDelete, m_btnExportExcel}, true);
+    EntryCommands().ShowChosen();
+    m_btnExportExcel->setEnabled(true);
     if (const int row = m_list->GetFirstSelected(); row >= 0)
         m_fields.FromRecord(m_list->Model()->RowTexts(row));
     RefreshForm();
@@ -381,14 +390,11 @@ void CAccountListOfPaymentDlg::OnSelectionChanged()
 
 void CAccountListOfPaymentDlg::OnNew()
 {
-    LockForm();
-    SetEnabled(EntryControls(), true);
-    SetEnabled({m_btnOk, m_btnCancel}, true);
+    // Adding from here on: the selection changes below do not reset the form.
+    const int row = EntryCommands().New();
     ClearFormTexts();
     RefreshForm();
-
-    // Adding from here on: the selection changes below do not reset the form.
-    const int row = Document().BeginAddNumbered();
+    m_groupForm->update();
     m_list->ClearSelection();
     SelectOnly(row);
     m_list->setFocus();
@@ -396,24 +402,21 @@ void CAccountListOfPaymentDlg::OnNew()
 
 void CAccountListOfPaymentDlg::OnCommit()
 {
-    if (Document().Idle())
-        return;
-    if (!ValidateForm(0, 0))
-        return;
-    LockForm();
-    SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnExit}, true);
-    const bool adding = Document().Adding();
-    if (adding)
-        m_list->ClearSelection();
+    qf::EntryController::Commit commit;
+    commit.check = [this](int) { return ValidateForm(0, 0); };
     // An edit writes the row it opened on, not the row now selected.
-    const int row = Document().RowToWrite();
-    if (row < 0)
-        return;
-    FormToRow(row);
-    if (adding)
-        SelectOnly(row);
+    commit.write = [this](int row) {
+        if (Document().Adding())
+            m_list->ClearSelection();
+        FormToRow(row);
+    };
+    commit.done = [this](int row, bool adding) {
+        if (adding)
+            SelectOnly(row);
+    };
     // The list now holds a row that no file has.
-    Document().Committed();
+    if (!EntryCommands().CommitEntry(commit))
+        return;
     UpdateRowCount();
     RefreshForm();
     m_groupForm->update();
@@ -430,22 +433,20 @@ void CAccountListOfPaymentDlg::OnModify()
     // A row that fails the checks cannot be opened for editing.
     if (!ValidateForm(0, 0))
         return;
-    LockForm();
-    SetEnabled(EntryControls(), true);
-    SetEnabled({m_list, m_btnOk, m_btnCancel}, true);
-    Document().BeginEdit(row);
+    EntryCommands().Modify(row);
+    m_groupForm->update();
     m_list->setFocus();
 }
 
 void CAccountListOfPaymentDlg::OnCancelEntry()
 {
-    const bool wasEditing = Document().Editing();
     const bool placeholder = Document().PlaceholderPending();
-    Document().CancelEntry();
+    const qf::EntryState was = EntryCommands().Cancel();
     ResetForm(0);
-    if (wasEditing) {
+    if (was == qf::EntryState::Editing) {
+        EntryCommands().ShowChosen();
+        // The form stays open on the row 取消 gave back.
         SetEnabled(EntryControls(), true);
-        m_btnModify->setEnabled(true);
     }
     if (const int row = m_list->GetFirstSelected(); row >= 0)
         SelectOnly(row);
@@ -822,8 +823,9 @@ void CAccountListOfPaymentDlg::OnImportExcel()
     RunImport([&] { return ImportWorkbook(this, m_list, &count, &sum); });
     if (!m_importOpened)
         return;
-    LockForm();
-    SetEnabled({m_btnNew, m_btnImportTxt, m_btnImportExcel, m_btnModify, m_btnDelete, m_btnExit, m_list}, true);
+    EntryCommands().ShowChosen();
+    SetEnabled({m_btnImportTxt, m_btnImportExcel}, true);
+    m_groupForm->update();
     RefreshForm();
 }
 
@@ -836,9 +838,9 @@ void CAccountListOfPaymentDlg::showEvent(QShowEvent* event)
         return;
     // The list lives only while the page is shown: it starts empty.
     // No file of an earlier showing is written over without a dialog.
-    LockForm();
     Document().Clear();
-    SetEnabled({m_btnNew, m_btnExit, m_list}, true);
+    EntryCommands().Show(qf::EntryState::Empty);
+    m_groupForm->update();
     UpdateRowCount();
     RefreshForm();
     if (parentWidget() && !isWindow())

@@ -256,6 +256,25 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
 void CFileRosterPageDlg::InitPage()
 {
     Document().SetLists(m_list->Model());
+    using S = qf::EntrySlot;
+    const qf::EntrySlots idle = qf::Slots({S::New, S::Files, S::Exit, S::Workbook, S::Save});
+    const qf::EntrySlots rows = qf::Slots({S::Delete, S::DeleteAll});
+    const qf::EntrySlots entry = qf::Slots({S::Ok, S::Cancel, S::Form});
+    // 删除全部 leaves the buttons as they stand.
+    EntryCommands().SetTable(qf::EntryTable::Of(idle, idle | rows, idle | rows | qf::SlotBit(S::Modify), entry,
+                                                entry | qf::SlotBit(S::Save))
+                                 .Leading(qf::EntryCommand::DeleteAll, qf::EntryTable::Next::Stay));
+    EntryCommands().SetControls([this] { return SlotControls(); });
+    // The workbook import only on a page that converts; 保存名册 writes the
+    // remembered roster, so it waits for one.
+    EntryCommands().SetOffered([this] {
+        qf::EntrySlots off = 0;
+        if (!m_table.conversionForm)
+            off |= qf::SlotBit(S::Workbook);
+        if (File().empty())
+            off |= qf::SlotBit(S::Save);
+        return ~off;
+    });
     m_btnSave->setEnabled(false);
     ResetForm(1);
     LayoutPage();
@@ -263,34 +282,33 @@ void CFileRosterPageDlg::InitPage()
 
 // ---- states ----
 
-void CFileRosterPageDlg::DisableAll()
+qf::EntryControls CFileRosterPageDlg::SlotControls() const
 {
-    SetEnabled({m_editAccount, m_editName, m_editAmount, m_editRemark, m_btnNew, m_btnOk, m_btnModify,
-                m_btnCancel, m_btnDelete, m_btnDeleteAll, m_btnImportExcel, m_btnExit, m_btnOpen, m_btnSave,
-                m_btnSaveAs},
-               false);
+    using S = qf::EntrySlot;
+    qf::EntryControls map =
+        qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
+    map[size_t(S::DeleteAll)] = {m_btnDeleteAll};
+    map[size_t(S::Form)] = {m_editAccount, m_editName, m_editAmount, m_editRemark};
+    map[size_t(S::Files)] = {m_btnOpen, m_btnSaveAs};
+    map[size_t(S::Save)] = {m_btnSave};
+    map[size_t(S::Workbook)] = {m_btnImportExcel};
+    return map;
 }
 
-void CFileRosterPageDlg::EnableIdle()
+void CFileRosterPageDlg::DisableAll()
 {
-    SetEnabled({m_btnNew, m_btnOpen, m_btnSaveAs, m_btnExit, m_list}, true);
-    m_btnImportExcel->setEnabled(m_table.conversionForm);
-    // 保存名册 writes the remembered roster, so it waits for one.
-    m_btnSave->setEnabled(!File().empty());
+    EntryCommands().DisableAll();
 }
 
 void CFileRosterPageDlg::ResetForm(int clearModified)
 {
-    DisableAll();
-    EnableIdle();
+    EntryCommands().ShowIdle();
     if (m_list->GetItemCount() == 0) {
         SetEntry({});
         m_strRowCount = QStringLiteral("0");
         RefreshForm();
-    } else {
-        SetEnabled({m_btnDelete, m_btnDeleteAll}, true);
-        if (isVisible())
-            m_list->setFocus();
+    } else if (isVisible()) {
+        m_list->setFocus();
     }
     if (clearModified)
         Document().Discard();
@@ -382,9 +400,7 @@ void CFileRosterPageDlg::OnNew()
         return;
     }
     // Adding from here on: the selection changes below do not reset the form.
-    const int row = Document().BeginAddNumbered();
-    DisableAll();
-    SetEnabled({m_btnOk, m_btnCancel, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
+    const int row = EntryCommands().New();
     SetEntry({});
     RefreshForm();
     m_list->ClearSelection();
@@ -393,54 +409,43 @@ void CFileRosterPageDlg::OnNew()
 
 void CFileRosterPageDlg::OnCommit()
 {
-    qf::ListDocument& document = Document();
-    if (document.Idle())
-        return;
-    if (!ValidateForm(0, 0))
-        return;
-    // The row an edit writes was fixed by 修改, wherever the selection went since.
-    const int target = document.Editing() ? document.EditRow() : document.CommittedCount();
-    // The row must stay one readable line of the roster file.
-    qf::RosterEntry entry = Entry();
-    if (const QString message = CheckFileRow(m_table, entry, target + 1); !message.isEmpty()) {
-        Refuse(message, m_editName);
-        return;
-    }
-
-    DisableAll();
-    EnableIdle();
-    SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
-    m_list->ClearSelection();
-    if (const int row = document.RowToWrite(); row >= 0) {
+    qf::EntryController::Commit commit;
+    commit.check = [this](int target) {
+        if (!ValidateForm(0, 0))
+            return false;
+        // The row must stay one readable line of the roster file.
+        const QString message = CheckFileRow(m_table, Entry(), target + 1);
+        if (!message.isEmpty())
+            Refuse(message, m_editName);
+        return message.isEmpty();
+    };
+    commit.write = [this](int row) {
+        m_list->ClearSelection();
         FormToRow(row);
-        SelectOnly(row);
-    }
-    document.Committed();
-    UpdateRowCount();
+    };
+    commit.done = [this](int row, bool) { SelectOnly(row); };
+    if (EntryCommands().CommitEntry(commit))
+        UpdateRowCount();
 }
 
 void CFileRosterPageDlg::OnModify()
 {
     const int row = m_list->GetFirstSelected();
-    if (row < 0 || !Document().BeginEdit(row)) {
+    if (row < 0 || !EntryCommands().Modify(row)) {
         Refuse(QStringLiteral("您未选择要修改的记录,请选择记录"));
         return;
     }
-    DisableAll();
-    SetEnabled({m_btnOk, m_btnCancel, m_list, m_editAccount, m_editName, m_editAmount, m_editRemark}, true);
-    m_btnSave->setEnabled(!File().empty());
     // The form holds the row the entry writes.
     ShowRow(row);
 }
 
 void CFileRosterPageDlg::OnCancelEntry()
 {
-    const bool wasEditing = Document().Editing();
     const bool pending = Document().PlaceholderPending();
-    Document().CancelEntry();
+    const qf::EntryState was = EntryCommands().Cancel();
     ResetForm(0);
-    if (wasEditing)
-        SetEnabled({m_btnNew, m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
+    if (was == qf::EntryState::Editing)
+        EntryCommands().ShowChosen();
     if (pending) {
         ResetForm(0);
     } else if (const int row = m_list->GetFirstSelected(); row >= 0) {
@@ -456,7 +461,7 @@ void CFileRosterPageDlg::OnSelectionChanged()
     if (Document().EntryOpen())
         return;
     ResetForm(0);
-    SetEnabled({m_btnModify, m_btnDelete, m_btnDeleteAll, m_btnExit}, true);
+    EntryCommands().ShowChosen();
     if (const int row = m_list->GetFirstSelected(); row >= 0)
         ShowRow(row);
 }
@@ -496,10 +501,10 @@ void CFileRosterPageDlg::OnDeleteAll()
                                        qf::Prompt::Buttons::OkCancel)
         == qf::Prompt::Answer::Ok) {
         const QString path = File().path();
-        qf::ListDocument& document = Document();
+        qf::EntryController& entry = EntryCommands();
         if (path.isEmpty()) {
             if (m_list->GetItemCount() > 0)
-                document.DeleteAll();
+                entry.DeleteAll();
         } else {
             // The file goes first: the rows go only once it is gone, so a file
             // that stays keeps its rows in the list too.
@@ -507,11 +512,9 @@ void CFileRosterPageDlg::OnDeleteAll()
                 QFile file(path);
                 return !file.exists() || file.remove();
             };
-            const auto emptyList = [&] {
-                document.DeleteAll();
-                document.Written(path);
-            };
-            if (!document.WriteFirst({}, removeFile, emptyList))
+            if (entry.DeleteAll(removeFile))
+                Document().Written(path);
+            else
                 Refuse(QStringLiteral("保存文件失败，记录未删除"));
         }
     }

@@ -190,7 +190,8 @@ protected:
 
 private:
     qf::RosterEntry Entry() const;
-    void EnableIdle();
+    // The controls each entry slot stands for (the list is never disabled).
+    qf::EntryControls SlotControls() const;
     void SelectOnly(int row);
     void OnSelectionChanged();
     void UpdateRowCount();

@@ -184,6 +184,8 @@ void CRosterPageDlg::InitPage()
     // The list belongs to the roster's own file; nothing of it was left
     // out before it was first read.
     Document().Opened(FilePath(), true);
+    EntryCommands().SetTable(EntryStates());
+    EntryCommands().SetControls([this] { return SlotControls(); });
     DisableAll();
     ResetForm(1);
     LayoutPage();
@@ -208,6 +210,34 @@ QList<QWidget*> CRosterPageDlg::EntryControls() const
     return entry;
 }
 
+qf::EntryControls CRosterPageDlg::SlotControls() const
+{
+    using S = qf::EntrySlot;
+    qf::EntryControls map =
+        qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
+    map[size_t(S::List)] = {m_list};
+    QList<QWidget*> placed{m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit, m_list};
+    for (QWidget* w : EntryControls()) {
+        if (!placed.contains(w)) {
+            map[size_t(S::Form)] << w;
+            placed << w;
+        }
+    }
+    for (QWidget* w : AllControls())
+        if (!placed.contains(w))
+            map[size_t(S::Off)] << w;
+    return map;
+}
+
+qf::EntryTable CRosterPageDlg::EntryStates() const
+{
+    using S = qf::EntrySlot;
+    const qf::EntrySlots idle = qf::Slots({S::New, S::Exit, S::List});
+    const qf::EntrySlots entry = qf::Slots({S::Ok, S::Cancel, S::Form});
+    return qf::EntryTable::Of(idle, idle | qf::SlotBit(S::Delete), idle | qf::Slots({S::Delete, S::Modify}), entry,
+                              entry);
+}
+
 void CRosterPageDlg::DisableAll()
 {
     SetEnabled(AllControls(), false);
@@ -225,18 +255,15 @@ void CRosterPageDlg::SelectOnly(int row)
 
 void CRosterPageDlg::ResetForm(int)
 {
-    DisableAll();
-    SetEnabled({m_btnNew, m_btnExit, m_list}, true);
+    EntryCommands().ShowIdle();
     if (m_list->GetItemCount() == 0) {
         ClearFormStrings();
         m_strRowCount = QStringLiteral("0");
         if (Document().Editing())
             Document().CancelEntry();
         RefreshForm();
-    } else {
-        m_btnDelete->setEnabled(true);
-        if (isVisible())
-            m_list->setFocus();
+    } else if (isVisible()) {
+        m_list->setFocus();
     }
 }
 
@@ -338,9 +365,7 @@ void CRosterPageDlg::FormToRow(int row)
 void CRosterPageDlg::OnNew()
 {
     // Adding from here on: the selection changes below do not reset the form.
-    const int row = Document().BeginAddNumbered();
-    DisableAll();
-    SetEnabled(EntryControls(), true);
+    const int row = EntryCommands().New();
     ClearFormStrings();
     m_list->ClearSelection();
     SelectOnly(row);
@@ -358,15 +383,13 @@ void CRosterPageDlg::OnModify()
     }
     ReadForm();
     SelectOnly(row);
-    DisableAll();
-    SetEnabled(EntryControls(), true);
     // From here on 确定 writes this row, wherever the selection goes.
-    Document().BeginEdit(row);
+    EntryCommands().Modify(row);
     if (!AfterModify(row)) {
         // The row cannot be edited: back to Idle with the row selected.
-        Document().CancelEntry();
+        EntryCommands().Cancel();
         ResetForm(0);
-        SetEnabled({m_btnModify, m_btnDelete}, true);
+        EntryCommands().ShowChosen();
         return;
     }
     m_editAccount->setFocus();
@@ -374,60 +397,49 @@ void CRosterPageDlg::OnModify()
 
 void CRosterPageDlg::OnCommit()
 {
-    qf::ListDocument& document = Document();
-    if (document.Idle() || !MayRewrite())
-        return;
-    if (!ValidateForm(0, 0) || !BeforeCommit())
-        return;
-    const int target = document.Editing() ? document.EditRow() : document.CommittedCount();
-    ReadForm();
-    const QStringList fields = FormRow();
-    QStringList names;
-    for (int c = 1; c < m_table.columns.size(); ++c)
-        names << m_table.columns.at(c).first;
-    if (const QString message = qf::CheckRosterRow(m_table.format, fields, names, target + 1);
-        !message.isEmpty()) {
-        Refuse(message, m_editAccount);
-        return;
-    }
-    // The file first: the list takes the entry only once the roster file
-    // holds it, so a failed write leaves both as they were and the entry open.
-    QVector<qf::ListDocument::FileRow> after = document.FileRows();
-    qf::ListDocument::FileRow entry{QStringList{document.RowNumber(target + 1)} + fields, QByteArray()};
-    if (target >= after.size())
-        after.append(entry);
-    else if (after.at(target).texts.mid(1, fields.size()) != fields)
-        after[target] = entry; // a row confirmed as it stood keeps its line
-
-    document.WriteFirst(std::move(after), [this] { return RewriteRoster(Document().FileRows()); }, [&] {
-        DisableAll();
-        SetEnabled(BrowseControls(), true);
-        const bool adding = document.Adding();
-        // Only the placeholder that 新增 added is taken out, never a row of the roster.
-        if (adding)
+    qf::EntryController::Commit commit;
+    commit.check = [this](int target) {
+        if (!MayRewrite() || !ValidateForm(0, 0) || !BeforeCommit())
+            return false;
+        ReadForm();
+        QStringList names;
+        for (int c = 1; c < m_table.columns.size(); ++c)
+            names << m_table.columns.at(c).first;
+        const QString message = qf::CheckRosterRow(m_table.format, FormRow(), names, target + 1);
+        if (!message.isEmpty())
+            Refuse(message, m_editAccount);
+        return message.isEmpty();
+    };
+    commit.fields = [this] { return FormRow(); };
+    commit.file = [this](const QVector<qf::ListDocument::FileRow>& rows) { return RewriteRoster(rows); };
+    // Only the placeholder that 新增 added is taken out, never a row of the roster.
+    commit.write = [this](int row) {
+        if (Document().Adding())
             m_list->ClearSelection();
-        const int row = document.RowToWrite();
         FormToRow(row);
+    };
+    commit.done = [this](int row, bool adding) {
         if (adding) {
             if (m_table.selectNewRow)
                 SelectOnly(row);
             else if (isVisible())
                 m_list->setFocus();
         }
-        document.Committed(true);
         AfterListChange();
-    });
+    };
+    if (Document().Idle())
+        return;
+    EntryCommands().CommitEntry(commit);
 }
 
 void CRosterPageDlg::OnCancelEntry()
 {
-    const bool wasEditing = Document().Editing();
     const bool placeholder = Document().PlaceholderPending();
     // The unsaved flag goes back to what it was before the entry opened.
-    Document().CancelEntry();
+    const qf::EntryState was = EntryCommands().Cancel();
     ResetForm(0);
-    if (wasEditing)
-        m_btnModify->setEnabled(true);
+    if (was == qf::EntryState::Editing)
+        EntryCommands().ShowChosen();
     if (const int row = SelectedRow(); row >= 0 && isVisible())
         m_list->setFocus();
     if (placeholder) {
@@ -495,7 +507,7 @@ void CRosterPageDlg::OnSelectionChanged()
     if (Document().EntryOpen())
         return;
     ResetForm(0);
-    SetEnabled({m_btnModify, m_btnDelete}, true);
+    EntryCommands().ShowChosen();
     if (const int row = SelectedRow(); row >= 0) {
         RowToForm(row);
         RefreshForm();
@@ -618,9 +630,10 @@ void CRosterPageDlg::LoadPage()
 
 void CRosterPageDlg::AfterLoad(int result)
 {
-    SetEnabled({m_btnNew, m_btnExit, m_list}, true);
     if (result > 0 || m_list->GetItemCount() > 0)
-        SetEnabled({m_btnModify, m_btnDelete}, true);
+        EntryCommands().ShowChosen();
+    else
+        EntryCommands().Show(qf::EntryState::Empty);
     if (parentWidget() && !isWindow())
         setGeometry(parentWidget()->rect());
     LayoutPage();
@@ -664,6 +677,19 @@ void CRosterPageDlg::LayoutPage()
 }
 
 namespace qf {
+
+EntryControls RosterEntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
+                                 QWidget* exit)
+{
+    EntryControls map;
+    map[size_t(EntrySlot::New)] = {add};
+    map[size_t(EntrySlot::Ok)] = {ok};
+    map[size_t(EntrySlot::Modify)] = {modify};
+    map[size_t(EntrySlot::Cancel)] = {cancel};
+    map[size_t(EntrySlot::Delete)] = {remove};
+    map[size_t(EntrySlot::Exit)] = {exit};
+    return map;
+}
 
 void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list)
 {

@@ -67,6 +67,10 @@ struct RosterPageTable {
 // window's bottom.
 void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list);
 
+// The entry buttons every roster window has, each in the slot it stands for.
+EntryControls RosterEntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
+                                 QWidget* exit);
+
 // What every roster page does alike: its labels and selecting one row of its list.
 CMyTransparentStatic* MakeRosterStatic(const QString& text, int id, QWidget* parent);
 void SelectOnlyRow(CListControl* list, int row, bool focus);
@@ -204,6 +208,11 @@ protected:
     bool RunBankChooser(const QString& kind);
     // Every control that "disable all" takes.
     virtual QList<QWidget*> AllControls() const;
+    // The controls each entry slot stands for: the buttons, the form
+    // (EntryControls() but 确定 and 取消), the rest of AllControls() held off.
+    virtual qf::EntryControls SlotControls() const;
+    // Which slots each entry state enables.
+    virtual qf::EntryTable EntryStates() const;
     // What 确定 leaves enabled.
     virtual QList<QWidget*> BrowseControls() const;
     // After the file was read on show (result of ImportTxt).

@@ -104,8 +104,9 @@ Money RowAmountMap::Amount(int row) const
 // ---- BatchPageCore ----
 
 BatchPageCore::BatchPageCore(const BatchPageRules& rules, ListDocument& document, CListModel* mainList,
-                             CListModel* searchList)
-    : m_rules(rules), m_doc(document), m_main(mainList), m_search(searchList)
+                             CListModel* searchList, EntryController* entry)
+    : m_rules(rules), m_doc(document), m_ownEntry(entry ? nullptr : std::make_unique<EntryController>(document)),
+      m_entry(entry ? *entry : *m_ownEntry), m_main(mainList), m_search(searchList)
 {
     m_doc.SetLists(mainList, searchList);
     m_doc.SetRowNumbering([&table = m_rules.Table()](int number) { return table.RowNumber(number); });
@@ -228,12 +229,12 @@ BatchPageCore::TxtRows BatchPageCore::ShownRows() const
 
 int BatchPageCore::BeginNewRecord()
 {
-    return m_doc.BeginAddNumbered();
+    return m_entry.New();
 }
 
 bool BatchPageCore::BeginEdit(int selectedRow)
 {
-    if (selectedRow < 0 || selectedRow >= ListInUseCount() || !m_doc.BeginEdit(MainRowOf(selectedRow))) {
+    if (selectedRow < 0 || selectedRow >= ListInUseCount() || !m_entry.Modify(MainRowOf(selectedRow))) {
         ShowMessage(QStringLiteral("您未选择要修改的记录,请选择记录"), kCaption);
         return false;
     }
@@ -272,25 +273,25 @@ BatchRecord BatchPageCore::RecordOfRow(int row) const
 BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record)
 {
     CommitResult result;
-    const int rows = m_main->rowCount();
-    // A refusal names the record the form holds: the edited one, or the new last one.
-    const int number = m_doc.Editing() ? m_doc.EditRow() + 1 : rows;
-    result.check = m_rules.CheckRecord(record, number, rows, RecordSource::Keyed);
-    if (!result.check.accepted())
-        return result;
-
-    // The row 修改 opened on, whatever the selection did since, or a new
-    // row at the end.
-    m_doc.HideFound();
-    const int target = m_doc.RowToWrite();
-    if (target < 0)
-        return result; // the edit stays open
-
-    WriteRecord(target, record);
-
-    result.written = true;
-    result.row = target;
-    m_doc.Committed();
+    EntryController::Commit commit;
+    commit.check = [&](int) {
+        const int rows = m_main->rowCount();
+        // A refusal names the record the form holds: the edited one, or the new last one.
+        const int number = m_doc.Editing() ? m_doc.EditRow() + 1 : rows;
+        result.check = m_rules.CheckRecord(record, number, rows, RecordSource::Keyed);
+        if (!result.check.accepted())
+            return false;
+        // The row 修改 opened on, whatever the selection did since, or a new
+        // row at the end.
+        m_doc.HideFound();
+        return m_doc.Adding() || (m_doc.EditRow() >= 0 && m_doc.EditRow() < m_doc.CommittedCount());
+    };
+    commit.write = [&](int row) {
+        WriteRecord(row, record);
+        result.written = true;
+        result.row = row;
+    };
+    m_entry.CommitEntry(commit); // an edit whose row is gone stays open
     return result;
 }
 
@@ -306,7 +307,7 @@ void BatchPageCore::WriteRecord(int row, const BatchRecord& record)
 
 void BatchPageCore::CancelEntry()
 {
-    m_doc.CancelEntry();
+    m_entry.Cancel();
 }
 
 bool BatchPageCore::DeleteSelected(int selectedRow)
@@ -319,7 +320,8 @@ bool BatchPageCore::DeleteSelected(int selectedRow)
                                    Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return false;
     // While the found rows are shown: that row and its twin in the list.
-    m_doc.DeleteRows({m_doc.RowOfShown(selectedRow)});
+    if (m_entry.Delete({m_doc.RowOfShown(selectedRow)}).isEmpty())
+        return false;
     m_totalsShown = TotalsShown::Counted;
     m_doc.RowsChanged();
     return true;
@@ -339,7 +341,8 @@ bool BatchPageCore::DeleteRows(const QList<int>& selectedRows)
     if (Prompt::instance().message(m_parent, QStringLiteral("确认删除选中的信息？"), kCaption,
                                    Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
         return false;
-    m_doc.DeleteRows(rows);
+    if (m_entry.Delete(rows).isEmpty())
+        return false;
     m_totalsShown = TotalsShown::Counted;
     return true;
 }
@@ -350,7 +353,7 @@ bool BatchPageCore::DeleteAll()
                                    Prompt::Icon::Error)
         != Prompt::Answer::Yes)
         return false;
-    m_doc.DeleteAll();
+    m_entry.DeleteAll();
     m_totalsShown = TotalsShown::DeletedAll;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/EntryController.h"
 #include "framework/ListDocument.h"
 #include "framework/Money.h"
 #include "vuvuv/BatchPageRules.h"
@@ -10,6 +11,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class CListModel;
 class QWidget;
@@ -63,8 +65,9 @@ public:
 
     // document: the page's; the core gives it the two lists (the models
     // belong to the page's views) and the page's row numbering.
+    // entry: the page's entry commands over the document; null: the core's own.
     BatchPageCore(const BatchPageRules& rules, ListDocument& document, CListModel* mainList,
-                  CListModel* searchList);
+                  CListModel* searchList, EntryController* entry = nullptr);
     BatchPageCore(const BatchPageCore&) = delete;
     BatchPageCore& operator=(const BatchPageCore&) = delete;
 
@@ -308,6 +311,8 @@ private:
 
     const BatchPageRules& m_rules;
     ListDocument& m_doc;
+    std::unique_ptr<EntryController> m_ownEntry;
+    EntryController& m_entry;
     CListModel* m_main;
     CListModel* m_search;
     QWidget* m_parent = nullptr;

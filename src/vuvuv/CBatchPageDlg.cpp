@@ -104,7 +104,8 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
     : CBaseDialog(templateId, parent),
       m_listMain(new CListControl(this)),
       m_listSearch(rules.Table().controls.searchList ? new CListControl(this) : nullptr),
-      m_core(rules, Document(), m_listMain->Model(), m_listSearch ? m_listSearch->Model() : nullptr)
+      m_core(rules, Document(), m_listMain->Model(), m_listSearch ? m_listSearch->Model() : nullptr,
+             &EntryCommands())
 {
     const qf::BatchPageControls& ids = Controls();
     m_staticBreadcrumb = new QLabel(breadcrumb, this);

@@ -250,6 +250,28 @@ TEST_P(ListDocumentRules, CancelGivesBackTheUnsavedFlagItFound)
     EXPECT_TRUE(Doc().Modified()) << "修改 + 取消 on an unsaved list";
 }
 
+TEST_P(ListDocumentRules, CancelGivesBackTheRowsItFound)
+{
+    Open(Source(false));
+    const QList<QStringList> rows = RowTexts();
+    QList<QByteArray> lines;
+    for (int r = 0; r < Doc().CommittedCount(); ++r)
+        lines << Doc().ReadLine(r);
+    prompt->clear();
+    window->PressAdd();
+    window->PressCancel();
+    EXPECT_EQ(RowTexts(), rows) << "新增 + 取消";
+    EXPECT_EQ(Doc().Rows()->rowCount(), rows.size()) << "no pending row stays behind";
+    ClickRow(0);
+    window->PressModify();
+    window->ChangeField();
+    window->PressCancel();
+    EXPECT_TRUE(Doc().Idle());
+    EXPECT_EQ(RowTexts(), rows) << "修改 + 取消";
+    for (int r = 0; r < lines.size(); ++r)
+        EXPECT_EQ(Doc().ReadLine(r), lines.at(r)) << "row " << r << " keeps the line it was read from";
+}
+
 TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
 {
     // By name: each dialog is tried on a fresh window, and the buttons go with the window they belong to.

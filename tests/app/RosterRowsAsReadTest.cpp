@@ -224,6 +224,34 @@ TEST_P(RosterChange, DeleteAllWhoseFileCannotGoChangesNothingAndIsToldOnce)
     EXPECT_FALSE(Doc().Modified());
 }
 
+// 确定 writes the roster file first: a file that cannot take the entry
+// leaves the list as it was and the entry open, and says so once.
+TEST_P(RosterChange, ACommitTheFileCannotHoldChangesNothingAndIsToldOnce)
+{
+    if (window->OwnFile().isEmpty())
+        GTEST_SKIP() << "确定 writes no file";
+    const QList<QStringList> rows = Rows();
+    ASSERT_TRUE(window->EnterNewRecord());
+    BlockFile();
+    prompt->clear();
+    window->PressOk();
+    EXPECT_EQ(prompt->messages().size(), 1) << prompt->messages().join(';').toStdString();
+    EXPECT_EQ(Rows(), rows) << "新增";
+    EXPECT_TRUE(Doc().Adding());
+    window->PressCancel();
+
+    // A row chosen anew, so the page shows it and offers 修改.
+    window->List()->ClearSelection();
+    window->List()->SetItemSelected(1, true);
+    window->PressModify();
+    window->ChangeField();
+    prompt->clear();
+    window->PressOk();
+    EXPECT_EQ(prompt->messages().size(), 1) << prompt->messages().join(';').toStdString();
+    EXPECT_EQ(Rows(), rows) << "修改";
+    EXPECT_TRUE(Doc().Editing());
+}
+
 INSTANTIATE_TEST_SUITE_P(Rosters, RosterChange,
                          ::testing::Values("TicketAcceptorRoster", "PayeeRoster", "UrgentChannelRoster",
                                            "InsideChannelRoster", "DisbursementRoster", "PayrollRoster"));

@@ -1,5 +1,6 @@
 // The list document and the shared import loops, without a window.
 #include "framework/CListControl.h"
+#include "framework/EntryController.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListDocument.h"
 
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,98 @@ TEST_F(ListDocumentTest, TheFlagAndTheFileFollowImportsAndWrites)
     doc.ImportEnds(true);
     EXPECT_FALSE(doc.Modified());
     EXPECT_TRUE(doc.UnaskedSavePath().isEmpty()) << "a workbook is no text file to write";
+}
+
+TEST_F(ListDocumentTest, RestoreBringsBackTheOpenEntryAndTheFoundRowsChecks)
+{
+    found.SetCheckBoxes(true);
+    doc.ShowFound({1, 3});
+    doc.SetCheck(2, true);
+    found.SetCheck(1, true);
+    ASSERT_EQ(doc.BeginAddNumbered(), 5);
+    const qf::ListDocument::Snapshot before = doc.TakeSnapshot();
+    const QStringList rowTexts = Column(rows, 1);
+
+    doc.DeleteAll();
+    doc.Restore(before);
+    EXPECT_EQ(Column(rows, 1), rowTexts);
+    EXPECT_TRUE(doc.Adding());
+    EXPECT_TRUE(doc.PlaceholderPending());
+    EXPECT_EQ(doc.CommittedCount(), 5) << "the placeholder is back as a placeholder";
+    EXPECT_TRUE(rows.GetCheck(2));
+    EXPECT_FALSE(found.GetCheck(0));
+    EXPECT_TRUE(found.GetCheck(1));
+    EXPECT_TRUE(doc.SearchShown());
+    EXPECT_EQ(doc.RowOfShown(1), 3);
+    // 取消 after the restore gives back the flag the entry found.
+    doc.CancelEntry();
+    EXPECT_EQ(doc.CommittedCount(), 5);
+    EXPECT_FALSE(doc.Modified());
+}
+
+// The entry commands from the one table: where each command leads, what a
+// state enables, and a file that refuses a change keeps the list as it was.
+TEST_F(ListDocumentTest, TheEntryControllerFollowsItsTableAndWritesTheFileFirst)
+{
+    using S = qf::EntrySlot;
+    QWidget newButton, okButton, deleteButton;
+    qf::EntryController entry(doc);
+    const qf::EntrySlots idle = qf::SlotBit(S::New);
+    entry.SetTable(qf::EntryTable::Of(idle, idle | qf::SlotBit(S::Delete), idle | qf::SlotBit(S::Delete),
+                                      qf::SlotBit(S::Ok), qf::SlotBit(S::Ok)));
+    entry.SetControls([&] {
+        qf::EntryControls map;
+        map[size_t(S::New)] = {&newButton};
+        map[size_t(S::Ok)] = {&okButton};
+        map[size_t(S::Delete)] = {&deleteButton};
+        return map;
+    });
+    entry.ShowIdle();
+    EXPECT_EQ(entry.State(), qf::EntryState::Listed);
+    EXPECT_TRUE(deleteButton.isEnabled());
+    EXPECT_FALSE(okButton.isEnabled());
+
+    EXPECT_EQ(entry.New(), 5);
+    EXPECT_EQ(entry.State(), qf::EntryState::Adding);
+    EXPECT_TRUE(okButton.isEnabled());
+    EXPECT_FALSE(newButton.isEnabled());
+    EXPECT_TRUE(entry.Delete({0}).isEmpty()) << "no row goes while an entry is open";
+    EXPECT_EQ(doc.CommittedCount(), 5);
+
+    // A file that refuses the entry: nothing changes, the entry stays open.
+    int writes = 0;
+    qf::EntryController::Commit commit;
+    commit.fields = [] { return QStringList{QStringLiteral("new")}; };
+    commit.write = [&](int row) { doc.SetRow(row, {QStringLiteral("new")}, 1); };
+    commit.file = [&](const QVector<qf::ListDocument::FileRow>& after) {
+        ++writes;
+        EXPECT_EQ(after.size(), 6);
+        EXPECT_EQ(after.last().texts, (QStringList{"6", "new"}));
+        return false;
+    };
+    EXPECT_FALSE(entry.CommitEntry(commit));
+    EXPECT_EQ(writes, 1);
+    EXPECT_TRUE(doc.Adding());
+    EXPECT_EQ(doc.CommittedCount(), 5);
+    EXPECT_TRUE(okButton.isEnabled());
+
+    commit.file = [&](const QVector<qf::ListDocument::FileRow>&) { return true; };
+    EXPECT_TRUE(entry.CommitEntry(commit));
+    EXPECT_EQ(entry.State(), qf::EntryState::Chosen);
+    EXPECT_EQ(Column(rows, 1).last(), QStringLiteral("new"));
+    EXPECT_FALSE(doc.Modified()) << "the file holds the list";
+
+    // A delete the file refuses keeps every row.
+    EXPECT_TRUE(entry.Delete({0}, [](const QVector<qf::ListDocument::FileRow>&) { return false; }).isEmpty());
+    EXPECT_TRUE(entry.FileRefused());
+    EXPECT_EQ(doc.CommittedCount(), 6);
+    EXPECT_EQ(entry.Delete({0}), QVector<int>{0});
+    EXPECT_EQ(entry.State(), qf::EntryState::Listed);
+    EXPECT_FALSE(entry.DeleteAll([] { return false; }));
+    EXPECT_EQ(doc.CommittedCount(), 5);
+    EXPECT_TRUE(entry.DeleteAll());
+    EXPECT_EQ(entry.State(), qf::EntryState::Empty);
+    EXPECT_FALSE(deleteButton.isEnabled());
 }
 
 // Lines as the codec sees them: "number:line:text".
