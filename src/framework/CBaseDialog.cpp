@@ -322,19 +322,30 @@ void CBaseDialog::BindText(QWidget* control, QString* member, int maxChars)
     Binding b;
     b.read = [this, control, member, maxChars] {
         const QString text = qf::ControlText(control);
-        if (maxChars > 0 && text.size() > maxChars) {
-            qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(),
-                                           qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
-            control->setFocus();
-            if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->selectAll();
-            return false;
-        }
+        if (maxChars > 0 && text.size() > maxChars)
+            return RefuseTooLong(control, maxChars);
         *member = text;
         return true;
     };
     b.write = [control, member] { qf::SetControlText(control, *member); };
     m_bindings << b;
+}
+
+bool CBaseDialog::RefuseTooLong(QWidget* control, int maxChars)
+{
+    qf::Prompt::instance().message(this, FieldTooLongMessage(maxChars), QString(), qf::Prompt::Buttons::Ok,
+                                   qf::Prompt::Icon::Warning);
+    if (!control)
+        return false;
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+    return false;
+}
+
+void CBaseDialog::AddReadCheck(std::function<bool()> check)
+{
+    m_bindings << Binding{std::move(check), [] {}};
 }
 
 void CBaseDialog::BindIndex(QComboBox* combo, int* member)

@@ -76,6 +76,12 @@ protected:
     void BindCheck(QAbstractButton* button, int* member);
     // A group of option buttons: the index of the checked one, -1 for none.
     void BindRadio(const QList<QAbstractButton*>& group, int* member);
+    // A check run with the bindings when the form is read; false stops the
+    // read, as an over-long text does.
+    void AddReadCheck(std::function<bool()> check);
+    // A text over maxChars: shows "输入的字符请不要多于 %1 个。", puts the focus
+    // on the control (none when null) and gives false.
+    bool RefuseTooLong(QWidget* control, int maxChars);
 
     // Writes a list's text file (its GBK bytes; null: a text GBK cannot
     // hold, and nothing is written); a path the user chose in the save

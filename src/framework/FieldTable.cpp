@@ -36,6 +36,13 @@ ValueCodec ValueCodec::Fixed(const QString& shown, const QString& code)
     return c;
 }
 
+ValueCodec ValueCodec::SheetWholeNumbers() const
+{
+    ValueCodec c = *this;
+    c.m_sheetWholeNumbers = true;
+    return c;
+}
+
 QString ValueCodec::Write(const QString& shown) const
 {
     switch (m_kind) {
@@ -67,7 +74,15 @@ std::optional<QString> ValueCodec::ReadTxt(QStringView text) const
 
 std::optional<QString> ValueCodec::ReadSheet(const QString& text) const
 {
-    return Read(text, m_sheetAmount);
+    if (!m_sheetWholeNumbers)
+        return Read(text, m_sheetAmount);
+    QStringView cell = QStringView(text).trimmed();
+    if (cell.endsWith(u".00")) {
+        const QStringView whole = cell.chopped(3);
+        if (!whole.isEmpty() && std::all_of(whole.begin(), whole.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            cell = whole;
+    }
+    return Read(cell, m_sheetAmount);
 }
 
 std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) const
@@ -80,10 +95,13 @@ std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) con
     case Kind::Amount:
         if (amount == AmountRead::LeadingZero && text.startsWith(QLatin1Char('.')))
             return QLatin1Char('0') + text.toString();
-        if (amount == AmountRead::TwoDecimals) {
+        if (amount == AmountRead::TwoDecimals || amount == AmountRead::TwoDecimalsTrimmed) {
             // Only a plain amount with at most two decimals parses.
-            if (const std::optional<Money> value = Money::parse(text.trimmed().toString()))
+            const QString trimmed = text.trimmed().toString();
+            if (const std::optional<Money> value = Money::parse(trimmed))
                 return value->toString();
+            if (amount == AmountRead::TwoDecimalsTrimmed)
+                return trimmed;
         }
         return text.toString();
     case Kind::Choice:
@@ -142,7 +160,10 @@ QString FieldTable::TxtHeader() const
     for (const FieldColumn& c : m_columns)
         if (c.txt >= 0)
             texts[c.txt] = c.TxtHeading();
-    return texts.join(QLatin1Char('|'));
+    QString header = texts.join(QLatin1Char('|'));
+    if (m_layout.closed)
+        header += QLatin1Char('|');
+    return header;
 }
 
 QStringList FieldTable::SheetHeaders() const
@@ -174,7 +195,7 @@ void FieldTable::RecordToRow(const QStringList& record, QStringList& row) const
             continue;
         if (c.keepsUnchosen && !c.codec.Codes(record.at(c.field)))
             continue;
-        row[i + 1] = record.at(c.field);
+        row[i + 1] = c.trimmed ? record.at(c.field).trimmed() : record.at(c.field);
     }
 }
 
@@ -200,25 +221,22 @@ void FieldTable::AppendLine(const QStringList& row, QString& text) const
         if (c.txt >= 0)
             fields[c.txt] = c.codec.Write(row.value(i + 1));
     }
-    if (m_layout.numberFormat.isEmpty()) {
-        text += fields.join(m_layout.separator);
-        return;
-    }
-    text += QString::asprintf(m_layout.numberFormat.toLatin1().constData(), row.value(0).toInt());
-    for (const QString& field : fields) {
+    if (!m_layout.numberFormat.isEmpty()) {
+        text += QString::asprintf(m_layout.numberFormat.toLatin1().constData(), row.value(0).toInt());
         text += m_layout.separator;
-        text += field;
     }
-    text += m_layout.separator;
+    text += fields.join(m_layout.separator);
+    if (m_layout.closed)
+        text += m_layout.separator;
 }
 
 bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
 {
     const int count = TxtFieldCount();
-    // A numbered line: its number, the fields, and the empty text after the
-    // closing separator, none of which the record keeps but the fields.
+    // A numbered line: its number, then the fields; a closed line ends with
+    // the text after the closing separator. The record keeps only the fields.
     const int first = m_layout.numberFormat.isEmpty() ? 0 : 1;
-    const int pieces = count + 2 * first;
+    const int pieces = count + first + (m_layout.closed ? 1 : 0);
     QList<QStringView> fields;
     fields.reserve(pieces);
     for (const QStringView field : line.tokenize(m_layout.separator)) {

@@ -18,6 +18,7 @@ public:
         AsIs,
         LeadingZero, // ".5" reads "0.5"
         TwoDecimals, // a plain amount gets two decimals; anything else stays as it stands for the check to refuse
+        TwoDecimalsTrimmed, // as TwoDecimals, but anything else reaches the check trimmed
     };
 
     // A text written and read as it is.
@@ -31,6 +32,9 @@ public:
                              const QString& otherShownCode = QString(), const QString& otherCodeText = QString());
     // Whatever the file holds, the field reads `shown`; it is written `code`.
     static ValueCodec Fixed(const QString& shown, const QString& code);
+    // The same codec reading a sheet's text trimmed, and a whole number the
+    // workbook gives with two decimals ("1.00") as its digits ("1").
+    ValueCodec SheetWholeNumbers() const;
 
     QString Write(const QString& shown) const;
     // The field's text of a file's text; none: the line is of another form.
@@ -49,6 +53,7 @@ private:
     QList<QPair<QString, QString>> m_choices;
     QString m_otherShownCode;
     QString m_otherCodeText; // null: an unknown code is a format error
+    bool m_sheetWholeNumbers = false;
 };
 
 // What a sheet column holds, as the workbook reader must take it.
@@ -67,12 +72,16 @@ struct LineLayout {
     // form ("%06d") and every field is followed by the separator, the last
     // included ("000001~|~a~|~b~|~").
     QString numberFormat;
+    // Every field, the last included, is followed by the separator ("a|b|");
+    // the header line too.
+    bool closed = false;
 
     static LineLayout Bar() { return {}; }
     static LineLayout Numbered(const QString& separator, const QString& numberFormat)
     {
-        return {separator, numberFormat};
+        return {separator, numberFormat, true};
     }
+    static LineLayout Closed() { return {QStringLiteral("|"), QString(), true}; }
 };
 
 // One column of a page's list (after the row number, column 0) and what the
@@ -90,6 +99,7 @@ struct FieldColumn {
     SheetCell cell = SheetCell::Text;
     QString sheetHeader;        // empty: the heading
     bool keepsUnchosen = false; // a record text with no code leaves the column as it was
+    bool trimmed = false;       // the list shows the record's text trimmed
 
     FieldColumn(const QString& heading, int width, int field) : heading(heading), width(width), field(field) {}
     FieldColumn& Codec(const ValueCodec& c) { codec = c; return *this; }
@@ -114,6 +124,7 @@ struct FieldColumn {
         return *this;
     }
     FieldColumn& KeepsUnchosen() { keepsUnchosen = true; return *this; }
+    FieldColumn& Trimmed() { trimmed = true; return *this; }
 
     QString SheetHeading() const { return sheetHeader.isEmpty() ? heading : sheetHeader; }
     QString TxtHeading() const { return txtHeader.isEmpty() ? SheetHeading() : txtHeader; }
@@ -135,7 +146,7 @@ public:
 
     // ---- headings ----
     QStringList Headings() const;             // list columns 1 to n
-    QString TxtHeader() const;                // the header line's fields joined by '|'
+    QString TxtHeader() const;                // the header line's fields joined by '|' (and closed, as the lines)
     QStringList SheetHeaders() const;         // sheet columns 1 to n
     QList<int> SheetColumns(SheetCell kind) const;
     int TxtFieldCount() const;                // positions in a line

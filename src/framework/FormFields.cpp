@@ -79,6 +79,29 @@ FormFields& FormFields::Stored(std::function<QString(const QString&)> stored)
     return *this;
 }
 
+FormFields& FormFields::Limit(int maxChars)
+{
+    if (!m_fields.isEmpty())
+        m_fields.last().maxChars = maxChars;
+    return *this;
+}
+
+FormFields& FormFields::FocusOn(QWidget* control)
+{
+    if (!m_fields.isEmpty())
+        m_fields.last().control = control;
+    return *this;
+}
+
+const FormFields::Field* FormFields::TooLong() const
+{
+    for (const Field& f : m_fields) {
+        if (f.maxChars > 0 && f.read && f.read().size() > f.maxChars)
+            return &f;
+    }
+    return nullptr;
+}
+
 void FormFields::ToRecord(QList<QString>& record) const
 {
     for (const Field& f : m_fields) {

@@ -32,6 +32,7 @@ public:
         // The text a record keeps of what the form or a file gives (names
         // trimmed, amounts with two decimals); empty: the text as it is.
         std::function<QString(const QString&)> stored;
+        int maxChars = 0; // the most characters the form may give; 0: no limit
     };
 
     // A text held in a member that the form exchange binds to its control:
@@ -65,6 +66,12 @@ public:
     // `stored` is applied when the form is read into a record and when a
     // record read from a file is normalised, so that both hold the same text.
     FormFields& Stored(std::function<QString(const QString&)> stored);
+    // Marks the field added last as one whose form text may hold at most
+    // maxChars characters (TooLong names it when it holds more).
+    FormFields& Limit(int maxChars);
+    // Makes `control` the one focused when a check names the field added
+    // last (null: none), where another control shows its text.
+    FormFields& FocusOn(QWidget* control);
 
     // The form's fields into the record (fields the form does not hold keep
     // their text), a record into the form, the form emptied.
@@ -80,6 +87,9 @@ public:
     QString StoredText(int field, const QString& text) const;
     // Empties only the fields for which `which(field)` is true.
     void Clear(const std::function<bool(int field)>& which) const;
+
+    // The first field whose form text is longer than its limit; null: none.
+    const Field* TooLong() const;
 
     // The control of a field (the first that names it), null when none does.
     QWidget* Control(int field) const;

@@ -240,6 +240,11 @@ void CBatchPageDlg::InitPage()
         b->installEventFilter(this);
         m_heldOff << b;
     }
+    // The form's length limits are judged whenever the form is read.
+    AddReadCheck([this] {
+        const qf::FormFields::Field* f = m_fields.TooLong();
+        return !f || RefuseTooLong(f->control, f->maxChars);
+    });
     m_core.SetupColumns();
     SetUpBatchList(m_listMain, m_core.Table());
     if (m_listSearch)

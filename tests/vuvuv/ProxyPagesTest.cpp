@@ -388,9 +388,7 @@ TEST_F(ProxyReimbursementPage, KeyedRecordsMustBeOwnBankAndTheBankFieldsFollowTh
     Type(1556, QStringLiteral("1001"));
     Type(1558, QStringLiteral("甲"));
     Type(1565, QStringLiteral("1.00"));
-    page->ReadForm();
-    page->m_strBankName = QStringLiteral("某银行");
-    page->RefreshForm();
+    qobject_cast<QLineEdit*>(Control(1560))->setText(QStringLiteral("某银行"));
     Click(1230);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("目前暂不支持他行账号代扣业务"));
     Click(1023);
