@@ -121,34 +121,34 @@ BillPoolRules::BillPoolRules()
 {
     BatchPageTable& t = m_table;
     t.pageCode = 114;
-    t.columns = {{QStringLiteral("序号"), 50}};
-    const QStringList headers = {
-        QStringLiteral("票号"),
-        QStringLiteral("票据类型"),
-        QStringLiteral("出票人名称(银承)/付款人名称(商承)"),
-        QStringLiteral("出票人账户"),
-        QStringLiteral("出票人开户行"),
-        QStringLiteral("出票人开户行行号"),
-        QStringLiteral("票据金额"),
-        QStringLiteral("出票日"),
-        QStringLiteral("到期日"),
-        QStringLiteral("承兑人名称"),
-        QStringLiteral("承兑人账号"),
-        QStringLiteral("承兑人开户行行号"),
-        QStringLiteral("承兑人开户行"),
-        QStringLiteral("付款行行号(银承)/付款人开户行行号(商承)"),
-        QStringLiteral("付款行(银承)/付款人开户行(商承)"),
-        QStringLiteral("付款人开户行地址"),
-        QStringLiteral("收款人名称"),
-        QStringLiteral("收款人账号"),
-        QStringLiteral("收款人开户行行名"),
-        QStringLiteral("收款人开户行行号"),
-        QStringLiteral("银承协议编号(银承)/交易合同号码(商承)"),
+    const auto text = [](const char* heading, int field, int width = 150) {
+        return FieldColumn(QString::fromUtf8(heading), width, field).Txt(field);
     };
-    for (int f = 0; f < FieldCount; ++f) {
-        const int width = f == BillType ? 80 : f == Amount || f == IssueDate ? 100 : 150;
-        t.columns.append({headers.at(f), width});
-    }
+    // Field f is list column f + 1 and field f of a line; a date that is no
+    // real day would otherwise leave the form's date as it was, and the bill
+    // would go out with another bill's date.
+    t.SetFields({text("票号", BillNo),
+                 text("票据类型", BillType, 80).Codec(BillPoolBatchFile::TypeCodec()),
+                 text("出票人名称(银承)/付款人名称(商承)", DrawerName),
+                 text("出票人账户", DrawerAccount),
+                 text("出票人开户行", DrawerBank),
+                 text("出票人开户行行号", DrawerBankNo),
+                 text("票据金额", Amount, 100),
+                 text("出票日", IssueDate, 100).Codec(ValueCodec::Date()),
+                 text("到期日", DueDate).Codec(ValueCodec::Date()),
+                 text("承兑人名称", AcceptorName),
+                 text("承兑人账号", AcceptorAccount),
+                 text("承兑人开户行行号", AcceptorBankNo),
+                 text("承兑人开户行", AcceptorBank),
+                 text("付款行行号(银承)/付款人开户行行号(商承)", PayingBankNo),
+                 text("付款行(银承)/付款人开户行(商承)", PayingBank),
+                 text("付款人开户行地址", PayingBankAddress),
+                 text("收款人名称", PayeeName),
+                 text("收款人账号", PayeeAccount),
+                 text("收款人开户行行名", PayeeBank),
+                 text("收款人开户行行号", PayeeBankNo),
+                 text("银承协议编号(银承)/交易合同号码(商承)", Agreement)},
+                50, false);
     t.fieldCount = FieldCount;
     t.amountColumn = Amount + 1;
     t.importSumColumn = 4;
@@ -267,46 +267,6 @@ RecordCheck BillPoolRules::CheckFileTexts(const BatchRecord& r, int number, bool
         return RecordCheck::Refuse(message, f);
     }
     return RecordCheck::Accept();
-}
-
-bool BillPoolRules::ParseTxtLine(const QString& line, BatchRecord& record) const
-{
-    QStringList fields;
-    if (!BillPoolBatchFile::ParseLine(line, &fields))
-        return false;
-    record.fields = fields;
-    return true;
-}
-
-void BillPoolRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < FieldCount + 1)
-        row << QString();
-    for (int f = 0; f < FieldCount; ++f)
-        row[f + 1] = r[f];
-}
-
-BatchRecord BillPoolRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    for (int f = 0; f < FieldCount; ++f)
-        r[f] = row.value(f + 1);
-    return r;
-}
-
-QString BillPoolRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
-}
-
-void BillPoolRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    BillPoolBatchFile::AppendLine(row.mid(1), text);
-}
-
-QStringList BillPoolRules::ExcelRow(const QStringList&) const
-{
-    return {}; // the page has no workbook
 }
 
 QString BillPoolRules::PreSaveCheck(const QList<QStringList>& rows) const

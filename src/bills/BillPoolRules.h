@@ -9,10 +9,9 @@ namespace qf {
 
 // The bill-pool batch page (CBatchTicketDlg, page code 114): bank and
 // commercial acceptance bills, each with its drawer (or payer), acceptor,
-// paying bank and payee, kept in the bill-pool batch file. A record's field
-// f is list column f + 1 and field f of the file; the type field holds the
-// list text ("银行承兑汇票", "商业承兑汇票", empty while none is chosen), the
-// dates "%Y%m%d".
+// paying bank and payee, kept in the bill-pool batch file. The type field
+// holds the list text ("银行承兑汇票", "商业承兑汇票", empty while none is
+// chosen), the dates "%Y%m%d".
 class BillPoolRules : public BatchPageRules {
 public:
     enum Field {
@@ -85,12 +84,6 @@ public:
     // then the file's own limits. Imported: only what the file can hold
     // (lengths, separators, GBK) and an amount that is amount text.
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
-    void AppendTxtLine(const QStringList& row, QString& text) const override;
-    QStringList ExcelRow(const QStringList& row) const override;
     QString PreSaveCheck(const QList<QStringList>& rows) const override;
 
 private:

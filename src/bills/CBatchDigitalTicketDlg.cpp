@@ -33,39 +33,40 @@ namespace {
 
 constexpr int kTemplateId = 408;
 
-// An edit of the form: its id, input mode, the record field it holds (whose
-// limit the rules give) and the member bound to it.
+// An edit of the form: its id, input mode and the record field it holds
+// (whose limit the rules give).
 struct EditSpec {
     int id;
     int mode;
     int field;
-    QString CBatchDigitalTicketDlg::*member;
 };
 
 const EditSpec kEdits[] = {
-    {1491, CAmountEdit::DigitsMode, R::Account, &CBatchDigitalTicketDlg::m_strAccount},
-    {1405, CAmountEdit::AmountMode, R::Amount, &CBatchDigitalTicketDlg::m_strAmount},
-    {1568, CAmountEdit::FreeTextMode, R::PayeeMemberCode, &CBatchDigitalTicketDlg::m_strPayeeMemberCode},
-    {1470, CAmountEdit::DigitsMode, R::PayeeAccount, &CBatchDigitalTicketDlg::m_strPayeeAccount},
-    {1468, CAmountEdit::FreeTextMode, R::PayeeName, &CBatchDigitalTicketDlg::m_strPayeeName},
-    {1472, CAmountEdit::FreeTextMode, R::PayeeBank, &CBatchDigitalTicketDlg::m_strPayeeBank},
-    {1473, CAmountEdit::DigitsMode, R::PayeeBankNo, &CBatchDigitalTicketDlg::m_strPayeeBankNo},
-    {1558, CAmountEdit::FreeTextMode, R::AcceptorMemberCode, &CBatchDigitalTicketDlg::m_strAcceptorMemberCode},
-    {1534, CAmountEdit::FreeTextMode, R::AcceptingBank, &CBatchDigitalTicketDlg::m_strAcceptingBank},
-    {1519, CAmountEdit::DigitsMode, R::AcceptingBankNo, &CBatchDigitalTicketDlg::m_strAcceptingBankNo},
-    {1474, CAmountEdit::FreeTextMode, R::AcceptorName, &CBatchDigitalTicketDlg::m_strAcceptorName},
-    {1475, CAmountEdit::DigitsMode, R::AcceptorAccount, &CBatchDigitalTicketDlg::m_strAcceptorAccount},
-    {1476, CAmountEdit::FreeTextMode, R::AcceptorBank, &CBatchDigitalTicketDlg::m_strAcceptorBank},
-    {1477, CAmountEdit::DigitsMode, R::AcceptorBankNo, &CBatchDigitalTicketDlg::m_strAcceptorBankNo},
-    {1408, CAmountEdit::FreeTextMode, R::Contract, &CBatchDigitalTicketDlg::m_strContract},
-    {1521, CAmountEdit::FreeTextMode, R::DrawerRemark, &CBatchDigitalTicketDlg::m_strDrawerRemark},
-    {1522, CAmountEdit::FreeTextMode, R::Remark, &CBatchDigitalTicketDlg::m_strRemark},
-    {1486, CAmountEdit::FreeTextMode, R::GuarantorName, &CBatchDigitalTicketDlg::m_strGuarantorName},
-    {1487, CAmountEdit::DigitsMode, R::GuarantorAccount, &CBatchDigitalTicketDlg::m_strGuarantorAccount},
-    {1488, CAmountEdit::FreeTextMode, R::GuarantorOrgCode, &CBatchDigitalTicketDlg::m_strGuarantorOrgCode},
-    {1489, CAmountEdit::DigitsMode, R::GuarantorBankNo, &CBatchDigitalTicketDlg::m_strGuarantorBankNo},
+    {1491, CAmountEdit::DigitsMode, R::Account},
+    {1405, CAmountEdit::AmountMode, R::Amount},
+    {1568, CAmountEdit::FreeTextMode, R::PayeeMemberCode},
+    {1470, CAmountEdit::DigitsMode, R::PayeeAccount},
+    {1468, CAmountEdit::FreeTextMode, R::PayeeName},
+    {1472, CAmountEdit::FreeTextMode, R::PayeeBank},
+    {1473, CAmountEdit::DigitsMode, R::PayeeBankNo},
+    {1558, CAmountEdit::FreeTextMode, R::AcceptorMemberCode},
+    {1534, CAmountEdit::FreeTextMode, R::AcceptingBank},
+    {1519, CAmountEdit::DigitsMode, R::AcceptingBankNo},
+    {1474, CAmountEdit::FreeTextMode, R::AcceptorName},
+    {1475, CAmountEdit::DigitsMode, R::AcceptorAccount},
+    {1476, CAmountEdit::FreeTextMode, R::AcceptorBank},
+    {1477, CAmountEdit::DigitsMode, R::AcceptorBankNo},
+    {1408, CAmountEdit::FreeTextMode, R::Contract},
+    {1521, CAmountEdit::FreeTextMode, R::DrawerRemark},
+    {1522, CAmountEdit::FreeTextMode, R::Remark},
+    {1486, CAmountEdit::FreeTextMode, R::GuarantorName},
+    {1487, CAmountEdit::DigitsMode, R::GuarantorAccount},
+    {1488, CAmountEdit::FreeTextMode, R::GuarantorOrgCode},
+    {1489, CAmountEdit::DigitsMode, R::GuarantorBankNo},
+    {1531, CAmountEdit::DigitsMode, R::Mobile1},
+    {1532, CAmountEdit::DigitsMode, R::Mobile2},
+    {1533, CAmountEdit::DigitsMode, R::Mobile3},
 };
-const int kMobileIds[3] = {1531, 1532, 1533};
 
 // Radio captions by id.
 struct RadioSpec {
@@ -190,11 +191,6 @@ CBatchDigitalTicketDlg::CBatchDigitalTicketDlg(QWidget* parent)
     m_frameSearch->hide();
     BuildForm();
 
-    for (const EditSpec& e : kEdits)
-        BindText(Control(e.id), &(this->*e.member));
-    for (int i = 0; i < 3; ++i)
-        BindText(Control(kMobileIds[i]), &m_strMobile[i]);
-    BindIndex(m_comboEndorsement, &m_nEndorsement);
     DescribeForm();
 
     for (const RadioSpec& r : kRadios)
@@ -223,12 +219,6 @@ void CBatchDigitalTicketDlg::BuildForm()
         if (const int limit = R::FieldLimit(e.field); limit > 0)
             edit->setMaxLength(limit);
         named(edit, e.id);
-    }
-    for (int id : kMobileIds) {
-        auto* edit = new CAmountEdit(form);
-        edit->SetInputMode(CAmountEdit::DigitsMode);
-        edit->setMaxLength(R::FieldLimit(R::Mobile1));
-        named(edit, id);
     }
     m_editAmount = static_cast<CAmountEdit*>(Control(1405));
     for (const RadioSpec& r : kRadios) {
@@ -417,8 +407,6 @@ void CBatchDigitalTicketDlg::OnRadio(int id)
     SetOptionChecked(Radio(pair.second), pair.second == id);
     FormTarget target(m_controls);
     R::RunFieldRule(id, m_codes, target);
-    // The rule may have emptied edits: the bound texts follow them.
-    ReadForm();
 }
 
 void CBatchDigitalTicketDlg::OnChooser(int id)
@@ -428,14 +416,12 @@ void CBatchDigitalTicketDlg::OnChooser(int id)
         if (c.id == id)
             chooser = &c;
     }
-    ReadForm();
     if (const auto result = RunChooser(chooser->kind)) {
         const int targets[4] = {chooser->account, chooser->name, chooser->bankName, chooser->number};
         for (int i = 0; i < 4; ++i) {
             if (auto* edit = qobject_cast<QLineEdit*>(Control(targets[i])))
                 edit->setText((*result)[i]);
         }
-        ReadForm();
     }
     RepaintFrames();
 }
@@ -455,29 +441,20 @@ void CBatchDigitalTicketDlg::DescribeForm()
     using Kind = qf::FormFields::Kind;
     // A new record is the rules' cleared record.
     const auto cleared = [](int field) { return R::ClearedRecord()[field]; };
-    const auto text = [this, cleared](int field, QString* member, QWidget* control, Kind kind) {
-        Fields().Custom(
-            field, control, kind, [member] { return *member; }, [member](const QString& t) { *member = t; },
-            [member, cleared, field] { *member = cleared(field); });
-    };
+    // The edits hold their texts; a new record's are empty.
     for (const EditSpec& e : kEdits) {
         const Kind kind = e.mode == CAmountEdit::AmountMode ? Kind::Amount
             : e.mode == CAmountEdit::DigitsMode             ? Kind::Digits
                                                             : Kind::Text;
-        text(e.field, &(this->*e.member), Control(e.id), kind);
+        Fields().Shown(e.field, Control(e.id), kind);
     }
-    for (int i = 0; i < 3; ++i)
-        text(R::Mobile1 + i, &m_strMobile[i], Control(kMobileIds[i]), Kind::Digits);
     // A new record takes the day the picker shows; a text that is no day it
     // can show shows today.
     const auto today = [] { return qf::Clock::now().date(); };
     Fields()
         .Date(R::DueDate, m_dateDue, today, today)
-        .Custom(
-            R::Endorsement, m_comboEndorsement, Kind::Choice,
-            [this] { return m_comboEndorsement->itemText(m_nEndorsement); },
-            [this](const QString& t) { m_nEndorsement = t == R::kEndorsementAllowed ? 0 : 1; },
-            [this, cleared] { m_nEndorsement = cleared(R::Endorsement) == R::kEndorsementAllowed ? 0 : 1; });
+        .Shown(R::Endorsement, m_comboEndorsement, Kind::Choice,
+               [this, cleared] { qf::SetControlText(m_comboEndorsement, cleared(R::Endorsement)); });
 
     // The value codes: the buttons of a pair follow its code; a choice below
     // another shows only under the code that opens it (described before it,
@@ -538,14 +515,6 @@ void CBatchDigitalTicketDlg::DescribeForm()
     checked(R::SplitChecked, R::SplitPair);
     checked(R::PayeeMemberChecked, R::PayeeMemberPair);
     checked(R::AcceptorMemberChecked, R::AcceptorMemberPair);
-}
-
-void CBatchDigitalTicketDlg::RecordToForm(const qf::BatchRecord& record)
-{
-    CBatchSearchPageDlg::RecordToForm(record);
-    // The controls show the record at once, so a refused check leaves its
-    // trimmed texts in the form.
-    RefreshForm();
 }
 
 QList<QWidget*> CBatchDigitalTicketDlg::EntryControls() const

@@ -26,38 +26,12 @@ public:
     // The value codes behind the radio pairs (bill type first).
     const qf::EBillIssueRules::Codes& Codes() const { return m_codes; }
 
-    // Form texts (data exchange), by their edits.
-    QString m_strAccount;            // 1491
-    QString m_strAmount;             // 1405
-    QString m_strPayeeName;          // 1468
-    QString m_strPayeeAccount;       // 1470
-    QString m_strPayeeBank;          // 1472
-    QString m_strPayeeBankNo;        // 1473
-    QString m_strPayeeMemberCode;    // 1568
-    QString m_strAcceptorMemberCode; // 1558
-    QString m_strAcceptingBank;      // 1534
-    QString m_strAcceptingBankNo;    // 1519
-    QString m_strAcceptorName;       // 1474
-    QString m_strAcceptorAccount;    // 1475
-    QString m_strAcceptorBank;       // 1476
-    QString m_strAcceptorBankNo;     // 1477
-    QString m_strContract;           // 1408
-    QString m_strDrawerRemark;       // 1521
-    QString m_strRemark;             // 1522
-    QString m_strGuarantorName;      // 1486
-    QString m_strGuarantorAccount;   // 1487
-    QString m_strGuarantorOrgCode;   // 1488
-    QString m_strGuarantorBankNo;    // 1489
-    QString m_strMobile[3];          // 1531 to 1533
-    int m_nEndorsement = 0;          // 1538
-
     CDateField* m_dateDue = nullptr;         // 1462
     CAmountEdit* m_editAmount = nullptr;     // 1405
     QComboBox* m_comboEndorsement = nullptr; // 1538
     QGroupBox* m_groupOther = nullptr;       // 1539 其他信息
 
 protected:
-    void RecordToForm(const qf::BatchRecord& record) override;
     QList<QWidget*> EntryControls() const override;
     QString FormAmountText() const override;
     void AfterNew() override;

@@ -3,6 +3,10 @@
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
 
+#include <QDate>
+
+#include <utility>
+
 namespace qf {
 
 const QString EBillIssueRules::kBankAcceptance = QStringLiteral("银行承兑汇票");
@@ -43,13 +47,6 @@ const QList<ButtonCode>& ButtonCodes()
         {1552, R::SplitCode, QStringLiteral("1")},         {1553, R::SplitCode, QStringLiteral("0")},
     };
     return codes;
-}
-
-// Name of a coded choice in the list, and back ("" for an unknown code).
-QString NameOf(const QString& code, const QString& first, const QString& second, const QString& firstCode,
-               const QString& secondCode)
-{
-    return code == firstCode ? first : code == secondCode ? second : QString();
 }
 
 QString Trimmed(BatchRecord& r, int field)
@@ -208,44 +205,73 @@ EBillIssueRules::EBillIssueRules()
 {
     BatchPageTable& t = m_table;
     t.pageCode = 117;
-    t.columns = {
-        {QStringLiteral("序号"), 50},
-        {QStringLiteral("客户账号"), 150},
-        {QStringLiteral("票据种类"), 80},
-        {QStringLiteral("票面到期日"), 150},
-        {QStringLiteral("票面金额"), 150},
-        {QStringLiteral("票面收款人名称"), 150},
-        {QStringLiteral("票面收款人帐号"), 150},
-        {QStringLiteral("票面收款人开户行名称"), 100},
-        {QStringLiteral("票面收款人开户行行号"), 100},
-        {QStringLiteral("承兑人名称"), 150},
-        {QStringLiteral("承兑人帐号"), 150},
-        {QStringLiteral("承兑人开户行名称"), 150},
-        {QStringLiteral("承兑人开户行行号"), 150},
-        {QStringLiteral("承兑人类型"), 150},
-        {QStringLiteral("自动承兑应答"), 150},
-        {QStringLiteral("是否保证"), 150},
-        {QStringLiteral("保证人类型"), 150},
-        {QStringLiteral("保证人帐号"), 150},
-        {QStringLiteral("保证人名称"), 150},
-        {QStringLiteral("保证人开户行行号"), 150},
-        {QStringLiteral("保证人组织结构代码"), 150},
-        {QStringLiteral("禁止背书标识"), 150},
-        {QStringLiteral("交易合同号"), 150},
-        {QStringLiteral("出票人备注"), 150},
-        {QStringLiteral("备注"), 150},
-        {QStringLiteral("是否提示收票"), 150},
-        {QStringLiteral("是否发送短信"), 150},
-        {QStringLiteral("手机1"), 150},
-        {QStringLiteral("手机2"), 150},
-        {QStringLiteral("手机3"), 150},
-        {QStringLiteral("是否金融机构票"), 150},
-        {QStringLiteral("是否分包流转"), 150},
-        {QStringLiteral("收款人会员代码"), 150},
-        {QStringLiteral("承兑人会员代码"), 150},
+    // Column k of the list is field k of the issue file and column k of its
+    // workbook. The record keeps the codes of the coded choices; the list
+    // shows their names.
+    using Cell = SheetCell;
+    const auto column = [](const char* heading, int field, int k, Cell cell, int width = 150,
+                           const char* header = nullptr) {
+        return FieldColumn(QString::fromUtf8(heading), width, field)
+            .Txt(k - 1)
+            .Sheet(k, cell, header ? QString::fromUtf8(header) : QString());
     };
+    const auto choice = [](const QString& first, const char* firstCode, const QString& second,
+                           const char* secondCode) {
+        return QList<QPair<QString, QString>>{{first, QString::fromUtf8(firstCode)},
+                                              {second, QString::fromUtf8(secondCode)}};
+    };
+    // A line's choice outside its codes refuses the line; a sheet's leaves
+    // the choice unchosen (禁止背书标识: as the cleared form has it).
+    t.SetFields(
+        {column("客户账号", Account, 1, Cell::Digits),
+         column("票据种类", BillTypeCode, 2, Cell::Code, 80)
+             .Codec(ValueCodec::Choice(choice(kBankAcceptance, "1", kCommercialAcceptance, "2")))
+             .RecordHoldsCode(),
+         column("票面到期日", DueDate, 3, Cell::Digits).Codec(ValueCodec::Date()),
+         column("票面金额", Amount, 4, Cell::Amount),
+         column("票面收款人名称", PayeeName, 5, Cell::Text),
+         column("票面收款人帐号", PayeeAccount, 6, Cell::Digits, 150, "票面收款人账号"),
+         column("票面收款人开户行名称", PayeeBank, 7, Cell::Text, 100),
+         column("票面收款人开户行行号", PayeeBankNo, 8, Cell::Digits, 100),
+         column("承兑人名称", AcceptorName, 9, Cell::Text),
+         column("承兑人帐号", AcceptorAccount, 10, Cell::Digits).Codec(ValueCodec::EmptyAs(kOff)),
+         column("承兑人开户行名称", AcceptorBank, 11, Cell::Text),
+         column("承兑人开户行行号", AcceptorBankNo, 12, Cell::Digits),
+         column("承兑人类型", AcceptorTypeCode, 13, Cell::Code)
+             .Codec(ValueCodec::Choice(choice(kDrawerAccepts, "1", kThirdPartyAccepts, "2"), QString(),
+                                       QLatin1String("")))
+             .RecordHoldsCode(),
+         column("自动承兑应答", AutoAcceptCode, 14, Cell::Code),
+         column("是否保证", GuaranteeCode, 15, Cell::Code)
+             .Codec(ValueCodec::Choice(choice(kYes, "0", kNo, "1"), QString(), QLatin1String("")))
+             .RecordHoldsCode(),
+         column("保证人类型", GuarantorTypeCode, 16, Cell::Code),
+         column("保证人帐号", GuarantorAccount, 17, Cell::Digits),
+         column("保证人名称", GuarantorName, 18, Cell::Text),
+         column("保证人开户行行号", GuarantorBankNo, 19, Cell::Digits),
+         column("保证人组织结构代码", GuarantorOrgCode, 20, Cell::Digits),
+         column("禁止背书标识", Endorsement, 21, Cell::Code)
+             .Codec(ValueCodec::Choice(choice(kEndorsementAllowed, "0", kEndorsementForbidden, "1"), kOn)
+                        .SheetOther(kEndorsementAllowed)),
+         column("交易合同号", Contract, 22, Cell::Digits),
+         column("出票人备注", DrawerRemark, 23, Cell::Text),
+         column("备注", Remark, 24, Cell::Text),
+         column("是否提示收票", PromptCode, 25, Cell::Code),
+         column("是否发送短信", SmsCode, 26, Cell::Code),
+         column("手机1", Mobile1, 27, Cell::Digits, 150, "手机号1"),
+         column("手机2", Mobile2, 28, Cell::Digits, 150, "手机号2"),
+         column("手机3", Mobile3, 29, Cell::Digits, 150, "手机号3"),
+         column("是否金融机构票", FinInstCode, 30, Cell::Code)
+             .Codec(ValueCodec::Choice(choice(kYes, "CS02", kNo, "CS01")).SheetOther(QLatin1String("")))
+             .RecordHoldsCode(),
+         column("是否分包流转", SplitCode, 31, Cell::Code)
+             .Codec(ValueCodec::Choice(choice(kYes, "1", kNo, "0")).SheetOther(QLatin1String("")))
+             .RecordHoldsCode(),
+         column("收款人会员代码", PayeeMemberCode, 32, Cell::Digits),
+         column("承兑人会员代码", AcceptorMemberCode, 33, Cell::Digits)},
+        50, true);
     t.fieldCount = FieldCount;
-    t.amountColumn = ColAmount;
+    t.amountColumn = t.fields.ColumnOf(Amount);
     t.importSumColumn = 4;
 
     t.recordLimit = kIssueRecordLimit;
@@ -257,19 +283,14 @@ EBillIssueRules::EBillIssueRules()
     t.emptySaveAsExcelText = QStringLiteral("电子票据批量出票信息为空,请先添加出票信息后再保存");
     t.emptyExportExcelText = QStringLiteral("批量出票信息为空,请先添加出票信息后再保存");
     t.txtFileName = QStringLiteral("电子票据批量出票");
-    t.txtHeader = kTxtHeader;
     t.excelFileName = t.txtFileName;
 
     // The workbook: the issue file's fields and codes, one row each. Reading
     // stops after as many records as the issue file may hold, so a sheet of
     // any size is never held whole; 保存为Excel takes at most two thousand.
-    t.excelHeaders = kTxtHeader.split(QLatin1Char('|'));
     t.excelSaveLimit = kWorkbookSaveLimit;
     t.excelSaveLimitText = QStringLiteral("数据数量已超过代发工具文件保存上限两千条!");
     t.excelLimitText = QStringLiteral("已超过代发工具上限一万条!导入终止");
-    t.excelAmountColumn = 4;
-    t.excelDigitColumns = {1, 3, 6, 8, 10, 12, 17, 19, 20, 22, 27, 28, 29, 32, 33};
-    t.excelCodeColumns = {2, 13, 14, 15, 16, 21, 25, 26, 30, 31};
     t.workbookButtonsFollowTxt = true;
 
     t.headerAlwaysFirstLine = true;
@@ -486,124 +507,60 @@ QList<int> EBillIssueRules::ModifyControls(const Codes& c)
     return ids;
 }
 
-// ---- list rows ----
+// ---- list rows and the issue file ----
+
+const QString& EBillIssueRules::kTxtHeader = EBillIssueRules::instance().Table().txtHeader;
+
+namespace {
+
+// A bank acceptance's acceptor is its accepting bank: list columns 11 and
+// 12, the file's fields 11 and 12, give its name and number.
+void TakeAcceptingBank(BatchRecord& r)
+{
+    if (r[R::BillTypeCode] != kOn)
+        return;
+    r[R::AcceptingBank] = std::exchange(r[R::AcceptorBank], QString());
+    r[R::AcceptingBankNo] = std::exchange(r[R::AcceptorBankNo], QString());
+}
+
+// The check states of the pairs the record check reads follow their codes.
+void CheckPairsOfCodes(BatchRecord& r)
+{
+    r[R::FinInstChecked] = r[R::FinInstCode] == QLatin1String("CS02") ? kOn
+                           : r[R::FinInstCode] == QLatin1String("CS01") ? kOff
+                                                                         : QString();
+    r[R::SplitChecked] = r[R::SplitCode];
+}
+
+} // namespace
 
 void EBillIssueRules::RecordToRow(const BatchRecord& r, QStringList& row) const
 {
-    while (row.size() < ColumnCount)
-        row << QString();
-    const bool bank = r[BillTypeCode] == QLatin1String("1");
-    row[ColAccount] = r[Account];
-    row[ColBillType] = NameOf(r[BillTypeCode], kBankAcceptance, kCommercialAcceptance, kOn, QStringLiteral("2"));
-    row[ColDueDate] = r[DueDate];
-    row[ColAmount] = r[Amount];
-    row[ColPayeeName] = r[PayeeName];
-    row[ColPayeeAccount] = r[PayeeAccount];
-    row[ColPayeeBank] = r[PayeeBank];
-    row[ColPayeeBankNo] = r[PayeeBankNo];
-    row[ColAcceptorName] = r[AcceptorName];
-    row[ColAcceptorAccount] = r[AcceptorAccount];
-    row[ColAcceptorBank] = bank ? r[AcceptingBank] : r[AcceptorBank];
-    row[ColAcceptorBankNo] = bank ? r[AcceptingBankNo] : r[AcceptorBankNo];
-    row[ColAcceptorType] =
-        NameOf(r[AcceptorTypeCode], kDrawerAccepts, kThirdPartyAccepts, kOn, QStringLiteral("2"));
-    row[ColAutoAccept] = r[AutoAcceptCode];
-    row[ColGuarantee] = NameOf(r[GuaranteeCode], kYes, kNo, kOff, kOn);
-    row[ColGuarantorType] = r[GuarantorTypeCode];
-    row[ColGuarantorAccount] = r[GuarantorAccount];
-    row[ColGuarantorName] = r[GuarantorName];
-    row[ColGuarantorBankNo] = r[GuarantorBankNo];
-    row[ColGuarantorOrgCode] = r[GuarantorOrgCode];
-    row[ColEndorsement] = r[Endorsement];
-    row[ColContract] = r[Contract];
-    row[ColDrawerRemark] = r[DrawerRemark];
-    row[ColRemark] = r[Remark];
-    row[ColPrompt] = r[PromptCode];
-    row[ColSms] = r[SmsCode];
-    row[ColMobile1] = r[Mobile1];
-    row[ColMobile2] = r[Mobile2];
-    row[ColMobile3] = r[Mobile3];
-    row[ColFinInst] = NameOf(r[FinInstCode], kYes, kNo, QStringLiteral("CS02"), QStringLiteral("CS01"));
-    row[ColSplit] = NameOf(r[SplitCode], kYes, kNo, kOn, kOff);
-    row[ColPayeeMemberCode] = r[PayeeMemberCode];
-    row[ColAcceptorMemberCode] = r[AcceptorMemberCode];
+    m_table.fields.RecordToRow(r.fields, row);
+    // Columns 11 and 12 show the accepting bank of a bank acceptance.
+    if (r[BillTypeCode] == kOn) {
+        row[m_table.fields.ColumnOf(AcceptorBank)] = r[AcceptingBank];
+        row[m_table.fields.ColumnOf(AcceptorBankNo)] = r[AcceptingBankNo];
+    }
 }
 
-BatchRecord EBillIssueRules::RowToRecord(const QStringList& cells) const
+BatchRecord EBillIssueRules::RowToRecord(const QStringList& row) const
 {
-    QStringList row = cells;
-    while (row.size() < ColumnCount)
-        row << QString();
-    // A shown row starts from the cleared form; each column then sets what
-    // its code calls for, a choice only under the code above it.
+    // A shown row starts from the cleared form; a guarantee holds only under
+    // the 否 of 自动承兑应答, a due date only when it is a day.
     BatchRecord r = ClearedRecord();
-    r[Account] = row[ColAccount];
-    if (row[ColBillType] == kBankAcceptance)
-        r[BillTypeCode] = kOn;
-    else if (row[ColBillType] == kCommercialAcceptance)
-        r[BillTypeCode] = QStringLiteral("2");
-    const QString& date = row[ColDueDate];
+    const QString today = r[DueDate];
+    m_table.fields.RowIntoRecord(row, r.fields);
+    const QString& date = r[DueDate];
     const QDate due(date.left(4).toInt(), date.mid(4, 2).toInt(), date.right(2).toInt());
-    if (due.isValid())
-        r[DueDate] = due.toString(QStringLiteral("yyyyMMdd"));
-    r[Amount] = row[ColAmount];
-    r[PayeeName] = row[ColPayeeName];
-    r[PayeeAccount] = row[ColPayeeAccount];
-    r[PayeeBank] = row[ColPayeeBank];
-    r[PayeeBankNo] = row[ColPayeeBankNo];
-    r[AcceptorName] = row[ColAcceptorName];
-    r[AcceptorAccount] = row[ColAcceptorAccount];
-    const bool bank = r[BillTypeCode] == kOn;
-    r[bank ? AcceptingBank : AcceptorBank] = row[ColAcceptorBank];
-    r[bank ? AcceptingBankNo : AcceptorBankNo] = row[ColAcceptorBankNo];
-    if (row[ColAcceptorType] == kDrawerAccepts)
-        r[AcceptorTypeCode] = kOn;
-    else if (row[ColAcceptorType] == kThirdPartyAccepts)
-        r[AcceptorTypeCode] = QStringLiteral("2");
-    r[AutoAcceptCode] = row[ColAutoAccept];
-    if (r[AutoAcceptCode] == kOff && (row[ColGuarantee] == kYes || row[ColGuarantee] == kNo))
-        r[GuaranteeCode] = row[ColGuarantee] == kYes ? kOff : kOn;
-    r[GuarantorTypeCode] = row[ColGuarantorType];
-    r[GuarantorAccount] = row[ColGuarantorAccount];
-    r[GuarantorName] = row[ColGuarantorName];
-    r[GuarantorBankNo] = row[ColGuarantorBankNo];
-    r[GuarantorOrgCode] = row[ColGuarantorOrgCode];
-    r[Endorsement] = row[ColEndorsement] == kEndorsementAllowed ? kEndorsementAllowed : kEndorsementForbidden;
-    r[Contract] = row[ColContract];
-    r[DrawerRemark] = row[ColDrawerRemark];
-    r[Remark] = row[ColRemark];
-    r[PromptCode] = row[ColPrompt];
-    r[SmsCode] = row[ColSms];
-    r[Mobile1] = row[ColMobile1];
-    r[Mobile2] = row[ColMobile2];
-    r[Mobile3] = row[ColMobile3];
-    if (row[ColFinInst] == kYes || row[ColFinInst] == kNo) {
-        const bool yes = row[ColFinInst] == kYes;
-        r[FinInstCode] = yes ? QStringLiteral("CS02") : QStringLiteral("CS01");
-        r[FinInstChecked] = yes ? kOn : kOff;
-    }
-    if (row[ColSplit] == kYes || row[ColSplit] == kNo) {
-        const bool yes = row[ColSplit] == kYes;
-        r[SplitCode] = yes ? kOn : kOff;
-        r[SplitChecked] = r[SplitCode];
-    }
-    r[PayeeMemberCode] = row[ColPayeeMemberCode];
-    r[AcceptorMemberCode] = row[ColAcceptorMemberCode];
+    r[DueDate] = due.isValid() ? due.toString(QStringLiteral("yyyyMMdd")) : today;
+    TakeAcceptingBank(r);
+    if (r[AutoAcceptCode] != kOff)
+        r[GuaranteeCode].clear();
+    r[Endorsement] = r[Endorsement] == kEndorsementAllowed ? kEndorsementAllowed : kEndorsementForbidden;
+    CheckPairsOfCodes(r);
     return r;
 }
-
-QString EBillIssueRules::RecordAmount(const BatchRecord& record) const
-{
-    return record[Amount];
-}
-
-// ---- the issue file ----
-
-const QString EBillIssueRules::kTxtHeader = QStringLiteral(
-    "客户账号|票据种类|票面到期日|票面金额|票面收款人名称|票面收款人账号|票面收款人开户行名称|票面收款人开户行行号|"
-    "承兑人名称|承兑人帐号|承兑人开户行名称|承兑人开户行行号|承兑人类型|自动承兑应答|是否保证|保证人类型|保证人帐号|"
-    "保证人名称|保证人开户行行号|保证人组织结构代码|禁止背书标识|交易合同号|出票人备注|备注|是否提示收票|是否发送短信|"
-    "手机号1|手机号2|手机号3|是否金融机构票|是否分包流转|收款人会员代码|承兑人会员代码");
 
 bool EBillIssueRules::ParseTxtLine(const QString& line, BatchRecord& record) const
 {
@@ -612,126 +569,52 @@ bool EBillIssueRules::ParseTxtLine(const QString& line, BatchRecord& record) con
 
 bool EBillIssueRules::ParseIssueLine(const QString& line, BatchRecord& record) const
 {
-    constexpr int kFields = ColumnCount - 1;
-    if (line.count(QLatin1Char('|')) != kFields - 1)
-        return false;
-    return PlaceIssueFields(line.split(QLatin1Char('|')), record, IssueSource::TextFile);
+    record = ClearedRecord();
+    return m_table.fields.LineToRecord(line, record.fields) && TakeIssueCodes(record, IssueSource::TextFile);
 }
 
 bool EBillIssueRules::PlaceExcelRow(const QStringList& cells, BatchRecord& record) const
 {
-    return PlaceIssueFields(cells, record, IssueSource::Workbook);
+    record = ClearedRecord();
+    if (!m_table.fields.SheetRowToRecord(cells, record.fields))
+        return false;
+    // A sheet's "1" as 承兑人帐号 reads as empty too.
+    if (record[AcceptorAccount] == kOn)
+        record[AcceptorAccount].clear();
+    return TakeIssueCodes(record, IssueSource::Workbook);
 }
 
-bool EBillIssueRules::PlaceIssueFields(const QStringList& f, BatchRecord& r, IssueSource source) const
+bool EBillIssueRules::TakeIssueCodes(BatchRecord& r, IssueSource source) const
 {
-    const bool sheet = source == IssueSource::Workbook;
-    // Field k, 1-based; a cell the sheet does not reach is empty.
-    auto field = [&f](int k) { return f.value(k - 1); };
-    auto oneOf = [&field](int k, const char* a, const char* b) {
-        return field(k) == QLatin1String(a) || field(k) == QLatin1String(b);
+    // A choice holds only under the code an earlier field set, in the order
+    // of the fields.
+    const auto under = [&r](int codeField, bool open) {
+        if (!open || (r[codeField] != kOff && r[codeField] != kOn))
+            r[codeField].clear();
     };
-    r = ClearedRecord();
-
-    // The coded fields in the order of the fields: a choice holds only under
-    // the code an earlier field set. No bill type, or no real due date: the
-    // record would take whatever the form held before, so it is refused.
-    if (!oneOf(2, "1", "2"))
+    TakeAcceptingBank(r);
+    under(AutoAcceptCode, r[AcceptorTypeCode] == kOn);
+    under(GuaranteeCode, r[AutoAcceptCode] == kOff);
+    under(GuarantorTypeCode, r[GuaranteeCode] == kOff);
+    // 是否提示收票 outside its codes refuses a line; a sheet leaves it unchosen.
+    if (source == IssueSource::TextFile && r[PromptCode] != kOff && r[PromptCode] != kOn)
         return false;
-    r[BillTypeCode] = field(2);
-    if (field(3).size() != 8 || !IsAllDigits(field(3))
-        || !QDate::fromString(field(3), QStringLiteral("yyyyMMdd")).isValid())
-        return false;
-    r[DueDate] = field(3);
-    const bool bank = r[BillTypeCode] == kOn;
-    r[bank ? AcceptingBank : AcceptorBank] = field(11);
-    r[bank ? AcceptingBankNo : AcceptorBankNo] = field(12);
-    auto under = [&](int codeField, int k, bool open) {
-        r[codeField] = open && oneOf(k, "0", "1") ? field(k) : QString();
-    };
-    r[AcceptorTypeCode] = oneOf(13, "1", "2") ? field(13) : QString();
-    under(AutoAcceptCode, 14, r[AcceptorTypeCode] == kOn);
-    under(GuaranteeCode, 15, r[AutoAcceptCode] == kOff);
-    under(GuarantorTypeCode, 16, r[GuaranteeCode] == kOff);
-    // Four choices outside their codes: a text line is refused; a sheet row
-    // leaves 禁止背书标识 as cleared and the other three unchosen.
-    const bool endorsement = oneOf(21, "0", "1");
-    const bool prompt = oneOf(25, "0", "1");
-    const bool finInst = oneOf(30, "CS02", "CS01");
-    const bool split = oneOf(31, "1", "0");
-    if (!sheet && !(endorsement && prompt && finInst && split))
-        return false;
-    if (endorsement)
-        r[Endorsement] = field(21) == kOff ? kEndorsementAllowed : kEndorsementForbidden;
-    r[PromptCode] = prompt ? field(25) : QString();
-    under(SmsCode, 26, r[PromptCode] == kOff);
-    r[FinInstCode] = finInst ? field(30) : QString();
-    r[FinInstChecked] = !finInst ? QString() : field(30) == QLatin1String("CS02") ? kOn : kOff;
-    r[SplitCode] = split ? field(31) : QString();
-    r[SplitChecked] = r[SplitCode];
-
-    // The texts, as they stand. An empty acceptor account is written "0"; a
-    // sheet's "1" there reads as empty too.
-    static const std::pair<int, int> texts[] = {
-        {1, Account},           {4, Amount},           {5, PayeeName},          {6, PayeeAccount},
-        {7, PayeeBank},         {8, PayeeBankNo},      {9, AcceptorName},       {10, AcceptorAccount},
-        {17, GuarantorAccount}, {18, GuarantorName},   {19, GuarantorBankNo},   {20, GuarantorOrgCode},
-        {22, Contract},         {23, DrawerRemark},    {24, Remark},            {27, Mobile1},
-        {28, Mobile2},          {29, Mobile3},         {32, PayeeMemberCode},   {33, AcceptorMemberCode},
-    };
-    for (const auto& [k, recordField] : texts)
-        r[recordField] = field(k);
-    if (r[AcceptorAccount] == kOff || (sheet && r[AcceptorAccount] == kOn))
-        r[AcceptorAccount].clear();
+    under(PromptCode, true);
+    under(SmsCode, r[PromptCode] == kOff);
+    CheckPairsOfCodes(r);
     return true;
-}
-
-void EBillIssueRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    text += IssueFields(row).join(QLatin1Char('|'));
-}
-
-QStringList EBillIssueRules::IssueFields(const QStringList& cells)
-{
-    QStringList row = cells;
-    while (row.size() < ColumnCount)
-        row << QString();
-    QStringList f = row.mid(1, ColumnCount - 1);
-    // Field k is list column k: the names the list shows go back to codes.
-    auto put = [&f](int column, const QString& value) { f[column - 1] = value; };
-    const QString two = QStringLiteral("2");
-    put(ColBillType, row[ColBillType] == kBankAcceptance ? kOn
-                     : row[ColBillType] == kCommercialAcceptance ? two
-                                                                 : QString());
-    if (row[ColAcceptorAccount].isEmpty())
-        put(ColAcceptorAccount, kOff);
-    put(ColAcceptorType, row[ColAcceptorType] == kDrawerAccepts ? kOn
-                         : row[ColAcceptorType] == kThirdPartyAccepts ? two
-                                                                      : QString());
-    put(ColGuarantee, row[ColGuarantee] == kYes ? kOff : row[ColGuarantee] == kNo ? kOn : QString());
-    put(ColEndorsement, row[ColEndorsement] == kEndorsementAllowed ? kOff : kOn);
-    put(ColFinInst, row[ColFinInst] == kYes ? QStringLiteral("CS02")
-                    : row[ColFinInst] == kNo ? QStringLiteral("CS01")
-                                             : QString());
-    put(ColSplit, row[ColSplit] == kYes ? kOn : row[ColSplit] == kNo ? kOff : QString());
-    return f;
 }
 
 QString EBillIssueRules::PreSaveCheck(const QList<QStringList>& rows) const
 {
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList& row = rows.at(i);
-        for (int c = 1; c < row.size() && c < ColumnCount; ++c) {
+        for (int c = 1; c < row.size() && c < m_table.columnCount(); ++c) {
             if (QString m = CheckFileFieldText(i + 1, m_table.columns.at(c).header, row.at(c), 0); !m.isEmpty())
                 return m;
         }
     }
     return QString();
-}
-
-QStringList EBillIssueRules::ExcelRow(const QStringList& row) const
-{
-    return IssueFields(row);
 }
 
 } // namespace qf

@@ -68,15 +68,6 @@ public:
     static constexpr int kFirstCode = BillTypeCode;
     static constexpr int kCodeCount = SmsCode - BillTypeCode + 1;
 
-    // The list columns (0 is the sequence number).
-    enum Column {
-        ColNumber, ColAccount, ColBillType, ColDueDate, ColAmount, ColPayeeName, ColPayeeAccount, ColPayeeBank,
-        ColPayeeBankNo, ColAcceptorName, ColAcceptorAccount, ColAcceptorBank, ColAcceptorBankNo, ColAcceptorType,
-        ColAutoAccept, ColGuarantee, ColGuarantorType, ColGuarantorAccount, ColGuarantorName, ColGuarantorBankNo,
-        ColGuarantorOrgCode, ColEndorsement, ColContract, ColDrawerRemark, ColRemark, ColPrompt, ColSms, ColMobile1,
-        ColMobile2, ColMobile3, ColFinInst, ColSplit, ColPayeeMemberCode, ColAcceptorMemberCode, ColumnCount
-    };
-
     // The radio pairs of the form: the 是 (first) and 否 (second) buttons and
     // the code the pair sets (-1: the supply-chain pairs keep none).
     enum Pair {
@@ -131,15 +122,11 @@ public:
     // buttons stay off until their 是 is clicked again.
     static QList<int> ModifyControls(const Codes& codes);
 
-    // The header line of the issue file.
-    static const QString kTxtHeader;
-    // One record line of the issue file into a cleared record, field by field
-    // in the line's order (later fields depend on codes earlier ones set);
-    // false refuses the line.
+    // The header line of the issue file (the field table's).
+    static const QString& kTxtHeader;
+    // One record line of the issue file into a cleared record (later fields
+    // depend on codes earlier ones set); false refuses the line.
     bool ParseIssueLine(const QString& line, BatchRecord& record) const;
-    // The 33 fields of the issue file (codes, "0" for an empty 承兑人帐号) of
-    // a list row: a line of the file, a row of the workbook.
-    static QStringList IssueFields(const QStringList& row);
 
     EBillIssueRules();
     static const EBillIssueRules& instance();
@@ -159,12 +146,12 @@ public:
     // would break the issue file's line ('|', CR, LF, characters GBK cannot
     // hold) and within its edit's limit.
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
+    // The list, the issue file and its workbook come from the field table;
+    // these add the page's rules: the accepting bank of a bank acceptance in
+    // columns 11 and 12, and choices that hold only under an earlier code.
     bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
     void RecordToRow(const BatchRecord& record, QStringList& row) const override;
     BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
-    void AppendTxtLine(const QStringList& row, QString& text) const override;
-    QStringList ExcelRow(const QStringList& row) const override;
     // A sheet row, by the issue file's fields; false (no bill type, no real
     // due date) ends the import.
     bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
@@ -181,10 +168,10 @@ public:
 
 private:
     enum class IssueSource { TextFile, Workbook };
-    // The fields 1 to 33 of a line or sheet row into a cleared record. A text
-    // line takes only the codes of its coded fields; a sheet row leaves a
-    // choice outside its codes unchosen and reads a 承兑人帐号 of "1" as empty.
-    bool PlaceIssueFields(const QStringList& fields, BatchRecord& record, IssueSource source) const;
+    // The codes of a record the table read from a line or sheet row: each
+    // choice only under the code that opens it. A text line takes only the
+    // codes of its coded fields; a sheet row leaves one outside them unchosen.
+    bool TakeIssueCodes(BatchRecord& record, IssueSource source) const;
 };
 
 } // namespace qf

@@ -99,6 +99,11 @@ void CBaseDialog::RememberListFile(const QString& path, qf::RememberedFile::Orig
         Document().Chosen(path);
 }
 
+qf::RecordCheck CBaseDialog::CheckListRecord(QStringList&, int, bool)
+{
+    return qf::RecordCheck::Accept();
+}
+
 int CBaseDialog::OnAccountChosen(CListControl*)
 {
     return 0;

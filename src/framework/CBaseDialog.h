@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ListDocument.h"
+#include "framework/RecordCheck.h"
 #include "framework/RememberedFile.h"
 
 #include <QDialog>
@@ -10,6 +11,9 @@
 #include <functional>
 
 class CListControl;
+namespace qf {
+class FieldTable;
+}
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
@@ -36,6 +40,17 @@ public:
     virtual bool ValidateForm(int line, int fromImport);
     virtual void FormToRow(int row);
     virtual void SetImportField(int column, QString value);
+    // The fields of the page's list, named once. A page that gives them
+    // imports each line or sheet row through them and CheckListRecord,
+    // never through its form; null: the page still imports through
+    // SetImportField, ValidateForm and FormToRow.
+    virtual const qf::FieldTable* ListFields() const { return nullptr; }
+    // The page's checks of one record of its list (fields trimmed and
+    // completed in place), number the record's among those read; what it
+    // refuses comes back as the message and the field, for the caller to show.
+    // The text import asks it when given an amount column, the workbook
+    // import of every row (what a page's FormToRow used to refuse).
+    virtual qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported);
     virtual void SetHostDialog(CBaseDialog* host);
     virtual int OnAccountChosen(CListControl* rosterList);
     virtual int ExportTxt(CListControl* list, QString name, int ask);

@@ -5,6 +5,7 @@
 #include "framework/CListControl.h"
 #include "framework/DefaultListFiles.h"
 #include "framework/ExcelList.h"
+#include "framework/FieldTable.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageWorkbook.h"
@@ -166,7 +167,8 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
             return SheetColumn::Digits;
         return CutsDecimals(column) ? SheetColumn::WholeText : SheetColumn::Text;
     };
-    import.record = [&](const QStringList& cells, bool numberWhereDigits, int, int) {
+    import.boxParent = page;
+    import.record = [&](const QStringList& cells, bool numberWhereDigits, int, int) -> RecordResult {
         if (numberWhereDigits) {
             numberInDigits = true;
             return RecordVerdict::FormatError;
@@ -184,10 +186,22 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         if (amountColumn == 0 && firstColumn.contains(texts.value(1)))
             return RecordVerdict::Refused;
         if (checkRecord) {
-            if (const QString message = checkRecord(texts, rowsRead); !message.isEmpty()) {
-                Prompt::instance().message(page, message, kCaption);
-                return RecordVerdict::Refused;
-            }
+            if (const QString message = checkRecord(texts, rowsRead); !message.isEmpty())
+                return RecordResult::Refuse(message, kCaption);
+        }
+        if (const FieldTable* table = page->ListFields()) {
+            QStringList record = table->RowToRecord(texts, table->FieldCount());
+            if (const RecordCheck check = page->CheckListRecord(record, rowsRead, true); !check.accepted())
+                return RecordResult::Refuse(check.message, check.titleCaption ? QString() : kCaption);
+            // A sheet row has no line: until the user changes it, what the
+            // page shows of it is written.
+            QStringList row{RowNumberAfterLast(document.Rows())};
+            table->RecordToRow(record, row);
+            document.AppendRead(QVector<QStringList>{row});
+            if (amountColumn == 0)
+                firstColumn.insert(row.value(1));
+            ++rowsAdded;
+            return RecordVerdict::Taken;
         }
         // Every column, empty ones too, so no field keeps the previous row's value.
         for (int c = 1; c < columns; ++c)

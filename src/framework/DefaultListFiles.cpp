@@ -4,6 +4,7 @@
 
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/FieldTable.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
@@ -105,7 +106,9 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     QString lateFormatMessage;
     QStringList fields;
     TextImport import;
-    import.recordBytes = [&](const QString& read, const QByteArray& bytes, int number, int lineNumber) {
+    import.boxParent = page;
+    import.recordBytes = [&](const QString& read, const QByteArray& bytes, int number,
+                             int lineNumber) -> RecordResult {
         const QString line = lineForm ? lineForm(read) : read;
         const int linesBefore = number - 1;
         const RosterLineCodec::Fit fit = codec.Read(line, &fields);
@@ -121,15 +124,29 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
             lateFormatMessage = RosterLineCodec::FitMessage(fit, linesBefore, lineNumber);
             return RecordVerdict::FormatError;
         }
+        // The row keeps the line it was read from: what the page shows of it
+        // is no change.
+        const int row = document.Rows()->rowCount();
+        if (const FieldTable* table = page->ListFields()) {
+            // The line's fields are the list's columns after 序号.
+            QStringList record = table->RowToRecord(QStringList{QString()} + fields, table->FieldCount());
+            if (amountColumn != 0) {
+                if (const RecordCheck check = page->CheckListRecord(record, number, true); !check.accepted())
+                    return RecordResult::Refuse(check.message, check.titleCaption ? QString() : kCaption);
+            }
+            QStringList texts{RowNumberAfterLast(document.Rows())};
+            table->RecordToRow(record, texts);
+            document.AppendRead(QVector<QStringList>{texts}, {bytes});
+            document.SetCheck(row, true);
+            ++taken;
+            return RecordVerdict::Taken;
+        }
         // Every field, an empty one too, so no field keeps the line before's value.
         page->SetImportField(0, QString());
         for (int i = 0; i < fields.size(); ++i)
             page->SetImportField(i + 1, fields.at(i));
         if (amountColumn != 0 && !page->ValidateForm(number, 1))
             return RecordVerdict::Refused;
-        // The row keeps the line it was read from: what the page shows of it
-        // is no change.
-        const int row = document.Rows()->rowCount();
         document.AppendRead(QVector<QStringList>{QStringList{RowNumberAfterLast(document.Rows())}}, {bytes});
         document.SetCheck(row, true);
         page->FormToRow(row);

@@ -2,9 +2,32 @@
 
 #include "framework/Money.h"
 
+#include <QDate>
+
 #include <algorithm>
 
 namespace qf {
+
+namespace {
+
+// Eight digits that name a real day, read by hand: the date parser would cost
+// more than the rest of a line.
+bool IsDay(QStringView text)
+{
+    if (text.size() != 8)
+        return false;
+    int digits[8];
+    for (int i = 0; i < 8; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        digits[i] = c - u'0';
+    }
+    const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]).isValid();
+}
+
+} // namespace
 
 // ---- ValueCodec ----
 
@@ -43,12 +66,30 @@ ValueCodec ValueCodec::SheetWholeNumbers() const
     return c;
 }
 
+ValueCodec ValueCodec::Date()
+{
+    ValueCodec c;
+    c.m_kind = Kind::Date;
+    return c;
+}
+
+ValueCodec ValueCodec::EmptyAs(const QString& code)
+{
+    ValueCodec c;
+    c.m_kind = Kind::EmptyAs;
+    c.m_choices = {{QString(), code}};
+    return c;
+}
+
 QString ValueCodec::Write(const QString& shown) const
 {
     switch (m_kind) {
     case Kind::Text:
     case Kind::Amount:
+    case Kind::Date:
         return shown;
+    case Kind::EmptyAs:
+        return shown.isEmpty() ? m_choices.constFirst().second : shown;
     case Kind::Fixed:
         return m_choices.constFirst().second;
     case Kind::Choice:
@@ -74,15 +115,20 @@ std::optional<QString> ValueCodec::ReadTxt(QStringView text) const
 
 std::optional<QString> ValueCodec::ReadSheet(const QString& text) const
 {
-    if (!m_sheetWholeNumbers)
-        return Read(text, m_sheetAmount);
-    QStringView cell = QStringView(text).trimmed();
-    if (cell.endsWith(u".00")) {
-        const QStringView whole = cell.chopped(3);
-        if (!whole.isEmpty() && std::all_of(whole.begin(), whole.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            cell = whole;
+    QString cell = text;
+    if (m_sheetWholeNumbers) {
+        QStringView trimmed = QStringView(text).trimmed();
+        if (trimmed.endsWith(u".00")) {
+            const QStringView whole = trimmed.chopped(3);
+            if (!whole.isEmpty() && std::all_of(whole.begin(), whole.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                trimmed = whole;
+        }
+        cell = trimmed.toString();
     }
-    return Read(cell, m_sheetAmount);
+    const std::optional<QString> value = Read(cell, m_sheetAmount);
+    if (!value && !m_sheetOtherText.isNull())
+        return m_sheetOtherText;
+    return value;
 }
 
 std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) const
@@ -92,6 +138,12 @@ std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) con
         return text.toString();
     case Kind::Fixed:
         return m_choices.constFirst().first;
+    case Kind::Date:
+        if (!IsDay(text))
+            return std::nullopt;
+        return text.toString();
+    case Kind::EmptyAs:
+        return text == m_choices.constFirst().second ? QString() : text.toString();
     case Kind::Amount:
         if (amount == AmountRead::LeadingZero && text.startsWith(QLatin1Char('.')))
             return QLatin1Char('0') + text.toString();
@@ -154,6 +206,14 @@ int FieldTable::SheetColumnCount() const
     return count;
 }
 
+int FieldTable::FieldCount() const
+{
+    int count = 0;
+    for (const FieldColumn& c : m_columns)
+        count = std::max(count, c.field + 1);
+    return count;
+}
+
 QString FieldTable::TxtHeader() const
 {
     QStringList texts(TxtFieldCount());
@@ -195,22 +255,34 @@ void FieldTable::RecordToRow(const QStringList& record, QStringList& row) const
             continue;
         if (c.keepsUnchosen && !c.codec.Codes(record.at(c.field)))
             continue;
-        row[i + 1] = c.trimmed ? record.at(c.field).trimmed() : record.at(c.field);
+        const QString text
+            = c.recordHoldsCode ? c.codec.ReadTxt(record.at(c.field)).value_or(QString()) : record.at(c.field);
+        row[i + 1] = c.trimmed ? text.trimmed() : text;
     }
 }
 
 QStringList FieldTable::RowToRecord(const QStringList& row, int fieldCount) const
 {
     QStringList record(fieldCount);
-    QList<bool> given(fieldCount, false);
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const int f = m_columns.at(i).field;
-        if (f < 0 || f >= fieldCount || given.at(f))
-            continue;
-        record[f] = row.value(i + 1);
-        given[f] = true;
-    }
+    RowIntoRecord(row, record);
     return record;
+}
+
+void FieldTable::RowIntoRecord(const QStringList& row, QStringList& record) const
+{
+    QList<bool> given(record.size(), false);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FieldColumn& c = m_columns.at(i);
+        const int f = c.field;
+        if (f < 0 || f >= record.size() || given.at(f))
+            continue;
+        given[f] = true;
+        const QString text = row.value(i + 1);
+        if (!c.recordHoldsCode)
+            record[f] = text;
+        else if (c.codec.Codes(text))
+            record[f] = c.codec.Write(text);
+    }
 }
 
 void FieldTable::AppendLine(const QStringList& row, QString& text) const
@@ -252,7 +324,7 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
         const std::optional<QString> value = c.codec.ReadTxt(fields.at(c.txt + first));
         if (!value)
             return false;
-        record[c.field] = *value;
+        record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
     }
     return true;
 }
@@ -276,7 +348,7 @@ bool FieldTable::SheetRowToRecord(const QStringList& cells, QStringList& record)
         const std::optional<QString> value = c.codec.ReadSheet(cells.value(c.sheet - 1));
         if (!value)
             return false;
-        record[c.field] = *value;
+        record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
     }
     return true;
 }

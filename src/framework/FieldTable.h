@@ -32,6 +32,18 @@ public:
                              const QString& otherShownCode = QString(), const QString& otherCodeText = QString());
     // Whatever the file holds, the field reads `shown`; it is written `code`.
     static ValueCodec Fixed(const QString& shown, const QString& code);
+    // A day written "yyyyMMdd": written as shown; a file's text that is no
+    // real day in eight digits makes the line one of another form.
+    static ValueCodec Date();
+    // A text written as it is, an empty one as `code`; a file's `code` reads empty.
+    static ValueCodec EmptyAs(const QString& code);
+    // A sheet cell the codec cannot read gives `text` instead of making the
+    // row one of another form (a line's text still does).
+    ValueCodec& SheetOther(const QString& text)
+    {
+        m_sheetOtherText = text;
+        return *this;
+    }
     // The same codec reading a sheet's text trimmed, and a whole number the
     // workbook gives with two decimals ("1.00") as its digits ("1").
     ValueCodec SheetWholeNumbers() const;
@@ -44,7 +56,7 @@ public:
     bool Codes(const QString& shown) const;
 
 private:
-    enum class Kind { Text, Amount, Choice, Fixed };
+    enum class Kind { Text, Amount, Choice, Fixed, Date, EmptyAs };
     std::optional<QString> Read(QStringView text, AmountRead amount) const;
 
     Kind m_kind = Kind::Text;
@@ -53,6 +65,7 @@ private:
     QList<QPair<QString, QString>> m_choices;
     QString m_otherShownCode;
     QString m_otherCodeText; // null: an unknown code is a format error
+    QString m_sheetOtherText; // null: as a line's text
     bool m_sheetWholeNumbers = false;
 };
 
@@ -99,6 +112,7 @@ struct FieldColumn {
     SheetCell cell = SheetCell::Text;
     QString sheetHeader;        // empty: the heading
     bool keepsUnchosen = false; // a record text with no code leaves the column as it was
+    bool recordHoldsCode = false; // the record keeps the file's code, the list its text
     bool trimmed = false;       // the list shows the record's text trimmed
 
     FieldColumn(const QString& heading, int width, int field) : heading(heading), width(width), field(field) {}
@@ -124,6 +138,10 @@ struct FieldColumn {
         return *this;
     }
     FieldColumn& KeepsUnchosen() { keepsUnchosen = true; return *this; }
+    // The record holds the code the file holds and the list shows its text: a
+    // code the codec does not know shows empty, a list text with no code
+    // leaves the record's field as it was.
+    FieldColumn& RecordHoldsCode() { recordHoldsCode = true; return *this; }
     FieldColumn& Trimmed() { trimmed = true; return *this; }
 
     QString SheetHeading() const { return sheetHeader.isEmpty() ? heading : sheetHeader; }
@@ -151,6 +169,7 @@ public:
     QList<int> SheetColumns(SheetCell kind) const;
     int TxtFieldCount() const;                // positions in a line
     int SheetColumnCount() const;
+    int FieldCount() const;                   // fields of a record: the highest field + 1
 
     // ---- record <-> list row ----
     // The record's fields into columns 1 to n of the row (row[0], the number,
@@ -159,6 +178,8 @@ public:
     // A row's columns into a record of fieldCount fields (each field from the
     // first column that shows it).
     QStringList RowToRecord(const QStringList& row, int fieldCount) const;
+    // The same into a record that keeps the fields no column gives.
+    void RowIntoRecord(const QStringList& row, QStringList& record) const;
 
     // ---- text lines ----
     // The line of a row (row[0] its number), without the line end.

@@ -35,18 +35,21 @@ public:
     RecordBoxes& operator=(const RecordBoxes&) = delete;
 
     template <typename Codec>
-    RecordVerdict Read(Codec&& codec)
+    RecordResult Read(Codec&& codec)
     {
         Prompt::install(this);
-        const RecordVerdict verdict = codec();
+        RecordResult result = codec();
         Prompt::install(m_outer);
-        return verdict;
+        return result;
     }
 
     // Shows the boxes the record left; false when the clerk stopped the import.
-    bool Settle(RecordVerdict verdict, const ImportOutcome& outcome)
+    bool Settle(const RecordResult& result, QWidget* parent, const ImportOutcome& outcome)
     {
+        const RecordVerdict verdict = result.verdict;
         std::vector<Held> held = std::exchange(m_held, {});
+        for (const RecordBox& box : result.boxes)
+            held.push_back({parent, box.text, box.caption, Icon::None, DefaultButton::First});
         if (held.empty())
             return true;
         Prompt& outer = Prompt::instance();
@@ -180,12 +183,12 @@ ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
             continue;
         if (std::exchange(firstLine, false) && import.isHeader && import.isHeader(text))
             continue;
-        const RecordVerdict verdict = boxes.Read([&] {
+        const RecordResult result = boxes.Read([&] {
             return import.recordBytes ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
                                       : import.record(text, outcome.read + 1, reader.LineNumber());
         });
-        const bool goOn = Count(verdict, outcome);
-        if (!boxes.Settle(verdict, outcome)) {
+        const bool goOn = Count(result.verdict, outcome);
+        if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;
             break;
         }
@@ -254,10 +257,10 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!filled)
             continue;
-        const RecordVerdict verdict =
+        const RecordResult result =
             boxes.Read([&] { return import.record(cells, numberInDigits, outcome.read + 1, r); });
-        const bool goOn = Count(verdict, outcome);
-        if (!boxes.Settle(verdict, outcome)) {
+        const bool goOn = Count(result.verdict, outcome);
+        if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;
             break;
         }

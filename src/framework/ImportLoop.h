@@ -10,6 +10,7 @@
 #include <functional>
 
 class QFileDevice;
+class QWidget;
 
 namespace qf {
 
@@ -20,8 +21,8 @@ class WorkbookReader;
 // each line or row is, and the window shows the messages. So the rules of
 // reading (whole lines of any length, blank lines passed by, a header only
 // as the first line, progress and cancel, empty sheet rows) hold everywhere.
-// A box with 确定 alone that a codec shows for a record it refuses gets 取消
-// beside it, which stops the import; before the boxes of a fourth such
+// The boxes a codec gives for a record it refuses get 取消 beside 确定,
+// which stops the import; before the boxes of a fourth such
 // record (and of every third after it) the clerk is asked
 // "已有%d条记录未能导入,是否继续导入?" (否 stops). So a file whose every
 // record is refused never holds the clerk in a run of boxes.
@@ -29,9 +30,32 @@ class WorkbookReader;
 // What a record codec says of one record.
 enum class RecordVerdict {
     Taken,       // the record became a row
-    Refused,     // the record was refused (the codec told why); the import goes on
+    Refused,     // the record was refused; the import goes on
     FormatError, // the line is of another form: the import stops there
     Stop,        // the import stops before this record (a limit reached)
+};
+
+// A message box about one record that the loop shows for the codec.
+struct RecordBox {
+    QString text;
+    QString caption = QStringLiteral("提示");
+};
+
+// The verdict and the boxes that tell why: a codec never shows them itself,
+// so the loop can let the clerk stop a run of refusals.
+struct RecordResult {
+    RecordVerdict verdict;
+    QList<RecordBox> boxes;
+
+    RecordResult(RecordVerdict verdict) : verdict(verdict) {}
+    RecordResult(RecordVerdict verdict, const QString& text, const QString& caption = QStringLiteral("提示"))
+        : verdict(verdict), boxes{RecordBox{text, caption}}
+    {
+    }
+    static RecordResult Refuse(const QString& text, const QString& caption = QStringLiteral("提示"))
+    {
+        return {RecordVerdict::Refused, text, caption};
+    }
 };
 
 struct ImportOutcome {
@@ -60,12 +84,14 @@ struct TextImport {
     std::function<bool(const QString& firstLine)> isHeader;
     // Each data line: number counts the records from 1 (this one included),
     // lineNumber the file's lines as an editor counts them.
-    std::function<RecordVerdict(const QString& line, int number, int lineNumber)> record;
+    std::function<RecordResult(const QString& line, int number, int lineNumber)> record;
     // In place of record, for a codec that keeps each line's bytes as the
     // file holds them (a roster writes a row it did not change back so).
-    std::function<RecordVerdict(const QString& line, const QByteArray& bytes, int number, int lineNumber)>
+    std::function<RecordResult(const QString& line, const QByteArray& bytes, int number, int lineNumber)>
         recordBytes;
     ImportProgress progress;
+    // The window the record boxes belong to.
+    QWidget* boxParent = nullptr;
 };
 // Reads the open file to its end or until the codec or the progress stops.
 ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import);
@@ -83,8 +109,9 @@ struct SheetImport {
     // Each row that holds a value: numberInDigits tells that a number stood
     // where only text may (the codec refuses the record with
     // SheetCellFormatMessage()). number counts the records from 1.
-    std::function<RecordVerdict(const QStringList& cells, bool numberInDigits, int number, int sheetRow)> record;
+    std::function<RecordResult(const QStringList& cells, bool numberInDigits, int number, int sheetRow)> record;
     ImportProgress progress;
+    QWidget* boxParent = nullptr;
 };
 // Reads the rows of the reader's used range below the heading. A row with
 // no value is passed by; a date, time, truth value or error cell stops the

@@ -731,13 +731,12 @@ struct BatchPageCore::ImportedRows {
     int accepted = 0;
 };
 
-bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken, const QByteArray& line)
+RecordResult BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken,
+                                         const QByteArray& line)
 {
     const RecordCheck check = m_rules.CheckRecord(record, number, int(taken.rows.size()), RecordSource::Imported);
-    if (!check.accepted()) {
-        ShowMessage(check.message, kCaption, false);
-        return false;
-    }
+    if (!check.accepted())
+        return RecordResult::Refuse(check.message, kCaption);
     // The texts go through one list for the whole import, into a row of the
     // list's own.
     QStringList& row = taken.scratch;
@@ -751,7 +750,7 @@ bool BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& 
     // no change: until the user changes the row it is written as read.
     if (!line.isNull())
         taken.lines.append(line);
-    return true;
+    return RecordVerdict::Taken;
 }
 
 void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
@@ -798,7 +797,9 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     };
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
-    import.recordBytes = [&](const QString& text, const QByteArray& bytes, int number, int lineNumber) {
+    import.boxParent = m_parent;
+    import.recordBytes = [&](const QString& text, const QByteArray& bytes, int number,
+                             int lineNumber) -> RecordResult {
         if (table.txtImportLimited && taken.rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
             if (table.importLimitEmptiesList) {
@@ -814,7 +815,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
             result = kImportFormatError;
             return RecordVerdict::FormatError;
         }
-        return TakeImported(record, number, taken, bytes) ? RecordVerdict::Taken : RecordVerdict::Refused;
+        return TakeImported(record, number, taken, bytes);
     };
     import.progress = [this](qint64 done, qint64 total) { return GoOn(done, total); };
     StartProgress(false);
@@ -885,14 +886,17 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
             : table.excelCutDecimalColumns.contains(c) ? SheetColumn::WholeText
                                                        : SheetColumn::Text;
     };
-    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) {
+    import.boxParent = m_parent;
+    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) -> RecordResult {
         if (table.excelImportLimited && number > table.recordLimit) {
             Show(table.excelLimitShownIn, table.excelLimitText);
             return RecordVerdict::Stop;
         }
         if (numberInDigits) {
             // A spreadsheet number has lost the digits after the 15th already.
-            Show(table.cellFormatErrorShownIn, kCellFormatMessage, QString());
+            if (table.cellFormatErrorShownIn == ShownIn::MessageBox)
+                return RecordResult::Refuse(kCellFormatMessage, QString());
+            Notice(kCellFormatMessage);
             return RecordVerdict::Refused;
         }
         BatchRecord record(table.fieldCount);
@@ -900,7 +904,7 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
             ShowMessage(ImportLineReader::LineErrorMessage(sheetRow), kCaption);
             return RecordVerdict::FormatError;
         }
-        return TakeImported(record, number, taken) ? RecordVerdict::Taken : RecordVerdict::Refused;
+        return TakeImported(record, number, taken);
     };
     import.progress = [this](qint64 done, qint64 total) { return GoOn(done, total); };
     StartProgress(false);

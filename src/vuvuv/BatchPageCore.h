@@ -18,6 +18,7 @@ namespace qf {
 
 class WorkbookReader;
 struct ImportOutcome;
+struct RecordResult;
 
 // The amounts of the committed rows of a batch list, by row index, and their
 // sum. When a row goes, the amounts of the rows behind it move down with
@@ -292,7 +293,7 @@ private:
     struct ImportedRows;
     // Checks an imported record and, when accepted, adds its row with the
     // line it was read from (null for a sheet row).
-    bool TakeImported(BatchRecord& record, int number, ImportedRows& taken, const QByteArray& line = QByteArray());
+    RecordResult TakeImported(BatchRecord& record, int number, ImportedRows& taken, const QByteArray& line = QByteArray());
     // The rows go into the list; the file counts as taken whole or not. An
     // import that took no row puts back the list, its file and its flags as
     // they were before.

@@ -2,6 +2,7 @@
 
 #include "framework/FieldTable.h"
 #include "framework/FileFieldChecks.h"
+#include "framework/RecordCheck.h"
 #include "framework/Money.h"
 
 #include <QList>
@@ -21,20 +22,6 @@ struct BatchRecord {
     explicit BatchRecord(int fieldCount = 0) : fields(QList<QString>(fieldCount)) {}
     QString& operator[](int field) { return fields[field]; }
     const QString& operator[](int field) const { return fields[field]; }
-};
-
-// What a record check found: empty message when the record is accepted,
-// otherwise the exact text to show and the field it concerns (-1 for the
-// record as a whole, such as the record limit).
-struct RecordCheck {
-    QString message;
-    int field = -1;
-    // Shown under the application's title instead of "提示".
-    bool titleCaption = false;
-
-    bool accepted() const { return message.isEmpty(); }
-    static RecordCheck Accept() { return {}; }
-    static RecordCheck Refuse(const QString& message, int field) { return {message, field}; }
 };
 
 enum class RecordSource { Keyed, Imported };

@@ -26,6 +26,9 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
     const ValueCodec fixed = ValueCodec::Fixed(QStringLiteral("身份证"), QStringLiteral("01"));
     const ValueCodec amount = ValueCodec::Amount(AR::LeadingZero, AR::TwoDecimals);
     const ValueCodec text = ValueCodec::Text();
+    const ValueCodec date = ValueCodec::Date();
+    const ValueCodec emptyAs = ValueCodec::EmptyAs(QStringLiteral("0"));
+    const ValueCodec sheetOther = ValueCodec::Choice({{kCompany, QStringLiteral("0")}}).SheetOther(kPerson);
     const ValueCodec trimmedAmount = ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsTrimmed);
     const ValueCodec sheetWhole = ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
                                                      QString(), kCompany)
@@ -59,6 +62,19 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
          QStringLiteral(" 12 "), QStringLiteral("12.00")},
         {"amount: three decimals stay for the check", &amount, QString(), QString(), QStringLiteral("1.005"),
          QStringLiteral("1.005"), QStringLiteral("1.005")},
+        {"date: a real day", &date, QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("20240229"),
+         QStringLiteral("20240229"), QStringLiteral("20240229")},
+        {"date: no such day", &date, QString(), QString(), QStringLiteral("20230229"), std::nullopt, std::nullopt},
+        {"date: not eight digits", &date, QString(), QString(), QStringLiteral("2024-1-1"), std::nullopt,
+         std::nullopt},
+        {"date: a full-width digit", &date, QString(), QString(), QStringLiteral("2024010１"), std::nullopt,
+         std::nullopt},
+        {"empty writes its code", &emptyAs, QString(), QStringLiteral("0"), QStringLiteral("0"), QString(),
+         QString()},
+        {"a text beside the empty code", &emptyAs, QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("1"),
+         QStringLiteral("1"), QStringLiteral("1")},
+        {"a sheet's unknown code reads the other text", &sheetOther, kCompany, QStringLiteral("0"),
+         QStringLiteral("9"), std::nullopt, kPerson},
         {"amount: what does not parse reaches the check trimmed", &trimmedAmount, QString(), QString(),
          QStringLiteral(" 1,234.50 "), QStringLiteral(" 1,234.50 "), QStringLiteral("1,234.50")},
         {"amount: a plain amount still gets two decimals", &trimmedAmount, QString(), QString(),
@@ -165,6 +181,37 @@ TEST(FieldTableTest, ClosedLinesEndEveryFieldAndTrimmedColumnsTrim)
     EXPECT_EQ(record, (QStringList{"88", QString(), "3.50"}));
     EXPECT_FALSE(t.LineToRecord(QStringLiteral("88|3.50"), record));
     EXPECT_FALSE(t.LineToRecord(QStringLiteral("88|3.50||"), record));
+}
+
+// The record keeps a choice's code, the list its text, the file the code.
+TEST(FieldTableTest, RecordHoldingTheCodeShowsItsText)
+{
+    const FieldTable t({FieldColumn(QStringLiteral("账号"), 100, Account).Txt(0).Sheet(1),
+                        FieldColumn(QStringLiteral("类型"), 100, Type)
+                            .Codec(ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
+                                                      QString(), QLatin1String("")))
+                            .Txt(1)
+                            .Sheet(2)
+                            .RecordHoldsCode()});
+    QStringList row{QStringLiteral("1")};
+    t.RecordToRow({QStringLiteral("62"), QStringLiteral("1")}, row);
+    EXPECT_EQ(row, (QStringList{"1", "62", kPerson}));
+    t.RecordToRow({QStringLiteral("62"), QStringLiteral("9")}, row);
+    EXPECT_EQ(row.at(2), QString()) << "an unknown code shows empty";
+
+    QStringList record{QString(), QStringLiteral("0"), QStringLiteral("kept")};
+    t.RowIntoRecord({QStringLiteral("1"), QStringLiteral("63"), kPerson}, record);
+    EXPECT_EQ(record, (QStringList{"63", "1", "kept"}));
+    t.RowIntoRecord({QStringLiteral("1"), QStringLiteral("64"), QStringLiteral("x")}, record);
+    EXPECT_EQ(record, (QStringList{"64", "1", "kept"})) << "a text with no code leaves the field";
+
+    QString line;
+    t.AppendLine({QStringLiteral("1"), QStringLiteral("65"), kCompany}, line);
+    EXPECT_EQ(line, QStringLiteral("65|0"));
+    ASSERT_TRUE(t.LineToRecord(QStringLiteral("66|1"), record));
+    EXPECT_EQ(record.at(Type), QStringLiteral("1"));
+    ASSERT_TRUE(t.SheetRowToRecord({QStringLiteral("67"), QStringLiteral("5")}, record));
+    EXPECT_EQ(record.at(Type), QString()) << "an unknown code reads as neither";
 }
 
 } // namespace
