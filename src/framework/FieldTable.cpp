@@ -59,6 +59,13 @@ ValueCodec ValueCodec::Fixed(const QString& shown, const QString& code)
     return c;
 }
 
+ValueCodec ValueCodec::SheetWholeNumbers() const
+{
+    ValueCodec c = *this;
+    c.m_sheetWholeNumbers = true;
+    return c;
+}
+
 ValueCodec ValueCodec::Date()
 {
     ValueCodec c;
@@ -108,7 +115,17 @@ std::optional<QString> ValueCodec::ReadTxt(QStringView text) const
 
 std::optional<QString> ValueCodec::ReadSheet(const QString& text) const
 {
-    const std::optional<QString> value = Read(text, m_sheetAmount);
+    QString cell = text;
+    if (m_sheetWholeNumbers) {
+        QStringView trimmed = QStringView(text).trimmed();
+        if (trimmed.endsWith(u".00")) {
+            const QStringView whole = trimmed.chopped(3);
+            if (!whole.isEmpty() && std::all_of(whole.begin(), whole.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                trimmed = whole;
+        }
+        cell = trimmed.toString();
+    }
+    const std::optional<QString> value = Read(cell, m_sheetAmount);
     if (!value && !m_sheetOtherText.isNull())
         return m_sheetOtherText;
     return value;
@@ -130,11 +147,14 @@ std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) con
     case Kind::Amount:
         if (amount == AmountRead::LeadingZero && text.startsWith(QLatin1Char('.')))
             return QLatin1Char('0') + text.toString();
-        if (amount == AmountRead::TwoDecimals || amount == AmountRead::TwoDecimalsUntrimmed) {
+        if (amount == AmountRead::TwoDecimals || amount == AmountRead::TwoDecimalsUntrimmed
+            || amount == AmountRead::TwoDecimalsTrimmed) {
             // Only a plain amount with at most two decimals parses.
-            const QStringView plain = amount == AmountRead::TwoDecimals ? text.trimmed() : text;
-            if (const std::optional<Money> value = Money::parse(plain))
+            const QString trimmed = amount == AmountRead::TwoDecimalsUntrimmed ? text.toString() : text.trimmed().toString();
+            if (const std::optional<Money> value = Money::parse(trimmed))
                 return value->toString();
+            if (amount == AmountRead::TwoDecimalsTrimmed)
+                return trimmed;
         }
         return text.toString();
     case Kind::Choice:
@@ -201,7 +221,10 @@ QString FieldTable::TxtHeader() const
     for (const FieldColumn& c : m_columns)
         if (c.txt >= 0)
             texts[c.txt] = c.TxtHeading();
-    return texts.join(QLatin1Char('|')) + (m_layout.closed ? QStringLiteral("|") : QString());
+    QString header = texts.join(QLatin1Char('|'));
+    if (m_layout.closed)
+        header += QLatin1Char('|');
+    return header;
 }
 
 QStringList FieldTable::SheetHeaders() const
@@ -233,7 +256,9 @@ void FieldTable::RecordToRow(const QStringList& record, QStringList& row) const
             continue;
         if (c.keepsUnchosen && !c.codec.Codes(record.at(c.field)))
             continue;
-        row[i + 1] = c.recordHoldsCode ? c.codec.ReadTxt(record.at(c.field)).value_or(QString()) : record.at(c.field);
+        const QString text
+            = c.recordHoldsCode ? c.codec.ReadTxt(record.at(c.field)).value_or(QString()) : record.at(c.field);
+        row[i + 1] = c.trimmed ? text.trimmed() : text;
     }
 }
 
@@ -269,28 +294,22 @@ void FieldTable::AppendLine(const QStringList& row, QString& text) const
         if (c.txt >= 0)
             fields[c.txt] = c.codec.Write(row.value(i + 1));
     }
-    if (m_layout.numberFormat.isEmpty()) {
-        text += fields.join(m_layout.separator);
-        if (m_layout.closed)
-            text += m_layout.separator;
-        return;
-    }
-    text += QString::asprintf(m_layout.numberFormat.toLatin1().constData(), row.value(0).toInt());
-    for (const QString& field : fields) {
+    if (!m_layout.numberFormat.isEmpty()) {
+        text += QString::asprintf(m_layout.numberFormat.toLatin1().constData(), row.value(0).toInt());
         text += m_layout.separator;
-        text += field;
     }
-    text += m_layout.separator;
+    text += fields.join(m_layout.separator);
+    if (m_layout.closed)
+        text += m_layout.separator;
 }
 
 bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
 {
     const int count = TxtFieldCount();
-    // A numbered line: its number, the fields, and the empty text after the
-    // closing separator, none of which the record keeps but the fields; a
-    // closed line: the fields and the text after the closing separator.
+    // A numbered line: its number, then the fields; a closed line ends with
+    // the text after the closing separator. The record keeps only the fields.
     const int first = m_layout.numberFormat.isEmpty() ? 0 : 1;
-    const int pieces = count + 2 * first + (first == 0 && m_layout.closed ? 1 : 0);
+    const int pieces = count + first + (m_layout.closed ? 1 : 0);
     QList<QStringView> fields;
     fields.reserve(pieces);
     for (const QStringView field : line.tokenize(m_layout.separator)) {

@@ -19,6 +19,7 @@ public:
         LeadingZero, // ".5" reads "0.5"
         TwoDecimals, // a plain amount gets two decimals; anything else stays as it stands for the check to refuse
         TwoDecimalsUntrimmed, // as TwoDecimals, but spaces around the amount leave it as it stands
+        TwoDecimalsTrimmed, // as TwoDecimals, but anything else reaches the check trimmed
     };
 
     // A text written and read as it is.
@@ -44,6 +45,9 @@ public:
         m_sheetOtherText = text;
         return *this;
     }
+    // The same codec reading a sheet's text trimmed, and a whole number the
+    // workbook gives with two decimals ("1.00") as its digits ("1").
+    ValueCodec SheetWholeNumbers() const;
 
     QString Write(const QString& shown) const;
     // The field's text of a file's text; none: the line is of another form.
@@ -63,6 +67,7 @@ private:
     QString m_otherShownCode;
     QString m_otherCodeText; // null: an unknown code is a format error
     QString m_sheetOtherText; // null: as a line's text
+    bool m_sheetWholeNumbers = false;
 };
 
 // What a sheet column holds, as the workbook reader must take it.
@@ -81,16 +86,16 @@ struct LineLayout {
     // form ("%06d") and every field is followed by the separator, the last
     // included ("000001~|~a~|~b~|~").
     QString numberFormat;
-    // An unnumbered line whose last field is followed by the separator too,
-    // as is its header ("a|b|c|"); what follows that separator is not read.
+    // Every field, the last included, is followed by the separator ("a|b|");
+    // the header line too.
     bool closed = false;
 
     static LineLayout Bar() { return {}; }
     static LineLayout Numbered(const QString& separator, const QString& numberFormat)
     {
-        return {separator, numberFormat};
+        return {separator, numberFormat, true};
     }
-    static LineLayout ClosedBar() { return {QStringLiteral("|"), QString(), true}; }
+    static LineLayout Closed() { return {QStringLiteral("|"), QString(), true}; }
 };
 
 // One column of a page's list (after the row number, column 0) and what the
@@ -109,6 +114,7 @@ struct FieldColumn {
     QString sheetHeader;        // empty: the heading
     bool keepsUnchosen = false; // a record text with no code leaves the column as it was
     bool recordHoldsCode = false; // the record keeps the file's code, the list its text
+    bool trimmed = false;       // the list shows the record's text trimmed
 
     FieldColumn(const QString& heading, int width, int field) : heading(heading), width(width), field(field) {}
     FieldColumn& Codec(const ValueCodec& c) { codec = c; return *this; }
@@ -137,6 +143,7 @@ struct FieldColumn {
     // code the codec does not know shows empty, a list text with no code
     // leaves the record's field as it was.
     FieldColumn& RecordHoldsCode() { recordHoldsCode = true; return *this; }
+    FieldColumn& Trimmed() { trimmed = true; return *this; }
 
     QString SheetHeading() const { return sheetHeader.isEmpty() ? heading : sheetHeader; }
     QString TxtHeading() const { return txtHeader.isEmpty() ? SheetHeading() : txtHeader; }
@@ -158,7 +165,7 @@ public:
 
     // ---- headings ----
     QStringList Headings() const;             // list columns 1 to n
-    QString TxtHeader() const;                // the header line's fields joined by '|'
+    QString TxtHeader() const;                // the header line's fields joined by '|' (and closed, as the lines)
     QStringList SheetHeaders() const;         // sheet columns 1 to n
     QList<int> SheetColumns(SheetCell kind) const;
     int TxtFieldCount() const;                // positions in a line

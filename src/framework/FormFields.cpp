@@ -115,6 +115,13 @@ FormFields& FormFields::Display(QWidget* control)
     return Custom(-1, control, Kind::Text, {}, {}, [control] { SetControlText(control, QString()); });
 }
 
+FormFields& FormFields::FocusOn(QWidget* control)
+{
+    if (!m_fields.isEmpty())
+        m_fields.last().control = control;
+    return *this;
+}
+
 const FormFields::Field* FormFields::FirstTooLong() const
 {
     for (const Field& f : m_fields) {

@@ -78,6 +78,9 @@ public:
     // A control that shows what no record keeps (a chooser's bank name):
     // emptied with the form, never read into a record.
     FormFields& Display(QWidget* control);
+    // Makes `control` the one focused when a check names the field added
+    // last (null: none), where another control shows its text.
+    FormFields& FocusOn(QWidget* control);
 
     // The form's fields into the record (fields the form does not hold keep
     // their text), a record into the form, the form emptied.

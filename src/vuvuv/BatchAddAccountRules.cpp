@@ -12,7 +12,7 @@ BatchAddAccountRules::BatchAddAccountRules()
     t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(0).Sheet(1),
                             FieldColumn(QStringLiteral("身份证件号码"), 250, IdNumber).Txt(1).Sheet(2, SheetCell::Digits),
                             FieldColumn(QStringLiteral("手机号"), 80, Mobile).Txt(2).Sheet(3, SheetCell::Digits)},
-                           LineLayout::ClosedBar()),
+                           LineLayout::Closed()),
                 50, true);
     t.fieldCount = FieldCount;
     // 打开TXT asks for the sum of column 7, which this list lacks: the import

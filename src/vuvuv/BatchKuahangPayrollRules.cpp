@@ -5,29 +5,35 @@
 
 namespace qf {
 
-namespace {
-
-// Columns 1 to the last, each closed by '|': the text line and the workbook
-// row carry the same fields in the list's order.
-constexpr int kFirstFileColumn = BatchKuahangPayrollRules::ColAccount;
-constexpr int kLastFileColumn = BatchKuahangPayrollRules::ColAmount;
-
-} // namespace
-
 BatchKuahangPayrollRules::BatchKuahangPayrollRules()
 {
     BatchPageTable& t = m_table;
     t.pageCode = 122;
-    t.columns = {
-        {QStringLiteral("序号"), 50},
-        {QStringLiteral("收款人账号"), 150},
-        {QStringLiteral("收款人名称"), 120},
-        {QStringLiteral("收款人行号"), 80},
-        {QStringLiteral("收款人行名"), 80},
-        {QStringLiteral("收款人开户行行号"), 150},
-        {QStringLiteral("收款人清算行行号"), 150},
-        {QStringLiteral("金额"), 150},
-    };
+    using AR = ValueCodec::AmountRead;
+    // The bank number is listed twice, as 收款人行号 and 收款人开户行行号: the
+    // line and the sheet read the second, and both write both. A numeric name
+    // or bank name loses its decimals; the amount goes to the bank as the file
+    // holds it. A selected row gives its own bank numbers too: an edit without
+    // a new bank choice keeps them, where a look-up by the bank's name would
+    // hand it the numbers of the first bank of that name.
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetCell::Digits),
+                            FieldColumn(QStringLiteral("收款人名称"), 120, Name).Txt(1).Sheet(2, SheetCell::CutDecimals),
+                            FieldColumn(QStringLiteral("收款人行号"), 80, BankNo).TxtWritten(2).SheetWritten(3),
+                            FieldColumn(QStringLiteral("收款人行名"), 80, BankName)
+                                .Txt(3)
+                                .Sheet(4, SheetCell::CutDecimals),
+                            FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
+                                .Txt(4)
+                                .Sheet(5, SheetCell::Digits),
+                            FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
+                                .Txt(5)
+                                .Sheet(6, SheetCell::Digits),
+                            FieldColumn(QStringLiteral("金额"), 150, Amount)
+                                .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
+                                .Txt(6)
+                                .Sheet(7, SheetCell::Amount)},
+                           LineLayout::Closed()),
+                50, true);
     t.fieldCount = FieldCount;
     t.amountColumn = ColAmount;
     t.importSumColumn = ColAmount;
@@ -46,17 +52,6 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
 
     t.txtFileName = QStringLiteral("跨行工资发放-企网");
     t.excelFileName = t.txtFileName;
-    t.txtHeader = QStringLiteral("收款人账号|收款人名称|收款人行号|收款人行名|收款人开户行行号|收款人清算行行号|金额|");
-    t.headerWord = QStringLiteral("收款人账号");
-    for (int c = kFirstFileColumn; c <= kLastFileColumn; ++c)
-        t.excelHeaders << t.columns.at(c).header;
-    // A numeric name or bank name loses its decimals; the amount keeps what
-    // was typed.
-    t.excelCutDecimalColumns = {2, 4};
-    t.excelAmountColumn = 7;
-    // Account, bank number (sheet column 5 gives it; column 3 is read and
-    // replaced) and clearing-bank number.
-    t.excelDigitColumns = {1, 5, 6};
 
     t.fuzzyAnywhereColumns = {ColAccount, ColName};
     // A found row's twin: columns 1 to 6 equal, the amount not compared.
@@ -151,87 +146,6 @@ RecordCheck BatchKuahangPayrollRules::CheckRecord(BatchRecord& r, int number, in
     r[BankNo] = bank.bankNo;
     r[ClearingNo] = bank.clearingNo;
     return RecordCheck::Accept();
-}
-
-// ---- rows and files ----
-
-bool BatchKuahangPayrollRules::ParseTxtLine(const QString& line, BatchRecord& r) const
-{
-    QStringView f[8];
-    if (!SplitTxtLine(line, f, 8))
-        return false;
-    r[Account] = f[0].toString();
-    r[Name] = f[1].toString();
-    // f[2], 收款人行号, gives way to f[4], 收款人开户行行号.
-    r[BankNo] = f[4].toString();
-    r[BankName] = f[3].toString();
-    r[ClearingNo] = f[5].toString();
-    // The amount goes to the bank as the file holds it.
-    r[Amount] = f[6].toString();
-    return true;
-}
-
-bool BatchKuahangPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
-{
-    const auto cell = [&cells](int sheetColumn) { return RowCell(cells, sheetColumn - 1); };
-    r[Account] = cell(1);
-    r[Name] = cell(2);
-    // Sheet column 5, 收款人开户行行号, gives the bank number; column 3 is
-    // read and replaced by it.
-    r[BankNo] = cell(5);
-    r[BankName] = cell(4);
-    r[ClearingNo] = cell(6);
-    r[Amount] = cell(7);
-    return true;
-}
-
-void BatchKuahangPayrollRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    row[ColAccount] = r[Account];
-    row[ColName] = r[Name];
-    row[ColBankNo] = r[BankNo];
-    row[ColBankName] = r[BankName];
-    row[ColOpeningBankNo] = r[BankNo];
-    row[ColClearingNo] = r[ClearingNo];
-    row[ColAmount] = r[Amount];
-}
-
-BatchRecord BatchKuahangPayrollRules::RowToRecord(const QStringList& row) const
-{
-    // A selected row gives its own bank numbers too: an edit without a new
-    // bank choice keeps them, where a look-up by the bank's name would hand it
-    // the numbers of the first bank of that name.
-    BatchRecord r(FieldCount);
-    r[Account] = RowCell(row, ColAccount);
-    r[Name] = RowCell(row, ColName);
-    r[BankNo] = RowCell(row, ColBankNo);
-    r[BankName] = RowCell(row, ColBankName);
-    r[ClearingNo] = RowCell(row, ColClearingNo);
-    r[Amount] = RowCell(row, ColAmount);
-    return r;
-}
-
-QString BatchKuahangPayrollRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
-}
-
-void BatchKuahangPayrollRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    for (int c = kFirstFileColumn; c <= kLastFileColumn; ++c) {
-        text += RowCell(row, c);
-        text += QLatin1Char('|');
-    }
-}
-
-QStringList BatchKuahangPayrollRules::ExcelRow(const QStringList& row) const
-{
-    QStringList cells;
-    for (int c = kFirstFileColumn; c <= kLastFileColumn; ++c)
-        cells << RowCell(row, c);
-    return cells;
 }
 
 } // namespace qf

@@ -91,21 +91,18 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     FillSortedComboBox(m_comboRemitMode, {QStringLiteral("普通"), QStringLiteral("加急"), QStringLiteral("实时")});
     m_comboRemitMode->setCurrentIndex(0);
 
-    BindText(m_editAccount, &m_strAccount, R::kAccountMaxChars);
-    BindText(m_editName, &m_strName);
-    // Filled by 查找 from the bank table; the record check judges its length.
-    BindText(m_editBankName, &m_strBankName);
-    BindText(m_editAmount, &m_strAmount);
-
     using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(R::Account, &m_strAccount, m_editAccount, Kind::Digits)
-        .Text(R::Name, &m_strName, m_editName)
-        // The bank is never typed: 查找 is where the user fills it.
+        .Shown(R::Account, m_editAccount, Kind::Digits)
+        .Limit(R::kAccountMaxChars)
+        .Shown(R::Name, m_editName, Kind::Text)
+        // The bank is never typed: 查找 is where the user fills it. Its name,
+        // filled from the bank table, has its length judged by the record check.
         .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Kind::Digits)
-        .Text(R::BankName, &m_strBankName, m_btnFindBank)
+        .Shown(R::BankName, m_editBankName, Kind::Text)
+        .FocusOn(m_btnFindBank)
         .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Kind::Digits)
-        .Text(R::Amount, &m_strAmount, m_editAmount, Kind::Amount);
+        .Shown(R::Amount, m_editAmount, Kind::Amount);
 
     connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTansforKuahangNDlg::OnFindBank);
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
@@ -170,13 +167,11 @@ void CBatchTansforKuahangNDlg::OnFindBank()
     // The chooser searches the table only once its load has ended.
     if (g_bankTableLoading)
         qf::WaitForTableLoad(qf::RefTable::Banks);
-    ReadForm();
     CBankChooseDlg* chooser = qf::TopViewBankChooser();
     if (chooser && chooser->exec() == QDialog::Accepted) {
         qf::BatchRecord record = FormRecord();
         R::instance().ApplyBankChoice(record, chooser->m_strResultNo, chooser->m_strResultName);
         RecordToForm(record);
-        RefreshForm();
     }
     RepaintFrames();
 }

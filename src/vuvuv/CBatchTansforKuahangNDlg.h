@@ -14,11 +14,6 @@ class CBatchTansforKuahangNDlg : public CBatchSearchPageDlg {
 public:
     explicit CBatchTansforKuahangNDlg(QWidget* parent = nullptr);
 
-    // Form fields (data exchange).
-    QString m_strAccount;  // 1020
-    QString m_strName;     // 1019
-    QString m_strBankName; // 1034, never enabled
-    QString m_strAmount;   // 1405
     // The numbers of the bank chosen with 查找 during this entry; empty
     // otherwise, so no row takes another row's bank.
     QString m_strPayeeBankNo;

@@ -61,14 +61,12 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
     row->addWidget(m_groupEntry);
     row->addWidget(m_staticNote, 1);
 
-    BindText(m_editName, &m_strName);
-    BindText(m_editAccount, &m_strAccount, R::kAccountMaxChars);
-    BindText(m_editAmount, &m_strAmount);
-
+    using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(R::Name, &m_strName, m_editName)
-        .Text(R::Account, &m_strAccount, m_editAccount, qf::FormFields::Kind::Digits)
-        .Text(R::Amount, &m_strAmount, m_editAmount, qf::FormFields::Kind::Amount);
+        .Shown(R::Name, m_editName, Kind::Text)
+        .Shown(R::Account, m_editAccount, Kind::Digits)
+        .Limit(R::kAccountMaxChars)
+        .Shown(R::Amount, m_editAmount, Kind::Amount);
 
     InitPage();
 }

@@ -13,11 +13,6 @@ class CProxyPayrollDlg : public CBatchPayrollPageDlg {
 public:
     explicit CProxyPayrollDlg(QWidget* parent = nullptr);
 
-    // Form fields (data exchange).
-    QString m_strName;    // 1403
-    QString m_strAccount; // 1404
-    QString m_strAmount;  // 1405
-
     QGroupBox* m_groupEntry = nullptr;     // 1427
     CMyEdit* m_editName = nullptr;         // 1403
     CAmountEdit* m_editAccount = nullptr;  // 1404

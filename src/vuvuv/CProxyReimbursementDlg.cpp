@@ -103,33 +103,28 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     m_btnExit->hide();
     m_buttonRow.removeOne(m_btnExit);
 
-    BindText(m_editAgreement, &m_strAgreement);
-    BindText(m_editCustomer, &m_strCustomer);
-    BindText(m_editAccount, &m_strAccount, R::kAccountMaxChars);
-    BindText(m_editName, &m_strName);
-    BindText(m_editBankName, &m_strBankName, R::kBankNameMaxChars);
-    BindText(m_editBankNo, &m_strBankNo, R::kBankNoMaxChars);
-    BindText(m_editAmount, &m_strAmount);
-    BindRadio({m_radioOwnBank, m_radioOtherBank}, &m_nOwnBank);
-    SetOwnBankButtons(0);
+    SetOwnBankButtons(true);
 
     using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(R::Agreement, &m_strAgreement, m_editAgreement)
-        .Text(R::Customer, &m_strCustomer, m_editCustomer)
-        .Text(R::Account, &m_strAccount, m_editAccount, Kind::Digits)
-        .Text(R::Name, &m_strName, m_editName)
+        .Shown(R::Agreement, m_editAgreement, Kind::Text)
+        .Shown(R::Customer, m_editCustomer, Kind::Text)
+        .Shown(R::Account, m_editAccount, Kind::Digits)
+        .Limit(R::kAccountMaxChars)
+        .Shown(R::Name, m_editName, Kind::Text)
         // Filled by 查找 only; a check that names them has no field to focus.
-        .Text(R::BankName, &m_strBankName, nullptr)
-        .Text(R::BankNo, &m_strBankNo, nullptr)
-        .Text(R::Amount, &m_strAmount, m_editAmount, Kind::Amount)
+        .Shown(R::BankName, m_editBankName, Kind::Text)
+        .Limit(R::kBankNameMaxChars)
+        .FocusOn(nullptr)
+        .Shown(R::BankNo, m_editBankNo, Kind::Text)
+        .Limit(R::kBankNoMaxChars)
+        .FocusOn(nullptr)
+        .Shown(R::Amount, m_editAmount, Kind::Amount)
         // The 本行 answer outlives the record: a new one keeps it.
         .Custom(
             R::OwnBank, m_radioOwnBank, Kind::Choice,
-            [this] { return R::OwnBankOfCode(m_nOwnBank == 0 ? QStringLiteral("1") : QStringLiteral("0")); },
-            [this](const QString& ownBank) {
-                SetOwnBankButtons(R::OwnBankCode(ownBank) == QLatin1String("1") ? 0 : 1);
-            },
+            [this] { return R::OwnBankOfCode(m_radioOwnBank->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); },
+            [this](const QString& ownBank) { SetOwnBankButtons(R::OwnBankCode(ownBank) == QLatin1String("1")); },
             [] {});
 
     connect(m_radioOwnBank, &QRadioButton::clicked, this, &CProxyReimbursementDlg::OnOwnBank);
@@ -168,14 +163,13 @@ void CProxyReimbursementDlg::WithProgress(const QString& caption, const std::fun
 void CProxyReimbursementDlg::SetTypeFromRecord(const qf::BatchRecord& record)
 {
     RecordToForm(record);
-    m_btnFindBank->setEnabled(m_nOwnBank == 1);
+    m_btnFindBank->setEnabled(m_radioOtherBank->isChecked());
 }
 
-void CProxyReimbursementDlg::SetOwnBankButtons(int ownBank)
+void CProxyReimbursementDlg::SetOwnBankButtons(bool ownBank)
 {
-    m_nOwnBank = ownBank;
-    SetOptionChecked(m_radioOwnBank, ownBank == 0);
-    SetOptionChecked(m_radioOtherBank, ownBank == 1);
+    SetOptionChecked(m_radioOwnBank, ownBank);
+    SetOptionChecked(m_radioOtherBank, !ownBank);
 }
 
 QList<QWidget*> CProxyReimbursementDlg::EntryControls() const
@@ -187,27 +181,23 @@ QList<QWidget*> CProxyReimbursementDlg::EntryControls() const
 void CProxyReimbursementDlg::AfterNew()
 {
     // The 本行 answer stays as it was; 查找 only serves 否.
-    m_btnFindBank->setEnabled(m_nOwnBank == 1);
+    m_btnFindBank->setEnabled(m_radioOtherBank->isChecked());
 }
 
 // ---- the 本行 question and the bank chooser ----
 
 void CProxyReimbursementDlg::OnOwnBank()
 {
-    ReadForm();
-    SetOwnBankButtons(0);
+    SetOwnBankButtons(true);
     m_btnFindBank->setEnabled(false);
-    m_strBankName.clear();
-    m_strBankNo.clear();
-    RefreshForm();
+    // A payer at this bank needs no bank of another.
+    Fields().Clear([](int field) { return field == R::BankName || field == R::BankNo; });
 }
 
 void CProxyReimbursementDlg::OnOtherBank()
 {
-    ReadForm();
-    SetOwnBankButtons(1);
+    SetOwnBankButtons(false);
     m_btnFindBank->setEnabled(true);
-    RefreshForm();
 }
 
 void CProxyReimbursementDlg::OnFindBank()
@@ -216,11 +206,9 @@ void CProxyReimbursementDlg::OnFindBank()
     // The chooser searches the table only once its load has ended.
     if (g_bankTableLoading)
         qf::WaitForTableLoad(qf::RefTable::Banks);
-    ReadForm();
     CBankChooseDlg* chooser = qf::TopViewBankChooser();
     if (!chooser || chooser->exec() != QDialog::Accepted)
         return;
-    m_strBankNo = chooser->m_strResultNo;
-    m_strBankName = chooser->m_strResultName;
-    RefreshForm();
+    Fields().Set(R::BankNo, chooser->m_strResultNo);
+    Fields().Set(R::BankName, chooser->m_strResultName);
 }

@@ -18,16 +18,6 @@ class CProxyReimbursementDlg : public CBatchPayrollPageDlg {
 public:
     explicit CProxyReimbursementDlg(QWidget* parent = nullptr);
 
-    // Form fields (data exchange).
-    QString m_strAgreement; // 1554
-    QString m_strCustomer;  // 1555
-    QString m_strAccount;   // 1556
-    QString m_strName;      // 1558
-    QString m_strBankName;  // 1560
-    QString m_strBankNo;    // 1563
-    QString m_strAmount;    // 1565
-    int m_nOwnBank = 0;     // 1023 是 (0), 1024 否 (1)
-
     QGroupBox* m_groupEntry = nullptr;   // 1427
     CMyEdit* m_editAgreement = nullptr;  // 1554
     CMyEdit* m_editCustomer = nullptr;   // 1555
@@ -56,7 +46,8 @@ protected:
 private:
     // A file operation under the progress box.
     void WithProgress(const QString& caption, const std::function<void()>& operation, qint64 finishedFrom = -1);
-    void SetOwnBankButtons(int ownBank);
+    // 是 (the payer's account is at this bank) or 否 checked.
+    void SetOwnBankButtons(bool ownBank);
 
     ProgressRun m_run;
 };

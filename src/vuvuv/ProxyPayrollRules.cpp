@@ -8,15 +8,22 @@ ProxyPayrollRules::ProxyPayrollRules()
 {
     BatchPageTable& t = m_table;
     t.pageCode = 104;
-    t.columns = {
-        {QStringLiteral("序号"), 60},
-        {QStringLiteral("姓名"), 150},
-        {QStringLiteral("账号"), 200},
-        {QStringLiteral("工资金额"), 200},
-    };
+    using AR = ValueCodec::AmountRead;
+    // The list shows the name before the account; the file and the workbook
+    // carry the account first. A plain sheet amount gets its two decimals;
+    // anything else ("1,234.50", a number with three decimals) goes to the
+    // check as it stands and is refused there, never read as another amount.
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(1).Sheet(2),
+                            FieldColumn(QStringLiteral("账号"), 200, Account).Txt(0).Sheet(1, SheetCell::Digits),
+                            FieldColumn(QStringLiteral("工资金额"), 200, Amount)
+                                .Codec(ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsTrimmed))
+                                // The header line names it as the list does, the sheet "金额".
+                                .Txt(2, QStringLiteral("工资金额"))
+                                .Sheet(3, SheetCell::Amount, QStringLiteral("金额"))}),
+                60, true);
     t.fieldCount = FieldCount;
-    t.amountColumn = ColAmount;
-    t.importSumColumn = ColAmount;
+    t.amountColumn = t.fields.ColumnOf(Amount);
+    t.importSumColumn = t.amountColumn;
 
     t.recordLimit = kRecordLimit;
     t.recordLimitText = QStringLiteral("已超过代发工具上限一万条!");
@@ -33,11 +40,6 @@ ProxyPayrollRules::ProxyPayrollRules()
 
     t.txtFileName = QStringLiteral("本行工资发放-企网");
     t.excelFileName = t.txtFileName;
-    t.txtHeader = QStringLiteral("账号|姓名|工资金额");
-    t.headerWord = QStringLiteral("账号");
-    t.excelHeaders = {QStringLiteral("账号"), QStringLiteral("姓名"), QStringLiteral("金额")};
-    t.excelAmountColumn = 3;
-    t.excelDigitColumns = {1};
 
     t.SetPayrollStyle();
     t.leaveNameTimeFormat = QStringLiteral("%Y%m%d");
@@ -80,67 +82,6 @@ RecordCheck ProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listR
     if (r[Amount].isEmpty())
         return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额不能为空", number), Amount);
     return CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额"));
-}
-
-bool ProxyPayrollRules::ParseTxtLine(const QString& line, BatchRecord& r) const
-{
-    QStringView f[3];
-    if (!SplitTxtLine(line, f, 3))
-        return false;
-    r[Account] = f[0].toString();
-    r[Name] = f[1].toString();
-    r[Amount] = f[2].toString();
-    return true;
-}
-
-void ProxyPayrollRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    row[ColName] = r[Name];
-    row[ColAccount] = r[Account];
-    row[ColAmount] = r[Amount];
-}
-
-BatchRecord ProxyPayrollRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    r[Name] = row.value(ColName);
-    r[Account] = row.value(ColAccount);
-    r[Amount] = row.value(ColAmount);
-    return r;
-}
-
-QString ProxyPayrollRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
-}
-
-void ProxyPayrollRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    text += row.value(ColAccount);
-    text += QLatin1Char('|');
-    text += row.value(ColName);
-    text += QLatin1Char('|');
-    text += row.value(ColAmount);
-}
-
-QStringList ProxyPayrollRules::ExcelRow(const QStringList& row) const
-{
-    return {row.value(ColAccount), row.value(ColName), row.value(ColAmount)};
-}
-
-bool ProxyPayrollRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
-{
-    r[Account] = cells.value(0);
-    r[Name] = cells.value(1);
-    // A plain amount gets its two decimals; anything else ("1,234.50", a
-    // number with three decimals) goes to the check as it stands and is
-    // refused there, never read as another amount.
-    const QString amount = cells.value(2).trimmed();
-    const std::optional<Money> value = Money::parse(amount);
-    r[Amount] = value ? value->toString() : amount;
-    return true;
 }
 
 } // namespace qf

@@ -15,16 +15,36 @@ ProxyReimbursementRules::ProxyReimbursementRules()
 {
     BatchPageTable& t = m_table;
     t.pageCode = 107;
-    t.columns = {
-        {QStringLiteral("序号"), 60},           {QStringLiteral("多方协议号"), 150},
-        {QStringLiteral("个人客户编号"), 150},  {QStringLiteral("付款账号"), 200},
-        {QStringLiteral("付款人户名"), 200},    {QStringLiteral("付方开户行行名"), 200},
-        {QStringLiteral("付方开户行行号"), 200}, {QStringLiteral("应扣金额"), 200},
-        {QStringLiteral("付方账号是否澜屿银行"), 60},
-    };
+    // The list shows each text trimmed. The file's header names the payer's
+    // bank 付款开户行, the list and the sheet 付方开户行.
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("多方协议号"), 150, Agreement).Txt(0).Sheet(1).Trimmed(),
+                            FieldColumn(QStringLiteral("个人客户编号"), 150, Customer).Txt(1).Sheet(2).Trimmed(),
+                            FieldColumn(QStringLiteral("付款账号"), 200, Account)
+                                .Txt(2)
+                                .Sheet(3, SheetCell::Digits)
+                                .Trimmed(),
+                            FieldColumn(QStringLiteral("付款人户名"), 200, Name).Txt(3).Sheet(4).Trimmed(),
+                            FieldColumn(QStringLiteral("付方开户行行名"), 200, BankName)
+                                .Txt(4, QStringLiteral("付款开户行行名"))
+                                .Sheet(5)
+                                .Trimmed(),
+                            FieldColumn(QStringLiteral("付方开户行行号"), 200, BankNo)
+                                .Txt(5, QStringLiteral("付款开户行行号"))
+                                .Sheet(6, SheetCell::Digits)
+                                .Trimmed(),
+                            FieldColumn(QStringLiteral("应扣金额"), 200, Amount)
+                                .Codec(ValueCodec::Amount(ValueCodec::AmountRead::AsIs, ValueCodec::AmountRead::AsIs))
+                                .Txt(6)
+                                .Sheet(7, SheetCell::Amount)
+                                .Trimmed(),
+                            FieldColumn(QStringLiteral("付方账号是否澜屿银行"), 60, OwnBank)
+                                .Codec(OwnBankCodec())
+                                .Txt(7)
+                                .Sheet(8)}),
+                60, true);
     t.fieldCount = FieldCount;
-    t.amountColumn = ColAmount;
-    t.importSumColumn = ColAccount;
+    t.amountColumn = t.fields.ColumnOf(Amount);
+    t.importSumColumn = t.fields.ColumnOf(Account);
 
     t.recordLimit = kRecordLimit;
     t.newLimitText = QStringLiteral("已超过批量代扣上限五千条!新增失败");
@@ -42,15 +62,6 @@ ProxyReimbursementRules::ProxyReimbursementRules()
 
     t.txtFileName = QStringLiteral("批量代扣文件");
     t.excelFileName = t.txtFileName;
-    t.txtHeader = QStringLiteral("多方协议号|个人客户编号|付款账号|付款人户名|付款开户行行名|付款开户行行号|应扣金额|"
-                                 "付方账号是否澜屿银行");
-    t.headerWord = QStringLiteral("多方协议号");
-    t.excelHeaders = {QStringLiteral("多方协议号"),     QStringLiteral("个人客户编号"), QStringLiteral("付款账号"),
-                      QStringLiteral("付款人户名"),     QStringLiteral("付方开户行行名"),
-                      QStringLiteral("付方开户行行号"), QStringLiteral("应扣金额"),
-                      QStringLiteral("付方账号是否澜屿银行")};
-    t.excelAmountColumn = 7;
-    t.excelDigitColumns = {3, 6};
 
     t.SetPayrollStyle();
     t.excelLimitShownIn = ShownIn::MessageBox;
@@ -82,18 +93,24 @@ const ProxyReimbursementRules& ProxyReimbursementRules::instance()
     return rules;
 }
 
+const ValueCodec& ProxyReimbursementRules::OwnBankCodec()
+{
+    // Neither text writes an empty code; any code but "1" reads 他行, and so
+    // does a sheet's number but 1.
+    static const ValueCodec codec
+        = ValueCodec::Choice({{kOwnBank, QStringLiteral("1")}, {kOtherBank, QStringLiteral("0")}}, QString(), kOtherBank)
+              .SheetWholeNumbers();
+    return codec;
+}
+
 QString ProxyReimbursementRules::OwnBankCode(const QString& ownBank)
 {
-    if (ownBank == kOwnBank)
-        return QStringLiteral("1");
-    if (ownBank == kOtherBank)
-        return QStringLiteral("0");
-    return QString();
+    return OwnBankCodec().Write(ownBank);
 }
 
 QString ProxyReimbursementRules::OwnBankOfCode(const QString& code)
 {
-    return code == QLatin1String("1") ? kOwnBank : kOtherBank;
+    return OwnBankCodec().ReadTxt(code).value_or(kOtherBank);
 }
 
 RecordCheck ProxyReimbursementRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource source) const
@@ -152,70 +169,6 @@ RecordCheck ProxyReimbursementRules::CheckRecord(BatchRecord& r, int number, int
     if (r[OwnBank] != kOwnBank)
         return refuse(QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank);
     return RecordCheck::Accept();
-}
-
-bool ProxyReimbursementRules::ParseTxtLine(const QString& line, BatchRecord& r) const
-{
-    // Exactly eight fields: a line of another form would put its values
-    // into the wrong fields.
-    QStringView f[8];
-    if (!SplitTxtLine(line, f, 8))
-        return false;
-    for (int i = Agreement; i <= Amount; ++i)
-        r[i] = f[i].toString();
-    r[OwnBank] = OwnBankOfCode(f[7].toString());
-    return true;
-}
-
-void ProxyReimbursementRules::RecordToRow(const BatchRecord& r, QStringList& row) const
-{
-    while (row.size() < ColumnCount)
-        row << QString();
-    for (int f = Agreement; f <= Amount; ++f)
-        row[ColAgreement + f] = r[f].trimmed();
-    row[ColOwnBank] = r[OwnBank] == kOwnBank ? kOwnBank : kOtherBank;
-}
-
-BatchRecord ProxyReimbursementRules::RowToRecord(const QStringList& row) const
-{
-    BatchRecord r(FieldCount);
-    for (int f = Agreement; f <= Amount; ++f)
-        r[f] = row.value(ColAgreement + f);
-    r[OwnBank] = row.value(ColOwnBank) == kOwnBank ? kOwnBank : kOtherBank;
-    return r;
-}
-
-QString ProxyReimbursementRules::RecordAmount(const BatchRecord& r) const
-{
-    return r[Amount];
-}
-
-void ProxyReimbursementRules::AppendTxtLine(const QStringList& row, QString& text) const
-{
-    for (int c = ColAgreement; c <= ColAmount; ++c) {
-        text += row.value(c);
-        text += QLatin1Char('|');
-    }
-    text += OwnBankCode(row.value(ColOwnBank));
-}
-
-QStringList ProxyReimbursementRules::ExcelRow(const QStringList& row) const
-{
-    QStringList cells;
-    for (int c = ColAgreement; c <= ColAmount; ++c)
-        cells << row.value(c);
-    cells << OwnBankCode(row.value(ColOwnBank));
-    return cells;
-}
-
-bool ProxyReimbursementRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r) const
-{
-    for (int f = Agreement; f <= Amount; ++f)
-        r[f] = cells.value(f);
-    // The text "1" and the number 1 (read with two decimals) both mean 本行.
-    const QString own = cells.value(7).trimmed();
-    r[OwnBank] = own == QLatin1String("1") || own == QLatin1String("1.00") ? kOwnBank : kOtherBank;
-    return true;
 }
 
 } // namespace qf

@@ -12,18 +12,6 @@ public:
     // OwnBank holds the list text "本行" or "他行".
     enum Field { Agreement, Customer, Account, Name, BankName, BankNo, Amount, OwnBank, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    enum Column {
-        ColNumber,
-        ColAgreement,
-        ColCustomer,
-        ColAccount,
-        ColName,
-        ColBankName,
-        ColBankNo,
-        ColAmount,
-        ColOwnBank,
-        ColumnCount
-    };
 
     static constexpr int kRecordLimit = 5000;
     static constexpr int kAgreementMaxBytes = 30;
@@ -37,15 +25,8 @@ public:
     static const ProxyReimbursementRules& instance();
 
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
-    bool ParseTxtLine(const QString& line, BatchRecord& record) const override;
-    void RecordToRow(const BatchRecord& record, QStringList& row) const override;
-    BatchRecord RowToRecord(const QStringList& row) const override;
-    QString RecordAmount(const BatchRecord& record) const override;
-    void AppendTxtLine(const QStringList& row, QString& text) const override;
-    QStringList ExcelRow(const QStringList& row) const override;
-    bool PlaceExcelRow(const QStringList& cells, BatchRecord& record) const override;
-
     // "本行" <-> "1", "他行" <-> "0" in the file and the workbook.
+    static const ValueCodec& OwnBankCodec();
     static QString OwnBankCode(const QString& ownBank);
     static QString OwnBankOfCode(const QString& code);
 };

@@ -30,6 +30,10 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
     const ValueCodec emptyAs = ValueCodec::EmptyAs(QStringLiteral("0"));
     const ValueCodec sheetOther = ValueCodec::Choice({{kCompany, QStringLiteral("0")}}).SheetOther(kPerson);
     const ValueCodec untrimmed = ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsUntrimmed);
+    const ValueCodec trimmedAmount = ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsTrimmed);
+    const ValueCodec sheetWhole = ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
+                                                     QString(), kCompany)
+                                      .SheetWholeNumbers();
     struct Case {
         const char* name;
         const ValueCodec* codec;
@@ -76,6 +80,16 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
          QStringLiteral("007.1"), QStringLiteral("007.1"), QStringLiteral("7.10")},
         {"amount untrimmed: spaces leave it as it stands", &untrimmed, QString(), QString(), QStringLiteral(" 12 "),
          QStringLiteral(" 12 "), QStringLiteral(" 12 ")},
+        {"amount: what does not parse reaches the check trimmed", &trimmedAmount, QString(), QString(),
+         QStringLiteral(" 1,234.50 "), QStringLiteral(" 1,234.50 "), QStringLiteral("1,234.50")},
+        {"amount: a plain amount still gets two decimals", &trimmedAmount, QString(), QString(),
+         QStringLiteral(" 7 "), QStringLiteral(" 7 "), QStringLiteral("7.00")},
+        {"choice: a sheet's whole number reads as its code", &sheetWhole, kPerson, QStringLiteral("1"),
+         QStringLiteral(" 1.00 "), kCompany, kPerson},
+        {"choice: a sheet's number with decimals is no code", &sheetWhole, kPerson, QStringLiteral("1"),
+         QStringLiteral("1.50"), kCompany, kCompany},
+        {"choice: only digits lose their decimals", &sheetWhole, kPerson, QStringLiteral("1"),
+         QStringLiteral(".00"), kCompany, kCompany},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +170,7 @@ TEST(FieldTableTest, EachLayoutWritesAndReadsItsLines)
         {"numbered", LineLayout::Numbered(QStringLiteral("~|~"), QStringLiteral("%06d")), QString(),
          QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220~|~"), QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220~|~x"),
          QStringLiteral("000012~|~0~|~62220~|~1.00~|~62220")},
-        {"closed bar", LineLayout::ClosedBar(), QStringLiteral("类型（企业：0）|账号|金额|账号（副）|"),
+        {"closed bar", LineLayout::Closed(), QStringLiteral("类型（企业：0）|账号|金额|账号（副）|"),
          QStringLiteral("0|62220|1.00|62220|"), QStringLiteral("0|62220|1.00|62220|x"),
          QStringLiteral("0|62220|1.00|62220")},
     };
@@ -180,6 +194,27 @@ TEST(FieldTableTest, EachLayoutWritesAndReadsItsLines)
         EXPECT_FALSE(t.LineToRecord(c.unclosed, record));
         EXPECT_FALSE(t.LineToRecord(c.line + c.layout.separator, record));
     }
+}
+
+// A closed line ends every field with the separator, the header line too;
+// a trimmed column shows the record's text trimmed.
+TEST(FieldTableTest, ClosedLinesEndEveryFieldAndTrimmedColumnsTrim)
+{
+    const FieldTable t({FieldColumn(QStringLiteral("账号"), 100, Account).Txt(0).Trimmed(),
+                        FieldColumn(QStringLiteral("金额"), 100, Amount).Txt(1)},
+                       LineLayout::Closed());
+    EXPECT_EQ(t.TxtHeader(), QStringLiteral("账号|金额|"));
+    QStringList row{QStringLiteral("1")};
+    t.RecordToRow({QStringLiteral(" 62220\t"), QString(), QStringLiteral(" 1.00 ")}, row);
+    EXPECT_EQ(row, (QStringList{"1", "62220", " 1.00 "}));
+    QString line;
+    t.AppendLine(row, line);
+    EXPECT_EQ(line, QStringLiteral("62220| 1.00 |"));
+    QStringList record(FieldCount);
+    ASSERT_TRUE(t.LineToRecord(QStringLiteral("88|3.50|"), record));
+    EXPECT_EQ(record, (QStringList{"88", QString(), "3.50"}));
+    EXPECT_FALSE(t.LineToRecord(QStringLiteral("88|3.50"), record));
+    EXPECT_FALSE(t.LineToRecord(QStringLiteral("88|3.50||"), record));
 }
 
 // The record keeps a choice's code, the list its text, the file the code.

@@ -62,4 +62,37 @@ TEST(FormFields, SetWritesOneFieldAsItIsAndLeavesTheOthers)
     EXPECT_EQ(form.fields.Control(2), nullptr);
 }
 
+TEST(FormFields, TooLongNamesTheFirstFieldPastItsLimitAndFocusOnMovesTheFocus)
+{
+    QLineEdit account, name, bank;
+    QLineEdit chooser;
+    qf::FormFields fields;
+    fields.Shown(0, &account, Kind::Digits)
+        .Limit(3)
+        .Shown(1, &name, Kind::Text)
+        .Shown(2, &bank, Kind::Text)
+        .Limit(2)
+        .FocusOn(&chooser);
+    struct Case {
+        QString account, bank;
+        int tooLong; // -1: none
+    };
+    const Case cases[] = {
+        {QStringLiteral("123"), QStringLiteral("ab"), -1},
+        {QStringLiteral("1234"), QStringLiteral("abc"), 0},
+        {QStringLiteral("123"), QStringLiteral("甲乙丙"), 2},
+    };
+    for (const Case& c : cases) {
+        account.setText(c.account);
+        name.setText(QString(40, QLatin1Char('x'))); // no limit
+        bank.setText(c.bank);
+        const qf::FormFields::Field* f = fields.FirstTooLong();
+        EXPECT_EQ(f ? f->field : -1, c.tooLong) << c.account.toStdString();
+    }
+    EXPECT_EQ(fields.Control(2), &chooser);
+    QList<QString> record(3);
+    fields.ToRecord(record);
+    EXPECT_EQ(record.at(2), QStringLiteral("甲乙丙")) << "the text still comes from the control that shows it";
+}
+
 } // namespace

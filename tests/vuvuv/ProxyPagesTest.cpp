@@ -388,9 +388,7 @@ TEST_F(ProxyReimbursementPage, KeyedRecordsMustBeOwnBankAndTheBankFieldsFollowTh
     Type(1556, QStringLiteral("1001"));
     Type(1558, QStringLiteral("甲"));
     Type(1565, QStringLiteral("1.00"));
-    page->ReadForm();
-    page->m_strBankName = QStringLiteral("某银行");
-    page->RefreshForm();
+    qobject_cast<QLineEdit*>(Control(1560))->setText(QStringLiteral("某银行"));
     Click(1230);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("目前暂不支持他行账号代扣业务"));
     Click(1023);
@@ -398,6 +396,36 @@ TEST_F(ProxyReimbursementPage, KeyedRecordsMustBeOwnBankAndTheBankFieldsFollowTh
     EXPECT_FALSE(Control(1568)->isEnabled());
     Click(1230);
     EXPECT_EQ(Rows(), 1);
+}
+
+// The form refuses a text past its field's limit before any check reads it.
+TEST_F(ProxyReimbursementPage, AFieldPastItsLimitIsRefusedByTheForm)
+{
+    struct Case {
+        int id;
+        QString text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1556, QString(31, QLatin1Char('1')), "输入的字符请不要多于 30 个。"},
+        {1560, QString(121, QChar(0x884C)), "输入的字符请不要多于 120 个。"},
+        {1563, QString(13, QLatin1Char('1')), "输入的字符请不要多于 12 个。"},
+    };
+    for (const Case& c : cases) {
+        prompt->clear();
+        Click(1229);
+        Type(1554, QStringLiteral("XY1"));
+        Type(1555, QStringLiteral("C1"));
+        Type(1556, QStringLiteral("1001"));
+        Type(1558, QStringLiteral("甲"));
+        Type(1565, QStringLiteral("1.00"));
+        Type(c.id, c.text);
+        Click(1230);
+        EXPECT_EQ(prompt->messages(), QStringList{QString::fromUtf8(c.message)}) << c.id;
+        EXPECT_EQ(Rows(), 0) << c.id;
+        Type(c.id, QString());
+        Click(1232);
+    }
 }
 
 TEST_F(ProxyReimbursementPage, ImportsAreCheckedLikeKeyedRecords)
