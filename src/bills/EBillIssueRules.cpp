@@ -208,7 +208,7 @@ EBillIssueRules::EBillIssueRules()
     // Column k of the list is field k of the issue file and column k of its
     // workbook. The record keeps the codes of the coded choices; the list
     // shows their names.
-    using Cell = SheetCell;
+    using Cell = SheetColumn;
     const auto column = [](const char* heading, int field, int k, Cell cell, int width = 150,
                            const char* header = nullptr) {
         return FieldColumn(QString::fromUtf8(heading), width, field)

@@ -18,8 +18,8 @@ AddAccountRules::AddAccountRules()
                      .Sheet(2),
                  FieldColumn(QStringLiteral("证件号码"), 200, IdNumber)
                      .Txt(2)
-                     .Sheet(3, SheetCell::Digits, QStringLiteral("身份证号")),
-                 FieldColumn(QStringLiteral("手机号"), 200, Mobile).Txt(3).Sheet(4, SheetCell::Digits)},
+                     .Sheet(3, SheetColumn::Digits, QStringLiteral("身份证号")),
+                 FieldColumn(QStringLiteral("手机号"), 200, Mobile).Txt(3).Sheet(4, SheetColumn::Digits)},
                            CounterLineLayout()),
                 100, false);
     t.fieldCount = FieldCount;

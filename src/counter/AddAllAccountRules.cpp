@@ -18,30 +18,30 @@ AddAllAccountRules::AddAllAccountRules()
     // The file and the workbook hold the seventeen values in this order
     // (sheet column A first): codes for the chosen texts, digit strings that
     // a number would have cut.
-    const auto field = [](const QString& heading, int width, Field f, SheetCell cell = SheetCell::Text) {
+    const auto field = [](const QString& heading, int width, Field f, SheetColumn cell = SheetColumn::Text) {
         return FieldColumn(heading, width, f).Txt(f).Sheet(f + 1, cell);
     };
     t.SetFields(FieldTable({field(QStringLiteral("姓名"), 100, Name),
-                            field(QStringLiteral("性别"), 60, Gender, SheetCell::CutDecimals).Codec(GenderCodec()),
+                            field(QStringLiteral("性别"), 60, Gender, SheetColumn::WholeText).Codec(GenderCodec()),
                             field(QStringLiteral("国籍"), 60, Nationality).Codec(NationalityCodec()),
-                            field(QStringLiteral("职业"), 60, Occupation, SheetCell::Code).Codec(OccupationCodec()),
+                            field(QStringLiteral("职业"), 60, Occupation, SheetColumn::Code).Codec(OccupationCodec()),
                             // Region names are written and read as codes by the region table.
-                            field(QStringLiteral("所在省"), 100, Province, SheetCell::Digits),
-                            field(QStringLiteral("所在市"), 100, City, SheetCell::Digits),
-                            field(QStringLiteral("所在区"), 100, District, SheetCell::Digits),
+                            field(QStringLiteral("所在省"), 100, Province, SheetColumn::Digits),
+                            field(QStringLiteral("所在市"), 100, City, SheetColumn::Digits),
+                            field(QStringLiteral("所在区"), 100, District, SheetColumn::Digits),
                             field(QStringLiteral("详细地址"), 100, Address),
-                            field(QStringLiteral("电话号码"), 100, Mobile, SheetCell::Digits),
-                            field(QStringLiteral("证件类型"), 100, IdType, SheetCell::Code).Codec(IdTypeCodec()),
-                            field(QStringLiteral("证件号码"), 150, IdNumber, SheetCell::Digits),
-                            field(QStringLiteral("证件生效日期"), 100, EffectiveDate, SheetCell::Digits),
+                            field(QStringLiteral("电话号码"), 100, Mobile, SheetColumn::Digits),
+                            field(QStringLiteral("证件类型"), 100, IdType, SheetColumn::Code).Codec(IdTypeCodec()),
+                            field(QStringLiteral("证件号码"), 150, IdNumber, SheetColumn::Digits),
+                            field(QStringLiteral("证件生效日期"), 100, EffectiveDate, SheetColumn::Digits),
                             // "5", ".5" and "007.1" read "5.00", "0.50" and "7.10"; a
                             // malformed amount stays, for the record check to refuse.
-                            field(QStringLiteral("开户金额"), 100, Amount, SheetCell::Amount)
+                            field(QStringLiteral("开户金额"), 100, Amount, SheetColumn::Amount)
                                 .Codec(ValueCodec::Amount(AR::TwoDecimalsUntrimmed, AR::TwoDecimalsUntrimmed)),
-                            field(QStringLiteral("客户类别"), 100, CustomerType, SheetCell::Code)
+                            field(QStringLiteral("客户类别"), 100, CustomerType, SheetColumn::Code)
                                 .Codec(CustomerTypeCodec()),
-                            field(QStringLiteral("邮编"), 100, Postcode, SheetCell::Digits),
-                            field(QStringLiteral("证件有效期"), 100, ExpiryDate, SheetCell::Digits),
+                            field(QStringLiteral("邮编"), 100, Postcode, SheetColumn::Digits),
+                            field(QStringLiteral("证件有效期"), 100, ExpiryDate, SheetColumn::Digits),
                             field(QStringLiteral("发证机关"), 100, Authority)},
                            CounterLineLayout()),
                 100, false);

@@ -106,14 +106,14 @@ GMProxyPayrollRules::GMProxyPayrollRules()
           {QStringLiteral("行内代发工资-柜面-"), QStringLiteral("行内代发工资(加密)-"),
            QStringLiteral("确定要删除全部行内代发工资信息吗?")},
           FieldTable({FieldColumn(QStringLiteral("收方账户户名"), 150, Name).Txt(0).Sheet(1),
-                      FieldColumn(QStringLiteral("收方账号"), 200, Account).Txt(1).Sheet(2, SheetCell::Digits),
+                      FieldColumn(QStringLiteral("收方账号"), 200, Account).Txt(1).Sheet(2, SheetColumn::Digits),
                       FieldColumn(QStringLiteral("金额（元）"), 200, Amount)
                           .Codec(AmountCodec())
                           .Txt(2)
-                          .Sheet(3, SheetCell::Amount, QStringLiteral("金额(元)")),
+                          .Sheet(3, SheetColumn::Amount, QStringLiteral("金额(元)")),
                       FieldColumn(QStringLiteral("身份证号（可为空）"), 200, IdNumber)
                           .Txt(3)
-                          .Sheet(4, SheetCell::Digits, QStringLiteral("身份证号(可为空)"))},
+                          .Sheet(4, SheetColumn::Digits, QStringLiteral("身份证号(可为空)"))},
                      CounterLineLayout()),
           FieldCount, Amount)
 {
@@ -143,17 +143,17 @@ GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
           125, kRecordLimit,
           {QStringLiteral("跨行代发工资-柜面-"), QStringLiteral("跨行代发工资(加密)-"),
            QStringLiteral("确定要删除全部跨行代发工资信息吗?")},
-          FieldTable({FieldColumn(QStringLiteral("接收行行号"), 200, ReceivingBankNo).Txt(0).Sheet(1, SheetCell::Digits),
-                      FieldColumn(QStringLiteral("收款人开户行行号"), 200, PayeeBankNo).Txt(1).Sheet(2, SheetCell::Digits),
-                      FieldColumn(QStringLiteral("收款人账号"), 200, Account).Txt(2).Sheet(3, SheetCell::Digits),
+          FieldTable({FieldColumn(QStringLiteral("接收行行号"), 200, ReceivingBankNo).Txt(0).Sheet(1, SheetColumn::Digits),
+                      FieldColumn(QStringLiteral("收款人开户行行号"), 200, PayeeBankNo).Txt(1).Sheet(2, SheetColumn::Digits),
+                      FieldColumn(QStringLiteral("收款人账号"), 200, Account).Txt(2).Sheet(3, SheetColumn::Digits),
                       FieldColumn(QStringLiteral("收方人名称"), 200, Name).Txt(3).Sheet(4),
                       FieldColumn(QStringLiteral("金额（元）"), 200, Amount)
                           .Codec(AmountCodec())
                           .Txt(4)
-                          .Sheet(5, SheetCell::Amount, QStringLiteral("金额(元)")),
+                          .Sheet(5, SheetColumn::Amount, QStringLiteral("金额(元)")),
                       FieldColumn(QStringLiteral("附言（可为空）"), 200, Remark)
                           .Txt(5)
-                          .Sheet(6, SheetCell::Text, QStringLiteral("附言(可为空)"))},
+                          .Sheet(6, SheetColumn::Text, QStringLiteral("附言(可为空)"))},
                      CounterLineLayout()),
           FieldCount, Amount)
 {

@@ -236,7 +236,7 @@ QStringList FieldTable::SheetHeaders() const
     return texts;
 }
 
-QList<int> FieldTable::SheetColumns(SheetCell kind) const
+QList<int> FieldTable::SheetColumns(SheetColumn kind) const
 {
     QList<int> columns;
     for (const FieldColumn& c : m_columns)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/PageWorkbook.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -70,15 +72,6 @@ private:
     bool m_sheetWholeNumbers = false;
 };
 
-// What a sheet column holds, as the workbook reader must take it.
-enum class SheetCell {
-    Text,
-    Digits,      // a digit string: a numeric cell refuses its record
-    Code,        // a whole number gives its digits, any other number refuses its record
-    CutDecimals, // a number is cut before its '.'
-    Amount,      // a number with more than two decimals reaches the check as typed
-};
-
 // How a record is laid out in a line of the page's text file.
 struct LineLayout {
     QString separator = QStringLiteral("|");
@@ -110,7 +103,7 @@ struct FieldColumn {
     QString txtHeader;      // its text in the file's header line; empty: the sheet header
     int sheet = 0;          // sheet column, 1-based; 0: not in the workbook
     bool sheetReads = true; // false: written only
-    SheetCell cell = SheetCell::Text;
+    SheetColumn cell = SheetColumn::Text;
     QString sheetHeader;        // empty: the heading
     bool keepsUnchosen = false; // a record text with no code leaves the column as it was
     bool recordHoldsCode = false; // the record keeps the file's code, the list its text
@@ -125,14 +118,14 @@ struct FieldColumn {
         txtReads = false;
         return *this;
     }
-    FieldColumn& Sheet(int column, SheetCell kind = SheetCell::Text, const QString& header = QString())
+    FieldColumn& Sheet(int column, SheetColumn kind = SheetColumn::Text, const QString& header = QString())
     {
         sheet = column;
         cell = kind;
         sheetHeader = header;
         return *this;
     }
-    FieldColumn& SheetWritten(int column, SheetCell kind = SheetCell::Text, const QString& header = QString())
+    FieldColumn& SheetWritten(int column, SheetColumn kind = SheetColumn::Text, const QString& header = QString())
     {
         Sheet(column, kind, header);
         sheetReads = false;
@@ -167,7 +160,7 @@ public:
     QStringList Headings() const;             // list columns 1 to n
     QString TxtHeader() const;                // the header line's fields joined by '|' (and closed, as the lines)
     QStringList SheetHeaders() const;         // sheet columns 1 to n
-    QList<int> SheetColumns(SheetCell kind) const;
+    QList<int> SheetColumns(SheetColumn kind) const;
     int TxtFieldCount() const;                // positions in a line
     int SheetColumnCount() const;
     int FieldCount() const;                   // fields of a record: the highest field + 1

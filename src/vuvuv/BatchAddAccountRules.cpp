@@ -10,8 +10,8 @@ BatchAddAccountRules::BatchAddAccountRules()
     t.pageCode = 123;
     // Each line and the header end with a '|'.
     t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(0).Sheet(1),
-                            FieldColumn(QStringLiteral("身份证件号码"), 250, IdNumber).Txt(1).Sheet(2, SheetCell::Digits),
-                            FieldColumn(QStringLiteral("手机号"), 80, Mobile).Txt(2).Sheet(3, SheetCell::Digits)},
+                            FieldColumn(QStringLiteral("身份证件号码"), 250, IdNumber).Txt(1).Sheet(2, SheetColumn::Digits),
+                            FieldColumn(QStringLiteral("手机号"), 80, Mobile).Txt(2).Sheet(3, SheetColumn::Digits)},
                            LineLayout::Closed()),
                 50, true);
     t.fieldCount = FieldCount;

@@ -16,22 +16,22 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
     // holds it. A selected row gives its own bank numbers too: an edit without
     // a new bank choice keeps them, where a look-up by the bank's name would
     // hand it the numbers of the first bank of that name.
-    t.SetFields(FieldTable({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetCell::Digits),
-                            FieldColumn(QStringLiteral("收款人名称"), 120, Name).Txt(1).Sheet(2, SheetCell::CutDecimals),
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetColumn::Digits),
+                            FieldColumn(QStringLiteral("收款人名称"), 120, Name).Txt(1).Sheet(2, SheetColumn::WholeText),
                             FieldColumn(QStringLiteral("收款人行号"), 80, BankNo).TxtWritten(2).SheetWritten(3),
                             FieldColumn(QStringLiteral("收款人行名"), 80, BankName)
                                 .Txt(3)
-                                .Sheet(4, SheetCell::CutDecimals),
+                                .Sheet(4, SheetColumn::WholeText),
                             FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
                                 .Txt(4)
-                                .Sheet(5, SheetCell::Digits),
+                                .Sheet(5, SheetColumn::Digits),
                             FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
                                 .Txt(5)
-                                .Sheet(6, SheetCell::Digits),
+                                .Sheet(6, SheetColumn::Digits),
                             FieldColumn(QStringLiteral("金额"), 150, Amount)
                                 .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
                                 .Txt(6)
-                                .Sheet(7, SheetCell::Amount)},
+                                .Sheet(7, SheetColumn::Amount)},
                            LineLayout::Closed()),
                 50, true);
     t.fieldCount = FieldCount;

@@ -24,8 +24,8 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
     using AR = ValueCodec::AmountRead;
     // The bank number is listed twice, as 收款人行号 and 收款人开户行行号: the
     // text line reads the first, the sheet the second, and both write both.
-    t.SetFields({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetCell::Digits),
-                 FieldColumn(QStringLiteral("收款人名称"), 120, Name).Txt(1).Sheet(2, SheetCell::CutDecimals),
+    t.SetFields({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetColumn::Digits),
+                 FieldColumn(QStringLiteral("收款人名称"), 120, Name).Txt(1).Sheet(2, SheetColumn::WholeText),
                  FieldColumn(QStringLiteral("转款方式"), 80, Mode).Codec(ModeCodec()).Txt(2).Sheet(3),
                  FieldColumn(QStringLiteral("金额"), 80, Amount)
                      .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
@@ -33,13 +33,13 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                      .Sheet(4),
                  FieldColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5),
                  FieldColumn(QStringLiteral("收款人行名"), 150, BankName).Txt(5).Sheet(6),
-                 FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo).TxtWritten(6).Sheet(7, SheetCell::Digits),
-                 FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo).Txt(7).Sheet(8, SheetCell::Digits),
+                 FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo).TxtWritten(6).Sheet(7, SheetColumn::Digits),
+                 FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo).Txt(7).Sheet(8, SheetColumn::Digits),
                  FieldColumn(QStringLiteral("备注"), 150, Remark).Txt(8).Sheet(9),
                  FieldColumn(QStringLiteral("收款人类型"), 150, PayeeType)
                      .Codec(BatchTransferRules::PayeeTypeCodec())
                      .Txt(9)
-                     .Sheet(10, SheetCell::Text, QStringLiteral("收款人类型（企业：0   个人：1）"))
+                     .Sheet(10, SheetColumn::Text, QStringLiteral("收款人类型（企业：0   个人：1）"))
                      // Neither type chosen leaves the column as it was.
                      .KeepsUnchosen()},
                 50, true);

@@ -10,18 +10,18 @@ BatchTransferRules::BatchTransferRules()
     BatchPageTable& t = m_table;
     t.pageCode = 108;
     using AR = ValueCodec::AmountRead;
-    t.SetFields({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetCell::Digits),
-                 FieldColumn(QStringLiteral("收款人名称"), 150, Name).Txt(1).Sheet(2, SheetCell::CutDecimals),
+    t.SetFields({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetColumn::Digits),
+                 FieldColumn(QStringLiteral("收款人名称"), 150, Name).Txt(1).Sheet(2, SheetColumn::WholeText),
                  FieldColumn(QStringLiteral("金额"), 100, Amount)
                      .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
                      .Txt(2)
-                     .Sheet(3, SheetCell::Amount),
-                 FieldColumn(QStringLiteral("摘要码"), 150, PurposeCode).Txt(3).Sheet(4, SheetCell::CutDecimals),
+                     .Sheet(3, SheetColumn::Amount),
+                 FieldColumn(QStringLiteral("摘要码"), 150, PurposeCode).Txt(3).Sheet(4, SheetColumn::WholeText),
                  FieldColumn(QStringLiteral("摘要"), 150, Purpose).Txt(4).Sheet(5),
                  FieldColumn(QStringLiteral("收款人类型"), 150, PayeeType)
                      .Codec(PayeeTypeCodec())
                      .Txt(5)
-                     .Sheet(6, SheetCell::Text, QStringLiteral("收款人类型（企业：0   个人：1）"))
+                     .Sheet(6, SheetColumn::Text, QStringLiteral("收款人类型（企业：0   个人：1）"))
                      // Neither type chosen leaves the column as it was.
                      .KeepsUnchosen()},
                 60, true);

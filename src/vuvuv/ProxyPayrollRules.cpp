@@ -14,12 +14,12 @@ ProxyPayrollRules::ProxyPayrollRules()
     // anything else ("1,234.50", a number with three decimals) goes to the
     // check as it stands and is refused there, never read as another amount.
     t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(1).Sheet(2),
-                            FieldColumn(QStringLiteral("账号"), 200, Account).Txt(0).Sheet(1, SheetCell::Digits),
+                            FieldColumn(QStringLiteral("账号"), 200, Account).Txt(0).Sheet(1, SheetColumn::Digits),
                             FieldColumn(QStringLiteral("工资金额"), 200, Amount)
                                 .Codec(ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsTrimmed))
                                 // The header line names it as the list does, the sheet "金额".
                                 .Txt(2, QStringLiteral("工资金额"))
-                                .Sheet(3, SheetCell::Amount, QStringLiteral("金额"))}),
+                                .Sheet(3, SheetColumn::Amount, QStringLiteral("金额"))}),
                 60, true);
     t.fieldCount = FieldCount;
     t.amountColumn = t.fields.ColumnOf(Amount);

@@ -21,7 +21,7 @@ ProxyReimbursementRules::ProxyReimbursementRules()
                             FieldColumn(QStringLiteral("个人客户编号"), 150, Customer).Txt(1).Sheet(2).Trimmed(),
                             FieldColumn(QStringLiteral("付款账号"), 200, Account)
                                 .Txt(2)
-                                .Sheet(3, SheetCell::Digits)
+                                .Sheet(3, SheetColumn::Digits)
                                 .Trimmed(),
                             FieldColumn(QStringLiteral("付款人户名"), 200, Name).Txt(3).Sheet(4).Trimmed(),
                             FieldColumn(QStringLiteral("付方开户行行名"), 200, BankName)
@@ -30,12 +30,12 @@ ProxyReimbursementRules::ProxyReimbursementRules()
                                 .Trimmed(),
                             FieldColumn(QStringLiteral("付方开户行行号"), 200, BankNo)
                                 .Txt(5, QStringLiteral("付款开户行行号"))
-                                .Sheet(6, SheetCell::Digits)
+                                .Sheet(6, SheetColumn::Digits)
                                 .Trimmed(),
                             FieldColumn(QStringLiteral("应扣金额"), 200, Amount)
                                 .Codec(ValueCodec::Amount(ValueCodec::AmountRead::AsIs, ValueCodec::AmountRead::AsIs))
                                 .Txt(6)
-                                .Sheet(7, SheetCell::Amount)
+                                .Sheet(7, SheetColumn::Amount)
                                 .Trimmed(),
                             FieldColumn(QStringLiteral("付方账号是否澜屿银行"), 60, OwnBank)
                                 .Codec(OwnBankCodec())

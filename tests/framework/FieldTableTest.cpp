@@ -9,7 +9,7 @@ namespace {
 using qf::FieldColumn;
 using qf::FieldTable;
 using qf::LineLayout;
-using qf::SheetCell;
+using qf::SheetColumn;
 using qf::ValueCodec;
 using AR = ValueCodec::AmountRead;
 
@@ -107,7 +107,7 @@ FieldTable Table(LineLayout layout = LineLayout::Bar())
 {
     const ValueCodec type = ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
                                                QString(), QLatin1String(""));
-    return FieldTable({FieldColumn(QStringLiteral("账号"), 100, Account).Txt(1).Sheet(2, SheetCell::Digits),
+    return FieldTable({FieldColumn(QStringLiteral("账号"), 100, Account).Txt(1).Sheet(2, SheetColumn::Digits),
                        FieldColumn(QStringLiteral("类型"), 100, Type)
                            .Codec(type)
                            .Txt(0, QStringLiteral("类型（企业：0）"))
@@ -116,7 +116,7 @@ FieldTable Table(LineLayout layout = LineLayout::Bar())
                        FieldColumn(QStringLiteral("金额"), 100, Amount)
                            .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
                            .Txt(2)
-                           .Sheet(3, SheetCell::Amount),
+                           .Sheet(3, SheetColumn::Amount),
                        FieldColumn(QStringLiteral("账号（副）"), 100, Account).TxtWritten(3).SheetWritten(4)},
                       layout);
 }
@@ -127,7 +127,7 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
     EXPECT_EQ(t.Headings(), (QStringList{"账号", "类型", "金额", "账号（副）"}));
     EXPECT_EQ(t.TxtHeader(), QStringLiteral("类型（企业：0）|账号|金额|账号（副）"));
     EXPECT_EQ(t.SheetHeaders(), (QStringList{"类型", "账号", "金额", "账号（副）"}));
-    EXPECT_EQ(t.SheetColumns(SheetCell::Digits), QList<int>{2});
+    EXPECT_EQ(t.SheetColumns(SheetColumn::Digits), QList<int>{2});
     EXPECT_EQ(t.ColumnOf(Amount), 3);
 
     QStringList row{QStringLiteral("7")};
