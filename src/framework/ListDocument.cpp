@@ -319,6 +319,15 @@ QVector<int> ListDocument::DeleteRows(QVector<int> rows)
     return rows;
 }
 
+void ListDocument::ShowTableRows(const QVector<QStringList>& rows, bool append)
+{
+    if (!m_rows)
+        return;
+    if (!append)
+        EmptyLists();
+    m_rows->AppendRows(rows);
+}
+
 void ListDocument::EmptyLists()
 {
     m_entry.Reset();

@@ -46,6 +46,10 @@ public:
     // The last row, read a moment ago, is refused after all: it goes, and
     // nothing of the user's changed.
     void TakeBackLastRead();
+    // What a chooser shows of a table or a file it does not edit: rows with
+    // no line to keep, never saved. They replace the list's rows, or with
+    // `append` follow them; the flag stays as it was.
+    void ShowTableRows(const QVector<QStringList>& rows, bool append = false);
     // Rows the user added to the list (a chooser, a command): new rows.
     void AppendNew(const QVector<QStringList>& rows);
     // The user changed the row (an entry's 确定, a command): it is written

@@ -126,15 +126,6 @@ int SumListColumn(QString* sum, const CListControl* list, int column, QString* c
     return 0;
 }
 
-void ShowTableRows(CListControl* list, const QVector<QStringList>& rows, bool append)
-{
-    if (!list)
-        return;
-    if (!append)
-        list->DeleteAllItems();
-    list->Model()->AppendRows(rows);
-}
-
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list, RewriteFailure failure)
 {
     // The rows are the host's document's: the flag and the found rows follow.

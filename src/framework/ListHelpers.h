@@ -34,11 +34,6 @@ int SumListColumn(QString* sum, const CListControl* list, int column, QString* c
 // host's ExportTxt, which has said why already.
 enum class RewriteFailure { Tell, ToldByHost };
 
-// A chooser's list of the rows it shows from a table or a file: no document
-// holds them and nothing of them is saved. The rows replace what the list
-// showed, or with `append` follow it.
-void ShowTableRows(CListControl* list, const QVector<QStringList>& rows, bool append = false);
-
 // Roster deletion: asks, then deletes the selected rows of the host's
 // document's list and renumbers. Given a file name, the roster is rewritten
 // first through the host's ExportTxt, which writes the document's FileRows()

@@ -85,11 +85,11 @@ QPushButton* MakeChooserButton(const QString& text, int id, QWidget* parent)
 
 void LoadChooserList(CBaseDialog* chooser, CListControl* list, const QString& path, QString* count)
 {
-    // The list shows the file as it is now, or nothing.
-    if (chooser->Document().Rows() == list->Model())
-        chooser->Document().Clear();
-    else
-        ShowTableRows(list, {});
+    // The list shows the file as it is now, or nothing; its rows are the
+    // chooser's document's.
+    if (chooser->Document().Rows() != list->Model())
+        chooser->Document().SetLists(list->Model());
+    chooser->Document().Clear();
     QString scratch;
     chooser->ImportTxt(list, path, 0, count, &scratch);
     if (list->GetItemCount() > 0) {
@@ -143,6 +143,8 @@ CRosterChooseDlg::CRosterChooseDlg(const Look& look)
     m_list = new CListControl(this);
     m_list->setObjectName(QStringLiteral("1410"));
     qf::SetUpChooserList(m_list, look.columns);
+    // The rows shown are the chooser's document's; nothing of them is saved.
+    Document().SetLists(m_list->Model());
 
     m_btnOk = qf::MakeChooserButton(QStringLiteral("确定"), 1, this);
     m_btnOk->setDefault(true);
@@ -179,13 +181,15 @@ void CRosterChooseDlg::StoreRow(int row, const QStringList& texts)
     m_rowStore.insert(row, texts);
 }
 
-void CRosterChooseDlg::ShowLoadedRows(CListControl* list) const
+void CRosterChooseDlg::ShowLoadedRows(CListControl* list)
 {
     QVector<QStringList> rows;
     rows.reserve(m_rowStore.size());
     for (auto it = m_rowStore.cbegin(); it != m_rowStore.cend(); ++it)
         rows.append(QStringList{QString::number(it.key() + 1)} + it.value());
-    qf::ShowTableRows(list, rows);
+    if (Document().Rows() != list->Model())
+        Document().SetLists(list->Model());
+    Document().ShowTableRows(rows);
 }
 
 void CRosterChooseDlg::ShowStoredRows(const std::function<bool(const QStringList&)>& keep)
@@ -196,7 +200,7 @@ void CRosterChooseDlg::ShowStoredRows(const std::function<bool(const QStringList
         if (keep(it.value()))
             rows.append(QStringList{QString::number(number++)} + it.value());
     }
-    qf::ShowTableRows(m_list, rows);
+    Document().ShowTableRows(rows);
 }
 
 void CRosterChooseDlg::OnFind()

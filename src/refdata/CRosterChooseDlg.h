@@ -85,7 +85,7 @@ protected:
     // the row.
     void StoreRow(int row, const QStringList& texts);
     // The stored rows into the list, numbered from 1 by their rows.
-    void ShowLoadedRows(CListControl* list) const;
+    void ShowLoadedRows(CListControl* list);
     // A double click on the list; the default is 确定.
     virtual void OnListDoubleClick() { accept(); }
 

@@ -269,6 +269,9 @@ int CTableChooseDlg::ImportTxt(CListControl* list, QString, int, QString*, QStri
             return;
         rows.append(QStringList{QString::number(number++)});
     });
-    qf::ShowTableRows(list, rows, true);
+    // The rows are the chooser's document's, shown after those the list holds.
+    if (Document().Rows() != list->Model())
+        Document().SetLists(list->Model());
+    Document().ShowTableRows(rows, true);
     return opened ? int(rows.size()) : -2;
 }
