@@ -353,7 +353,7 @@ qf::RecordCheck CRosterPageDlg::CheckListRecord(QStringList& record, int number,
 
 void CRosterPageDlg::ShowRefusal(const qf::RecordCheck& check)
 {
-    Refuse(check.message, nullptr, check.titleCaption ? QString() : kCaption);
+    qf::Prompt::instance().message(this, check.message, check.titleCaption ? QString() : kCaption);
     if (QWidget* focus = check.field >= 0 ? RefusalFocus(check.field) : nullptr)
         focus->setFocus();
 }
@@ -729,9 +729,9 @@ void CRosterWindowDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
             w->setEnabled(on);
 }
 
-void CRosterWindowDlg::Refuse(const QString& message, QWidget* focus, const QString& caption)
+void CRosterWindowDlg::Refuse(const QString& message, QWidget* focus)
 {
-    qf::Prompt::instance().message(this, message, caption);
+    qf::Prompt::instance().message(this, message, kCaption);
     if (focus)
         focus->setFocus();
 }

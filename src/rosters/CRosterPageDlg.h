@@ -99,8 +99,8 @@ protected:
     virtual void LayoutPage() = 0;
     // Enables or disables the controls; null ones are skipped.
     static void SetEnabled(const QList<QWidget*>& controls, bool on);
-    // A refused check: the message (caption "提示" unless given) and the focus.
-    void Refuse(const QString& message, QWidget* focus = nullptr, const QString& caption = QStringLiteral("提示"));
+    // A refused check: the message (caption "提示") and the focus.
+    void Refuse(const QString& message, QWidget* focus = nullptr);
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
