@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "refdata/BankTableLookups.h"
 #include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/RosterCodes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
