@@ -14,6 +14,18 @@ QString RosterPath()
     return qf::BillRosterFilePath(QString::number(Mode));
 }
 
+// The fields of a bill roster: account, name, bank and bank number, in the
+// list and in the line in that order.
+qf::FieldTable BillRosterFields()
+{
+    using qf::FieldColumn;
+    return qf::FieldTable({FieldColumn(QStringLiteral("账号"), 150, 0).Txt(0),
+                           FieldColumn(QStringLiteral("名称"), 200, 1).Txt(1),
+                           FieldColumn(QStringLiteral("开户行"), 200, 2).Txt(2),
+                           FieldColumn(QStringLiteral("开户行行号"), 200, 3).Txt(3)},
+                          qf::LineLayout::Roster());
+}
+
 // What the four pages share; each sets its own ids, texts and search.
 Table BillTable(const char* className, int templateId, int pageCode, QString (*path)(),
                 const QString& breadcrumb, const QStringList& labels)
@@ -26,11 +38,7 @@ Table BillTable(const char* className, int templateId, int pageCode, QString (*p
     t.format = qf::BillRosterFormat();
     t.breadcrumb = breadcrumb;
     t.labels = labels;
-    t.columns = {{QStringLiteral("序号"), 60},
-                 {QStringLiteral("账号"), 150},
-                 {QStringLiteral("名称"), 200},
-                 {QStringLiteral("开户行"), 200},
-                 {QStringLiteral("开户行行号"), 200}};
+    t.fields = BillRosterFields();
     t.nameMaxBytes = 64;
     t.emptyAccountMessage = QStringLiteral("账号不能空");
     t.emptyNameMessage = QStringLiteral("请输入名称");

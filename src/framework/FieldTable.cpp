@@ -1,6 +1,7 @@
 #include "framework/FieldTable.h"
 
 #include "framework/Money.h"
+#include "framework/RosterLineCodec.h"
 
 #include <QDate>
 
@@ -175,6 +176,11 @@ FieldTable::FieldTable(std::initializer_list<FieldColumn> columns, LineLayout la
 {
 }
 
+FieldTable::FieldTable(QList<FieldColumn> columns, LineLayout layout)
+    : m_columns(std::move(columns)), m_layout(std::move(layout))
+{
+}
+
 int FieldTable::ColumnOf(int field) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
@@ -224,6 +230,8 @@ QString FieldTable::TxtHeader() const
     QString header = texts.join(QLatin1Char('|'));
     if (m_layout.closed)
         header += QLatin1Char('|');
+    if (m_layout.leading)
+        header.prepend(QLatin1Char('|'));
     return header;
 }
 
@@ -298,6 +306,8 @@ void FieldTable::AppendLine(const QStringList& row, QString& text) const
         text += QString::asprintf(m_layout.numberFormat.toLatin1().constData(), row.value(0).toInt());
         text += m_layout.separator;
     }
+    if (m_layout.leading)
+        text += m_layout.separator;
     text += fields.join(m_layout.separator);
     if (m_layout.closed)
         text += m_layout.separator;
@@ -306,6 +316,11 @@ void FieldTable::AppendLine(const QStringList& row, QString& text) const
 bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
 {
     const int count = TxtFieldCount();
+    if (m_layout.leading) {
+        QStringList fields;
+        return RosterLineCodec(count, {}, true).Read(line.toString(), &fields) == RosterLineCodec::Fit::Ok
+            && FieldsToRecord(fields, record);
+    }
     // A numbered line: its number, then the fields; a closed line ends with
     // the text after the closing separator. The record keeps only the fields.
     const int first = m_layout.numberFormat.isEmpty() ? 0 : 1;
@@ -323,6 +338,19 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
         if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
             continue;
         const std::optional<QString> value = c.codec.ReadTxt(fields.at(c.txt + first));
+        if (!value)
+            return false;
+        record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
+    }
+    return true;
+}
+
+bool FieldTable::FieldsToRecord(const QStringList& fields, QStringList& record) const
+{
+    for (const FieldColumn& c : m_columns) {
+        if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
+            continue;
+        const std::optional<QString> value = c.codec.ReadTxt(fields.value(c.txt));
         if (!value)
             return false;
         record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;

@@ -89,6 +89,13 @@ struct LineLayout {
         return {separator, numberFormat, true};
     }
     static LineLayout Closed() { return {QStringLiteral("|"), QString(), true}; }
+    // A '|' before the first field too: the roster line "|a|b|" of
+    // RosterLineCodec, the header line alike. A line is read as every roster
+    // reader reads it (the leading '|' may be missing), its closing '|'
+    // required; a roster whose lines may lack it splits them itself and
+    // hands the fields to FieldsToRecord.
+    bool leading = false;
+    static LineLayout Roster() { return {QStringLiteral("|"), QString(), true, true}; }
 };
 
 // One column of a page's list (after the row number, column 0) and what the
@@ -149,6 +156,9 @@ class FieldTable {
 public:
     FieldTable() = default;
     FieldTable(std::initializer_list<FieldColumn> columns, LineLayout layout = LineLayout::Bar());
+    // The same from columns a page puts together (a family of pages whose
+    // fields differ).
+    FieldTable(QList<FieldColumn> columns, LineLayout layout);
 
     const QList<FieldColumn>& Columns() const { return m_columns; }
     const LineLayout& Layout() const { return m_layout; }
@@ -180,6 +190,9 @@ public:
     void AppendLine(const QStringList& row, QString& text) const;
     // A line into the record's fields; false: a line of another form.
     bool LineToRecord(QStringView line, QStringList& record) const;
+    // A line's fields, split as its reader splits them (position 0 first),
+    // into the record's fields; false: a line of another form.
+    bool FieldsToRecord(const QStringList& fields, QStringList& record) const;
 
     // ---- sheets ----
     // The cells of a row, sheet columns 1 to n.

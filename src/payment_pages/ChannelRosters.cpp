@@ -44,7 +44,8 @@ constexpr char kNormalFile[] = "NormalAccount.txt";
 constexpr char kCollectionFile[] = "OutsideCollectionAccount.txt";
 constexpr char kInsideFile[] = "InsideAccount.txt";
 
-// What the five rosters share; the table functions fill in the rest.
+// What the five rosters share; the table functions fill in the rest. Field
+// c is list column c + 1, the line's field c + 1 and sheet column c + 1.
 qf::ChannelRosterTable Family(const char* className, int templateId, QString (*file)(), QList<Field> fields)
 {
     qf::ChannelRosterTable t;
@@ -52,19 +53,24 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
     p.className = QString::fromLatin1(className);
     p.templateId = templateId;
     p.filePath = file;
-    p.format.fieldCount = static_cast<int>(fields.size());
-    p.format.headPipeCounts = {p.format.fieldCount + 1};
+    const int count = static_cast<int>(fields.size());
+    p.format.headPipeCounts = {count + 1};
     p.format.closingPipeRequired = true;
-    p.columns = {{QStringLiteral("序号"), 50}};
-    for (const Field& f : fields) {
-        p.columns.append({f.heading, f.width});
+    p.numberWidth = 50;
+    QList<qf::FieldColumn> columns;
+    for (int c = 0; c < count; ++c) {
+        Field& f = fields[c];
+        f.column.field = c;
+        f.column.Txt(c).sheet = c + 1;
+        columns << f.column;
         if (f.kind == Kind::Account) {
             p.ids.account = f.id;
         } else if (f.kind == Kind::Name) {
             p.ids.name = f.id;
-            p.nameField = static_cast<int>(p.columns.size()) - 2;
+            p.nameField = c;
         }
     }
+    p.fields = qf::FieldTable(std::move(columns), qf::LineLayout::Roster());
     p.bankNameEdit = false;
     // The account is checked as a whole (digits, at least ten); only the
     // real-time roster limits its length.
@@ -77,6 +83,7 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
     p.duplicateMessage = QStringLiteral("该账号信息已经存在");
     p.loadDropsRepeats = true;
     p.countFollowsEdits = false;
+    p.formKeepsCommitted = true;
     p.exitCaption = QStringLiteral("行内往来");
     p.exitPageCode = -1;
     t.fields = std::move(fields);
@@ -95,14 +102,30 @@ void SetIds(qf::RosterPageTable& p, int first, int list, int count)
     p.ids.rowCount = count;
 }
 
+Field Column(Kind kind, const QString& label, int id, const QString& heading, int width, bool digits)
+{
+    return {kind, label, id,
+            qf::FieldColumn(heading, width, -1).Sheet(0, digits ? qf::SheetColumn::Digits : qf::SheetColumn::Text)};
+}
+
 Field Account(const QString& label, int id, const QString& heading)
 {
-    return {Kind::Account, nullptr, label, id, heading, 120, true};
+    return Column(Kind::Account, label, id, heading, 120, true);
 }
 
 Field Name(const QString& label, int id, const QString& heading, int width = 180)
 {
-    return {Kind::Name, nullptr, label, id, heading, width, false};
+    return Column(Kind::Name, label, id, heading, width, false);
+}
+
+Field Edit(const QString& label, int id, const QString& heading, int width, bool digits)
+{
+    return Column(Kind::Edit, label, id, heading, width, digits);
+}
+
+Field BankBox(const QString& label, int id, const QString& heading)
+{
+    return Column(Kind::BankBox, label, id, heading, 180, false);
 }
 
 } // namespace
@@ -115,10 +138,8 @@ ChannelRosterTable QuickRosterTable()
         "CQuickAccountListDlg", 338, &ProgramFolderFile<kQuickFile>,
         {Account(QStringLiteral("收款账号："), 1301, QStringLiteral("收款账号")),
          Name(QStringLiteral("收款账户名称："), 1302, QStringLiteral("收款账户名称")),
-         {Kind::Edit, &CChannelRosterDlg::m_strBankNo, QStringLiteral("收款行号："), 1303, QStringLiteral("收款银行号"),
-          120, true},
-         {Kind::Edit, &CChannelRosterDlg::m_strBankName, QStringLiteral("收款银行名称："), 1304,
-          QStringLiteral("收款银行名称"), 180, false}});
+         Edit(QStringLiteral("收款行号："), 1303, QStringLiteral("收款银行号"), 120, true),
+         Edit(QStringLiteral("收款银行名称："), 1304, QStringLiteral("收款银行名称"), 180, false)});
     SetIds(t.page, 1307, 1305, 1306);
     t.page.ids.find = 1315;
     t.importId = 1313;
@@ -137,10 +158,8 @@ ChannelRosterTable UrgentRosterTable()
         "CUrgentAccountListDlg", 337, &ProgramFolderFile<kUrgentFile>,
         {Account(QStringLiteral("收款账号："), 1286, QStringLiteral("收款账号")),
          Name(QStringLiteral("收款账户名称："), 1287, QStringLiteral("收款账户名称")),
-         {Kind::Edit, &CChannelRosterDlg::m_strBankNo, QStringLiteral("收款银行行号："), 1290,
-          QStringLiteral("收款银行行号"), 120, true},
-         {Kind::BankBox, &CChannelRosterDlg::m_strBankBoxText, QStringLiteral("收款银行名称："), 1288,
-          QStringLiteral("收款银行名称"), 180, false}});
+         Edit(QStringLiteral("收款银行行号："), 1290, QStringLiteral("收款银行行号"), 120, true),
+         BankBox(QStringLiteral("收款银行名称："), 1288, QStringLiteral("收款银行名称"))});
     SetIds(t.page, 1293, 1292, 1291);
     t.page.accountMaxLength = 30;
     t.importId = 1299;
@@ -157,14 +176,10 @@ ChannelRosterTable NormalRosterTable()
         "CNormalAccountListDlg", 334, &ProgramFolderFile<kNormalFile>,
         {Account(QStringLiteral("收款账号："), 1272, QStringLiteral("收款账号")),
          Name(QStringLiteral("收款账户名称："), 1273, QStringLiteral("收款账户名称")),
-         {Kind::Edit, &CChannelRosterDlg::m_strHouseNo, QStringLiteral("交换所号："), 1274, QStringLiteral("交换所号"),
-          120, true},
-         {Kind::Edit, &CChannelRosterDlg::m_strHouseName, QStringLiteral("交换所名称："), 1275,
-          QStringLiteral("交换所名称"), 180, false},
-         {Kind::Edit, &CChannelRosterDlg::m_strHouseBankNo, QStringLiteral("交换所行号："), 1014,
-          QStringLiteral("交换所行号"), 120, true},
-         {Kind::Edit, &CChannelRosterDlg::m_strHouseBankName, QStringLiteral("交换所银行名称："), 1016,
-          QStringLiteral("交换所银行名称"), 120, false}});
+         Edit(QStringLiteral("交换所号："), 1274, QStringLiteral("交换所号"), 120, true),
+         Edit(QStringLiteral("交换所名称："), 1275, QStringLiteral("交换所名称"), 180, false),
+         Edit(QStringLiteral("交换所行号："), 1014, QStringLiteral("交换所行号"), 120, true),
+         Edit(QStringLiteral("交换所银行名称："), 1016, QStringLiteral("交换所银行名称"), 120, false)});
     SetIds(t.page, 1276, 1284, 1285);
     t.page.ids.find = 1355;
     t.page.nameMaxBytes = 30;
@@ -185,12 +200,9 @@ ChannelRosterTable OutsideCollectionRosterTable()
         "COutsideCollectionAccountListDlg", 335, &ProgramFolderFile<kCollectionFile>,
         {Account(QStringLiteral("付款账号："), 1316, QStringLiteral("付款账号")),
          Name(QStringLiteral("付款账户名称："), 1317, QStringLiteral("付款账户名称")),
-         {Kind::Edit, &CChannelRosterDlg::m_strBankNo, QStringLiteral("付款方行号："), 1012, QStringLiteral("付款银行号"),
-          120, true},
-         {Kind::BankBox, &CChannelRosterDlg::m_strBankBoxText, QStringLiteral("付款方行名："), 1357,
-          QStringLiteral("付款银行名称"), 180, false},
-         {Kind::Edit, &CChannelRosterDlg::m_strAgreementNo, QStringLiteral("协议号："), 1330, QStringLiteral("协议号"),
-          120, false}});
+         Edit(QStringLiteral("付款方行号："), 1012, QStringLiteral("付款银行号"), 120, true),
+         BankBox(QStringLiteral("付款方行名："), 1357, QStringLiteral("付款银行名称")),
+         Edit(QStringLiteral("协议号："), 1330, QStringLiteral("协议号"), 120, false)});
     SetIds(t.page, 1320, 1319, 1329);
     t.page.nameMaxBytes = 30;
     t.importId = 1326;
@@ -206,11 +218,9 @@ ChannelRosterTable InsideRosterTable()
     ChannelRosterTable t = Family(
         "CInsideAccountListDlg", 333, &ProgramFolderFile<kInsideFile>,
         {Account(QStringLiteral("账号："), 1059, QStringLiteral("账号")),
-         {Kind::Edit, &CChannelRosterDlg::m_strVirtualAccount, QStringLiteral("虚拟账号："), 1061,
-          QStringLiteral("虚拟账号"), 180, true},
+         Edit(QStringLiteral("虚拟账号："), 1061, QStringLiteral("虚拟账号"), 180, true),
          Name(QStringLiteral("账户名称："), 1060, QStringLiteral("账户名称"), 120),
-         {Kind::Edit, &CChannelRosterDlg::m_strVirtualName, QStringLiteral("虚拟账户名称："), 1062,
-          QStringLiteral("虚拟账户名称"), 180, false}});
+         Edit(QStringLiteral("虚拟账户名称："), 1062, QStringLiteral("虚拟账户名称"), 180, false)});
     t.page.ids.btnNew = 1069;
     t.page.ids.btnOk = 1070;
     t.page.ids.btnModify = 1067;
@@ -245,14 +255,11 @@ CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidge
         const qf::ChannelRosterField& f = m_channel.fields.at(c);
         QWidget* control = nullptr;
         if (f.kind == Kind::Edit) {
-            auto* edit = new CMyEdit(m_groupForm);
-            BindText(edit, &(this->*f.member));
-            control = edit;
+            control = new CMyEdit(m_groupForm);
         } else if (f.kind == Kind::BankBox) {
             m_comboBank = new QComboBox(m_groupForm);
             m_comboBank->setEditable(true);
             m_comboBank->setInsertPolicy(QComboBox::NoInsert);
-            BindText(m_comboBank, &(this->*f.member));
             qf::RefillOnFocus(m_comboBank, &qf::PaymentPageParts::TorgentBankNames);
             connect(m_comboBank, &QComboBox::activated, this, &CChannelRosterDlg::OnBankChosen);
             control = m_comboBank;
@@ -262,7 +269,7 @@ CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidge
             continue;
         // A field a check looks at is kept trimmed, as the check leaves it.
         using FieldKind = qf::FormFields::Kind;
-        Fields().Text(c, &(this->*f.member), control, f.digits ? FieldKind::Digits : FieldKind::Text);
+        Fields().Shown(c, control, f.column.cell == qf::SheetColumn::Digits ? FieldKind::Digits : FieldKind::Text);
         for (const qf::ChannelRosterCheck& check : m_channel.checks) {
             if (check.column == c + 1)
                 Fields().Stored(&qf::TrimSpaces);
@@ -311,10 +318,8 @@ int CChannelRosterDlg::NameColumnIndex() const
 
 void CChannelRosterDlg::ResetBankBox()
 {
-    if (m_comboBank && m_comboBank->count() > 0 && m_channel.bankBoxResetsToFirst) {
+    if (m_comboBank && m_comboBank->count() > 0 && m_channel.bankBoxResetsToFirst)
         m_comboBank->setCurrentIndex(0);
-        m_strBankBoxText = m_comboBank->currentText();
-    }
 }
 
 QList<QWidget*> CChannelRosterDlg::EntryControls() const
@@ -374,9 +379,8 @@ void CChannelRosterDlg::ResetForm(int)
         if (isVisible())
             m_list->setFocus();
     } else {
-        ClearFormStrings();
-        m_strRowCount = QStringLiteral("0");
-        RefreshForm();
+        Fields().Clear();
+        ShowRowCount(0);
         ResetBankBox();
     }
 }
@@ -387,55 +391,33 @@ void CChannelRosterDlg::ClearRoster()
     // Until the page reads its file again nothing of the list may be written back.
     Document().Clear();
     Document().Opened(FilePath(), false);
-    ClearFormStrings();
-    m_strRowCount = QStringLiteral("0");
-    RefreshForm();
+    Fields().Clear();
+    ShowRowCount(0);
     ResetBankBox();
 }
 
-bool CChannelRosterDlg::CheckFormExtra()
+qf::RecordCheck CChannelRosterDlg::CheckRecordExtra(const QStringList& record)
 {
+    // The checks look at fields of the page's own (neither account nor
+    // name), trimmed as the form keeps them.
     for (const qf::ChannelRosterCheck& check : m_channel.checks) {
-        // The checks look at fields of the page's own (neither account nor name).
-        QString* text = &(this->*m_channel.fields.at(check.column - 1).member);
-        *text = qf::TrimSpaces(*text);
-        QWidget* focus = Fields().Control(check.column - 1);
-        if (text->isEmpty()) {
-            Refuse(check.emptyMessage, focus);
-            return false;
-        }
-        if (!check.notDigitsMessage.isEmpty() && !qf::IsAllDigits(*text)) {
-            Refuse(check.notDigitsMessage, focus);
-            return false;
-        }
+        const int field = check.column - 1;
+        const QString text = record.value(field);
+        if (text.isEmpty())
+            return qf::RecordCheck::Refuse(check.emptyMessage, field);
+        if (!check.notDigitsMessage.isEmpty() && !qf::IsAllDigits(text))
+            return qf::RecordCheck::Refuse(check.notDigitsMessage, field);
     }
-    return true;
-}
-
-void CChannelRosterDlg::FormToRow(int row)
-{
-    if (row < 0 || row >= m_list->GetItemCount())
-        return;
-    ReadForm();
-    // A row that would repeat another row's account goes; loads keep the
-    // first of two, and 确定 has refused a repeat before it gets here.
-    for (int r = 0; r < m_list->GetItemCount(); ++r) {
-        if (r != row && m_list->GetItemText(r, 1) == m_strAccount) {
-            Document().DeleteRows({row});
-            return;
-        }
-    }
-    Document().SetRow(row, FormRow(), 1);
+    return qf::RecordCheck::Accept();
 }
 
 // ---- commands ----
 
 void CChannelRosterDlg::OnNew()
 {
-    ClearFormStrings();
+    Fields().Clear();
     m_bSkipSelChange = 1;
     EntryCommands().New(false);
-    RefreshForm();
     ResetBankBox();
     m_editAccount->setFocus();
 }
@@ -488,41 +470,41 @@ void CChannelRosterDlg::OnSelectionChanged()
         ResetForm(1);
         EntryCommands().ShowChosen();
     }
-    if (const int row = SelectedRow(); row >= 0) {
-        RowToForm(row);
-        RefreshForm();
-    }
+    if (const int row = SelectedRow(); row >= 0)
+        Fields().FromRecord(RowRecord(row));
 }
 
 void CChannelRosterDlg::OnFindBank()
 {
-    ReadForm();
+    // The query's results fill the fields from the one beside 查询 on.
+    QStringList results;
     if (m_channel.query == qf::ChannelRosterTable::Query::Quick) {
         CQuickQueryBankDlg query(this);
         if (query.exec() != QDialog::Accepted)
             return;
-        m_strBankNo = query.m_strBranchNo;
-        m_strBankName = query.m_strBranchName;
+        results = {query.m_strBranchNo, query.m_strBranchName};
     } else if (m_channel.query == qf::ChannelRosterTable::Query::Normal) {
         CNormalQueryBankDlg query(this);
         if (query.exec() != QDialog::Accepted)
             return;
-        m_strHouseNo = query.m_strClearingHouseNo;
-        m_strHouseName = query.m_strClearingHouseName;
-        m_strHouseBankNo = query.m_strClearingBankNo;
-        m_strHouseBankName = query.m_strClearingBankName;
+        results = {query.m_strClearingHouseNo, query.m_strClearingHouseName, query.m_strClearingBankNo,
+                   query.m_strClearingBankName};
     }
-    RefreshForm();
+    for (int i = 0; i < results.size(); ++i)
+        Fields().Set(m_channel.queryBesideColumn - 1 + i, results.at(i));
 }
 
 void CChannelRosterDlg::OnBankChosen(int index)
 {
-    ReadForm();
+    // The bank number stands in the field before the box.
     const QString name = m_comboBank->itemText(index);
-    m_strBankBoxText = name;
-    if (!name.isEmpty())
-        qf::PaymentPageParts::TorgentBankNo(name, m_strBankNo);
-    RefreshForm();
+    m_comboBank->setEditText(name);
+    if (name.isEmpty())
+        return;
+    const int numberField = static_cast<int>(m_fieldControls.indexOf(m_comboBank)) - 1;
+    QString number = qf::ControlText(Fields().Control(numberField));
+    qf::PaymentPageParts::TorgentBankNo(name, number);
+    Fields().Set(numberField, number);
 }
 
 void CChannelRosterDlg::OnImportExcel()
@@ -530,24 +512,22 @@ void CChannelRosterDlg::OnImportExcel()
     if (!MayRewrite())
         return;
     ResetForm(1);
-    QList<int> digitColumns;
-    for (int c = 1; c <= m_channel.fields.size(); ++c) {
-        if (m_channel.fields.at(c - 1).digits)
-            digitColumns << c;
-    }
+    const QList<int> digitColumns = ListFields()->SheetColumns(qf::SheetColumn::Digits);
     // A cell the roster file cannot hold as it is never enters the list.
-    QStringList names;
-    for (const Field& field : m_channel.fields)
-        names << field.heading;
+    const qf::RosterFormat format = Format();
+    const QStringList names = ListFields()->Headings();
     const qf::ImportRecordCheck check = [&](const QStringList& texts, int number) {
-        return qf::CheckRosterRow(m_channel.page.format, texts.mid(1), names, number);
+        return qf::CheckRosterRow(format, texts.mid(1), names, number);
     };
     QString sum;
     const int before = m_list->GetItemCount();
     // A workbook that gives no row changes neither the list, nor its file,
     // nor the flag: a row the page took out again may have set it.
     const qf::ListDocument::Snapshot unchanged = Document().TakeSnapshot();
-    const int taken = qf::ImportExcelToList(&sum, this, m_list, 0, &m_strRowCount, digitColumns, check);
+    QString count;
+    const int taken = qf::ImportExcelToList(&sum, this, m_list, 0, &count, digitColumns, check);
+    if (!count.isEmpty())
+        m_staticRowCount->setText(count);
     if (m_list->GetItemCount() == before && Document().Modified() != unchanged.modified)
         Document().Restore(unchanged);
     if (taken < 0) {
@@ -557,7 +537,6 @@ void CChannelRosterDlg::OnImportExcel()
         return;
     }
     EntryCommands().ShowChosen();
-    RefreshForm();
     // Rows the roster file could not take wait unsaved in the list.
     if (m_list->GetItemCount() != before && !ExportTxt(m_list, File().path(), 0))
         Document().RowsChanged();

@@ -15,8 +15,9 @@ class QTabBar;
 
 namespace qf {
 
-// One column of a counterparty roster: its form field, list column and
-// place in the file (the column number).
+// One field of a counterparty roster: its control on the form and its
+// column. Its place in the list, the file and the workbook is its place
+// among the roster's fields.
 struct ChannelRosterField {
     enum class Kind {
         Account,  // the page's account edit
@@ -25,12 +26,10 @@ struct ChannelRosterField {
         BankBox   // drop-down box of bank names filled from the reference database
     };
     Kind kind = Kind::Edit;
-    QString CChannelRosterDlg::*member = nullptr; // Edit and BankBox
     QString label;
     int id = 0;
-    QString heading;
-    int width = 120;
-    bool digits = false; // a workbook number cell here is refused
+    // Heading and width; a digits sheet column refuses a workbook number cell.
+    qf::FieldColumn column;
 };
 
 // A check of a field after the account and the name: the text trimmed and
@@ -82,15 +81,10 @@ public:
 
     void ResetForm(int clearModified) override;
     int ConfirmLeave() override;
-    void FormToRow(int row) override;
 
     void ClearRoster();
 
     int m_bSkipSelChange = 0;
-    QString m_strHouseNo, m_strHouseName, m_strHouseBankNo, m_strHouseBankName;
-    QString m_strAgreementNo;
-    QString m_strVirtualAccount, m_strVirtualName;
-    QString m_strBankBoxText;
 
     QPushButton* m_btnImportExcel = nullptr;
     QPushButton* m_btnExportExcel = nullptr;
@@ -114,7 +108,7 @@ protected:
     QList<QWidget*> BrowseControls() const override;
     qf::EntryControls SlotControls() const override;
     qf::EntryTable EntryStates() const override;
-    bool CheckFormExtra() override;
+    qf::RecordCheck CheckRecordExtra(const QStringList& record) override;
     void AfterLoad(int result) override;
     void OnSelectionChanged() override;
     void LayoutPage() override;

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "refdata/BankTableLookups.h"
 #include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/RosterCodes.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,16 +21,56 @@ const QString kOwnBank = QStringLiteral("本行");
 const QString kOtherBank = QStringLiteral("他行");
 const QString kOrdinary = QStringLiteral("普通");
 
-// List columns of the payee texts.
-enum Column { kAccount = 1, kName, kBankName, kBankNo, kOwnBankText, kPayeeType, kClearingBankNo, kTransferMode };
+// The fields of a payee, in the list and in the roster line in this order.
+enum Field { Account, Name, BankName, BankNo, OwnBank, PayeeType, ClearingBankNo, TransferMode };
+
+// A field the file holds as a code: the codes the payee chooser reads too.
+qf::ValueCodec PayeeCode(int field)
+{
+    for (const qf::RosterFieldCode& codes : qf::PayeeFieldCodes()) {
+        if (codes.field != field + 1)
+            continue;
+        QList<QPair<QString, QString>> shownAndCode;
+        for (const auto& [code, text] : codes.codes)
+            shownAndCode.append({text, code});
+        // A code the file holds that is none of them shows empty.
+        return qf::ValueCodec::Choice(shownAndCode, codes.otherwise, QLatin1String(""));
+    }
+    return qf::ValueCodec::Text();
+}
+
+qf::FieldTable PayeeFields()
+{
+    using qf::FieldColumn;
+    const int width = 200;
+    return qf::FieldTable({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(Account),
+                           FieldColumn(QStringLiteral("收款人名称"), width, Name).Txt(Name),
+                           FieldColumn(QStringLiteral("收款人开户行"), width, BankName).Txt(BankName),
+                           FieldColumn(QStringLiteral("行号"), width, BankNo).Txt(BankNo),
+                           FieldColumn(QStringLiteral("本行/他行"), width, OwnBank).Codec(PayeeCode(OwnBank)).Txt(OwnBank),
+                           FieldColumn(QStringLiteral("收款人类型"), width, PayeeType)
+                               .Codec(PayeeCode(PayeeType))
+                               .Txt(PayeeType),
+                           FieldColumn(QStringLiteral("清算行"), width, ClearingBankNo).Txt(ClearingBankNo),
+                           FieldColumn(QStringLiteral("转账方式"), width, TransferMode)
+                               .Codec(PayeeCode(TransferMode))
+                               .Txt(TransferMode)},
+                          qf::LineLayout::Roster());
+}
 
 QString WriteRefusal(const QStringList& fields, int number)
 {
-    if (fields.value(kPayeeType - 1).isEmpty())
+    if (fields.value(PayeeType).isEmpty())
         return QString::asprintf("第%d条记录,收款人类型不能为空,请选择收款人类型", number);
-    if (fields.value(kOwnBankText - 1) != kOwnBank && fields.value(kTransferMode - 1).isEmpty())
+    if (fields.value(OwnBank) != kOwnBank && fields.value(TransferMode).isEmpty())
         return QString::asprintf("第%d条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式", number);
     return QString();
+}
+
+// The kind of bank record a transfer mode needs: "0" 普通, "1" 超级网银.
+QString TransferKindOf(const QString& mode)
+{
+    return mode == kOrdinary ? QStringLiteral("0") : QStringLiteral("1");
 }
 
 qf::RosterPageTable PayeeTable()
@@ -39,17 +80,11 @@ qf::RosterPageTable PayeeTable()
     t.templateId = 359;
     t.pageCode = 112;
     t.filePath = &CRecableAccountChooseDlg::PayeeFilePath;
-    t.format.fieldCount = qf::PayeeRosterLine().FieldCount();
+    t.fields = PayeeFields();
     t.format.headPipeCounts = qf::PayeeRosterLine().PipeCounts();
-    t.format.codes = qf::PayeeFieldCodes();
     t.format.writeRefusal = &WriteRefusal;
     t.breadcrumb = QStringLiteral("首页--企业网银相关业务--收付款账号维护--收款账号维护");
     t.labels = {QStringLiteral("收款人账号："), QStringLiteral("收款人名称："), QStringLiteral("收款人开户行：")};
-    t.columns = {{QStringLiteral("序号"), 60},         {QStringLiteral("收款人账号"), 150},
-                 {QStringLiteral("收款人名称"), 200},   {QStringLiteral("收款人开户行"), 200},
-                 {QStringLiteral("行号"), 200},         {QStringLiteral("本行/他行"), 200},
-                 {QStringLiteral("收款人类型"), 200},   {QStringLiteral("清算行"), 200},
-                 {QStringLiteral("转账方式"), 200}};
     t.emptyAccountMessage = QStringLiteral("收款账号不能空");
     t.emptyNameMessage = QStringLiteral("请输入账户名称");
     return t;
@@ -108,31 +143,32 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
     FormGrid()->addWidget(modeLabel, row + 2, 0);
     FormGrid()->addWidget(m_comboTransferMode, row + 2, 1);
 
-    // Beside the roster's four fields: the own-bank text (set by 确定 from
-    // the radios), the payee type and, for other banks only, the clearing
-    // bank and the transfer mode. A row's own-bank text and its two choices
-    // show in the radios and combos; the clearing bank is the page's own.
-    const auto otherBank = [this] { return m_strOwnBank == kOtherBank; };
+    // Beside the roster's three edits: the bank number the page keeps, the
+    // own-bank text the radios choose, the payee type and, for other banks
+    // only, the clearing bank and the transfer mode. A row's own-bank text
+    // and its two choices show in the radios and combos, which emptying the
+    // form leaves as they are; the clearing bank is the page's own.
     const auto keep = [] {};
     using Kind = qf::FormFields::Kind;
     Fields()
+        .Text(BankNo, &m_strBankNo, nullptr, Kind::Digits)
         .Custom(
-            kOwnBankText - 1, m_radioOwnBank, Kind::Choice, [this] { return m_strOwnBank; },
+            OwnBank, m_radioOwnBank, Kind::Choice, [this] { return OtherBankChosen() ? kOtherBank : kOwnBank; },
             [this](const QString& own) {
                 if (own == kOwnBank || own == kOtherBank)
                     SetOwnBankChoice(own == kOwnBank);
             },
-            [this] { m_strOwnBank.clear(); })
+            keep)
         .Custom(
-            kPayeeType - 1, m_comboPayeeType, Kind::Choice, [this] { return m_comboPayeeType->currentText(); },
+            PayeeType, m_comboPayeeType, Kind::Choice, [this] { return m_comboPayeeType->currentText(); },
             [this](const QString& type) { SelectText(m_comboPayeeType, type); }, keep)
         .Custom(
-            kClearingBankNo - 1, nullptr, Kind::Digits,
-            [this, otherBank] { return otherBank() ? m_strClearingBankNo : QString(); }, {},
+            ClearingBankNo, nullptr, Kind::Digits,
+            [this] { return OtherBankChosen() ? m_strClearingBankNo : QString(); }, {},
             [this] { m_strClearingBankNo.clear(); })
         .Custom(
-            kTransferMode - 1, m_comboTransferMode, Kind::Choice,
-            [this, otherBank] { return otherBank() ? m_comboTransferMode->currentText() : QString(); },
+            TransferMode, m_comboTransferMode, Kind::Choice,
+            [this] { return OtherBankChosen() ? m_comboTransferMode->currentText() : QString(); },
             [this](const QString& mode) { SelectText(m_comboTransferMode, mode); }, keep);
 
     // The bank search of this page asks for the transfer mode's kind.
@@ -145,7 +181,12 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
 
 QString CAccountListOfReceivablesDlg::TransferKind() const
 {
-    return m_comboTransferMode->currentText() == kOrdinary ? QStringLiteral("0") : QStringLiteral("1");
+    return TransferKindOf(m_comboTransferMode->currentText());
+}
+
+bool CAccountListOfReceivablesDlg::OtherBankChosen() const
+{
+    return m_radioOtherBank->isChecked() && !m_radioOwnBank->isChecked();
 }
 
 void CAccountListOfReceivablesDlg::ForgetBank()
@@ -187,11 +228,12 @@ bool CAccountListOfReceivablesDlg::AfterModify(int row)
 {
     SetEnabled(EntryControls(), false);
     SetEnabled({m_btnOk, m_btnCancel, m_editAccount, m_editName}, true);
-    const QString own = m_list->GetItemText(row, kOwnBankText);
+    const QStringList record = RowRecord(row);
+    const QString own = record.value(OwnBank);
     if (own == kOwnBank) {
         // The row keeps the bank number it has; an own-bank payee has no
         // clearing bank.
-        m_strBankNo = m_list->GetItemText(row, kBankNo);
+        m_strBankNo = record.value(BankNo);
         m_strClearingBankNo.clear();
         m_bankRecord.reset();
         SetEnabled({m_editBankName, m_comboPayeeType}, true);
@@ -199,7 +241,7 @@ bool CAccountListOfReceivablesDlg::AfterModify(int row)
         ForgetBank();
         SetEnabled({m_btnFind, m_comboPayeeType, m_comboTransferMode}, true);
         // The row's numbers stay together unless 查找 chooses another bank.
-        m_bankRecord = qf::BankTableLookups::FindBankRecord(m_list->GetItemText(row, kBankNo), 0);
+        m_bankRecord = qf::BankTableLookups::FindBankRecord(record.value(BankNo), 0);
         if (m_bankRecord) {
             m_strBankNo = m_bankRecord->bankNo;
             m_strClearingBankNo = m_bankRecord->clearingBankNo;
@@ -219,7 +261,6 @@ void CAccountListOfReceivablesDlg::AfterCancel()
 
 void CAccountListOfReceivablesDlg::OnOwnBank()
 {
-    ReadForm();
     SetOwnBankChoice(true);
     m_btnFind->setEnabled(false);
     m_comboPayeeType->setEnabled(true);
@@ -227,14 +268,12 @@ void CAccountListOfReceivablesDlg::OnOwnBank()
     m_comboTransferMode->setEnabled(false);
     m_comboTransferMode->setCurrentIndex(0);
     m_editBankName->setEnabled(true);
-    m_strBankName.clear();
+    m_editBankName->clear();
     ForgetBank();
-    RefreshForm();
 }
 
 void CAccountListOfReceivablesDlg::OnOtherBank()
 {
-    ReadForm();
     SetOwnBankChoice(false);
     m_btnFind->setEnabled(true);
     m_comboPayeeType->setEnabled(true);
@@ -243,18 +282,17 @@ void CAccountListOfReceivablesDlg::OnOtherBank()
     m_comboTransferMode->setCurrentIndex(0);
     m_editBankName->setEnabled(false);
     if (const int row = SelectedRow(); row >= 0) {
-        const QString bankNo = m_list->GetItemText(row, kBankNo);
+        const QString bankNo = RowRecord(row).value(BankNo);
         ForgetBank();
         m_bankRecord = qf::BankTableLookups::FindBankRecord(bankNo, 0);
         if (m_bankRecord) {
-            m_strBankName = m_bankRecord->bankName;
+            m_editBankName->setText(m_bankRecord->bankName);
             m_strBankNo = m_bankRecord->bankNo;
             m_strClearingBankNo = m_bankRecord->clearingBankNo;
         } else {
-            m_strBankName = bankNo;
+            m_editBankName->setText(bankNo);
         }
     }
-    RefreshForm();
 }
 
 void CAccountListOfReceivablesDlg::OnFindPayeeBank()
@@ -265,61 +303,53 @@ void CAccountListOfReceivablesDlg::OnFindPayeeBank()
     // The clearing bank is that of the very record chosen.
     m_bankRecord = qf::BankTableLookups::FindBankRecordOfKind(m_strBankNo, kind, 0);
     m_strClearingBankNo = m_bankRecord ? m_bankRecord->clearingBankNo : QString();
-    RefreshForm();
 }
 
-bool CAccountListOfReceivablesDlg::CheckFormExtra()
+qf::RecordCheck CAccountListOfReceivablesDlg::CheckRecordExtra(const QStringList& record)
 {
-    if (m_radioOtherBank->isChecked() && m_strBankName.isEmpty()) {
-        Refuse(QStringLiteral("请选择收款账号开户行"), m_btnFind);
-        return false;
-    }
-    return true;
+    if (record.value(OwnBank) == kOtherBank && record.value(BankName).isEmpty())
+        return qf::RecordCheck::Refuse(QStringLiteral("请选择收款账号开户行"), BankName);
+    return qf::RecordCheck::Accept();
 }
 
-bool CAccountListOfReceivablesDlg::BeforeCommit()
+QWidget* CAccountListOfReceivablesDlg::RefusalFocus(int field) const
 {
-    const bool other = m_radioOtherBank->isChecked() && !m_radioOwnBank->isChecked();
-    if (!other) {
-        // The bank number stays as the row or the search gave it (是 and 新增
-        // empty it); only other banks have a clearing bank.
-        m_strOwnBank = kOwnBank;
-        m_strClearingBankNo.clear();
-        m_bankRecord.reset();
-        return true;
-    }
-    const QString kind = TransferKind();
-    std::optional<BankRecord> record = m_bankRecord;
-    if (!record)
-        record = qf::BankTableLookups::FindBankRecordOfKind(m_strBankName, kind, 1);
-    if (!record || record->kind != kind) {
-        qf::Prompt::instance().message(this, QStringLiteral("转账方式与收款人开户行不匹配，请检查相关信息是否正确"));
-        return false;
-    }
-    m_strOwnBank = kOtherBank;
-    m_strBankNo = record->bankNo;
-    m_strClearingBankNo = record->clearingBankNo;
-    return true;
+    return field == BankName ? m_btnFind : CRosterPageDlg::RefusalFocus(field);
 }
 
-QStringList CAccountListOfReceivablesDlg::LoadedRow(const QStringList& fields)
+qf::RecordCheck CAccountListOfReceivablesDlg::CompleteRecord(QStringList& record, bool imported)
 {
-    QStringList row = CRosterPageDlg::LoadedRow(fields);
-    if (row.value(kOwnBankText - 1) != kOtherBank) {
-        // Only other banks have a clearing bank and a transfer mode.
-        row[kClearingBankNo - 1].clear();
-        row[kTransferMode - 1].clear();
-        return row;
+    if (record.value(OwnBank) != kOtherBank) {
+        // Only other banks have a clearing bank; a row read keeps no
+        // transfer mode either. The bank number stays as the row or the
+        // search gave it (是 and 新增 empty it).
+        record[ClearingBankNo].clear();
+        if (imported)
+            record[TransferMode].clear();
+        return qf::RecordCheck::Accept();
     }
-    std::optional<BankRecord> record = qf::BankTableLookups::FindBankRecord(row.value(kBankNo - 1), 0);
-    if (!record) {
-        const QString mode = row.value(kTransferMode - 1);
-        record = mode.isEmpty()
-            ? qf::BankTableLookups::FindBankRecord(row.value(kBankName - 1), 1)
-            : qf::BankTableLookups::FindBankRecordOfKind(row.value(kBankName - 1),
-                                                         mode == kOrdinary ? QStringLiteral("0") : QStringLiteral("1"), 1);
+    const QString mode = record.value(TransferMode);
+    std::optional<BankRecord> bank;
+    if (imported) {
+        bank = qf::BankTableLookups::FindBankRecord(record.value(BankNo), 0);
+        if (!bank) {
+            bank = mode.isEmpty() ? qf::BankTableLookups::FindBankRecord(record.value(BankName), 1)
+                                  : qf::BankTableLookups::FindBankRecordOfKind(record.value(BankName),
+                                                                              TransferKindOf(mode), 1);
+        }
+        if (bank)
+            record[ClearingBankNo] = bank->clearingBankNo;
+        return qf::RecordCheck::Accept();
     }
-    if (record)
-        row[kClearingBankNo - 1] = record->clearingBankNo;
-    return row;
+    // The numbers of an other bank come from one record: the one chosen, or
+    // that of its name, of the transfer mode's kind.
+    const QString kind = TransferKindOf(mode);
+    bank = m_bankRecord;
+    if (!bank)
+        bank = qf::BankTableLookups::FindBankRecordOfKind(record.value(BankName), kind, 1);
+    if (!bank || bank->kind != kind)
+        return {QStringLiteral("转账方式与收款人开户行不匹配，请检查相关信息是否正确"), -1, true};
+    record[BankNo] = bank->bankNo;
+    record[ClearingBankNo] = bank->clearingBankNo;
+    return qf::RecordCheck::Accept();
 }

@@ -18,8 +18,11 @@ class CAccountListOfReceivablesDlg : public CRosterPageDlg {
 public:
     explicit CAccountListOfReceivablesDlg(QWidget* parent = nullptr);
 
-    QString m_strOwnBank;        // "本行" or "他行"
-    QString m_strClearingBankNo; // set with the bank number
+    // What the form holds of the payee's bank and no control shows: its
+    // number (from the row or the search) and, for other banks, the
+    // clearing bank set with it.
+    QString m_strBankNo;
+    QString m_strClearingBankNo;
 
     QRadioButton* m_radioOwnBank = nullptr;   // 1027 (static 1445 "是")
     QRadioButton* m_radioOtherBank = nullptr; // 1028 (static 1446 "否")
@@ -36,9 +39,12 @@ protected:
     void AfterNew() override;
     bool AfterModify(int row) override;
     void AfterCancel() override;
-    bool CheckFormExtra() override;
-    bool BeforeCommit() override;
-    QStringList LoadedRow(const QStringList& fields) override;
+    qf::RecordCheck CheckRecordExtra(const QStringList& record) override;
+    // A payee's bank numbers: loaded, the clearing bank of its bank's record
+    // (none for an own-bank payee); keyed, those of the bank chosen.
+    qf::RecordCheck CompleteRecord(QStringList& record, bool imported) override;
+    // An other bank's name comes from 查找, so a refusal of it goes there.
+    QWidget* RefusalFocus(int field) const override;
 
 private slots:
     void OnFindPayeeBank();
@@ -48,6 +54,7 @@ private:
     QString TransferKind() const;
     void ForgetBank();
     void SetOwnBankChoice(bool own);
+    bool OtherBankChosen() const;
 
     // The record the other bank's numbers come from: chosen with 查找, or
     // that of the edited row's bank number.

@@ -124,9 +124,9 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_list = new CListControl(this);
     m_list->setObjectName(QString::number(table.ids.list));
     m_list->SetSingleSelection(false);
-    QList<qf::ChooserColumn> columns;
-    for (const auto& [heading, width] : table.columns)
-        columns.append({heading, width, columns.isEmpty() ? Qt::AlignLeft : Qt::AlignHCenter});
+    QList<qf::ChooserColumn> columns{{QStringLiteral("序号"), table.numberWidth, Qt::AlignLeft}};
+    for (const qf::FieldColumn& column : table.fields.Columns())
+        columns.append({column.heading, column.width, Qt::AlignHCenter});
     qf::SetUpChooserList(m_list, columns);
 
     m_staticRowCount = new QLabel(this);
@@ -141,22 +141,12 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_btnExit = MakeButton(QStringLiteral("退出"), table.ids.btnExit, m_groupForm);
 
     using Kind = qf::FormFields::Kind;
-    m_fields.Text(0, &m_strAccount, m_editAccount, Kind::Digits)
-        .Text(table.nameField, &m_strName, m_editName)
-        .Stored(&qf::TrimSpaces);
-    if (table.bankNameEdit) {
-        m_fields.Text(2, &m_strBankName, m_editBankName)
-            .Stored(&qf::TrimSpaces)
-            .Text(3, &m_strBankNo, m_editBankNo, Kind::Digits);
-    }
-
-    BindText(m_editAccount, &m_strAccount);
-    BindText(m_editName, &m_strName);
-    if (m_editBankName)
-        BindText(m_editBankName, &m_strBankName);
+    m_fields.Shown(0, m_editAccount, Kind::Digits).Shown(table.nameField, m_editName, Kind::Text).Stored(&qf::TrimSpaces);
+    if (table.bankNameEdit)
+        m_fields.Shown(2, m_editBankName, Kind::Text).Stored(&qf::TrimSpaces);
+    // A page without the bank-number edit keeps the number itself.
     if (m_editBankNo)
-        BindText(m_editBankNo, &m_strBankNo);
-    BindText(m_staticRowCount, &m_strRowCount);
+        m_fields.Shown(3, m_editBankNo, Kind::Digits);
 
     connect(m_btnNew, &QPushButton::clicked, this, &CRosterPageDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CRosterPageDlg::OnCommit);
@@ -257,11 +247,10 @@ void CRosterPageDlg::ResetForm(int)
 {
     EntryCommands().ShowIdle();
     if (m_list->GetItemCount() == 0) {
-        ClearFormStrings();
-        m_strRowCount = QStringLiteral("0");
+        m_fields.Clear();
+        ShowRowCount(0);
         if (Document().Editing())
             Document().CancelEntry();
-        RefreshForm();
     } else if (isVisible()) {
         m_list->setFocus();
     }
@@ -275,41 +264,56 @@ QList<QWidget*> CRosterPageDlg::BrowseControls() const
 void CRosterPageDlg::AfterListChange()
 {
     if (m_table.countFollowsEdits)
-        m_strRowCount = QString::number(m_list->GetItemCount());
-    RefreshForm();
+        ShowRowCount(m_list->GetItemCount());
+}
+
+void CRosterPageDlg::ShowRowCount(int rows)
+{
+    m_staticRowCount->setText(QString::number(rows));
 }
 
 // ---- the form ----
 
-QStringList CRosterPageDlg::FormRow() const
+qf::RosterFormat CRosterPageDlg::Format() const
 {
-    QStringList row(m_table.format.fieldCount);
-    m_fields.ToRecord(row);
-    return row;
+    qf::RosterFormat format = m_table.format;
+    format.fieldCount = m_table.fields.TxtFieldCount();
+    format.fields = &m_table.fields;
+    return format;
 }
 
-void CRosterPageDlg::RowToForm(int row)
+QStringList CRosterPageDlg::FormRecord() const
 {
-    m_fields.FromRecord(m_list->Model()->RowTexts(row, 1, m_table.format.fieldCount));
+    QStringList record(m_table.fields.FieldCount());
+    m_fields.ToRecord(record);
+    return record;
 }
 
-void CRosterPageDlg::ClearFormStrings()
+QStringList CRosterPageDlg::RowRecord(int row) const
 {
-    m_fields.Clear();
+    return m_table.fields.RowToRecord(Document().RowTexts(row), m_table.fields.FieldCount());
 }
 
-QStringList CRosterPageDlg::LoadedRow(const QStringList& fields)
+QStringList CRosterPageDlg::RecordRow(const QStringList& record) const
 {
-    QStringList row = fields;
-    m_fields.Normalise(row);
-    return row;
+    QStringList row;
+    m_table.fields.RecordToRow(record, row);
+    return row.mid(1);
 }
 
-void CRosterPageDlg::SetImportField(int column, QString value)
+void CRosterPageDlg::WriteRecord(int row, const QStringList& record)
 {
-    if (column >= 1 && column <= m_table.format.fieldCount)
-        m_fields.Set(column - 1, value);
-    RefreshForm();
+    // The user's entry: the row is written anew from its texts.
+    Document().SetRow(row, RecordRow(record), 1);
+    if (m_table.formKeepsCommitted)
+        m_fields.FromRecord(record);
+    else
+        m_fields.Clear();
+}
+
+void CRosterPageDlg::FormToRow(int row)
+{
+    WriteRecord(row, FormRecord());
 }
 
 void CRosterPageDlg::SetHostDialog(CBaseDialog* host)
@@ -317,47 +321,41 @@ void CRosterPageDlg::SetHostDialog(CBaseDialog* host)
     m_pHostDialog = host;
 }
 
-bool CRosterPageDlg::ValidateForm(int, int)
+qf::RecordCheck CRosterPageDlg::CheckListRecord(QStringList& record, int number, bool imported)
 {
-    ReadForm();
-    m_strAccount = qf::TrimSpaces(m_strAccount);
-    QWidget* const account = m_fields.Control(0);
-    if (m_strAccount.isEmpty()) {
-        Refuse(m_table.emptyAccountMessage, account);
-        return false;
-    }
-    if (!qf::IsAllDigits(m_strAccount)) {
-        Refuse(QStringLiteral("账号请输入数字 "), account);
-        return false;
-    }
-    if (m_strAccount.size() < m_table.accountMinLength) {
-        Refuse(m_table.shortAccountMessage, account);
-        return false;
-    }
-    m_strName = qf::TrimSpaces(m_strName);
-    if (m_strName.isEmpty()) {
-        Refuse(m_table.emptyNameMessage, m_fields.Control(m_table.nameField));
-        return false;
-    }
-    if (!CheckFormExtra())
-        return false;
+    using Check = qf::RecordCheck;
+    if (record.size() < m_table.fields.FieldCount())
+        record.resize(m_table.fields.FieldCount());
+    m_fields.Normalise(record);
+    if (imported)
+        return CompleteRecord(record, true);
+    QString& account = record[0];
+    account = qf::TrimSpaces(account);
+    if (account.isEmpty())
+        return Check::Refuse(m_table.emptyAccountMessage, 0);
+    if (!qf::IsAllDigits(account))
+        return Check::Refuse(QStringLiteral("账号请输入数字 "), 0);
+    if (account.size() < m_table.accountMinLength)
+        return Check::Refuse(m_table.shortAccountMessage, 0);
+    if (record.value(m_table.nameField).isEmpty())
+        return Check::Refuse(m_table.emptyNameMessage, m_table.nameField);
+    if (Check extra = CheckRecordExtra(record); !extra.accepted())
+        return extra;
     // An account stands once in the roster: a new row may not repeat one,
     // and an edit may not take another row's.
-    if (Document().AnotherRowHolds(1, m_strAccount)) {
-        Refuse(m_table.duplicateMessage, account);
-        return false;
-    }
-    // The account goes into the row as it was checked, without blanks.
-    RefreshForm();
-    return true;
+    if (Document().AnotherRowHolds(m_table.fields.ColumnOf(0), account))
+        return Check::Refuse(m_table.duplicateMessage, 0);
+    if (Check completed = CompleteRecord(record, false); !completed.accepted())
+        return completed;
+    const QString message = qf::CheckRosterRow(Format(), RecordRow(record), m_table.fields.Headings(), number);
+    return message.isEmpty() ? Check::Accept() : Check::Refuse(message, 0);
 }
 
-void CRosterPageDlg::FormToRow(int row)
+void CRosterPageDlg::ShowRefusal(const qf::RecordCheck& check)
 {
-    ReadForm();
-    // The user's entry: the row is written anew from its texts.
-    Document().SetRow(row, FormRow(), 1);
-    ClearFormStrings();
+    qf::Prompt::instance().message(this, check.message, check.titleCaption ? QString() : kCaption);
+    if (QWidget* focus = check.field >= 0 ? RefusalFocus(check.field) : nullptr)
+        focus->setFocus();
 }
 
 // ---- buttons ----
@@ -366,10 +364,9 @@ void CRosterPageDlg::OnNew()
 {
     // Adding from here on: the selection changes below do not reset the form.
     const int row = EntryCommands().New();
-    ClearFormStrings();
+    m_fields.Clear();
     m_list->ClearSelection();
     SelectOnly(row);
-    RefreshForm();
     AfterNew();
     m_editAccount->setFocus();
 }
@@ -381,7 +378,6 @@ void CRosterPageDlg::OnModify()
         Refuse(QStringLiteral("您未选择要修改的记录,请选择记录"));
         return;
     }
-    ReadForm();
     SelectOnly(row);
     // From here on 确定 writes this row, wherever the selection goes.
     EntryCommands().Modify(row);
@@ -397,26 +393,26 @@ void CRosterPageDlg::OnModify()
 
 void CRosterPageDlg::OnCommit()
 {
+    // The form's record as the checks leave it (trimmed, completed) is what
+    // the file and the row take.
+    QStringList record;
     qf::EntryController::Commit commit;
-    commit.check = [this](int target) {
-        if (!MayRewrite() || !ValidateForm(0, 0) || !BeforeCommit())
+    commit.check = [this, &record](int target) {
+        if (!MayRewrite())
             return false;
-        ReadForm();
-        QStringList names;
-        for (int c = 1; c < m_table.columns.size(); ++c)
-            names << m_table.columns.at(c).first;
-        const QString message = qf::CheckRosterRow(m_table.format, FormRow(), names, target + 1);
-        if (!message.isEmpty())
-            Refuse(message, m_editAccount);
-        return message.isEmpty();
+        record = FormRecord();
+        const qf::RecordCheck check = CheckListRecord(record, target + 1, false);
+        if (!check.accepted())
+            ShowRefusal(check);
+        return check.accepted();
     };
-    commit.fields = [this] { return FormRow(); };
+    commit.fields = [this, &record] { return RecordRow(record); };
     commit.file = [this](const QVector<qf::ListDocument::FileRow>& rows) { return RewriteRoster(rows); };
     // Only the placeholder that 新增 added is taken out, never a row of the roster.
-    commit.write = [this](int row) {
+    commit.write = [this, &record](int row) {
         if (Document().Adding())
             m_list->ClearSelection();
-        FormToRow(row);
+        WriteRecord(row, record);
     };
     commit.done = [this](int row, bool adding) {
         if (adding) {
@@ -480,7 +476,6 @@ void CRosterPageDlg::OnFindBank()
 
 bool CRosterPageDlg::RunBankChooser(const QString& kind)
 {
-    ReadForm();
     CTableChooseDlg* chooser = nullptr;
     if (m_table.bankSearch == qf::RosterPageTable::BankSearch::OwnBanks) {
         g_ownBankKindFilter = kind;
@@ -495,9 +490,8 @@ bool CRosterPageDlg::RunBankChooser(const QString& kind)
     }
     if (!chooser || chooser->exec() != QDialog::Accepted)
         return false;
-    m_strBankNo = chooser->m_strResultNo;
-    m_strBankName = chooser->m_strResultName;
-    RefreshForm();
+    m_fields.Set(3, chooser->m_strResultNo);
+    m_fields.Set(2, chooser->m_strResultName);
     return true;
 }
 
@@ -508,10 +502,8 @@ void CRosterPageDlg::OnSelectionChanged()
         return;
     ResetForm(0);
     EntryCommands().ShowChosen();
-    if (const int row = SelectedRow(); row >= 0) {
-        RowToForm(row);
-        RefreshForm();
-    }
+    if (const int row = SelectedRow(); row >= 0)
+        m_fields.FromRecord(RowRecord(row));
 }
 
 // ---- the file ----
@@ -543,10 +535,10 @@ qf::RosterWrite CRosterPageDlg::WriteRosterRows(const QVector<qf::ListDocument::
     fields.reserve(rows.size());
     lines.reserve(rows.size());
     for (const qf::ListDocument::FileRow& row : rows) {
-        fields << row.texts.mid(1, m_table.format.fieldCount);
+        fields << row.texts.mid(1);
         lines << row.line;
     }
-    return qf::WriteRosterFile(m_table.format, File().path(), fields, lines);
+    return qf::WriteRosterFile(Format(), File().path(), fields, lines);
 }
 
 int CRosterPageDlg::ExportTxt(CListControl* list, QString, int)
@@ -564,7 +556,7 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     // The page reads its roster into its own list only.
     if (!list || list != m_list)
         return -2;
-    const qf::RosterLoad load = qf::LoadRosterFile(m_table.format, path);
+    const qf::RosterLoad load = qf::LoadRosterFile(Format(), path);
     if (load.error == qf::RosterLoad::Error::Unreadable) {
         // Something that is no roster stands there: the list keeps what it
         // holds, and the file that could not be read is never rewritten from it.
@@ -582,26 +574,32 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     // A repeated account is left out in one pass over the file, so a long
     // roster loads as fast as a short one.
     QSet<QString> accounts;
-    bool repeated = false;
+    bool leftOut = false;
     for (int r = 0; r < load.rows.size(); ++r) {
-        const QStringList& fields = load.rows.at(r);
+        QStringList record = load.rows.at(r);
         if (m_table.loadDropsRepeats) {
-            const QString account = fields.value(0);
+            const QString account = record.value(0);
             if (accounts.contains(account)) {
-                repeated = true;
+                leftOut = true;
                 continue;
             }
             accounts.insert(account);
         }
-        // What the page shows of the row is no change: it keeps its line.
-        rows.append(ListRow(QString::number(rows.size() + 1), LoadedRow(fields)));
+        // What the page shows of the row (trimmed, completed) is no change:
+        // it keeps its line.
+        const int number = static_cast<int>(rows.size()) + 1;
+        if (!CheckListRecord(record, number, true).accepted()) {
+            leftOut = true;
+            continue;
+        }
+        rows.append(ListRow(QString::number(number), RecordRow(record)));
         lines.append(load.lines.value(r));
     }
     const qsizetype taken = rows.size();
     qf::ListDocument& document = Document();
     document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
     // A line left out is a line a rewrite would lose.
-    document.Opened(path, load.Complete() && !repeated);
+    document.Opened(path, load.Complete() && !leftOut);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
     document.AppendRead(std::move(rows), std::move(lines));
@@ -622,9 +620,8 @@ void CRosterPageDlg::LoadPage()
     // The form is reset below: an entry left open goes first, its placeholder with it.
     if (Document().EntryOpen())
         Document().CancelEntry();
-    const int result = ImportTxt(m_list, FilePath(), 0, &m_strRowCount, nullptr);
-    m_strRowCount = QString::number(m_list->GetItemCount());
-    RefreshForm();
+    const int result = ImportTxt(m_list, FilePath(), 0, nullptr, nullptr);
+    ShowRowCount(m_list->GetItemCount());
     AfterLoad(result);
 }
 
@@ -663,8 +660,8 @@ void CRosterPageDlg::LeaveRoster()
     // of it may be written back.
     Document().Clear();
     Document().Opened(FilePath(), false);
-    ClearFormStrings();
-    m_strRowCount = QStringLiteral("0");
+    m_fields.Clear();
+    ShowRowCount(0);
     ResetForm(1);
     AfterCancel();
 }

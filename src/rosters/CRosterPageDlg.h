@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
+#include "framework/FieldTable.h"
 #include "framework/FormFields.h"
 #include "framework/ListDocument.h"
 #include "framework/RememberedFile.h"
@@ -23,7 +24,7 @@ class QPushButton;
 
 namespace qf {
 
-// What one roster page is: its class, ids, texts, file and bank search.
+// What one roster page is: its class, ids, texts, fields, file and bank search.
 struct RosterPageTable {
     enum class BankSearch {
         Banks,   // every bank of the kind "0"
@@ -34,14 +35,18 @@ struct RosterPageTable {
     int templateId = 0;
     int pageCode = 0;
     QString (*filePath)() = nullptr;
+    // The roster's fields, once: list 1393's columns after 序号 (field f in
+    // column f + 1, the account field 0) and their places in the roster line.
+    FieldTable fields;
+    int numberWidth = 60; // 序号
+    // The file's line counts and limits; its field count and codes come from `fields`.
     RosterFormat format;
     QString breadcrumb;                    // 1426
     QStringList labels;                    // 1430, 1428, 1444 and 1516 (none: no bank-number edit)
-    QList<std::pair<QString, int>> columns; // list 1393: heading and width, 序号 first
     bool accountTypedDigits = true;        // edit 1399 takes only digits as they are typed
     int accountMaxLength = 30;             // edit 1399; 0: no limit
     int nameMaxBytes = 0;                  // edit 1400; 0: no limit
-    int nameField = 1;                     // the name's place in a row (columns 1..n from 0)
+    int nameField = 1;                     // the name's field
     BankSearch bankSearch = BankSearch::Banks;
     QString emptyAccountMessage;
     QString emptyNameMessage;
@@ -58,6 +63,7 @@ struct RosterPageTable {
     bool loadDropsRepeats = false; // a line repeating an earlier account is left out when loading
     bool countFollowsEdits = true; // 1330 also counts after 确定 and 删除, not only after a load
     bool selectNewRow = true;      // 确定 of a new entry selects its row
+    bool formKeepsCommitted = false; // 确定 leaves the record written in the form, else empties it
     QString exitCaption = QStringLiteral("提示");
     int exitPageCode = 106;
 };
@@ -124,24 +130,27 @@ public:
     bool Editing() const { return Document().Editing(); }
     bool LoadedWhole() const { return File().whole(); }
 
+    // The roster file's format, read and written through the page's fields.
+    qf::RosterFormat Format() const;
+
     // The page interface.
     void ResetForm(int clearModified) override;
     int ConfirmLeave() override;
-    bool ValidateForm(int line, int fromImport) override;
+    const qf::FieldTable* ListFields() const override { return &m_table.fields; }
+    // The roster's checks of a record. Keyed (确定): account, name, the
+    // page's own checks, a repeated account, what the page completes and
+    // what the file cannot hold. Imported (the file read on show, a
+    // workbook): the record is kept as the file has it, trimmed and
+    // completed, never refused.
+    qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
+    // The form's record into a row as it stands, unchecked (确定 writes the
+    // record its checks leave).
     void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
     void SetHostDialog(CBaseDialog* host) override;
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;
 
     CBaseDialog* m_pHostDialog = nullptr;
-
-    // Form strings.
-    QString m_strAccount;  // 1399
-    QString m_strName;     // 1400
-    QString m_strBankName; // 1401
-    QString m_strBankNo;   // 1515, or set by the bank search
-    QString m_strRowCount; // 1330 (hidden)
 
     // Controls, by their ids.
     QLabel* m_staticBreadcrumb = nullptr; // 1426
@@ -172,18 +181,22 @@ public slots:
 protected:
     // ---- the form ----
     // The page's form described once: account, name and, where the page has
-    // them, bank name and bank number at their places in a row (columns
-    // 1..n from 0); a page adds its own fields in its constructor. The row
-    // the form makes, showing a row, emptying the form, an import's field
-    // and the form a loaded row is kept in all come from it.
+    // them, bank name and bank number, each bound to its record field; a
+    // page adds its own fields in its constructor. The record the form
+    // makes, showing a row, emptying the form and the text a record keeps of
+    // a field (names trimmed) all come from it.
     qf::FormFields& Fields() { return m_fields; }
     const qf::FormFields& Fields() const { return m_fields; }
-    // The list row the form makes (columns 1..n), from the form strings.
-    QStringList FormRow() const;
-    // The form strings from a selected row.
-    void RowToForm(int row);
-    // Empties the form strings.
-    void ClearFormStrings();
+    // The record the form holds.
+    QStringList FormRecord() const;
+    // The record of a row of the list, and the list texts (columns 1..n) of a record.
+    QStringList RowRecord(int row) const;
+    QStringList RecordRow(const QStringList& record) const;
+    // A record into a row, as the user's change; the form then shows it or
+    // is emptied, as the table says.
+    void WriteRecord(int row, const QStringList& record);
+    // The row count 1330 shows.
+    void ShowRowCount(int rows);
 
     // ---- where a page does more ----
     // What 新增 and 修改 open for input.
@@ -195,16 +208,27 @@ protected:
     virtual bool AfterModify(int row) { Q_UNUSED(row); return true; }
     // After 取消 closed the entry.
     virtual void AfterCancel() {}
-    // A check of the page's own after the name (false: refused, shown).
-    virtual bool CheckFormExtra() { return true; }
-    // The last step of 确定 before the row is written (false: refused, shown).
-    virtual bool BeforeCommit() { return true; }
-    // A row as the file gives it, before it goes into the list: by default
-    // in the form the page keeps its fields in (names trimmed), as 确定
-    // would store it.
-    virtual QStringList LoadedRow(const QStringList& fields);
-    // Runs the bank chooser of the page; on a choice sets m_strBankNo and
-    // m_strBankName and returns true.
+    // A keyed record's check of the page's own after the name.
+    virtual qf::RecordCheck CheckRecordExtra(const QStringList& record)
+    {
+        Q_UNUSED(record);
+        return qf::RecordCheck::Accept();
+    }
+    // The fields the page fills in itself (a payee's bank numbers): of an
+    // imported record from its own fields, never refused; of a keyed one, as
+    // the last check, from the entry.
+    virtual qf::RecordCheck CompleteRecord(QStringList& record, bool imported)
+    {
+        Q_UNUSED(record);
+        Q_UNUSED(imported);
+        return qf::RecordCheck::Accept();
+    }
+    // Shows a refusal: its message and the focus on its field.
+    void ShowRefusal(const qf::RecordCheck& check);
+    // The control a refusal of the field focuses.
+    virtual QWidget* RefusalFocus(int field) const { return m_fields.Control(field); }
+    // Runs the bank chooser of the page; on a choice puts its bank number
+    // and name into the form and returns true.
     bool RunBankChooser(const QString& kind);
     // Every control that "disable all" takes.
     virtual QList<QWidget*> AllControls() const;

@@ -1,5 +1,6 @@
 #include "rosters/RosterFile.h"
 
+#include "framework/FieldTable.h"
 #include "framework/FileFieldChecks.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
@@ -97,6 +98,15 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
         }
         for (int i = 0; i < fields.size(); ++i)
             fields[i] = DecodeRosterField(format.codes, i + 1, fields.at(i));
+        if (format.fields) {
+            // The page's table reads the line; a line it cannot read is refused.
+            QStringList record(format.fields->FieldCount());
+            if (!format.fields->FieldsToRecord(fields, record)) {
+                ++load.linesRead;
+                return RecordVerdict::Refused;
+            }
+            fields = std::move(record);
+        }
         ++load.linesRead;
         if (check && !check(fields))
             return RecordVerdict::Refused;
@@ -119,6 +129,13 @@ QByteArray RosterLine(const RosterFormat& format, const QStringList& fields, boo
     coded.reserve(format.fieldCount);
     for (int i = 1; i <= format.fieldCount; ++i)
         coded << EncodeRosterField(format.codes, i, RemoveLineFeeds(fields.value(i - 1)));
+    if (format.fields) {
+        // The page's table writes the row (columns 1..n) as its line.
+        QString line;
+        coded.prepend(QString());
+        format.fields->AppendLine(coded, line);
+        return AnsiCodec::encode(line + QStringLiteral("\r\n"), encodable);
+    }
     return AnsiCodec::encode(RosterLineCodec::Line(coded) + QStringLiteral("\r\n"), encodable);
 }
 

@@ -14,6 +14,8 @@ class QFileDevice;
 
 namespace qf {
 
+class FieldTable;
+
 // The most rows a roster loads unless its format says otherwise.
 constexpr int kRosterRowLimit = 10000;
 
@@ -37,6 +39,11 @@ struct RosterFormat {
     // (empty: RosterRowLimitMessage()).
     int rowLimit = kRosterRowLimit;
     QString rowLimitMessage;
+    // The page's field table, when it names the fields (a roster page's):
+    // each line's fields are read into a record through it and a row's
+    // columns 1..n written as its line, in place of `codes`. It must
+    // outlive the format.
+    const FieldTable* fields = nullptr;
 
     RosterLineCodec Line() const { return RosterLineCodec(fieldCount, headPipeCounts, closingPipeRequired); }
 };

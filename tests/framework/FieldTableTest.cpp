@@ -155,7 +155,8 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
 
 // A numbered line carries its row's number and closes every field; a closed
 // bar line and its header end with the bar. What follows the closing
-// separator is not read, but a line must have it.
+// separator is not read, but a line must have it. A roster line opens with
+// the bar too, which a line read may lack.
 TEST(FieldTableTest, EachLayoutWritesAndReadsItsLines)
 {
     struct Case {
@@ -173,6 +174,9 @@ TEST(FieldTableTest, EachLayoutWritesAndReadsItsLines)
         {"closed bar", LineLayout::Closed(), QStringLiteral("类型（企业：0）|账号|金额|账号（副）|"),
          QStringLiteral("0|62220|1.00|62220|"), QStringLiteral("0|62220|1.00|62220|x"),
          QStringLiteral("0|62220|1.00|62220")},
+        {"roster", LineLayout::Roster(), QStringLiteral("|类型（企业：0）|账号|金额|账号（副）|"),
+         QStringLiteral("|0|62220|1.00|62220|"), QStringLiteral("0|62220|1.00|62220|x"),
+         QStringLiteral("|0|62220|1.00|62220")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
