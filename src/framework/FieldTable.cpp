@@ -202,6 +202,8 @@ int FieldTable::TxtFieldCount() const
     int count = 0;
     for (const FieldColumn& c : m_columns)
         count = std::max(count, c.txt + 1);
+    for (const auto& fixed : m_layout.fixedTexts)
+        count = std::max(count, fixed.first + 1);
     return count;
 }
 
@@ -294,7 +296,7 @@ void FieldTable::RowIntoRecord(const QStringList& row, QStringList& record) cons
     }
 }
 
-void FieldTable::AppendLine(const QStringList& row, QString& text) const
+QStringList FieldTable::TxtFields(const QStringList& row) const
 {
     QStringList fields(TxtFieldCount());
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -302,6 +304,14 @@ void FieldTable::AppendLine(const QStringList& row, QString& text) const
         if (c.txt >= 0)
             fields[c.txt] = c.codec.Write(row.value(i + 1));
     }
+    for (const auto& [position, text] : m_layout.fixedTexts)
+        fields[position] = text;
+    return fields;
+}
+
+void FieldTable::AppendLine(const QStringList& row, QString& text) const
+{
+    const QStringList fields = TxtFields(row);
     if (!m_layout.numberFormat.isEmpty()) {
         text += QString::asprintf(m_layout.numberFormat.toLatin1().constData(), row.value(0).toInt());
         text += m_layout.separator;
@@ -319,7 +329,7 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
     if (m_layout.leading) {
         QStringList fields;
         return RosterLineCodec(count, {}, true).Read(line.toString(), &fields) == RosterLineCodec::Fit::Ok
-            && FieldsToRecord(fields, record);
+            && TxtFieldsToRecord(fields, record);
     }
     // A numbered line: its number, then the fields; a closed line ends with
     // the text after the closing separator. The record keeps only the fields.
@@ -334,23 +344,24 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
     }
     if (fields.size() != pieces)
         return false;
-    for (const FieldColumn& c : m_columns) {
-        if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
-            continue;
-        const std::optional<QString> value = c.codec.ReadTxt(fields.at(c.txt + first));
-        if (!value)
-            return false;
-        record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
-    }
-    return true;
+    return ReadTxtFields(fields, first, record);
 }
 
-bool FieldTable::FieldsToRecord(const QStringList& fields, QStringList& record) const
+bool FieldTable::TxtFieldsToRecord(const QStringList& fields, QStringList& record) const
+{
+    QList<QStringView> views;
+    views.reserve(fields.size());
+    for (const QString& field : fields)
+        views << field;
+    return ReadTxtFields(views, 0, record);
+}
+
+bool FieldTable::ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record) const
 {
     for (const FieldColumn& c : m_columns) {
         if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
             continue;
-        const std::optional<QString> value = c.codec.ReadTxt(fields.value(c.txt));
+        const std::optional<QString> value = c.codec.ReadTxt(fields.value(c.txt + first));
         if (!value)
             return false;
         record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;

@@ -93,9 +93,18 @@ struct LineLayout {
     // RosterLineCodec, the header line alike. A line is read as every roster
     // reader reads it (the leading '|' may be missing), its closing '|'
     // required; a roster whose lines may lack it splits them itself and
-    // hands the fields to FieldsToRecord.
+    // hands the fields to TxtFieldsToRecord.
     bool leading = false;
     static LineLayout Roster() { return {QStringLiteral("|"), QString(), true, true}; }
+
+    // Positions no column gives: every line holds the text there, and a read
+    // never takes it (a roster's amount that is always ".00").
+    QList<QPair<int, QString>> fixedTexts = {};
+    LineLayout& Fixed(int position, const QString& text)
+    {
+        fixedTexts.append({position, text});
+        return *this;
+    }
 };
 
 // One column of a page's list (after the row number, column 0) and what the
@@ -190,9 +199,13 @@ public:
     void AppendLine(const QStringList& row, QString& text) const;
     // A line into the record's fields; false: a line of another form.
     bool LineToRecord(QStringView line, QStringList& record) const;
-    // A line's fields, split as its reader splits them (position 0 first),
-    // into the record's fields; false: a line of another form.
-    bool FieldsToRecord(const QStringList& fields, QStringList& record) const;
+    // The fields of a row's line in position order, each column's codec and
+    // the layout's fixed texts applied, for a file whose own codec joins and
+    // splits its lines (a roster's "|a|b|": see RosterLineCodec).
+    QStringList TxtFields(const QStringList& row) const;
+    // Such fields into the record's fields (a position missing reads empty);
+    // false: a line of another form.
+    bool TxtFieldsToRecord(const QStringList& fields, QStringList& record) const;
 
     // ---- sheets ----
     // The cells of a row, sheet columns 1 to n.
@@ -201,6 +214,9 @@ public:
     bool SheetRowToRecord(const QStringList& cells, QStringList& record) const;
 
 private:
+    // The fields of a line, the first at `first`, into the record.
+    bool ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record) const;
+
     QList<FieldColumn> m_columns;
     LineLayout m_layout;
 };

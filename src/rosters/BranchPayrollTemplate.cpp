@@ -1,58 +1,63 @@
 #include "rosters/BranchPayrollTemplate.h"
 
+#include "framework/FieldTable.h"
 #include "framework/FileFieldChecks.h"
 #include "framework/Money.h"
 #include "framework/PageWorkbook.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+
 namespace qf::BranchPayrollTemplate {
 
-SheetColumn ColumnKind(int column)
+namespace {
+
+// The columns of the table the sheet gives, in the sheet's order.
+QList<const FieldColumn*> SheetFields(const FieldTable& fields)
 {
-    switch (column) {
-    case kNameColumn:
-        return SheetColumn::WholeText;
-    case kAmountColumn:
-        return SheetColumn::Amount;
-    default:
-        return SheetColumn::Digits;
-    }
+    QList<const FieldColumn*> read;
+    for (const FieldColumn& c : fields.Columns())
+        if (c.sheet > 0 && c.sheetReads)
+            read << &c;
+    std::sort(read.begin(), read.end(), [](const FieldColumn* a, const FieldColumn* b) { return a->sheet < b->sheet; });
+    return read;
 }
 
-Row CheckRow(const QStringList& cells, bool numberInDigits, int number)
+} // namespace
+
+QList<int> ReadColumns(const FieldTable& fields)
 {
-    struct Column {
-        int column;
-        QString Row::*text;
-        const char* name;
-    };
-    static const Column columns[] = {
-        {kNameColumn, &Row::name, "姓名"},
-        {kAmountColumn, &Row::amount, "金额"},
-        {kAccountColumn, &Row::account, "账号"},
-    };
-    Row result;
-    for (const Column& c : columns)
-        result.*c.text = cells.value(c.column - 1);
-    if (numberInDigits) {
-        result.message = SheetCellFormatMessage();
-        return result;
-    }
-    for (const Column& c : columns) {
-        if (QString message = CheckFileFieldText(number, QString::fromUtf8(c.name), result.*c.text, 0);
-            !message.isEmpty()) {
-            result.message = message;
-            return result;
-        }
+    QList<int> columns;
+    for (const FieldColumn* c : SheetFields(fields))
+        columns << c->sheet;
+    return columns;
+}
+
+SheetColumn ColumnKind(const FieldTable& fields, int column)
+{
+    for (const FieldColumn* c : SheetFields(fields))
+        if (c->sheet == column)
+            return c->cell;
+    return SheetColumn::Text;
+}
+
+QString CheckRow(const FieldTable& fields, const QStringList& record, bool numberInDigits, int number)
+{
+    if (numberInDigits)
+        return SheetCellFormatMessage();
+    const QList<const FieldColumn*> read = SheetFields(fields);
+    for (const FieldColumn* c : read) {
+        if (QString message = CheckFileFieldText(number, c->heading, record.value(c->field), 0); !message.isEmpty())
+            return message;
     }
     // The transfer file carries the amount as the bank reads it: plain digits
     // with at most two decimals, never "1,234.50" or a third decimal.
-    if (!result.amount.isEmpty() && !Money::parse(result.amount)) {
-        result.message = RecordMessage(number, QStringLiteral("转账金额格式不正确"));
-        return result;
+    for (const FieldColumn* c : read) {
+        const QString amount = record.value(c->field);
+        if (c->cell == SheetColumn::Amount && !amount.isEmpty() && !Money::parse(amount))
+            return RecordMessage(number, QStringLiteral("转账金额格式不正确"));
     }
-    result.taken = true;
-    return result;
+    return QString();
 }
 
 QString ConversionLine(const QStringList& listRow)

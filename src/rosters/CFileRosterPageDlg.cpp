@@ -44,60 +44,29 @@ constexpr int kIdNo = 7;
 
 namespace qf {
 
-RosterEntry RosterEntry::FromRecord(const QList<QString>& record)
-{
-    return {record.value(Account), record.value(Name), record.value(Amount), record.value(Remark)};
-}
-
 QString RosterAmountText(const QString& text)
 {
     const std::optional<Money> amount = Money::parse(text);
     return amount ? amount->toString() : text;
 }
 
-RosterEntryCheck CheckRosterEntry(const FileRosterTable& table, RosterEntry& entry,
-                                  const std::function<bool(const QString&)>& taken)
-{
-    entry.account = TrimSpaces(entry.account);
-    if (entry.account.isEmpty())
-        return {QStringLiteral("账号不能为空"), RosterEntry::Account};
-    if (!IsAllDigits(entry.account))
-        return {QStringLiteral("账号请输入数字 "), RosterEntry::Account};
-    entry.name = TrimSpaces(entry.name);
-    if (entry.name.isEmpty())
-        return {QStringLiteral("请输入账户名称"), RosterEntry::Name};
-    if (!IsCardAccount19(entry.account) && !IsAccount15(entry.account))
-        return {QStringLiteral("账号输入不正确,非本行个人账号"), RosterEntry::Account};
-    if (taken && taken(entry.account))
-        return {QStringLiteral("此账号已经存在,账号不可重复,请重新输入"), RosterEntry::Account};
-    if (table.hasAmount) {
-        entry.amount = TrimSpaces(entry.amount);
-        if (entry.amount.isEmpty())
-            return {QStringLiteral("请输入转账金额"), RosterEntry::Amount};
-        const std::optional<Money> amount = Money::parse(entry.amount);
-        if (!amount)
-            return {QStringLiteral("转账金额格式不正确"), RosterEntry::Amount};
-        if (amount->isZero())
-            return {QStringLiteral("转账金额必须大于0"), RosterEntry::Amount};
-        entry.amount = amount->toString();
-    }
-    return {};
-}
-
 } // namespace qf
 
 namespace {
 
-// What keeps the entry from being one readable line of the roster file,
-// naming the record by its number; empty when it fits.
-QString CheckFileRow(const qf::FileRosterTable& table, const qf::RosterEntry& entry, int number)
+// What keeps the record from being one readable line of the roster file,
+// naming the record by its number and each field by its heading; empty when
+// it fits.
+QString CheckFileRow(const qf::FileRosterTable& table, const QStringList& record, int number)
 {
-    QStringList names;
-    for (const auto& column : table.columns)
-        names << column.first;
-    const QStringList file = table.fileOf(table.rowOf(entry));
-    const QStringList fileNames{names.value(2), names.value(1), names.value(3), names.value(table.hasAmount ? 4 : 3)};
-    return qf::CheckRosterRow(table.format, file, fileNames, number);
+    QStringList row;
+    table.fields.RecordToRow(record, row);
+    const QStringList fields = table.fields.TxtFields(row);
+    QStringList names(fields.size());
+    for (const qf::FieldColumn& column : table.fields.Columns())
+        if (column.txt >= 0)
+            names[column.txt] = column.heading;
+    return qf::CheckRosterRow(table.format, fields, names, number);
 }
 
 } // namespace
@@ -156,7 +125,7 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     grid->addWidget(m_editAccount, 0, 4);
     grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65533, entryHolder), 0, 5);
     int column = 6;
-    if (table.hasAmount) {
+    if (table.HasAmount()) {
         m_editAmount = new CAmountEdit(entryHolder);
         m_editAmount->setObjectName(QStringLiteral("1342"));
         m_editAmount->SetInputMode(CAmountEdit::AmountMode);
@@ -209,9 +178,9 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     m_list = new CListControl(this);
     m_list->setObjectName(QString::number(table.listId));
     m_list->SetSingleSelection(false);
-    QList<qf::ChooserColumn> columns;
-    for (const auto& [heading, width] : table.columns)
-        columns.append({heading, width, columns.isEmpty() ? Qt::AlignRight : Qt::AlignHCenter});
+    QList<qf::ChooserColumn> columns{{QStringLiteral("序号"), 60, Qt::AlignRight}};
+    for (const qf::FieldColumn& column : table.fields.Columns())
+        columns.append({column.heading, column.width, Qt::AlignHCenter});
     qf::SetUpChooserList(m_list, columns);
 
     new QLabel(QStringLiteral("账户总数："), this);
@@ -222,19 +191,12 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
 
     using Kind = qf::FormFields::Kind;
     using E = qf::RosterEntry;
-    m_fields.Text(E::Account, &m_strAccount, m_editAccount, Kind::Digits)
-        .Text(E::Name, &m_strName, m_editName)
+    m_fields.Shown(E::Account, m_editAccount, Kind::Digits)
+        .Shown(E::Name, m_editName, Kind::Text)
         .Stored(&qf::TrimSpaces);
     if (m_editAmount)
-        m_fields.Text(E::Amount, &m_strAmount, m_editAmount, Kind::Amount).Stored(&qf::RosterAmountText);
-    m_fields.Text(E::Remark, &m_strRemark, m_editRemark).Stored(&qf::TrimSpaces);
-
-    BindText(m_editAccount, &m_strAccount);
-    BindText(m_editName, &m_strName);
-    if (m_editAmount)
-        BindText(m_editAmount, &m_strAmount);
-    BindText(m_editRemark, &m_strRemark);
-    BindText(m_staticRowCount, &m_strRowCount);
+        m_fields.Shown(E::Amount, m_editAmount, Kind::Amount).Stored(&qf::RosterAmountText);
+    m_fields.Shown(E::Remark, m_editRemark, Kind::Text).Stored(&qf::TrimSpaces);
 
     connect(m_btnNew, &QPushButton::clicked, this, &CFileRosterPageDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CFileRosterPageDlg::OnCommit);
@@ -304,9 +266,8 @@ void CFileRosterPageDlg::ResetForm(int clearModified)
 {
     EntryCommands().ShowIdle();
     if (m_list->GetItemCount() == 0) {
-        SetEntry({});
-        m_strRowCount = QStringLiteral("0");
-        RefreshForm();
+        m_fields.Clear();
+        m_staticRowCount->setText(QStringLiteral("0"));
     } else if (isVisible()) {
         m_list->setFocus();
     }
@@ -322,38 +283,28 @@ void CFileRosterPageDlg::SelectOnly(int row)
 
 void CFileRosterPageDlg::UpdateRowCount()
 {
-    m_strRowCount = QString::number(m_list->GetItemCount());
-    RefreshForm();
+    m_staticRowCount->setText(QString::number(m_list->GetItemCount()));
 }
 
 // ---- the form ----
 
-qf::RosterEntry CFileRosterPageDlg::Entry() const
+QStringList CFileRosterPageDlg::FormRecord() const
 {
-    QList<QString> record(qf::RosterEntry::FieldCount);
+    QStringList record(qf::RosterEntry::FieldCount);
     m_fields.ToRecord(record);
-    return qf::RosterEntry::FromRecord(record);
+    return record;
 }
 
-void CFileRosterPageDlg::SetEntry(const qf::RosterEntry& entry)
+QStringList CFileRosterPageDlg::RowOf(const QStringList& record) const
 {
-    m_fields.FromRecord(entry.Record());
+    QStringList row;
+    m_table.fields.RecordToRow(record, row);
+    return row;
 }
 
 void CFileRosterPageDlg::ShowRow(int row)
 {
-    SetEntry(m_table.entryOf(m_list->Model()->RowTexts(row, 1)));
-    RefreshForm();
-}
-
-void CFileRosterPageDlg::SetImportField(int column, QString value)
-{
-    const int field = column - 1;
-    if (!m_fields.Control(field))
-        return;
-    // The amount takes its two decimals at once.
-    m_fields.Set(field, field == qf::RosterEntry::Amount ? m_fields.StoredText(field, value) : value);
-    RefreshForm();
+    m_fields.FromRecord(m_table.fields.RowToRecord(m_list->Model()->RowTexts(row), qf::RosterEntry::FieldCount));
 }
 
 void CFileRosterPageDlg::SetHostDialog(CBaseDialog* host)
@@ -361,34 +312,44 @@ void CFileRosterPageDlg::SetHostDialog(CBaseDialog* host)
     m_pHostDialog = host;
 }
 
-bool CFileRosterPageDlg::ValidateForm(int, int)
+qf::RecordCheck CFileRosterPageDlg::CheckListRecord(QStringList& record, int number, bool imported)
 {
-    if (!ReadForm())
-        return false;
-    qf::RosterEntry entry = Entry();
-    // An account stands once in the roster; an edited row keeps its own.
-    const auto taken = [&](const QString& account) { return Document().AnotherRowHolds(2, account); };
-    const qf::RosterEntryCheck check = qf::CheckRosterEntry(m_table, entry, taken);
-    if (!check.message.isEmpty()) {
-        Refuse(check.message, m_fields.Control(check.field));
-        return false;
+    using E = qf::RosterEntry;
+    using qf::RecordCheck;
+    if (record.size() < E::FieldCount)
+        record.resize(E::FieldCount);
+    QString& account = record[E::Account];
+    account = qf::TrimSpaces(account);
+    if (account.isEmpty())
+        return RecordCheck::Refuse(QStringLiteral("账号不能为空"), E::Account);
+    if (!qf::IsAllDigits(account))
+        return RecordCheck::Refuse(QStringLiteral("账号请输入数字 "), E::Account);
+    QString& name = record[E::Name];
+    name = qf::TrimSpaces(name);
+    if (name.isEmpty())
+        return RecordCheck::Refuse(QStringLiteral("请输入账户名称"), E::Name);
+    if (!qf::IsCardAccount19(account) && !qf::IsAccount15(account))
+        return RecordCheck::Refuse(QStringLiteral("账号输入不正确,非本行个人账号"), E::Account);
+    const bool taken = imported ? m_readAccounts.contains(account)
+                                : Document().AnotherRowHolds(m_table.fields.ColumnOf(E::Account), account);
+    if (taken)
+        return RecordCheck::Refuse(QStringLiteral("此账号已经存在,账号不可重复,请重新输入"), E::Account);
+    if (m_table.HasAmount()) {
+        QString& text = record[E::Amount];
+        text = qf::TrimSpaces(text);
+        if (text.isEmpty())
+            return RecordCheck::Refuse(QStringLiteral("请输入转账金额"), E::Amount);
+        const std::optional<qf::Money> amount = qf::Money::parse(text);
+        if (!amount)
+            return RecordCheck::Refuse(QStringLiteral("转账金额格式不正确"), E::Amount);
+        if (amount->isZero())
+            return RecordCheck::Refuse(QStringLiteral("转账金额必须大于0"), E::Amount);
+        text = amount->toString();
     }
-    SetEntry(entry);
-    RefreshForm();
-    return true;
-}
-
-QStringList CFileRosterPageDlg::FormColumns()
-{
-    ReadForm();
-    // The entry as the record keeps it (names trimmed, the amount with two decimals).
-    return m_table.rowOf(Entry());
-}
-
-void CFileRosterPageDlg::FormToRow(int row)
-{
-    // The user's entry: the row is written anew from its texts.
-    Document().SetRow(row, FormColumns(), 1);
+    // The row must stay one readable line of the roster file.
+    if (const QString message = CheckFileRow(m_table, record, number); !message.isEmpty())
+        return RecordCheck::Refuse(message, E::Name);
+    return RecordCheck::Accept();
 }
 
 // ---- buttons ----
@@ -401,8 +362,7 @@ void CFileRosterPageDlg::OnNew()
     }
     // Adding from here on: the selection changes below do not reset the form.
     const int row = EntryCommands().New();
-    SetEntry({});
-    RefreshForm();
+    m_fields.Clear();
     m_list->ClearSelection();
     SelectOnly(row);
 }
@@ -411,17 +371,20 @@ void CFileRosterPageDlg::OnCommit()
 {
     qf::EntryController::Commit commit;
     commit.check = [this](int target) {
-        if (!ValidateForm(0, 0))
+        QStringList record = FormRecord();
+        const qf::RecordCheck check = CheckListRecord(record, target + 1, false);
+        if (!check.accepted()) {
+            Refuse(check.message, m_fields.Control(check.field));
             return false;
-        // The row must stay one readable line of the roster file.
-        const QString message = CheckFileRow(m_table, Entry(), target + 1);
-        if (!message.isEmpty())
-            Refuse(message, m_editName);
-        return message.isEmpty();
+        }
+        // The form shows the entry as the record keeps it.
+        m_fields.FromRecord(record);
+        return true;
     };
     commit.write = [this](int row) {
         m_list->ClearSelection();
-        FormToRow(row);
+        // The user's entry: the row is written anew from its texts.
+        Document().SetRow(row, RowOf(FormRecord()).mid(1), 1);
     };
     commit.done = [this](int row, bool) { SelectOnly(row); };
     if (EntryCommands().CommitEntry(commit))
@@ -543,8 +506,7 @@ void CFileRosterPageDlg::OnOpenRoster()
     // A file that could not be read changed nothing; the page said why.
     if (result == -2)
         return;
-    SetEntry({});
-    RefreshForm();
+    m_fields.Clear();
     if (result >= 0) {
         ResetForm(0);
         m_btnModify->setEnabled(true);
@@ -619,7 +581,7 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
     QList<QStringList> fields;
     QList<QByteArray> lines;
     for (const qf::ListDocument::FileRow& row : Document().FileRows()) {
-        fields << m_table.fileOf(row.texts.mid(1));
+        fields << m_table.fields.TxtFields(row.texts);
         lines << row.line;
     }
     if (!qf::WriteRosterFile(m_table.format, path, fields, lines).ok)
@@ -653,32 +615,27 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         return -2;
     }
 
-    // Each line becomes the form's fields (account, name, amount, remark);
-    // with the checks on, the rows refused are shown and left out, and an
-    // account may stand in only one row.
-    QSet<QString> accounts;
-    int record = 0;
-    const qf::RosterRowCheck check = [&](QStringList& fields) {
-        ++record;
-        // The line's fields as the form keeps them.
-        QList<QString> normalised = fields;
-        m_fields.Normalise(normalised);
-        qf::RosterEntry entry = qf::RosterEntry::FromRecord(normalised);
+    // Each line becomes a record (account, name, amount, remark) kept as the
+    // form keeps it, and that a list row; with the checks on, the rows
+    // refused are told and left out, and an account may stand in only one row.
+    m_readAccounts.clear();
+    int number = 0;
+    const qf::RosterRowCheck check = [&](QStringList& fields) -> qf::RecordResult {
+        ++number;
+        QStringList record(qf::RosterEntry::FieldCount);
+        // The roster's codecs read every text: no line is of another form.
+        m_table.fields.TxtFieldsToRecord(fields, record);
+        m_fields.Normalise(record);
         if (checkColumn) {
-            qf::RosterEntryCheck refused = qf::CheckRosterEntry(
-                m_table, entry, [&](const QString& account) { return accounts.contains(account); });
-            if (refused.message.isEmpty())
-                refused.message = CheckFileRow(m_table, entry, record);
-            if (!refused.message.isEmpty()) {
-                qf::Prompt::instance().message(this, refused.message, kCaption);
-                return false;
-            }
-            accounts.insert(entry.account);
+            if (const qf::RecordCheck refused = CheckListRecord(record, number, true); !refused.accepted())
+                return qf::RecordResult::Refuse(refused.message, kCaption);
+            m_readAccounts.insert(record.at(qf::RosterEntry::Account));
         }
-        fields = m_table.rowOf(entry);
-        return true;
+        fields = RowOf(record).mid(1);
+        return qf::RecordVerdict::Taken;
     };
-    qf::RosterLoad load = qf::ReadRosterLines(m_table.format, file, check);
+    qf::RosterLoad load = qf::ReadRosterLines(m_table.format, file, check, this);
+    m_readAccounts.clear();
     const qsizetype taken = load.rows.size();
     // An import that took nothing leaves the list as it was.
     if (!keepWhenNothing || taken > 0 || load.Complete()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FieldTable.h"
 #include "framework/FormFields.h"
 #include "framework/RememberedFile.h"
 #include "framework/UnsavedQuestion.h"
@@ -25,18 +26,11 @@ class QRadioButton;
 
 namespace qf {
 
-// The entry form of a roster kept at a file the user chooses.
+// The fields of a roster kept at a file the user chooses, in the order a
+// roster line holds them: a record. The entry form edits account 1331,
+// name 1341, amount 1342 (where the page has one) and remark 1343.
 struct RosterEntry {
-    // The fields in the order a roster line holds them: a record.
     enum Field { Account, Name, Amount, Remark, FieldCount };
-
-    QString account; // 1331
-    QString name;    // 1341
-    QString amount;  // 1342, where the page has one
-    QString remark;  // 1343; the purpose code on the payroll roster
-
-    static RosterEntry FromRecord(const QList<QString>& record);
-    QList<QString> Record() const { return {account, name, amount, remark}; }
 };
 
 // What one such roster page is: its class, ids, list, file line and texts.
@@ -46,15 +40,12 @@ struct FileRosterTable {
     int pageCode = 0;
     QString breadcrumb; // 1426
     int listId = 0;
-    QList<std::pair<QString, int>> columns; // heading and width, 序号 first
+    // Each field once: its list column (after 序号), its place in a roster
+    // line (the roster's line codec joins and splits the fields) and, where
+    // the page reads a workbook, its sheet column.
+    FieldTable fields;
     RosterFormat format;
-    // The list columns 1.. a form makes, the form a row gives back, and the
-    // file fields of a row (account first).
-    QStringList (*rowOf)(const RosterEntry& entry) = nullptr;
-    RosterEntry (*entryOf)(const QStringList& row) = nullptr;
-    QStringList (*fileOf)(const QStringList& row) = nullptr;
 
-    bool hasAmount = false; // edit 1342 and its checks
     bool enterCommits = false; // Enter in edit 1343 runs 确定
     // Only the list and the file-conversion buttons show: the form and the
     // roster buttons stand hidden.
@@ -67,18 +58,10 @@ struct FileRosterTable {
     QString namePrefix;   // proposed by the leave question's save dialog, before the date
     QString saveAsFailed; // 另存为名册 could not write
     QString excelName;    // 导出Excel's proposed name; empty: no such command
-};
 
-// The entry checks of such a roster, in the order the page makes them; the
-// entry is trimmed as it is checked. `taken` tells whether another row holds
-// the account. The message and the field it concerns; an empty message when
-// the entry passes.
-struct RosterEntryCheck {
-    QString message;
-    RosterEntry::Field field = RosterEntry::Account;
+    // The list shows an amount: the form edits it, and it is checked.
+    bool HasAmount() const { return fields.ColumnOf(RosterEntry::Amount) > 0; }
 };
-RosterEntryCheck CheckRosterEntry(const FileRosterTable& table, RosterEntry& entry,
-                                  const std::function<bool(const QString&)>& taken);
 
 // An amount text with two decimals ("1500" -> "1500.00"); any other text as it is.
 QString RosterAmountText(const QString& text);
@@ -108,21 +91,19 @@ public:
     // The page interface.
     void ResetForm(int clearModified) override;
     int ConfirmLeave() override;
-    bool ValidateForm(int line, int fromImport) override;
-    void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
+    // The list's fields, named once in the table.
+    const qf::FieldTable* ListFields() const override { return &m_table.fields; }
+    // The entry checks, in the order the page makes them, on a record of
+    // RosterEntry's fields (trimmed, the amount given two decimals, as it is
+    // checked), then whether it stays one readable roster line. An account
+    // stands once: on an import among the rows read before it, otherwise in
+    // the list, where an edited row keeps its own.
+    qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
     void SetHostDialog(CBaseDialog* host) override;
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int checkColumn, QString* count, QString* sum) override;
 
     CBaseDialog* m_pHostDialog = nullptr;
-
-    // Form strings.
-    QString m_strAccount;
-    QString m_strName;
-    QString m_strAmount;
-    QString m_strRemark;
-    QString m_strRowCount; // 1330
 
     QLabel* m_staticBreadcrumb = nullptr; // 1426
     QWidget* m_formArea = nullptr;        // the groups above the list
@@ -176,10 +157,8 @@ protected:
     // has one) and remark as a record of RosterEntry's fields; names and
     // remarks are kept trimmed, amounts with two decimals.
     const qf::FormFields& Fields() const { return m_fields; }
-    void SetEntry(const qf::RosterEntry& entry);
-    // The list columns 1.. the form makes (names trimmed, the amount with
-    // two decimals).
-    QStringList FormColumns();
+    // The list row of a record (column 0, the number, empty).
+    QStringList RowOf(const QStringList& record) const;
     // The form shows the list row.
     void ShowRow(int row);
     // The disabling step: the edits and every button but 导入, 导出 and 导出Excel.
@@ -189,7 +168,8 @@ protected:
     void ForgetFile();
 
 private:
-    qf::RosterEntry Entry() const;
+    // The form's record, as the record keeps it.
+    QStringList FormRecord() const;
     // The controls each entry slot stands for (the list is never disabled).
     qf::EntryControls SlotControls() const;
     void SelectOnly(int row);
@@ -206,4 +186,6 @@ private:
 
     qf::FileRosterTable m_table;
     qf::FormFields m_fields;
+    // The accounts of the rows an import has taken so far.
+    QSet<QString> m_readAccounts;
 };

@@ -11,6 +11,7 @@
 #include "framework/PageWorkbook.h"
 #include "rosters/BranchPayrollTemplate.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -25,24 +26,31 @@ const FileRosterTable& PayrollRosterTable()
         t.pageCode = 110;
         t.breadcrumb = QStringLiteral("首页--企业网银相关业务--批量转账--文件转换");
         t.listId = 1035;
-        t.columns = {{QStringLiteral("序号"), 60}, {QStringLiteral("姓名"), 150}, {QStringLiteral("账号"), 200},
-                     {QStringLiteral("金额"), 200}, {QStringLiteral("摘要码"), 200}, {QStringLiteral("摘要"), 200}};
-        // |account|name|amount|purpose code|
-        t.format.fieldCount = 4;
+        using E = RosterEntry;
+        // Every payroll row is paid as 5017 报销款, whatever code the file held.
+        const QString purpose = QStringLiteral("5017");
+        // |account|name|amount|purpose code|; 导入 reads the name, the amount
+        // and the account from the branch template's columns B (2), E (5) and G (7).
+        t.fields = FieldTable({FieldColumn(QStringLiteral("姓名"), 150, E::Name)
+                                   .Txt(1)
+                                   .Sheet(2, SheetColumn::WholeText),
+                               FieldColumn(QStringLiteral("账号"), 200, E::Account)
+                                   .Txt(0)
+                                   .Sheet(7, SheetColumn::Digits),
+                               FieldColumn(QStringLiteral("金额"), 200, E::Amount)
+                                   .Txt(2)
+                                   .Sheet(5, SheetColumn::Amount),
+                               FieldColumn(QStringLiteral("摘要码"), 200, E::Remark)
+                                   .Codec(ValueCodec::Fixed(purpose, purpose))
+                                   .RecordHoldsCode()
+                                   .Txt(3),
+                               FieldColumn(QStringLiteral("摘要"), 200, E::Remark)
+                                   .Codec(ValueCodec::Fixed(QStringLiteral("报销款"), purpose))
+                                   .RecordHoldsCode()});
+        t.format.fieldCount = t.fields.TxtFieldCount();
         t.format.closingPipeRequired = true;
         t.format.rowLimit = 10000;
         t.format.rowLimitMessage = QStringLiteral("已超过代发工具上限一万条!导入终止");
-        // Every payroll row is paid as 5017 报销款, whatever code the file held.
-        t.rowOf = [](const RosterEntry& e) {
-            return QStringList{e.name, e.account, e.amount, QStringLiteral("5017"), QStringLiteral("报销款")};
-        };
-        t.entryOf = [](const QStringList& row) {
-            return RosterEntry{row.value(1), row.value(0), row.value(2), row.value(3)};
-        };
-        t.fileOf = [](const QStringList& row) {
-            return QStringList{row.value(1), row.value(0), row.value(2), row.value(3)};
-        };
-        t.hasAmount = true;
         t.enterCommits = true;
         t.conversionForm = true;
         t.checkOnOpen = true;
@@ -89,11 +97,12 @@ void CPayrollCreditAccountListDlg::OnImportExcel()
 {
     ResetForm(0);
     QString sum;
-    const int result = ImportBranchWorkbook(m_list, 0, &sum, &m_strRowCount);
+    QString count;
+    const int result = ImportBranchWorkbook(m_list, 0, &sum, &count);
     if (result >= 0) {
         DisableAll();
         SetEnabled({m_btnNew, m_btnImportExcel, m_list, m_btnModify, m_btnDelete, m_btnDeleteAll}, true);
-        RefreshForm();
+        m_staticRowCount->setText(count);
     }
 }
 
@@ -101,7 +110,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
                                                       QString* count, bool replace)
 {
     namespace T = qf::BranchPayrollTemplate;
-    // FormToRow fills the page's own list.
+    // The rows go into the page's own list.
     if (list != m_list)
         return -1;
     qf::WorkbookReader reader;
@@ -118,38 +127,35 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     qf::ListDocument& document = Document();
     const bool appended = !replace && document.CommittedCount() > 0;
     if (replace) {
-        m_strRowCount = QStringLiteral("0  人");
-        SetEntry({});
-        RefreshForm();
+        m_staticRowCount->setText(QStringLiteral("0  人"));
+        Fields().Clear();
     }
 
     // The rows join the list once the sheet was read, numbered on from its
     // last row (or from 1 when they replace it).
     const int existing = appended ? list->GetItemCount() : 0;
     int next = existing == 0 ? 1 : list->GetItemText(existing - 1, 0).toInt() + 1;
+    const qf::FieldTable& fields = Table().fields;
     QVector<QStringList> rows;
     qf::SheetImport import;
     import.headingRow = T::kFirstDataRow - 1;
-    import.lastColumn = T::kAccountColumn;
-    import.onlyColumns = {T::kNameColumn, T::kAmountColumn, T::kAccountColumn};
-    import.columnKind = T::ColumnKind;
-    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) {
-        if (sheetRow > T::kLastDataRow) {
-            prompt.message(this, QStringLiteral("已超过代发工具上限一万条!导入终止"));
-            return qf::RecordVerdict::Stop;
-        }
-        const T::Row row = T::CheckRow(cells, numberInDigits, number);
-        if (!row.taken) {
-            qf::Prompt::instance().message(this, row.message, kCaption);
-            return qf::RecordVerdict::Refused;
-        }
-        qf::RosterEntry entry;
-        entry.name = row.name;
-        entry.amount = row.amount;
-        entry.account = row.account;
-        SetEntry(entry);
-        RefreshForm();
-        rows.append(QStringList{QString::number(next++)} + FormColumns());
+    import.lastColumn = fields.SheetColumnCount();
+    import.onlyColumns = T::ReadColumns(fields);
+    import.columnKind = [&fields](int column) { return T::ColumnKind(fields, column); };
+    import.boxParent = this;
+    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) -> qf::RecordResult {
+        if (sheetRow > T::kLastDataRow)
+            return {qf::RecordVerdict::Stop, Table().format.rowLimitMessage, QString()};
+        QStringList record(qf::RosterEntry::FieldCount);
+        fields.SheetRowToRecord(cells, record);
+        if (const QString refused = T::CheckRow(fields, record, numberInDigits, number); !refused.isEmpty())
+            return qf::RecordResult::Refuse(refused, kCaption);
+        // The record as the roster keeps it: the name trimmed, the amount
+        // with two decimals.
+        Fields().Normalise(record);
+        QStringList row = RowOf(record);
+        row[0] = QString::number(next++);
+        rows.append(row);
         return qf::RecordVerdict::Taken;
     };
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);

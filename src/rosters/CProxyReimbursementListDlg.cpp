@@ -11,21 +11,17 @@ const FileRosterTable& DisbursementRosterTable()
         t.pageCode = 109;
         t.breadcrumb = QStringLiteral("首页--企业网银相关业务--通用发放--通用发放名册维护");
         t.listId = 1391;
-        t.columns = {{QStringLiteral("序号"), 60}, {QStringLiteral("姓名"), 150}, {QStringLiteral("账号"), 200},
-                     {QStringLiteral("备注"), 200}};
+        using E = RosterEntry;
         // |account|name|.00|remark|; the amount field is kept for the file's
         // readers and never read back.
-        t.format.fieldCount = 4;
+        t.fields = FieldTable({FieldColumn(QStringLiteral("姓名"), 150, E::Name).Txt(1),
+                               FieldColumn(QStringLiteral("账号"), 200, E::Account).Txt(0),
+                               FieldColumn(QStringLiteral("备注"), 200, E::Remark).Txt(3)},
+                              LineLayout::Bar().Fixed(2, QStringLiteral(".00")));
+        t.format.fieldCount = t.fields.TxtFieldCount();
         t.format.closingPipeRequired = true;
         t.format.rowLimit = 3000;
         t.format.rowLimitMessage = QStringLiteral("已超过代发工具上限三千条!导入终止");
-        t.rowOf = [](const RosterEntry& e) { return QStringList{e.name, e.account, e.remark}; };
-        t.entryOf = [](const QStringList& row) {
-            return RosterEntry{row.value(1), row.value(0), QString(), row.value(2)};
-        };
-        t.fileOf = [](const QStringList& row) {
-            return QStringList{row.value(1), row.value(0), QStringLiteral(".00"), row.value(2)};
-        };
         t.askBeforeOpen = true;
         t.newRowLimit = 3000;
         t.newRowLimitMessage = QStringLiteral("已超过通用发放上限三千条!新增失败");

@@ -76,14 +76,15 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
     return ReadRosterLines(format, file, check);
 }
 
-RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check)
+RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check,
+                           QWidget* boxParent)
 {
     RosterLoad load;
     load.limitMessage = format.rowLimitMessage;
     const RosterLineCodec codec = format.Line();
     QStringList fields;
     TextImport import;
-    import.recordBytes = [&](const QString& line, const QByteArray& bytes, int, int) {
+    import.recordBytes = [&](const QString& line, const QByteArray& bytes, int, int) -> RecordResult {
         if (load.rows.size() >= format.rowLimit) {
             load.error = RosterLoad::Error::RowLimit;
             return RecordVerdict::Stop;
@@ -101,20 +102,23 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
         if (format.fields) {
             // The page's table reads the line; a line it cannot read is refused.
             QStringList record(format.fields->FieldCount());
-            if (!format.fields->FieldsToRecord(fields, record)) {
+            if (!format.fields->TxtFieldsToRecord(fields, record)) {
                 ++load.linesRead;
                 return RecordVerdict::Refused;
             }
             fields = std::move(record);
         }
         ++load.linesRead;
-        if (check && !check(fields))
-            return RecordVerdict::Refused;
+        if (check) {
+            if (RecordResult result = check(fields); result.verdict != RecordVerdict::Taken)
+                return result;
+        }
         load.rows << fields;
         // A copy of its own size: the reader's buffer is larger and reused.
         load.lines << QByteArray(bytes.constData(), bytes.size());
         return RecordVerdict::Taken;
     };
+    import.boxParent = boxParent;
     const ImportOutcome outcome = ImportTextLines(file, import);
     load.refused = outcome.refused;
     if (outcome.tooLong)

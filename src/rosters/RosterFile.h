@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/ImportLoop.h"
 #include "framework/RosterLineCodec.h"
 #include "refdata/RosterCodes.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 
 class QFileDevice;
+class QWidget;
 
 namespace qf {
 
@@ -69,14 +71,17 @@ struct RosterLoad {
     QString Message() const;
 };
 
-// Takes a row of the file (true) or turns it away (false); it may change the
-// fields it takes.
-using RosterRowCheck = std::function<bool(QStringList& fields)>;
+// Takes a row of the file (Taken) or turns it away (Refused, with the boxes
+// that say why, which the import loop shows); it may change the fields it
+// takes.
+using RosterRowCheck = std::function<RecordResult(QStringList& fields)>;
 
 // The roster's lines from a file open for reading, through the one text
 // import loop: the record codec of every roster. What LoadRosterFile says
-// of its lines holds here too; the opening is the caller's.
-RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check = {});
+// of its lines holds here too; the opening is the caller's. boxParent: the
+// window the check's boxes belong to.
+RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check = {},
+                           QWidget* boxParent = nullptr);
 
 // Reads the roster; blank lines are skipped and a line may end at a bare LF.
 // Every line's '|' count is checked: too few stop the load with the format

@@ -252,4 +252,33 @@ TEST(FieldTableTest, RecordHoldingTheCodeShowsItsText)
     EXPECT_EQ(record.at(Type), QString()) << "an unknown code reads as neither";
 }
 
+// A file whose own codec splits its lines (a roster's "|a|b|") takes its
+// fields from the table by position; a fixed text stands in every line and
+// is never read back.
+TEST(FieldTableTest, LineFieldsByPositionWithFixedTexts)
+{
+    const FieldTable t({FieldColumn(QStringLiteral("名称"), 100, Type).Txt(1),
+                        FieldColumn(QStringLiteral("账号"), 100, Account).Txt(0)},
+                       LineLayout::Closed().Fixed(2, QStringLiteral(".00")));
+    EXPECT_EQ(t.TxtFieldCount(), 3);
+    const QStringList row{QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("62")};
+    EXPECT_EQ(t.TxtFields(row), (QStringList{"62", "甲", ".00"}));
+    QString line;
+    t.AppendLine(row, line);
+    EXPECT_EQ(line, QStringLiteral("62|甲|.00|"));
+
+    QStringList record(FieldCount);
+    ASSERT_TRUE(t.TxtFieldsToRecord({QStringLiteral("63"), QStringLiteral("乙"), QStringLiteral("9.99")}, record));
+    EXPECT_EQ(record, (QStringList{"63", "乙", QString()}));
+    ASSERT_TRUE(t.TxtFieldsToRecord({QStringLiteral("64")}, record));
+    EXPECT_EQ(record, (QStringList{"64", QString(), QString()})) << "a position missing reads empty";
+    ASSERT_TRUE(t.LineToRecord(QStringLiteral("65|丙|1.00|"), record));
+    EXPECT_EQ(record, (QStringList{"65", "丙", QString()}));
+
+    const FieldTable coded({FieldColumn(QStringLiteral("类型"), 100, Type)
+                                .Codec(ValueCodec::Choice({{kCompany, QStringLiteral("0")}}))
+                                .Txt(0)});
+    EXPECT_FALSE(coded.TxtFieldsToRecord({QStringLiteral("9")}, record)) << "an unknown code: another form";
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -260,7 +261,7 @@ TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
     EXPECT_EQ(prompt->messages(), QStringList{Summary(1, 1)});
     ASSERT_EQ(List()->GetItemCount(), 3);
     EXPECT_EQ(Row(2).mid(0, 2), (QStringList{"8", "丁"}));
-    EXPECT_EQ(page->m_strRowCount, QStringLiteral("3"));
+    EXPECT_EQ(page->m_staticRowCount->text(), QStringLiteral("3"));
     EXPECT_TRUE(page->Modified()) << "the rows added wait to be saved";
 }
 
