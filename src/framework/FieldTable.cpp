@@ -215,6 +215,14 @@ int FieldTable::FieldCount() const
     return count;
 }
 
+SheetColumn FieldTable::SheetKind(int column) const
+{
+    for (const FieldColumn& c : m_columns)
+        if (c.sheet == column)
+            return c.cell;
+    return SheetColumn::Text;
+}
+
 QString FieldTable::TxtHeader() const
 {
     QStringList texts(TxtFieldCount());
@@ -305,6 +313,13 @@ void FieldTable::AppendLine(const QStringList& row, QString& text) const
 
 bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
 {
+    return LineToRecord(line, record, nullptr);
+}
+
+bool FieldTable::LineToRecord(QStringView line, QStringList& record, Unread* unread) const
+{
+    if (unread)
+        *unread = {};
     const int count = TxtFieldCount();
     // A numbered line: its number, then the fields; a closed line ends with
     // the text after the closing separator. The record keeps only the fields.
@@ -323,8 +338,11 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
         if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
             continue;
         const std::optional<QString> value = c.codec.ReadTxt(fields.at(c.txt + first));
-        if (!value)
+        if (!value) {
+            if (unread)
+                *unread = {int(&c - m_columns.constData()), fields.at(c.txt + first).toString()};
             return false;
+        }
         record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
     }
     return true;
@@ -343,12 +361,20 @@ QStringList FieldTable::SheetRow(const QStringList& row) const
 
 bool FieldTable::SheetRowToRecord(const QStringList& cells, QStringList& record) const
 {
+    return SheetRowToRecord(cells, record, nullptr);
+}
+
+bool FieldTable::SheetRowToRecord(const QStringList& cells, QStringList& record, Unread* unread) const
+{
     for (const FieldColumn& c : m_columns) {
         if (c.sheet <= 0 || !c.sheetReads || c.field < 0 || c.field >= record.size())
             continue;
         const std::optional<QString> value = c.codec.ReadSheet(cells.value(c.sheet - 1));
-        if (!value)
+        if (!value) {
+            if (unread)
+                *unread = {int(&c - m_columns.constData()), cells.value(c.sheet - 1)};
             return false;
+        }
         record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
     }
     return true;

@@ -164,6 +164,8 @@ public:
     int TxtFieldCount() const;                // positions in a line
     int SheetColumnCount() const;
     int FieldCount() const;                   // fields of a record: the highest field + 1
+    // The cell kind of sheet column `column` (1-based; Text where no field is).
+    SheetColumn SheetKind(int column) const;
 
     // ---- record <-> list row ----
     // The record's fields into columns 1 to n of the row (row[0], the number,
@@ -186,6 +188,18 @@ public:
     QStringList SheetRow(const QStringList& row) const;
     // Sheet cells (column 1 first) into the record's fields; false: a row of another form.
     bool SheetRowToRecord(const QStringList& cells, QStringList& record) const;
+
+    // ---- why a line or sheet row did not decode ----
+    // The column (index in Columns()) whose codec could not read its text
+    // (a code outside a choice), and that text; column -1: a line of
+    // another number of fields. A page that refuses such a record by name
+    // reads it through these.
+    struct Unread {
+        int column = -1;
+        QString text;
+    };
+    bool LineToRecord(QStringView line, QStringList& record, Unread* unread) const;
+    bool SheetRowToRecord(const QStringList& cells, QStringList& record, Unread* unread) const;
 
 private:
     QList<FieldColumn> m_columns;

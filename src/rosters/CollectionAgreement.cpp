@@ -1,5 +1,6 @@
 #include "rosters/CollectionAgreement.h"
 
+#include "framework/FieldTable.h"
 #include "framework/FileFieldChecks.h"
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
@@ -10,9 +11,9 @@ namespace qf::agreement {
 
 namespace {
 
-const QList<std::pair<QString, QString>>& DocTypes()
+const QList<QPair<QString, QString>>& DocTypes()
 {
-    static const QList<std::pair<QString, QString>> types{
+    static const QList<QPair<QString, QString>> types{
         {QStringLiteral("公民身份证"), QStringLiteral("01")},
         {QStringLiteral("军官证"), QStringLiteral("02")},
         {QStringLiteral("户口簿"), QStringLiteral("03")},
@@ -30,25 +31,10 @@ const QList<std::pair<QString, QString>>& DocTypes()
     return types;
 }
 
-QString OwnBankField(const QString& cell)
+const QString& Heading(int field)
 {
-    if (cell == OwnBankText())
-        return QStringLiteral("1");
-    if (cell == OtherBankText())
-        return QStringLiteral("0");
-    return QString();
-}
-
-// The fields of a row as the file and the sheet hold them.
-QStringList FileFields(const QStringList& row)
-{
-    QStringList fields;
-    fields.reserve(kFieldCount);
-    for (int c = Customer; c <= OwnBank; ++c) {
-        const QString cell = row.value(c);
-        fields << (c == DocType ? DocTypeCode(cell) : c == OwnBank ? OwnBankField(cell) : cell);
-    }
-    return fields;
+    const FieldTable& table = Fields();
+    return table.Columns().at(table.ColumnOf(field) - 1).heading;
 }
 
 } // namespace
@@ -85,124 +71,97 @@ QString DocTypeCode(const QString& name)
     return QString();
 }
 
-QString DocTypeName(const QString& code)
+const FieldTable& Fields()
 {
-    for (const auto& [name, typeCode] : DocTypes()) {
-        if (typeCode == code)
-            return name;
-    }
-    return QString();
+    using C = FieldColumn;
+    // An empty document type stays empty; any other code outside the table,
+    // and an own-bank answer other than "1" or "0", reads as no record of
+    // this roster (the import refuses it by name).
+    static const FieldTable table{
+        C(QStringLiteral("个人客户编号"), 150, Customer).Txt(0).Sheet(1, SheetColumn::Digits),
+        // A name a workbook holds as a number reads without its decimals.
+        C(QStringLiteral("个人客户姓名"), 200, Name).Txt(1).Sheet(2, SheetColumn::WholeText),
+        C(QStringLiteral("缴费账号"), 200, Account).Txt(2).Sheet(3, SheetColumn::Digits),
+        C(QStringLiteral("证件类型"), 200, DocType)
+            .Codec(ValueCodec::Choice(DocTypes() + QList<QPair<QString, QString>>{{QString(), QString()}}))
+            .Txt(3)
+            .Sheet(4, SheetColumn::Code),
+        C(QStringLiteral("证件号码"), 200, DocNumber).Txt(4).Sheet(5, SheetColumn::Digits),
+        C(QStringLiteral("联系方式"), 200, Contact).Txt(5).Sheet(6, SheetColumn::Digits),
+        C(QStringLiteral("付方账号是否澜屿银行"), 200, OwnBank)
+            .Codec(ValueCodec::Choice({{OwnBankText(), QStringLiteral("1")}, {OtherBankText(), QStringLiteral("0")}}))
+            .Txt(6)
+            .Sheet(7, SheetColumn::Code),
+    };
+    return table;
 }
 
-const QStringList& ColumnHeadings()
-{
-    static const QStringList headings{QStringLiteral("序号"),     QStringLiteral("个人客户编号"),
-                                      QStringLiteral("个人客户姓名"), QStringLiteral("缴费账号"),
-                                      QStringLiteral("证件类型"),   QStringLiteral("证件号码"),
-                                      QStringLiteral("联系方式"),   QStringLiteral("付方账号是否澜屿银行")};
-    return headings;
-}
-
-FormCheck CheckForm(FormTexts& form)
+RecordCheck CheckKeyed(QStringList& record)
 {
     struct Rule {
         int field;
-        QString* text;
         bool keepTyped;       // checked trimmed, kept as typed
         QString emptyMessage; // empty: may stay empty
         QString digitsMessage;
         bool keyedText;       // a free text: '|', line breaks and what GBK cannot hold are refused
     };
     const Rule rules[] = {
-        {Customer, &form.customer, false, QStringLiteral("个人客户编号不能为空"), {}, true},
-        {Name, &form.name, false, QStringLiteral("请输入个人客户姓名"), {}, true},
-        {Account, &form.account, false, QStringLiteral("缴费账号不能为空"), QStringLiteral("缴费账号请输入数字 "), false},
-        {Contact, &form.contact, true, {}, QStringLiteral("联系方式请输入数字 "), false},
-        {DocNumber, &form.docNumber, false, QStringLiteral("证件号码不能为空"), {}, true},
+        {Customer, false, QStringLiteral("个人客户编号不能为空"), {}, true},
+        {Name, false, QStringLiteral("请输入个人客户姓名"), {}, true},
+        {Account, false, QStringLiteral("缴费账号不能为空"), QStringLiteral("缴费账号请输入数字 "), false},
+        {Contact, true, {}, QStringLiteral("联系方式请输入数字 "), false},
+        {DocNumber, false, QStringLiteral("证件号码不能为空"), {}, true},
     };
     for (const Rule& rule : rules) {
-        const QString trimmed = TrimSpaces(*rule.text);
+        const QString trimmed = TrimSpaces(record.value(rule.field));
         if (!rule.keepTyped)
-            *rule.text = trimmed;
+            record[rule.field] = trimmed;
         if (trimmed.isEmpty() && !rule.emptyMessage.isEmpty())
-            return {rule.emptyMessage, rule.field};
+            return RecordCheck::Refuse(rule.emptyMessage, rule.field);
         if (!rule.digitsMessage.isEmpty() && !IsAllDigits(trimmed))
-            return {rule.digitsMessage, rule.field};
+            return RecordCheck::Refuse(rule.digitsMessage, rule.field);
         if (rule.keyedText) {
-            if (QString message = CheckKeyedFieldText(ColumnHeadings().at(rule.field), trimmed); !message.isEmpty())
-                return {message, rule.field};
+            if (QString message = CheckKeyedFieldText(Heading(rule.field), trimmed); !message.isEmpty())
+                return RecordCheck::Refuse(message, rule.field);
         }
     }
-    if (form.otherBank)
-        return {QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank};
-    return {};
+    if (record.value(OwnBank) == OtherBankText())
+        return RecordCheck::Refuse(QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank);
+    return RecordCheck::Accept();
 }
 
-QString CheckImportedRow(const QStringList& row, int number)
+RecordCheck CheckImported(QStringList& record, int number)
 {
+    for (int f : {Customer, Name, Account, DocNumber})
+        record[f] = TrimSpaces(record.value(f));
     const std::pair<int, int> limits[] = {{Customer, kCustomerMaxBytes}, {Name, kNameMaxBytes},
                                           {Account, kAccountMaxDigits},  {DocNumber, kDocNumberMaxBytes},
                                           {Contact, kContactMaxDigits}};
-    for (const auto& [column, maxBytes] : limits) {
-        if (QString message = CheckFileFieldText(number, ColumnHeadings().at(column), row.value(column), maxBytes);
+    for (const auto& [field, maxBytes] : limits) {
+        if (QString message = CheckFileFieldText(number, Heading(field), record.value(field), maxBytes);
             !message.isEmpty())
-            return message;
+            return RecordCheck::Refuse(message, field);
     }
-    return QString();
+    return RecordCheck::Accept();
 }
 
-QString CheckImportedCodes(const QStringList& fields, int number)
+RecordCheck UnknownCode(int column, const QString& code, int number)
 {
-    const auto refuse = [&](int column) {
-        return RecordMessage(number, ColumnHeadings().at(column)
-                                         + QStringLiteral("“%1”不是可选的值").arg(fields.value(column - 1)));
-    };
-    if (const QString type = fields.value(DocType - 1); !type.isEmpty() && DocTypeName(type).isEmpty())
-        return refuse(DocType);
-    if (const QString own = fields.value(OwnBank - 1); own != QLatin1String("1") && own != QLatin1String("0"))
-        return refuse(OwnBank);
-    return QString();
+    const FieldColumn& c = Fields().Columns().at(column);
+    return RecordCheck::Refuse(RecordMessage(number, c.heading + QStringLiteral("“%1”不是可选的值").arg(code)),
+                               c.field);
 }
 
 const QString& FileHeader()
 {
-    static const QString header =
-        QStringLiteral("个人客户编号|个人客户姓名|缴费账号|证件类型|证件号码|联系方式|付方账号是否澜屿银行");
+    static const QString header = Fields().TxtHeader();
     return header;
-}
-
-QString FileLine(const QStringList& row)
-{
-    return FileFields(row).join(QLatin1Char('|'));
 }
 
 const QString& SheetName()
 {
     static const QString name = QStringLiteral("TestSheet");
     return name;
-}
-
-QStringList SheetRow(const QStringList& row)
-{
-    return FileFields(row);
-}
-
-SheetColumn SheetColumnKind(int column)
-{
-    switch (column) {
-    case Customer:
-    case Account:
-    case DocNumber:
-    case Contact:
-        return SheetColumn::Digits;
-    case DocType:
-    case OwnBank:
-        return SheetColumn::Code;
-    case Name:
-        return SheetColumn::WholeText;
-    default:
-        return SheetColumn::Text;
-    }
 }
 
 QString DefaultFileName()
