@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FormFields.h"
 #include "framework/PageWorkbook.h"
 
 #include <QList>
@@ -140,6 +141,24 @@ struct FieldColumn {
 
     QString SheetHeading() const { return sheetHeader.isEmpty() ? heading : sheetHeader; }
     QString TxtHeading() const { return txtHeader.isEmpty() ? SheetHeading() : txtHeader; }
+
+    // ---- the entry form ----
+    // The control that edits the field (its id; 0: none), the characters it
+    // takes, the longest text the form and the file take (characters; 0:
+    // any) and what the page's messages call the field (empty: the heading).
+    int control = 0;
+    FormFields::Kind formKind = FormFields::Kind::Text;
+    int limit = 0;
+    QString name;
+    FieldColumn& Entry(int id, FormFields::Kind kind, int maxChars = 0, const QString& messageName = QString())
+    {
+        control = id;
+        formKind = kind;
+        limit = maxChars;
+        name = messageName;
+        return *this;
+    }
+    QString MessageName() const { return name.isEmpty() ? heading : name; }
 };
 
 // A page's fields, once: the list columns in order, with each one's record
