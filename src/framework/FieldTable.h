@@ -144,8 +144,9 @@ struct FieldColumn {
 
     // ---- the entry form ----
     // The control that edits the field (its id; 0: none), the characters it
-    // takes, the longest text the form and the file take (characters; 0:
-    // any) and what the page's messages call the field (empty: the heading).
+    // takes, the longest text the form and the file take (0: any; counted as
+    // the page's edit and checks count it, characters or GBK bytes) and what
+    // the page's messages call the field (empty: the heading).
     int control = 0;
     FormFields::Kind formKind = FormFields::Kind::Text;
     int limit = 0;

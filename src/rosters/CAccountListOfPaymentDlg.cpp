@@ -81,10 +81,10 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
 
     m_editCustomer = new CMyEdit(m_groupForm);
     m_editCustomer->setObjectName(QStringLiteral("1408"));
-    m_editCustomer->setMaxLength(A::kCustomerMaxBytes);
+    m_editCustomer->setMaxLength(A::FieldOf(A::Customer).limit);
     m_editName = new CMyEdit(m_groupForm);
     m_editName->setObjectName(QStringLiteral("1411"));
-    m_editName->setMaxLength(A::kNameMaxBytes);
+    m_editName->setMaxLength(A::FieldOf(A::Name).limit);
     m_editAccount = new CAmountEdit(m_groupForm);
     m_editAccount->setObjectName(QStringLiteral("1410"));
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
@@ -94,11 +94,11 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     m_comboDocType->setCurrentIndex(0);
     m_editDocNumber = new CMyEdit(m_groupForm);
     m_editDocNumber->setObjectName(QStringLiteral("1409"));
-    m_editDocNumber->setMaxLength(A::kDocNumberMaxBytes);
+    m_editDocNumber->setMaxLength(A::FieldOf(A::DocNumber).limit);
     m_editContact = new CAmountEdit(m_groupForm);
     m_editContact->setObjectName(QStringLiteral("1412"));
     m_editContact->SetInputMode(CAmountEdit::Digits11Mode);
-    m_editContact->setMaxLength(A::kContactMaxDigits);
+    m_editContact->setMaxLength(A::FieldOf(A::Contact).limit);
     m_radioOwnBank = new QRadioButton(QStringLiteral(" 是"), m_groupForm);
     m_radioOwnBank->setObjectName(QStringLiteral("1023"));
     m_radioOtherBank = new QRadioButton(QStringLiteral(" 否"), m_groupForm);

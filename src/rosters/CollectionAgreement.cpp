@@ -31,12 +31,6 @@ const QList<QPair<QString, QString>>& DocTypes()
     return types;
 }
 
-const QString& Heading(int field)
-{
-    const FieldTable& table = Fields();
-    return table.Columns().at(table.ColumnOf(field) - 1).heading;
-}
-
 } // namespace
 
 const QString& OwnBankText()
@@ -73,27 +67,34 @@ QString DocTypeCode(const QString& name)
 
 const FieldTable& Fields()
 {
-    using C = FieldColumn;
+    using K = FormFields::Kind;
+    // Field f is list column f + 1, field f of a line and sheet column f + 1.
+    const auto field = [](const char* heading, int width, int f, SheetColumn kind) {
+        return FieldColumn(QString::fromUtf8(heading), width, f).Txt(f).Sheet(f + 1, kind);
+    };
     // An empty document type stays empty; any other code outside the table,
     // and an own-bank answer other than "1" or "0", reads as no record of
-    // this roster (the import refuses it by name).
+    // this roster (the import refuses it by name). A name a workbook holds
+    // as a number reads without its decimals.
     static const FieldTable table{
-        C(QStringLiteral("个人客户编号"), 150, Customer).Txt(0).Sheet(1, SheetColumn::Digits),
-        // A name a workbook holds as a number reads without its decimals.
-        C(QStringLiteral("个人客户姓名"), 200, Name).Txt(1).Sheet(2, SheetColumn::WholeText),
-        C(QStringLiteral("缴费账号"), 200, Account).Txt(2).Sheet(3, SheetColumn::Digits),
-        C(QStringLiteral("证件类型"), 200, DocType)
+        field("个人客户编号", 150, Customer, SheetColumn::Digits).Entry(1408, K::Text, kCustomerMaxBytes),
+        field("个人客户姓名", 200, Name, SheetColumn::WholeText).Entry(1411, K::Text, kNameMaxBytes),
+        field("缴费账号", 200, Account, SheetColumn::Digits).Entry(1410, K::Digits, kAccountMaxDigits),
+        field("证件类型", 200, DocType, SheetColumn::Code)
             .Codec(ValueCodec::Choice(DocTypes() + QList<QPair<QString, QString>>{{QString(), QString()}}))
-            .Txt(3)
-            .Sheet(4, SheetColumn::Code),
-        C(QStringLiteral("证件号码"), 200, DocNumber).Txt(4).Sheet(5, SheetColumn::Digits),
-        C(QStringLiteral("联系方式"), 200, Contact).Txt(5).Sheet(6, SheetColumn::Digits),
-        C(QStringLiteral("付方账号是否澜屿银行"), 200, OwnBank)
+            .Entry(1544, K::Choice),
+        field("证件号码", 200, DocNumber, SheetColumn::Digits).Entry(1409, K::Text, kDocNumberMaxBytes),
+        field("联系方式", 200, Contact, SheetColumn::Digits).Entry(1412, K::Digits, kContactMaxDigits),
+        field("付方账号是否澜屿银行", 200, OwnBank, SheetColumn::Code)
             .Codec(ValueCodec::Choice({{OwnBankText(), QStringLiteral("1")}, {OtherBankText(), QStringLiteral("0")}}))
-            .Txt(6)
-            .Sheet(7, SheetColumn::Code),
+            .Entry(1023, K::Choice),
     };
     return table;
+}
+
+const FieldColumn& FieldOf(int field)
+{
+    return Fields().Columns().at(Fields().ColumnOf(field) - 1);
 }
 
 RecordCheck CheckKeyed(QStringList& record)
@@ -121,7 +122,7 @@ RecordCheck CheckKeyed(QStringList& record)
         if (!rule.digitsMessage.isEmpty() && !IsAllDigits(trimmed))
             return RecordCheck::Refuse(rule.digitsMessage, rule.field);
         if (rule.keyedText) {
-            if (QString message = CheckKeyedFieldText(Heading(rule.field), trimmed); !message.isEmpty())
+            if (QString message = CheckKeyedFieldText(FieldOf(rule.field).MessageName(), trimmed); !message.isEmpty())
                 return RecordCheck::Refuse(message, rule.field);
         }
     }
@@ -134,13 +135,13 @@ RecordCheck CheckImported(QStringList& record, int number)
 {
     for (int f : {Customer, Name, Account, DocNumber})
         record[f] = TrimSpaces(record.value(f));
-    const std::pair<int, int> limits[] = {{Customer, kCustomerMaxBytes}, {Name, kNameMaxBytes},
-                                          {Account, kAccountMaxDigits},  {DocNumber, kDocNumberMaxBytes},
-                                          {Contact, kContactMaxDigits}};
-    for (const auto& [field, maxBytes] : limits) {
-        if (QString message = CheckFileFieldText(number, Heading(field), record.value(field), maxBytes);
+    // The fields with a limit, in the list's order.
+    for (const FieldColumn& c : Fields().Columns()) {
+        if (c.limit == 0)
+            continue;
+        if (QString message = CheckFileFieldText(number, c.MessageName(), record.value(c.field), c.limit);
             !message.isEmpty())
-            return RecordCheck::Refuse(message, field);
+            return RecordCheck::Refuse(message, c.field);
     }
     return RecordCheck::Accept();
 }

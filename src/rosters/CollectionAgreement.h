@@ -9,6 +9,7 @@
 namespace qf {
 
 class FieldTable;
+struct FieldColumn;
 
 // The collection-agreement roster without its widgets: its fields, the
 // document types, the checks of a keyed and of an imported record. A record
@@ -21,7 +22,8 @@ enum Field { Customer, Name, Account, DocType, DocNumber, Contact, OwnBank, Fiel
 constexpr int kTxtImportLimit = 3000;
 constexpr int kWorkbookSaveLimit = 5000;
 
-// The form fields' limits (GBK bytes; the account and contact digits).
+// The form fields' limits (GBK bytes; the account and contact digits), as
+// the table gives them to the edits and the file checks.
 constexpr int kCustomerMaxBytes = 35;
 constexpr int kNameMaxBytes = 70;
 constexpr int kAccountMaxDigits = 30;
@@ -40,6 +42,8 @@ QString DocTypeCode(const QString& name);
 // (whose header holds the headings), its sheet column and cell kind, and how
 // the document type and the own-bank answer are coded.
 const FieldTable& Fields();
+// The table's column of a field.
+const FieldColumn& FieldOf(int field);
 
 // The checks of 确定 and 修改 in the form's order: the customer number,
 // name, account and document number trimmed in place (the contact is
