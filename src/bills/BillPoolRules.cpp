@@ -24,38 +24,33 @@ bool IsCommercial(const QString& typeText)
 
 } // namespace
 
-const BillPoolRules::FieldInfo& BillPoolRules::InfoOf(int field)
+const FieldColumn& BillPoolRules::FieldOf(int field)
 {
-    static const QList<FieldInfo> infos = {
-        {1491, QStringLiteral("票号"), 16, 0, {}},
-        {0, QStringLiteral("票据类型"), 0, -1, {}},
-        {1468, QStringLiteral("出票人名称"), 60, 6, QStringLiteral("付款人名称")},
-        {1470, QStringLiteral("出票人账户"), 32, 0, {}},
-        {1472, QStringLiteral("出票人开户行"), 60, 6, {}},
-        {1473, QStringLiteral("出票人开户行行号"), 12, 0, {}},
-        {1405, QStringLiteral("票据金额"), 0, 1, {}},
-        {1462, QStringLiteral("出票日"), 0, -1, {}},
-        {1467, QStringLiteral("到期日"), 0, -1, {}},
-        {1474, QStringLiteral("承兑人名称"), 60, 6, {}},
-        {1475, QStringLiteral("承兑人账号"), 32, 0, {}},
-        {1477, QStringLiteral("承兑人开户行行号"), 12, 0, {}},
-        {1476, QStringLiteral("承兑人开户行"), 60, 6, {}},
-        {1481, QStringLiteral("付款行行号"), 12, 0, QStringLiteral("付款人开户行行号")},
-        {1480, QStringLiteral("付款行"), 60, 6, QStringLiteral("付款人开户行")},
-        {1482, QStringLiteral("付款行地址"), 60, 6, {}},
-        {1486, QStringLiteral("收款人名称"), 60, 6, {}},
-        {1487, QStringLiteral("收款人账号"), 32, 0, {}},
-        {1488, QStringLiteral("收款人开户行"), 60, 6, {}},
-        {1489, QStringLiteral("收款人开户行行号"), 12, 0, {}},
-        {1408, QStringLiteral("银联协议编号"), 50, 6, QStringLiteral("交易合同号码")},
-    };
-    return infos.at(field);
+    const FieldTable& table = instance().Table().fields;
+    return table.Columns().at(table.ColumnOf(field) - 1);
+}
+
+bool BillPoolRules::Typed(int field)
+{
+    const FormFields::Kind kind = FieldOf(field).formKind;
+    return kind == FormFields::Kind::Text || kind == FormFields::Kind::Digits || kind == FormFields::Kind::Amount;
 }
 
 QString BillPoolRules::FieldName(int field, const QString& typeText)
 {
-    const FieldInfo& info = InfoOf(field);
-    return IsCommercial(typeText) && !info.commercialName.isEmpty() ? info.commercialName : info.name;
+    // A commercial bill's payer stands where a bank bill's drawer and paying bank do.
+    static const QList<QPair<int, QString>> commercialNames = {
+        {DrawerName, QStringLiteral("付款人名称")},
+        {PayingBankNo, QStringLiteral("付款人开户行行号")},
+        {PayingBank, QStringLiteral("付款人开户行")},
+        {Agreement, QStringLiteral("交易合同号码")},
+    };
+    if (IsCommercial(typeText)) {
+        for (const auto& [f, name] : commercialNames)
+            if (f == field)
+                return name;
+    }
+    return FieldOf(field).MessageName();
 }
 
 const QList<int>& BillPoolRules::BankLabelIds()
@@ -74,8 +69,8 @@ QList<int> BillPoolRules::TypeControlIds()
 {
     QList<int> ids;
     for (int f = 0; f < FieldCount; ++f) {
-        if (InfoOf(f).controlId != 0)
-            ids << InfoOf(f).controlId;
+        if (FieldOf(f).control != 0)
+            ids << FieldOf(f).control;
     }
     return ids << kBrowseDrawer << kBrowseAcceptor << kFindButtons;
 }
@@ -124,30 +119,34 @@ BillPoolRules::BillPoolRules()
     const auto text = [](const char* heading, int field, int width = 150) {
         return FieldColumn(QString::fromUtf8(heading), width, field).Txt(field);
     };
+    using K = FormFields::Kind;
     // Field f is list column f + 1 and field f of a line; a date that is no
     // real day would otherwise leave the form's date as it was, and the bill
-    // would go out with another bill's date.
-    t.SetFields({text("票号", BillNo),
-                 text("票据类型", BillType, 80).Codec(BillPoolBatchFile::TypeCodec()),
-                 text("出票人名称(银承)/付款人名称(商承)", DrawerName),
-                 text("出票人账户", DrawerAccount),
-                 text("出票人开户行", DrawerBank),
-                 text("出票人开户行行号", DrawerBankNo),
-                 text("票据金额", Amount, 100),
-                 text("出票日", IssueDate, 100).Codec(ValueCodec::Date()),
-                 text("到期日", DueDate).Codec(ValueCodec::Date()),
-                 text("承兑人名称", AcceptorName),
-                 text("承兑人账号", AcceptorAccount),
-                 text("承兑人开户行行号", AcceptorBankNo),
-                 text("承兑人开户行", AcceptorBank),
-                 text("付款行行号(银承)/付款人开户行行号(商承)", PayingBankNo),
-                 text("付款行(银承)/付款人开户行(商承)", PayingBank),
-                 text("付款人开户行地址", PayingBankAddress),
-                 text("收款人名称", PayeeName),
-                 text("收款人账号", PayeeAccount),
-                 text("收款人开户行行名", PayeeBank),
-                 text("收款人开户行行号", PayeeBankNo),
-                 text("银承协议编号(银承)/交易合同号码(商承)", Agreement)},
+    // would go out with another bill's date. Each field's entry control, its
+    // characters, its limit and the name its messages use (on a bank bill).
+    t.SetFields({text("票号", BillNo).Entry(1491, K::Digits, 16),
+                 text("票据类型", BillType, 80).Codec(BillPoolBatchFile::TypeCodec()).Entry(0, K::Choice),
+                 text("出票人名称(银承)/付款人名称(商承)", DrawerName).Entry(1468, K::Text, 60, QStringLiteral("出票人名称")),
+                 text("出票人账户", DrawerAccount).Entry(1470, K::Digits, 32),
+                 text("出票人开户行", DrawerBank).Entry(1472, K::Text, 60),
+                 text("出票人开户行行号", DrawerBankNo).Entry(1473, K::Digits, 12),
+                 text("票据金额", Amount, 100).Entry(1405, K::Amount),
+                 text("出票日", IssueDate, 100).Codec(ValueCodec::Date()).Entry(1462, K::Date),
+                 text("到期日", DueDate).Codec(ValueCodec::Date()).Entry(1467, K::Date),
+                 text("承兑人名称", AcceptorName).Entry(1474, K::Text, 60),
+                 text("承兑人账号", AcceptorAccount).Entry(1475, K::Digits, 32),
+                 text("承兑人开户行行号", AcceptorBankNo).Entry(1477, K::Digits, 12),
+                 text("承兑人开户行", AcceptorBank).Entry(1476, K::Text, 60),
+                 text("付款行行号(银承)/付款人开户行行号(商承)", PayingBankNo)
+                     .Entry(1481, K::Digits, 12, QStringLiteral("付款行行号")),
+                 text("付款行(银承)/付款人开户行(商承)", PayingBank).Entry(1480, K::Text, 60, QStringLiteral("付款行")),
+                 text("付款人开户行地址", PayingBankAddress).Entry(1482, K::Text, 60, QStringLiteral("付款行地址")),
+                 text("收款人名称", PayeeName).Entry(1486, K::Text, 60),
+                 text("收款人账号", PayeeAccount).Entry(1487, K::Digits, 32),
+                 text("收款人开户行行名", PayeeBank).Entry(1488, K::Text, 60, QStringLiteral("收款人开户行")),
+                 text("收款人开户行行号", PayeeBankNo).Entry(1489, K::Digits, 12),
+                 text("银承协议编号(银承)/交易合同号码(商承)", Agreement)
+                     .Entry(1408, K::Text, 50, QStringLiteral("银联协议编号"))},
                 50, false);
     t.fieldCount = FieldCount;
     t.amountColumn = Amount + 1;
@@ -199,7 +198,7 @@ RecordCheck BillPoolRules::CheckKeyed(BatchRecord& r, int number) const
         return refuse(QStringLiteral("请先选择票据类型,并完成其他项目填写!"), BillType);
     const bool bank = !IsCommercial(r[BillType]);
     for (int f = 0; f < FieldCount; ++f) {
-        if (InfoOf(f).inputMode >= 0)
+        if (Typed(f))
             r[f] = TrimSpaces(r[f]);
     }
 
@@ -247,7 +246,6 @@ RecordCheck BillPoolRules::CheckFileTexts(const BatchRecord& r, int number, bool
     // than its edit takes would not fit the bank's record.
     const QString prefix = RecordMessage(number, QString());
     for (int f = 0; f < FieldCount; ++f) {
-        const FieldInfo& info = InfoOf(f);
         if (f == Amount) {
             if (keyed)
                 continue; // checked with the form's own messages
@@ -256,9 +254,9 @@ RecordCheck BillPoolRules::CheckFileTexts(const BatchRecord& r, int number, bool
                 return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("票据金额格式不正确")), f);
             continue;
         }
-        if (info.inputMode < 0)
+        if (!Typed(f))
             continue;
-        QString message = CheckFileFieldChars(number, FieldName(f, r[BillType]), r[f], info.maxChars);
+        QString message = CheckFileFieldChars(number, FieldName(f, r[BillType]), r[f], FieldOf(f).limit);
         if (message.isEmpty())
             continue;
         // A keyed record is not yet a numbered record of a file.

@@ -40,19 +40,13 @@ public:
     };
     int FieldCountOfRecord() const override { return FieldCount; }
 
-    // The entry control of a field, the name its messages use, its length
-    // limit in characters (0: none) and its input mode (CAmountEdit's: 0
-    // digits, 1 amount, 6 free text; -1 for the type and the dates).
-    struct FieldInfo {
-        int controlId;
-        QString name;
-        int maxChars;
-        int inputMode;
-        QString commercialName; // the name on a commercial bill, when it differs
-    };
+    // A field's column of the page's table: its entry control, the
+    // characters it takes, its limit and the name its messages use.
+    static const FieldColumn& FieldOf(int field);
+    // A field keyed in an edit (not the type buttons or a date).
+    static bool Typed(int field);
     // The name of a field on a bill of that type (list text).
     static QString FieldName(int field, const QString& typeText);
-    static const FieldInfo& InfoOf(int field);
 
     static constexpr int kRecordLimit = 10000;
     // 1000000.00 yuan, the largest bill the page takes.

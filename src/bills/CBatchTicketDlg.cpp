@@ -47,13 +47,16 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
     SetFormHeight(kFormHeight);
 
     for (int f = 0; f < R::FieldCount; ++f) {
-        const R::FieldInfo& info = R::InfoOf(f);
-        if (info.inputMode < 0)
+        if (!R::Typed(f))
             continue;
-        auto* edit = WithId(new CAmountEdit(form), info.controlId);
-        edit->SetInputMode(info.inputMode);
-        if (info.maxChars > 0)
-            edit->setMaxLength(info.maxChars);
+        const qf::FieldColumn& column = R::FieldOf(f);
+        auto* edit = WithId(new CAmountEdit(form), column.control);
+        const qf::FormFields::Kind kind = column.formKind;
+        edit->SetInputMode(kind == qf::FormFields::Kind::Amount   ? CAmountEdit::AmountMode
+                               : kind == qf::FormFields::Kind::Digits ? CAmountEdit::DigitsMode
+                                                                     : CAmountEdit::FreeTextMode);
+        if (column.limit > 0)
+            edit->setMaxLength(column.limit);
         m_editField[f] = edit;
     }
     const auto date = [form](int id) {
@@ -206,12 +209,8 @@ void CBatchTicketDlg::DescribeForm()
     for (int f = 0; f < R::FieldCount; ++f) {
         if (!m_editField[f])
             continue;
-        const int mode = R::InfoOf(f).inputMode;
-        const Kind kind = mode == CAmountEdit::AmountMode ? Kind::Amount
-            : mode == CAmountEdit::DigitsMode           ? Kind::Digits
-                                                        : Kind::Text;
         // A chosen roster entry may be longer than the edit lets a clerk type.
-        Fields().Shown(f, m_editField[f], kind).Limit(R::InfoOf(f).maxChars);
+        Fields().Shown(R::FieldOf(f), m_editField[f]);
     }
     const auto today = [] { return qf::Clock::now().date(); };
     Fields()
@@ -346,7 +345,7 @@ void CBatchTicketDlg::ApplyTypeSwitch(const R::TypeSwitch& change)
     for (int id : change.disable)
         Control(id)->setEnabled(false);
     for (int f = 0; f < R::FieldCount; ++f) {
-        if (m_editField[f] && change.empty.contains(R::InfoOf(f).controlId))
+        if (m_editField[f] && change.empty.contains(R::FieldOf(f).control))
             qf::SetControlText(m_editField[f], QString());
     }
     ShowLabelSet(change.showLabels == R::BankLabelIds());

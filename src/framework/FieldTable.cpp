@@ -223,6 +223,14 @@ int FieldTable::FieldCount() const
     return count;
 }
 
+SheetColumn FieldTable::SheetKind(int column) const
+{
+    for (const FieldColumn& c : m_columns)
+        if (c.sheet == column)
+            return c.cell;
+    return SheetColumn::Text;
+}
+
 QString FieldTable::TxtHeader() const
 {
     QStringList texts(TxtFieldCount());
@@ -325,6 +333,13 @@ void FieldTable::AppendLine(const QStringList& row, QString& text) const
 
 bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
 {
+    return LineToRecord(line, record, nullptr);
+}
+
+bool FieldTable::LineToRecord(QStringView line, QStringList& record, Unread* unread) const
+{
+    if (unread)
+        *unread = {};
     const int count = TxtFieldCount();
     if (m_layout.leading) {
         QStringList fields;
@@ -344,7 +359,7 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
     }
     if (fields.size() != pieces)
         return false;
-    return ReadTxtFields(fields, first, record);
+    return ReadTxtFields(fields, first, record, unread);
 }
 
 bool FieldTable::TxtFieldsToRecord(const QStringList& fields, QStringList& record) const
@@ -353,17 +368,21 @@ bool FieldTable::TxtFieldsToRecord(const QStringList& fields, QStringList& recor
     views.reserve(fields.size());
     for (const QString& field : fields)
         views << field;
-    return ReadTxtFields(views, 0, record);
+    return ReadTxtFields(views, 0, record, nullptr);
 }
 
-bool FieldTable::ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record) const
+bool FieldTable::ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record,
+                               Unread* unread) const
 {
     for (const FieldColumn& c : m_columns) {
         if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
             continue;
         const std::optional<QString> value = c.codec.ReadTxt(fields.value(c.txt + first));
-        if (!value)
+        if (!value) {
+            if (unread)
+                *unread = {int(&c - m_columns.constData()), fields.value(c.txt + first).toString()};
             return false;
+        }
         record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
     }
     return true;
@@ -382,12 +401,20 @@ QStringList FieldTable::SheetRow(const QStringList& row) const
 
 bool FieldTable::SheetRowToRecord(const QStringList& cells, QStringList& record) const
 {
+    return SheetRowToRecord(cells, record, nullptr);
+}
+
+bool FieldTable::SheetRowToRecord(const QStringList& cells, QStringList& record, Unread* unread) const
+{
     for (const FieldColumn& c : m_columns) {
         if (c.sheet <= 0 || !c.sheetReads || c.field < 0 || c.field >= record.size())
             continue;
         const std::optional<QString> value = c.codec.ReadSheet(cells.value(c.sheet - 1));
-        if (!value)
+        if (!value) {
+            if (unread)
+                *unread = {int(&c - m_columns.constData()), cells.value(c.sheet - 1)};
             return false;
+        }
         record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/FormFields.h"
 #include "framework/PageWorkbook.h"
 
 #include <QList>
@@ -156,6 +157,25 @@ struct FieldColumn {
 
     QString SheetHeading() const { return sheetHeader.isEmpty() ? heading : sheetHeader; }
     QString TxtHeading() const { return txtHeader.isEmpty() ? SheetHeading() : txtHeader; }
+
+    // ---- the entry form ----
+    // The control that edits the field (its id; 0: none), the characters it
+    // takes, the longest text the form and the file take (0: any; counted as
+    // the page's edit and checks count it, characters or GBK bytes) and what
+    // the page's messages call the field (empty: the heading).
+    int control = 0;
+    FormFields::Kind formKind = FormFields::Kind::Text;
+    int limit = 0;
+    QString name;
+    FieldColumn& Entry(int id, FormFields::Kind kind, int maxChars = 0, const QString& messageName = QString())
+    {
+        control = id;
+        formKind = kind;
+        limit = maxChars;
+        name = messageName;
+        return *this;
+    }
+    QString MessageName() const { return name.isEmpty() ? heading : name; }
 };
 
 // A page's fields, once: the list columns in order, with each one's record
@@ -183,6 +203,8 @@ public:
     int TxtFieldCount() const;                // positions in a line
     int SheetColumnCount() const;
     int FieldCount() const;                   // fields of a record: the highest field + 1
+    // The cell kind of sheet column `column` (1-based; Text where no field is).
+    SheetColumn SheetKind(int column) const;
 
     // ---- record <-> list row ----
     // The record's fields into columns 1 to n of the row (row[0], the number,
@@ -213,9 +235,21 @@ public:
     // Sheet cells (column 1 first) into the record's fields; false: a row of another form.
     bool SheetRowToRecord(const QStringList& cells, QStringList& record) const;
 
+    // ---- why a line or sheet row did not decode ----
+    // The column (index in Columns()) whose codec could not read its text
+    // (a code outside a choice), and that text; column -1: a line of
+    // another number of fields. A page that refuses such a record by name
+    // reads it through these.
+    struct Unread {
+        int column = -1;
+        QString text;
+    };
+    bool LineToRecord(QStringView line, QStringList& record, Unread* unread) const;
+    bool SheetRowToRecord(const QStringList& cells, QStringList& record, Unread* unread) const;
+
 private:
     // The fields of a line, the first at `first`, into the record.
-    bool ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record) const;
+    bool ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record, Unread* unread) const;
 
     QList<FieldColumn> m_columns;
     LineLayout m_layout;

@@ -1,6 +1,7 @@
 #include "framework/FormFields.h"
 
 #include "framework/CDateField.h"
+#include "framework/FieldTable.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -63,6 +64,11 @@ FormFields& FormFields::Shown(int field, QWidget* control, Kind kind, std::funct
     return Custom(
         field, control, kind, [control] { return ControlText(control); },
         [control](const QString& text) { SetControlText(control, text); }, std::move(clear));
+}
+
+FormFields& FormFields::Shown(const FieldColumn& column, QWidget* control)
+{
+    return Shown(column.field, control, column.formKind).Limit(column.limit);
 }
 
 FormFields& FormFields::EditOnly()

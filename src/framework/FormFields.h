@@ -13,6 +13,8 @@ class QWidget;
 
 namespace qf {
 
+struct FieldColumn;
+
 // A page's entry form described once: for each record field, the control
 // that shows it, how its text moves between form and record, and its kind.
 // Reading the form into a record, showing a record, clearing the form and
@@ -58,6 +60,9 @@ public:
     // part, a drop-down list that chooses the entry of that text): moved as
     // it is, cleared to empty unless `clear` says otherwise.
     FormFields& Shown(int field, QWidget* control, Kind kind, std::function<void()> clear = {});
+    // The same for a field of a page's field table, with the kind and the
+    // limit its column gives.
+    FormFields& Shown(const FieldColumn& column, QWidget* control);
 
     // Marks the field added last as one a selected row does not show: only
     // opening the row for editing does (EditOnlyFromRecord), as a page's

@@ -5,6 +5,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FieldTable.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
@@ -57,6 +58,15 @@ QString ImportSummary(int read, int taken)
     return QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(read).arg(taken);
 }
 
+// A line or sheet row that did not decode: a code outside its field's
+// choices refuses the record by name; a line of another form stops the import.
+qf::RecordResult RefuseUnread(const qf::FieldTable::Unread& unread, int number)
+{
+    if (unread.column < 0)
+        return qf::RecordVerdict::FormatError;
+    return qf::RecordResult::Refuse(A::UnknownCode(unread.column, unread.text, number).message, kCaption);
+}
+
 } // namespace
 
 CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialog(360, parent)
@@ -71,10 +81,10 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
 
     m_editCustomer = new CMyEdit(m_groupForm);
     m_editCustomer->setObjectName(QStringLiteral("1408"));
-    m_editCustomer->setMaxLength(A::kCustomerMaxBytes);
+    m_editCustomer->setMaxLength(A::FieldOf(A::Customer).limit);
     m_editName = new CMyEdit(m_groupForm);
     m_editName->setObjectName(QStringLiteral("1411"));
-    m_editName->setMaxLength(A::kNameMaxBytes);
+    m_editName->setMaxLength(A::FieldOf(A::Name).limit);
     m_editAccount = new CAmountEdit(m_groupForm);
     m_editAccount->setObjectName(QStringLiteral("1410"));
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
@@ -84,11 +94,11 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     m_comboDocType->setCurrentIndex(0);
     m_editDocNumber = new CMyEdit(m_groupForm);
     m_editDocNumber->setObjectName(QStringLiteral("1409"));
-    m_editDocNumber->setMaxLength(A::kDocNumberMaxBytes);
+    m_editDocNumber->setMaxLength(A::FieldOf(A::DocNumber).limit);
     m_editContact = new CAmountEdit(m_groupForm);
     m_editContact->setObjectName(QStringLiteral("1412"));
     m_editContact->SetInputMode(CAmountEdit::Digits11Mode);
-    m_editContact->setMaxLength(A::kContactMaxDigits);
+    m_editContact->setMaxLength(A::FieldOf(A::Contact).limit);
     m_radioOwnBank = new QRadioButton(QStringLiteral(" 是"), m_groupForm);
     m_radioOwnBank->setObjectName(QStringLiteral("1023"));
     m_radioOtherBank = new QRadioButton(QStringLiteral(" 否"), m_groupForm);
@@ -146,10 +156,9 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     Document().SetLists(m_list->Model());
     m_list->setObjectName(QStringLiteral("1392"));
     m_list->SetSingleSelection(false);
-    const QStringList& headings = A::ColumnHeadings();
-    QList<qf::ChooserColumn> columns{{headings.at(0), 60, Qt::AlignRight}};
-    for (int c = 1; c < headings.size(); ++c)
-        columns.append({headings.at(c), c == 1 ? 150 : 200, Qt::AlignHCenter});
+    QList<qf::ChooserColumn> columns{{QStringLiteral("序号"), 60, Qt::AlignRight}};
+    for (const qf::FieldColumn& column : A::Fields().Columns())
+        columns.append({column.heading, column.width, Qt::AlignHCenter});
     qf::SetUpChooserList(m_list, columns);
     // Clicks on the list do nothing while an entry or an edit is open.
     m_list->viewport()->installEventFilter(this);
@@ -162,19 +171,19 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
 
     using Kind = qf::FormFields::Kind;
     const auto keep = [] {}; // emptying the form leaves the choices
-    m_fields.Text(A::Customer, &m_strCustomer, m_editCustomer)
+    m_fields.Shown(A::Customer, m_editCustomer, Kind::Text)
         .Stored(&qf::TrimSpaces)
-        .Text(A::Name, &m_strName, m_editName)
+        .Shown(A::Name, m_editName, Kind::Text)
         .Stored(&qf::TrimSpaces)
-        .Text(A::Account, &m_strAccount, m_editAccount, Kind::Digits)
+        .Shown(A::Account, m_editAccount, Kind::Digits)
         .Stored(&qf::TrimSpaces)
         .Custom(
             A::DocType, m_comboDocType, Kind::Choice,
             [this] { return m_comboDocType->currentIndex() < 0 ? QString() : m_comboDocType->currentText(); },
             [this](const QString& name) { SelectDocTypeName(name); }, keep)
-        .Text(A::DocNumber, &m_strDocNumber, m_editDocNumber)
+        .Shown(A::DocNumber, m_editDocNumber, Kind::Text)
         .Stored(&qf::TrimSpaces)
-        .Text(A::Contact, &m_strContact, m_editContact, Kind::Digits)
+        .Shown(A::Contact, m_editContact, Kind::Digits)
         .Custom(
             A::OwnBank, m_radioOtherBank, Kind::Choice,
             [this] {
@@ -183,13 +192,6 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
                                                     : QString();
             },
             [this](const QString& own) { SetOwnBank(own == A::OwnBankText()); }, keep);
-
-    BindText(m_editCustomer, &m_strCustomer);
-    BindText(m_editName, &m_strName);
-    BindText(m_editAccount, &m_strAccount);
-    BindText(m_editDocNumber, &m_strDocNumber);
-    BindText(m_editContact, &m_strContact);
-    BindText(m_staticRowCount, &m_strRowCount);
 
     connect(m_btnNew, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnCommit);
@@ -248,11 +250,8 @@ void CAccountListOfPaymentDlg::ResetForm(int)
     if (Document().Editing())
         Document().CancelEntry();
     if (m_list->GetItemCount() == 0) {
-        m_strCustomer.clear();
-        m_strName.clear();
-        m_strDocNumber.clear();
-        m_strRowCount = QStringLiteral("0");
-        RefreshForm();
+        ClearPayerTexts();
+        m_staticRowCount->setText(QStringLiteral("0"));
     } else if (isVisible()) {
         m_list->setFocus();
     }
@@ -260,7 +259,7 @@ void CAccountListOfPaymentDlg::ResetForm(int)
 
 void CAccountListOfPaymentDlg::UpdateRowCount()
 {
-    m_strRowCount = QString::number(m_list->GetItemCount());
+    m_staticRowCount->setText(QString::number(m_list->GetItemCount()));
 }
 
 void CAccountListOfPaymentDlg::Refuse(const QString& message, QWidget* focus)
@@ -312,21 +311,9 @@ void CAccountListOfPaymentDlg::SetOwnBank(bool own)
     m_radioOtherBank->setChecked(!own);
 }
 
-void CAccountListOfPaymentDlg::ClearFormTexts()
+void CAccountListOfPaymentDlg::ClearPayerTexts()
 {
-    m_fields.Clear();
-}
-
-void CAccountListOfPaymentDlg::SetImportField(int column, QString value)
-{
-    // The file's codes as the list shows them.
-    if (column == A::DocType)
-        value = A::DocTypeName(value);
-    else if (column == A::OwnBank)
-        value = value == QLatin1String("1") ? A::OwnBankText() : A::OtherBankText();
-    m_fields.Set(column, value);
-    if (!m_bulkImport)
-        RefreshForm();
+    m_fields.Clear([](int field) { return field == A::Customer || field == A::Name || field == A::DocNumber; });
 }
 
 void CAccountListOfPaymentDlg::SetHostDialog(CBaseDialog* host)
@@ -334,41 +321,47 @@ void CAccountListOfPaymentDlg::SetHostDialog(CBaseDialog* host)
     m_pHostDialog = host;
 }
 
+const qf::FieldTable* CAccountListOfPaymentDlg::ListFields() const
+{
+    return &A::Fields();
+}
+
+qf::RecordCheck CAccountListOfPaymentDlg::CheckListRecord(QStringList& record, int number, bool imported)
+{
+    return imported ? A::CheckImported(record, number) : A::CheckKeyed(record);
+}
+
 bool CAccountListOfPaymentDlg::ValidateForm(int, int)
 {
-    if (!ReadForm())
-        return false;
-    A::FormTexts form{m_strCustomer, m_strName, m_strAccount, m_strContact, m_strDocNumber,
-                      m_radioOtherBank->isChecked()};
-    const A::FormCheck check = A::CheckForm(form);
-    m_strCustomer = form.customer;
-    m_strName = form.name;
-    m_strDocNumber = form.docNumber;
-    RefreshForm();
-    if (check.message.isEmpty())
+    QStringList record = FormRecord(QString());
+    const qf::RecordCheck check = CheckListRecord(record, 0, false);
+    // The form shows the payer's texts as checked; the account and the
+    // contact stay as typed.
+    for (int field : {A::Customer, A::Name, A::DocNumber})
+        m_fields.Set(field, record.at(field));
+    if (check.accepted())
         return true;
     Refuse(check.message, m_fields.Control(check.field));
     return false;
 }
 
-QStringList CAccountListOfPaymentDlg::FormRow(const QString& oldOwnBank) const
+QStringList CAccountListOfPaymentDlg::FormRecord(const QString& oldOwnBank) const
 {
-    QStringList row(A::ColumnCount);
-    m_fields.ToRecord(row);
-    if (row.at(A::OwnBank).isEmpty())
-        row[A::OwnBank] = oldOwnBank;
-    return row;
+    QStringList record(A::FieldCount);
+    m_fields.ToRecord(record);
+    if (record.at(A::OwnBank).isEmpty())
+        record[A::OwnBank] = oldOwnBank;
+    return record;
 }
 
-void CAccountListOfPaymentDlg::FormToRow(int row)
+void CAccountListOfPaymentDlg::FormIntoRow(int row)
 {
-    ReadForm();
-    const QStringList texts = FormRow(m_list->GetItemText(row, A::OwnBank));
+    const qf::FieldTable& table = A::Fields();
+    QStringList texts;
+    table.RecordToRow(FormRecord(m_list->GetItemText(row, table.ColumnOf(A::OwnBank))), texts);
     // The user's entry: the row is written anew from its texts.
-    Document().SetRow(row, texts.mid(A::Customer, A::OwnBank - A::Customer + 1), A::Customer);
-    m_strCustomer.clear();
-    m_strName.clear();
-    m_strDocNumber.clear();
+    Document().SetRow(row, texts.mid(1), 1);
+    ClearPayerTexts();
 }
 
 void CAccountListOfPaymentDlg::OnSelectionChanged()
@@ -381,8 +374,7 @@ void CAccountListOfPaymentDlg::OnSelectionChanged()
     EntryCommands().ShowChosen();
     m_btnExportExcel->setEnabled(true);
     if (const int row = m_list->GetFirstSelected(); row >= 0)
-        m_fields.FromRecord(m_list->Model()->RowTexts(row));
-    RefreshForm();
+        m_fields.FromRecord(A::Fields().RowToRecord(m_list->Model()->RowTexts(row), A::FieldCount));
     m_groupForm->update();
 }
 
@@ -392,8 +384,7 @@ void CAccountListOfPaymentDlg::OnNew()
 {
     // Adding from here on: the selection changes below do not reset the form.
     const int row = EntryCommands().New();
-    ClearFormTexts();
-    RefreshForm();
+    m_fields.Clear();
     m_groupForm->update();
     m_list->ClearSelection();
     SelectOnly(row);
@@ -408,7 +399,7 @@ void CAccountListOfPaymentDlg::OnCommit()
     commit.write = [this](int row) {
         if (Document().Adding())
             m_list->ClearSelection();
-        FormToRow(row);
+        FormIntoRow(row);
     };
     commit.done = [this](int row, bool adding) {
         if (adding)
@@ -418,7 +409,6 @@ void CAccountListOfPaymentDlg::OnCommit()
     if (!EntryCommands().CommitEntry(commit))
         return;
     UpdateRowCount();
-    RefreshForm();
     m_groupForm->update();
 }
 
@@ -465,7 +455,6 @@ void CAccountListOfPaymentDlg::OnDelete()
         return;
     ResetForm(0);
     UpdateRowCount();
-    RefreshForm();
     m_groupForm->update();
 }
 
@@ -490,11 +479,6 @@ int CAccountListOfPaymentDlg::ConfirmLeave()
     m_list->show();
     // Leaving the page forgets its rows and the file it worked on.
     Document().Clear();
-    m_strCustomer.clear();
-    m_strName.clear();
-    m_strDocNumber.clear();
-    m_strRowCount = QStringLiteral("0");
-    RefreshForm();
     ResetForm(0);
     return 0;
 }
@@ -531,7 +515,13 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
         }
         // A row the user did not change goes back as it was read.
         const qf::ListDocument::FileRow& row = rows.at(i);
-        bytes += row.line.isNull() ? qf::AnsiCodec::encode(A::FileLine(row.texts)) : row.line;
+        if (row.line.isNull()) {
+            QString line;
+            A::Fields().AppendLine(row.texts, line);
+            bytes += qf::AnsiCodec::encode(line);
+        } else {
+            bytes += row.line;
+        }
         bytes += "\r\n";
     }
     m_run.Finish();
@@ -554,7 +544,7 @@ void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFi
     // The list now belongs to the file, as a whole only when every line was taken.
     document.ImportBegins(path, origin);
     for (int i = 0; i < rows.size(); ++i)
-        rows[i][A::Number] = QString::number(i + 1);
+        rows[i][0] = QString::number(i + 1);
     document.AppendRead(rows, lines);
     rows.clear();
     document.ImportEnds(whole);
@@ -570,30 +560,31 @@ void CAccountListOfPaymentDlg::ShowNoticeBox(const QString& text)
 void CAccountListOfPaymentDlg::ImportOpened()
 {
     m_importOpened = true;
-    ClearFormTexts();
-    RefreshForm();
+    m_lastRead.clear();
+    m_fields.Clear();
 }
 
-qf::RecordVerdict CAccountListOfPaymentDlg::ImportRecord(QWidget* parent, const QStringList& fields, int number,
-                                                         QVector<QStringList>& rows)
+qf::RecordResult CAccountListOfPaymentDlg::ImportRecord(QStringList& record, int number, QVector<QStringList>& rows)
 {
-    qf::Prompt& prompt = qf::Prompt::instance();
-    if (const QString message = A::CheckImportedCodes(fields, number); !message.isEmpty()) {
-        prompt.message(parent, message, kCaption);
-        return qf::RecordVerdict::Refused;
-    }
-    // Each record starts from an empty form and sets every field, an empty
-    // one too, so no field keeps the record before's value.
-    ClearFormTexts();
-    for (int c = A::Customer; c <= A::OwnBank; ++c)
-        SetImportField(c, fields.value(c - 1));
-    QStringList row = FormRow(QString());
-    if (const QString message = A::CheckImportedRow(row, number); !message.isEmpty()) {
-        prompt.message(parent, message, kCaption);
-        return qf::RecordVerdict::Refused;
-    }
+    m_lastRead = record;
+    if (const qf::RecordCheck check = CheckListRecord(record, number, true); !check.accepted())
+        return qf::RecordResult::Refuse(check.message, kCaption);
+    QStringList row;
+    A::Fields().RecordToRow(record, row);
     rows.append(row);
     return qf::RecordVerdict::Taken;
+}
+
+void CAccountListOfPaymentDlg::ShowLastRead(bool texts)
+{
+    if (m_lastRead.isEmpty())
+        return;
+    if (texts) {
+        m_fields.FromRecord(m_lastRead);
+        return;
+    }
+    for (int field : {A::DocType, A::OwnBank})
+        m_fields.Set(field, m_lastRead.at(field));
 }
 
 int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count,
@@ -621,29 +612,30 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     QVector<QByteArray> lines;
     qf::TextImport import;
     import.isHeader = [](const QString& line) { return line == A::FileHeader(); };
-    import.recordBytes = [&](const QString& line, const QByteArray& bytes, int number, int) {
+    import.boxParent = this;
+    import.recordBytes = [&](const QString& line, const QByteArray& bytes, int number, int) -> qf::RecordResult {
         if (rows.size() == A::kTxtImportLimit)
             return qf::RecordVerdict::Stop;
-        if (line.count(QLatin1Char('|')) != A::kFieldCount - 1)
+        if (line.count(QLatin1Char('|')) != A::FieldCount - 1)
             return qf::RecordVerdict::FormatError;
-        const qf::RecordVerdict verdict = ImportRecord(this, line.split(QLatin1Char('|')), number, rows);
+        QStringList record(A::FieldCount);
+        if (qf::FieldTable::Unread unread; !A::Fields().LineToRecord(line, record, &unread))
+            return RefuseUnread(unread, number);
+        qf::RecordResult result = ImportRecord(record, number, rows);
         // A copy of its own size: the reader's buffer is larger and reused.
-        if (verdict == qf::RecordVerdict::Taken)
+        if (result.verdict == qf::RecordVerdict::Taken)
             lines.append(QByteArray(bytes.constData(), bytes.size()));
-        return verdict;
+        return result;
     };
     import.progress = [this](qint64 done, qint64 total) { return m_run.Step(done, total); };
-    m_bulkImport = true;
     m_run.Begin(QStringLiteral("正在导入协议签约信息请耐心等待"));
     const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
-    m_bulkImport = false;
     m_run.Finish();
     file.close();
     const int taken = int(rows.size());
     // Only a list that holds every line of its file counts as saved.
     ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, lines, outcome.whole());
-    ClearFormTexts();
-    RefreshForm();
+    ShowLastRead(false);
 
     if (outcome.formatError || outcome.tooLong) {
         ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(outcome.lineNumber));
@@ -686,12 +678,11 @@ void CAccountListOfPaymentDlg::OnImportTxt()
 {
     QString count;
     QString sum;
-    RunImport([&] { return ImportTxt(m_list, QString(), A::Account, &count, &sum); });
+    RunImport([&] { return ImportTxt(m_list, QString(), A::Fields().ColumnOf(A::Account), &count, &sum); });
     if (!m_importOpened)
         return;
     LockForm();
     ResetForm(0);
-    RefreshForm();
     m_groupForm->update();
 }
 
@@ -716,9 +707,9 @@ int CAccountListOfPaymentDlg::ExportWorkbook(const QString& path)
         return 0;
     }
     qf::WorkbookWriter writer(A::SheetName());
-    const QStringList& headings = A::ColumnHeadings();
-    for (int c = 1; c < headings.size(); ++c)
-        writer.setText(1, c, headings.at(c));
+    const QStringList headers = A::Fields().SheetHeaders();
+    for (int c = 0; c < headers.size(); ++c)
+        writer.setText(1, c + 1, headers.at(c));
     // The box keeps the caption it was last given.
     m_run.Begin(m_progressDlg.m_strCaption);
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -728,7 +719,7 @@ int CAccountListOfPaymentDlg::ExportWorkbook(const QString& path)
             Refuse(QStringLiteral("导出Excel文件失败"));
             return 0;
         }
-        const QStringList cells = A::SheetRow(rows.at(i));
+        const QStringList cells = A::Fields().SheetRow(rows.at(i));
         for (int c = 0; c < cells.size(); ++c) {
             if (!cells.at(c).isEmpty())
                 writer.setText(int(i) + 2, c + 1, cells.at(c));
@@ -781,23 +772,23 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     qf::SheetImport import;
     import.headingRow = range.firstRow;
     import.lastColumn = range.lastColumn();
-    import.columnKind = A::SheetColumnKind;
-    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int) {
+    import.columnKind = [](int column) { return A::Fields().SheetKind(column); };
+    import.boxParent = page;
+    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int) -> qf::RecordResult {
         if (number > A::kWorkbookSaveLimit)
             return qf::RecordVerdict::Stop;
-        if (numberInDigits) {
-            qf::Prompt::instance().message(page, qf::SheetCellFormatMessage());
-            return qf::RecordVerdict::Refused;
-        }
-        return ImportRecord(page, cells, number, rows);
+        if (numberInDigits)
+            return qf::RecordResult::Refuse(qf::SheetCellFormatMessage(), QString());
+        QStringList record(A::FieldCount);
+        if (qf::FieldTable::Unread unread; !A::Fields().SheetRowToRecord(cells, record, &unread))
+            return RefuseUnread(unread, number);
+        return ImportRecord(record, number, rows);
     };
-    m_bulkImport = true;
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
-    m_bulkImport = false;
     const int taken = int(rows.size());
     // A workbook is no text file: a later save without a dialog asks for one.
     ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, {}, outcome.whole());
-    RefreshForm();
+    ShowLastRead(true);
     if (outcome.badCell) {
         // The rows read before the cell stay.
         prompt.message(page, qf::SheetCellFormatMessage());
@@ -811,7 +802,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     if (list->GetItemCount() > 0)
         list->SetItemSelected(0, true);
     list->setFocus();
-    qf::SumListColumn(sum, list, A::Account, count);
+    qf::SumListColumn(sum, list, A::Fields().ColumnOf(A::Account), count);
     prompt.message(page, ImportSummary(outcome.read, taken), kCaption);
     return taken;
 }
@@ -826,7 +817,6 @@ void CAccountListOfPaymentDlg::OnImportExcel()
     EntryCommands().ShowChosen();
     SetEnabled({m_btnImportTxt, m_btnImportExcel}, true);
     m_groupForm->update();
-    RefreshForm();
 }
 
 // ---- look ----
@@ -842,7 +832,6 @@ void CAccountListOfPaymentDlg::showEvent(QShowEvent* event)
     EntryCommands().Show(qf::EntryState::Empty);
     m_groupForm->update();
     UpdateRowCount();
-    RefreshForm();
     if (parentWidget() && !isWindow())
         setGeometry(parentWidget()->rect());
     qf::LayoutRosterPage(this, m_staticBreadcrumb, m_groupForm, m_list);

@@ -43,8 +43,9 @@ public:
     void ResetForm(int clearModified) override;
     int ConfirmLeave() override;
     bool ValidateForm(int line, int fromImport) override;
-    void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
+    const qf::FieldTable* ListFields() const override;
+    // The form's checks for a keyed record, the file's for an imported one.
+    qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
     void SetHostDialog(CBaseDialog* host) override;
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;
@@ -58,14 +59,6 @@ public:
     QList<QStringList> CommittedRows() const;
 
     CBaseDialog* m_pHostDialog = nullptr;
-
-    // Form strings.
-    QString m_strCustomer;  // 1408
-    QString m_strName;      // 1411
-    QString m_strAccount;   // 1410
-    QString m_strDocNumber; // 1409
-    QString m_strContact;   // 1412
-    QString m_strRowCount;  // 1330 (hidden)
 
     QLabel* m_staticBreadcrumb = nullptr; // 1426
     QGroupBox* m_groupForm = nullptr;     // 1427
@@ -120,12 +113,15 @@ private:
     void SelectOnly(int row);
     void SelectDocTypeName(const QString& name);
     void SetOwnBank(bool own);
-    void ClearFormTexts();
-    // The list row the form makes, columns 1 to 7 (column 0 empty); `old`
-    // gives column 7 when neither radio is checked.
-    QStringList FormRow(const QString& oldOwnBank) const;
-    // The form described once, a field for each list column 1 to 7 (the
-    // row's column is the field's place): texts kept trimmed but the
+    // The texts that name a payer: emptied once an entry is written, and
+    // when the list is empty; the account and contact stay for the next.
+    void ClearPayerTexts();
+    // The record the form makes; `oldOwnBank` gives the own-bank answer when
+    // neither radio is checked.
+    QStringList FormRecord(const QString& oldOwnBank) const;
+    // Writes the form into list row `row`.
+    void FormIntoRow(int row);
+    // The form bound to the record's fields: texts kept trimmed but the
     // contact, the document type and the own-bank answer as the list shows
     // them.
     qf::FormFields m_fields;
@@ -136,9 +132,12 @@ private:
     int RunImport(const std::function<int()>& import);
     // The file is open: the form starts empty.
     void ImportOpened();
-    // One record of either file, its fields 1 to 7 from index 0: the row it
-    // makes is appended to rows, or the user is told why it is refused.
-    qf::RecordVerdict ImportRecord(QWidget* parent, const QStringList& fields, int number, QVector<QStringList>& rows);
+    // One decoded record of either file: the row it makes is appended to
+    // rows, or the result tells why it is refused.
+    qf::RecordResult ImportRecord(QStringList& record, int number, QVector<QStringList>& rows);
+    // After an import the form shows the last record read, as it did when
+    // imports went through it: its choices, and for a workbook its texts.
+    void ShowLastRead(bool texts);
     // The rows an import took replace the list, numbered from 1, each with
     // the line it was read from (none from a workbook); the list belongs to
     // the file, whole when every line was taken. No row: nothing changes.
@@ -149,6 +148,6 @@ private:
     void UpdateRowCount();
 
     bool m_importOpened = false;
-    bool m_bulkImport = false;  // fields go into the strings only, not the controls
+    QStringList m_lastRead; // the last record an import decoded, as the file held it
     ProgressRun m_run{m_progressDlg, m_hCancelEvent};
 };

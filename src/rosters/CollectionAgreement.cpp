@@ -1,5 +1,6 @@
 #include "rosters/CollectionAgreement.h"
 
+#include "framework/FieldTable.h"
 #include "framework/FileFieldChecks.h"
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
@@ -10,9 +11,9 @@ namespace qf::agreement {
 
 namespace {
 
-const QList<std::pair<QString, QString>>& DocTypes()
+const QList<QPair<QString, QString>>& DocTypes()
 {
-    static const QList<std::pair<QString, QString>> types{
+    static const QList<QPair<QString, QString>> types{
         {QStringLiteral("公民身份证"), QStringLiteral("01")},
         {QStringLiteral("军官证"), QStringLiteral("02")},
         {QStringLiteral("户口簿"), QStringLiteral("03")},
@@ -28,27 +29,6 @@ const QList<std::pair<QString, QString>>& DocTypes()
         {QStringLiteral("其他"), QStringLiteral("49")},
     };
     return types;
-}
-
-QString OwnBankField(const QString& cell)
-{
-    if (cell == OwnBankText())
-        return QStringLiteral("1");
-    if (cell == OtherBankText())
-        return QStringLiteral("0");
-    return QString();
-}
-
-// The fields of a row as the file and the sheet hold them.
-QStringList FileFields(const QStringList& row)
-{
-    QStringList fields;
-    fields.reserve(kFieldCount);
-    for (int c = Customer; c <= OwnBank; ++c) {
-        const QString cell = row.value(c);
-        fields << (c == DocType ? DocTypeCode(cell) : c == OwnBank ? OwnBankField(cell) : cell);
-    }
-    return fields;
 }
 
 } // namespace
@@ -85,124 +65,104 @@ QString DocTypeCode(const QString& name)
     return QString();
 }
 
-QString DocTypeName(const QString& code)
+const FieldTable& Fields()
 {
-    for (const auto& [name, typeCode] : DocTypes()) {
-        if (typeCode == code)
-            return name;
-    }
-    return QString();
+    using K = FormFields::Kind;
+    // Field f is list column f + 1, field f of a line and sheet column f + 1.
+    const auto field = [](const char* heading, int width, int f, SheetColumn kind) {
+        return FieldColumn(QString::fromUtf8(heading), width, f).Txt(f).Sheet(f + 1, kind);
+    };
+    // An empty document type stays empty; any other code outside the table,
+    // and an own-bank answer other than "1" or "0", reads as no record of
+    // this roster (the import refuses it by name). A name a workbook holds
+    // as a number reads without its decimals.
+    static const FieldTable table{
+        field("个人客户编号", 150, Customer, SheetColumn::Digits).Entry(1408, K::Text, kCustomerMaxBytes),
+        field("个人客户姓名", 200, Name, SheetColumn::WholeText).Entry(1411, K::Text, kNameMaxBytes),
+        field("缴费账号", 200, Account, SheetColumn::Digits).Entry(1410, K::Digits, kAccountMaxDigits),
+        field("证件类型", 200, DocType, SheetColumn::Code)
+            .Codec(ValueCodec::Choice(DocTypes() + QList<QPair<QString, QString>>{{QString(), QString()}}))
+            .Entry(1544, K::Choice),
+        field("证件号码", 200, DocNumber, SheetColumn::Digits).Entry(1409, K::Text, kDocNumberMaxBytes),
+        field("联系方式", 200, Contact, SheetColumn::Digits).Entry(1412, K::Digits, kContactMaxDigits),
+        field("付方账号是否澜屿银行", 200, OwnBank, SheetColumn::Code)
+            .Codec(ValueCodec::Choice({{OwnBankText(), QStringLiteral("1")}, {OtherBankText(), QStringLiteral("0")}}))
+            .Entry(1023, K::Choice),
+    };
+    return table;
 }
 
-const QStringList& ColumnHeadings()
+const FieldColumn& FieldOf(int field)
 {
-    static const QStringList headings{QStringLiteral("序号"),     QStringLiteral("个人客户编号"),
-                                      QStringLiteral("个人客户姓名"), QStringLiteral("缴费账号"),
-                                      QStringLiteral("证件类型"),   QStringLiteral("证件号码"),
-                                      QStringLiteral("联系方式"),   QStringLiteral("付方账号是否澜屿银行")};
-    return headings;
+    return Fields().Columns().at(Fields().ColumnOf(field) - 1);
 }
 
-FormCheck CheckForm(FormTexts& form)
+RecordCheck CheckKeyed(QStringList& record)
 {
     struct Rule {
         int field;
-        QString* text;
         bool keepTyped;       // checked trimmed, kept as typed
         QString emptyMessage; // empty: may stay empty
         QString digitsMessage;
         bool keyedText;       // a free text: '|', line breaks and what GBK cannot hold are refused
     };
     const Rule rules[] = {
-        {Customer, &form.customer, false, QStringLiteral("个人客户编号不能为空"), {}, true},
-        {Name, &form.name, false, QStringLiteral("请输入个人客户姓名"), {}, true},
-        {Account, &form.account, false, QStringLiteral("缴费账号不能为空"), QStringLiteral("缴费账号请输入数字 "), false},
-        {Contact, &form.contact, true, {}, QStringLiteral("联系方式请输入数字 "), false},
-        {DocNumber, &form.docNumber, false, QStringLiteral("证件号码不能为空"), {}, true},
+        {Customer, false, QStringLiteral("个人客户编号不能为空"), {}, true},
+        {Name, false, QStringLiteral("请输入个人客户姓名"), {}, true},
+        {Account, false, QStringLiteral("缴费账号不能为空"), QStringLiteral("缴费账号请输入数字 "), false},
+        {Contact, true, {}, QStringLiteral("联系方式请输入数字 "), false},
+        {DocNumber, false, QStringLiteral("证件号码不能为空"), {}, true},
     };
     for (const Rule& rule : rules) {
-        const QString trimmed = TrimSpaces(*rule.text);
+        const QString trimmed = TrimSpaces(record.value(rule.field));
         if (!rule.keepTyped)
-            *rule.text = trimmed;
+            record[rule.field] = trimmed;
         if (trimmed.isEmpty() && !rule.emptyMessage.isEmpty())
-            return {rule.emptyMessage, rule.field};
+            return RecordCheck::Refuse(rule.emptyMessage, rule.field);
         if (!rule.digitsMessage.isEmpty() && !IsAllDigits(trimmed))
-            return {rule.digitsMessage, rule.field};
+            return RecordCheck::Refuse(rule.digitsMessage, rule.field);
         if (rule.keyedText) {
-            if (QString message = CheckKeyedFieldText(ColumnHeadings().at(rule.field), trimmed); !message.isEmpty())
-                return {message, rule.field};
+            if (QString message = CheckKeyedFieldText(FieldOf(rule.field).MessageName(), trimmed); !message.isEmpty())
+                return RecordCheck::Refuse(message, rule.field);
         }
     }
-    if (form.otherBank)
-        return {QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank};
-    return {};
+    if (record.value(OwnBank) == OtherBankText())
+        return RecordCheck::Refuse(QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank);
+    return RecordCheck::Accept();
 }
 
-QString CheckImportedRow(const QStringList& row, int number)
+RecordCheck CheckImported(QStringList& record, int number)
 {
-    const std::pair<int, int> limits[] = {{Customer, kCustomerMaxBytes}, {Name, kNameMaxBytes},
-                                          {Account, kAccountMaxDigits},  {DocNumber, kDocNumberMaxBytes},
-                                          {Contact, kContactMaxDigits}};
-    for (const auto& [column, maxBytes] : limits) {
-        if (QString message = CheckFileFieldText(number, ColumnHeadings().at(column), row.value(column), maxBytes);
+    for (int f : {Customer, Name, Account, DocNumber})
+        record[f] = TrimSpaces(record.value(f));
+    // The fields with a limit, in the list's order.
+    for (const FieldColumn& c : Fields().Columns()) {
+        if (c.limit == 0)
+            continue;
+        if (QString message = CheckFileFieldText(number, c.MessageName(), record.value(c.field), c.limit);
             !message.isEmpty())
-            return message;
+            return RecordCheck::Refuse(message, c.field);
     }
-    return QString();
+    return RecordCheck::Accept();
 }
 
-QString CheckImportedCodes(const QStringList& fields, int number)
+RecordCheck UnknownCode(int column, const QString& code, int number)
 {
-    const auto refuse = [&](int column) {
-        return RecordMessage(number, ColumnHeadings().at(column)
-                                         + QStringLiteral("“%1”不是可选的值").arg(fields.value(column - 1)));
-    };
-    if (const QString type = fields.value(DocType - 1); !type.isEmpty() && DocTypeName(type).isEmpty())
-        return refuse(DocType);
-    if (const QString own = fields.value(OwnBank - 1); own != QLatin1String("1") && own != QLatin1String("0"))
-        return refuse(OwnBank);
-    return QString();
+    const FieldColumn& c = Fields().Columns().at(column);
+    return RecordCheck::Refuse(RecordMessage(number, c.heading + QStringLiteral("“%1”不是可选的值").arg(code)),
+                               c.field);
 }
 
 const QString& FileHeader()
 {
-    static const QString header =
-        QStringLiteral("个人客户编号|个人客户姓名|缴费账号|证件类型|证件号码|联系方式|付方账号是否澜屿银行");
+    static const QString header = Fields().TxtHeader();
     return header;
-}
-
-QString FileLine(const QStringList& row)
-{
-    return FileFields(row).join(QLatin1Char('|'));
 }
 
 const QString& SheetName()
 {
     static const QString name = QStringLiteral("TestSheet");
     return name;
-}
-
-QStringList SheetRow(const QStringList& row)
-{
-    return FileFields(row);
-}
-
-SheetColumn SheetColumnKind(int column)
-{
-    switch (column) {
-    case Customer:
-    case Account:
-    case DocNumber:
-    case Contact:
-        return SheetColumn::Digits;
-    case DocType:
-    case OwnBank:
-        return SheetColumn::Code;
-    case Name:
-        return SheetColumn::WholeText;
-    default:
-        return SheetColumn::Text;
-    }
 }
 
 QString DefaultFileName()

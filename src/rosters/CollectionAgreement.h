@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/PageWorkbook.h"
+#include "framework/RecordCheck.h"
 
 #include <QList>
 #include <QString>
@@ -8,19 +8,22 @@
 
 namespace qf {
 
-// The collection-agreement roster without its widgets: the document types,
-// the form's checks, the text file's lines and the workbook's cells. A row
-// is the list's texts, column 0 the row number.
+class FieldTable;
+struct FieldColumn;
+
+// The collection-agreement roster without its widgets: its fields, the
+// document types, the checks of a keyed and of an imported record. A record
+// holds the fields in the list's order; list column f + 1 shows field f.
 namespace agreement {
 
-enum Column { Number = 0, Customer, Name, Account, DocType, DocNumber, Contact, OwnBank, ColumnCount };
-constexpr int kFieldCount = 7; // columns 1 to 7, the fields of a file line
+enum Field { Customer, Name, Account, DocType, DocNumber, Contact, OwnBank, FieldCount };
 
 // At most this many rows come from a text file, and go into a workbook.
 constexpr int kTxtImportLimit = 3000;
 constexpr int kWorkbookSaveLimit = 5000;
 
-// The form fields' limits (GBK bytes; the account and contact digits).
+// The form fields' limits (GBK bytes; the account and contact digits), as
+// the table gives them to the edits and the file checks.
 constexpr int kCustomerMaxBytes = 35;
 constexpr int kNameMaxBytes = 70;
 constexpr int kAccountMaxDigits = 30;
@@ -32,51 +35,34 @@ const QString& OtherBankText(); // "他行"
 
 // The thirteen document-type names in the combo's order, and their codes.
 const QStringList& DocTypeNames();
-// Exact whole-text look-ups; empty for a name or code outside the table.
+// Exact whole-text look-up; empty for a name outside the table.
 QString DocTypeCode(const QString& name);
-QString DocTypeName(const QString& code);
 
-// The list's column headings, 序号 first.
-const QStringList& ColumnHeadings();
+// Each field once: its list column, its position in a line of the text file
+// (whose header holds the headings), its sheet column and cell kind, and how
+// the document type and the own-bank answer are coded.
+const FieldTable& Fields();
+// The table's column of a field.
+const FieldColumn& FieldOf(int field);
 
-// What the form holds when 确定 or 修改 checks it.
-struct FormTexts {
-    QString customer;
-    QString name;
-    QString account;
-    QString contact;
-    QString docNumber;
-    bool otherBank = false;
-};
-struct FormCheck {
-    QString message; // empty: the form may be committed
-    int field = 0;   // the Column of the field refused (OwnBank for the radios)
-};
-// The checks in the form's order, the four texts trimmed in place (the
-// contact is checked trimmed but kept as typed).
-FormCheck CheckForm(FormTexts& form);
-
-// The checks of an imported record (number: its record number): a field
-// that GBK cannot hold, that breaks a line or is longer than its form field.
-QString CheckImportedRow(const QStringList& row, int number);
-// The coded fields of an imported record as the file or sheet holds them
-// (fields 1 to 7 from index 0): a document type outside the table and a
-// field 7 other than "1" or "0" refuse the record, as they could not be
-// written back as they were read. An empty document type stays empty.
-QString CheckImportedCodes(const QStringList& fields, int number);
+// The checks of 确定 and 修改 in the form's order: the customer number,
+// name, account and document number trimmed in place (the contact is
+// checked trimmed but kept as typed).
+RecordCheck CheckKeyed(QStringList& record);
+// The checks of an imported record (number: its record number), its texts
+// trimmed as the form keeps them: a field that GBK cannot hold, that breaks
+// a line or is longer than its form field.
+RecordCheck CheckImported(QStringList& record, int number);
+// The refusal of a record whose coded field (a document type outside the
+// table, an own-bank answer other than "1" or "0") holds `code`: it could
+// not be written back as it was read. column: the table's column.
+RecordCheck UnknownCode(int column, const QString& code, int number);
 
 // "个人客户编号|...|付方账号是否澜屿银行".
 const QString& FileHeader();
-// One file line of a row, without its line end.
-QString FileLine(const QStringList& row);
 
-// The workbook's sheet "TestSheet": row 1 the header, then one row per list
-// row, sheet column c holding file field c.
+// The workbook's sheet: row 1 the header, then one row per list row.
 const QString& SheetName();
-QStringList SheetRow(const QStringList& row);
-// How sheet column c (1-based) is read: a number in a column of digit strings
-// refuses its record, the codes take whole numbers, the name cuts decimals.
-SheetColumn SheetColumnKind(int column);
 
 // The default file name: "协议签约批量文件-" and the local time.
 QString DefaultFileName();

@@ -128,6 +128,9 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
     EXPECT_EQ(t.TxtHeader(), QStringLiteral("类型（企业：0）|账号|金额|账号（副）"));
     EXPECT_EQ(t.SheetHeaders(), (QStringList{"类型", "账号", "金额", "账号（副）"}));
     EXPECT_EQ(t.SheetColumns(SheetColumn::Digits), QList<int>{2});
+    EXPECT_EQ(t.SheetKind(2), SheetColumn::Digits);
+    EXPECT_EQ(t.SheetKind(3), SheetColumn::Amount);
+    EXPECT_EQ(t.SheetKind(5), SheetColumn::Text) << "no field there";
     EXPECT_EQ(t.ColumnOf(Amount), 3);
 
     QStringList row{QStringLiteral("7")};
@@ -279,6 +282,39 @@ TEST(FieldTableTest, LineFieldsByPositionWithFixedTexts)
                                 .Codec(ValueCodec::Choice({{kCompany, QStringLiteral("0")}}))
                                 .Txt(0)});
     EXPECT_FALSE(coded.TxtFieldsToRecord({QStringLiteral("9")}, record)) << "an unknown code: another form";
+}
+
+// A line or sheet row that does not decode names the column whose codec
+// could not read its text, and that text; a line of another number of fields
+// names none.
+TEST(FieldTableTest, AnUnreadRecordNamesItsColumnAndText)
+{
+    const FieldTable t({FieldColumn(QStringLiteral("账号"), 100, Account).Txt(1).Sheet(2),
+                        FieldColumn(QStringLiteral("类型"), 100, Type)
+                            .Codec(ValueCodec::Choice({{kCompany, QStringLiteral("0")}}))
+                            .Txt(0)
+                            .Sheet(1)});
+    struct Case {
+        const char* name;
+        bool sheet;
+        QStringList input; // a line's one text, or the sheet's cells
+        int column;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a line's unknown code", false, {QStringLiteral("7|88")}, 1, QStringLiteral("7")},
+        {"a line of too many fields", false, {QStringLiteral("0|88|9")}, -1, QString()},
+        {"a sheet's unknown code", true, {QStringLiteral("7"), QStringLiteral("55")}, 1, QStringLiteral("7")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList record(FieldCount);
+        FieldTable::Unread unread{5, QStringLiteral("before")};
+        EXPECT_FALSE(c.sheet ? t.SheetRowToRecord(c.input, record, &unread)
+                             : t.LineToRecord(c.input.value(0), record, &unread));
+        EXPECT_EQ(unread.column, c.column);
+        EXPECT_EQ(unread.text, c.text);
+    }
 }
 
 } // namespace

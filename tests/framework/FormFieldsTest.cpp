@@ -3,6 +3,7 @@
 // record goes into the form alone.
 #include "framework/FormFields.h"
 
+#include "framework/FieldTable.h"
 #include "framework/TextChecks.h"
 
 #include <QLineEdit>
@@ -70,8 +71,8 @@ TEST(FormFields, TooLongNamesTheFirstFieldPastItsLimitAndFocusOnMovesTheFocus)
     fields.Shown(0, &account, Kind::Digits)
         .Limit(3)
         .Shown(1, &name, Kind::Text)
-        .Shown(2, &bank, Kind::Text)
-        .Limit(2)
+        // A field of a field table: its column gives the kind and the limit.
+        .Shown(qf::FieldColumn(QStringLiteral("开户行"), 100, 2).Entry(0, Kind::Text, 2), &bank)
         .FocusOn(&chooser);
     struct Case {
         QString account, bank;
