@@ -27,6 +27,22 @@ bool IsDay(QStringView text)
     return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]).isValid();
 }
 
+// The line's fields from `first` on, at the columns' text positions, into
+// the record; false: a text a codec cannot read.
+template <typename Fields>
+bool ReadTxtFields(const QList<FieldColumn>& columns, const Fields& fields, int first, QStringList& record)
+{
+    for (const FieldColumn& c : columns) {
+        if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
+            continue;
+        const std::optional<QString> value = c.codec.ReadTxt(fields.at(c.txt + first));
+        if (!value)
+            return false;
+        record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- ValueCodec ----
@@ -175,6 +191,11 @@ FieldTable::FieldTable(std::initializer_list<FieldColumn> columns, LineLayout la
 {
 }
 
+FieldTable::FieldTable(QList<FieldColumn> columns, LineLayout layout)
+    : m_columns(std::move(columns)), m_layout(std::move(layout))
+{
+}
+
 int FieldTable::ColumnOf(int field) const
 {
     for (int i = 0; i < m_columns.size(); ++i)
@@ -319,15 +340,12 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record) const
     }
     if (fields.size() != pieces)
         return false;
-    for (const FieldColumn& c : m_columns) {
-        if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
-            continue;
-        const std::optional<QString> value = c.codec.ReadTxt(fields.at(c.txt + first));
-        if (!value)
-            return false;
-        record[c.field] = c.recordHoldsCode ? c.codec.Write(*value) : *value;
-    }
-    return true;
+    return ReadTxtFields(m_columns, fields, first, record);
+}
+
+bool FieldTable::TxtFieldsToRecord(const QStringList& fields, QStringList& record) const
+{
+    return fields.size() >= TxtFieldCount() && ReadTxtFields(m_columns, fields, 0, record);
 }
 
 QStringList FieldTable::SheetRow(const QStringList& row) const

@@ -149,6 +149,8 @@ class FieldTable {
 public:
     FieldTable() = default;
     FieldTable(std::initializer_list<FieldColumn> columns, LineLayout layout = LineLayout::Bar());
+    // The same from columns made one by one (a page that adds a column to another's).
+    explicit FieldTable(QList<FieldColumn> columns, LineLayout layout = LineLayout::Bar());
 
     const QList<FieldColumn>& Columns() const { return m_columns; }
     const LineLayout& Layout() const { return m_layout; }
@@ -180,6 +182,10 @@ public:
     void AppendLine(const QStringList& row, QString& text) const;
     // A line into the record's fields; false: a line of another form.
     bool LineToRecord(QStringView line, QStringList& record) const;
+    // The fields of a line that a codec of its own split (a roster line), at
+    // their text positions, into the record's fields; false: a line of
+    // another form.
+    bool TxtFieldsToRecord(const QStringList& fields, QStringList& record) const;
 
     // ---- sheets ----
     // The cells of a row, sheet columns 1 to n.
