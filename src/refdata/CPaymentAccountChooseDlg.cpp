@@ -41,10 +41,7 @@ CPaymentAccountChooseDlg::CPaymentAccountChooseDlg() : CBaseDialog(kTemplateId, 
     auto* title = new QLabel(QStringLiteral("欢迎使用澜屿银行汇笺"), this);
     m_list = new CListControl(this);
     m_list->setObjectName(QStringLiteral("1406"));
-    QList<qf::ChooserColumn> columns{{QStringLiteral("序号"), 50, Qt::AlignRight}};
-    for (const qf::FieldColumn& column : PayerFields().Columns())
-        columns.append({column.heading, column.width, Qt::AlignHCenter});
-    qf::SetUpChooserList(m_list, columns);
+    qf::SetUpChooserList(m_list, qf::ChooserColumns(PayerFields()));
     m_btnOk = qf::MakeChooserButton(QStringLiteral("确定"), 1, this);
     m_btnOk->setDefault(true);
     m_btnCancel = qf::MakeChooserButton(QStringLiteral("取消"), 2, this);

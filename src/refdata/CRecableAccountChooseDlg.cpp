@@ -62,9 +62,7 @@ CRosterChooseDlg::Look PayeeChooserLook()
     look.size = QSize(622, 312); // 415 x 192 dialog units
     look.accountLabel = QStringLiteral("收款人账号:");
     look.nameLabel = QStringLiteral("收款人名称:");
-    look.columns = {{QStringLiteral("序号"), 50, Qt::AlignRight}};
-    for (const qf::FieldColumn& column : PayeeFields().Columns())
-        look.columns.append({column.heading, column.width, Qt::AlignHCenter});
+    look.columns = qf::ChooserColumns(PayeeFields());
     // The lists that 查找 and 返回 build count from 0.
     look.searchNumberBase = 0;
     return look;

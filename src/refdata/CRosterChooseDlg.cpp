@@ -2,6 +2,7 @@
 
 #include "framework/CListControl.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FieldTable.h"
 #include "framework/ListHelpers.h"
 #include "framework/SelfPaint.h"
 #include "platform/Prompt.h"
@@ -65,6 +66,14 @@ void SetUpChooserList(CListControl* list, const QList<ChooserColumn>& columns)
     list->setPalette(palette);
     // The last column takes the rest of the list's width.
     list->horizontalHeader()->setStretchLastSection(true);
+}
+
+QList<ChooserColumn> ChooserColumns(const FieldTable& fields)
+{
+    QList<ChooserColumn> columns{{QStringLiteral("序号"), 50, Qt::AlignRight}};
+    for (const FieldColumn& column : fields.Columns())
+        columns.append({column.heading, column.width, Qt::AlignHCenter});
+    return columns;
 }
 
 void SetChooserBackground(QWidget* dialog)

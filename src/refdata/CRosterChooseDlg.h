@@ -29,6 +29,8 @@ struct ChooserColumn {
 };
 void SetUpChooserList(CListControl* list, std::initializer_list<ChooserColumn> columns);
 void SetUpChooserList(CListControl* list, const QList<ChooserColumn>& columns);
+// 序号 and, centred, the columns of a chooser's field table.
+QList<ChooserColumn> ChooserColumns(const FieldTable& fields);
 void SetChooserBackground(QWidget* dialog);
 // Empties the list, loads the file through the chooser's ImportTxt (the row
 // count into *count) and selects and focuses the first row, if any.
