@@ -186,8 +186,8 @@ public:
     FieldTable() = default;
     FieldTable(std::initializer_list<FieldColumn> columns, LineLayout layout = LineLayout::Bar());
     // The same from columns a page puts together (a family of pages whose
-    // fields differ).
-    FieldTable(QList<FieldColumn> columns, LineLayout layout);
+    // fields differ, a page that adds a column to another's).
+    explicit FieldTable(QList<FieldColumn> columns, LineLayout layout = LineLayout::Bar());
 
     const QList<FieldColumn>& Columns() const { return m_columns; }
     const LineLayout& Layout() const { return m_layout; }

@@ -11,7 +11,6 @@ using namespace qf::PaymentPageParts;
 SingleEntryTable insideBase()
 {
     SingleEntryTable t = CQuickPageDlg::PageTable();
-    t.digitColumns = {1};
     t.rosterFile = QStringLiteral("InsideAccount.txt");
     t.rosterButtonText = QStringLiteral("打开行内往来账户名册");
     t.lookupText = QStringLiteral("查找");
@@ -26,10 +25,14 @@ SingleEntryTable insidePaymentTable(bool agency)
     SingleEntryTable t = insideBase();
     t.className = QStringLiteral("CInsidePaymentDlg");
     t.templateId = 323;
-    t.headers = QStringList{QStringLiteral("序号"),         QStringLiteral("收款账号"),     QStringLiteral("虚拟账号"),
-                            QStringLiteral("收款账户名称"), QStringLiteral("虚拟账户名称"), QStringLiteral("金额"),
-                            QStringLiteral("用途"),         QStringLiteral("附言")};
-    t.widths = {40, 120, 120, 120, 120, 100, 120, 120};
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 120, true},
+                                               {QStringLiteral("虚拟账号"), 120, true},
+                                               {QStringLiteral("收款账户名称"), 120},
+                                               {QStringLiteral("虚拟账户名称"), 120},
+                                               {QStringLiteral("金额"), 100},
+                                               {QStringLiteral("用途"), 120},
+                                               {QStringLiteral("附言"), 120}}));
+    t.numberWidth = 40;
     t.fields = {
         {.kind = EntryField::Combo, .id = 1003, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1361,
          .rosterField = 1},
@@ -46,7 +49,6 @@ SingleEntryTable insidePaymentTable(bool agency)
     t.exportChecks = {AccountCheck(1, true), NameCheck(3), AmountCheck(5),
                       RequiredCheck(6, QStringLiteral("请保证用途内容不能为空"))};
     t.searchColumns = {1, 3, 5};
-    t.digitColumns = {1, 2};
     t.title = QStringLiteral("行内付款");
     t.rosterColumns = {1, 2, 3, 4};
     t.printsEmptyList = false;
@@ -68,9 +70,11 @@ SingleEntryTable insideCollectionTable()
     t.className = QStringLiteral("CInsideCollectionDlg");
     t.templateId = 325;
     t.groupTitle = QStringLiteral("付款信息");
-    t.headers = QStringList{QStringLiteral("序号"), QStringLiteral("付款账号"), QStringLiteral("付款账户名称"),
-                            QStringLiteral("金额"), QStringLiteral("用途"),     QStringLiteral("附言")};
-    t.widths = {50, 100, 100, 110, 120, 120};
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("付款账号"), 100, true},
+                                               {QStringLiteral("付款账户名称"), 100},
+                                               {QStringLiteral("金额"), 110},
+                                               {QStringLiteral("用途"), 120},
+                                               {QStringLiteral("附言"), 120}}));
     t.fields = {
         {.kind = EntryField::Combo, .id = 1177, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1364,
          .rosterField = 1},

@@ -12,12 +12,15 @@ SingleEntryTable normalTable(bool agency)
     SingleEntryTable t = CQuickPageDlg::PageTable();
     t.className = QStringLiteral("CNormalPageDlg");
     t.templateId = 332;
-    t.headers = QStringList{QStringLiteral("序号"),           QStringLiteral("收款账号"),
-                            QStringLiteral("收款账户名称"),   QStringLiteral("交换所号"),
-                            QStringLiteral("交换所名称"),     QStringLiteral("交换所银行行号"),
-                            QStringLiteral("交换所银行名称"), QStringLiteral("金额"),
-                            QStringLiteral("用途"),           QStringLiteral("附言")};
-    t.widths = {50, 100, 100, 110, 110, 100, 120, 120, 100, 100};
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 100, true},
+                                               {QStringLiteral("收款账户名称"), 100},
+                                               {QStringLiteral("交换所号"), 110, true},
+                                               {QStringLiteral("交换所名称"), 110},
+                                               {QStringLiteral("交换所银行行号"), 100, true},
+                                               {QStringLiteral("交换所银行名称"), 120},
+                                               {QStringLiteral("金额"), 120},
+                                               {QStringLiteral("用途"), 100},
+                                               {QStringLiteral("附言"), 100}}));
     t.fields = {
         {.kind = EntryField::Combo, .id = 1142, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1358,
          .rosterField = 1},
@@ -41,7 +44,6 @@ SingleEntryTable normalTable(bool agency)
                 RemarkCheck(9, 4)};
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(7), RemarkCheck(9, 4)};
     t.searchColumns = {1, 2, 7};
-    t.digitColumns = {1, 3, 5};
     t.title = QStringLiteral("同城票交");
     t.rosterFile = QStringLiteral("NormalAccount.txt");
     t.rosterColumns = {1, 2, 3, 4, 5, 6};
@@ -54,9 +56,8 @@ SingleEntryTable normalTable(bool agency)
                                1151, 1152, 1176, 1157, 1158, 1159, 1153, 1154, 1174, 1175, 1160, 1161, 1155, 1156});
     if (!agency)
         return t;
-    SingleEntryTable twin = AgencyTwin(t, QStringLiteral("CNormalProxyPageDlg"), 355, true);
+    SingleEntryTable twin = AgencyTwin(t, QStringLiteral("CNormalProxyPageDlg"), 355, true, 100);
     twin.fields.last().id = 1381;
-    twin.widths.last() = 100;
     return twin;
 }
 

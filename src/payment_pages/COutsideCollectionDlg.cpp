@@ -13,10 +13,14 @@ SingleEntryTable collectionTable()
     t.className = QStringLiteral("COutsideCollectionDlg");
     t.templateId = 326;
     t.groupTitle = QStringLiteral("付款信息");
-    t.headers = QStringList{QStringLiteral("序号"),         QStringLiteral("付款账号"),     QStringLiteral("付款账户名称"),
-                            QStringLiteral("付款银行行号"), QStringLiteral("付款银行名称"), QStringLiteral("协议号"),
-                            QStringLiteral("金额"),         QStringLiteral("用途"),         QStringLiteral("附言")};
-    t.widths = {50, 100, 100, 110, 110, 100, 100, 120, 120};
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("付款账号"), 100, true},
+                                               {QStringLiteral("付款账户名称"), 100},
+                                               {QStringLiteral("付款银行行号"), 110, true},
+                                               {QStringLiteral("付款银行名称"), 110},
+                                               {QStringLiteral("协议号"), 100},
+                                               {QStringLiteral("金额"), 100},
+                                               {QStringLiteral("用途"), 120},
+                                               {QStringLiteral("附言"), 120}}));
     t.fields = {
         {.kind = EntryField::Combo, .id = 1243, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1369,
          .rosterField = 1},
@@ -34,7 +38,6 @@ SingleEntryTable collectionTable()
     t.checks = {AccountCheck(1), NameCheck(2), AmountCheck(6), RemarkCheck(8, 4)};
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(6), RemarkCheck(8, 4)};
     t.searchColumns = {1, 2, 6};
-    t.digitColumns = {1, 3};
     t.title = QStringLiteral("跨行收款");
     t.rosterFile = QStringLiteral("OutsideCollectionAccount.txt");
     t.rosterColumns = {1, 2, 3, 4, 5};

@@ -33,20 +33,37 @@ const QStringList& typeCodes()
     return codes;
 }
 
+// The type's code in the files and sheets; a code none knows reads as it
+// stands, for the check to refuse.
+qf::ValueCodec typeCodec()
+{
+    QList<QPair<QString, QString>> pairs;
+    for (qsizetype i = 0; i < typeTexts().size(); ++i)
+        pairs.append({typeTexts().at(i), typeCodes().at(i)});
+    return qf::ValueCodec::Choice(pairs);
+}
+
 SingleEntryTable payrollTable()
 {
     SingleEntryTable t = CQuickPageDlg::PageTable();
     t.className = QStringLiteral("CPayrollCreditDlg");
     t.templateId = 327;
-    t.headers = QStringList{QStringLiteral("序号"),     QStringLiteral("签约专号"),     QStringLiteral("证件类型"),
-                            QStringLiteral("证件号码"), QStringLiteral("收款账号"),     QStringLiteral("收款账户名称"),
-                            QStringLiteral("金额"),     QStringLiteral("用途"),         QStringLiteral("附言")};
-    t.widths = {50, 100, 100, 100, 100, 100, 110, 120, 120};
+    QList<qf::FieldColumn> columns = ListColumns({{QStringLiteral("签约专号"), 100, true},
+                                                  {QStringLiteral("证件类型"), 100},
+                                                  {QStringLiteral("证件号码"), 100, true},
+                                                  {QStringLiteral("收款账号"), 100, true},
+                                                  {QStringLiteral("收款账户名称"), 100},
+                                                  {QStringLiteral("金额"), 110},
+                                                  {QStringLiteral("用途"), 120},
+                                                  {QStringLiteral("附言"), 120}});
+    columns[kTypeColumn - 1].Codec(typeCodec());
+    // Its own text file closes every field with '|' and has none before the first.
+    t.listFields = qf::FieldTable(columns, qf::LineLayout::Closed());
     t.fields = {
         {.kind = EntryField::Edit, .id = 1246, .label = QStringLiteral("签约专号："), .column = 1,
          .hint = QStringLiteral("(没有签约号则填入收款账号)")},
         {.kind = EntryField::List, .id = 1244, .label = QStringLiteral("证件类型："), .column = kTypeColumn,
-         .clearedByReset = false, .clearedByNew = false, .choices = typeTexts(), .choiceCodes = typeCodes()},
+         .clearedByReset = false, .clearedByNew = false, .choices = typeTexts()},
         {.kind = EntryField::Edit, .id = 1247, .label = QStringLiteral("证件号码:"), .column = 3},
         {.kind = EntryField::Combo, .id = 1210, .label = QStringLiteral("收款账号："), .column = 4, .lookupId = 1372,
          .rosterField = 1},
@@ -72,7 +89,6 @@ SingleEntryTable payrollTable()
     t.exportChecks = {AccountCheck(4, true), NameCheck(5), AmountCheck(6), RemarkCheck(8, 4)};
     t.workbookChecks = {type};
     t.searchColumns = {4, 5, 6};
-    t.digitColumns = {1, 3, 4};
     t.title = QStringLiteral("代付工资");
     t.rosterFile = QStringLiteral("system/PayrollCreditAccount.txt");
     t.rosterColumns = {4, 5};
@@ -96,21 +112,6 @@ const SingleEntryTable& CPayrollCreditDlg::PageTable()
 
 CPayrollCreditDlg::CPayrollCreditDlg(QWidget* parent) : CSingleEntryPage(PageTable(), parent) {}
 
-QStringList CPayrollCreditDlg::CodedRow(QStringList row)
-{
-    if (row.size() > kTypeColumn)
-        row[kTypeColumn] = typeCodes().value(typeTexts().indexOf(row.at(kTypeColumn)));
-    return row;
-}
-
-QList<QStringList> CPayrollCreditDlg::CodedRows(CListControl* list) const
-{
-    QList<QStringList> rows;
-    for (int r = 0; r < list->GetItemCount(); ++r)
-        rows << CodedRow(list->Model()->RowTexts(r));
-    return rows;
-}
-
 int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
@@ -122,12 +123,10 @@ int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
     // line; a line of the default form is written in this one.
     const QByteArray bytes = qf::ListFileLines(
         Document(), list,
-        [](const QStringList& texts) {
-            const QStringList row = CodedRow(texts);
+        [](const QStringList& row) {
             QString line;
-            for (qsizetype c = 1; c < row.size(); ++c)
-                line += qf::RemoveLineFeeds(row.at(c)) + QLatin1Char('|');
-            return line;
+            PageTable().listFields.AppendLine(row, line);
+            return qf::RemoveLineFeeds(line);
         },
         [](const QByteArray& line) { return !line.startsWith('|'); });
     return WriteListText(path, bytes, ask != 0);
@@ -137,7 +136,10 @@ int CPayrollCreditDlg::ExportExcel(CListControl* list, QString name)
 {
     if (!list)
         return 0;
-    return qf::ExportExcelRows(this, CodedRows(list), list->GetColumnCount(), name);
+    QList<QStringList> rows;
+    for (int r = 0; r < list->GetItemCount(); ++r)
+        rows << QStringList{QString()} + PageTable().listFields.SheetRow(list->Model()->RowTexts(r));
+    return qf::ExportExcelRows(this, rows, list->GetColumnCount(), name);
 }
 
 int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum)

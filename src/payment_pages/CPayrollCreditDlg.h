@@ -2,8 +2,6 @@
 
 #include "payment_pages/CSingleEntryPage.h"
 
-#include <QVector>
-
 // The payroll-credit page: each record credits an employee's account under
 // the payroll agreement's signing number and names the payee's identity
 // document. Its files carry the document type as a two-digit code.
@@ -19,9 +17,4 @@ public:
     int ExportExcel(CListControl* list, QString name) override;
     // Reads the default form and this page's own export form.
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;
-
-    // The list's rows, columns 0 to the last, with the document type as its
-    // code (empty for an unknown type).
-    static QStringList CodedRow(QStringList row);
-    QList<QStringList> CodedRows(CListControl* list) const;
 };

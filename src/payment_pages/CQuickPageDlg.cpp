@@ -15,14 +15,15 @@ const QStringList& PaymentPurposes()
 }
 
 SingleEntryTable AgencyTwin(const SingleEntryTable& base, const QString& className, int templateId,
-                            bool newEmptiesCode)
+                            bool newEmptiesCode, int codeWidth)
 {
     SingleEntryTable t = base;
     t.className = className;
     t.templateId = templateId;
-    const int column = static_cast<int>(t.headers.size());
-    t.headers << QStringLiteral("信息代码");
-    t.widths << 120;
+    const int column = t.listFields.FieldCount();
+    QList<FieldColumn> columns = t.listFields.Columns();
+    columns << ListColumns({{QStringLiteral("信息代码"), codeWidth}}, column);
+    t.listFields = FieldTable(columns, t.listFields.Layout());
     EntryField code;
     code.kind = EntryField::Edit;
     code.id = 1382;
@@ -58,10 +59,13 @@ SingleEntryTable quickTable()
     SingleEntryTable t;
     t.className = QStringLiteral("CQuickPageDlg");
     t.templateId = 331;
-    t.headers = QStringList{QStringLiteral("序号"),         QStringLiteral("收款账号"),     QStringLiteral("收款账户名称"),
-                            QStringLiteral("收款银行行号"), QStringLiteral("收款银行名称"), QStringLiteral("金额"),
-                            QStringLiteral("用途"),         QStringLiteral("附言")};
-    t.widths = {50, 100, 100, 110, 110, 100, 120, 120};
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 100, true},
+                                               {QStringLiteral("收款账户名称"), 100},
+                                               {QStringLiteral("收款银行行号"), 110, true},
+                                               {QStringLiteral("收款银行名称"), 110},
+                                               {QStringLiteral("金额"), 100},
+                                               {QStringLiteral("用途"), 120},
+                                               {QStringLiteral("附言"), 120}}));
     t.fields = {
         {.kind = EntryField::Combo, .id = 1108, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1345,
          .rosterField = 1},
@@ -78,7 +82,6 @@ SingleEntryTable quickTable()
     t.checks = {AccountCheck(1), NameCheck(2), RequiredCheck(3, QStringLiteral("请输入收款银行行号")), AmountCheck(5),
                 RemarkCheck(7, 4)};
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5), RemarkCheck(7, 4)};
-    t.digitColumns = {1, 3};
     t.title = QStringLiteral("大小额");
     t.rosterFile = QStringLiteral("QuickAccount.txt");
     t.rosterColumns = {1, 2, 3, 4};

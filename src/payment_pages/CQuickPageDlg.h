@@ -25,9 +25,9 @@ namespace PaymentPageParts {
 // The purposes of the payment pages' 用途 box.
 const QStringList& PaymentPurposes();
 // The 信息代码 field, list column and last check of an agency twin: the
-// base table with the code added as the given list column.
+// base table with the code added as its last list column.
 SingleEntryTable AgencyTwin(const SingleEntryTable& base, const QString& className, int templateId,
-                            bool newEmptiesCode);
+                            bool newEmptiesCode, int codeWidth = 120);
 // The large/small-value bank query: branch number into column 3, branch
 // name into column 4.
 bool RunQuickBankQuery(QWidget* parent, QStringList& record);

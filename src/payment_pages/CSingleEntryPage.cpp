@@ -66,6 +66,11 @@ QString message(QWidget* parent, const QString& text)
 
 } // namespace
 
+QStringList SingleEntryTable::Headers() const
+{
+    return QStringList{QStringLiteral("序号")} + listFields.Headings();
+}
+
 CSingleEntryPage::CSingleEntryPage(const SingleEntryTable& table, QWidget* parent)
     : CBaseDialog(table.templateId, parent), m_table(table), m_printer(
                                                                  [](CListControl* list, const QString& title) {
@@ -73,8 +78,7 @@ CSingleEntryPage::CSingleEntryPage(const SingleEntryTable& table, QWidget* paren
                                                                  })
 {
     setObjectName(table.className);
-    for (int c = 0; c < table.headers.size(); ++c)
-        m_record << QString();
+    m_record = QStringList(table.listFields.FieldCount());
     buildForm();
     buildLists();
     Document().SetLists(m_listRecords->Model(), m_listResults->Model());
@@ -259,8 +263,9 @@ void CSingleEntryPage::buildLists()
         auto* list = new CListControl(this);
         list->setObjectName(QString::number(id));
         list->SetSingleSelection(false);
-        for (int c = 0; c < m_table.headers.size(); ++c)
-            list->InsertColumn(c, m_table.headers.at(c), m_table.widths.value(c, 100));
+        list->InsertColumn(0, QStringLiteral("序号"), m_table.numberWidth);
+        for (const qf::FieldColumn& column : m_table.listFields.Columns())
+            list->InsertColumn(list->GetColumnCount(), column.heading, column.width);
         list->horizontalHeader()->setStretchLastSection(true);
         list->horizontalHeader()->setSectionsMovable(true);
         connect(list, &CListControl::SelectionChanged, this, [this, list] { listSelectionChanged(list); });
@@ -310,9 +315,9 @@ void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
             });
         return;
     }
-    const Kind kind = field.kind == EntryField::Amount          ? Kind::Amount
-                      : m_table.digitColumns.contains(field.column) ? Kind::Digits
-                                                                    : Kind::Text;
+    const Kind kind = field.kind == EntryField::Amount            ? Kind::Amount
+                      : m_table.DigitColumns().contains(field.column) ? Kind::Digits
+                                                                      : Kind::Text;
     // The purposes' box is cleared to its first entry.
     std::function<void()> clear;
     if (field.kind == EntryField::Purpose) {
@@ -430,55 +435,42 @@ int CSingleEntryPage::ConfirmLeave()
 
 bool CSingleEntryPage::ValidateForm(int recordNo, int mode)
 {
-    const qf::CheckFailure failure = qf::CheckRecord(
-        m_table.checks, m_record, mode == 0 ? qf::CheckWording::Keyed : qf::CheckWording::Imported, recordNo,
-        m_table.headers);
-    // Keyed input shows what was trimmed and padded; an imported line never
-    // touches the form, so a large file is checked at the speed of its texts.
+    const qf::RecordCheck check = CheckListRecord(m_record, recordNo, mode != 0);
+    // Keyed input shows what was trimmed and padded.
     if (mode == 0)
         ShowForm();
-    if (failure.passed())
+    if (check.accepted())
         return true;
-    message(this, failure.message);
-    if (QWidget* control = mode == 0 ? FieldControl(failure.column) : nullptr)
+    message(this, check.message);
+    if (QWidget* control = mode == 0 ? FieldControl(check.field) : nullptr)
         control->setFocus();
     return false;
 }
 
-void CSingleEntryPage::FormToRow(int row)
+qf::RecordCheck CSingleEntryPage::CheckListRecord(QStringList& record, int number, bool imported)
 {
-    if (m_importingWorkbook) {
-        // A workbook cell may hold what a text line cannot: '|' or a line break.
-        QStringList record = m_record;
-        const qf::CheckFailure failure =
-            qf::CheckRecord(m_table.workbookChecks, record, qf::CheckWording::Imported, ++m_workbookRecord, m_table.headers);
-        if (!failure.passed()) {
-            message(this, failure.message);
-            Document().TakeBackLastRead();
-            return;
+    if (imported) {
+        // The imports hand a coded field as the file holds it ("00"); one
+        // its codec cannot read stays for the checks to refuse.
+        for (const qf::FieldColumn& column : m_table.listFields.Columns()) {
+            if (const std::optional<QString> text = column.codec.ReadTxt(record.value(column.field)))
+                record[column.field] = *text;
         }
     }
-    // An imported row is shown as the page reads it, which is no change of
-    // the user's; an entry's 确定 is.
-    if (m_importing)
-        Document().ShowRow(row, m_record.mid(1), 1);
-    else
-        Document().SetRow(row, m_record.mid(1), 1);
+    // A workbook cell may hold what a text line cannot: '|' or a line break.
+    const bool workbook = imported && m_importingWorkbook;
+    const qf::CheckFailure failure =
+        qf::CheckRecord(workbook ? m_table.workbookChecks : m_table.checks, record,
+                        imported ? qf::CheckWording::Imported : qf::CheckWording::Keyed, number, m_table.Headers());
+    // Refusals are told under the application's title.
+    return {failure.message, failure.column, true};
 }
 
-void CSingleEntryPage::SetImportField(int column, QString value)
+void CSingleEntryPage::FormToRow(int row)
 {
-    if (column < 1 || column >= m_record.size())
-        return;
-    // A coded choice arrives as its code; an unknown code stays for the
-    // check to refuse.
-    for (const EntryField& field : m_table.fields) {
-        if (field.column == column && !field.choiceCodes.isEmpty()) {
-            if (const qsizetype at = field.choiceCodes.indexOf(value); at >= 0)
-                value = field.choices.value(at);
-        }
-    }
-    m_record[column] = value;
+    QStringList texts{QString()};
+    m_table.listFields.RecordToRow(m_record, texts);
+    Document().SetRow(row, texts.mid(1), 1);
 }
 
 void CSingleEntryPage::SetHostDialog(CBaseDialog* host)
@@ -539,9 +531,7 @@ void CSingleEntryPage::RememberListFile(const QString& path, qf::RememberedFile:
 bool CSingleEntryPage::ValidateExportRow(int row)
 {
     CListControl* list = CurrentList();
-    QStringList record;
-    for (int c = 0; c < list->GetColumnCount(); ++c)
-        record << list->GetItemText(row, c);
+    QStringList record = m_table.listFields.RowToRecord(list->Model()->RowTexts(row), m_record.size());
     const qf::CheckFailure failure =
         qf::CheckRecord(m_table.exportChecks, record, qf::CheckWording::Exported, row + 1);
     if (failure.passed())
@@ -627,9 +617,8 @@ void CSingleEntryPage::OnImportExcel()
     clearFields(false, m_table.importKeepsPurpose);
     QString count, sum;
     m_importingWorkbook = true;
-    m_workbookRecord = 0;
     const int result = runImport([&](CListControl* list) {
-        return qf::ImportExcelToList(&sum, this, list, m_table.amountColumn, &count, m_table.digitColumns);
+        return qf::ImportExcelToList(&sum, this, list, m_table.amountColumn, &count, m_table.DigitColumns());
     });
     m_importingWorkbook = false;
     afterImport(result, true);
@@ -639,11 +628,8 @@ int CSingleEntryPage::runImport(const std::function<int(CListControl*)>& import)
 {
     // The list shown: while a search shows its rows, the file's rows join
     // the batch and the search view shows them.
-    m_importing = true;
     m_importTook = false;
-    const int result = import(CurrentList());
-    m_importing = false;
-    return result;
+    return import(CurrentList());
 }
 
 void CSingleEntryPage::afterImport(int result, bool workbook)
@@ -699,7 +685,7 @@ void CSingleEntryPage::OnAddToRoster()
         return;
     // A '|' or a line break would shift the fields of the roster line.
     QStringList record = m_record;
-    const qf::CheckFailure failure = qf::CheckRecord({}, record, qf::CheckWording::Keyed, 0, m_table.headers);
+    const qf::CheckFailure failure = qf::CheckRecord({}, record, qf::CheckWording::Keyed, 0, m_table.Headers());
     if (!failure.passed()) {
         message(this, failure.message);
         return;
@@ -775,8 +761,7 @@ void CSingleEntryPage::listSelectionChanged(CListControl* list)
         return;
     }
     EntryCommands().ShowChosen();
-    for (int c = 1; c < m_record.size(); ++c)
-        m_record[c] = list->GetItemText(row, c);
+    m_table.listFields.RowIntoRecord(list->Model()->RowTexts(row), m_record);
     ShowForm();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
+#include "framework/FieldTable.h"
 #include "framework/FormFields.h"
 #include "payment_pages/SingleEntryRules.h"
 
@@ -33,15 +34,14 @@ struct EntryField {
     Kind kind = Edit;
     int id = 0;           // control id
     QString label;        // "收款账号："
-    int column = 0;       // the list column it fills
+    int column = 0;       // the record field it fills, which is its list column
     int labelId = 0;      // id of its label, 0 when the label has none
     int maxChars = 0;     // the edit's own limit, 0 none
     int lookupId = 0;     // roster look-up button beside it, 0 none
     int rosterField = 0;  // roster field its look-up searches and a pick keys on
     bool clearedByReset = true; // ResetForm(1), the clearing before an import, a roster choice
     bool clearedByNew = true;   // 新增
-    QStringList choices{};      // List: its entries, in order
-    QStringList choiceCodes{};  // List: the code of each choice in the files, empty: the text itself
+    QStringList choices{};      // List: its entries, in order (their codes: the list column's codec)
     QString lookupCaption{};    // caption of the look-up's "nothing found" message, empty: the default
     QString hint{};             // shown beside the field
 };
@@ -51,8 +51,11 @@ struct SingleEntryTable {
     QString className;
     int templateId = 0;
     QString groupTitle = QStringLiteral("收款信息");
-    QStringList headers; // list columns, 0 the sequence column
-    QList<int> widths;
+    // The list's columns after 序号, each showing the record field of its
+    // number (a record is indexed by list column, field 0 unused): heading,
+    // width, place in the list's text file and sheet, cell kind and codec.
+    qf::FieldTable listFields;
+    int numberWidth = 50; // of 序号
     QList<EntryField> fields;
     int amountColumn = 5;
     int amountWordsId = 1113;
@@ -62,8 +65,6 @@ struct SingleEntryTable {
     QList<qf::CheckStep> exportChecks; // list rows before the workbook export
     // The search radios 账号, 名称, 金额 and the columns they search.
     QList<int> searchColumns{1, 2, 5};
-    // Columns whose numeric workbook cells refuse an import (digit strings).
-    QList<int> digitColumns;
     QString title; // of the exports and of printing
     QString rosterFile; // relative to the program folder
     QList<int> rosterColumns; // list column of each roster field, from field 1; 0 for an empty field
@@ -101,6 +102,11 @@ struct SingleEntryTable {
     NameList bankNames = nullptr;
     NameToNumber bankNoOfName = nullptr;
     int bankNoColumn = 0;
+
+    // 序号 and the headings of the list's columns.
+    QStringList Headers() const;
+    // Columns whose numeric workbook cells refuse an import (digit strings).
+    QList<int> DigitColumns() const { return listFields.SheetColumns(qf::SheetColumn::Digits); }
 };
 
 // The single-entry payment page: a form of payee fields, a record list and a
@@ -119,7 +125,10 @@ public:
     int ConfirmLeave() override;
     bool ValidateForm(int recordNo, int mode) override;
     void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
+    const qf::FieldTable* ListFields() const override { return &m_table.listFields; }
+    // The table's checks of a keyed or imported record; a workbook row's
+    // only what a text line cannot hold.
+    qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
     void SetHostDialog(CBaseDialog* host) override;
     int OnAccountChosen(CListControl* rosterList) override;
     void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole) override;
@@ -218,12 +227,10 @@ private:
     QLineEdit* m_editLower = nullptr;
     QLineEdit* m_editUpper = nullptr;
     QLabel* m_labelTo = nullptr;
-    // An import is filling the list (FormToRow shows a row read).
-    bool m_importing = false;
     // The import put rows into the list (it took the file, whole or in part).
     bool m_importTook = false;
     QString m_importPath;
+    // A workbook import is reading: its rows get the workbook's checks.
     bool m_importingWorkbook = false;
-    int m_workbookRecord = 0;
     Printer m_printer;
 };

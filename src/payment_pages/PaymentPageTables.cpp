@@ -16,6 +16,18 @@ QHash<int, int> ControlIds(const QList<int>& pageIds)
     return ids;
 }
 
+QList<FieldColumn> ListColumns(const QList<ListColumnSpec>& columns, int first)
+{
+    QList<FieldColumn> list;
+    for (const ListColumnSpec& spec : columns) {
+        const int field = int(list.size()) + first;
+        list << FieldColumn(spec.heading, spec.width, field)
+                    .Txt(field - 1)
+                    .Sheet(field, spec.digits ? SheetColumn::Digits : SheetColumn::Text);
+    }
+    return list;
+}
+
 CheckStep AccountCheck(int column, bool beforeExport)
 {
     return {beforeExport ? CheckStep::LengthThenDigits : CheckStep::DigitsThenLength,

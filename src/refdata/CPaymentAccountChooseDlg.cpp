@@ -1,6 +1,7 @@
 #include "refdata/CPaymentAccountChooseDlg.h"
 
 #include "framework/CListControl.h"
+#include "framework/FieldTable.h"
 #include "platform/AppDirectory.h"
 #include "refdata/CRecableAccountChooseDlg.h"
 
@@ -14,7 +15,20 @@ namespace {
 
 constexpr int kTemplateId = 364;
 
-enum PayerColumn { kAccount = 1, kName, kBankName };
+// The fields of a payer: the payer file's line, in its order, and the
+// list's columns after 序号.
+enum Field { Account, AccountName, BankName };
+
+const qf::FieldTable& PayerFields()
+{
+    using qf::FieldColumn;
+    static const qf::FieldTable table{
+        FieldColumn(QStringLiteral("付款人账号"), 150, Account).Txt(Account),
+        FieldColumn(QStringLiteral("付款人名称"), 200, AccountName).Txt(AccountName),
+        FieldColumn(QStringLiteral("付款人开户行"), 200, BankName).Txt(BankName),
+    };
+    return table;
+}
 
 } // namespace
 
@@ -27,13 +41,7 @@ CPaymentAccountChooseDlg::CPaymentAccountChooseDlg() : CBaseDialog(kTemplateId, 
     auto* title = new QLabel(QStringLiteral("欢迎使用澜屿银行汇笺"), this);
     m_list = new CListControl(this);
     m_list->setObjectName(QStringLiteral("1406"));
-    const Qt::Alignment centred = Qt::AlignHCenter;
-    qf::SetUpChooserList(m_list, {
-                                     {QStringLiteral("序号"), 50, Qt::AlignRight},
-                                     {QStringLiteral("付款人账号"), 150, centred},
-                                     {QStringLiteral("付款人名称"), 200, centred},
-                                     {QStringLiteral("付款人开户行"), 200, centred},
-                                 });
+    qf::SetUpChooserList(m_list, qf::ChooserColumns(PayerFields()));
     m_btnOk = qf::MakeChooserButton(QStringLiteral("确定"), 1, this);
     m_btnOk->setDefault(true);
     m_btnCancel = qf::MakeChooserButton(QStringLiteral("取消"), 2, this);
@@ -67,28 +75,17 @@ void CPaymentAccountChooseDlg::GetChosenPayer(QString* account, QString* account
     *bankName = m_strBankName;
 }
 
-void CPaymentAccountChooseDlg::SetImportField(int column, QString value)
+const qf::FieldTable* CPaymentAccountChooseDlg::ListFields() const
 {
-    if (column == kAccount)
-        m_strAccount = value;
-    else if (column == kName)
-        m_strAccountName = value;
-    else if (column == kBankName)
-        m_strBankName = value;
-}
-
-void CPaymentAccountChooseDlg::FormToRow(int row)
-{
-    // A row of the payer file as the chooser reads it: it only shows it.
-    Document().ShowRow(row, {m_strAccount, m_strAccountName, m_strBankName}, kAccount);
-    m_strAccount.clear();
-    m_strAccountName.clear();
-    m_strBankName.clear();
+    return &PayerFields();
 }
 
 void CPaymentAccountChooseDlg::accept()
 {
-    if (!qf::CopyChosenRow(m_list, {{kAccount, &m_strAccount}, {kName, &m_strAccountName}, {kBankName, &m_strBankName}}))
+    const qf::FieldTable& table = PayerFields();
+    if (!qf::CopyChosenRow(m_list, {{table.ColumnOf(Account), &m_strAccount},
+                                    {table.ColumnOf(AccountName), &m_strAccountName},
+                                    {table.ColumnOf(BankName), &m_strBankName}}))
         return;
     CBaseDialog::accept();
 }

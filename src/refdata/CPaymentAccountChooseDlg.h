@@ -23,8 +23,8 @@ public:
 
     // The page interface.
     int ConfirmLeave() override { return 0; }
-    void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
+    // The payer file's fields: the list's columns and each line's fields.
+    const qf::FieldTable* ListFields() const override;
 
     CListControl* m_list = nullptr; // 1406
     QString m_strRowCount;

@@ -1,6 +1,7 @@
 #include "refdata/CRecableAccountChooseDlg.h"
 
 #include "framework/CListControl.h"
+#include "framework/FieldTable.h"
 #include "framework/ListHelpers.h"
 #include "framework/ImportLoop.h"
 #include "framework/ReadFileLine.h"
@@ -20,37 +21,48 @@ namespace {
 constexpr int kRowLimit = 10000;
 const QString kRowLimitMessage = QStringLiteral("已超过代发工具上限一万条!导入终止");
 
-// List columns of the eight payee texts (column 0 holds the row number).
-enum PayeeColumn {
-    kAccount = 1,
-    kName,
-    kBankName,
-    kBankNo,
-    kBankKind,
-    kPayeeType,
-    kClearingBankNo,
-    kTransferMode
-};
+// The eight fields of a payee: the roster line's, in its order, and the
+// list's columns after 序号.
+enum Field { Account, AccountName, BankName, BankNo, BankKind, PayeeType, ClearingBankNo, TransferMode };
+
+// A field the roster holds as a code; a code none knows reads empty.
+qf::ValueCodec PayeeCodec(Field field)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (const qf::RosterFieldCode& codes : qf::PayeeFieldCodes()) {
+        if (codes.field == field + 1) {
+            for (const auto& [code, text] : codes.codes)
+                pairs.append({text, code});
+            return qf::ValueCodec::Choice(pairs, codes.otherwise, QStringLiteral(""));
+        }
+    }
+    return qf::ValueCodec::Text();
+}
+
+const qf::FieldTable& PayeeFields()
+{
+    using qf::FieldColumn;
+    static const qf::FieldTable table{
+        FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(Account),
+        FieldColumn(QStringLiteral("收款人名称"), 200, AccountName).Txt(AccountName),
+        FieldColumn(QStringLiteral("收款人开户行"), 200, BankName).Txt(BankName),
+        FieldColumn(QStringLiteral("行号"), 200, BankNo).Txt(BankNo),
+        FieldColumn(QStringLiteral("本行/他行"), 200, BankKind).Txt(BankKind).Codec(PayeeCodec(BankKind)),
+        FieldColumn(QStringLiteral("收款人类型"), 200, PayeeType).Txt(PayeeType).Codec(PayeeCodec(PayeeType)),
+        FieldColumn(QStringLiteral("清算行"), 200, ClearingBankNo).Txt(ClearingBankNo),
+        FieldColumn(QStringLiteral("收款方式"), 200, TransferMode).Txt(TransferMode).Codec(PayeeCodec(TransferMode)),
+    };
+    return table;
+}
 
 CRosterChooseDlg::Look PayeeChooserLook()
 {
-    const Qt::Alignment centred = Qt::AlignHCenter;
     CRosterChooseDlg::Look look;
     look.templateId = 365;
     look.size = QSize(622, 312); // 415 x 192 dialog units
     look.accountLabel = QStringLiteral("收款人账号:");
     look.nameLabel = QStringLiteral("收款人名称:");
-    look.columns = {
-        {QStringLiteral("序号"), 50, Qt::AlignRight},
-        {QStringLiteral("收款人账号"), 150, centred},
-        {QStringLiteral("收款人名称"), 200, centred},
-        {QStringLiteral("收款人开户行"), 200, centred},
-        {QStringLiteral("行号"), 200, centred},
-        {QStringLiteral("本行/他行"), 200, centred},
-        {QStringLiteral("收款人类型"), 200, centred},
-        {QStringLiteral("清算行"), 200, centred},
-        {QStringLiteral("收款方式"), 200, centred},
-    };
+    look.columns = qf::ChooserColumns(PayeeFields());
     // The lists that 查找 and 返回 build count from 0.
     look.searchNumberBase = 0;
     return look;
@@ -102,57 +114,14 @@ void CRecableAccountChooseDlg::GetChosenPayee(QString* account, QString* account
     *clearingBankNo = m_strClearingBankNo;
 }
 
-void CRecableAccountChooseDlg::ClearPayee()
+const qf::FieldTable* CRecableAccountChooseDlg::ListFields() const
 {
-    for (QString* text : {&m_strAccount, &m_strAccountName, &m_strBankName, &m_strBankNo, &m_strBankKind,
-                          &m_strPayeeType, &m_strClearingBankNo, &m_strTransferMode})
-        text->clear();
+    return &PayeeFields();
 }
 
-void CRecableAccountChooseDlg::SetImportField(int column, QString value)
+bool CRecableAccountChooseDlg::Offered(const QStringList& record) const
 {
-    switch (column) {
-    case kAccount:
-        m_strAccount = value;
-        break;
-    case kName:
-        m_strAccountName = value;
-        break;
-    case kBankName:
-        m_strBankName = value;
-        break;
-    case kBankNo:
-        m_strBankNo = value;
-        break;
-    case kBankKind:
-        m_strBankKind = qf::DecodeRosterField(qf::PayeeFieldCodes(), column, value);
-        break;
-    case kPayeeType:
-        m_strPayeeType = qf::DecodeRosterField(qf::PayeeFieldCodes(), column, value);
-        break;
-    case kClearingBankNo:
-        m_strClearingBankNo = value;
-        break;
-    case kTransferMode:
-        m_strTransferMode = qf::DecodeRosterField(qf::PayeeFieldCodes(), column, value);
-        break;
-    default:
-        break;
-    }
-    RefreshForm();
-}
-
-bool CRecableAccountChooseDlg::ValidateForm(int, int)
-{
-    return m_strBankKind == m_strBankKindFilter && m_strPayeeType == m_strPayeeTypeFilter;
-}
-
-void CRecableAccountChooseDlg::FormToRow(int row)
-{
-    ReadForm();
-    StoreRow(row, {m_strAccount, m_strAccountName, m_strBankName, m_strBankNo, m_strBankKind, m_strPayeeType,
-                   m_strClearingBankNo, m_strTransferMode});
-    ClearPayee();
+    return record.at(BankKind) == m_strBankKindFilter && record.at(PayeeType) == m_strPayeeTypeFilter;
 }
 
 int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QString* count, QString*)
@@ -172,28 +141,28 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     int accepted = 0;
     int result = 0;
     QStringList fields;
+    const qf::FieldTable& table = PayeeFields();
     qf::TextImport import;
-    import.record = [&](const QString& line, int, int lineNumber) {
+    import.boxParent = this;
+    import.record = [&](const QString& line, int, int lineNumber) -> qf::RecordResult {
         if (accepted >= kRowLimit) {
-            prompt.message(this, kRowLimitMessage);
             result = -5;
-            return qf::RecordVerdict::Stop;
+            return {qf::RecordVerdict::Stop, kRowLimitMessage, QString()};
         }
         if (const qf::RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != qf::RosterLineCodec::Fit::Ok) {
-            const QString message = qf::RosterLineCodec::FitMessage(fit, linesRead, lineNumber);
-            if (linesRead < 2)
-                prompt.message(this, message);
-            else
-                prompt.message(this, message, QStringLiteral("提示"));
-            return qf::RecordVerdict::FormatError;
+            // The first two lines' fault is told under the application's title.
+            return {qf::RecordVerdict::FormatError, qf::RosterLineCodec::FitMessage(fit, linesRead, lineNumber),
+                    linesRead < 2 ? QString() : QStringLiteral("提示")};
         }
         ++linesRead;
-        ClearPayee();
-        for (int i = 0; i < fields.size(); ++i)
-            SetImportField(i + 1, fields.at(i));
-        if (!ValidateForm(linesRead, 1))
+        QStringList record(table.FieldCount());
+        table.TxtFieldsToRecord(fields, record);
+        // A payee of another kind or type is not offered: passed over without a word.
+        if (!Offered(record))
             return qf::RecordVerdict::Refused;
-        FormToRow(accepted++);
+        QStringList texts;
+        table.RecordToRow(record, texts);
+        StoreRow(accepted++, texts.mid(1));
         return qf::RecordVerdict::Taken;
     };
     const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
@@ -213,13 +182,14 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
 
 void CRecableAccountChooseDlg::accept()
 {
-    if (!qf::CopyChosenRow(m_list, {{kAccount, &m_strAccount},
-                                    {kName, &m_strAccountName},
-                                    {kBankName, &m_strBankName},
-                                    {kBankNo, &m_strBankNo},
-                                    {kPayeeType, &m_strPayeeType},
-                                    {kClearingBankNo, &m_strClearingBankNo},
-                                    {kTransferMode, &m_strTransferMode}}))
+    const qf::FieldTable& table = PayeeFields();
+    if (!qf::CopyChosenRow(m_list, {{table.ColumnOf(Account), &m_strAccount},
+                                    {table.ColumnOf(AccountName), &m_strAccountName},
+                                    {table.ColumnOf(BankName), &m_strBankName},
+                                    {table.ColumnOf(BankNo), &m_strBankNo},
+                                    {table.ColumnOf(PayeeType), &m_strPayeeType},
+                                    {table.ColumnOf(ClearingBankNo), &m_strClearingBankNo},
+                                    {table.ColumnOf(TransferMode), &m_strTransferMode}}))
         return;
     if (!ReadForm())
         return;

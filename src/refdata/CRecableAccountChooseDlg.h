@@ -28,9 +28,8 @@ public:
 
     // The page interface.
     int ConfirmLeave() override { return 0; }
-    bool ValidateForm(int line, int fromImport) override;
-    void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
+    // The payee roster's fields: the list's columns and each line's fields.
+    const qf::FieldTable* ListFields() const override;
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;
 
     QString m_strRowCount;
@@ -39,7 +38,6 @@ public:
     QString m_strAccountName;
     QString m_strBankName;
     QString m_strPayeeType;    // "企业" or "个人"
-    QString m_strBankKind;     // of the line being loaded; not a result
     QString m_strBankNo;
     QString m_strClearingBankNo;
     QString m_strTransferMode; // "普通", "超级网银" or empty
@@ -54,5 +52,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void ClearPayee();
+    // A payee of the kind and type the filters ask for.
+    bool Offered(const QStringList& record) const;
 };

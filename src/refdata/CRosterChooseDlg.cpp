@@ -2,6 +2,7 @@
 
 #include "framework/CListControl.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FieldTable.h"
 #include "framework/ListHelpers.h"
 #include "framework/SelfPaint.h"
 #include "platform/Prompt.h"
@@ -65,6 +66,14 @@ void SetUpChooserList(CListControl* list, const QList<ChooserColumn>& columns)
     list->setPalette(palette);
     // The last column takes the rest of the list's width.
     list->horizontalHeader()->setStretchLastSection(true);
+}
+
+QList<ChooserColumn> ChooserColumns(const FieldTable& fields)
+{
+    QList<ChooserColumn> columns{{QStringLiteral("序号"), 50, Qt::AlignRight}};
+    for (const FieldColumn& column : fields.Columns())
+        columns.append({column.heading, column.width, Qt::AlignHCenter});
+    return columns;
 }
 
 void SetChooserBackground(QWidget* dialog)
@@ -166,8 +175,10 @@ CRosterChooseDlg::CRosterChooseDlg(const Look& look)
     layout->addWidget(m_list);
     layout->addLayout(buttons);
 
-    BindText(m_editFindAccount, &m_strFindAccount, kFindAccountMax);
-    BindText(m_editFindName, &m_strFindName, kFindNameMax);
+    using Kind = qf::FormFields::Kind;
+    m_findFields.Shown(FindAccount, m_editFindAccount, Kind::Text).Limit(kFindAccountMax);
+    m_findFields.Shown(FindName, m_editFindName, Kind::Text).Limit(kFindNameMax);
+    CheckLimits(m_findFields);
 
     connect(m_btnFind, &QPushButton::clicked, this, &CRosterChooseDlg::OnFind);
     connect(m_btnBack, &QPushButton::clicked, this, &CRosterChooseDlg::OnBack);
@@ -207,13 +218,15 @@ void CRosterChooseDlg::OnFind()
 {
     if (!ReadForm())
         return;
-    if (m_strFindAccount.isEmpty() && m_strFindName.isEmpty()) {
+    QStringList find(FindFieldCount);
+    m_findFields.ToRecord(find);
+    if (find.at(FindAccount).isEmpty() && find.at(FindName).isEmpty()) {
         qf::Prompt::instance().message(this, QStringLiteral("请输入查询条件"));
         return;
     }
-    ShowStoredRows([this](const QStringList& texts) {
-        return qf::RosterQueryMatches(texts.value(0), m_strFindAccount)
-            && qf::RosterQueryMatches(texts.value(1), m_strFindName);
+    ShowStoredRows([&find](const QStringList& texts) {
+        return qf::RosterQueryMatches(texts.value(0), find.at(FindAccount))
+            && qf::RosterQueryMatches(texts.value(1), find.at(FindName));
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
+#include "framework/FormFields.h"
 
 #include <QList>
 #include <QMap>
@@ -28,6 +29,8 @@ struct ChooserColumn {
 };
 void SetUpChooserList(CListControl* list, std::initializer_list<ChooserColumn> columns);
 void SetUpChooserList(CListControl* list, const QList<ChooserColumn>& columns);
+// 序号 and, centred, the columns of a chooser's field table.
+QList<ChooserColumn> ChooserColumns(const FieldTable& fields);
 void SetChooserBackground(QWidget* dialog);
 // Empties the list, loads the file through the chooser's ImportTxt (the row
 // count into *count) and selects and focuses the first row, if any.
@@ -63,8 +66,6 @@ public:
     explicit CRosterChooseDlg(const Look& look);
 
     CListControl* m_list = nullptr; // 1410
-    QString m_strFindAccount;       // edit 1404
-    QString m_strFindName;          // edit 1403
     QMap<int, QStringList> m_rowStore;
 
     QLineEdit* m_editFindAccount = nullptr;          // 1404
@@ -94,5 +95,8 @@ private:
     // search number base.
     void ShowStoredRows(const std::function<bool(const QStringList& texts)>& keep);
 
+    // The two queries: the account (1404) and the name (1403).
+    enum FindField { FindAccount, FindName, FindFieldCount };
+    qf::FormFields m_findFields;
     int m_searchNumberBase;
 };

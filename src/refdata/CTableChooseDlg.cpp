@@ -90,8 +90,10 @@ CTableChooseDlg::CTableChooseDlg(const qf::TableChooserLook& look, std::unique_p
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
 
-    BindText(m_editNumber, &m_strResultNo, kNumberMax);
-    BindText(m_editName, &m_strResultName, kNameMax);
+    using Kind = qf::FormFields::Kind;
+    m_findFields.Shown(FindNumber, m_editNumber, Kind::Digits).Limit(kNumberMax);
+    m_findFields.Shown(FindName, m_editName, Kind::Text).Limit(kNameMax);
+    CheckLimits(m_findFields);
 
     connect(m_btnSearch, &QPushButton::clicked, this, &CTableChooseDlg::OnSearch);
     connect(m_btnSearchInResults, &QPushButton::clicked, this, &CTableChooseDlg::OnSearchInResults);
@@ -126,7 +128,7 @@ void CTableChooseDlg::showEvent(QShowEvent* event)
         // The results of the last search stay held, but the list starts empty.
         m_list->DeleteAllItems();
         ClearResults();
-        RefreshForm();
+        m_findFields.Clear();
     }
     CBaseDialog::showEvent(event);
 }
@@ -158,6 +160,11 @@ bool CTableChooseDlg::PrepareButton()
     }
     if (!ReadForm())
         return false;
+    // The queries stand in the results until a row is chosen.
+    QStringList find(FindFieldCount);
+    m_findFields.ToRecord(find);
+    m_strResultNo = find.at(FindNumber);
+    m_strResultName = find.at(FindName);
     qf::WaitForTableLoad(m_source->Table());
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CBaseDialog.h"
+#include "framework/FormFields.h"
 #include "refdata/TableLoader.h"
 
 #include <QEvent>
@@ -192,4 +193,7 @@ private:
 
     qf::TableChooserLook m_look;
     std::unique_ptr<qf::ChooserSource> m_source;
+    // The two queries: the number (1425) and the name (1424).
+    enum FindField { FindNumber, FindName, FindFieldCount };
+    qf::FormFields m_findFields;
 };

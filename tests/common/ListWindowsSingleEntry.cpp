@@ -227,10 +227,12 @@ private:
         if (column == Table().amountColumn)
             return QStringLiteral("%1.50").arg(record * 10);
         for (const EntryField& field : Table().fields) {
-            if (field.column == column && !field.choices.isEmpty())
-                return field.choiceCodes.value(0, field.choices.value(0));
+            if (field.column == column && !field.choices.isEmpty()) {
+                const qf::FieldTable& list = Table().listFields;
+                return list.Columns().at(list.ColumnOf(column) - 1).codec.Write(field.choices.value(0));
+            }
         }
-        if (Table().digitColumns.contains(column))
+        if (Table().DigitColumns().contains(column))
             return QStringLiteral("62220000%1%2").arg(record).arg(column, 2, 10, QLatin1Char('0'));
         return QStringLiteral("R%1%2").arg(record).arg(column);
     }
@@ -238,7 +240,7 @@ private:
     QByteArray Line(int record, bool refused) const
     {
         QString line = QStringLiteral("|");
-        for (int c = 1; c < Table().headers.size(); ++c)
+        for (int c = 1; c < Table().Headers().size(); ++c)
             line += (refused && c == Table().amountColumn ? QStringLiteral("x") : Value(record, c)) + QLatin1Char('|');
         return AnsiCodec::encode(line);
     }

@@ -317,4 +317,21 @@ TEST(FieldTableTest, AnUnreadRecordNamesItsColumnAndText)
     }
 }
 
+// A line another codec split (a roster line) gives its fields at their text
+// positions, each through its codec; a code none knows makes it a line of
+// another form.
+TEST(FieldTableTest, FieldsSplitElsewhereReadAtTheirPositions)
+{
+    const FieldTable t(QList<FieldColumn>{
+        FieldColumn(QStringLiteral("账号"), 100, Account).Txt(1),
+        FieldColumn(QStringLiteral("类型"), 100, Type)
+            .Codec(ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}}))
+            .Txt(0),
+        FieldColumn(QStringLiteral("金额"), 100, Amount).Txt(2)});
+    QStringList record(FieldCount);
+    ASSERT_TRUE(t.TxtFieldsToRecord({QStringLiteral("1"), QStringLiteral("62221"), QStringLiteral("2.00")}, record));
+    EXPECT_EQ(record, (QStringList{"62221", kPerson, "2.00"}));
+    EXPECT_FALSE(t.TxtFieldsToRecord({QStringLiteral("7"), QStringLiteral("62221"), QStringLiteral("2.00")}, record));
+}
+
 } // namespace

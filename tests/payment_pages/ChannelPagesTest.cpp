@@ -70,7 +70,7 @@ void keyRecord(CSingleEntryPage* page, const QHash<int, QString>& texts = {})
 {
     Click(page, 1125);
     for (const EntryField& f : page->Table().fields) {
-        const QString text = texts.value(f.column, validText(page->Table().headers.at(f.column)));
+        const QString text = texts.value(f.column, validText(page->Table().Headers().at(f.column)));
         if (texts.contains(f.column) || !text.isEmpty())
             SetControlText(page, f.id, text);
     }
@@ -175,8 +175,8 @@ protected:
 QStringList validRecord(const SingleEntryTable& table)
 {
     QStringList record{QString()};
-    for (int c = 1; c < table.headers.size(); ++c) {
-        const QString header = table.headers.at(c);
+    for (int c = 1; c < table.Headers().size(); ++c) {
+        const QString header = table.Headers().at(c);
         record << (header == QStringLiteral("用途")       ? QStringLiteral("工资")
                    : header == QStringLiteral("证件类型") ? QStringLiteral("身份证")
                                                           : validText(header));
@@ -192,7 +192,7 @@ TEST_F(ChannelPage, TableOverTheNinePages)
         SCOPED_TRACE(t.className.toStdString());
         ASSERT_TRUE(ShowPage(page.get()));
         prompt->clear();
-        EXPECT_EQ(t.headers, pageCase.headers);
+        EXPECT_EQ(t.Headers(), pageCase.headers);
         EXPECT_EQ(t.amountColumn, pageCase.amountColumn);
 
         // 附言 limits, keyed and before the workbook export.
@@ -212,11 +212,11 @@ TEST_F(ChannelPage, TableOverTheNinePages)
                                         : QString());
 
         // The first failing message of two bad records.
-        QStringList empty(t.headers.size());
+        QStringList empty(t.Headers().size());
         EXPECT_EQ(qf::CheckRecord(t.checks, empty, qf::CheckWording::Keyed, 0).message, pageCase.emptyRecordMessage);
         QStringList noBank = validRecord(t);
         for (int c = 1; c < noBank.size(); ++c) {
-            const QString header = t.headers.at(c);
+            const QString header = t.Headers().at(c);
             if (header.contains(QStringLiteral("行号")) || header.contains(QStringLiteral("交换所")))
                 noBank[c].clear();
         }
@@ -571,7 +571,7 @@ TEST_F(ChannelPage, AccountsChosenFromARoster)
         EXPECT_EQ(page->OnAccountChosen(&roster), 0);
         ASSERT_EQ(page->RecordList()->GetItemCount(), 1);
         QStringList listed = page->RecordList()->Model()->RowTexts(0);
-        listed[static_cast<int>(page->Table().headers.indexOf(QStringLiteral("用途")))].clear();
+        listed[static_cast<int>(page->Table().Headers().indexOf(QStringLiteral("用途")))].clear();
         EXPECT_EQ(listed.mid(1), c.expectedRow);
         EXPECT_EQ(host.isVisible(), c.hostShown);
         EXPECT_EQ(ControlText(page.get(), Id(page.get(), 1139)), QStringLiteral("1"));

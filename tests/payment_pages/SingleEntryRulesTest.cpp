@@ -17,7 +17,7 @@ QStringList validRecord(const SingleEntryTable& table)
     QStringList record{QString(),           QStringLiteral("123456789012"), QStringLiteral("张三"),
                        QStringLiteral("102100099996"), QStringLiteral("工商银行"),    QStringLiteral("12.50"),
                        QStringLiteral("货款"),         QStringLiteral("abcd")};
-    if (table.headers.size() > 8)
+    if (table.Headers().size() > 8)
         record << QStringLiteral("X01");
     return record;
 }
@@ -70,13 +70,13 @@ TEST(SingleEntryRules, ChecksEachFieldInItsThreeWordingsOnBothPages)
 {
     for (const SingleEntryTable* table : {&CQuickPageDlg::PageTable(), &CQuickProxyPageDlg::PageTable()}) {
         for (const Case& c : cases()) {
-            if (c.column >= table->headers.size())
+            if (c.column >= table->Headers().size())
                 continue;
             const std::string where = table->className.toStdString() + " column " + std::to_string(c.column) + " \""
                                       + c.value.toStdString() + "\"";
             QStringList record = validRecord(*table);
             record[c.column] = c.value;
-            qf::CheckFailure keyed = qf::CheckRecord(table->checks, record, CheckWording::Keyed, 0, table->headers);
+            qf::CheckFailure keyed = qf::CheckRecord(table->checks, record, CheckWording::Keyed, 0, table->Headers());
             EXPECT_EQ(keyed.message, c.keyed) << where;
             if (!c.keyed.isEmpty()) {
                 EXPECT_EQ(keyed.column, c.column) << where;
@@ -87,7 +87,7 @@ TEST(SingleEntryRules, ChecksEachFieldInItsThreeWordingsOnBothPages)
             record = validRecord(*table);
             record[c.column] = c.value;
             const qf::CheckFailure imported =
-                qf::CheckRecord(table->checks, record, CheckWording::Imported, 7, table->headers);
+                qf::CheckRecord(table->checks, record, CheckWording::Imported, 7, table->Headers());
             EXPECT_EQ(imported.message,
                       c.keyed.isEmpty() ? QString() : QStringLiteral("您所导入的文件中第7条，") + c.keyed)
                 << where;
@@ -107,15 +107,15 @@ TEST(SingleEntryRules, TheFirstFailingStepSpeaksAndTheCodeComesLast)
     const SingleEntryTable& table = CQuickProxyPageDlg::PageTable();
     QStringList record{QString(), QStringLiteral("1"), QString(), QString(), QString(), QStringLiteral("0"),
                        QString(), QStringLiteral("abcde"), QString()};
-    EXPECT_EQ(qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.headers).message, length10());
+    EXPECT_EQ(qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.Headers()).message, length10());
     record[1] = QStringLiteral("1234567890");
-    EXPECT_EQ(qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.headers).message,
+    EXPECT_EQ(qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.Headers()).message,
               QStringLiteral("请输入户名"));
     record[2] = QStringLiteral("a");
     record[3] = QStringLiteral("1");
     record[5] = QStringLiteral("1");
     record[7] = QStringLiteral("abcd");
-    const qf::CheckFailure last = qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.headers);
+    const qf::CheckFailure last = qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.Headers());
     EXPECT_EQ(last.message, QStringLiteral("请保证信息代码内容不为空"));
     EXPECT_EQ(last.column, 8);
 }
