@@ -6,11 +6,9 @@
 #include "platform/Workbook.h"
 
 #include <QFileDevice>
-#include <QPointer>
 #include <QWidget>
 
 #include <utility>
-#include <vector>
 
 namespace qf {
 
@@ -20,115 +18,45 @@ namespace {
 // whether the import should go on (and again after as many more).
 constexpr int kRefusalBoxesBeforeAsking = 3;
 
-// Stands in for the prompt while a codec reads one record. A box with 确定
-// alone waits until the codec has said what became of the record: the box of
-// a refused record then gets 取消 beside it, which stops the import, and
-// before the boxes of a refused record beyond every few the clerk is asked
-// whether to go on. So however many records a file refuses, the clerk is
-// never held in a run of boxes. Any other box (a question) is shown at once,
-// after the boxes held before it.
-class RecordBoxes final : public Prompt {
+// Shows the boxes a record's codec returned. The box of a refused record
+// gets 取消 beside 确定, which stops the import, and before the boxes of a
+// refused record beyond every few the clerk is asked whether to go on. So
+// however many records a file refuses, the clerk is never held in a run of
+// boxes.
+class RecordBoxes {
 public:
-    RecordBoxes() : m_outer(Prompt::installed()) {}
-    ~RecordBoxes() override { Prompt::install(m_outer); }
-    RecordBoxes(const RecordBoxes&) = delete;
-    RecordBoxes& operator=(const RecordBoxes&) = delete;
-
-    template <typename Codec>
-    RecordResult Read(Codec&& codec)
-    {
-        Prompt::install(this);
-        RecordResult result = codec();
-        Prompt::install(m_outer);
-        return result;
-    }
-
     // Shows the boxes the record left; false when the clerk stopped the import.
     bool Settle(const RecordResult& result, QWidget* parent, const ImportOutcome& outcome)
     {
-        const RecordVerdict verdict = result.verdict;
-        std::vector<Held> held = std::exchange(m_held, {});
-        for (const RecordBox& box : result.boxes)
-            held.push_back({parent, box.text, box.caption, Icon::None, DefaultButton::First});
-        if (held.empty())
+        if (result.boxes.isEmpty())
             return true;
-        Prompt& outer = Prompt::instance();
-        if (verdict != RecordVerdict::Refused) {
-            for (const Held& box : held)
-                outer.message(box.parent, box.text, box.caption, Buttons::Ok, box.icon, box.defaultButton);
+        Prompt& prompt = Prompt::instance();
+        if (result.verdict != RecordVerdict::Refused) {
+            for (const RecordBox& box : result.boxes)
+                prompt.message(parent, box.text, box.caption);
             return true;
         }
         // Before a refused record's boxes beyond the first few, the clerk
         // is asked whether to go on at all.
         if (m_refusalBoxes == kRefusalBoxesBeforeAsking) {
             m_refusalBoxes = 0;
-            if (outer.message(held.front().parent, RefusalsStopQuestion(outcome.refused - 1),
-                              QStringLiteral("提示"), Buttons::YesNo, Icon::Question)
+            if (prompt.message(parent, RefusalsStopQuestion(outcome.refused - 1), QStringLiteral("提示"),
+                               Buttons::YesNo, Icon::Question)
                 != Answer::Yes)
                 return false;
         }
         ++m_refusalBoxes;
-        for (const Held& box : held) {
-            if (outer.message(box.parent, box.text, box.caption, Buttons::OkCancel, box.icon, box.defaultButton)
-                == Answer::Cancel)
+        for (const RecordBox& box : result.boxes) {
+            if (prompt.message(parent, box.text, box.caption, Buttons::OkCancel) == Answer::Cancel)
                 return false;
         }
         return true;
     }
 
-    QString openFile(QWidget* parent, const QString& filter) override
-    {
-        Outer outer(*this);
-        return Prompt::instance().openFile(parent, filter);
-    }
-    QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
-                     const QString& defaultExtension, bool overwritePrompt) override
-    {
-        Outer outer(*this);
-        return Prompt::instance().saveFile(parent, proposedName, filter, defaultExtension, overwritePrompt);
-    }
-
-protected:
-    Answer showMessage(QWidget* parent, const QString& text, const QString& caption, Buttons buttons, Icon icon,
-                       DefaultButton defaultButton) override
-    {
-        if (buttons == Buttons::Ok) {
-            m_held.push_back({parent, text, caption, icon, defaultButton});
-            return Answer::Ok;
-        }
-        Outer outer(*this);
-        return Prompt::instance().message(parent, text, caption, buttons, icon, defaultButton);
-    }
-
 private:
-    struct Held {
-        QPointer<QWidget> parent;
-        QString text;
-        QString caption;
-        Icon icon;
-        DefaultButton defaultButton;
-    };
-
-    // The real prompt for a question asked inside a record, after the boxes
-    // held before it.
-    class Outer {
-    public:
-        explicit Outer(RecordBoxes& boxes) : m_boxes(boxes)
-        {
-            Prompt::install(m_boxes.m_outer);
-            for (const Held& box : std::exchange(m_boxes.m_held, {}))
-                Prompt::instance().message(box.parent, box.text, box.caption, Buttons::Ok, box.icon, box.defaultButton);
-        }
-        ~Outer() { Prompt::install(&m_boxes); }
-        Outer(const Outer&) = delete;
-        Outer& operator=(const Outer&) = delete;
-
-    private:
-        RecordBoxes& m_boxes;
-    };
-
-    Prompt* m_outer;
-    std::vector<Held> m_held;
+    using Answer = Prompt::Answer;
+    using Buttons = Prompt::Buttons;
+    using Icon = Prompt::Icon;
     int m_refusalBoxes = 0;
 };
 
@@ -183,10 +111,9 @@ ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
             continue;
         if (std::exchange(firstLine, false) && import.isHeader && import.isHeader(text))
             continue;
-        const RecordResult result = boxes.Read([&] {
-            return import.recordBytes ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
-                                      : import.record(text, outcome.read + 1, reader.LineNumber());
-        });
+        const RecordResult result = import.recordBytes
+                                        ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
+                                        : import.record(text, outcome.read + 1, reader.LineNumber());
         const bool goOn = Count(result.verdict, outcome);
         if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;
@@ -257,8 +184,7 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!filled)
             continue;
-        const RecordResult result =
-            boxes.Read([&] { return import.record(cells, numberInDigits, outcome.read + 1, r); });
+        const RecordResult result = import.record(cells, numberInDigits, outcome.read + 1, r);
         const bool goOn = Count(result.verdict, outcome);
         if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;
