@@ -33,9 +33,7 @@ CRosterChooseDlg::Look DraftChooserLook()
     look.size = QSize(622, 312);
     look.accountLabel = QStringLiteral("收款人账号:");
     look.nameLabel = QStringLiteral("收款人名称:");
-    look.columns = {{QStringLiteral("序号"), 50, Qt::AlignRight}};
-    for (const qf::FieldColumn& column : ChooserFields().Columns())
-        look.columns.append({column.heading, column.width, Qt::AlignHCenter});
+    look.columns = qf::ChooserColumns(ChooserFields());
     look.searchNumberBase = 1;
     return look;
 }
