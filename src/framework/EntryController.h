@@ -99,8 +99,13 @@ public:
     // The entry as the document holds it; idle, the view last shown.
     EntryState State() const;
     bool Allows(EntryCommand command) const;
-    // Enables the window's controls for the state (and remembers it).
-    void Show(EntryState state);
+    // Enables the window's controls for the state (and remembers it); `also`:
+    // slots the step that led there turns on beside the state's own (a save
+    // a batch page offers again after 确定 or 取消).
+    void Show(EntryState state, EntrySlots also = 0);
+    // Turns on the controls of the slots the window offers, leaving every
+    // other control as it stands (a save once its file is chosen).
+    void Light(EntrySlots lit);
     // Every control of every slot off, the state kept (a window busy with a
     // file, hidden or choosing).
     void DisableAll();
