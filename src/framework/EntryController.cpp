@@ -52,6 +52,19 @@ EntryTable EntryTable::Leading(EntryCommand command, Next to) const
     return table;
 }
 
+EntryControls EntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
+                           QWidget* exit)
+{
+    EntryControls map;
+    map[size_t(EntrySlot::New)] = {add};
+    map[size_t(EntrySlot::Ok)] = {ok};
+    map[size_t(EntrySlot::Modify)] = {modify};
+    map[size_t(EntrySlot::Cancel)] = {cancel};
+    map[size_t(EntrySlot::Delete)] = {remove};
+    map[size_t(EntrySlot::Exit)] = {exit};
+    return map;
+}
+
 EntryController::EntryController(ListDocument& document) : m_doc(document), m_table(EntryTable::Of(0, 0, 0, 0, 0))
 {
 }

@@ -78,6 +78,9 @@ struct EntryTable {
 
 // The widgets of a window each slot stands for.
 using EntryControls = std::array<QList<QWidget*>, size_t(EntrySlot::Count)>;
+// The entry buttons every window has, each in the slot it stands for.
+EntryControls EntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
+                           QWidget* exit);
 
 // Runs 新增 / 修改 / 确定 / 取消 / 删除 / 删除全部 over a window's document and
 // enables the window's controls for the state the entry reaches, from one

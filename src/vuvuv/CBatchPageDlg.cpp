@@ -288,13 +288,7 @@ void CBatchPageDlg::SetUpEntryStates()
 qf::EntryControls CBatchPageDlg::SlotControls() const
 {
     using S = qf::EntrySlot;
-    qf::EntryControls map;
-    map[size_t(S::New)] = {m_btnNew};
-    map[size_t(S::Ok)] = {m_btnOk};
-    map[size_t(S::Cancel)] = {m_btnCancel};
-    map[size_t(S::Modify)] = {m_btnModify};
-    map[size_t(S::Delete)] = {m_btnDelete};
-    map[size_t(S::Exit)] = {m_btnExit};
+    qf::EntryControls map = qf::EntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
     map[size_t(S::Form)] = EntryControls();
     map[size_t(S::Files)] = {m_btnOpenTxt, m_btnSaveAsTxt};
     map[size_t(S::Save)] = {m_btnSave};
