@@ -124,7 +124,7 @@ void CTableChooseDlg::showEvent(QShowEvent* event)
         setWindowIcon(QApplication::windowIcon());
         m_editNumber->SetInputMode(CAmountEdit::DigitsMode);
         // The results of the last search stay held, but the list starts empty.
-        m_list->DeleteAllItems();
+        m_list->ShowNoRows();
         ClearResults();
         RefreshForm();
     }
@@ -171,7 +171,7 @@ void CTableChooseDlg::OnSearch()
 {
     if (!PrepareButton())
         return;
-    m_list->DeleteAllItems();
+    m_list->ShowNoRows();
     m_strResultNo = m_strResultNo.trimmed();
     if (m_strResultNo.isEmpty())
         m_strResultName = m_strResultName.trimmed();
@@ -186,7 +186,7 @@ void CTableChooseDlg::OnSearchInResults()
         return;
     if (!m_strResultNo.isEmpty() || !m_strResultName.isEmpty())
         m_source->Narrow(qf::ChooserTextTest{m_strResultNo, m_strResultName});
-    m_list->DeleteAllItems();
+    m_list->ShowNoRows();
     ShowResults();
 }
 
@@ -194,7 +194,7 @@ void CTableChooseDlg::OnShowAll()
 {
     if (!PrepareButton())
         return;
-    m_list->DeleteAllItems();
+    m_list->ShowNoRows();
     m_source->Select(nullptr);
     ShowResults();
 }
