@@ -190,7 +190,7 @@ void BM_ImportWorkbookThroughCore(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        page.mainList.DeleteAllItems();
+        page.document.Clear();
         page.core.ClearTotals();
         if (page.core.ImportExcelFile(book) != kRecords)
             state.SkipWithError("import failed");
@@ -263,7 +263,7 @@ void BM_KuahangImportWithARepeatedBankName(benchmark::State& state)
     {
         Page page(qf::BatchKuahangTransferRules::instance());
         for (auto _ : state) {
-            page.mainList.DeleteAllItems();
+            page.document.Clear();
             page.core.ClearTotals();
             if (page.core.ImportTxt(path) != kImported)
                 state.SkipWithError("import failed");

@@ -20,8 +20,8 @@ void Fill(CAccountListOfPaymentDlg& page, int count)
         rows.append({QString::number(i), QStringLiteral("C%1").arg(i), QStringLiteral("客户%1").arg(i),
                      QStringLiteral("62220200%1").arg(i, 11, 10, QLatin1Char('0')), QStringLiteral("外国护照"),
                      QStringLiteral("33010%1").arg(i), QStringLiteral("13800000000"), QStringLiteral("本行")});
-    page.m_list->DeleteAllItems();
-    page.m_list->Model()->AppendRows(rows);
+    page.Document().Clear();
+    page.Document().AppendRead(rows);
 }
 
 // One file of the page written, then exported or imported again and again.
@@ -41,7 +41,7 @@ void Run(benchmark::State& state, bool workbook, bool import)
         state.SkipWithError("not written");
     for (auto _ : state) {
         if (import) {
-            page.m_list->DeleteAllItems();
+            page.Document().Clear();
             prompt->pushFile(path);
             QString count, sum;
             const int taken = workbook ? page.ImportWorkbook(&page, page.m_list, &count, &sum)

@@ -273,7 +273,7 @@ void BM_ImportWorkbookThroughAgreementPage(benchmark::State& state)
     page.show();
     qsizetype boxes = 0;
     MeasureImport(state, path, [&] {
-        page.m_list->DeleteAllItems();
+        page.Document().Clear();
         prompt->clear();
         prompt->pushFile(path);
         if (refused) {
@@ -471,22 +471,21 @@ void BM_BoundedShapeThroughEveryRoad(benchmark::State& state)
             result = ImportThroughBatchPage(qf::ProxyPayrollRules::instance(), path);
             break;
         case AgreementPage: {
-            agreement->m_list->DeleteAllItems();
+            agreement->Document().Clear();
             prompt->pushFile(path);
             QString count, sum;
             result = agreement->ImportWorkbook(agreement.get(), agreement->m_list, &count, &sum);
             break;
         }
         case DefaultListImport: {
-            listPage->RecordList()->DeleteAllItems();
+            listPage->Document().Clear();
             prompt->pushFile(path);
             QString count, sum;
             result = qf::ImportExcelToList(&sum, listPage.get(), listPage->RecordList(), 6, &count, {4});
             break;
         }
         case BranchPayrollRoster:
-            for (CListControl* list : roster->findChildren<CListControl*>())
-                list->DeleteAllItems();
+            roster->Document().Clear();
             prompt->pushFile(path);
             if (auto* button = roster->findChild<QPushButton*>(QStringLiteral("1463")))
                 button->click();

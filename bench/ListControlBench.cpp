@@ -1,6 +1,8 @@
-// A full batch list: 10,000 rows of 7 columns filled the way pages fill it
-// (insert a row, set each cell), then the column sum shown under the list.
+// A full batch list: 10,000 rows of 7 columns added one at a time through
+// the list's document, as pages add them, then the column sum shown under
+// the list.
 #include "framework/CListControl.h"
+#include "framework/ListDocument.h"
 #include "framework/ListHelpers.h"
 
 #include <QApplication>
@@ -10,14 +12,13 @@ namespace {
 
 void fill(CListControl& list)
 {
+    qf::ListDocument document;
+    document.SetLists(list.Model());
     for (int r = 0; r < 10000; ++r) {
-        const int row = list.InsertItem(list.GetItemCount(), QString::number(r + 1));
-        list.SetItemText(row, 1, QStringLiteral("6222020200%1").arg(r, 9, 10, QLatin1Char('0')));
-        list.SetItemText(row, 2, QStringLiteral("张三丰%1").arg(r));
-        list.SetItemText(row, 3, QStringLiteral("%1.%2").arg(1000 + r).arg(r % 100, 2, 10, QLatin1Char('0')));
-        list.SetItemText(row, 4, QStringLiteral("5001"));
-        list.SetItemText(row, 5, QStringLiteral("工资"));
-        list.SetItemText(row, 6, QStringLiteral("1"));
+        document.AppendNew({{QString::number(r + 1), QStringLiteral("6222020200%1").arg(r, 9, 10, QLatin1Char('0')),
+                             QStringLiteral("张三丰%1").arg(r),
+                             QStringLiteral("%1.%2").arg(1000 + r).arg(r % 100, 2, 10, QLatin1Char('0')),
+                             QStringLiteral("5001"), QStringLiteral("工资"), QStringLiteral("1")}});
     }
 }
 

@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Each input starts from an empty list: rows of earlier inputs would
     // pile up and soon stop every import at the page's row limit.
     page->Document().Clear();
-    list->DeleteAllItems();
     const QString path = qf::fuzz::PutFile(QStringLiteral("agreements"), data, size);
     QString count;
     QString sum;

@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         importButton->click();
     qf::fuzz::ResetPrompt();
     // The reader appends: each input starts from an empty list.
-    for (CListControl* list : page->findChildren<CListControl*>())
-        list->DeleteAllItems();
+    page->Document().Clear();
     return 0;
 }

@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qf::ImportExcelToList(&sum, page, page->RecordList(), amountColumn, &count, {4});
         qf::fuzz::ResetPrompt();
     }
-    page->RecordList()->DeleteAllItems();
+    page->Document().Clear();
     return 0;
 }

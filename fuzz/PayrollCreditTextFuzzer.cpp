@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QString sum;
     page->ImportTxt(page->RecordList(), path, 6, &count, &sum);
     qf::fuzz::ResetPrompt();
-    page->RecordList()->DeleteAllItems();
+    page->Document().Clear();
     return 0;
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qf::fuzz::PutFileAt(path, data, size);
         QString count;
         (void)page->ImportTxt(page->m_list, path, 0, &count, nullptr);
-        page->m_list->DeleteAllItems();
+        page->Document().Clear();
         qf::fuzz::ResetPrompt();
     }
     return 0;

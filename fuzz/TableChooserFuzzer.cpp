@@ -4,6 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "framework/CListControl.h"
+#include "framework/ListDocument.h"
 #include "refdata/BankTable.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/CVipCodeChooseDlg.h"
@@ -19,12 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         made->InsertColumn(0, QStringLiteral("序号"));
         return made;
     }();
+    // The list's owner: the rows a chooser numbers go between inputs.
+    static qf::ListDocument* const rows = [] {
+        auto* made = new qf::ListDocument;
+        made->SetLists(list->Model());
+        return made;
+    }();
     qf::RefTableLoader::instance().setPreWaitMs(0);
     for (const qf::RefTable table : {qf::RefTable::Banks, qf::RefTable::MemberCodes})
         qf::fuzz::PutFileAt(qf::RefTableLoader::tableFilePath(table), data, size);
     for (CTableChooseDlg* chooser : choosers) {
         (void)chooser->ImportTxt(list, QString(), 0, nullptr, nullptr);
-        list->DeleteAllItems();
+        rows->Clear();
         qf::fuzz::ResetPrompt();
     }
     // Nothing kept between inputs: memory that outlives an input makes

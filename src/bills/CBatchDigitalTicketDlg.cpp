@@ -575,7 +575,7 @@ void CBatchDigitalTicketDlg::AfterCommit()
 void CBatchDigitalTicketDlg::AfterDelete()
 {
     ClearEntryForm();
-    m_btnSave->setEnabled(Core().SaveEnabled());
+    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
 }
 
 QString CBatchDigitalTicketDlg::FormAmountText() const

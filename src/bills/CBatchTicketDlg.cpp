@@ -303,7 +303,7 @@ void CBatchTicketDlg::AfterNew()
 void CBatchTicketDlg::AfterDelete()
 {
     ClearForm();
-    m_btnSave->setEnabled(Core().SaveEnabled());
+    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
 }
 
 void CBatchTicketDlg::AfterCancelEntry()

@@ -51,6 +51,9 @@ CCardBinManageDlg::CCardBinManageDlg(QWidget* parent) : CBaseDialog(kTemplateId,
     m_list->SetSingleSelection(true);
     m_list->InsertColumn(0, QStringLiteral("序号"), 50);
     m_list->InsertColumn(kBinColumn, QStringLiteral("卡BIN"), 100);
+    Document().SetLists(m_list->Model());
+    // Numbers are not rewritten after a deletion.
+    Document().KeepRowNumbers();
     m_btnOk = makeButton(QStringLiteral("确定"), 1, this);
     m_btnCancel = makeButton(QStringLiteral("取消"), 2, this);
 
@@ -117,7 +120,7 @@ void CCardBinManageDlg::LoadList()
         if (!line.isEmpty())
             rows.append({QString::number(rows.size() + 1), qf::AnsiCodec::decode(line)});
     }
-    m_list->Model()->AppendRows(rows);
+    Document().AppendRead(rows);
 }
 
 void CCardBinManageDlg::AppendRow(const QString& bin)
@@ -126,8 +129,10 @@ void CCardBinManageDlg::AppendRow(const QString& bin)
     // last row's rather than the row count, which could repeat a number.
     const int rows = m_list->GetItemCount();
     const int number = rows == 0 ? 1 : m_list->GetItemText(rows - 1, 0).toInt() + 1;
-    const int row = m_list->InsertItem(rows, QString::number(number));
-    m_list->SetItemText(row, kBinColumn, bin);
+    QStringList cells(kBinColumn + 1);
+    cells[0] = QString::number(number);
+    cells[kBinColumn] = bin;
+    Document().AppendNew({cells});
 }
 
 void CCardBinManageDlg::OnAdd()
@@ -155,7 +160,7 @@ void CCardBinManageDlg::OnDelete()
                                        qf::Prompt::Buttons::YesNo, qf::Prompt::Icon::Question)
         != qf::Prompt::Answer::Yes)
         return;
-    m_list->DeleteItem(row);
+    Document().DeleteRows({row});
 }
 
 void CCardBinManageDlg::accept()

@@ -47,8 +47,14 @@ private:
 };
 Q_DECLARE_TYPEINFO(ListRow, Q_RELOCATABLE_TYPE);
 
+namespace qf {
+class EntryMachine;
+class ListDocument;
+} // namespace qf
+
 // The rows of a report list: texts per column, a check state per row.
-// Usable without a view, so list rules can be tested without widgets.
+// Usable without a view, so list rules can be tested without widgets. Its
+// rows are written only by the document that owns the list.
 class CListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -66,15 +72,6 @@ public:
     int ColumnWidth(int column) const;
     void DeleteAllColumns();
 
-    // Inserts a row whose column 0 holds the text; returns its index.
-    int InsertItem(int row, const QString& text);
-    // Appends many rows at once (imports of whole files); `lines`, when
-    // given, holds each row's line as its file held it.
-    void AppendRows(const QVector<QStringList>& rows);
-    void AppendRows(QVector<ListRow>&& rows, QVector<QByteArray>&& lines = {});
-    bool DeleteItem(int row);
-    void DeleteAllItems();
-    bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     QStringList RowTexts(int row) const;
     // The texts of the row from column `first` on, `count` of them at most
@@ -85,14 +82,31 @@ public:
     // while nobody changes the row, so a file written again holds it as it
     // was read; null for a row never read from a text file or changed since.
     QByteArray ReadLine(int row) const;
-    void SetReadLine(int row, const QByteArray& line);
 
     void SetCheckBoxes(bool on);
     bool HasCheckBoxes() const { return m_checkBoxes; }
     bool GetCheck(int row) const;
-    void SetCheck(int row, bool checked);
 
 private:
+    // The rows are the document's: it writes them, and its entry machine
+    // adds and takes back the placeholder row of 新增.
+    friend class qf::ListDocument;
+    friend class qf::EntryMachine;
+    // The model's own test drives its row store directly.
+    friend struct CListModelStore;
+
+    // Inserts a row whose column 0 holds the text; returns its index.
+    int InsertItem(int row, const QString& text);
+    // Appends many rows at once (imports of whole files); `lines`, when
+    // given, holds each row's line as its file held it.
+    void AppendRows(const QVector<QStringList>& rows);
+    void AppendRows(QVector<ListRow>&& rows, QVector<QByteArray>&& lines = {});
+    bool DeleteItem(int row);
+    void DeleteAllItems();
+    bool SetItemText(int row, int column, const QString& text);
+    void SetReadLine(int row, const QByteArray& line);
+    void SetCheck(int row, bool checked);
+
     QStringList m_headings;
     QVector<int> m_widths;
     QVector<ListRow> m_rows;
@@ -129,10 +143,6 @@ public:
     QString GetColumnHeading(int column) const { return m_model->ColumnHeading(column); }
 
     int GetItemCount() const { return m_model->rowCount(); }
-    int InsertItem(int row, const QString& text) { return m_model->InsertItem(row, text); }
-    bool DeleteItem(int row) { return m_model->DeleteItem(row); }
-    void DeleteAllItems() { m_model->DeleteAllItems(); }
-    bool SetItemText(int row, int column, const QString& text) { return m_model->SetItemText(row, column, text); }
     QString GetItemText(int row, int column) const { return m_model->GetItemText(row, column); }
 
     void SetSingleSelection(bool single);
@@ -145,7 +155,6 @@ public:
 
     void SetCheckBoxes(bool on) { m_model->SetCheckBoxes(on); }
     bool GetCheck(int row) const { return m_model->GetCheck(row); }
-    void SetCheck(int row, bool checked) { m_model->SetCheck(row, checked); }
 
 signals:
     // The set of selected rows changed (a click, the keyboard or a call).

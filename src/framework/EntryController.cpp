@@ -52,6 +52,19 @@ EntryTable EntryTable::Leading(EntryCommand command, Next to) const
     return table;
 }
 
+EntryControls EntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
+                           QWidget* exit)
+{
+    EntryControls map;
+    map[size_t(EntrySlot::New)] = {add};
+    map[size_t(EntrySlot::Ok)] = {ok};
+    map[size_t(EntrySlot::Modify)] = {modify};
+    map[size_t(EntrySlot::Cancel)] = {cancel};
+    map[size_t(EntrySlot::Delete)] = {remove};
+    map[size_t(EntrySlot::Exit)] = {exit};
+    return map;
+}
+
 EntryController::EntryController(ListDocument& document) : m_doc(document), m_table(EntryTable::Of(0, 0, 0, 0, 0))
 {
 }
@@ -103,18 +116,30 @@ void EntryController::Step(Next next)
         Show(Resolve(next));
 }
 
-void EntryController::Show(EntryState state)
+void EntryController::Show(EntryState state, EntrySlots also)
 {
     if (state != EntryState::Adding && state != EntryState::Editing)
         m_idle = state;
     if (!m_controls)
         return;
-    const EntrySlots on = m_table.enabled[size_t(state)] & (m_offered ? m_offered() : ~EntrySlots(0));
+    const EntrySlots on = (m_table.enabled[size_t(state)] | also) & (m_offered ? m_offered() : ~EntrySlots(0));
     const EntryControls controls = m_controls();
     for (size_t s = 0; s < controls.size(); ++s)
         for (QWidget* w : controls[s])
             if (w)
                 w->setEnabled((on & (1u << s)) != 0);
+}
+
+void EntryController::Light(EntrySlots lit)
+{
+    if (!m_controls)
+        return;
+    const EntrySlots on = lit & (m_offered ? m_offered() : ~EntrySlots(0));
+    const EntryControls controls = m_controls();
+    for (size_t s = 0; s < controls.size(); ++s)
+        for (QWidget* w : controls[s])
+            if (w && (on & (1u << s)) != 0)
+                w->setEnabled(true);
 }
 
 void EntryController::DisableAll()

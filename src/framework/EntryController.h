@@ -78,6 +78,9 @@ struct EntryTable {
 
 // The widgets of a window each slot stands for.
 using EntryControls = std::array<QList<QWidget*>, size_t(EntrySlot::Count)>;
+// The entry buttons every window has, each in the slot it stands for.
+EntryControls EntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
+                           QWidget* exit);
 
 // Runs 新增 / 修改 / 确定 / 取消 / 删除 / 删除全部 over a window's document and
 // enables the window's controls for the state the entry reaches, from one
@@ -99,8 +102,13 @@ public:
     // The entry as the document holds it; idle, the view last shown.
     EntryState State() const;
     bool Allows(EntryCommand command) const;
-    // Enables the window's controls for the state (and remembers it).
-    void Show(EntryState state);
+    // Enables the window's controls for the state (and remembers it); `also`:
+    // slots the step that led there turns on beside the state's own (a save
+    // a batch page offers again after 确定 or 取消).
+    void Show(EntryState state, EntrySlots also = 0);
+    // Turns on the controls of the slots the window offers, leaving every
+    // other control as it stands (a save once its file is chosen).
+    void Light(EntrySlots lit);
     // Every control of every slot off, the state kept (a window busy with a
     // file, hidden or choosing).
     void DisableAll();

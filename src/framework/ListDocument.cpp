@@ -282,7 +282,7 @@ QVector<int> ListDocument::ShownRows() const
 
 void ListDocument::Renumber(CListModel* list, int from) const
 {
-    if (!list)
+    if (!list || (list == m_rows && m_keepNumbers))
         return;
     for (int r = std::max(from, 0); r < list->rowCount(); ++r)
         list->SetItemText(r, 0, list == m_found ? QString::number(r + 1) : RowNumber(r + 1));

@@ -33,6 +33,9 @@ public:
     // Column 0 of row r (from 0) of either list; "1", "2", ... by default.
     void SetRowNumbering(std::function<QString(int number)> numbering);
     QString RowNumber(int number) const { return m_numbering(number); }
+    // A list whose numbers name its rows rather than count them: a deletion
+    // leaves the other rows' numbers as they stand.
+    void KeepRowNumbers() { m_keepNumbers = true; }
 
     // ---- the rows ----
     // The texts of row r of the list (column 0 its number).
@@ -226,6 +229,7 @@ private:
     CListModel* m_rows = nullptr;
     CListModel* m_found = nullptr;
     std::function<QString(int)> m_numbering;
+    bool m_keepNumbers = false;
     int m_modified = 0;
     EntryMachine m_entry;
     RememberedFile m_file;

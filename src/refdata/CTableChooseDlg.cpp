@@ -126,7 +126,7 @@ void CTableChooseDlg::showEvent(QShowEvent* event)
         setWindowIcon(QApplication::windowIcon());
         m_editNumber->SetInputMode(CAmountEdit::DigitsMode);
         // The results of the last search stay held, but the list starts empty.
-        m_list->DeleteAllItems();
+        m_list->ShowNoRows();
         ClearResults();
         m_findFields.Clear();
     }
@@ -178,7 +178,7 @@ void CTableChooseDlg::OnSearch()
 {
     if (!PrepareButton())
         return;
-    m_list->DeleteAllItems();
+    m_list->ShowNoRows();
     m_strResultNo = m_strResultNo.trimmed();
     if (m_strResultNo.isEmpty())
         m_strResultName = m_strResultName.trimmed();
@@ -193,7 +193,7 @@ void CTableChooseDlg::OnSearchInResults()
         return;
     if (!m_strResultNo.isEmpty() || !m_strResultName.isEmpty())
         m_source->Narrow(qf::ChooserTextTest{m_strResultNo, m_strResultName});
-    m_list->DeleteAllItems();
+    m_list->ShowNoRows();
     ShowResults();
 }
 
@@ -201,7 +201,7 @@ void CTableChooseDlg::OnShowAll()
 {
     if (!PrepareButton())
         return;
-    m_list->DeleteAllItems();
+    m_list->ShowNoRows();
     m_source->Select(nullptr);
     ShowResults();
 }

@@ -58,7 +58,9 @@ public:
     QString GetColumnHeading(int column) const { return m_model->ColumnHeading(column); }
 
     void SetItemCount(int count) { m_model->SetItemCount(count); }
-    void DeleteAllItems() { m_model->SetItemCount(0); }
+    // The view shows no rows: it holds none, so nothing is deleted; the
+    // owner keeps its results and shows them again with SetItemCount.
+    void ShowNoRows() { m_model->SetItemCount(0); }
     int GetItemCount() const { return m_model->rowCount(); }
     QString GetItemText(int row, int column) const;
 

@@ -678,14 +678,7 @@ namespace qf {
 EntryControls RosterEntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
                                  QWidget* exit)
 {
-    EntryControls map;
-    map[size_t(EntrySlot::New)] = {add};
-    map[size_t(EntrySlot::Ok)] = {ok};
-    map[size_t(EntrySlot::Modify)] = {modify};
-    map[size_t(EntrySlot::Cancel)] = {cancel};
-    map[size_t(EntrySlot::Delete)] = {remove};
-    map[size_t(EntrySlot::Exit)] = {exit};
-    return map;
+    return EntryButtons(add, ok, modify, cancel, remove, exit);
 }
 
 void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list)

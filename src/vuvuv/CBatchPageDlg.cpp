@@ -243,6 +243,7 @@ void CBatchPageDlg::InitPage()
         b->installEventFilter(this);
         m_heldOff << b;
     }
+    SetUpEntryStates();
     m_core.SetupColumns();
     SetUpBatchList(m_listMain, m_core.Table());
     if (m_listSearch)
@@ -252,26 +253,59 @@ void CBatchPageDlg::InitPage()
         setTabOrder(entry.constLast(), m_btnOk);
         setTabOrder(m_btnOk, m_btnCancel);
     }
-    DisableEntry();
     ResetForm(1);
     LayoutPage();
+}
+
+void CBatchPageDlg::SetUpEntryStates()
+{
+    using S = qf::EntrySlot;
+    const qf::BatchPageTable& table = m_core.Table();
+    const bool saveEncrypts = table.saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile;
+    // What every state keeps on: the file buttons on a page whose file
+    // buttons stay, the workbook buttons unless they follow the text ones,
+    // the encrypted file whatever the entry does.
+    const qf::EntrySlots always = (table.fileButtonsStayEnabled ? qf::Slots({S::Files, S::Workbook}) : 0)
+        | (!table.workbookButtonsFollowTxt ? qf::SlotBit(S::Workbook) : 0) | (saveEncrypts ? qf::SlotBit(S::Save) : 0);
+    const qf::EntrySlots idle = always | qf::Slots({S::New, S::Exit, S::Files, S::Workbook});
+    const qf::EntrySlots rows = qf::Slots({S::Delete, S::DeleteAll});
+    const qf::EntrySlots entry = always | qf::Slots({S::Ok, S::Cancel, S::Form});
+    // 取消 and 删除全部 leave the buttons to the page: an import that closes
+    // an open entry keeps them as they stand.
+    EntryCommands().SetTable(qf::EntryTable::Of(idle, idle | rows, idle | rows | qf::SlotBit(S::Modify), entry,
+                                                entry | qf::Slots({S::Files, S::Workbook}))
+                                 .Leading(qf::EntryCommand::Cancel, qf::EntryTable::Next::Stay)
+                                 .Leading(qf::EntryCommand::DeleteAll, qf::EntryTable::Next::Stay));
+    EntryCommands().SetControls([this] { return SlotControls(); });
+    // 保存 is offered once a file is chosen; the encrypted file always.
+    EntryCommands().SetOffered([this] {
+        const bool saveOffered = m_core.SaveEnabled()
+            || m_core.Table().saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile;
+        return saveOffered ? ~qf::EntrySlots(0) : ~qf::SlotBit(qf::EntrySlot::Save);
+    });
+}
+
+qf::EntryControls CBatchPageDlg::SlotControls() const
+{
+    using S = qf::EntrySlot;
+    qf::EntryControls map = qf::EntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
+    map[size_t(S::Form)] = EntryControls();
+    map[size_t(S::Files)] = {m_btnOpenTxt, m_btnSaveAsTxt};
+    map[size_t(S::Save)] = {m_btnSave};
+    map[size_t(S::Workbook)] = {m_btnOpenExcel, m_btnSaveAsExcel};
+    return map;
 }
 
 // ---- page interface ----
 
 void CBatchPageDlg::ResetForm(int clearModified)
 {
-    DisableEntry();
-    for (QWidget* w : {m_btnNew, m_btnExit, m_btnOpenTxt, m_btnSaveAsTxt})
-        w->setEnabled(true);
-    EnableWorkbookButtonsWithTxt();
+    EntryCommands().ShowIdle();
     if (m_listMain->GetItemCount() == 0) {
         m_staticAmountWords->clear();
         RefreshForm();
-    } else {
-        m_btnDelete->setEnabled(true);
-        if (isVisible())
-            m_listMain->setFocus();
+    } else if (isVisible()) {
+        m_listMain->setFocus();
     }
     // The unsaved flag is the document's: only a save, a whole import or leaving
     // clears it, so committed rows are never dropped without the question.
@@ -391,38 +425,6 @@ void CBatchPageDlg::ClearPage()
     m_staticAmountWords->clear();
     RefreshForm();
     RefreshTotals();
-}
-
-void CBatchPageDlg::DisableEntry()
-{
-    for (QWidget* w : EntryControls())
-        w->setEnabled(false);
-    // Every button of the row but the workbook ones, unless they follow the
-    // text file buttons; the text ones stay on a page whose file buttons
-    // stay enabled; the encrypted file stays offered whatever the entry does.
-    const qf::BatchPageTable& table = m_core.Table();
-    const bool saveEncrypts = table.saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile;
-    for (QPushButton* w : std::as_const(m_buttonRow)) {
-        const bool workbook = w == m_btnOpenExcel || w == m_btnSaveAsExcel;
-        const bool text = w == m_btnOpenTxt || w == m_btnSaveAsTxt;
-        const bool stays = (table.fileButtonsStayEnabled && (text || workbook)) || (saveEncrypts && w == m_btnSave);
-        if (!stays && (!workbook || table.workbookButtonsFollowTxt))
-            w->setEnabled(false);
-    }
-}
-
-void CBatchPageDlg::EnableWorkbookButtonsWithTxt()
-{
-    const qf::BatchPageTable& table = m_core.Table();
-    if (!table.workbookButtonsFollowTxt)
-        return;
-    m_btnOpenExcel->setEnabled(!table.disabledButtons.contains(table.controls.openExcel.id));
-    m_btnSaveAsExcel->setEnabled(!table.disabledButtons.contains(table.controls.saveAsExcel.id));
-}
-
-bool CBatchPageDlg::SaveButtonOffered() const
-{
-    return m_core.SaveEnabled() || m_core.Table().saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile;
 }
 
 void CBatchPageDlg::RepaintFrames()
@@ -653,11 +655,6 @@ void CBatchPageDlg::OnNew()
         qf::Prompt::instance().message(this, table.newLimitText, kCaption);
         return;
     }
-    DisableEntry();
-    for (QWidget* w : EntryControls())
-        w->setEnabled(true);
-    m_btnOk->setEnabled(true);
-    m_btnCancel->setEnabled(true);
     ClearOptionButtons();
     ClearForm();
     const int row = m_core.BeginNewRecord();
@@ -690,12 +687,7 @@ void CBatchPageDlg::OnCommit()
     RefreshForm();
     SelectRow(m_listMain, result.row);
     ResetForm(1);
-    m_btnModify->setEnabled(true);
-    m_btnDelete->setEnabled(true);
-    m_btnSaveAsTxt->setEnabled(true);
-    for (QWidget* w : DropDownFields())
-        w->setEnabled(false);
-    m_btnSave->setEnabled(SaveButtonOffered());
+    EntryCommands().Show(qf::EntryState::Chosen, qf::SlotBit(qf::EntrySlot::Save));
     RepaintFrames();
     UpdateAmountWords();
     RefreshTotals();
@@ -705,14 +697,10 @@ void CBatchPageDlg::OnCommit()
 void CBatchPageDlg::OnCancelEntry()
 {
     ClearOptionButtons();
-    DisableEntry();
     m_core.CancelEntry();
     ResetForm(1);
-    if (m_core.CommittedRowCount() > 0) {
-        m_btnDelete->setEnabled(true);
-        m_btnModify->setEnabled(true);
-    }
-    m_btnSave->setEnabled(SaveButtonOffered());
+    EntryCommands().Show(m_core.CommittedRowCount() > 0 ? qf::EntryState::Chosen : qf::EntryState::Empty,
+                         qf::SlotBit(qf::EntrySlot::Save));
     if (m_core.Table().cancelClearsForm)
         ClearForm();
     RepaintFrames();
@@ -727,12 +715,6 @@ void CBatchPageDlg::OnModify()
     const int row = list->GetFirstSelected();
     if (!m_core.BeginEdit(row))
         return;
-    DisableEntry();
-    for (QWidget* w : EntryControls())
-        w->setEnabled(true);
-    for (QWidget* w : {m_btnOpenTxt, m_btnSaveAsTxt, m_btnOk, m_btnCancel})
-        w->setEnabled(true);
-    EnableWorkbookButtonsWithTxt();
     SetTypeFromRecord(m_core.RecordOfRow(row));
     AfterModify();
     RepaintFrames();
@@ -792,7 +774,7 @@ void CBatchPageDlg::FillFormFromRow(CListControl* list)
         ClearForm();
     const int row = list->GetFirstSelected();
     if (row >= 0) {
-        m_btnModify->setEnabled(true);
+        EntryCommands().ShowChosen();
         RecordToForm(m_core.RecordOfRow(row));
         UpdateAmountWords();
         RefreshForm();
@@ -810,8 +792,8 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
     ClearForm();
     RefreshTotals();
     // The text import remembers its file before it reads it.
-    if (textImport && result != qf::BatchPageCore::kImportCancelled && m_core.SaveEnabled())
-        m_btnSave->setEnabled(true);
+    if (textImport && result != qf::BatchPageCore::kImportCancelled)
+        EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
     if (result < 0) {
         // An import started during an entry has closed it: its fields and
         // 确定 go off with it.
@@ -819,13 +801,10 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
             ResetForm(0);
         return;
     }
-    DisableEntry();
     ResetForm(0);
-    m_btnSaveAsTxt->setEnabled(true);
     // An import that refused every line leaves no row to modify.
-    m_btnModify->setEnabled(m_listMain->GetItemCount() > 0);
-    if (textImport && m_core.Table().openEnablesSave)
-        m_btnSave->setEnabled(SaveButtonOffered());
+    EntryCommands().Show(m_listMain->GetItemCount() > 0 ? qf::EntryState::Chosen : qf::EntryState::Empty,
+                         textImport && m_core.Table().openEnablesSave ? qf::SlotBit(qf::EntrySlot::Save) : 0);
     if (!textImport && m_listMain->GetItemCount() > 0) {
         SelectRow(m_listMain, 0);
         m_listMain->setFocus();
@@ -850,7 +829,7 @@ void CBatchPageDlg::OnSaveAsTxt()
     const int written = m_core.SaveAsTxt();
     // 保存 comes on once the user has confirmed a file, written or not.
     if (written || m_core.SavePath() != before || (m_core.SaveEnabled() && !wasEnabled))
-        m_btnSave->setEnabled(true);
+        EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
     RepaintFrames();
 }
 

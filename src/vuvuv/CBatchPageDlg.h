@@ -56,10 +56,6 @@ public:
     void ClearTotals();
     void ClearForm();
     void ClearPage();
-    void DisableEntry();
-    // ResetForm and 修改 enable the workbook buttons with the text ones, on
-    // a page whose table has them follow.
-    void EnableWorkbookButtonsWithTxt();
     void RepaintFrames();
     void LayoutPage();
 
@@ -103,8 +99,6 @@ protected:
     // Entry fields, chooser buttons and type buttons: enabled while a record
     // is entered or edited.
     virtual QList<QWidget*> EntryControls() const = 0;
-    // Drop-down fields disabled again after 确定.
-    virtual QList<QWidget*> DropDownFields() const { return {}; }
     // The control of a record field (focused when a check refuses it).
     QWidget* FieldControl(int field) const { return m_fields.Control(field); }
     // The amount text of the form, for the capital words.
@@ -184,6 +178,8 @@ protected:
     // The buttons of the row above the lists, in their order.
     QList<QPushButton*> m_buttonRow;
     void ShowListOfCore();
+    // The widgets each slot of the entry's states stands for.
+    virtual qf::EntryControls SlotControls() const;
 
 public:
     // Controls, by their ids.
@@ -218,8 +214,8 @@ private:
     void SelectRow(CListControl* list, int row);
     // After an import handler: the buttons as the result leaves them.
     void AfterImport(int result, bool textImport);
-    // 保存 is offered once a file is chosen; the encrypted file always.
-    bool SaveButtonOffered() const;
+    // The page's controls in the entry's table of states.
+    void SetUpEntryStates();
 
     qf::BatchPageCore m_core;
     qf::FormFields m_fields;

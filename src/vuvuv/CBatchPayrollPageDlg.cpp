@@ -16,9 +16,11 @@ CBatchPayrollPageDlg::CBatchPayrollPageDlg(int templateId, const qf::BatchPageRu
     connect(m_btnDeleteAll, &QPushButton::clicked, this, &CBatchPayrollPageDlg::OnDeleteAll);
 }
 
-void CBatchPayrollPageDlg::AfterResetForm(int)
+qf::EntryControls CBatchPayrollPageDlg::SlotControls() const
 {
-    m_btnDeleteAll->setEnabled(m_listMain->GetItemCount() > 0);
+    qf::EntryControls map = CBatchPageDlg::SlotControls();
+    map[size_t(qf::EntrySlot::DeleteAll)] = {m_btnDeleteAll};
+    return map;
 }
 
 void CBatchPayrollPageDlg::OnDeleteAll()

@@ -22,5 +22,5 @@ public slots:
     void OnSaveData();   // 保存数据
 
 protected:
-    void AfterResetForm(int clearModified) override;
+    qf::EntryControls SlotControls() const override;
 };

@@ -82,10 +82,10 @@ QList<QWidget*> CBatchTansforAddAccountDlg::EntryControls() const
 void CBatchTansforAddAccountDlg::AfterNew()
 {
     // 退出 stays usable while a new record is entered.
-    m_btnExit->setEnabled(true);
+    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Exit));
 }
 
 void CBatchTansforAddAccountDlg::AfterDelete()
 {
-    m_btnSave->setEnabled(Core().SaveEnabled());
+    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
 }

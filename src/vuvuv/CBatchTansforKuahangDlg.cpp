@@ -200,11 +200,6 @@ QList<QWidget*> CBatchTansforKuahangDlg::EntryControls() const
             m_editPayerName,    m_editPayerBank, m_comboHidden};
 }
 
-QList<QWidget*> CBatchTansforKuahangDlg::DropDownFields() const
-{
-    return {m_comboMode, m_comboRemark};
-}
-
 QString CBatchTansforKuahangDlg::FormAmountText() const
 {
     return m_editAmount->text();
@@ -214,8 +209,7 @@ QString CBatchTansforKuahangDlg::FormAmountText() const
 
 void CBatchTansforKuahangDlg::AfterDelete()
 {
-    if (Core().SaveEnabled())
-        m_btnSave->setEnabled(true);
+    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
 }
 
 void CBatchTansforKuahangDlg::AfterResetForm(int clearModified)

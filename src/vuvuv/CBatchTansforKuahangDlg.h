@@ -51,7 +51,6 @@ protected:
     void SetTypeFromRecord(const qf::BatchRecord& record) override;
     void ClearOptionButtons() override;
     QList<QWidget*> EntryControls() const override;
-    QList<QWidget*> DropDownFields() const override;
     QString FormAmountText() const override;
     void AfterDelete() override;
     void AfterResetForm(int clearModified) override;

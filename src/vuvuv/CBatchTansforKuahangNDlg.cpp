@@ -136,7 +136,7 @@ QString CBatchTansforKuahangNDlg::FormAmountText() const
 
 void CBatchTansforKuahangNDlg::AfterDelete()
 {
-    m_btnSave->setEnabled(Core().SaveEnabled());
+    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
 }
 
 void CBatchTansforKuahangNDlg::AfterResetForm(int clearModified)

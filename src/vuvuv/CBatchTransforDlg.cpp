@@ -161,11 +161,6 @@ QList<QWidget*> CBatchTransforDlg::EntryControls() const
     return {m_radioCompany, m_radioPerson, m_editAccount, m_editName, m_editAmount, m_comboPurpose, m_btnChoosePayee};
 }
 
-QList<QWidget*> CBatchTransforDlg::DropDownFields() const
-{
-    return {m_comboPurpose};
-}
-
 QString CBatchTransforDlg::FormAmountText() const
 {
     return m_editAmount->text();

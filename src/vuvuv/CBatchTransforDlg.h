@@ -41,7 +41,6 @@ public slots:
 protected:
     void ClearOptionButtons() override;
     QList<QWidget*> EntryControls() const override;
-    QList<QWidget*> DropDownFields() const override;
     QString FormAmountText() const override;
 
 };

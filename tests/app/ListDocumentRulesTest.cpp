@@ -66,12 +66,7 @@ protected:
             rows << Doc().Rows()->RowTexts(r);
         return rows;
     }
-    void ClickRow(int row)
-    {
-        CListControl* list = window->List();
-        const QRect rect = list->visualRect(list->model()->index(row, 1));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void ClickRow(int row) { window->ClickRow(row); }
     bool AskedForAFile()
     {
         for (const auto& call : prompt->calls())
@@ -235,10 +230,7 @@ TEST_P(ListDocumentRules, CancelGivesBackTheUnsavedFlagItFound)
     EXPECT_FALSE(Doc().Modified()) << "修改 + 取消";
 
     // An unsaved list stays unsaved.
-    ClickRow(0);
-    prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    window->PressDelete();
+    window->DeleteRow(0, *prompt);
     if (!Doc().Modified())
         return; // the window wrote the change to its file at once
     window->PressAdd();
@@ -359,10 +351,7 @@ TEST_P(ListDocumentRules, AFailedOpenLeavesTheListTheFileAndTheFlag)
 {
     const QString source = Source(false);
     Open(source);
-    ClickRow(0);
-    prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    window->PressDelete(); // something unsaved, where the window keeps it
+    window->DeleteRow(0, *prompt); // something unsaved, where the window keeps it
     const QList<QStringList> rows = RowTexts();
     const QString file = Doc().File().path();
     const bool modified = Doc().Modified();
@@ -590,21 +579,12 @@ TEST_P(ListDocumentRules, AnUntouchedRowIsWrittenAsItWasRead)
         // The rows the change leaves alone: their place in a written file.
         QList<QPair<int, int>> untouched; // (data line written, data line read)
         if (change == Change::DeleteLast) {
-            ClickRow(n - 1);
-            prompt->clear();
-            prompt->pushAnswer(Answer::Yes);
-            window->PressDelete();
+            window->DeleteRow(n - 1, *prompt);
             ASSERT_EQ(Doc().CommittedCount(), n - 1) << prompt->messages().join(';').toStdString();
             for (int i = 0; i < n - 1; ++i)
                 untouched << qMakePair(i, i);
         } else if (change == Change::EditFirst) {
-            ClickRow(0);
-            prompt->clear();
-            window->PressModify();
-            ASSERT_TRUE(Doc().Editing());
-            window->ChangeField();
-            window->PressOk();
-            ASSERT_TRUE(Doc().Idle()) << prompt->messages().join(';').toStdString();
+            ASSERT_TRUE(window->EditRow(0, *prompt)) << prompt->messages().join(';').toStdString();
             for (int i = 1; i < n; ++i)
                 untouched << qMakePair(i, i);
         } else {
@@ -661,10 +641,7 @@ TEST_P(ListDocumentRules, AFileThatReceivedOnlyFoundRowsIsNeverWrittenUnasked)
         GTEST_SKIP() << "no save writes only the found rows";
 
     // Something unsaved, then every write that asks nothing.
-    ClickRow(0);
-    prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    window->PressDelete();
+    window->DeleteRow(0, *prompt);
     if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
         prompt->clear();
         save->click();
@@ -681,10 +658,7 @@ TEST_P(ListDocumentRules, AnImportThatTakesNothingChangesNothing)
     if (!window->OwnFile().isEmpty())
         GTEST_SKIP() << "the window shows its own file, whatever it holds";
     Open(Source(false));
-    ClickRow(0);
-    prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    window->PressDelete(); // something unsaved, where the window keeps it
+    window->DeleteRow(0, *prompt); // something unsaved, where the window keeps it
     const QList<QStringList> rows = RowTexts();
     const QString file = Doc().File().path();
     const bool whole = Doc().File().whole();
@@ -720,10 +694,7 @@ TEST_P(ListDocumentRules, AFileWithALineLeftOutIsNotWhole)
     EXPECT_FALSE(Doc().File().whole());
     EXPECT_FALSE(Doc().File().MayWriteUnasked());
     const QByteArray before = qf::test::ReadBytes(source);
-    ClickRow(0);
-    prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    window->PressDelete();
+    window->DeleteRow(0, *prompt);
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     window->Page()->ConfirmLeave();

@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 #include "app/CAboutDlg.h"
+#include "common/ListRows.h"
 #include "framework/CListControl.h"
 #include "platform/Prompt.h"
 
@@ -131,7 +132,7 @@ void AddFixtureRow(QWidget* page)
     for (CListControl* list : page->findChildren<CListControl*>()) {
         if (!list->isVisible() || list->GetColumnCount() == 0)
             continue;
-        const int row = list->InsertItem(list->GetItemCount(), QStringLiteral("999"));
+        QStringList row{QStringLiteral("999")};
         for (int c = 1; c < list->GetColumnCount(); ++c) {
             const QString title = list->GetColumnHeading(c);
             QString value = title;
@@ -139,8 +140,9 @@ void AddFixtureRow(QWidget* page)
                 value = QStringLiteral("6222020200112233445");
             else if (title.contains(QStringLiteral("金额")))
                 value = QStringLiteral("9999999999999.99");
-            list->SetItemText(row, c, value);
+            row << value;
         }
+        qf::test::WithDocumentOf(list, [&](qf::ListDocument& document) { qf::test::AppendShown(document, row); });
     }
 }
 
@@ -148,7 +150,7 @@ void RemoveFixtureRow(QWidget* page)
 {
     for (CListControl* list : page->findChildren<CListControl*>())
         if (list->GetItemCount() > 0)
-            list->DeleteItem(list->GetItemCount() - 1);
+            qf::test::WithDocumentOf(list, [](qf::ListDocument& document) { qf::test::RemoveLastRow(document); });
 }
 
 class PageLayout : public ShellFixture {

@@ -92,12 +92,6 @@ protected:
     void TearDown() override { window.reset(); }
 
     const qf::ListDocument& Doc() { return window->Document(); }
-    void ClickRow(int row)
-    {
-        CListControl* list = window->List();
-        const QRect rect = list->visualRect(list->model()->index(row, 1));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    }
     // The lines of the file written, without their line ends.
     QStringList Written()
     {
@@ -120,23 +114,14 @@ protected:
 
 TEST_P(RosterRowsAsRead, DeletingOneRowWritesTheOthersAsRead)
 {
-    ClickRow(0);
-    prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
-    window->PressDelete();
+    window->DeleteRow(0, *prompt);
     ASSERT_EQ(Doc().CommittedCount(), 2) << prompt->messages().join(';').toStdString();
     EXPECT_EQ(Written(), GetParam().lines.mid(1));
 }
 
 TEST_P(RosterRowsAsRead, EditingOneRowWritesTheOthersAsRead)
 {
-    ClickRow(0);
-    prompt->clear();
-    window->PressModify();
-    ASSERT_TRUE(Doc().Editing());
-    window->ChangeField();
-    window->PressOk();
-    ASSERT_TRUE(Doc().Idle()) << prompt->messages().join(';').toStdString();
+    ASSERT_TRUE(window->EditRow(0, *prompt)) << prompt->messages().join(';').toStdString();
     // A roster that keeps its file by itself has written it; the others save.
     if (QAbstractButton* save = window->UnaskedSaveButton()) {
         prompt->clear();

@@ -2,6 +2,7 @@
 // opens step by step, the record check at 确定, rows shown again.
 #include "bills/CBatchDigitalTicketDlg.h"
 
+#include "common/ListRows.h"
 #include "common/PageControls.h"
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
@@ -463,7 +464,7 @@ protected:
             copy[0] = QString::number(r + 1);
             more << copy;
         }
-        List(1057)->Model()->AppendRows(more);
+        qf::test::AppendShown(page->Document(), more);
     }
     QString Count() const { return Control<QLabel>(1421)->text(); }
     QString Total() const { return Control<QLabel>(1226)->text(); }
@@ -710,7 +711,7 @@ TEST_F(EBillCommands, SaveTakesTenThousandRowsAndSaveAsTakesMoreWhichOpenAgain)
 
     QStringList last = row;
     last[0] = QStringLiteral("10001");
-    List(1057)->Model()->AppendRows({last});
+    qf::test::AppendShown(page->Document(), last);
     Click(1048);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据数量已超过代发工具文件保存上限一万条!")});
     EXPECT_EQ(qf::test::ReadBytes(Path("in.txt")).count("\r\n"), 10001);
@@ -890,7 +891,7 @@ TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenCom
 
     // 2000 rows over an existing file: No keeps it; Yes with a save that
     // fails keeps it too.
-    List(1057)->DeleteItem(2000);
+    qf::test::RemoveLastRow(page->Document());
     const QString book = Path(QStringLiteral("book.xlsx"));
     qf::test::WriteBytes(book, "old");
     const QString replace = QStringLiteral("在当前位置发现已经存在名为 ") + book + QStringLiteral(" 的文件.您希望将文件替换掉吗?");
@@ -903,7 +904,7 @@ TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenCom
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
     EXPECT_TRUE(page->Modified());
 
-    List(1057)->SetItemText(1999, 24, QString(40000, QLatin1Char('x'))); // more than a cell holds
+    page->Document().ShowCell(1999, 24, QString(40000, QLatin1Char('x'))); // more than a cell holds
     prompt->clear();
     prompt->pushFile(book);
     prompt->pushAnswer(qf::Prompt::Answer::Yes);
@@ -913,7 +914,7 @@ TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenCom
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
     EXPECT_TRUE(page->Modified());
 
-    List(1057)->SetItemText(1999, 24, QStringLiteral("备注"));
+    page->Document().ShowCell(1999, 24, QStringLiteral("备注"));
     prompt->clear();
     prompt->pushFile(book);
     prompt->pushAnswer(qf::Prompt::Answer::Yes);

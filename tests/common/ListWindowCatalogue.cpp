@@ -4,6 +4,7 @@
 #include "framework/CListControl.h"
 #include "framework/ListDocument.h"
 #include "platform/AnsiCodec.h"
+#include "platform/ScriptedPrompt.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -17,17 +18,42 @@ namespace qf::test {
 
 const ListDocument& ListWindow::Document() { return Page()->Document(); }
 
+void ListWindow::ClickRow(int row)
+{
+    CListControl* list = List();
+    const QRect rect = list->visualRect(list->model()->index(row, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+bool ListWindow::EditRow(int row, ScriptedPrompt& prompt)
+{
+    ClickRow(row);
+    prompt.clear();
+    PressModify();
+    if (!Document().Editing())
+        return false;
+    ChangeField();
+    PressOk();
+    return Document().Idle();
+}
+
+void ListWindow::DeleteRow(int row, ScriptedPrompt& prompt)
+{
+    ClickRow(row);
+    prompt.clear();
+    prompt.pushAnswer(Prompt::Answer::Yes);
+    PressDelete();
+}
+
 bool ListWindow::EnterNewRecord()
 {
     // The form as 修改 of the first row shows it, put back into the form of
     // 新增 with one field changed: a valid record that no row holds, on a
     // window whose rows need no field of their own.
     PressCancel();
-    CListControl* list = List();
-    if (list->GetItemCount() == 0)
+    if (List()->GetItemCount() == 0)
         return false;
-    const QRect rect = list->visualRect(list->model()->index(0, 1));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    ClickRow(0);
     PressModify();
     if (!Document().Editing())
         return false;

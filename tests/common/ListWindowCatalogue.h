@@ -24,6 +24,7 @@ class QAbstractButton;
 
 namespace qf {
 class ListDocument;
+class ScriptedPrompt;
 }
 
 namespace qf::test {
@@ -62,6 +63,16 @@ public:
     // it; false where the driver cannot. By default the first row's form
     // with ChangeField's change.
     virtual bool EnterNewRecord();
+
+    // ---- steps the rules take ----
+    // Selects row r with a click on the list, as the user does.
+    void ClickRow(int row);
+    // 修改 of row r with ChangeField's change, then 确定; true when 修改
+    // opened and 确定 closed the entry. The prompt is cleared before 修改,
+    // so what it shows after tells why not.
+    bool EditRow(int row, ScriptedPrompt& prompt);
+    // 删除 of row r, its question answered 是 (the prompt cleared first).
+    void DeleteRow(int row, ScriptedPrompt& prompt);
 
     // ---- commands only some windows have ----
     // 查找 that leaves exactly one found row shown; false: no search.

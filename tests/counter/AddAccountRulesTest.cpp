@@ -3,6 +3,7 @@
 // default names.
 #include "counter/AddAccountRules.h"
 
+#include "common/ListRows.h"
 #include "common/ImportBoxes.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
@@ -49,7 +50,7 @@ protected:
         QVector<QStringList> rows;
         for (int i = 1; i <= count; ++i)
             rows.append({QString::asprintf("%06d", i), QStringLiteral("张三"), R::IdTypeText(), kId, kMobile});
-        mainList.AppendRows(rows);
+        qf::test::AppendShown(document, rows);
     }
 };
 

@@ -3,6 +3,7 @@
 // read back through the region and code tables, and the import's limits.
 #include "counter/AddAllAccountRules.h"
 
+#include "common/ListRows.h"
 #include "common/ImportBoxes.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
@@ -120,7 +121,7 @@ TEST_F(AddAllAccountCore, ChecksRunInTheirOrderTrimWhatTheyTestAndNumberWithTheP
     QVector<QStringList> full;
     for (int i = mainList.rowCount() + 1; i <= 2000; ++i)
         full.append(QStringList{QString::asprintf("%06d", i)} + Fields());
-    mainList.AppendRows(full);
+    qf::test::AppendShown(document, full);
     EXPECT_EQ(Key(Customer()), QStringLiteral("数据已超过代发工具文件保存上限条数!"));
 }
 

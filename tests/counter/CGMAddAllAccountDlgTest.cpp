@@ -5,6 +5,7 @@
 #include "counter/CGMAddAllAccountDlg.h"
 
 #include "CounterPageTest.h"
+#include "common/ListRows.h"
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
@@ -232,14 +233,14 @@ TEST_F(AddAllAccountPage, TheListTakes2000RowsAndDeletingRenumbersAndLeavesThemU
     QVector<QStringList> rows;
     for (int i = 2; i <= 2000; ++i)
         rows.append(QStringList{QString::asprintf("%06d", i)} + Row(0).mid(1));
-    List()->Model()->AppendRows(rows);
+    qf::test::AppendShown(page->Document(), rows);
     prompt->clear();
     Key(QStringLiteral("乙"));
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据已超过代发工具文件保存上限条数!")});
     EXPECT_EQ(List()->GetItemCount(), 2001) << "the placeholder waits";
     Click(1232);
     ASSERT_EQ(List()->GetItemCount(), 2000);
-    List()->Model()->DeleteAllItems();
+    qf::test::EmptyList(page->Document());
     page->Core().ClearPage();
 
     Key(QStringLiteral("甲"));

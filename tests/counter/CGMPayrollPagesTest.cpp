@@ -7,6 +7,7 @@
 
 #include "BankSideReader.h"
 #include "CounterCryptoSupport.h"
+#include "common/ListRows.h"
 #include "common/PageTestSupport.h"
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
@@ -330,7 +331,7 @@ TEST_P(CounterPayrollPages, SaveButtonsRefuseEmptyAndOverfullLists)
     QVector<QStringList> rows;
     for (int i = 0; i <= GetParam().limit; ++i)
         rows << QStringList(GetParam().columns, QStringLiteral("1"));
-    List()->Model()->AppendRows(rows);
+    qf::test::AppendShown(page->Document(), rows);
     const QList<QPair<int, QString>> cases = {
         {1241, QStringLiteral("数据数量已超过代发工具文件保存上限条数!")},
         {1244, kLimit},

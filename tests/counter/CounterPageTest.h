@@ -3,6 +3,7 @@
 // A counter account-opening page shown over a program folder of its own,
 // with scripted message boxes, the notice box, a fixed clock and a stand-in
 // top view that records the page codes posted to it.
+#include "common/ListRows.h"
 #include "common/PageTestSupport.h"
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
@@ -199,13 +200,13 @@ protected:
         QVector<QStringList> more;
         for (int r = 2; r <= 2001; ++r)
             more << QStringList{QString::asprintf("%06d", r)} + Row(0).mid(1);
-        List()->Model()->AppendRows(more);
+        qf::test::AppendShown(page->Document(), more);
         prompt->clear();
         Click(1244);
         EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据已超过代发工具文件保存上限条数!")});
         EXPECT_EQ(prompt->calls().size(), 1) << "no save dialog";
 
-        List()->DeleteItem(2000);
+        qf::test::RemoveLastRow(page->Document());
         const QString book = Path(QStringLiteral("book.xlsx"));
         prompt->clear();
         prompt->pushFile(book);

@@ -3,7 +3,26 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
+#include <utility>
+
+// The model's row store as its document drives it: this test checks the
+// store itself, so it calls the writes the document makes.
+struct CListModelStore {
+    static int InsertItem(CListModel& list, int row, const QString& text) { return list.InsertItem(row, text); }
+    static void SetItemText(CListModel& list, int row, int column, const QString& text)
+    {
+        list.SetItemText(row, column, text);
+    }
+    static void DeleteItem(CListModel& list, int row) { list.DeleteItem(row); }
+    static void AppendRows(CListModel& list, const QVector<QStringList>& rows) { list.AppendRows(rows); }
+    static void AppendRows(CListModel& list, QVector<ListRow>&& rows) { list.AppendRows(std::move(rows)); }
+    static void SetCheck(CListModel& list, int row, bool checked) { list.SetCheck(row, checked); }
+    static void DeleteAllItems(CListModel& list) { list.DeleteAllItems(); }
+};
+
 namespace {
+
+using Store = CListModelStore;
 
 // What the list must behave as: a list of strings per row, check marks by row.
 struct ReferenceList {
@@ -102,7 +121,7 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
         } else if (op < 20) {
             const int row = int(random.bounded(rows + 1));
             const QString text = SampleText(random);
-            list.InsertItem(row, text);
+            Store::InsertItem(list, row, text);
             QStringList cells(reference.columns);
             cells[0] = text;
             reference.rows.insert(row, cells);
@@ -111,7 +130,7 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
             const int row = int(random.bounded(rows));
             const int column = int(random.bounded(reference.columns));
             const QString text = SampleText(random);
-            list.SetItemText(row, column, text);
+            Store::SetItemText(list, row, column, text);
             reference.set(row, column, text);
         } else if (op < 63 && rows > 0) {
             // A cell of the list set from another cell of the same row.
@@ -119,7 +138,7 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
             const int from = int(random.bounded(reference.columns));
             const int to = int(random.bounded(reference.columns));
             const QString text = list.GetItemText(row, from);
-            list.SetItemText(row, to, text);
+            Store::SetItemText(list, row, to, text);
             const QStringList& cells = reference.rows.at(row);
             reference.set(row, to, from < cells.size() ? cells.at(from) : QString());
         } else if (op < 75 && rows > 0) {
@@ -135,7 +154,7 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
             }
         } else if (op < 80 && rows > 0) {
             const int row = int(random.bounded(rows));
-            list.DeleteItem(row);
+            Store::DeleteItem(list, row);
             reference.rows.removeAt(row);
             reference.checked.removeAt(row);
         } else if (op < 88) {
@@ -158,16 +177,16 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
                 reference.checked.append(false);
             }
             if (compact)
-                list.AppendRows(std::move(built));
+                Store::AppendRows(list, std::move(built));
             else
-                list.AppendRows(lists);
+                Store::AppendRows(list, lists);
         } else if (op < 97 && rows > 0) {
             const int row = int(random.bounded(rows));
             const bool checked = random.bounded(2) == 0;
-            list.SetCheck(row, checked);
+            Store::SetCheck(list, row, checked);
             reference.checked[row] = checked;
         } else if (op < 98) {
-            list.DeleteAllItems();
+            Store::DeleteAllItems(list);
             reference.rows.clear();
             reference.checked.clear();
         } else if (op < 99 && rows > 0) {
@@ -192,11 +211,11 @@ TEST(CListModel, RowsAppendedAtOnceAreListedAsGivenAndPaddedToTheColumns)
     CListModel list;
     for (int c = 0; c < 3; ++c)
         list.InsertColumn(c, QStringLiteral("列"), 80);
-    list.InsertItem(0, QStringLiteral("1"));
+    Store::InsertItem(list, 0, QStringLiteral("1"));
     list.SetCheckBoxes(true);
-    list.SetCheck(0, true);
+    Store::SetCheck(list, 0, true);
     QVector<ListRow> rows{ListRow({QStringLiteral("2"), QString(), QStringLiteral("")}), ListRow({QStringLiteral("3")})};
-    list.AppendRows(std::move(rows));
+    Store::AppendRows(list, std::move(rows));
     EXPECT_TRUE(rows.isEmpty());
     ASSERT_EQ(list.rowCount(), 3);
     EXPECT_EQ(list.RowTexts(1), (QStringList{QStringLiteral("2"), QString(), QStringLiteral("")}));

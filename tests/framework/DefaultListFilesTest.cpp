@@ -111,7 +111,7 @@ TEST_F(DefaultListFiles, ImportCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompt->clear();
-        page.list->DeleteAllItems();
+        EmptyRows(page.list);
         AddRow(page.list, {"9", "old", "row"});
         const QString file = path(QStringLiteral("in.txt"));
         WriteBytes(file, c.bytes);

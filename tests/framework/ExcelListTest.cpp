@@ -59,8 +59,7 @@ public:
     }
     void FormToRow(int row) override
     {
-        for (int c = 1; c < form.size(); ++c)
-            list->SetItemText(row, c, form.at(c));
+        Document().ShowRow(row, form.mid(1), 1);
     }
 
     CListControl* list;
@@ -241,7 +240,7 @@ TEST_F(ExcelList, ImportStopsAtTheRowLimitOfTheTextImport)
         QVector<QStringList> present;
         for (int r = 1; r <= c.before; ++r)
             present.append({QString::number(r), QStringLiteral("present%1").arg(r), QStringLiteral("2.00")});
-        page.list->Model()->AppendRows(present);
+        qf::test::AppendShown(page.Document(), present);
         prompt->pushFile(file);
         QString count, sum;
         EXPECT_EQ(qf::ImportExcelToList(&sum, &page, page.list, 2, &count), c.result);
@@ -301,7 +300,7 @@ TEST_F(ExcelList, ExportWritesTextCellsWithoutHeaderAndImportsBackTheSameRows)
     // Back into an empty list of the same page: the same rows, a user's own
     // leading apostrophe included.
     prompt->clear();
-    page.list->DeleteAllItems();
+    EmptyRows(page.list);
     prompt->pushFile(path(QStringLiteral("out.xlsx")));
     QString count, sum;
     ASSERT_EQ(qf::ImportExcelToList(&sum, &page, page.list, 3, &count), 3);

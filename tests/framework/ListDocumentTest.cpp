@@ -4,6 +4,7 @@
 #include "framework/ImportLoop.h"
 #include "framework/ListDocument.h"
 
+#include "common/ListRows.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
 
@@ -23,11 +24,9 @@ protected:
             list->InsertColumn(0, QStringLiteral("序号"), 40);
             list->InsertColumn(1, QStringLiteral("账号"), 80);
         }
-        for (int r = 0; r < 5; ++r) {
-            rows.InsertItem(r, QString::number(r + 1));
-            rows.SetItemText(r, 1, QStringLiteral("a%1").arg(r));
-        }
         doc.SetLists(&rows, &found);
+        for (int r = 0; r < 5; ++r)
+            qf::test::AppendShown(doc, QStringList{QString::number(r + 1), QStringLiteral("a%1").arg(r)});
     }
     QStringList Column(const CListModel& list, int column) const
     {
@@ -81,7 +80,7 @@ TEST_F(ListDocumentTest, TheFlagAndTheFileFollowImportsAndWrites)
     const QString path = QStringLiteral("/tmp/list.txt");
     doc.ImportBegins(path, qf::RememberedFile::Origin::TextImport);
     EXPECT_EQ(rows.rowCount(), 0);
-    rows.InsertItem(0, QStringLiteral("1"));
+    doc.AppendRead(QVector<QStringList>{{QStringLiteral("1")}});
     doc.ImportEnds(false);
     EXPECT_TRUE(doc.Modified()) << "a list taken in part is unsaved";
     EXPECT_FALSE(doc.MayRewriteFile());
@@ -105,7 +104,8 @@ TEST_F(ListDocumentTest, RestoreBringsBackTheOpenEntryAndTheFoundRowsChecks)
     found.SetCheckBoxes(true);
     doc.ShowFound({1, 3});
     doc.SetCheck(2, true);
-    found.SetCheck(1, true);
+    // The user's click on a found row's box.
+    found.setData(found.index(1, 0), Qt::Checked, Qt::CheckStateRole);
     ASSERT_EQ(doc.BeginAddNumbered(), 5);
     const qf::ListDocument::Snapshot before = doc.TakeSnapshot();
     const QStringList rowTexts = Column(rows, 1);

@@ -56,7 +56,7 @@ TEST(SumListColumn, SumsExactly)
     EXPECT_EQ(sum, QStringLiteral("-4.01"));
 
     // Amounts a double-and-cut sum gets wrong: 0.10 + 0.20 + ... ten thousand times.
-    list.DeleteAllItems();
+    EmptyRows(&list);
     for (int i = 0; i < 10000; ++i)
         AddRow(&list, {QString(), i % 2 ? QStringLiteral("0.10") : QStringLiteral("0.20")});
     qf::SumListColumn(&sum, &list, 1, &count);
@@ -123,7 +123,7 @@ TEST(DeleteSelectedRecords, ARosterThatCannotBeRewrittenKeepsItsRows)
     int number = 0;
     for (const char* name : {"a", "b", "c"})
         AddRow(page.list, {QString::number(++number), QString::fromLatin1(name), QStringLiteral("x")});
-    page.list->SetCheck(2, true);
+    page.Document().SetCheck(2, true);
     page.list->SetItemSelected(1, true);
 
     prompt->pushAnswer(Answer::Yes);

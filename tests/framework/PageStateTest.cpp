@@ -1,5 +1,6 @@
 // What every page shares about its list: the text save dialog, the
 // remembered file and the entry machine.
+#include "common/ListRows.h"
 #include "framework/CListControl.h"
 #include "framework/EntryMachine.h"
 #include "framework/PageTextFile.h"
@@ -106,9 +107,10 @@ protected:
     {
         list.InsertColumn(0, QStringLiteral("序号"), 40);
         for (int r = 0; r < 2; ++r)
-            list.InsertItem(r, QString::number(r + 1));
+            rows.Append(QStringList{QString::number(r + 1)});
     }
     CListModel list;
+    qf::test::OwnedList rows{&list};
     int modified = 0;
     qf::EntryMachine entry{&modified, &list};
 };
@@ -137,7 +139,7 @@ TEST_F(EntryMachineTest, CommitTakesThePlaceholderAndAFailedWriteStaysUnsaved)
 {
     entry.BeginAdd(QStringLiteral("3"));
     EXPECT_EQ(entry.TakePlaceholder(), 2);
-    list.InsertItem(2, QStringLiteral("3"));
+    rows.Append(QStringList{QStringLiteral("3")});
     entry.Committed(true);
     EXPECT_EQ(modified, 0) << "written to the page's file";
     EXPECT_EQ(list.rowCount(), 3);

@@ -87,7 +87,7 @@ TEST_F(PrintListCtrl, StartsANewPageWhenOneIsFull)
     const Case cases[] = {{0, 1}, {rowsPerPage, 1}, {rowsPerPage + 1, 2}, {2 * rowsPerPage + 1, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
-        page.list->DeleteAllItems();
+        EmptyRows(page.list);
         for (int r = 0; r < c.rows; ++r)
             AddRow(page.list, {QString::number(r + 1), QStringLiteral("户名%1").arg(r), "1.00"});
         const QString name = QStringLiteral("rows%1.pdf").arg(c.rows);

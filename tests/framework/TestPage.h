@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ListRows.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
 #include "platform/Prompt.h"
@@ -60,8 +61,7 @@ public:
     }
     void FormToRow(int row) override
     {
-        list->SetItemText(row, 1, a);
-        list->SetItemText(row, 2, b);
+        Document().ShowRow(row, {a, b}, 1);
     }
     void ResetForm(int) override { ++resets; }
 
@@ -91,9 +91,17 @@ inline QList<QStringList> Rows(const CListControl* list)
     return rows;
 }
 
+// A row joined at the end of the list (texts past its columns left out),
+// through the document of the page that owns the list, or for a list of the
+// test's own, a document of its own.
 inline void AddRow(CListControl* list, const QStringList& cells)
 {
-    const int row = list->InsertItem(list->GetItemCount(), cells.value(0));
-    for (int c = 1; c < cells.size(); ++c)
-        list->SetItemText(row, c, cells.at(c));
+    const QStringList row = cells.mid(0, list->GetColumnCount());
+    qf::test::WithDocumentOf(list, [&](qf::ListDocument& document) { qf::test::AppendShown(document, row); });
+}
+
+// Every row of the list goes, as AddRow writes them.
+inline void EmptyRows(CListControl* list)
+{
+    qf::test::WithDocumentOf(list, [](qf::ListDocument& document) { qf::test::EmptyList(document); });
 }

@@ -2,6 +2,7 @@
 // controls, in their tab hosts.
 #include "SingleEntryTestSupport.h"
 
+#include "common/ListRows.h"
 #include "common/TestWorkbook.h"
 #include "framework/ShellLink.h"
 #include "platform/AnsiCodec.h"
@@ -145,9 +146,9 @@ TEST_F(QuickPage, SearchesByNameAndAmount)
     const QStringList amounts{QStringLiteral("100.00"), QStringLiteral("100"), QStringLiteral("99.99"),
                               QStringLiteral("100.01")};
     for (int i = 0; i < amounts.size(); ++i) {
-        const int r = records()->InsertItem(i, QString::number(i + 1));
-        records()->SetItemText(r, 2, QStringLiteral("名%1").arg(i));
-        records()->SetItemText(r, 5, amounts.at(i));
+        qf::test::AppendShown(page->Document(), QStringList{QString::number(i + 1), QString(),
+                                                            QStringLiteral("名%1").arg(i), QString(), QString(),
+                                                            amounts.at(i)});
     }
     auto found = [this] {
         QStringList texts;
@@ -336,9 +337,9 @@ TEST_F(QuickPage, RowsAddedInTheResultViewJoinTheRecordListEvenWhenTheImportStop
     for (int c = 0; c < 5; ++c)
         roster.InsertColumn(c, QString::number(c));
     roster.SetCheckBoxes(true);
-    roster.InsertItem(0, QStringLiteral("1"));
-    roster.SetItemText(0, 1, QStringLiteral("523456789012"));
-    roster.SetCheck(0, true);
+    qf::test::OwnedList rosterRows(roster);
+    rosterRows.Append(QStringList{QStringLiteral("1"), QStringLiteral("523456789012")});
+    rosterRows.Document().SetCheck(0, true);
     EXPECT_EQ(page->OnAccountChosen(&roster), 0);
     ASSERT_EQ(records()->GetItemCount(), 3);
     EXPECT_EQ(results()->GetItemText(1, 1), QStringLiteral("523456789012"));
@@ -356,15 +357,15 @@ TEST_F(QuickPage, WorkbookExportStopsAtAnEmptyNameAndRoundTripsOtherwise)
     keyRecord(kZhang);
     keyRecord(kLi);
     keyRecord(kZhang);
-    records()->SetItemText(2, 2, QString());
+    page->Document().ShowCell(2, 2, QString());
     ClickControl(page, 1134);
     EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("您所导出的记录中第3条，请输入户名")}));
     for (const ScriptedPrompt::Call& call : prompt->calls())
         EXPECT_NE(call.kind, ScriptedPrompt::Kind::SaveFile);
 
     // A row without a bank number passes.
-    records()->SetItemText(2, 2, QStringLiteral("张三"));
-    records()->SetItemText(2, 3, QString());
+    page->Document().ShowCell(2, 2, QStringLiteral("张三"));
+    page->Document().ShowCell(2, 3, QString());
     const QString path = appDir.filePath(QStringLiteral("out.xlsx"));
     prompt->pushFile(path);
     ClickControl(page, 1134);
@@ -466,11 +467,13 @@ TEST_F(QuickPage, RosterChoiceFillsRowsFromTheTickedEntries)
     for (int c = 0; c < 5; ++c)
         roster.InsertColumn(c, QString::number(c));
     roster.SetCheckBoxes(true);
+    qf::test::OwnedList rosterRows(roster);
     for (int r = 0; r < 3; ++r) {
-        roster.InsertItem(r, QString::number(r + 1));
+        QStringList cells{QString::number(r + 1)};
         for (int c = 1; c < 5; ++c)
-            roster.SetItemText(r, c, QStringLiteral("%1-%2").arg(r).arg(c));
-        roster.SetCheck(r, r != 1);
+            cells << QStringLiteral("%1-%2").arg(r).arg(c);
+        rosterRows.Append(cells);
+        rosterRows.Document().SetCheck(r, r != 1);
     }
     host.hide();
     EXPECT_EQ(page->OnAccountChosen(nullptr), -1);

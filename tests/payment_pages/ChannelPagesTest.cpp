@@ -3,6 +3,7 @@
 // does of its own.
 #include "SingleEntryTestSupport.h"
 
+#include "common/ListRows.h"
 #include "common/TestWorkbook.h"
 
 #include "framework/CStandInPage.h"
@@ -505,7 +506,7 @@ TEST_F(ChannelPage, IntraBankRostersExportCheckTitlesAndPrinting)
         Click(&page, 1128);
 
         // An empty 用途 stops the workbook export.
-        page.RecordList()->SetItemText(0, 6, QString());
+        page.Document().ShowCell(0, 6, QString());
         prompt->clear();
         Click(&page, 1134);
         EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("您所导出的记录中第1条，请保证用途内容不能为空")});
@@ -562,12 +563,10 @@ TEST_F(ChannelPage, AccountsChosenFromARoster)
         CListControl roster;
         for (int col = 0; col <= c.rosterRow.size(); ++col)
             roster.InsertColumn(col, QString::number(col));
-        for (int r = 0; r < 2; ++r) {
-            roster.InsertItem(r, QString::number(r + 1));
-            for (int col = 0; col < c.rosterRow.size(); ++col)
-                roster.SetItemText(r, col + 1, c.rosterRow.at(col));
-        }
-        roster.SetCheck(1, true);
+        qf::test::OwnedList rosterRows(roster);
+        for (int r = 0; r < 2; ++r)
+            rosterRows.Append(QStringList{QString::number(r + 1)} + c.rosterRow);
+        rosterRows.Document().SetCheck(1, true);
         EXPECT_EQ(page->OnAccountChosen(&roster), 0);
         ASSERT_EQ(page->RecordList()->GetItemCount(), 1);
         QStringList listed = page->RecordList()->Model()->RowTexts(0);
@@ -695,8 +694,8 @@ TEST_F(PayrollPage, TotalsSearchesAndRosterLines)
     EXPECT_EQ(ControlText(&page, 1226), QStringLiteral("6.50"));
 
     // 账号 searches column 4, 名称 column 5, 金额 column 6.
-    page.RecordList()->SetItemText(1, 4, QStringLiteral("999999999999"));
-    page.RecordList()->SetItemText(2, 5, QStringLiteral("李四"));
+    page.Document().ShowCell(1, 4, QStringLiteral("999999999999"));
+    page.Document().ShowCell(2, 5, QStringLiteral("李四"));
     struct Search {
         int radio;
         int edit;

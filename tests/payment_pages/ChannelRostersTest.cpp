@@ -571,7 +571,7 @@ TEST_F(RosterContainer, TheTickedRowsGoToTheAskingPageAndTheNextShowIsTabZero)
     send(page, 201);
     CChannelRosterDlg* quick = shown();
     ASSERT_EQ(quick, container.Page(1));
-    quick->List()->SetCheck(0, false);
+    quick->Document().SetCheck(0, false);
     ClickControl(quick, 1024);
     EXPECT_EQ(page->RecordList()->GetItemCount(), 1);
     EXPECT_EQ(page->RecordList()->GetItemText(0, 0), QStringLiteral("1"));

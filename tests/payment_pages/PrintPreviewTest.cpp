@@ -1,3 +1,4 @@
+#include "common/ListRows.h"
 #include "common/TestSupport.h"
 #include "common/TextRecordingDevice.h"
 #include "framework/CListControl.h"
@@ -114,10 +115,9 @@ void FillList(CListControl& list, int rows)
 {
     list.InsertColumn(0, QStringLiteral("序号"));
     list.InsertColumn(1, QStringLiteral("收款人户名"));
-    for (int r = 0; r < rows; ++r) {
-        list.InsertItem(r, QString::number(r + 1));
-        list.SetItemText(r, 1, QStringLiteral("户名%1").arg(r + 1));
-    }
+    qf::test::OwnedList names(list);
+    for (int r = 0; r < rows; ++r)
+        names.Append(QStringList{QString::number(r + 1), QStringLiteral("户名%1").arg(r + 1)});
 }
 
 int PdfPages(const QByteArray& bytes)
@@ -499,15 +499,14 @@ TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
                                 QStringLiteral("金额"),     QStringLiteral("附言")};
     for (int c = 0; c < titles.size(); ++c)
         list.InsertColumn(c, titles.at(c));
+    qf::test::OwnedList rows(list);
     for (int r = 0; r < 40; ++r) {
-        const int row = list.InsertItem(r, QString::number(r + 1));
-        const QStringList cells = {QStringLiteral("6222021001122334455667788990011"),
+        const QStringList cells = {QString::number(r + 1), QStringLiteral("6222021001122334455667788990011"),
                                    QStringLiteral("杭州西湖区某某科技发展有限责任公司第%1分公司").arg(r + 1),
                                    QStringLiteral("330100"), QStringLiteral("313331000014"),
                                    QStringLiteral("浙江省某某农村商业银行股份有限公司西湖支行营业部"),
                                    QStringLiteral("1234567.89"), QStringLiteral("货款 第%1批 到付").arg(r + 1)};
-        for (int c = 0; c < cells.size(); ++c)
-            list.SetItemText(row, c + 1, cells.at(c));
+        rows.Append(cells);
     }
     PrintPageParams params = ListPageParams(&list);
     const QList<QPair<int, int>> pages = PrintoutPages(list);

@@ -1,3 +1,4 @@
+#include "common/ListRows.h"
 #include "TableChooserTestSupport.h"
 
 #include "framework/CAmountEdit.h"
@@ -419,7 +420,7 @@ TEST_F(BankChooseDlgTest, ImportTxtReadsTheTableFileIntoTheTableAndNumbersRows)
     EXPECT_EQ(dlg.ImportTxt(&list, QStringLiteral("/ignored"), 0, nullptr, nullptr), -2);
 
     installFixture(QStringLiteral("choosers-bank/roleid.txt"), QStringLiteral("system/roleid.txt"));
-    list.InsertItem(0, QStringLiteral("4"));
+    qf::test::OwnedList(list).Append(QStringList{QStringLiteral("4")});
     EXPECT_EQ(dlg.ImportTxt(&list, QStringLiteral("/ignored"), 0, nullptr, nullptr), 11);
     ASSERT_EQ(list.GetItemCount(), 12);
     // Numbered on from the list's last row.

@@ -4,6 +4,7 @@
 // transfer file, compared byte for byte.
 #include "rosters/CPayrollCreditAccountListDlg.h"
 
+#include "common/ListRows.h"
 #include "common/PageTestSupport.h"
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
@@ -255,7 +256,7 @@ TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
     EXPECT_TRUE(page->Modified());
 
     // 导入Excel keeps the rows listed and numbers on from the last one.
-    List()->SetItemText(1, 0, QStringLiteral("7"));
+    page->Document().ShowCell(1, 0, QStringLiteral("7"));
     prompt->clear();
     Import(Titles() + Person(4, QStringLiteral("丁"), QStringLiteral("4.00"), kAccount), 1339);
     EXPECT_EQ(prompt->messages(), QStringList{Summary(1, 1)});

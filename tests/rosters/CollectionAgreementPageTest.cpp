@@ -2,6 +2,7 @@
 // checks, the text file and the workbook, the unsaved-rows flag.
 #include "rosters/CAccountListOfPaymentDlg.h"
 
+#include "common/ListRows.h"
 #include "common/PageControls.h"
 #include "common/ProgressControls.h"
 #include "common/TestSupport.h"
@@ -263,7 +264,7 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
         SCOPED_TRACE(c.name);
         const QString path = Path(QStringLiteral("case.txt"));
         WriteGbk(path, c.text);
-        List()->DeleteAllItems();
+        qf::test::EmptyList(page->Document());
         notice.box()->hide();
         prompt->clear();
         QString count;
@@ -301,7 +302,7 @@ TEST_F(CollectionAgreementPage, UnknownCodesAndUtf8FilesAreRefused)
                                                QStringLiteral("总共导入4条信息\r\n成功导入1条信息")}));
     EXPECT_TRUE(page->Modified()) << "lines were refused";
 
-    List()->DeleteAllItems();
+    qf::test::EmptyList(page->Document());
     prompt->clear();
     qf::test::WriteBytes(path, QByteArray("\xEF\xBB\xBF") + (kHeader + QStringLiteral("\r\nC1|客户1|6221|01|D1|138|1\r\n")).toUtf8());
     EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), CAccountListOfPaymentDlg::kFormatError);
@@ -403,7 +404,7 @@ TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOver
     QString sum;
     const QString path = Path(QStringLiteral("over.txt"));
     WriteGbk(path, ManyLines(3001));
-    List()->DeleteAllItems();
+    qf::test::EmptyList(page->Document());
     EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), CAccountListOfPaymentDlg::kRowLimit);
     EXPECT_EQ(Rows(), 3000);
     EXPECT_TRUE(notice.isShown());
@@ -647,8 +648,8 @@ TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
     for (int i = 1; i <= 5000; ++i)
         many.append({QString::number(i), QStringLiteral("C%1").arg(i), QStringLiteral("客户"), QStringLiteral("6222"),
                      QStringLiteral("公民身份证"), QStringLiteral("D"), QString(), QStringLiteral("本行")});
-    List()->DeleteAllItems();
-    List()->Model()->AppendRows(many);
+    qf::test::EmptyList(page->Document());
+    qf::test::AppendShown(page->Document(), many);
     const QString big = Path(QStringLiteral("big.xlsx"));
     prompt->clear();
     prompt->pushFile(big);

@@ -3,6 +3,7 @@
 // byte, workbooks and the record limit.
 #include "BatchTestSupport.h"
 
+#include "common/ListRows.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Workbook.h"
@@ -117,7 +118,7 @@ TEST_F(AddAccountRulesTest, ChecksKeyedAndImported)
         if (taken == 3) {
             EXPECT_EQ(mainList.RowTexts(1).mid(1), keyed.mid(1));
         }
-        mainList.DeleteAllItems();
+        EmptyList(document);
         ASSERT_EQ(Key(Employee(QStringLiteral("甲"))), QString());
     }
 }

@@ -4,6 +4,7 @@
 // record limit.
 #include "BatchTestSupport.h"
 
+#include "common/ListRows.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Workbook.h"
@@ -182,7 +183,7 @@ TEST_F(KuahangPayrollRulesTest, ChecksKeyedAndImported)
         } else { // a refused record adds nothing to the total
             EXPECT_EQ(core.TotalText(), QStringLiteral("6.04"));
         }
-        mainList.DeleteAllItems();
+        EmptyList(document);
         core.ClearTotals();
         ASSERT_EQ(Key(first), QString());
     }
@@ -384,7 +385,7 @@ TEST_F(KuahangPayrollRulesTest, TwoThousandRecordsAndNotOneMore)
     EXPECT_EQ(core.CommittedRowCount(), 2000);
 
     // Saves refuse more than two thousand rows.
-    mainList.AppendRows({QStringList{QStringLiteral("2001")}});
+    AppendShown(document, QStringList{QStringLiteral("2001")});
     prompt->clear();
     EXPECT_EQ(core.SaveAsTxt(), 0);
     EXPECT_EQ(core.SaveAsExcel(), 0);

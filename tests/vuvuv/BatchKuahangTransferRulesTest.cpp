@@ -3,6 +3,7 @@
 // file byte for byte, the workbook and the record limit.
 #include "BatchTestSupport.h"
 
+#include "common/ListRows.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Workbook.h"
@@ -268,7 +269,7 @@ TEST_F(KuahangRulesTest, ChecksKeyedAndImported)
                       keyed.mid(1)); // the row keying made
         }
         // Back to the one keyed record.
-        mainList.DeleteAllItems();
+        EmptyList(document);
         core.ClearTotals();
         ASSERT_EQ(Key(Kuahang(QStringLiteral("1"), QStringLiteral("甲"), kOrdinary, QStringLiteral("1"), kKind0)),
                   QString());
@@ -533,7 +534,7 @@ TEST_F(KuahangRulesTest, TwoThousandRecordsAndNotOneMore)
     EXPECT_TRUE(notices.isEmpty());
 
     // Saves refuse more than two thousand rows.
-    mainList.AppendRows({QStringList{QStringLiteral("2001")}});
+    AppendShown(document, QStringList{QStringLiteral("2001")});
     prompt->clear();
     EXPECT_EQ(core.SaveAsTxt(), 0);
     EXPECT_EQ(core.SaveAsExcel(), 0);

@@ -359,7 +359,7 @@ TEST_F(BatchTransferRulesTest, SaveAsTxtRefusesARowWithoutPayeeType)
 {
     Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
     Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
-    mainList.SetItemText(1, R::ColPayeeType, QString());
+    document.ShowCell(1, R::ColPayeeType, QString());
     EXPECT_EQ(core.SaveAsTxt(), 0);
     EXPECT_EQ(notices, QStringList{QStringLiteral("第2条记录,收款人类型不能为空,请选择收款人类型")});
     EXPECT_TRUE(prompt->calls().isEmpty());
