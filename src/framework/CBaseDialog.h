@@ -48,14 +48,14 @@ public:
     virtual void SetImportField(int column, QString value);
     // The fields of the page's list, named once. A page that gives them
     // imports each line or sheet row through them and CheckListRecord,
-    // never through its form; null: the page still imports through
-    // SetImportField, ValidateForm and FormToRow.
+    // never through its form; null: each list column after 序号 is a plain
+    // text field.
     virtual const qf::FieldTable* ListFields() const { return nullptr; }
     // The page's checks of one record of its list (fields trimmed and
     // completed in place), number the record's among those read; what it
     // refuses comes back as the message and the field, for the caller to show.
     // The text import asks it when given an amount column, the workbook
-    // import of every row (what a page's FormToRow used to refuse).
+    // import of every row.
     virtual qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported);
     virtual void SetHostDialog(CBaseDialog* host);
     virtual int OnAccountChosen(CListControl* rosterList);

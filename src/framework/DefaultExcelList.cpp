@@ -155,6 +155,8 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
             firstColumn.insert(list->GetItemText(r, 1));
     }
 
+    FieldTable plain;
+    const FieldTable& table = ListImportFields(page, columns, plain);
     int rowsRead = 0;
     int rowsAdded = 0;
     bool limitReached = false;
@@ -189,34 +191,16 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
             if (const QString message = checkRecord(texts, rowsRead); !message.isEmpty())
                 return RecordResult::Refuse(message, kCaption);
         }
-        if (const FieldTable* table = page->ListFields()) {
-            QStringList record = table->RowToRecord(texts, table->FieldCount());
-            if (const RecordCheck check = page->CheckListRecord(record, rowsRead, true); !check.accepted())
-                return RecordResult::Refuse(check.message, check.titleCaption ? QString() : kCaption);
-            // A sheet row has no line: until the user changes it, what the
-            // page shows of it is written.
-            QStringList row{RowNumberAfterLast(document.Rows())};
-            table->RecordToRow(record, row);
-            document.AppendRead(QVector<QStringList>{row});
-            if (amountColumn == 0)
-                firstColumn.insert(row.value(1));
-            ++rowsAdded;
-            return RecordVerdict::Taken;
-        }
-        // Every column, empty ones too, so no field keeps the previous row's value.
-        for (int c = 1; c < columns; ++c)
-            page->SetImportField(c, texts.at(c));
-        page->RefreshForm();
+        QStringList record = table.RowToRecord(texts, table.FieldCount());
+        if (const RecordCheck check = page->CheckListRecord(record, rowsRead, true); !check.accepted())
+            return RecordResult::Refuse(check.message, check.titleCaption ? QString() : kCaption);
         // A sheet row has no line: until the user changes it, what the page
         // shows of it is written.
-        const int row = document.Rows()->rowCount();
-        document.AppendRead(QVector<QStringList>{QStringList{RowNumberAfterLast(document.Rows())}});
-        page->FormToRow(row);
-        // A page may refuse the row it was given and take it out again.
-        if (document.Rows()->rowCount() <= row)
-            return RecordVerdict::Refused;
+        QStringList row{RowNumberAfterLast(document.Rows())};
+        table.RecordToRow(record, row);
+        document.AppendRead(QVector<QStringList>{row});
         if (amountColumn == 0)
-            firstColumn.insert(document.Cell(row, 1));
+            firstColumn.insert(row.value(1));
         ++rowsAdded;
         return RecordVerdict::Taken;
     };

@@ -68,6 +68,17 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
 
 namespace qf {
 
+const FieldTable& ListImportFields(const CBaseDialog* page, int columns, FieldTable& plain)
+{
+    if (const FieldTable* own = page->ListFields())
+        return *own;
+    QList<FieldColumn> texts;
+    for (int c = 1; c < columns; ++c)
+        texts << FieldColumn(QString(), 100, c - 1).Txt(c - 1).Sheet(c);
+    plain = FieldTable(std::move(texts));
+    return plain;
+}
+
 int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, bool tellUnreadable, int amountColumn,
                    QString* count, QString* sum, const ListLineForm& lineForm)
 {
@@ -100,6 +111,8 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     // Every line holds one field per list column after 序号, each closed by
     // '|': a '|' more or less would shift or lose a field.
     const RosterLineCodec codec(columns - 1, {columns});
+    FieldTable plain;
+    const FieldTable& table = ListImportFields(page, columns, plain);
     bool refusedWhole = false;
     bool limitReached = false;
     int taken = 0;
@@ -127,29 +140,16 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
         // The row keeps the line it was read from: what the page shows of it
         // is no change.
         const int row = document.Rows()->rowCount();
-        if (const FieldTable* table = page->ListFields()) {
-            // The line's fields are the list's columns after 序号.
-            QStringList record = table->RowToRecord(QStringList{QString()} + fields, table->FieldCount());
-            if (amountColumn != 0) {
-                if (const RecordCheck check = page->CheckListRecord(record, number, true); !check.accepted())
-                    return RecordResult::Refuse(check.message, check.titleCaption ? QString() : kCaption);
-            }
-            QStringList texts{RowNumberAfterLast(document.Rows())};
-            table->RecordToRow(record, texts);
-            document.AppendRead(QVector<QStringList>{texts}, {bytes});
-            document.SetCheck(row, true);
-            ++taken;
-            return RecordVerdict::Taken;
+        // The line's fields are the list's columns after 序号.
+        QStringList record = table.RowToRecord(QStringList{QString()} + fields, table.FieldCount());
+        if (amountColumn != 0) {
+            if (const RecordCheck check = page->CheckListRecord(record, number, true); !check.accepted())
+                return RecordResult::Refuse(check.message, check.titleCaption ? QString() : kCaption);
         }
-        // Every field, an empty one too, so no field keeps the line before's value.
-        page->SetImportField(0, QString());
-        for (int i = 0; i < fields.size(); ++i)
-            page->SetImportField(i + 1, fields.at(i));
-        if (amountColumn != 0 && !page->ValidateForm(number, 1))
-            return RecordVerdict::Refused;
-        document.AppendRead(QVector<QStringList>{QStringList{RowNumberAfterLast(document.Rows())}}, {bytes});
+        QStringList texts{RowNumberAfterLast(document.Rows())};
+        table.RecordToRow(record, texts);
+        document.AppendRead(QVector<QStringList>{texts}, {bytes});
         document.SetCheck(row, true);
-        page->FormToRow(row);
         ++taken;
         return RecordVerdict::Taken;
     };

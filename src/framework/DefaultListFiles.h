@@ -12,6 +12,8 @@ class CListModel;
 
 namespace qf {
 
+class FieldTable;
+
 class ListDocument;
 
 // What a page makes of a line of its text file before the default form
@@ -19,9 +21,9 @@ class ListDocument;
 using ListLineForm = std::function<QString(const QString& line)>;
 
 // The default text import (CBaseDialog::ImportTxt) of the file at path into
-// the list: the list's rows are replaced by the file's lines, each handed to
-// the page's SetImportField, checked by its ValidateForm (with amountColumn
-// non-zero) and written by its FormToRow. When the list is the page's own,
+// the list: the list's rows are replaced by the file's lines, each decoded
+// through the page's list fields (ListImportFields) and, with amountColumn
+// non-zero, checked by its CheckListRecord. When the list is the page's own,
 // its document follows: the file is remembered, whole or in part, and the
 // flag tells whether the list holds its whole file; a file of another form
 // (a first or second line that does not fit) leaves list, file and flag as
@@ -40,6 +42,11 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
 QByteArray ListFileLines(const ListDocument& document, const CListControl* list,
                          const std::function<QString(const QStringList& row)>& encode,
                          const std::function<bool(const QByteArray& line)>& ownLayout = {});
+
+// The fields a page's list imports through: the page's own table, or, for a
+// page that names none, each list column after 序号 as a plain text field
+// (built into `plain`). No import goes through a page's form.
+const FieldTable& ListImportFields(const CBaseDialog* page, int columns, FieldTable& plain);
 
 // The number of a row appended to the list: its last row's number + 1.
 QString RowNumberAfterLast(const CListControl* list);

@@ -13,11 +13,11 @@ class QWidget;
 namespace qf {
 
 // Fills a list from a workbook the user chooses: every row of the active
-// sheet's used range, sheet column c handed to the page's SetImportField as
-// list column c, appended after the rows already there, numbered on from the
-// last row and filled by the page's FormToRow. Rows whose cells are all empty
-// are skipped; with amountColumn 0 so is a row whose first cell equals column
-// 1 of a row already in the list. Afterwards *countOut holds the list's rows
+// sheet's used range, sheet column c decoded as list column c through the
+// page's list fields (ListImportFields) and checked by its CheckListRecord,
+// appended after the rows already there, numbered on from the last row.
+// Rows whose cells are all empty are skipped; with amountColumn 0 so is a row
+// whose first cell equals column 1 of a row already in the list. Afterwards *countOut holds the list's rows
 // and *sumOut the amount column's sum, and a summary is shown.
 //
 // digitColumns names the list columns that hold digit strings (accounts,

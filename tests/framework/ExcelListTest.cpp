@@ -30,9 +30,8 @@ QString fixture(const char* name)
     return qf::test::FixturePath(QStringLiteral("workbooks/") + QString::fromUtf8(name));
 }
 
-// A page whose list has the sequence column and `fields` field columns; the
-// form is one text per list column, filled by SetImportField and copied into
-// the row by FormToRow.
+// A page whose list has the sequence column and `fields` field columns and
+// names no fields of its own: the import reads each column as plain text.
 class ListPage : public CBaseDialog {
 public:
     explicit ListPage(int fields) : CBaseDialog(998)
@@ -41,30 +40,16 @@ public:
         list->InsertColumn(0, QStringLiteral("序号"));
         for (int c = 1; c <= fields; ++c)
             list->InsertColumn(c, QStringLiteral("列%1").arg(c));
-        form.fill(QStringLiteral("<unset>"), fields + 1);
         Document().SetLists(list->Model());
     }
 
     int ConfirmLeave() override { return 0; }
-    void SetImportField(int column, QString value) override
-    {
-        handed << column;
-        if (column > 0 && column < form.size())
-            form[column] = value;
-    }
     bool ValidateForm(int, int) override
     {
         ++validations;
         return true;
     }
-    void FormToRow(int row) override
-    {
-        Document().ShowRow(row, form.mid(1), 1);
-    }
-
     CListControl* list;
-    QStringList form;
-    QList<int> handed;
     int validations = 0;
 };
 
@@ -162,17 +147,16 @@ TEST_F(ExcelList, ImportCases)
     }
 }
 
-TEST_F(ExcelList, EveryColumnIsHandedOverSoNoFieldKeepsThePreviousRow)
+TEST_F(ExcelList, AnEmptyCellGivesAnEmptyFieldSoNoFieldKeepsThePreviousRow)
 {
-    // row5.xlsx leaves sheet column 1 empty: the form's column 1 must be
-    // cleared for each row, not keep what an earlier row left there.
+    // row5.xlsx leaves sheet column 1 empty in every row: each row's column 1
+    // is empty, not what an earlier row held there.
     ListPage page(4);
-    page.form[1] = QStringLiteral("stale");
     prompt->pushFile(fixture("row5.xlsx"));
     QString count, sum;
     ASSERT_EQ(qf::ImportExcelToList(&sum, &page, page.list, 3, &count), 2);
     EXPECT_EQ(page.list->GetItemText(0, 1), QString());
-    EXPECT_EQ(page.handed, (QList<int>{1, 2, 3, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(page.list->GetItemText(1, 1), QString());
 }
 
 TEST_F(ExcelList, ImportThatCannotStartLeavesTheList)

@@ -63,6 +63,13 @@ public:
     {
         Document().ShowRow(row, {a, b}, 1);
     }
+    // The same rule for a record read from a file.
+    qf::RecordCheck CheckListRecord(QStringList& record, int number, bool) override
+    {
+        if (record.value(0) == QLatin1String("bad"))
+            return qf::RecordCheck::Refuse(QStringLiteral("第%1条数据有误").arg(number), 0);
+        return qf::RecordCheck::Accept();
+    }
     void ResetForm(int) override { ++resets; }
 
     QLineEdit* editA;
