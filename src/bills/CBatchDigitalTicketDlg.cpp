@@ -35,13 +35,13 @@ constexpr int kTemplateId = 408;
 
 // An edit of the form: its id, input mode and the record field it holds
 // (whose limit the rules give).
-struct EditSpec {
+struct FormEdit {
     int id;
     int mode;
     int field;
 };
 
-const EditSpec kEdits[] = {
+const FormEdit kEdits[] = {
     {1491, CAmountEdit::DigitsMode, R::Account},
     {1405, CAmountEdit::AmountMode, R::Amount},
     {1568, CAmountEdit::FreeTextMode, R::PayeeMemberCode},
@@ -69,11 +69,11 @@ const EditSpec kEdits[] = {
 };
 
 // Radio captions by id.
-struct RadioSpec {
+struct FormRadio {
     int id;
     const char* caption;
 };
-const RadioSpec kRadios[] = {
+const FormRadio kRadios[] = {
     {1027, "是"}, {1028, "否"}, {1552, "是"}, {1553, "否"}, {1492, "银行承兑汇票"}, {1493, "商业承兑汇票"},
     {1554, "是"}, {1555, "否"}, {1556, "是"}, {1557, "否"}, {1536, "出票人承兑"}, {1537, "第三方承兑"},
     {1029, "是"}, {1031, "否"}, {1032, "是"}, {1524, "否"}, {1525, "企业"}, {1526, "银行"},
@@ -193,7 +193,7 @@ CBatchDigitalTicketDlg::CBatchDigitalTicketDlg(QWidget* parent)
 
     DescribeForm();
 
-    for (const RadioSpec& r : kRadios)
+    for (const FormRadio& r : kRadios)
         connect(Radio(r.id), &QAbstractButton::clicked, this, [this, id = r.id] { OnRadio(id); });
     for (const ChooserButton& c : kChoosers)
         connect(static_cast<QPushButton*>(Control(c.id)), &QPushButton::clicked, this,
@@ -213,7 +213,7 @@ void CBatchDigitalTicketDlg::BuildForm()
         m_controls.insert(id, w);
         return w;
     };
-    for (const EditSpec& e : kEdits) {
+    for (const FormEdit& e : kEdits) {
         auto* edit = new CAmountEdit(form);
         edit->SetInputMode(e.mode);
         if (const int limit = R::FieldLimit(e.field); limit > 0)
@@ -221,7 +221,7 @@ void CBatchDigitalTicketDlg::BuildForm()
         named(edit, e.id);
     }
     m_editAmount = static_cast<CAmountEdit*>(Control(1405));
-    for (const RadioSpec& r : kRadios) {
+    for (const FormRadio& r : kRadios) {
         auto* radio = new QRadioButton(QString::fromUtf8(r.caption), form);
         // Pairs share their group boxes, so each pair keeps its own choice.
         radio->setAutoExclusive(false);
@@ -442,7 +442,7 @@ void CBatchDigitalTicketDlg::DescribeForm()
     // A new record is the rules' cleared record.
     const auto cleared = [](int field) { return R::ClearedRecord()[field]; };
     // The edits hold their texts; a new record's are empty.
-    for (const EditSpec& e : kEdits) {
+    for (const FormEdit& e : kEdits) {
         const Kind kind = e.mode == CAmountEdit::AmountMode ? Kind::Amount
             : e.mode == CAmountEdit::DigitsMode             ? Kind::Digits
                                                             : Kind::Text;

@@ -16,14 +16,14 @@ QHash<int, int> ControlIds(const QList<int>& pageIds)
     return ids;
 }
 
-QList<FieldColumn> ListColumns(const QList<ListColumnSpec>& columns, int first)
+QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
 {
     QList<FieldColumn> list;
-    for (const ListColumnSpec& spec : columns) {
+    for (const ListColumnLook& column : columns) {
         const int field = int(list.size()) + first;
-        list << FieldColumn(spec.heading, spec.width, field)
+        list << FieldColumn(column.heading, column.width, field)
                     .Txt(field - 1)
-                    .Sheet(field, spec.digits ? SheetColumn::Digits : SheetColumn::Text);
+                    .Sheet(field, column.digits ? SheetColumn::Digits : SheetColumn::Text);
     }
     return list;
 }

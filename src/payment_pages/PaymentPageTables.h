@@ -13,7 +13,7 @@ namespace qf::PaymentPageParts {
 QHash<int, int> ControlIds(const QList<int>& pageIds);
 
 // One list column of a single-entry page (after 序号).
-struct ListColumnSpec {
+struct ListColumnLook {
     QString heading;
     int width = 100;
     bool digits = false; // a digit string: a number in its sheet cell refuses the row
@@ -21,7 +21,7 @@ struct ListColumnSpec {
 // The list's columns, numbered from `first` in this order: each shows the
 // record field of its number and is that field of the list's text file
 // (from 0) and of its sheet (from 1).
-QList<FieldColumn> ListColumns(const QList<ListColumnSpec>& columns, int first = 1);
+QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first = 1);
 
 // The payee checks every page words alike. Keyed input and imports test
 // the account's digits before its length, the export check its length
