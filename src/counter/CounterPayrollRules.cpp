@@ -33,6 +33,14 @@ ValueCodec CounterPayrollRules::AmountCodec()
     return ValueCodec::Amount(AR::TwoDecimals, AR::TwoDecimals);
 }
 
+FieldColumn CounterPayrollRules::AmountColumn(int field, int txt, int sheet)
+{
+    return FieldColumn(QStringLiteral("金额（元）"), 200, field)
+        .Codec(AmountCodec())
+        .Txt(txt)
+        .Sheet(sheet, SheetColumn::Amount, QStringLiteral("金额(元)"));
+}
+
 QString CounterPayrollRules::ImportedAmount(const QString& text)
 {
     return *AmountCodec().ReadTxt(text);
@@ -107,10 +115,7 @@ GMProxyPayrollRules::GMProxyPayrollRules()
            QStringLiteral("确定要删除全部行内代发工资信息吗?")},
           FieldTable({FieldColumn(QStringLiteral("收方账户户名"), 150, Name).Txt(0).Sheet(1),
                       FieldColumn(QStringLiteral("收方账号"), 200, Account).Txt(1).Sheet(2, SheetColumn::Digits),
-                      FieldColumn(QStringLiteral("金额（元）"), 200, Amount)
-                          .Codec(AmountCodec())
-                          .Txt(2)
-                          .Sheet(3, SheetColumn::Amount, QStringLiteral("金额(元)")),
+                      AmountColumn(Amount, 2, 3),
                       FieldColumn(QStringLiteral("身份证号（可为空）"), 200, IdNumber)
                           .Txt(3)
                           .Sheet(4, SheetColumn::Digits, QStringLiteral("身份证号(可为空)"))},
@@ -147,10 +152,7 @@ GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
                       FieldColumn(QStringLiteral("收款人开户行行号"), 200, PayeeBankNo).Txt(1).Sheet(2, SheetColumn::Digits),
                       FieldColumn(QStringLiteral("收款人账号"), 200, Account).Txt(2).Sheet(3, SheetColumn::Digits),
                       FieldColumn(QStringLiteral("收方人名称"), 200, Name).Txt(3).Sheet(4),
-                      FieldColumn(QStringLiteral("金额（元）"), 200, Amount)
-                          .Codec(AmountCodec())
-                          .Txt(4)
-                          .Sheet(5, SheetColumn::Amount, QStringLiteral("金额(元)")),
+                      AmountColumn(Amount, 4, 5),
                       FieldColumn(QStringLiteral("附言（可为空）"), 200, Remark)
                           .Txt(5)
                           .Sheet(6, SheetColumn::Text, QStringLiteral("附言(可为空)"))},

@@ -18,6 +18,8 @@ public:
     // The default name of the encrypted file, before the local time.
     const QString& EncryptedFileName() const { return m_encryptedFileName; }
 
+    // The amount column both counter payroll pages give, at their positions.
+    static FieldColumn AmountColumn(int field, int txt, int sheet);
     // The amount of an imported line or cell: a plain amount with at most
     // two decimals gets exactly two ("5" → "5.00"); anything else stays as
     // it is, for the record check to refuse. The codec of both pages' amount.

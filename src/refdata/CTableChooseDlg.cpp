@@ -251,14 +251,6 @@ void CTableChooseDlg::OnRadioNumber()
     m_editName->setEnabled(false);
 }
 
-void CTableChooseDlg::SetImportField(int, QString) {}
-
-void CTableChooseDlg::FormToRow(int)
-{
-    // The chooser's list holds no texts of its own (its rows come from the
-    // results), so the results have no row to go into.
-}
-
 int CTableChooseDlg::ImportTxt(CListControl* list, QString, int, QString*, QString*)
 {
     if (!list)

@@ -141,9 +141,6 @@ public:
 
     // The page interface.
     int ConfirmLeave() override { return 0; }
-    // The results into the chooser's own list, which holds no texts.
-    void FormToRow(int row) override;
-    void SetImportField(int column, QString value) override;
     // Reads the chooser's own table file (not the given path) into its table,
     // adding a numbered row to the list per line; the number of lines read,
     // or -2 when the file cannot be opened.
