@@ -25,20 +25,6 @@ const QString kRowLimitMessage = QStringLiteral("已超过代发工具上限一�
 // list's columns after 序号.
 enum Field { Account, AccountName, BankName, BankNo, BankKind, PayeeType, ClearingBankNo, TransferMode };
 
-// A field the roster holds as a code; a code none knows reads empty.
-qf::ValueCodec PayeeCodec(Field field)
-{
-    QList<QPair<QString, QString>> pairs;
-    for (const qf::RosterFieldCode& codes : qf::PayeeFieldCodes()) {
-        if (codes.field == field + 1) {
-            for (const auto& [code, text] : codes.codes)
-                pairs.append({text, code});
-            return qf::ValueCodec::Choice(pairs, codes.otherwise, QStringLiteral(""));
-        }
-    }
-    return qf::ValueCodec::Text();
-}
-
 const qf::FieldTable& PayeeFields()
 {
     using qf::FieldColumn;
@@ -47,10 +33,16 @@ const qf::FieldTable& PayeeFields()
         FieldColumn(QStringLiteral("收款人名称"), 200, AccountName).Txt(AccountName),
         FieldColumn(QStringLiteral("收款人开户行"), 200, BankName).Txt(BankName),
         FieldColumn(QStringLiteral("行号"), 200, BankNo).Txt(BankNo),
-        FieldColumn(QStringLiteral("本行/他行"), 200, BankKind).Txt(BankKind).Codec(PayeeCodec(BankKind)),
-        FieldColumn(QStringLiteral("收款人类型"), 200, PayeeType).Txt(PayeeType).Codec(PayeeCodec(PayeeType)),
+        FieldColumn(QStringLiteral("本行/他行"), 200, BankKind)
+            .Txt(BankKind)
+            .Codec(qf::PayeeFieldCodec(BankKind)),
+        FieldColumn(QStringLiteral("收款人类型"), 200, PayeeType)
+            .Txt(PayeeType)
+            .Codec(qf::PayeeFieldCodec(PayeeType)),
         FieldColumn(QStringLiteral("清算行"), 200, ClearingBankNo).Txt(ClearingBankNo),
-        FieldColumn(QStringLiteral("收款方式"), 200, TransferMode).Txt(TransferMode).Codec(PayeeCodec(TransferMode)),
+        FieldColumn(QStringLiteral("收款方式"), 200, TransferMode)
+            .Txt(TransferMode)
+            .Codec(qf::PayeeFieldCodec(TransferMode)),
     };
     return table;
 }

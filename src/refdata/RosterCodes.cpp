@@ -1,5 +1,7 @@
 #include "refdata/RosterCodes.h"
 
+#include "framework/FieldTable.h"
+
 namespace qf {
 
 namespace {
@@ -50,6 +52,17 @@ const QList<RosterFieldCode>& PayeeFieldCodes()
          QString()},
     };
     return codes;
+}
+
+ValueCodec PayeeFieldCodec(int field)
+{
+    const RosterFieldCode* codes = FindCodes(PayeeFieldCodes(), field + 1);
+    if (!codes)
+        return ValueCodec::Text();
+    QList<QPair<QString, QString>> shownAndCode;
+    for (const auto& [code, text] : codes->codes)
+        shownAndCode.append({text, code});
+    return ValueCodec::Choice(shownAndCode, codes->otherwise, QLatin1String(""));
 }
 
 RosterLineCodec PayeeRosterLine()

@@ -9,6 +9,8 @@
 
 namespace qf {
 
+class ValueCodec;
+
 // A roster field that the file holds as a code and the list shows as a
 // text: the pairs (code, text), and the code written for a text that is
 // none of them (empty: nothing).
@@ -28,6 +30,9 @@ QString EncodeRosterField(const QList<RosterFieldCode>& table, int field, const 
 // in field 6 and the transfer mode in field 8. The roster page writes these
 // codes and the payee chooser reads them, so both take them from here.
 const QList<RosterFieldCode>& PayeeFieldCodes();
+// The codec of payee field `field` (from 0): a choice of its codes, a code
+// none knows reading empty; a field without codes is a text.
+ValueCodec PayeeFieldCodec(int field);
 // Its lines: eight fields, the closing '|' optional.
 RosterLineCodec PayeeRosterLine();
 

@@ -24,21 +24,6 @@ const QString kOrdinary = QStringLiteral("普通");
 // The fields of a payee, in the list and in the roster line in this order.
 enum Field { Account, Name, BankName, BankNo, OwnBank, PayeeType, ClearingBankNo, TransferMode };
 
-// A field the file holds as a code: the codes the payee chooser reads too.
-qf::ValueCodec PayeeCode(int field)
-{
-    for (const qf::RosterFieldCode& codes : qf::PayeeFieldCodes()) {
-        if (codes.field != field + 1)
-            continue;
-        QList<QPair<QString, QString>> shownAndCode;
-        for (const auto& [code, text] : codes.codes)
-            shownAndCode.append({text, code});
-        // A code the file holds that is none of them shows empty.
-        return qf::ValueCodec::Choice(shownAndCode, codes.otherwise, QLatin1String(""));
-    }
-    return qf::ValueCodec::Text();
-}
-
 qf::FieldTable PayeeFields()
 {
     using qf::FieldColumn;
@@ -47,13 +32,15 @@ qf::FieldTable PayeeFields()
                            FieldColumn(QStringLiteral("收款人名称"), width, Name).Txt(Name),
                            FieldColumn(QStringLiteral("收款人开户行"), width, BankName).Txt(BankName),
                            FieldColumn(QStringLiteral("行号"), width, BankNo).Txt(BankNo),
-                           FieldColumn(QStringLiteral("本行/他行"), width, OwnBank).Codec(PayeeCode(OwnBank)).Txt(OwnBank),
+                           FieldColumn(QStringLiteral("本行/他行"), width, OwnBank)
+                               .Codec(qf::PayeeFieldCodec(OwnBank))
+                               .Txt(OwnBank),
                            FieldColumn(QStringLiteral("收款人类型"), width, PayeeType)
-                               .Codec(PayeeCode(PayeeType))
+                               .Codec(qf::PayeeFieldCodec(PayeeType))
                                .Txt(PayeeType),
                            FieldColumn(QStringLiteral("清算行"), width, ClearingBankNo).Txt(ClearingBankNo),
                            FieldColumn(QStringLiteral("转账方式"), width, TransferMode)
-                               .Codec(PayeeCode(TransferMode))
+                               .Codec(qf::PayeeFieldCodec(TransferMode))
                                .Txt(TransferMode)},
                           qf::LineLayout::Roster());
 }
