@@ -256,7 +256,7 @@ RecordCheck BillPoolRules::CheckFileTexts(const BatchRecord& r, int number, bool
         }
         if (!Typed(f))
             continue;
-        QString message = CheckFileFieldChars(number, FieldName(f, r[BillType]), r[f], FieldOf(f).limit);
+        QString message = CheckFileField(number, FieldName(f, r[BillType]), r[f], FieldOf(f));
         if (message.isEmpty())
             continue;
         // A keyed record is not yet a numbered record of a file.

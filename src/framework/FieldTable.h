@@ -59,8 +59,10 @@ public:
     // A shown text that has a code of its own (every text of a codec that is no choice).
     bool Codes(const QString& shown) const;
 
-private:
     enum class Kind { Text, Amount, Choice, Fixed, Date, EmptyAs };
+    Kind CodecKind() const { return m_kind; }
+
+private:
     std::optional<QString> Read(QStringView text, AmountRead amount) const;
 
     Kind m_kind = Kind::Text;
@@ -166,6 +168,7 @@ struct FieldColumn {
     int control = 0;
     FormFields::Kind formKind = FormFields::Kind::Text;
     int limit = 0;
+    bool limitInBytes = false; // the limit counts GBK bytes, not characters
     QString name;
     FieldColumn& Entry(int id, FormFields::Kind kind, int maxChars = 0, const QString& messageName = QString())
     {
@@ -176,6 +179,11 @@ struct FieldColumn {
         return *this;
     }
     QString MessageName() const { return name.isEmpty() ? heading : name; }
+    // The limit counts the text's GBK bytes (what the bank's file holds),
+    // not its characters.
+    FieldColumn& LimitInBytes() { limitInBytes = true; return *this; }
+    // The limit in GBK bytes: a character limit counts two per character.
+    int LimitBytes() const { return limitInBytes ? limit : 2 * limit; }
 };
 
 // A page's fields, once: the list columns in order, with each one's record

@@ -1,5 +1,7 @@
 #include "framework/FileFieldChecks.h"
 
+#include "framework/FieldTable.h"
+
 #include "platform/AnsiCodec.h"
 
 namespace qf {
@@ -52,6 +54,12 @@ QString CheckFileFieldChars(int number, const QString& fieldName, const QString&
     if (maxChars > 0 && text.size() > maxChars)
         return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字符").arg(maxChars));
     return QString();
+}
+
+QString CheckFileField(int number, const QString& fieldName, const QString& text, const FieldColumn& column)
+{
+    return column.limitInBytes ? CheckFileFieldText(number, fieldName, text, column.limit)
+                               : CheckFileFieldChars(number, fieldName, text, column.limit);
 }
 
 QString CheckKeyedFieldText(const QString& fieldName, const QString& text)

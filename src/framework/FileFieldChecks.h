@@ -4,6 +4,8 @@
 
 namespace qf {
 
+struct FieldColumn;
+
 // Field checks a page makes on a record's texts before they go into a '|'
 // file. Each returns the message to show, empty when the text passes.
 // `number` is the record number the message names.
@@ -16,6 +18,9 @@ namespace qf {
 QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes);
 // The same for a field whose limit counts characters (maxChars), not bytes.
 QString CheckFileFieldChars(int number, const QString& fieldName, const QString& text, int maxChars);
+// The same for a field of a page's field table, its limit counted as the
+// column counts it (bytes or characters).
+QString CheckFileField(int number, const QString& fieldName, const QString& text, const FieldColumn& column);
 // The same checks for a field keyed into a form (its limit is the edit's),
 // named without a record number: "个人客户姓名不能包含'|'或换行符".
 QString CheckKeyedFieldText(const QString& fieldName, const QString& text);

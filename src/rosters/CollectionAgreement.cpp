@@ -77,14 +77,14 @@ const FieldTable& Fields()
     // this roster (the import refuses it by name). A name a workbook holds
     // as a number reads without its decimals.
     static const FieldTable table{
-        field("个人客户编号", 150, Customer, SheetColumn::Digits).Entry(1408, K::Text, kCustomerMaxBytes),
-        field("个人客户姓名", 200, Name, SheetColumn::WholeText).Entry(1411, K::Text, kNameMaxBytes),
-        field("缴费账号", 200, Account, SheetColumn::Digits).Entry(1410, K::Digits, kAccountMaxDigits),
+        field("个人客户编号", 150, Customer, SheetColumn::Digits).Entry(1408, K::Text, kCustomerMaxBytes).LimitInBytes(),
+        field("个人客户姓名", 200, Name, SheetColumn::WholeText).Entry(1411, K::Text, kNameMaxBytes).LimitInBytes(),
+        field("缴费账号", 200, Account, SheetColumn::Digits).Entry(1410, K::Digits, kAccountMaxDigits).LimitInBytes(),
         field("证件类型", 200, DocType, SheetColumn::Code)
             .Codec(ValueCodec::Choice(DocTypes() + QList<QPair<QString, QString>>{{QString(), QString()}}))
             .Entry(1544, K::Choice),
-        field("证件号码", 200, DocNumber, SheetColumn::Digits).Entry(1409, K::Text, kDocNumberMaxBytes),
-        field("联系方式", 200, Contact, SheetColumn::Digits).Entry(1412, K::Digits, kContactMaxDigits),
+        field("证件号码", 200, DocNumber, SheetColumn::Digits).Entry(1409, K::Text, kDocNumberMaxBytes).LimitInBytes(),
+        field("联系方式", 200, Contact, SheetColumn::Digits).Entry(1412, K::Digits, kContactMaxDigits).LimitInBytes(),
         field("付方账号是否澜屿银行", 200, OwnBank, SheetColumn::Code)
             .Codec(ValueCodec::Choice({{OwnBankText(), QStringLiteral("1")}, {OtherBankText(), QStringLiteral("0")}}))
             .Entry(1023, K::Choice),
@@ -139,7 +139,7 @@ RecordCheck CheckImported(QStringList& record, int number)
     for (const FieldColumn& c : Fields().Columns()) {
         if (c.limit == 0)
             continue;
-        if (QString message = CheckFileFieldText(number, c.MessageName(), record.value(c.field), c.limit);
+        if (QString message = CheckFileField(number, c.MessageName(), record.value(c.field), c);
             !message.isEmpty())
             return RecordCheck::Refuse(message, c.field);
     }

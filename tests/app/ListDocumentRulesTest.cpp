@@ -418,7 +418,7 @@ AwkwardFile MakeAwkwardFile(ListWindow& window)
             const int number = int(file.cases.size()) + 1;
             file.lines << window.LineWith(field.index, value, number);
             file.expected << window.LineWith(field.index, written, number);
-            file.cases << QStringLiteral("%1 \"%2\"").arg(QString::fromUtf8(field.name), value);
+            file.cases << QStringLiteral("%1 \"%2\"").arg(field.name, value);
             file.changes << qMakePair(value, written);
         }
     }

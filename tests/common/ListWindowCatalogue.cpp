@@ -2,6 +2,7 @@
 
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/FieldTable.h"
 #include "framework/ListDocument.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
@@ -11,6 +12,8 @@
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <variant>
 
@@ -117,6 +120,71 @@ std::vector<ListWindowEntry> ListWindowCatalogue()
     AddAgreementListWindows(windows);
     AddSingleEntryListWindows(windows);
     return windows;
+}
+
+namespace {
+
+ListWindow::FieldKind KindOf(const FieldColumn& column)
+{
+    using K = ListWindow::FieldKind;
+    switch (column.codec.CodecKind()) {
+    case ValueCodec::Kind::Choice:
+    case ValueCodec::Kind::Fixed:
+        return K::Choice;
+    case ValueCodec::Kind::Amount:
+        return K::Amount;
+    case ValueCodec::Kind::Date:
+        return K::Date;
+    case ValueCodec::Kind::Text:
+    case ValueCodec::Kind::EmptyAs:
+        break;
+    }
+    switch (column.formKind) {
+    case FormFields::Kind::Digits:
+        return K::Digits;
+    case FormFields::Kind::Amount:
+        return K::Amount;
+    case FormFields::Kind::Date:
+        return K::Date;
+    case FormFields::Kind::Choice:
+    case FormFields::Kind::Check:
+        return K::Choice;
+    case FormFields::Kind::Text:
+        break;
+    }
+    return K::Text;
+}
+
+} // namespace
+
+QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<FieldValues>& values)
+{
+    const LineLayout& layout = table.Layout();
+    // A line's number or its leading '|' comes before the first field.
+    const int first = layout.numberFormat.isEmpty() && !layout.leading ? 0 : 1;
+    QList<ListWindow::FileField> fields;
+    QList<int> places;
+    for (const FieldColumn& column : table.Columns()) {
+        if (column.txt < 0 || !column.txtReads || places.contains(column.txt))
+            continue;
+        places << column.txt;
+        const ListWindow::FieldKind kind = KindOf(column);
+        fields.append({column.heading, first + column.txt, kind,
+                       kind == ListWindow::FieldKind::Text ? column.LimitBytes() : 0});
+    }
+    for (const FieldValues& own : values) {
+        const QString heading = QString::fromUtf8(own.heading);
+        auto field = std::find_if(fields.begin(), fields.end(),
+                                  [&](const ListWindow::FileField& f) { return f.name == heading; });
+        if (field == fields.end()) {
+            ADD_FAILURE() << "no column of the file is headed " << own.heading;
+            continue;
+        }
+        field->values += own.values;
+        field->normalised += own.normalised;
+        field->refused += own.refused;
+    }
+    return fields;
 }
 
 } // namespace qf::test

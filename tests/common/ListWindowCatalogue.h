@@ -23,6 +23,7 @@ class CListControl;
 class QAbstractButton;
 
 namespace qf {
+class FieldTable;
 class ListDocument;
 class ScriptedPrompt;
 }
@@ -101,7 +102,7 @@ public:
     enum class FieldKind { Text, Digits, Amount, Date, Choice };
     // A field of the window's text file.
     struct FileField {
-        const char* name;   // for messages
+        QString name;       // for messages
         int index;          // its place among a data line's fields
         FieldKind kind;
         int maxBytes = 0;   // a text's limit in GBK bytes; 0: none
@@ -136,6 +137,23 @@ public:
         return false;
     }
 };
+
+// What a window's field table does not say of a field of its text file: the
+// values to try besides its kind's own, what the window changes on purpose
+// and what it refuses (see ListWindow::FileField), by the column's heading.
+struct FieldValues {
+    const char* heading;
+    QStringList values = {};
+    QList<QPair<QString, QString>> normalised = {};
+    QStringList refused = {};
+};
+// The fields of the text file a window's field table reads: each column read
+// from a line, named by its heading, at its place among the line's fields
+// (after a line's number or leading '|'), of the kind its codec and form
+// entry give, with its limit in GBK bytes; `values` adds each field's own
+// values. A heading in `values` that no such column has fails the test that
+// reads the list.
+QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<FieldValues>& values = {});
 
 struct ListWindowEntry {
     const char* name;

@@ -68,14 +68,12 @@ public:
         QStringList docTypes;
         for (const QString& name : agreement::DocTypeNames())
             docTypes << agreement::DocTypeCode(name);
-        return {{"个人客户编号", 0, FieldKind::Text, agreement::kCustomerMaxBytes},
-                {"个人客户姓名", 1, FieldKind::Text, agreement::kNameMaxBytes},
-                {"缴费账号", 2, FieldKind::Digits, 0,
-                 {QStringLiteral("0000000000000000001"), QString(agreement::kAccountMaxDigits, QLatin1Char('9'))}},
-                {"证件类型", 3, FieldKind::Choice, 0, docTypes},
-                {"证件号码", 4, FieldKind::Text, agreement::kDocNumberMaxBytes},
-                {"联系方式", 5, FieldKind::Digits, 0, {QStringLiteral("01234567890"), QString()}},
-                {"付方账号是否澜屿银行", 6, FieldKind::Choice, 0, {QStringLiteral("1")}}};
+        return FileFieldsOf(
+            agreement::Fields(),
+            {{"缴费账号", {QStringLiteral("0000000000000000001"), QString(agreement::kAccountMaxDigits, QLatin1Char('9'))}},
+             {"证件类型", docTypes},
+             {"联系方式", {QStringLiteral("01234567890"), QString()}},
+             {"付方账号是否澜屿银行", {QStringLiteral("1")}}});
     }
     QByteArray FileHead() override { return AnsiCodec::encode(agreement::FileHeader()) + "\r\n"; }
     bool OpenWorkbook(const QString& path) override
