@@ -35,7 +35,7 @@ BatchAddAccountRules::BatchAddAccountRules()
     t.excelFileName = t.txtFileName;
 
     t.fuzzyAnywhereColumns = {ColName, ColIdNumber};
-    t.searchFields = {{t.columns.at(ColName).header, ColName}, {t.columns.at(ColIdNumber).header, ColIdNumber}};
+    t.searchColumns = {ColName, ColIdNumber};
     t.showTotals = false;
     t.lastColumnFillsList = true;
     t.controls.openExcel.text = QStringLiteral("打开EXCEL");

@@ -57,9 +57,7 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
     // A found row's twin: columns 1 to 6 equal, the amount not compared.
     for (int c = ColAccount; c <= ColClearingNo; ++c)
         t.twinColumns << c;
-    t.searchFields = {{QStringLiteral("收款人账号"), ColAccount},
-                      {QStringLiteral("收款人名称"), ColName},
-                      {QStringLiteral("金额"), ColAmount}};
+    t.searchColumns = {ColAccount, ColName, ColAmount};
     t.showAmountWords = true;
     t.controls.openExcel.text = QStringLiteral("打开EXCEL");
     t.controls.saveAsExcel.text = QStringLiteral("保存为EXCEL");

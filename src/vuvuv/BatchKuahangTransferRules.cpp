@@ -65,9 +65,7 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
     t.txtFileName = QStringLiteral("跨行批量转账-企网");
     t.excelFileName = QStringLiteral("跨行批量转账工具");
     t.fuzzyAnywhereColumns = {ColAccount, ColName};
-    t.searchFields = {{QStringLiteral("收款人账号"), ColAccount},
-                      {QStringLiteral("收款人名称"), ColName},
-                      {QStringLiteral("金额"), ColAmount}};
+    t.searchColumns = {ColAccount, ColName, ColAmount};
     t.showAmountWords = true;
     // A found row's twin: columns 1 to 9 equal, the payee type not compared.
     for (int c = ColAccount; c <= ColRemark; ++c)

@@ -66,13 +66,6 @@ struct BatchPageControls {
     static BatchPageControls PayrollFamily();
 };
 
-// One search field button (1037, 1040, 1041 in that order): its caption and
-// the list column it searches.
-struct BatchSearchField {
-    QString caption;
-    int column = 0;
-};
-
 // Where a page shows a text of its file flows.
 enum class ShownIn { NoticeBox, MessageBox };
 
@@ -136,9 +129,10 @@ struct BatchPageTable {
     QList<int> fuzzyAnywhereColumns;
     QList<int> twinColumns;
 
-    // Search fields, in the order of their buttons (buttons beyond them are
-    // hidden); the column the hidden 1032 searches.
-    QList<BatchSearchField> searchFields;
+    // The list columns the search field buttons (1037, 1040, 1041 in that
+    // order) search, each captioned with its column's heading (buttons
+    // beyond them are hidden); the column the hidden 1032 searches.
+    QList<int> searchColumns;
     int hiddenSearchColumn = 0;
 
     // Imports and saves.

@@ -46,9 +46,7 @@ BatchTransferRules::BatchTransferRules()
     t.excelFileName = t.txtFileName;
 
     t.fuzzyAnywhereColumns = {ColAccount, ColPurposeCode, ColPurpose};
-    t.searchFields = {{t.columns.at(ColAccount).header, ColAccount},
-                      {t.columns.at(ColName).header, ColName},
-                      {t.columns.at(ColAmount).header, ColAmount}};
+    t.searchColumns = {ColAccount, ColName, ColAmount};
     // The hidden field button stands for the payee account too.
     t.hiddenSearchColumn = ColAccount;
 }

@@ -22,7 +22,8 @@ CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRule
                                          QWidget* parent)
     : CBatchPageDlg(templateId, rules, breadcrumb, parent)
 {
-    const QList<qf::BatchSearchField>& fields = Core().Table().searchFields;
+    const qf::BatchPageTable& table = Core().Table();
+    const QList<int>& fields = table.searchColumns;
     // The search frame: field buttons, match buttons, query or amount range.
     m_frameSearch = new QGroupBox(this);
     m_frameSearch->setObjectName(QStringLiteral("1448"));
@@ -31,7 +32,7 @@ CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRule
     const int fieldIds[4] = {1037, 1040, 1041, 1032};
     int x = 74;
     for (int i = 0; i < 4; ++i) {
-        const QString caption = i < 3 && i < fields.size() ? fields.at(i).caption : QString();
+        const QString caption = i < 3 && i < fields.size() ? table.columns.at(fields.at(i)).header : QString();
         m_radioField[i] = new QRadioButton(caption, m_frameSearch);
         m_radioField[i]->setObjectName(QString::number(fieldIds[i]));
         m_radioField[i]->setAutoExclusive(false);
@@ -86,10 +87,10 @@ CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRule
 
 int CBatchSearchPageDlg::ColumnOfField(int index) const
 {
-    const QList<qf::BatchSearchField>& fields = Core().Table().searchFields;
+    const QList<int>& fields = Core().Table().searchColumns;
     if (index == 3)
         return Core().Table().hiddenSearchColumn;
-    return index < fields.size() ? fields.at(index).column : 0;
+    return index < fields.size() ? fields.at(index) : 0;
 }
 
 bool CBatchSearchPageDlg::AmountFieldChosen() const
