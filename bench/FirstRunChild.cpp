@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -255,13 +256,26 @@ int importPage(const QString& folder)
     return page->Core().CommittedRowCount() == kBatchRecords ? 0 : 1;
 }
 
+// The processor time the process has used so far, in ms: on a shared
+// machine the wall clock also counts the turns other processes take.
+double ProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 int workbookRead(const QString& folder)
 {
     CorePage page;
     QElapsedTimer timer;
+    const double processor = ProcessorMs();
+    const long faults = MinorFaults();
     timer.start();
     const int taken = page.core.ImportExcelFile(workbookFile(folder));
     printMs(timer);
+    printCounter("cpu_ms", ProcessorMs() - processor);
+    printCounter("minor_faults", static_cast<double>(MinorFaults() - faults));
     return taken == kBatchRecords ? 0 : 1;
 }
 

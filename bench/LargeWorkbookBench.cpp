@@ -9,15 +9,17 @@
 //   to 2 GB, and 17 million empty strings; both are refused;
 // - 1,048,576 rows that the agreement page refuses every one of, the clerk
 //   stopping at the first offer to: the boxes shown are counted;
-// - five shapes whose strings repeat, nest or widen, each through every
-//   road a workbook comes in by (the transfer page, a payroll-style page,
+// - six shapes whose strings repeat, nest or widen, or whose directory
+//   lies, each through every road a workbook comes in by (the transfer page, a payroll-style page,
 //   the agreement page, the default list import, the branch payroll
 //   roster): a 32,767-character shared string in 50,000 rows (.xlsx) and in
 //   20,000 rows (.xls), 21 million nested elements, 223 rows of 16,384
-//   cells beside a stored 16 MB padding part, and 10,000 rows with a
-//   formatted cell at XFD1.
+//   cells beside a stored 16 MB padding part, 10,000 rows with a
+//   formatted cell at XFD1, and 10,000 rows behind a directory whose first
+//   entry claims an extra field past the end of the file.
 #include "BenchSupport.h"
 #include "common/XlsFile.h"
+#include "common/ZipDirectory.h"
 #include "framework/ExcelList.h"
 #include "payment_pages/CPayrollCreditDlg.h"
 #include "platform/ScriptedPrompt.h"
@@ -45,6 +47,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -328,9 +331,10 @@ BENCHMARK(BM_SharedStringsBombThroughTransferPage)->Arg(0)->Arg(1)->Unit(benchma
 
 // ---- shapes that repeat, nest or widen, through every road ----
 
-enum Shape { SharedXlsx, SharedXls, DeepNesting, WideRowsAndPadding, CellAtXfd1, ShapeCount };
+enum Shape { SharedXlsx, SharedXls, DeepNesting, WideRowsAndPadding, CellAtXfd1, CraftedDirectory, ShapeCount };
 
-const char* const kShapeNames[] = {"shared-xlsx", "shared-xls", "deep-nesting", "wide-padding", "xfd1"};
+const char* const kShapeNames[] = {"shared-xlsx", "shared-xls", "deep-nesting", "wide-padding", "xfd1",
+                                    "crafted-directory"};
 
 // A header row, then rows of an account (A), a name (B) and an amount (C).
 void AccountRow(std::string& out, int row, const std::string& name)
@@ -399,6 +403,27 @@ bool WriteShape(Shape shape, const QString& path)
                 FlushWhenLarge(out, flush);
             }
         });
+    case CraftedDirectory: {
+        // 10,000 rows behind a directory whose first entry claims an extra
+        // field of 64 KB that runs past the end of the file.
+        if (!WriteWorkbook(path, none, [](std::string& out, const std::function<void()>& flush) {
+                for (int r = 1; r <= 10000; ++r) {
+                    AccountRow(out, r, "<c r=\"B" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>张三</t></is></c>");
+                    FlushWhenLarge(out, flush);
+                }
+            }))
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        std::optional<qf::test::ZipDirectory> directory = qf::test::ReadZipDirectory(file.readAll());
+        file.close();
+        if (!directory || directory->entries.isEmpty())
+            return false;
+        directory->entries.prepend(qf::test::WithClaimedExtraField(directory->entries.first(), 0xffff));
+        const QByteArray bytes = qf::test::WriteZipDirectory(*directory);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    }
     case ShapeCount:
         break;
     }

@@ -172,7 +172,7 @@ CReferenceDatabase::CReferenceDatabase()
         // Closed, every later operation says plainly that the database is
         // not open, rather than repeating this failure.
         m_database.Close();
-        showMessage(failure.Message());
+        showMessage(QStringLiteral("参考数据库文件%1无法打开（%2）").arg(path, failure.Detail()));
     }
 }
 
@@ -260,7 +260,7 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
                 // on would commit the later rows one by one.
                 if (refused.Code() != SQLITE_RANGE)
                     return rolledBack(refused.Message());
-                leftOut.add(lineNumber, refused.Message());
+                leftOut.add(lineNumber, QStringLiteral("字段多于%1个").arg(columnCount));
             }
         }
         m_database.Execute("commit transaction;");

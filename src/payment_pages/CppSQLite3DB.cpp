@@ -2,11 +2,13 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdarg>
@@ -24,10 +26,55 @@ const char kInvalidFieldName[] = "Invalid field name requested";
     throw CppSQLite3Exception(CPPSQLITE_ERROR, text);
 }
 
-// SQLite's last error text of the connection, null without one.
-const char* errorText(sqlite3* connection)
+// Why SQLite failed, in the interface's language: SQLite's own texts are
+// English. A failed system call is told by its errno.
+QByteArray failureText(int code, sqlite3* connection)
 {
-    return connection ? sqlite3_errmsg(connection) : nullptr;
+    const int systemError = connection ? sqlite3_system_errno(connection) : 0;
+    QString text;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        text = qf::SystemErrorText(ENOSPC);
+        break;
+    case SQLITE_IOERR:
+        text = qf::SystemErrorText(systemError != 0 ? systemError : EIO);
+        break;
+    case SQLITE_CANTOPEN:
+        text = systemError != 0 ? qf::SystemErrorText(systemError) : QStringLiteral("数据库文件无法打开");
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        text = qf::SystemErrorText(EACCES);
+        break;
+    case SQLITE_READONLY:
+        text = QStringLiteral("数据库文件为只读");
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        text = qf::SystemErrorText(EBUSY);
+        break;
+    case SQLITE_NOMEM:
+        text = qf::SystemErrorText(ENOMEM);
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        text = QStringLiteral("数据库文件已损坏或不是数据库");
+        break;
+    case SQLITE_TOOBIG:
+        text = QStringLiteral("数据过长");
+        break;
+    case SQLITE_CONSTRAINT:
+        text = QStringLiteral("数据不符合表的约束");
+        break;
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+        text = QStringLiteral("数据库语句无法执行");
+        break;
+    default:
+        text = QStringLiteral("数据库错误（错误码%1）").arg(code);
+        break;
+    }
+    return text.toUtf8();
 }
 
 bool isBlank(char c)
@@ -81,7 +128,8 @@ double leadingDouble(const char* text)
 
 // --- CppSQLite3Exception ---------------------------------------------------
 
-CppSQLite3Exception::CppSQLite3Exception(int code, const char* detail, bool releaseDetail) : m_code(code)
+CppSQLite3Exception::CppSQLite3Exception(int code, const char* detail, bool releaseDetail)
+    : m_code(code), m_detail(detail)
 {
     if (char* text = sqlite3_mprintf("%s[%d]: %s", CodeName(code), code, detail ? detail : "")) {
         m_message = QByteArray(text);
@@ -150,10 +198,10 @@ void CppSQLite3DB::Open(const char* path)
     // SQLite would open a FIFO or device as the database and wait on its
     // first read for ever: only a regular file, or nothing yet, is opened.
     if (path && qf::SomethingElseThanAFileAt(QString::fromUtf8(path)))
-        throw CppSQLite3Exception(SQLITE_CANTOPEN, sqlite3_errstr(SQLITE_CANTOPEN));
+        throw CppSQLite3Exception(SQLITE_CANTOPEN, qf::NotRegularFileText().toUtf8().constData());
     const int rc = sqlite3_open(path, &m_connection);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, errorText(m_connection));
+        throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
     sqlite3_busy_timeout(m_connection, m_busyTimeoutMs);
 }
 
@@ -185,8 +233,9 @@ int CppSQLite3DB::Execute(const char* sql)
     requireOpen();
     char* error = nullptr;
     const int rc = sqlite3_exec(m_connection, sql, nullptr, nullptr, &error);
+    sqlite3_free(error);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, error, true);
+        throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
     return sqlite3_changes(m_connection);
 }
 
@@ -226,9 +275,10 @@ CppSQLite3Table CppSQLite3DB::QueryTable(const char* sql)
     int columns = 0;
     char* error = nullptr;
     const int rc = sqlite3_get_table(m_connection, sql, &results, &rows, &columns, &error);
+    sqlite3_free(error);
     if (rc != SQLITE_OK) {
         sqlite3_free_table(results);
-        throw CppSQLite3Exception(rc, error, true);
+        throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
     }
     return CppSQLite3Table(results, rows, columns);
 }
@@ -318,12 +368,12 @@ int CppSQLite3Statement::Execute()
         const int changes = sqlite3_changes(m_connection);
         rc = sqlite3_reset(m_statement);
         if (rc != SQLITE_OK)
-            throw CppSQLite3Exception(rc, sqlite3_errmsg(m_connection));
+            throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
         return changes;
     }
     // A row counts as a failure too; the reset then reports 0.
     rc = sqlite3_reset(m_statement);
-    throw CppSQLite3Exception(rc, sqlite3_errmsg(m_connection));
+    throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
 }
 
 CppSQLite3Query CppSQLite3Statement::Query()
@@ -332,7 +382,8 @@ CppSQLite3Query CppSQLite3Statement::Query()
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW)
         return CppSQLite3Query(m_connection, m_statement, rc == SQLITE_DONE, false);
-    throw CppSQLite3Exception(sqlite3_reset(m_statement), sqlite3_errmsg(m_connection));
+    const int failed = sqlite3_reset(m_statement);
+    throw CppSQLite3Exception(failed, failureText(failed, m_connection).constData());
 }
 
 CppSQLite3Query CppSQLite3Statement::QueryOwning()
@@ -343,7 +394,8 @@ CppSQLite3Query CppSQLite3Statement::QueryOwning()
     m_statement = nullptr;
     if (rc == SQLITE_DONE || rc == SQLITE_ROW)
         return CppSQLite3Query(m_connection, statement, rc == SQLITE_DONE, true);
-    throw CppSQLite3Exception(sqlite3_finalize(statement), sqlite3_errmsg(m_connection));
+    const int failed = sqlite3_finalize(statement);
+    throw CppSQLite3Exception(failed, failureText(failed, m_connection).constData());
 }
 
 void CppSQLite3Statement::bindUtf8(int index, const QByteArray& utf8)
@@ -409,7 +461,7 @@ void CppSQLite3Statement::Reset()
         return;
     const int rc = sqlite3_reset(m_statement);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, sqlite3_errmsg(m_connection));
+        throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
 }
 
 void CppSQLite3Statement::Finalize()
@@ -420,7 +472,7 @@ void CppSQLite3Statement::Finalize()
     m_statement = nullptr;
     const int rc = sqlite3_finalize(statement);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, errorText(m_connection));
+        throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
 }
 
 // --- CppSQLite3Query -------------------------------------------------------
@@ -613,7 +665,7 @@ void CppSQLite3Query::NextRow()
     sqlite3_stmt* statement = m_statement;
     rc = m_ownsStatement ? sqlite3_finalize(statement) : sqlite3_reset(statement);
     becomeEmpty();
-    throw CppSQLite3Exception(rc, errorText(m_connection));
+    throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
 }
 
 void CppSQLite3Query::Finalize()
@@ -624,7 +676,7 @@ void CppSQLite3Query::Finalize()
     becomeEmpty();
     const int rc = sqlite3_finalize(statement);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, errorText(m_connection));
+        throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
 }
 
 // --- CppSQLite3Table -------------------------------------------------------

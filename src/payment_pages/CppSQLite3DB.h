@@ -31,11 +31,15 @@ public:
     int Code() const { return m_code; }
     // "<code name>[<code>]: <detail>"
     QString Message() const;
+    // The detail alone. What SQLite reports is told in the interface's
+    // language, never in SQLite's own English.
+    QString Detail() const { return QString::fromUtf8(m_detail); }
     static const char* CodeName(int code);
 
 private:
     int m_code;
     QByteArray m_message; // UTF-8, as SQLite's formatter made it
+    QByteArray m_detail;
 };
 
 class CppSQLite3Query;

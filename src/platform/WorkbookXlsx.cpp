@@ -8,11 +8,16 @@
 #include <pugixml.hpp>
 #include <unzip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -51,9 +56,106 @@ constexpr size_t kMaxCellTextBytes = size_t(7) * size_t(kMaxCellChars);
 // stack grows with it.
 constexpr size_t kMaxDepth = 128;
 
+// The package file as minizip reads it: reads served from a block of our
+// own and never past the file's end. minizip walks an entry's extra field
+// in 4-byte steps even where the field runs past the end of the file; over
+// stdio each such step cost a seek and a read call, so a small file whose
+// entry claims 64 KB of extra field cost about 16,000 system calls at every
+// parse of that entry. Here such a step costs a comparison.
+class PackageFile {
+public:
+    static zlib_filefunc64_def functions()
+    {
+        zlib_filefunc64_def f{};
+        f.zopen64_file = [](voidpf opaque, const void* name, int) -> voidpf {
+            const int fd = ::open(static_cast<const char*>(name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+            if (fd < 0)
+                return nullptr;
+            struct stat st{};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                return nullptr;
+            }
+            PackageFile* file = new (std::nothrow) PackageFile(fd, quint64(st.st_size));
+            if (!file)
+                ::close(fd);
+            else if (opaque)
+                *static_cast<quint64*>(opaque) = file->m_size;
+            return file;
+        };
+        f.zread_file = [](voidpf, voidpf stream, void* buffer, uLong size) -> uLong {
+            return static_cast<PackageFile*>(stream)->read(static_cast<char*>(buffer), size);
+        };
+        f.zwrite_file = [](voidpf, voidpf, const void*, uLong) -> uLong { return 0; };
+        f.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T { return static_cast<PackageFile*>(stream)->m_pos; };
+        f.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+            return static_cast<PackageFile*>(stream)->seek(offset, origin) ? 0 : -1;
+        };
+        f.zclose_file = [](voidpf, voidpf stream) -> int {
+            delete static_cast<PackageFile*>(stream);
+            return 0;
+        };
+        f.zerror_file = [](voidpf, voidpf stream) -> int { return static_cast<PackageFile*>(stream)->m_failed ? 1 : 0; };
+        return f;
+    }
+
+private:
+    PackageFile(int fd, quint64 size) : m_fd(fd), m_size(size) {}
+    ~PackageFile() { ::close(m_fd); }
+
+    uLong read(char* buffer, uLong wanted)
+    {
+        uLong done = 0;
+        while (done < wanted && m_pos < m_size) {
+            if (m_pos < m_blockStart || m_pos >= m_blockStart + m_blockLength) {
+                const ssize_t n = ::pread(m_fd, m_block, sizeof m_block, off_t(m_pos));
+                if (n <= 0) { // the file shrank under us, or cannot be read
+                    m_failed = n < 0;
+                    break;
+                }
+                m_blockStart = m_pos;
+                m_blockLength = quint64(n);
+            }
+            const quint64 at = m_pos - m_blockStart;
+            const uLong n = uLong(std::min<quint64>(wanted - done, m_blockLength - at));
+            std::memcpy(buffer + done, m_block + at, n);
+            done += n;
+            m_pos += n;
+        }
+        return done;
+    }
+
+    bool seek(ZPOS64_T offset, int origin)
+    {
+        // A relative offset comes as the two's complement of a negative one.
+        const ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0
+                              : origin == ZLIB_FILEFUNC_SEEK_CUR ? m_pos
+                                                                 : m_size;
+        const ZPOS64_T to = base + offset;
+        if (to > ZPOS64_T(std::numeric_limits<qint64>::max()))
+            return false;
+        m_pos = to;
+        return true;
+    }
+
+    int m_fd;
+    quint64 m_size;
+    quint64 m_pos = 0;
+    bool m_failed = false;
+    quint64 m_blockStart = 0;
+    quint64 m_blockLength = 0;
+    char m_block[65536];
+};
+
 class Package {
 public:
-    explicit Package(const QString& path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
+    explicit Package(const QString& path)
+    {
+        // The file's size comes back through the opaque pointer.
+        zlib_filefunc64_def functions = PackageFile::functions();
+        functions.opaque = &m_fileSize;
+        m_zip = unzOpen2_64(QFile::encodeName(path).constData(), &functions);
+    }
     ~Package()
     {
         if (m_zip)
@@ -66,11 +168,42 @@ public:
 
     enum class Status { Ok, Absent, Damaged };
 
+    // Walks the central directory once and remembers where each part's
+    // entry is, so no look-up walks it again. Each entry takes at least 46
+    // bytes of the file: a directory that claims more entries than the file
+    // can hold, or that goes round in circles, is damaged.
+    bool index(QString& reason)
+    {
+        constexpr quint64 kMinEntryBytes = 46;
+        constexpr size_t kMaxPartName = 255;
+        const quint64 maxEntries = m_fileSize / kMinEntryBytes;
+        quint64 entries = 0;
+        for (int err = unzGoToFirstFile(m_zip); err == UNZ_OK; err = unzGoToNextFile(m_zip)) {
+            if (++entries > maxEntries) {
+                reason = QStringLiteral("the package directory holds more entries than the file can");
+                return false;
+            }
+            char name[kMaxPartName + 1] = {};
+            unz_file_info64 info{};
+            unz64_file_pos position{};
+            if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK
+                || unzGetFilePos64(m_zip, &position) != UNZ_OK)
+                break;
+            if (info.size_filename > kMaxPartName)
+                continue; // longer than any part name looked for
+            // Part names are case-insensitive in a package; the first entry
+            // of a name is the part, as a look-up by name would find it.
+            m_parts.try_emplace(foldCase(std::string(name, info.size_filename)), position);
+        }
+        // A directory that ends early (an entry cannot be read) holds what
+        // was read before it, as when its parts were looked up one by one.
+        return true;
+    }
+
     Status read(const std::string& part, std::string& bytes, QString& reason)
     {
         bytes.clear();
-        // Part names are case-insensitive in a package.
-        if (unzLocateFile(m_zip, part.c_str(), 2) != UNZ_OK)
+        if (!locate(part))
             return Status::Absent;
         unz_file_info64 info{};
         if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
@@ -106,7 +239,7 @@ public:
     Status stream(const std::string& part, size_t floor, const std::function<bool(const char*, size_t, bool)>& sink,
                   QString& reason)
     {
-        if (unzLocateFile(m_zip, part.c_str(), 2) != UNZ_OK)
+        if (!locate(part))
             return Status::Absent;
         if (unzOpenCurrentFile(m_zip) != UNZ_OK) {
             reason = QStringLiteral("the part %1 cannot be opened").arg(QString::fromStdString(part));
@@ -141,7 +274,23 @@ public:
     }
 
 private:
-    unzFile m_zip;
+    static std::string foldCase(std::string name)
+    {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return name;
+    }
+
+    bool locate(const std::string& part)
+    {
+        const auto found = m_parts.find(foldCase(part));
+        return found != m_parts.end() && unzGoToFilePos64(m_zip, &found->second) == UNZ_OK;
+    }
+
+    unzFile m_zip = nullptr;
+    quint64 m_fileSize = 0;
+    std::map<std::string, unz64_file_pos> m_parts;
 };
 
 const char* localName(const char* name)
@@ -816,6 +965,10 @@ bool LoadXlsx(const QString& path, Sheet& sheet, Failure& failure)
     Package package(path);
     if (!package.isOpen()) {
         failure = {WorkbookError::Damaged, QStringLiteral("the file is not a readable ZIP package")};
+        return false;
+    }
+    if (QString reason; !package.index(reason)) {
+        failure = {WorkbookError::Damaged, reason};
         return false;
     }
     return XlsxLoader(package, sheet, failure).load();

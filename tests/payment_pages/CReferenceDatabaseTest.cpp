@@ -118,7 +118,7 @@ TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
          0,
          0,
          {{"c", "d"}, {"e", "f"}},
-         {QStringLiteral("有2行未导入，第一行是第2行：SQLITE_RANGE[25]: Error binding string param")}},
+         {QStringLiteral("有2行未导入，第一行是第2行：字段多于2个")}},
         {"a line without '|' fills the first column", QByteArray("whole line\n"), false, 2, 0,
          {{"whole line", "<NULL>", "<NULL>"}}, {}},
         {"1023 bytes are taken", line1023.toUtf8(), false, 0, 0, {{QString(1021, QLatin1Char('a')), "b"}}, {}},
@@ -199,7 +199,7 @@ TEST_F(ReferenceDatabase, ARowThatFailsForAnotherReasonRollsTheWholeImportBack)
 
     EXPECT_EQ(doc->ImportDataFile(writeDataFile(lines), ReferenceTable::Torgent), -4);
     ASSERT_EQ(prompt->messages().size(), 1);
-    EXPECT_TRUE(prompt->messages()[0].startsWith(QStringLiteral("SQLITE_FULL[13]"))) << prompt->messages()[0].toStdString();
+    EXPECT_EQ(prompt->messages()[0], QStringLiteral("SQLITE_FULL[13]: 磁盘空间已满"));
     EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}, {"103", "older"}}));
     // The connection is out of its transaction and imports again.
     doc->m_database.Execute("PRAGMA max_page_count=1073741823;");
@@ -230,6 +230,20 @@ TEST_F(ReferenceDatabase, AFifoInPlaceOfTheDatabaseIsNeverOpened)
                                                   .arg(CReferenceDatabase::DatabasePath())});
     EXPECT_FALSE(doc->m_database.IsOpen());
     EXPECT_FALSE(fifo.waited());
+}
+
+TEST_F(ReferenceDatabase, ADatabaseFileThatIsNoDatabaseIsToldInChinese)
+{
+    // SQLite calls it "file is not a database"; the clerk reads why in the
+    // interface's language, and the file is left as it was.
+    doc.reset();
+    const QByteArray notADatabase(4096, 'x');
+    qf::test::WriteBytes(CReferenceDatabase::DatabasePath(), notADatabase);
+    doc.emplace();
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("参考数据库文件%1无法打开（数据库文件已损坏或不是数据库）")
+                                                  .arg(CReferenceDatabase::DatabasePath())});
+    EXPECT_FALSE(doc->m_database.IsOpen());
+    EXPECT_EQ(qf::test::ReadBytes(CReferenceDatabase::DatabasePath()), notADatabase);
 }
 
 TEST_F(ReferenceDatabase, AFileThatIsNotUtf8IsRefusedWhole)

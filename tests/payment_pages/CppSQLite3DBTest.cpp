@@ -108,7 +108,8 @@ TEST(CppSQLite3DB, OpenCreatesTheFileAndAFailedOpenIsReported)
 
     const Thrown thrown = thrownBy([&] { db.Open(QString(dir.path() + QStringLiteral("/missing/x.db"))); });
     EXPECT_EQ(thrown.code, 14);
-    EXPECT_TRUE(thrown.message.startsWith(QStringLiteral("SQLITE_CANTOPEN[14]: "))) << thrown.message.toStdString();
+    // Why, in the interface's language: never SQLite's own English.
+    EXPECT_EQ(thrown.message, QStringLiteral("SQLITE_CANTOPEN[14]: 文件或文件夹不存在"));
     db.Close();
     EXPECT_FALSE(db.IsOpen());
 }
@@ -214,8 +215,7 @@ TEST_F(OpenDatabase, ACursorWhoseStepFailedHoldsNoStatement)
     ASSERT_FALSE(owning.AtEnd());
     const Thrown failed = thrownBy([&] { owning.NextRow(); });
     EXPECT_EQ(failed.code, 1);
-    EXPECT_TRUE(failed.message.startsWith(QStringLiteral("SQLITE_ERROR[1]: malformed JSON")))
-        << failed.message.toStdString();
+    EXPECT_EQ(failed.message, QStringLiteral("SQLITE_ERROR[1]: 数据库语句无法执行"));
     EXPECT_EQ(thrownBy([&] { owning.AtEnd(); }).message, noHandle);
     EXPECT_EQ(thrownBy([&] { owning.NextRow(); }).message, noHandle);
 
@@ -295,7 +295,7 @@ TEST_F(OpenDatabase, ResultTableCellsRowsAndFailures)
               QStringLiteral("CPPSQLITE_ERROR[1000]: Null Results pointer"));
 
     const Thrown failed = thrownBy([&] { db.QueryTable("SELECT * FROM nowhere;"); });
-    EXPECT_EQ(failed.message, QStringLiteral("SQLITE_ERROR[1]: no such table: nowhere"));
+    EXPECT_EQ(failed.message, QStringLiteral("SQLITE_ERROR[1]: 数据库语句无法执行"));
 }
 
 TEST_F(OpenDatabase, MovingAStatementHandsItsHandleOn)

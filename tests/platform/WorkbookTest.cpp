@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
 #include "common/XlsFile.h"
+#include "common/ZipDirectory.h"
 
 #include <QDir>
 #include <QFile>
@@ -959,4 +960,61 @@ TEST_F(WorkbookFiles, PaddingDoesNotLiftASheetsUnpackCap)
     EXPECT_FALSE(reader.open(padded));
     EXPECT_EQ(reader.error(), WorkbookError::Damaged);
     EXPECT_TRUE(reader.errorText().contains(QLatin1String("cannot be unpacked"))) << reader.errorText().toStdString();
+}
+
+TEST_F(WorkbookFiles, PackageWhoseDirectoryLiesIsReadOrRefusedNeverWalkedOnAndOn)
+{
+    // A directory whose count lies, whose entries repeat, or whose entry
+    // claims an extra field running past the end of the file: its parts are
+    // found once, whatever the count says, and a look-up never walks it
+    // again. Such an extra field once cost thousands of system calls at each
+    // look-up of every part.
+    const QString good = path(QStringLiteral("good.xlsx"));
+    ASSERT_TRUE(WriteXlsx(good, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>账号</t></is></c></row>",
+                          [](const std::function<void(const std::string&)>&) {}));
+    const std::optional<qf::test::ZipDirectory> directory = qf::test::ReadZipDirectory(ReadBytes(good));
+    ASSERT_TRUE(directory && directory->entries.size() == 5);
+    const auto repeated = [&](int times) {
+        qf::test::ZipDirectory copy{directory->head, {}};
+        for (int i = 0; i < times; ++i)
+            copy.entries += directory->entries;
+        return copy;
+    };
+    const auto claimingExtra = [&](bool first) {
+        qf::test::ZipDirectory copy = *directory;
+        const QByteArray bad = qf::test::WithClaimedExtraField(directory->entries.first(), 0xffff);
+        if (first)
+            copy.entries.prepend(bad);
+        else
+            copy.entries.append(bad);
+        return copy;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool read;
+    } cases[] = {
+        {"a count of 65535", qf::test::WriteZipDirectory(*directory, 0xffff), true},
+        {"a count of 60000", qf::test::WriteZipDirectory(*directory, 60000), true},
+        {"a count of 2", qf::test::WriteZipDirectory(*directory, 2), false},
+        {"every entry three times", qf::test::WriteZipDirectory(repeated(3)), true},
+        {"every entry three times, a count of 65535", qf::test::WriteZipDirectory(repeated(3), 0xffff), true},
+        {"an extra field past the end, last", qf::test::WriteZipDirectory(claimingExtra(false)), true},
+        {"an extra field past the end, first", qf::test::WriteZipDirectory(claimingExtra(true)), false},
+        {"an extra field past the end, first, a count of 65535",
+         qf::test::WriteZipDirectory(claimingExtra(true), 0xffff), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString crafted = path(QStringLiteral("crafted.xlsx"));
+        WriteBytes(crafted, c.bytes);
+        WorkbookReader reader;
+        EXPECT_EQ(reader.open(crafted), c.read) << reader.errorText().toStdString();
+        if (c.read) {
+            EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("账号"));
+        } else {
+            EXPECT_TRUE(reader.error() == WorkbookError::Damaged || reader.error() == WorkbookError::NotAWorkbook)
+                << int(reader.error());
+        }
+    }
 }
