@@ -177,7 +177,44 @@ bool Scrolls(const QWidget* page)
     return false;
 }
 
+// Whether the page scrolls sideways to show what its window cannot hold.
+bool ScrollsSideways(const QWidget* page)
+{
+    for (const QScrollBar* bar : page->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible() && bar->maximum() > 0
+            && !InsideAnotherControl(bar))
+            return true;
+    return false;
+}
+
 } // namespace
+
+TEST_F(ScreenLayout, NoPageScrollsSidewaysAt1366Pixels)
+{
+    for (CBaseDialog* page : view->Pages()) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        ShowInView(page);
+        EXPECT_FALSE(ScrollsSideways(page));
+    }
+}
+
+TEST_F(ScreenLayout, TheBillPagesDoNotScrollSidewaysInALargerFont)
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    for (CBaseDialog* page : view->Pages()) {
+        if (page->objectName() != QLatin1String("CBatchTicketDlg")
+            && page->objectName() != QLatin1String("CBatchDigitalTicketDlg"))
+            continue;
+        SCOPED_TRACE(page->objectName().toStdString());
+        page->setFont(large);
+        ShowInView(page);
+        EXPECT_FALSE(ScrollsSideways(page));
+        EXPECT_TRUE(NarrowFields(page).isEmpty()) << NarrowFields(page).join(QLatin1Char('\n')).toStdString();
+        page->hide();
+        page->setFont(QFont());
+    }
+}
 
 TEST_F(ScreenLayout, EveryEntryFieldOfEveryPageHoldsItsLongestValue)
 {
@@ -495,3 +532,4 @@ INSTANTIATE_TEST_SUITE_P(EveryListWindow, FormStaysStill, ::testing::ValuesIn(qf
                          [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
                              return std::string(info.param.name);
                          });
+
