@@ -275,7 +275,8 @@ void CBatchDigitalTicketDlg::BuildForm()
     g->addPair(label("票据类型"), row({1492, 1493}));
     g->addPair(label("票面到期日"), m_dateDue);
     g->addPair(label("金额"), m_editAmount);
-    g->addRow(label("金额大写"), m_staticAmountWords);
+    // The words (drawn flush right) stay beside their label in a pair's room.
+    g->addPair(label("金额大写"), m_staticAmountWords);
 
     QGroupBox* payee = group("票面收款人信息", g);
     g->addPair(label("收款人是否供应链会员"), row({1554, 1555}));
