@@ -3,7 +3,7 @@
 #include "framework/CDateField.h"
 #include "framework/CAmountEdit.h"
 #include "framework/CMyTransparentStatic.h"
-#include "framework/WrapLayout.h"
+#include "framework/PairsLayout.h"
 #include "bills/CDraftAccountChooseDlg.h"
 #include "framework/TextChecks.h"
 #include "platform/Clock.h"
@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -259,126 +258,74 @@ void CBatchDigitalTicketDlg::BuildForm()
         box->addStretch(qobject_cast<QLineEdit*>(Control(*ids.begin())) ? 0 : 1);
         return box;
     };
-    auto group = [form](const char* title, QGridLayout*& grid) {
+    // Each group lays its pairs in rows of as many as the page's width holds.
+    auto group = [form](const char* title, qf::PairsLayout*& pairs) {
         auto* box = new QGroupBox(QString::fromUtf8(title), form);
-        grid = new QGridLayout(box);
-        grid->setContentsMargins(8, 4, 8, 6);
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(4);
+        pairs = new qf::PairsLayout(box);
+        pairs->setContentsMargins(8, 4, 8, 6);
+        pairs->setSpacings(8, 4);
         return box;
     };
 
-    QGridLayout* g = nullptr;
+    qf::PairsLayout* g = nullptr;
     QGroupBox* basic = group("基本信息", g);
-    g->addWidget(label("是否金融机构票"), 0, 0);
-    g->addLayout(row({1027, 1028}), 0, 1);
-    g->addWidget(label("是否分包流转"), 0, 2);
-    g->addLayout(row({1552, 1553}), 0, 3);
-    g->addWidget(label("客户账号"), 1, 0);
-    g->addWidget(Control(1491), 1, 1);
-    g->addWidget(label("票据类型"), 1, 2);
-    g->addLayout(row({1492, 1493}), 1, 3);
-    g->addWidget(label("票面到期日"), 2, 0);
-    g->addWidget(m_dateDue, 2, 1);
-    g->addWidget(label("金额"), 2, 2);
-    g->addWidget(m_editAmount, 2, 3);
-    g->addWidget(label("金额大写"), 3, 0);
-    g->addWidget(m_staticAmountWords, 3, 1, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    g->addPair(label("是否金融机构票"), row({1027, 1028}));
+    g->addPair(label("是否分包流转"), row({1552, 1553}));
+    g->addPair(label("客户账号"), Control(1491));
+    g->addPair(label("票据类型"), row({1492, 1493}));
+    g->addPair(label("票面到期日"), m_dateDue);
+    g->addPair(label("金额"), m_editAmount);
+    // The words (drawn flush right) stay beside their label in a pair's room.
+    g->addPair(label("金额大写"), m_staticAmountWords);
 
     QGroupBox* payee = group("票面收款人信息", g);
-    g->addWidget(label("收款人是否供应链会员"), 0, 0);
-    g->addLayout(row({1554, 1555}), 0, 1);
-    g->addWidget(label("收款人会员代码"), 0, 2);
-    g->addLayout(row({1568, 1411}), 0, 3);
-    g->addWidget(label("票面收款人账户"), 1, 0);
-    g->addLayout(row({1470, 1469}), 1, 1);
-    g->addWidget(label("票面收款人名称", 1497), 1, 2);
-    g->addWidget(Control(1468), 1, 3);
-    g->addWidget(label("票面收款人开户行"), 2, 0);
-    g->addLayout(row({1472, 1410}), 2, 1);
-    g->addWidget(label("票面收款人开户行行号"), 2, 2);
-    g->addWidget(Control(1473), 2, 3);
-    g->addWidget(label("承兑人是否供应链会员"), 3, 0);
-    g->addLayout(row({1556, 1557}), 3, 1);
-    g->addWidget(label("承兑人会员代码"), 3, 2);
-    g->addLayout(row({1558, 1412}), 3, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    g->addPair(label("收款人是否供应链会员"), row({1554, 1555}));
+    g->addPair(label("收款人会员代码"), row({1568, 1411}));
+    g->addPair(label("票面收款人账户"), row({1470, 1469}));
+    g->addPair(label("票面收款人名称", 1497), Control(1468));
+    g->addPair(label("票面收款人开户行"), row({1472, 1410}));
+    g->addPair(label("票面收款人开户行行号"), Control(1473));
+    g->addPair(label("承兑人是否供应链会员"), row({1556, 1557}));
+    g->addPair(label("承兑人会员代码"), row({1558, 1412}));
 
     QGroupBox* bank = group("银行承兑汇票-承兑行信息", g);
-    g->addWidget(label("承兑人银行"), 0, 0);
-    g->addWidget(Control(1534), 0, 1);
-    g->addWidget(label("承兑人银行行号"), 1, 0);
-    g->addLayout(row({1519, 1535}), 1, 1);
-    g->addWidget(label("注：网点只能是澜屿银行网点"), 2, 0, 1, 2);
-    g->setColumnStretch(1, 1);
+    g->addPair(label("承兑人银行"), Control(1534));
+    g->addPair(label("承兑人银行行号"), row({1519, 1535}));
+    g->addRow(nullptr, label("注：网点只能是澜屿银行网点"));
 
     QGroupBox* commercial = group("商业承兑汇票-承兑人信息", g);
-    g->addWidget(label("承兑人类型"), 0, 0);
-    g->addLayout(row({1536, 1537}), 0, 1);
-    g->addWidget(label("自动承兑应答"), 0, 2);
-    g->addLayout(row({1029, 1031}), 0, 3);
-    g->addWidget(label("承兑人名称"), 1, 0);
-    g->addWidget(Control(1474), 1, 1);
-    g->addWidget(label("承兑人账号"), 1, 2);
-    g->addLayout(row({1475, 1478}), 1, 3);
-    g->addWidget(label("承兑人开户行"), 2, 0);
-    g->addLayout(row({1476, 1479}), 2, 1);
-    g->addWidget(label("承兑人开户行行号"), 2, 2);
-    g->addWidget(Control(1477), 2, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
+    g->addPair(label("承兑人类型"), row({1536, 1537}));
+    g->addPair(label("自动承兑应答"), row({1029, 1031}));
+    g->addPair(label("承兑人名称"), Control(1474));
+    g->addPair(label("承兑人账号"), row({1475, 1478}));
+    g->addPair(label("承兑人开户行"), row({1476, 1479}));
+    g->addPair(label("承兑人开户行行号"), Control(1477));
 
     m_groupOther = group("其他信息", g);
     m_groupOther->setObjectName(QStringLiteral("1539"));
-    g->addWidget(label("禁止背书标识"), 0, 0);
-    g->addWidget(m_comboEndorsement, 0, 1);
-    g->addWidget(label("交易合同编码", 1503), 0, 2);
-    g->addWidget(Control(1408), 0, 3);
-    g->addWidget(label("出票人备注"), 0, 4);
-    g->addWidget(Control(1521), 0, 5);
-    g->addWidget(label("备注"), 0, 6);
-    g->addWidget(Control(1522), 0, 7);
-    g->addWidget(label("是否保证"), 1, 0);
-    g->addLayout(row({1032, 1524}), 1, 1);
-    g->addWidget(label("保证人类型"), 1, 2);
-    g->addLayout(row({1525, 1526}), 1, 3);
-    g->addWidget(label("保证人名称"), 1, 4);
-    g->addWidget(Control(1486), 1, 5);
-    g->addWidget(label("保证人账号"), 1, 6);
-    g->addWidget(Control(1487), 1, 7);
-    g->addWidget(label("保证人组织结构代码"), 2, 0);
-    g->addWidget(Control(1488), 2, 1);
-    g->addWidget(label("保证人开户行行号"), 2, 2);
-    g->addLayout(row({1489, 1490}), 2, 3);
-    g->addWidget(label("自动提示"), 2, 4);
-    g->addLayout(row({1527, 1528}), 2, 5);
-    g->addWidget(label("发送短信"), 2, 6);
-    g->addLayout(row({1529, 1530}), 2, 7);
-    g->addWidget(label("手机1"), 3, 0);
-    g->addWidget(Control(1531), 3, 1);
-    g->addWidget(label("手机2"), 3, 2);
-    g->addWidget(Control(1532), 3, 3);
-    g->addWidget(label("手机3"), 3, 4);
-    g->addWidget(Control(1533), 3, 5);
-    for (int c : {1, 3, 5, 7})
-        g->setColumnStretch(c, 1);
+    g->addPair(label("禁止背书标识"), m_comboEndorsement);
+    g->addPair(label("交易合同编码", 1503), Control(1408));
+    g->addPair(label("出票人备注"), Control(1521));
+    g->addPair(label("备注"), Control(1522));
+    g->addPair(label("是否保证"), row({1032, 1524}));
+    g->addPair(label("保证人类型"), row({1525, 1526}));
+    g->addPair(label("保证人名称"), Control(1486));
+    g->addPair(label("保证人账号"), Control(1487));
+    g->addPair(label("保证人组织结构代码"), Control(1488));
+    g->addPair(label("保证人开户行行号"), row({1489, 1490}));
+    g->addPair(label("自动提示"), row({1527, 1528}));
+    g->addPair(label("发送短信"), row({1529, 1530}));
+    g->addPair(label("手机1"), Control(1531));
+    g->addPair(label("手机2"), Control(1532));
+    g->addPair(label("手机3"), Control(1533));
 
-    // Groups side by side wrap to another row on a narrow window.
-    auto* top = new qf::WrapLayout(nullptr, 6);
-    top->addWidget(basic);
-    top->addWidget(payee);
-    auto* middle = new qf::WrapLayout(nullptr, 6);
-    middle->addWidget(bank);
-    middle->addWidget(commercial);
+    // The groups one below another, each as wide as the page: a group of
+    // wide fields keeps two pairs a row at 1366 pixels, one in a larger font.
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addLayout(top);
-    column->addLayout(middle);
-    column->addWidget(m_groupOther);
+    for (QGroupBox* box : {basic, payee, bank, commercial, m_groupOther})
+        column->addWidget(box);
 }
 
 int CBatchDigitalTicketDlg::LayoutBand(int, int top, int)
@@ -519,12 +466,22 @@ void CBatchDigitalTicketDlg::DescribeForm()
 
 QList<QWidget*> CBatchDigitalTicketDlg::EntryControls() const
 {
-    // The member codes are never enabled: only their chooser fills them.
-    QList<QWidget*> controls;
-    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
-        if (it.key() != 1568 && it.key() != 1558)
-            controls << it.value();
+    // In the order the form makes them, which is the Tab chain's: its last
+    // (the endorsement choice) leads to 确定. The member codes are never
+    // enabled: only their chooser fills them.
+    QList<int> ids;
+    for (const FormEdit& e : kEdits) {
+        if (e.id != 1568 && e.id != 1558)
+            ids << e.id;
     }
+    for (const FormRadio& r : kRadios)
+        ids << r.id;
+    for (const ChooserButton& c : kChoosers)
+        ids << c.id;
+    ids << 1462 << 1538;
+    QList<QWidget*> controls;
+    for (int id : std::as_const(ids))
+        controls << Control(id);
     return controls;
 }
 

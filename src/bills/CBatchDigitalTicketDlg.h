@@ -39,6 +39,8 @@ protected:
     void AfterCommit() override;
     void AfterDelete() override;
     int LayoutBand(int left, int top, int width) override;
+    // The search row is never shown here, so it asks for no width.
+    int BandMinimumWidth() override { return 0; }
     bool ButtonsAboveForm() const override { return true; }
 
 private:

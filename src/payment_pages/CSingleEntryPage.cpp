@@ -643,7 +643,11 @@ void CSingleEntryPage::afterImport(int result, bool workbook)
     UpdateTotals();
     if (result < 0)
         return;
-    EntryCommands().ShowChosen();
+    // An import that refused every line leaves no row to modify.
+    if (CurrentList()->GetItemCount() == 0)
+        EntryCommands().ShowIdle();
+    else
+        EntryCommands().ShowChosen();
 }
 
 void CSingleEntryPage::OnExportTxt()

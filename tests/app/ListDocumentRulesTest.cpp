@@ -2,7 +2,8 @@
 // save without a dialog writes the whole list to a file it may write, 删除全部
 // never loses a file's unread lines, an open entry writes the row it opened
 // on, 取消 gives the unsaved flag back, a save dialog asks about the file
-// really written, and a failed open changes nothing.
+// really written, a failed open changes nothing, and an import that refused
+// every line leaves no row for 修改 to open.
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
@@ -673,6 +674,23 @@ TEST_P(ListDocumentRules, AnImportThatTakesNothingChangesNothing)
     EXPECT_EQ(Doc().File().path(), file);
     EXPECT_EQ(Doc().File().whole(), whole);
     EXPECT_EQ(Doc().Modified(), modified);
+}
+
+TEST_P(ListDocumentRules, AnImportThatRefusedItsOnlyLineLeavesNothingToModify)
+{
+    ASSERT_EQ(Doc().CommittedCount(), 0) << "the window opens on an empty list";
+    const QString refused = Path(QStringLiteral("refused.txt"));
+    qf::test::WriteBytes(refused, window->FileHead() + window->RefusedLine() + "\r\n");
+    Open(refused);
+    ASSERT_EQ(window->List()->GetItemCount(), 0);
+    for (QAbstractButton* button : window->Page()->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(window->Page()) && QString(button->text()).remove(QLatin1Char('&')) == QStringLiteral("修改")) {
+            EXPECT_FALSE(button->isEnabled()) << "修改 " << button->objectName().toStdString();
+        }
+    }
+    prompt->clear();
+    window->PressModify();
+    EXPECT_FALSE(Doc().EntryOpen()) << "修改 opened an entry on an empty list";
 }
 
 TEST_P(ListDocumentRules, AFileWithALineLeftOutIsNotWhole)

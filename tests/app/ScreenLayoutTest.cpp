@@ -1,7 +1,14 @@
 // What a clerk sees at 1366×768: every entry field wide enough for the
-// longest value it takes, and a form that stays still while the clerk types
-// an amount, selects a row and opens it with 修改.
+// longest value it takes, no page scrolling sideways, no chooser cutting a
+// control at its lower edge, and a form that stays still while the clerk
+// types an amount, selects a row and opens it with 修改.
 #include "ShellFixture.h"
+
+#include "bills/CDraftAccountChooseDlg.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CPaymentAccountChooseDlg.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/CVipCodeChooseDlg.h"
 
 #include "common/ListWindowCatalogue.h"
 #include "framework/CAmountEdit.h"
@@ -177,7 +184,44 @@ bool Scrolls(const QWidget* page)
     return false;
 }
 
+// Whether the page scrolls sideways to show what its window cannot hold.
+bool ScrollsSideways(const QWidget* page)
+{
+    for (const QScrollBar* bar : page->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible() && bar->maximum() > 0
+            && !InsideAnotherControl(bar))
+            return true;
+    return false;
+}
+
 } // namespace
+
+TEST_F(ScreenLayout, NoPageScrollsSidewaysAt1366Pixels)
+{
+    for (CBaseDialog* page : view->Pages()) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        ShowInView(page);
+        EXPECT_FALSE(ScrollsSideways(page));
+    }
+}
+
+TEST_F(ScreenLayout, TheBillPagesDoNotScrollSidewaysInALargerFont)
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    for (CBaseDialog* page : view->Pages()) {
+        if (page->objectName() != QLatin1String("CBatchTicketDlg")
+            && page->objectName() != QLatin1String("CBatchDigitalTicketDlg"))
+            continue;
+        SCOPED_TRACE(page->objectName().toStdString());
+        page->setFont(large);
+        ShowInView(page);
+        EXPECT_FALSE(ScrollsSideways(page));
+        EXPECT_TRUE(NarrowFields(page).isEmpty()) << NarrowFields(page).join(QLatin1Char('\n')).toStdString();
+        page->hide();
+        page->setFont(QFont());
+    }
+}
 
 TEST_F(ScreenLayout, EveryEntryFieldOfEveryPageHoldsItsLongestValue)
 {
@@ -495,3 +539,65 @@ INSTANTIATE_TEST_SUITE_P(EveryListWindow, FormStaysStill, ::testing::ValuesIn(qf
                          [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
                              return std::string(info.param.name);
                          });
+
+
+namespace {
+
+// The shown controls of `window` that its lower edge, or a parent's, cuts:
+// a sliver of them shows without the rest.
+QStringList CutAtTheLowerEdge(QWidget* window)
+{
+    QStringList cut;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w))
+            continue;
+        const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
+        QRect shown = whole;
+        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        shown &= window->rect();
+        if (!shown.isEmpty() && shown.bottom() < whole.bottom())
+            cut << QStringLiteral("%1: %2 of %3 px shown").arg(Name(w)).arg(shown.height()).arg(whole.height());
+    }
+    return cut;
+}
+
+} // namespace
+
+TEST_F(ScreenLayout, NoChooserNorTheRestoredMainWindowShowsAControlCutAtItsLowerEdge)
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    for (const QFont& font : {QFont(), large}) {
+        const std::string size = font == large ? " large" : "";
+        const auto check = [&](QDialog&& chooser) {
+            SCOPED_TRACE(chooser.objectName().toStdString() + size);
+            chooser.setFont(font);
+            chooser.open();
+            QApplication::processEvents();
+            EXPECT_TRUE(CutAtTheLowerEdge(&chooser).isEmpty())
+                << CutAtTheLowerEdge(&chooser).join(QLatin1Char('\n')).toStdString();
+            chooser.reject();
+        };
+        check(CPaymentAccountChooseDlg());
+        check(CRecableAccountChooseDlg());
+        check(CDraftAccountChooseDlg());
+        check(CBankChooseDlg());
+        check(CBankzrChooseDlg());
+        check(CVipCodeChooseDlg());
+
+        // The program opens its window maximised; restored, it takes its
+        // least size.
+        SCOPED_TRACE("restored main window" + size);
+        CMainFrame restored;
+        restored.setFont(font);
+        restored.showMaximized();
+        QApplication::processEvents();
+        restored.showNormal();
+        QApplication::processEvents();
+        EXPECT_FALSE(restored.isMaximized());
+        EXPECT_TRUE(CutAtTheLowerEdge(&restored).isEmpty())
+            << CutAtTheLowerEdge(&restored).join(QLatin1Char('\n')).toStdString();
+        restored.setProperty("exitConfirmed", true);
+    }
+}

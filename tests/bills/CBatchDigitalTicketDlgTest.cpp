@@ -347,6 +347,9 @@ TEST_F(EBillPage, AShortWindowScrollsSoTheListAndTotalsStayReachable)
 {
     auto* scroll = page->findChild<QScrollBar*>(QStringLiteral("m_scrollPage"));
     ASSERT_NE(scroll, nullptr);
+    // Two pairs a row at this width: the form is as tall as a screen.
+    page->resize(1280, 1200);
+    QApplication::processEvents();
     EXPECT_FALSE(scroll->isVisible()) << "the form and a list fit";
 
     page->resize(1280, 420);
@@ -362,7 +365,7 @@ TEST_F(EBillPage, AShortWindowScrollsSoTheListAndTotalsStayReachable)
     scroll->setValue(0);
     EXPECT_EQ(Control(1045)->geometry().top(), 30) << "back at the top";
 
-    page->resize(1280, 900);
+    page->resize(1280, 1200);
     QApplication::processEvents();
     EXPECT_FALSE(scroll->isVisible());
     EXPECT_EQ(Control(1045)->geometry().top(), 30);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace qf {
+
+// Lays a form's label-and-field pairs in rows of as many pairs as its width
+// holds, in reading order: every label column as wide as the widest label,
+// every field as wide as the widest field needs at least, the width left
+// shared by the columns. A narrow window or a larger font gets fewer pairs a
+// row, down to one, so no field is squeezed and nothing needs scrolling
+// sideways. A field may be a widget or a layout (an edit and its button).
+class PairsLayout final : public QLayout {
+public:
+    explicit PairsLayout(QWidget* parent = nullptr);
+    ~PairsLayout() override;
+
+    // The next pair.
+    void addPair(QWidget* label, QWidget* field);
+    void addPair(QWidget* label, QLayout* field);
+    // A row of its own: the label in the label column (none: the field
+    // takes the whole row) and the field across the rest of the row.
+    void addRow(QWidget* label, QWidget* field);
+    void setSpacings(int horizontal, int vertical);
+
+    // A field with no label on a row of its own.
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    struct Entry {
+        QLayoutItem* label = nullptr;
+        QLayoutItem* field = nullptr;
+        bool ownRow = false;
+    };
+    void add(QWidget* label, QLayoutItem* field, bool ownRow);
+    int labelWidth() const;
+    int pairWidth() const;
+    // Lays the entries out in `rect` (only measures without `apply`);
+    // returns the height they take.
+    int arrange(const QRect& rect, bool apply) const;
+
+    QList<Entry> m_entries;
+    int m_horizontal = 8;
+    int m_vertical = 4;
+};
+
+} // namespace qf
