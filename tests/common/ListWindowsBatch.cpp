@@ -52,11 +52,8 @@ struct BatchPage {
     // that hold the same value or follow from it (a repeated bank number, a
     // purpose's code).
     std::function<void(QStringList& fields, int index)> completeLine = {};
-    // The fields of its text file, where the page's table does not give them.
-    QList<ListWindow::FileField> fileFields = {};
 };
 
-using K = ListWindow::FieldKind;
 const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
 QString Nines(int n) { return QString(n, QLatin1Char('9')); }
 QStringList Values(std::initializer_list<const char*> values)
@@ -66,9 +63,6 @@ QStringList Values(std::initializer_list<const char*> values)
         list << QString::fromUtf8(v);
     return list;
 }
-// Fields whose limit counts characters, not bytes: a text of that many
-// Chinese characters (two GBK bytes each) is at the limit.
-constexpr int CharLimit(int n) { return 2 * n; }
 
 class BatchPageWindow final : public ListWindow {
 public:
@@ -184,7 +178,7 @@ public:
     }
     QList<FileField> FileFields() override
     {
-        return m_kind.fileFields.isEmpty() ? FileFieldsOf(*m_page->ListFields(), m_kind.values) : m_kind.fileFields;
+        return FileFieldsOf(*m_page->ListFields(), m_kind.values);
     }
     // Some lines repeat a field (completeLine); counter lines begin with
     // their sequence number, "%06d".
@@ -348,42 +342,33 @@ const BatchPage kPages[] = {
       {"付方账号是否澜屿银行", {QStringLiteral("1"), QStringLiteral("0")}, {}, {QStringLiteral("0")}}}},
     // Every text the keyed check reads is trimmed; the other texts, the
     // codes and the numbers come back as they were.
-    {"EBill", [] { return new CBatchDigitalTicketDlg; }, "bills/ebill_issue.txt", "", 1468, nullptr, nullptr, false, {}, {},
-     {{"客户账号", 0, K::Digits, 0, {QStringLiteral("330100009"), Nines(32)}},
-      {"票据种类", 1, K::Choice, 0, Values({"1", "2"})},
-      {"票面到期日", 2, K::Date},
-      {"票面金额", 3, K::Amount},
-      {"票面收款人名称", 4, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"票面收款人账号", 5, K::Digits, 0, {QStringLiteral("6222001"), Nines(32)}},
-      {"票面收款人开户行名称", 6, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"票面收款人开户行行号", 7, K::Digits, 0, Values({"307331000011"})},
-      {"承兑人名称", 8, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"承兑人帐号", 9, K::Digits, 0, Values({"5566"})},
-      {"承兑人开户行名称", 10, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"承兑人开户行行号", 11, K::Digits, 0, Values({"307640000001"})},
+    {"EBill", [] { return new CBatchDigitalTicketDlg; }, "bills/ebill_issue.txt", "", 1468, nullptr, nullptr, false,
+     {{"客户账号", {QStringLiteral("330100009"), Nines(32)}},
+      {"票据种类", Values({"1", "2"})},
+      {"票面收款人名称", {}, {kSpacesTrimmed}},
+      {"票面收款人帐号", {QStringLiteral("6222001"), Nines(32)}},
+      {"票面收款人开户行名称", {}, {kSpacesTrimmed}},
+      {"票面收款人开户行行号", Values({"307331000011"})},
+      {"承兑人名称", {}, {kSpacesTrimmed}},
+      {"承兑人帐号", Values({"5566"})},
+      {"承兑人开户行名称", {}, {kSpacesTrimmed}},
+      {"承兑人开户行行号", Values({"307640000001"})},
       // Under a third-party acceptor the codes of the drawer's acceptance
       // chain are read as none.
-      {"承兑人类型", 12, K::Choice, 0, Values({"2"})},
-      {"自动承兑应答", 13, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
-      {"是否保证", 14, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
-      {"保证人类型", 15, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
-      {"保证人帐号", 16, K::Digits, 0, Values({"9900112"})},
-      {"保证人名称", 17, K::Text, CharLimit(60)},
-      {"保证人开户行行号", 18, K::Digits, 0, Values({"307331000099"})},
-      {"保证人组织结构代码", 19, K::Text, CharLimit(60)},
-      {"禁止背书标识", 20, K::Choice, 0, Values({"0", "1"})},
-      {"交易合同号", 21, K::Text, CharLimit(50)},
-      {"出票人备注", 22, K::Text, CharLimit(60)},
-      {"备注", 23, K::Text, CharLimit(60)},
-      {"是否提示收票", 24, K::Choice, 0, Values({"0"})},
-      {"是否发送短信", 25, K::Choice, 0, Values({"1"})},
-      {"手机号1", 26, K::Digits, 0, Values({"13800000000"})},
-      {"手机号2", 27, K::Digits, 0, Values({"13800000000"})},
-      {"手机号3", 28, K::Digits, 0, Values({"13800000000"})},
-      {"是否金融机构票", 29, K::Choice, 0, Values({"CS02", "CS01"})},
-      {"是否分包流转", 30, K::Choice, 0, Values({"1", "0"})},
-      {"收款人会员代码", 31, K::Text, CharLimit(100)},
-      {"承兑人会员代码", 32, K::Text, CharLimit(100)}}},
+      {"承兑人类型", Values({"2"})},
+      {"自动承兑应答", Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
+      {"是否保证", Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
+      {"保证人类型", Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
+      {"保证人帐号", Values({"9900112"})},
+      {"保证人开户行行号", Values({"307331000099"})},
+      {"禁止背书标识", Values({"0", "1"})},
+      {"是否提示收票", Values({"0"})},
+      {"是否发送短信", Values({"1"})},
+      {"手机1", Values({"13800000000"})},
+      {"手机2", Values({"13800000000"})},
+      {"手机3", Values({"13800000000"})},
+      {"是否金融机构票", Values({"CS02", "CS01"})},
+      {"是否分包流转", Values({"1", "0"})}}},
     {"BillPool", [] { return new CBatchTicketDlg; }, "bills/bill_pool_two_rows.txt",
      "3000000000000003|2|戊公司|6222000055556666|||3.00|20240315|20240315|丁公司|6222000077778888|303000000011|"
      "南湖村镇银行|302000000022|西川农商银行||||||HT-89",
