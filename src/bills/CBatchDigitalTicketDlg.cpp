@@ -388,13 +388,10 @@ void CBatchDigitalTicketDlg::DescribeForm()
     using Kind = qf::FormFields::Kind;
     // A new record is the rules' cleared record.
     const auto cleared = [](int field) { return R::ClearedRecord()[field]; };
-    // The edits hold their texts; a new record's are empty.
-    for (const FormEdit& e : kEdits) {
-        const Kind kind = e.mode == CAmountEdit::AmountMode ? Kind::Amount
-            : e.mode == CAmountEdit::DigitsMode             ? Kind::Digits
-                                                            : Kind::Text;
-        Fields().Shown(e.field, Control(e.id), kind);
-    }
+    // The edits hold their texts; a new record's are empty. Each takes its
+    // column's characters and limit.
+    for (const FormEdit& e : kEdits)
+        Fields().Shown(R::TextColumn(e.field), Control(e.id));
     // A new record takes the day the picker shows; a text that is no day it
     // can show shows today.
     const auto today = [] { return qf::Clock::now().date(); };

@@ -55,26 +55,14 @@ QString Trimmed(BatchRecord& r, int field)
     return r[field];
 }
 
-// The texts a record carries into the issue file, with the names its
-// messages give them and the character limits of their edits.
-struct FileText {
-    int field;
-    const char* name;
-    int limit;
-};
-const FileText kFileTexts[] = {
-    {R::Account, "客户账号", 32},
-    {R::PayeeName, "票面收款人名称", 60},  {R::PayeeAccount, "票面收款人帐号", 32},
-    {R::PayeeBank, "票面收款人开户行名称", 60}, {R::PayeeBankNo, "票面收款人开户行行号", 12},
-    {R::PayeeMemberCode, "收款人会员代码", 100}, {R::AcceptorMemberCode, "承兑人会员代码", 100},
-    {R::AcceptingBank, "承兑人银行名称", 60}, {R::AcceptingBankNo, "承兑人银行行号", 12},
-    {R::AcceptorName, "承兑人名称", 60},   {R::AcceptorAccount, "承兑人帐号", 32},
-    {R::AcceptorBank, "承兑人开户行", 60}, {R::AcceptorBankNo, "承兑人开户行行号", 12},
-    {R::Contract, "交易合同编码", 50},     {R::DrawerRemark, "出票人备注", 60},
-    {R::Remark, "备注", 60},               {R::GuarantorName, "保证人名称", 60},
-    {R::GuarantorAccount, "保证人帐号", 32}, {R::GuarantorOrgCode, "保证人组织结构代码", 60},
-    {R::GuarantorBankNo, "保证人开户行行号", 12}, {R::Mobile1, "手机1", 11},
-    {R::Mobile2, "手机2", 11},             {R::Mobile3, "手机3", 11},
+// The texts a record carries into the issue file, in the order the check
+// reads them; each one's name and limit are its column's (TextColumn).
+const int kFileTexts[] = {
+    R::Account,         R::PayeeName,          R::PayeeAccount,  R::PayeeBank,     R::PayeeBankNo,
+    R::PayeeMemberCode, R::AcceptorMemberCode, R::AcceptingBank, R::AcceptingBankNo, R::AcceptorName,
+    R::AcceptorAccount, R::AcceptorBank,       R::AcceptorBankNo, R::Contract,     R::DrawerRemark,
+    R::Remark,          R::GuarantorName,      R::GuarantorAccount, R::GuarantorOrgCode, R::GuarantorBankNo,
+    R::Mobile1,         R::Mobile2,            R::Mobile3,
 };
 
 // The largest amount a bill may carry: 1000000000.00 yuan.
@@ -221,54 +209,68 @@ EBillIssueRules::EBillIssueRules()
                                               {second, QString::fromUtf8(secondCode)}};
     };
     // A line's choice outside its codes refuses the line; a sheet's leaves
-    // the choice unchosen (禁止背书标识: as the cleared form has it).
+    // the choice unchosen (禁止背书标识: as the cleared form has it). Each
+    // field's control (a code's: the first button of its pair), its
+    // characters, the character limit of its edit and the name its messages
+    // use.
+    using K = FormFields::Kind;
     t.SetFields(
-        {column("客户账号", Account, 1, Cell::Digits),
+        {column("客户账号", Account, 1, Cell::Digits).Entry(1491, K::Digits, 32),
          column("票据种类", BillTypeCode, 2, Cell::Code, 80)
              .Codec(ValueCodec::Choice(choice(kBankAcceptance, "1", kCommercialAcceptance, "2")))
-             .RecordHoldsCode(),
-         column("票面到期日", DueDate, 3, Cell::Digits).Codec(ValueCodec::Date()),
-         column("票面金额", Amount, 4, Cell::Amount),
-         column("票面收款人名称", PayeeName, 5, Cell::Text),
-         column("票面收款人帐号", PayeeAccount, 6, Cell::Digits, 150, "票面收款人账号"),
-         column("票面收款人开户行名称", PayeeBank, 7, Cell::Text, 100),
-         column("票面收款人开户行行号", PayeeBankNo, 8, Cell::Digits, 100),
-         column("承兑人名称", AcceptorName, 9, Cell::Text),
-         column("承兑人帐号", AcceptorAccount, 10, Cell::Digits).Codec(ValueCodec::EmptyAs(kOff)),
-         column("承兑人开户行名称", AcceptorBank, 11, Cell::Text),
-         column("承兑人开户行行号", AcceptorBankNo, 12, Cell::Digits),
+             .RecordHoldsCode()
+             .Entry(1492, K::Choice),
+         column("票面到期日", DueDate, 3, Cell::Digits).Codec(ValueCodec::Date()).Entry(1462, K::Date),
+         column("票面金额", Amount, 4, Cell::Amount).Entry(1405, K::Amount),
+         column("票面收款人名称", PayeeName, 5, Cell::Text).Entry(1468, K::Text, 60),
+         column("票面收款人帐号", PayeeAccount, 6, Cell::Digits, 150, "票面收款人账号").Entry(1470, K::Digits, 32),
+         column("票面收款人开户行名称", PayeeBank, 7, Cell::Text, 100).Entry(1472, K::Text, 60),
+         column("票面收款人开户行行号", PayeeBankNo, 8, Cell::Digits, 100).Entry(1473, K::Digits, 12),
+         column("承兑人名称", AcceptorName, 9, Cell::Text).Entry(1474, K::Text, 60),
+         column("承兑人帐号", AcceptorAccount, 10, Cell::Digits)
+             .Codec(ValueCodec::EmptyAs(kOff))
+             .Entry(1475, K::Digits, 32),
+         column("承兑人开户行名称", AcceptorBank, 11, Cell::Text)
+             .Entry(1476, K::Text, 60, QStringLiteral("承兑人开户行")),
+         column("承兑人开户行行号", AcceptorBankNo, 12, Cell::Digits).Entry(1477, K::Digits, 12),
          column("承兑人类型", AcceptorTypeCode, 13, Cell::Code)
              .Codec(ValueCodec::Choice(choice(kDrawerAccepts, "1", kThirdPartyAccepts, "2"), QString(),
                                        QLatin1String("")))
-             .RecordHoldsCode(),
-         column("自动承兑应答", AutoAcceptCode, 14, Cell::Code),
+             .RecordHoldsCode()
+             .Entry(1536, K::Choice),
+         column("自动承兑应答", AutoAcceptCode, 14, Cell::Code).Entry(1029, K::Choice),
          column("是否保证", GuaranteeCode, 15, Cell::Code)
              .Codec(ValueCodec::Choice(choice(kYes, "0", kNo, "1"), QString(), QLatin1String("")))
-             .RecordHoldsCode(),
-         column("保证人类型", GuarantorTypeCode, 16, Cell::Code),
-         column("保证人帐号", GuarantorAccount, 17, Cell::Digits),
-         column("保证人名称", GuarantorName, 18, Cell::Text),
-         column("保证人开户行行号", GuarantorBankNo, 19, Cell::Digits),
-         column("保证人组织结构代码", GuarantorOrgCode, 20, Cell::Digits),
+             .RecordHoldsCode()
+             .Entry(1032, K::Choice),
+         column("保证人类型", GuarantorTypeCode, 16, Cell::Code).Entry(1525, K::Choice),
+         column("保证人帐号", GuarantorAccount, 17, Cell::Digits).Entry(1487, K::Digits, 32),
+         column("保证人名称", GuarantorName, 18, Cell::Text).Entry(1486, K::Text, 60),
+         column("保证人开户行行号", GuarantorBankNo, 19, Cell::Digits).Entry(1489, K::Digits, 12),
+         column("保证人组织结构代码", GuarantorOrgCode, 20, Cell::Digits).Entry(1488, K::Text, 60),
          column("禁止背书标识", Endorsement, 21, Cell::Code)
              .Codec(ValueCodec::Choice(choice(kEndorsementAllowed, "0", kEndorsementForbidden, "1"), kOn)
-                        .SheetOther(kEndorsementAllowed)),
-         column("交易合同号", Contract, 22, Cell::Digits),
-         column("出票人备注", DrawerRemark, 23, Cell::Text),
-         column("备注", Remark, 24, Cell::Text),
-         column("是否提示收票", PromptCode, 25, Cell::Code),
-         column("是否发送短信", SmsCode, 26, Cell::Code),
-         column("手机1", Mobile1, 27, Cell::Digits, 150, "手机号1"),
-         column("手机2", Mobile2, 28, Cell::Digits, 150, "手机号2"),
-         column("手机3", Mobile3, 29, Cell::Digits, 150, "手机号3"),
+                        .SheetOther(kEndorsementAllowed))
+             .Entry(1538, K::Choice),
+         column("交易合同号", Contract, 22, Cell::Digits)
+             .Entry(1408, K::Text, 50, QStringLiteral("交易合同编码")),
+         column("出票人备注", DrawerRemark, 23, Cell::Text).Entry(1521, K::Text, 60),
+         column("备注", Remark, 24, Cell::Text).Entry(1522, K::Text, 60),
+         column("是否提示收票", PromptCode, 25, Cell::Code).Entry(1527, K::Choice),
+         column("是否发送短信", SmsCode, 26, Cell::Code).Entry(1529, K::Choice),
+         column("手机1", Mobile1, 27, Cell::Digits, 150, "手机号1").Entry(1531, K::Digits, 11),
+         column("手机2", Mobile2, 28, Cell::Digits, 150, "手机号2").Entry(1532, K::Digits, 11),
+         column("手机3", Mobile3, 29, Cell::Digits, 150, "手机号3").Entry(1533, K::Digits, 11),
          column("是否金融机构票", FinInstCode, 30, Cell::Code)
              .Codec(ValueCodec::Choice(choice(kYes, "CS02", kNo, "CS01")).SheetOther(QLatin1String("")))
-             .RecordHoldsCode(),
+             .RecordHoldsCode()
+             .Entry(1027, K::Choice),
          column("是否分包流转", SplitCode, 31, Cell::Code)
              .Codec(ValueCodec::Choice(choice(kYes, "1", kNo, "0")).SheetOther(QLatin1String("")))
-             .RecordHoldsCode(),
-         column("收款人会员代码", PayeeMemberCode, 32, Cell::Digits),
-         column("承兑人会员代码", AcceptorMemberCode, 33, Cell::Digits)},
+             .RecordHoldsCode()
+             .Entry(1552, K::Choice),
+         column("收款人会员代码", PayeeMemberCode, 32, Cell::Digits).Entry(1568, K::Text, 100),
+         column("承兑人会员代码", AcceptorMemberCode, 33, Cell::Digits).Entry(1558, K::Text, 100)},
         50, true);
     t.fieldCount = FieldCount;
     t.amountColumn = t.fields.ColumnOf(Amount);
@@ -457,20 +459,33 @@ RecordCheck EBillIssueRules::CheckRecord(BatchRecord& r, int number, int, Record
     // The issue file carries every text unchanged: a '|' would shift every
     // later field, a line break split the record, an unmappable character
     // turn into '?'.
-    for (const FileText& t : kFileTexts) {
-        if (QString m = CheckFileFieldChars(number, QString::fromUtf8(t.name), r[t.field], t.limit); !m.isEmpty())
-            return RecordCheck::Refuse(m, t.field);
+    for (const int field : kFileTexts) {
+        const FieldColumn& column = TextColumn(field);
+        if (QString m = CheckFileField(number, column.MessageName(), r[field], column); !m.isEmpty())
+            return RecordCheck::Refuse(m, field);
     }
     return RecordCheck::Accept();
 }
 
+const FieldColumn& EBillIssueRules::TextColumn(int field)
+{
+    // A bank acceptance's accepting bank has edits of its own; the list and
+    // the file show it in the acceptor's bank columns.
+    using K = FormFields::Kind;
+    static const FieldColumn acceptingBank = FieldColumn(QStringLiteral("承兑人银行名称"), 0, AcceptingBank)
+                                                 .Entry(1534, K::Text, 60);
+    static const FieldColumn acceptingBankNo = FieldColumn(QStringLiteral("承兑人银行行号"), 0, AcceptingBankNo)
+                                                   .Entry(1519, K::Digits, 12);
+    if (field == AcceptingBank)
+        return acceptingBank;
+    if (field == AcceptingBankNo)
+        return acceptingBankNo;
+    return instance().EntryOf(field);
+}
+
 int EBillIssueRules::FieldLimit(int field)
 {
-    for (const FileText& t : kFileTexts) {
-        if (t.field == field)
-            return t.limit;
-    }
-    return 0;
+    return TextColumn(field).limit;
 }
 
 QList<int> EBillIssueRules::ModifyControls(const Codes& c)

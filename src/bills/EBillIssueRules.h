@@ -116,6 +116,9 @@ public:
     static constexpr int kIssueRecordLimit = 10000;
     static constexpr int kWorkbookSaveLimit = 2000;
 
+    // The column of a text field of the form (its control, kind, character
+    // limit and message name): the table's, or the accepting bank's own.
+    static const FieldColumn& TextColumn(int field);
     // The character limit of a text field's edit; 0: none.
     static int FieldLimit(int field);
     // 修改: the entry controls a row's codes call for. The member-code

@@ -10,16 +10,21 @@ AddAccountRules::AddAccountRules()
     BatchPageTable& t = m_table;
     SetAccountOpeningTable(t, 126, QStringLiteral("批量开户录入（四要素）-柜面-"),
                            QStringLiteral("确定要删除全部批量开户录入（四要素）信息吗?"));
-    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 200, Name).Txt(0).Sheet(1),
+    // The form reads back a longer identity and mobile number than the
+    // check takes.
+    using K = FormFields::Kind;
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 200, Name).Txt(0).Sheet(1).Entry(1403, K::Text, 30).LimitInBytes(),
                  // Whatever the file or column B holds, the type is the one there is.
                  FieldColumn(QStringLiteral("身份类别"), 200, IdType)
                      .Codec(ValueCodec::Fixed(IdTypeText(), IdTypeFileCode()))
                      .Txt(1)
-                     .Sheet(2),
+                     .Sheet(2)
+                     .Entry(1453, K::Choice),
                  FieldColumn(QStringLiteral("证件号码"), 200, IdNumber)
                      .Txt(2)
-                     .Sheet(3, SheetColumn::Digits, QStringLiteral("身份证号")),
-                 FieldColumn(QStringLiteral("手机号"), 200, Mobile).Txt(3).Sheet(4, SheetColumn::Digits)},
+                     .Sheet(3, SheetColumn::Digits, QStringLiteral("身份证号"))
+                     .Entry(1560, K::Digits, 19),
+                 FieldColumn(QStringLiteral("手机号"), 200, Mobile).Txt(3).Sheet(4, SheetColumn::Digits).Entry(1406, K::Digits, 18)},
                            CounterLineLayout()),
                 100, false);
     t.fieldCount = FieldCount;
@@ -52,12 +57,13 @@ QString AddAccountRules::IdTypeFileCode()
 
 RecordCheck AddAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    return CheckAccountHolder(m_table, r, number, listRows, {Name, IdNumber, Mobile});
+    return CheckAccountHolder(*this, r, number, listRows, {Name, IdNumber, Mobile});
 }
 
-RecordCheck CheckAccountHolder(const BatchPageTable& table, BatchRecord& r, int number, int listRows,
+RecordCheck CheckAccountHolder(const BatchPageRules& rules, BatchRecord& r, int number, int listRows,
                                const AccountHolderFieldIds& f)
 {
+    const BatchPageTable& table = rules.Table();
     if (listRows > table.recordLimit)
         return RecordCheck::Refuse(table.recordLimitText, -1);
     const auto refuse = [number](const char* format, int field) {
@@ -70,8 +76,7 @@ RecordCheck CheckAccountHolder(const BatchPageTable& table, BatchRecord& r, int 
     if (r[f.name].contains(QLatin1Char(' ')))
         return refuse("第%d条数据，姓名中间不能有空格", f.name);
     // A '|' would shift every later field of the "~|~" line.
-    if (QString m = CheckFileFieldText(number, QStringLiteral("姓名"), r[f.name], AddAccountRules::kNameMaxBytes);
-        !m.isEmpty())
+    if (QString m = rules.CheckFieldText(number, f.name, r[f.name]); !m.isEmpty())
         return RecordCheck::Refuse(m, f.name);
 
     r[f.idNumber] = TrimSpaces(r[f.idNumber]);

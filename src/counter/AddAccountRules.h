@@ -14,8 +14,6 @@ public:
     enum Column { ColNumber, ColName, ColIdType, ColIdNumber, ColMobile, ColumnCount };
 
     static constexpr int kRecordLimit = 2000;
-    // The form's edit takes 30 GBK bytes; an imported name is held to the same.
-    static constexpr int kNameMaxBytes = 30;
 
     AddAccountRules();
     static const AddAccountRules& instance();
@@ -37,15 +35,16 @@ void SetAccountOpeningTable(BatchPageTable& table, int pageCode, const QString& 
                             const QString& deleteAllQuestion);
 
 // The holder's fields of both pages, in this order, each trimmed in place:
-// the name (no inner blank, at most 30 GBK bytes, nothing the "~|~" line
-// cannot hold), the identity number (at most 18 digits, 'x' or 'X') and the
-// mobile number (digits, at most 11); before them the table's record limit.
+// the name (no inner blank, within its column's limit, nothing the "~|~"
+// line cannot hold), the identity number (at most 18 digits, 'x' or 'X') and
+// the mobile number (digits, at most 11); before them the table's record
+// limit.
 struct AccountHolderFieldIds {
     int name;
     int idNumber;
     int mobile;
 };
-RecordCheck CheckAccountHolder(const BatchPageTable& table, BatchRecord& record, int number, int listRows,
+RecordCheck CheckAccountHolder(const BatchPageRules& rules, BatchRecord& record, int number, int listRows,
                                const AccountHolderFieldIds& fields);
 
 } // namespace qf

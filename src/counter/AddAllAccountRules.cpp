@@ -18,31 +18,43 @@ AddAllAccountRules::AddAllAccountRules()
     // The file and the workbook hold the seventeen values in this order
     // (sheet column A first): codes for the chosen texts, digit strings that
     // a number would have cut.
+    // Each field's control, and the longest text its edit takes (also held
+    // for imported values).
     const auto field = [](const QString& heading, int width, Field f, SheetColumn cell = SheetColumn::Text) {
         return FieldColumn(heading, width, f).Txt(f).Sheet(f + 1, cell);
     };
-    t.SetFields(FieldTable({field(QStringLiteral("姓名"), 100, Name),
-                            field(QStringLiteral("性别"), 60, Gender, SheetColumn::WholeText).Codec(GenderCodec()),
-                            field(QStringLiteral("国籍"), 60, Nationality).Codec(NationalityCodec()),
-                            field(QStringLiteral("职业"), 60, Occupation, SheetColumn::Code).Codec(OccupationCodec()),
+    using K = FormFields::Kind;
+    t.SetFields(FieldTable({field(QStringLiteral("姓名"), 100, Name).Entry(1403, K::Text, 30).LimitInBytes(),
+                            field(QStringLiteral("性别"), 60, Gender, SheetColumn::WholeText)
+                                .Codec(GenderCodec())
+                                .Entry(1454, K::Choice),
+                            field(QStringLiteral("国籍"), 60, Nationality).Codec(NationalityCodec()).Entry(1455, K::Choice),
+                            field(QStringLiteral("职业"), 60, Occupation, SheetColumn::Code)
+                                .Codec(OccupationCodec())
+                                .Entry(1456, K::Choice),
                             // Region names are written and read as codes by the region table.
-                            field(QStringLiteral("所在省"), 100, Province, SheetColumn::Digits),
-                            field(QStringLiteral("所在市"), 100, City, SheetColumn::Digits),
-                            field(QStringLiteral("所在区"), 100, District, SheetColumn::Digits),
-                            field(QStringLiteral("详细地址"), 100, Address),
-                            field(QStringLiteral("电话号码"), 100, Mobile, SheetColumn::Digits),
-                            field(QStringLiteral("证件类型"), 100, IdType, SheetColumn::Code).Codec(IdTypeCodec()),
-                            field(QStringLiteral("证件号码"), 150, IdNumber, SheetColumn::Digits),
-                            field(QStringLiteral("证件生效日期"), 100, EffectiveDate, SheetColumn::Digits),
+                            field(QStringLiteral("所在省"), 100, Province, SheetColumn::Digits).Entry(1457, K::Choice),
+                            field(QStringLiteral("所在市"), 100, City, SheetColumn::Digits).Entry(1458, K::Choice),
+                            field(QStringLiteral("所在区"), 100, District, SheetColumn::Digits).Entry(1459, K::Choice),
+                            field(QStringLiteral("详细地址"), 100, Address).Entry(1561, K::Text, 100).LimitInBytes(),
+                            field(QStringLiteral("电话号码"), 100, Mobile, SheetColumn::Digits).Entry(1406, K::Digits, 11),
+                            field(QStringLiteral("证件类型"), 100, IdType, SheetColumn::Code)
+                                .Codec(IdTypeCodec())
+                                .Entry(1453, K::Choice),
+                            field(QStringLiteral("证件号码"), 150, IdNumber, SheetColumn::Digits).Entry(1560, K::Digits, 18),
+                            field(QStringLiteral("证件生效日期"), 100, EffectiveDate, SheetColumn::Digits)
+                                .Entry(1562, K::Date),
                             // "5", ".5" and "007.1" read "5.00", "0.50" and "7.10"; a
                             // malformed amount stays, for the record check to refuse.
                             field(QStringLiteral("开户金额"), 100, Amount, SheetColumn::Amount)
-                                .Codec(ValueCodec::Amount(AR::TwoDecimalsUntrimmed, AR::TwoDecimalsUntrimmed)),
+                                .Codec(ValueCodec::Amount(AR::TwoDecimalsUntrimmed, AR::TwoDecimalsUntrimmed))
+                                .Entry(1405, K::Amount, 13),
                             field(QStringLiteral("客户类别"), 100, CustomerType, SheetColumn::Code)
-                                .Codec(CustomerTypeCodec()),
-                            field(QStringLiteral("邮编"), 100, Postcode, SheetColumn::Digits),
-                            field(QStringLiteral("证件有效期"), 100, ExpiryDate, SheetColumn::Digits),
-                            field(QStringLiteral("发证机关"), 100, Authority)},
+                                .Codec(CustomerTypeCodec())
+                                .Entry(1460, K::Choice),
+                            field(QStringLiteral("邮编"), 100, Postcode, SheetColumn::Digits).Entry(1563, K::Digits, 6),
+                            field(QStringLiteral("证件有效期"), 100, ExpiryDate, SheetColumn::Digits).Entry(1463, K::Date),
+                            field(QStringLiteral("发证机关"), 100, Authority).Entry(1564, K::Text, 100).LimitInBytes()},
                            CounterLineLayout()),
                 100, false);
     t.rightAlignedColumns = {t.fields.ColumnOf(Occupation), t.fields.ColumnOf(Address),
@@ -72,7 +84,7 @@ QString AddAllAccountRules::DefaultCustomerType()
 
 RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    if (RecordCheck holder = CheckAccountHolder(m_table, r, number, listRows, {Name, IdNumber, Mobile});
+    if (RecordCheck holder = CheckAccountHolder(*this, r, number, listRows, {Name, IdNumber, Mobile});
         !holder.accepted())
         return holder;
 
@@ -100,13 +112,9 @@ RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int list
         QString message;
         switch (req.field) {
         case Address:
-            message = CheckFileFieldText(number, QStringLiteral("详细地址"), value, kAddressMaxBytes);
-            break;
         case Postcode:
-            message = CheckFileFieldChars(number, QStringLiteral("邮编"), value, kPostcodeMaxChars);
-            break;
         case Authority:
-            message = CheckFileFieldText(number, QStringLiteral("发证机关"), value, kAuthorityMaxBytes);
+            message = CheckFieldText(number, req.field, value);
             break;
         case Amount:
             // Zero is an amount here: cards and passbooks open with 0.

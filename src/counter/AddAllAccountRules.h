@@ -36,14 +36,6 @@ public:
     };
     int FieldCountOfRecord() const override { return FieldCount; }
 
-    // Limits of the form's edits, also held for imported values.
-    static constexpr int kAddressMaxBytes = 100;
-    static constexpr int kAuthorityMaxBytes = 100;
-    static constexpr int kPostcodeMaxChars = 6;
-    static constexpr int kMobileMaxChars = 11;
-    static constexpr int kIdNumberMaxChars = 18;
-    static constexpr int kAmountMaxChars = 13;
-
     AddAllAccountRules();
 
     // The province, city and district codes the file is written and read with.

@@ -17,10 +17,6 @@ using R = qf::AddAccountRules;
 namespace {
 
 constexpr int kTemplateId = 419;
-// What the form reads back at most, in characters.
-constexpr int kNameMaxChars = 30;
-constexpr int kIdNumberMaxChars = 19;
-constexpr int kMobileMaxChars = 18;
 
 template <typename T>
 T* Named(T* widget, int id)
@@ -40,7 +36,7 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
 
     m_groupForm = Named(new QGroupBox(QStringLiteral("柜面开户信息"), form), 1427);
     m_editName = Named(new CMyEdit(m_groupForm), 1403);
-    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_editName->setMaxLength(Entry(R::Name).limit);
     m_comboIdType = Named(new QComboBox(m_groupForm), 1453);
     m_comboIdType->addItem(R::IdTypeText());
     m_comboIdType->setCurrentIndex(0);
@@ -75,17 +71,12 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
         hidden->setEnabled(false);
     }
 
-    using Kind = qf::FormFields::Kind;
-    Fields()
-        .Shown(R::Name, m_editName, Kind::Text)
-        .Limit(kNameMaxChars)
+    Shown(R::Name, m_editName)
         // The combo holds the one type there is, whatever a record says.
         .Custom(
-            R::IdType, m_comboIdType, Kind::Choice, [] { return R::IdTypeText(); }, [](const QString&) {})
-        .Shown(R::IdNumber, m_editIdNumber, Kind::Digits)
-        .Limit(kIdNumberMaxChars)
-        .Shown(R::Mobile, m_editMobile, Kind::Digits)
-        .Limit(kMobileMaxChars);
+            R::IdType, m_comboIdType, Entry(R::IdType).formKind, [] { return R::IdTypeText(); }, [](const QString&) {});
+    Shown(R::IdNumber, m_editIdNumber);
+    Shown(R::Mobile, m_editMobile);
     InitPage();
     // The last column fills the list.
     m_listMain->horizontalHeader()->setStretchLastSection(true);

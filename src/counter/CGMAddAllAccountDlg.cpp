@@ -40,15 +40,16 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     SetFormHeight(kFormHeight);
 
     m_groupForm = WithId(new QGroupBox(QStringLiteral("柜面开户信息"), form), 1427);
-    const auto edit = [this](int id, int maxLength) {
-        auto* e = WithId(new CMyEdit(m_groupForm), id);
-        e->setMaxLength(maxLength);
+    // An edit takes the longest text of its field's column.
+    const auto edit = [this](int field) {
+        auto* e = WithId(new CMyEdit(m_groupForm), Entry(field).control);
+        e->setMaxLength(Entry(field).limit);
         return e;
     };
-    const auto amountEdit = [this](int id, int mode, int maxLength) {
-        auto* e = WithId(new CAmountEdit(m_groupForm), id);
+    const auto amountEdit = [this](int field, int mode) {
+        auto* e = WithId(new CAmountEdit(m_groupForm), Entry(field).control);
         e->SetInputMode(mode);
-        e->setMaxLength(maxLength);
+        e->setMaxLength(Entry(field).limit);
         return e;
     };
     const auto combo = [this](int id, const QStringList& items) {
@@ -63,23 +64,23 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
         d->setCalendarPopup(true);
         return d;
     };
-    m_editName = edit(1403, qf::AddAccountRules::kNameMaxBytes);
+    m_editName = edit(R::Name);
     m_comboGender = combo(1454, qf::GenderTexts());
     m_comboNationality = combo(1455, {qf::NationalityText()});
     m_comboOccupation = combo(1456, QStringList{R::BlankOccupation()} + qf::OccupationTexts());
     m_comboProvince = combo(1457, {});
     m_comboCity = combo(1458, {});
     m_comboDistrict = combo(1459, {});
-    m_editAddress = edit(1561, R::kAddressMaxBytes);
-    m_editMobile = amountEdit(1406, CAmountEdit::Digits11Mode, R::kMobileMaxChars);
+    m_editAddress = edit(R::Address);
+    m_editMobile = amountEdit(R::Mobile, CAmountEdit::Digits11Mode);
     m_comboIdType = combo(1453, qf::IdTypeTexts());
-    m_editIdNumber = amountEdit(1560, CAmountEdit::IdNumberMode, R::kIdNumberMaxChars);
+    m_editIdNumber = amountEdit(R::IdNumber, CAmountEdit::IdNumberMode);
     m_dateEffective = date(1562);
-    m_editAmount = amountEdit(1405, CAmountEdit::AmountMode, R::kAmountMaxChars);
+    m_editAmount = amountEdit(R::Amount, CAmountEdit::AmountMode);
     m_comboCustomerType = combo(1460, qf::CustomerTypeTexts());
-    m_editPostcode = amountEdit(1563, CAmountEdit::DigitsMode, R::kPostcodeMaxChars);
+    m_editPostcode = amountEdit(R::Postcode, CAmountEdit::DigitsMode);
     m_dateExpiry = date(1463);
-    m_editAuthority = edit(1564, R::kAuthorityMaxBytes);
+    m_editAuthority = edit(R::Authority);
 
     m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
                                                           "2、当批量开立存单时，请输入开户金额，当批量\r\n"
@@ -124,20 +125,20 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
 
 void CGMAddAllAccountDlg::DescribeForm()
 {
-    using Kind = qf::FormFields::Kind;
     // A list shows the record's text as its choice; clearing the form keeps
     // the lists' choices (a reset chooses their defaults).
     const auto text = [](QComboBox* combo) { return [combo] { return combo->currentText(); }; };
-    const auto list = [this, text](int field, QComboBox* combo) {
+    const auto kind = [this](int field) { return Entry(field).formKind; };
+    const auto list = [this, text, kind](int field, QComboBox* combo) {
         Fields().Custom(
-            field, combo, Kind::Choice, text(combo), [combo](const QString& choice) { Choose(combo, choice); }, [] {});
+            field, combo, kind(field), text(combo), [combo](const QString& choice) { Choose(combo, choice); }, [] {});
     };
-    Fields().Shown(R::Name, m_editName, Kind::Text).Limit(qf::AddAccountRules::kNameMaxBytes);
+    Shown(R::Name, m_editName);
     list(R::Gender, m_comboGender);
     list(R::Nationality, m_comboNationality);
     // The blank item trims to an empty occupation.
     Fields().Custom(
-        R::Occupation, m_comboOccupation, Kind::Choice, text(m_comboOccupation),
+        R::Occupation, m_comboOccupation, kind(R::Occupation), text(m_comboOccupation),
         [this](const QString& occupation) {
             Choose(m_comboOccupation, occupation.isEmpty() ? R::BlankOccupation() : occupation);
         },
@@ -146,7 +147,7 @@ void CGMAddAllAccountDlg::DescribeForm()
     // it (the fields are shown in this order).
     Fields()
         .Custom(
-            R::Province, m_comboProvince, Kind::Choice, text(m_comboProvince),
+            R::Province, m_comboProvince, kind(R::Province), text(m_comboProvince),
             [this](const QString& province) {
                 FillProvinces();
                 Choose(m_comboProvince, province);
@@ -154,35 +155,27 @@ void CGMAddAllAccountDlg::DescribeForm()
             },
             [] {})
         .Custom(
-            R::City, m_comboCity, Kind::Choice, text(m_comboCity),
+            R::City, m_comboCity, kind(R::City), text(m_comboCity),
             [this](const QString& city) {
                 Choose(m_comboCity, city);
                 OnCityChanged();
             },
             [] {})
         .Custom(
-            R::District, m_comboDistrict, Kind::Choice, text(m_comboDistrict),
-            [this](const QString& district) { Choose(m_comboDistrict, district); }, [] {})
-        .Shown(R::Address, m_editAddress, Kind::Text)
-        .Limit(R::kAddressMaxBytes)
-        .Shown(R::Mobile, m_editMobile, Kind::Digits)
-        .Limit(R::kMobileMaxChars);
+            R::District, m_comboDistrict, kind(R::District), text(m_comboDistrict),
+            [this](const QString& district) { Choose(m_comboDistrict, district); }, [] {});
+    Shown(R::Address, m_editAddress);
+    Shown(R::Mobile, m_editMobile);
     list(R::IdType, m_comboIdType);
     // A new record takes the day its picker shows.
-    Fields()
-        .Shown(R::IdNumber, m_editIdNumber, Kind::Digits)
-        .Limit(R::kIdNumberMaxChars)
+    Shown(R::IdNumber, m_editIdNumber)
         .Date(R::EffectiveDate, m_dateEffective)
-        .Shown(R::Amount, m_editAmount, Kind::Amount,
+        .Shown(R::Amount, m_editAmount, kind(R::Amount),
                [this] { qf::SetControlText(m_editAmount, QStringLiteral("0.00")); })
-        .Limit(R::kAmountMaxChars);
+        .Limit(Entry(R::Amount).limit);
     list(R::CustomerType, m_comboCustomerType);
-    Fields()
-        .Shown(R::Postcode, m_editPostcode, Kind::Digits)
-        .Limit(R::kPostcodeMaxChars)
-        .Date(R::ExpiryDate, m_dateExpiry)
-        .Shown(R::Authority, m_editAuthority, Kind::Text)
-        .Limit(R::kAuthorityMaxBytes);
+    Shown(R::Postcode, m_editPostcode).Date(R::ExpiryDate, m_dateExpiry);
+    Shown(R::Authority, m_editAuthority);
 }
 
 void CGMAddAllAccountDlg::LoadCityCodes()

@@ -45,13 +45,11 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
     // before. A check of either number focuses 查找.
     using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(R::ReceivingBankNo, &m_strReceivingBankNo, m_btnFindBank, Kind::Digits)
-        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank, Kind::Digits);
+        .Text(R::ReceivingBankNo, &m_strReceivingBankNo, m_btnFindBank, Entry(R::ReceivingBankNo).formKind)
+        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank, Entry(R::PayeeBankNo).formKind);
     DescribePayee(R::Name, m_editName, R::Account, m_editAccount, R::Amount, m_editAmount);
-    Fields()
-        .Shown(R::Remark, m_editRemark, Kind::Text)
-        .Limit(R::kRemarkMaxChars)
-        .Shown(R::PayeeBankName, m_editBankName, Kind::Text);
+    // The payee bank's name is a field of the form only: no column holds it.
+    Shown(R::Remark, m_editRemark).Shown(R::PayeeBankName, m_editBankName, Kind::Text);
 
     connect(m_btnBrowse, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnBrowsePayee);
     connect(m_btnFindBank, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnFindBank);

@@ -57,14 +57,9 @@ void CGMPayrollPageDlg::AddField(int labelId, const QString& label, QWidget* fie
 void CGMPayrollPageDlg::DescribePayee(int nameField, CMyEdit* name, int accountField, CAmountEdit* account,
                                       int amountField, CAmountEdit* amount)
 {
-    using Kind = qf::FormFields::Kind;
-    Fields()
-        .Shown(nameField, name, Kind::Text)
-        .Limit(qf::CounterPayrollRules::kNameMaxChars)
-        .Shown(accountField, account, Kind::Digits)
-        .Limit(qf::CounterPayrollRules::kAccountMaxChars)
-        .Shown(amountField, amount, Kind::Amount)
-        .Limit(kAmountMaxChars);
+    Shown(nameField, name);
+    Shown(accountField, account);
+    Shown(amountField, amount);
 }
 
 void CGMPayrollPageDlg::FinishForm(int tipId, const QString& tip)

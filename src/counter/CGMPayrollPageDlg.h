@@ -30,10 +30,9 @@ public:
     CMyInfoStatic* m_staticTip = nullptr;
 
 protected:
-    // The edits of both pages: the name takes 20 GBK bytes, the amount is
-    // read back at most 16 characters (the account: the rules' limit).
+    // The name edit of both pages takes 20 characters; what the form reads
+    // back and the check hold is its column's limit.
     static constexpr int kNameMaxBytes = 20;
-    static constexpr int kAmountMaxChars = 16;
 
     // A field of the frame, in reading order two to a row: its label, the
     // "*" of a required field (starId 0: none; -1: one without an id) and a

@@ -31,7 +31,7 @@ CGMProxyPayrollDlg::CGMProxyPayrollDlg(QWidget* parent)
     AddField(1431, QStringLiteral("身份证号："), m_editIdNumber, 0);
 
     DescribePayee(R::Name, m_editName, R::Account, m_editAccount, R::Amount, m_editAmount);
-    Fields().Shown(R::IdNumber, m_editIdNumber, qf::FormFields::Kind::Text).Limit(R::kIdNumberMaxChars);
+    Shown(R::IdNumber, m_editIdNumber);
 
     FinishForm(1567, QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。\r\n2、如需要加密，则先插入柜面配发的加密密楔，\r\n"
                                     "      点击“保存为加密文件”按钮，然后输入密楔密码。\r\n3、柜面加密密楔非企业网银操作员密楔，只能使\r\n"

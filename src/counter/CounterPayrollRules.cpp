@@ -35,10 +35,12 @@ ValueCodec CounterPayrollRules::AmountCodec()
 
 FieldColumn CounterPayrollRules::AmountColumn(int field, int txt, int sheet)
 {
+    // The form reads back at most 16 characters.
     return FieldColumn(QStringLiteral("金额（元）"), 200, field)
         .Codec(AmountCodec())
         .Txt(txt)
-        .Sheet(sheet, SheetColumn::Amount, QStringLiteral("金额(元)"));
+        .Sheet(sheet, SheetColumn::Amount, QStringLiteral("金额(元)"))
+        .Entry(1405, FormFields::Kind::Amount, 16);
 }
 
 QString CounterPayrollRules::ImportedAmount(const QString& text)
@@ -60,24 +62,24 @@ RecordCheck CounterPayrollRules::CheckLimit(int listRows) const
     return listRows > m_table.recordLimit ? RecordCheck::Refuse(m_table.recordLimitText, -1) : RecordCheck::Accept();
 }
 
-RecordCheck CounterPayrollRules::CheckAccount(BatchRecord& r, int field, int number)
+RecordCheck CounterPayrollRules::CheckAccount(BatchRecord& r, int field, int number) const
 {
     r[field] = TrimSpaces(r[field]);
     if (r[field].isEmpty())
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能为空", number), field);
     if (!IsAllDigits(r[field]))
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账号请输入数字", number), field);
-    if (r[field].size() > kAccountMaxChars)
+    if (r[field].size() > EntryOf(field).limit)
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能大于32位", number), field);
     return RecordCheck::Accept();
 }
 
-RecordCheck CounterPayrollRules::CheckName(BatchRecord& r, int field, int number)
+RecordCheck CounterPayrollRules::CheckName(BatchRecord& r, int field, int number) const
 {
     r[field] = TrimSpaces(r[field]);
     if (r[field].isEmpty())
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账户名称不能为空", number), field);
-    return CheckText(r, field, number, QStringLiteral("账户名称"), kNameMaxChars);
+    return CheckText(r, field, number);
 }
 
 RecordCheck CounterPayrollRules::CheckAmount(BatchRecord& r, int field, int number)
@@ -99,10 +101,10 @@ RecordCheck CounterPayrollRules::CheckAmount(BatchRecord& r, int field, int numb
     return RecordCheck::Accept();
 }
 
-RecordCheck CounterPayrollRules::CheckText(const BatchRecord& r, int field, int number, const QString& name,
-                                           int maxChars)
+RecordCheck CounterPayrollRules::CheckText(const BatchRecord& r, int field, int number) const
 {
-    const QString message = CheckCounterFieldText(number, name, r[field], maxChars);
+    const FieldColumn& column = EntryOf(field);
+    const QString message = CheckCounterFieldText(number, column.MessageName(), r[field], column.limit);
     return message.isEmpty() ? RecordCheck::Accept() : RecordCheck::Refuse(message, field);
 }
 
@@ -113,12 +115,19 @@ GMProxyPayrollRules::GMProxyPayrollRules()
           124, kRecordLimit,
           {QStringLiteral("行内代发工资-柜面-"), QStringLiteral("行内代发工资(加密)-"),
            QStringLiteral("确定要删除全部行内代发工资信息吗?")},
-          FieldTable({FieldColumn(QStringLiteral("收方账户户名"), 150, Name).Txt(0).Sheet(1),
-                      FieldColumn(QStringLiteral("收方账号"), 200, Account).Txt(1).Sheet(2, SheetColumn::Digits),
+          FieldTable({FieldColumn(QStringLiteral("收方账户户名"), 150, Name)
+                          .Txt(0)
+                          .Sheet(1)
+                          .Entry(1403, FormFields::Kind::Text, 30, QStringLiteral("账户名称")),
+                      FieldColumn(QStringLiteral("收方账号"), 200, Account)
+                          .Txt(1)
+                          .Sheet(2, SheetColumn::Digits)
+                          .Entry(1404, FormFields::Kind::Digits, 32),
                       AmountColumn(Amount, 2, 3),
                       FieldColumn(QStringLiteral("身份证号（可为空）"), 200, IdNumber)
                           .Txt(3)
-                          .Sheet(4, SheetColumn::Digits, QStringLiteral("身份证号(可为空)"))},
+                          .Sheet(4, SheetColumn::Digits, QStringLiteral("身份证号(可为空)"))
+                          .Entry(1406, FormFields::Kind::Digits, 18, QStringLiteral("身份证号"))},
                      CounterLineLayout()),
           FieldCount, Amount)
 {
@@ -137,7 +146,7 @@ RecordCheck GMProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int lis
         [&] { return CheckAccount(r, Account, number); },
         [&] { return CheckName(r, Name, number); },
         [&] { return CheckAmount(r, Amount, number); },
-        [&] { return CheckText(r, IdNumber, number, QStringLiteral("身份证号"), kIdNumberMaxChars); },
+        [&] { return CheckText(r, IdNumber, number); },
     });
 }
 
@@ -148,14 +157,28 @@ GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
           125, kRecordLimit,
           {QStringLiteral("跨行代发工资-柜面-"), QStringLiteral("跨行代发工资(加密)-"),
            QStringLiteral("确定要删除全部跨行代发工资信息吗?")},
-          FieldTable({FieldColumn(QStringLiteral("接收行行号"), 200, ReceivingBankNo).Txt(0).Sheet(1, SheetColumn::Digits),
-                      FieldColumn(QStringLiteral("收款人开户行行号"), 200, PayeeBankNo).Txt(1).Sheet(2, SheetColumn::Digits),
-                      FieldColumn(QStringLiteral("收款人账号"), 200, Account).Txt(2).Sheet(3, SheetColumn::Digits),
-                      FieldColumn(QStringLiteral("收方人名称"), 200, Name).Txt(3).Sheet(4),
+          // Both bank numbers are filled by 查找 (1063) or 浏览..., never typed.
+          FieldTable({FieldColumn(QStringLiteral("接收行行号"), 200, ReceivingBankNo)
+                          .Txt(0)
+                          .Sheet(1, SheetColumn::Digits)
+                          .Entry(1063, FormFields::Kind::Digits),
+                      FieldColumn(QStringLiteral("收款人开户行行号"), 200, PayeeBankNo)
+                          .Txt(1)
+                          .Sheet(2, SheetColumn::Digits)
+                          .Entry(1063, FormFields::Kind::Digits),
+                      FieldColumn(QStringLiteral("收款人账号"), 200, Account)
+                          .Txt(2)
+                          .Sheet(3, SheetColumn::Digits)
+                          .Entry(1404, FormFields::Kind::Digits, 32),
+                      FieldColumn(QStringLiteral("收方人名称"), 200, Name)
+                          .Txt(3)
+                          .Sheet(4)
+                          .Entry(1403, FormFields::Kind::Text, 30, QStringLiteral("账户名称")),
                       AmountColumn(Amount, 4, 5),
                       FieldColumn(QStringLiteral("附言（可为空）"), 200, Remark)
                           .Txt(5)
-                          .Sheet(6, SheetColumn::Text, QStringLiteral("附言(可为空)"))},
+                          .Sheet(6, SheetColumn::Text, QStringLiteral("附言(可为空)"))
+                          .Entry(1559, FormFields::Kind::Text, 60, QStringLiteral("附言"))},
                      CounterLineLayout()),
           FieldCount, Amount)
 {
@@ -170,20 +193,20 @@ const GMKuaHangProxyPayrollRules& GMKuaHangProxyPayrollRules::instance()
 
 RecordCheck GMKuaHangProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    const auto bankNo = [&r, number](int field, const char* emptyMessage, const QString& name) {
+    const auto bankNo = [this, &r, number](int field, const char* emptyMessage) {
         r[field] = TrimSpaces(r[field]);
         if (r[field].isEmpty())
             return RecordCheck::Refuse(RecordMessage(emptyMessage, number), field);
-        return CheckText(r, field, number, name, 0);
+        return CheckText(r, field, number);
     };
     return FirstRefusal({
         [&] { return CheckLimit(listRows); },
         [&] { return CheckAccount(r, Account, number); },
         [&] { return CheckName(r, Name, number); },
-        [&] { return bankNo(ReceivingBankNo, "第%d条数据，接收行行号不能为空", QStringLiteral("接收行行号")); },
-        [&] { return bankNo(PayeeBankNo, "第%d条数据，收款人开户行行号不能为空", QStringLiteral("收款人开户行行号")); },
+        [&] { return bankNo(ReceivingBankNo, "第%d条数据，接收行行号不能为空"); },
+        [&] { return bankNo(PayeeBankNo, "第%d条数据，收款人开户行行号不能为空"); },
         [&] { return CheckAmount(r, Amount, number); },
-        [&] { return CheckText(r, Remark, number, QStringLiteral("附言"), kRemarkMaxChars); },
+        [&] { return CheckText(r, Remark, number); },
     });
 }
 

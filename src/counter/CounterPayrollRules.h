@@ -12,9 +12,6 @@ namespace qf {
 // in place of 保存数据, and the checks of account, name and amount.
 class CounterPayrollRules : public BatchPageRules {
 public:
-    static constexpr int kAccountMaxChars = 32;
-    static constexpr int kNameMaxChars = 30;
-
     // The default name of the encrypted file, before the local time.
     const QString& EncryptedFileName() const { return m_encryptedFileName; }
 
@@ -41,14 +38,15 @@ protected:
     // ones do not run.
     static RecordCheck FirstRefusal(std::initializer_list<std::function<RecordCheck()>> checks);
     RecordCheck CheckLimit(int listRows) const;
-    // Trimmed in place: empty, not digits, longer than 32.
-    static RecordCheck CheckAccount(BatchRecord& record, int field, int number);
+    // Trimmed in place: empty, not digits, longer than its column's limit.
+    RecordCheck CheckAccount(BatchRecord& record, int field, int number) const;
     // Trimmed in place: empty, then what the "~|~" line cannot hold.
-    static RecordCheck CheckName(BatchRecord& record, int field, int number);
+    RecordCheck CheckName(BatchRecord& record, int field, int number) const;
     // Trimmed in place: empty, malformed, zero; two decimals when accepted.
     static RecordCheck CheckAmount(BatchRecord& record, int field, int number);
-    // What the "~|~" line cannot hold, for a field the page does not test.
-    static RecordCheck CheckText(const BatchRecord& record, int field, int number, const QString& name, int maxChars);
+    // What the "~|~" line cannot hold, for a field the page does not test,
+    // within its column's limit and named as its column names it.
+    RecordCheck CheckText(const BatchRecord& record, int field, int number) const;
 
     QString m_encryptedFileName;
 };
@@ -60,7 +58,6 @@ public:
     int FieldCountOfRecord() const override { return FieldCount; }
 
     static constexpr int kRecordLimit = 10000;
-    static constexpr int kIdNumberMaxChars = 18;
 
     GMProxyPayrollRules();
     static const GMProxyPayrollRules& instance();
@@ -79,7 +76,6 @@ public:
     static constexpr int ColumnCount = 7;
 
     static constexpr int kRecordLimit = 2000;
-    static constexpr int kRemarkMaxChars = 60;
 
     GMKuaHangProxyPayrollRules();
     static const GMKuaHangProxyPayrollRules& instance();

@@ -9,9 +9,18 @@ BatchAddAccountRules::BatchAddAccountRules()
     BatchPageTable& t = m_table;
     t.pageCode = 123;
     // Each line and the header end with a '|'.
-    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(0).Sheet(1),
-                            FieldColumn(QStringLiteral("身份证件号码"), 250, IdNumber).Txt(1).Sheet(2, SheetColumn::Digits),
-                            FieldColumn(QStringLiteral("手机号"), 80, Mobile).Txt(2).Sheet(3, SheetColumn::Digits)},
+    // The mobile number's form limit is wider than its key filter, which
+    // stops at 11 digits.
+    using K = FormFields::Kind;
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(0).Sheet(1).Entry(1020, K::Text, 30),
+                            FieldColumn(QStringLiteral("身份证件号码"), 250, IdNumber)
+                                .Txt(1)
+                                .Sheet(2, SheetColumn::Digits)
+                                .Entry(1019, K::Digits),
+                            FieldColumn(QStringLiteral("手机号"), 80, Mobile)
+                                .Txt(2)
+                                .Sheet(3, SheetColumn::Digits)
+                                .Entry(1034, K::Digits, 60)},
                            LineLayout::Closed()),
                 50, true);
     t.fieldCount = FieldCount;
@@ -65,7 +74,7 @@ RecordCheck BatchAddAccountRules::CheckRecord(BatchRecord& r, int number, int li
     if (r[Name].isEmpty())
         return refuse(QStringLiteral("姓名不能为空"), Name);
     // The name goes into the file as it is: it must fit its field and line.
-    if (QString m = CheckFileFieldChars(number, QStringLiteral("姓名"), r[Name], kNameMaxChars); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Name, r[Name]); !m.isEmpty())
         return RecordCheck::Refuse(keyed ? m.mid(RecordMessage(number, QString()).size()) : m, Name);
 
     r[IdNumber] = TrimSpaces(r[IdNumber]);

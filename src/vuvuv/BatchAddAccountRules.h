@@ -15,7 +15,6 @@ public:
     enum Column { ColNumber, ColName, ColIdNumber };
 
     static constexpr int kRecordLimit = 2000;
-    static constexpr int kNameMaxChars = 30;
     static constexpr int kIdNumberChars = 18;
     static constexpr int kMobileChars = 11;
 

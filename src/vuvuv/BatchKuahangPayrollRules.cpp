@@ -16,22 +16,31 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
     // holds it. A selected row gives its own bank numbers too: an edit without
     // a new bank choice keeps them, where a look-up by the bank's name would
     // hand it the numbers of the first bank of that name.
-    t.SetFields(FieldTable({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetColumn::Digits),
-                            FieldColumn(QStringLiteral("收款人名称"), 120, Name).Txt(1).Sheet(2, SheetColumn::WholeText),
-                            FieldColumn(QStringLiteral("收款人行号"), 80, BankNo).TxtWritten(2).SheetWritten(3),
+    // The bank numbers are never typed: 查找 (1063) fills them with the name.
+    using K = FormFields::Kind;
+    t.SetFields(FieldTable({PayeeAccountColumn(Account),
+                            PayeeNameColumn(Name, 120),
+                            FieldColumn(QStringLiteral("收款人行号"), 80, BankNo)
+                                .TxtWritten(2)
+                                .SheetWritten(3)
+                                .Entry(1063, K::Digits),
                             FieldColumn(QStringLiteral("收款人行名"), 80, BankName)
                                 .Txt(3)
-                                .Sheet(4, SheetColumn::WholeText),
+                                .Sheet(4, SheetColumn::WholeText)
+                                .Entry(1034, K::Text, 60, QStringLiteral("收款账户开户行")),
                             FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
                                 .Txt(4)
-                                .Sheet(5, SheetColumn::Digits),
+                                .Sheet(5, SheetColumn::Digits)
+                                .Entry(0, K::Digits),
                             FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
                                 .Txt(5)
-                                .Sheet(6, SheetColumn::Digits),
+                                .Sheet(6, SheetColumn::Digits)
+                                .Entry(1063, K::Digits),
                             FieldColumn(QStringLiteral("金额"), 150, Amount)
                                 .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
                                 .Txt(6)
-                                .Sheet(7, SheetColumn::Amount)},
+                                .Sheet(7, SheetColumn::Amount)
+                                .Entry(1405, K::Amount)},
                            LineLayout::Closed()),
                 50, true);
     t.fieldCount = FieldCount;
@@ -120,7 +129,7 @@ RecordCheck BatchKuahangPayrollRules::CheckRecord(BatchRecord& r, int number, in
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
 
-    if (RecordCheck c = CheckPayeeFields(r, number, {Account, Name, BankName}); !c.accepted())
+    if (RecordCheck c = CheckPayeeFields(*this, r, number, {Account, Name, BankName}); !c.accepted())
         return c;
     // Numbers from a file go into the file as they are: they must fit its line.
     if (QString m = CheckFileFieldText(number, QStringLiteral("收款人行号"), r[BankNo], 0); !m.isEmpty())

@@ -33,8 +33,6 @@ public:
     };
 
     static constexpr int kRecordLimit = 2000;
-    static constexpr int kAccountMaxChars = 30;
-    static constexpr int kNameMaxBytes = 64;
     // 1,000,000.00: the most one payroll record may carry.
     static constexpr qint64 kAmountCapFen = Q_INT64_C(100000000);
     // The kind of bank the chooser offers here: the mode list this page hides

@@ -24,18 +24,31 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
     using AR = ValueCodec::AmountRead;
     // The bank number is listed twice, as 收款人行号 and 收款人开户行行号: the
     // text line reads the first, the sheet the second, and both write both.
-    t.SetFields({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetColumn::Digits),
-                 FieldColumn(QStringLiteral("收款人名称"), 120, Name).Txt(1).Sheet(2, SheetColumn::WholeText),
-                 FieldColumn(QStringLiteral("转款方式"), 80, Mode).Codec(ModeCodec()).Txt(2).Sheet(3),
+    // The bank and its numbers are never typed: 查找 (1063) fills them, the
+    // name chosen from the bank table. A remark may be any text.
+    using K = FormFields::Kind;
+    t.SetFields({PayeeAccountColumn(Account),
+                 PayeeNameColumn(Name, 120),
+                 FieldColumn(QStringLiteral("转款方式"), 80, Mode).Codec(ModeCodec()).Txt(2).Sheet(3).Entry(1395, K::Choice),
                  FieldColumn(QStringLiteral("金额"), 80, Amount)
                      .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
                      .Txt(3)
-                     .Sheet(4),
-                 FieldColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5),
-                 FieldColumn(QStringLiteral("收款人行名"), 150, BankName).Txt(5).Sheet(6),
-                 FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo).TxtWritten(6).Sheet(7, SheetColumn::Digits),
-                 FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo).Txt(7).Sheet(8, SheetColumn::Digits),
-                 FieldColumn(QStringLiteral("备注"), 150, Remark).Txt(8).Sheet(9),
+                     .Sheet(4)
+                     .Entry(1405, K::Amount),
+                 FieldColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5).Entry(1063, K::Digits),
+                 FieldColumn(QStringLiteral("收款人行名"), 150, BankName)
+                     .Txt(5)
+                     .Sheet(6)
+                     .Entry(1034, K::Choice, 60, QStringLiteral("收款账户开户行")),
+                 FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
+                     .TxtWritten(6)
+                     .Sheet(7, SheetColumn::Digits)
+                     .Entry(0, K::Digits),
+                 FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
+                     .Txt(7)
+                     .Sheet(8, SheetColumn::Digits)
+                     .Entry(1063, K::Digits),
+                 FieldColumn(QStringLiteral("备注"), 150, Remark).Txt(8).Sheet(9).Entry(1418, K::Text),
                  FieldColumn(QStringLiteral("收款人类型"), 150, PayeeType)
                      .Codec(BatchTransferRules::PayeeTypeCodec())
                      .Txt(9)
@@ -193,7 +206,7 @@ RecordCheck BatchKuahangTransferRules::CheckRecord(BatchRecord& r, int number, i
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
 
-    if (RecordCheck c = CheckPayeeFields(r, number, {Account, Name, BankName}); !c.accepted())
+    if (RecordCheck c = CheckPayeeFields(*this, r, number, {Account, Name, BankName}); !c.accepted())
         return c;
 
     Money amount;

@@ -46,9 +46,6 @@ public:
     };
 
     static constexpr int kRecordLimit = 2000;
-    static constexpr int kAccountMaxChars = 30;
-    static constexpr int kNameMaxBytes = 64;
-    static constexpr int kBankNameMaxChars = 60;
     // 1,000,000.00: the most one 普通 or 实时 transfer may carry.
     static constexpr qint64 kModeCapFen = Q_INT64_C(100000000);
 

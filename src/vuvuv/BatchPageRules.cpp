@@ -47,6 +47,18 @@ QString BatchPageRules::RecordAmount(const BatchRecord& record) const
     return field >= 0 && field < record.fields.size() ? record[field] : QString();
 }
 
+const FieldColumn& BatchPageRules::EntryOf(int field) const
+{
+    const FieldTable& table = m_table.fields;
+    return table.Columns().at(table.ColumnOf(field) - 1);
+}
+
+QString BatchPageRules::CheckFieldText(int number, int field, const QString& text) const
+{
+    const FieldColumn& column = EntryOf(field);
+    return CheckFileField(number, column.MessageName(), text, column);
+}
+
 bool BatchPageRules::ParseTxtLine(const QString& line, BatchRecord& record) const
 {
     return m_table.fields.LineToRecord(line, record.fields);
@@ -154,11 +166,8 @@ void BatchPageTable::SetPayrollStyle()
     leaveSaveFailureText = QStringLiteral("保存文件失败！");
 }
 
-RecordCheck CheckPayeeFields(BatchRecord& r, int number, const PayeeFieldIds& f)
+RecordCheck CheckPayeeFields(const BatchPageRules& rules, BatchRecord& r, int number, const PayeeFieldIds& f)
 {
-    constexpr int kAccountMaxChars = 30;
-    constexpr int kNameMaxBytes = 64;
-    constexpr int kBankNameMaxChars = 60;
     const auto refuse = [number](const char* format, int field) {
         return RecordCheck::Refuse(RecordMessage(format, number), field);
     };
@@ -167,22 +176,39 @@ RecordCheck CheckPayeeFields(BatchRecord& r, int number, const PayeeFieldIds& f)
         return refuse("第%d条数据，收款账号不能为空", f.account);
     if (!IsAllDigits(r[f.account]))
         return refuse("第%d条数据，收款账号请输入数字", f.account);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款账号"), r[f.account], kAccountMaxChars); !m.isEmpty())
+    if (QString m = rules.CheckFieldText(number, f.account, r[f.account]); !m.isEmpty())
         return RecordCheck::Refuse(m, f.account);
 
     r[f.name] = TrimSpaces(r[f.name]);
     if (r[f.name].isEmpty())
         return refuse("第%d条数据，请输入账户名称", f.name);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款人名称"), r[f.name], kNameMaxBytes); !m.isEmpty())
+    if (QString m = rules.CheckFieldText(number, f.name, r[f.name]); !m.isEmpty())
         return RecordCheck::Refuse(m, f.name);
 
     r[f.bankName] = r[f.bankName].trimmed();
     if (r[f.bankName].isEmpty())
         return refuse("第%d条数据，收款账户开户行不能为空，请点击查询按钮选择开户行", f.bankName);
-    if (QString m = CheckFileFieldChars(number, QStringLiteral("收款账户开户行"), r[f.bankName], kBankNameMaxChars);
-        !m.isEmpty())
+    if (QString m = rules.CheckFieldText(number, f.bankName, r[f.bankName]); !m.isEmpty())
         return RecordCheck::Refuse(m, f.bankName);
     return RecordCheck::Accept();
+}
+
+FieldColumn PayeeAccountColumn(int field)
+{
+    return FieldColumn(QStringLiteral("收款人账号"), 150, field)
+        .Txt(0)
+        .Sheet(1, SheetColumn::Digits)
+        .Entry(1020, FormFields::Kind::Digits, 30, QStringLiteral("收款账号"))
+        .LimitInBytes();
+}
+
+FieldColumn PayeeNameColumn(int field, int width)
+{
+    return FieldColumn(QStringLiteral("收款人名称"), width, field)
+        .Txt(1)
+        .Sheet(2, SheetColumn::WholeText)
+        .Entry(1019, FormFields::Kind::Text, 64)
+        .LimitInBytes();
 }
 
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount)

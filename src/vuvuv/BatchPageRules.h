@@ -277,6 +277,14 @@ public:
     // to show, and nothing is saved.
     virtual QString PreSaveCheck(const QList<QStringList>& rows) const;
 
+    // The column of the field table that holds a record field (the first,
+    // where two show it): its form control, kind, limit and message name.
+    const FieldColumn& EntryOf(int field) const;
+    // What the file cannot hold of a field's text, or a text longer than its
+    // column's limit (counted as the column counts it), named as the
+    // column's messages name it; empty when the text passes.
+    QString CheckFieldText(int number, int field, const QString& text) const;
+
 protected:
     BatchPageTable m_table;
 };
@@ -312,13 +320,18 @@ bool SplitTxtLine(QStringView line, QStringView* fields, int count);
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount = nullptr);
 
 // The payee fields of the inter-bank pages, in this order, each trimmed in
-// place: the account (digits, at most 30), the name (at most 64 GBK bytes)
-// and the bank name (at most 60 characters), with their numbered messages.
+// place: the account (digits), the name and the bank name, each within the
+// limit of its column in the page's table, with their numbered messages.
 struct PayeeFieldIds {
     int account;
     int name;
     int bankName;
 };
-RecordCheck CheckPayeeFields(BatchRecord& record, int number, const PayeeFieldIds& fields);
+RecordCheck CheckPayeeFields(const BatchPageRules& rules, BatchRecord& record, int number, const PayeeFieldIds& fields);
+// The payee's account and name of the transfer pages, first on a line and a
+// sheet row: their controls (1020, 1019), the account's 30 digits and the
+// name's 64 GBK bytes.
+FieldColumn PayeeAccountColumn(int field);
+FieldColumn PayeeNameColumn(int field, int width);
 
 } // namespace qf

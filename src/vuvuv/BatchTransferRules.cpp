@@ -10,14 +10,20 @@ BatchTransferRules::BatchTransferRules()
     BatchPageTable& t = m_table;
     t.pageCode = 108;
     using AR = ValueCodec::AmountRead;
-    t.SetFields({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(0).Sheet(1, SheetColumn::Digits),
-                 FieldColumn(QStringLiteral("收款人名称"), 150, Name).Txt(1).Sheet(2, SheetColumn::WholeText),
+    using K = FormFields::Kind;
+    t.SetFields({PayeeAccountColumn(Account),
+                 PayeeNameColumn(Name, 150),
                  FieldColumn(QStringLiteral("金额"), 100, Amount)
                      .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
                      .Txt(2)
-                     .Sheet(3, SheetColumn::Amount),
-                 FieldColumn(QStringLiteral("摘要码"), 150, PurposeCode).Txt(3).Sheet(4, SheetColumn::WholeText),
-                 FieldColumn(QStringLiteral("摘要"), 150, Purpose).Txt(4).Sheet(5),
+                     .Sheet(3, SheetColumn::Amount)
+                     .Entry(1405, K::Amount),
+                 // Kept in the hidden 1461: the code of the purpose chosen.
+                 FieldColumn(QStringLiteral("摘要码"), 150, PurposeCode)
+                     .Txt(3)
+                     .Sheet(4, SheetColumn::WholeText)
+                     .Entry(1461, K::Digits),
+                 FieldColumn(QStringLiteral("摘要"), 150, Purpose).Txt(4).Sheet(5).Entry(1418, K::Choice),
                  FieldColumn(QStringLiteral("收款人类型"), 150, PayeeType)
                      .Codec(PayeeTypeCodec())
                      .Txt(5)
@@ -95,13 +101,13 @@ RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int list
         return RecordCheck::Refuse(RecordMessage("第%d条数据，收款账号不能为空", number), Account);
     if (!IsAllDigits(r[Account]))
         return RecordCheck::Refuse(RecordMessage("第%d条数据，收款账号请输入数字", number), Account);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款账号"), r[Account], kAccountMaxChars); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Account, r[Account]); !m.isEmpty())
         return RecordCheck::Refuse(m, Account);
 
     r[Name] = TrimSpaces(r[Name]);
     if (r[Name].isEmpty())
         return RecordCheck::Refuse(RecordMessage("第%d条数据，请输入账户名称", number), Name);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款人名称"), r[Name], kNameMaxBytes); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Name, r[Name]); !m.isEmpty())
         return RecordCheck::Refuse(m, Name);
 
     if (RecordCheck c = CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额")); !c.accepted())

@@ -17,8 +17,6 @@ public:
     enum Column { ColNumber, ColAccount, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType };
 
     static constexpr int kRecordLimit = 10000;
-    static constexpr int kAccountMaxChars = 30;
-    static constexpr int kNameMaxBytes = 64;
 
     BatchTransferRules();
 

@@ -84,6 +84,10 @@ protected:
     // reading it into a record, showing a record, clearing it and the
     // control a check names are derived from that description.
     qf::FormFields& Fields() { return m_fields; }
+    // A record field's column in the page's table (its control, kind and
+    // limit), and the field bound to `control` as that column says.
+    const qf::FieldColumn& Entry(int field) const { return m_core.Rules().EntryOf(field); }
+    qf::FormFields& Shown(int field, QWidget* control) { return m_fields.Shown(Entry(field), control); }
     // The form's fields (already read from the controls) as a record.
     virtual qf::BatchRecord FormRecord() const;
     // A record into the form's fields, without the payee type (a row selected,

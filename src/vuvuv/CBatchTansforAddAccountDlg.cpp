@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kFormHeight = 96;
 constexpr int kTemplateId = 414;
-// The mobile field's form limit (its key filter stops at 11 digits).
-constexpr int kMobileMaxChars = 60;
 
 } // namespace
 
@@ -63,13 +61,9 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
         grid->setColumnMinimumWidth(c, 220);
     grid->setColumnStretch(6, 1);
 
-    using Kind = qf::FormFields::Kind;
-    Fields()
-        .Shown(R::Name, m_editName, Kind::Text)
-        .Limit(R::kNameMaxChars)
-        .Shown(R::IdNumber, m_editIdNumber, Kind::Digits)
-        .Shown(R::Mobile, m_editMobile, Kind::Digits)
-        .Limit(kMobileMaxChars);
+    Shown(R::Name, m_editName);
+    Shown(R::IdNumber, m_editIdNumber);
+    Shown(R::Mobile, m_editMobile);
 
     InitPage();
 }

@@ -27,8 +27,6 @@ using R = qf::BatchKuahangTransferRules;
 namespace {
 
 constexpr int kTemplateId = 398;
-constexpr int kAccountMaxChars = 30;
-constexpr int kNameMaxBytes = 64;
 
 const QString kCompany = QStringLiteral("企业");
 const QString kPerson = QStringLiteral("个人");
@@ -63,7 +61,7 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, box);
     m_editName = WithId(new CMyEdit(box), 1019);
-    m_editName->setMaxLength(kNameMaxBytes);
+    m_editName->setMaxLength(Entry(R::Name).limit);
     m_editBankName = WithId(new CMyEdit(box), 1034);
     m_editBankName->setEnabled(false);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, box);
@@ -107,7 +105,8 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     payerAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_editPayerAccount = WithId(payerAccount, 1388);
     m_editPayerName = WithId(new CMyEdit(m_framePayer), 1389);
-    m_editPayerName->setMaxLength(kNameMaxBytes);
+    // A payer's name holds what a payee's does.
+    m_editPayerName->setMaxLength(Entry(R::Name).limit);
     m_editPayerBank = WithId(new QLineEdit(m_framePayer), 1017);
     m_btnChoosePayer = MakeButton(QStringLiteral("浏览..."), 1062, m_framePayer);
     auto* payerGrid = new QGridLayout(m_framePayer);
@@ -141,27 +140,26 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
     m_comboRemark->installEventFilter(this);
 
-    using Kind = qf::FormFields::Kind;
     Fields()
         .Options(R::PayeeType, {m_radioCompany, m_radioPerson}, {kCompany, kPerson})
-        .EditOnly()
-        .Shown(R::Account, m_editAccount, Kind::Digits)
-        .Limit(kAccountMaxChars)
-        .Shown(R::Name, m_editName, Kind::Text)
+        .EditOnly();
+    Shown(R::Account, m_editAccount);
+    Shown(R::Name, m_editName);
+    Fields()
         // The transfer mode outlives the record: a new one keeps it.
-        .Shown(R::Mode, m_comboMode, Kind::Choice, [] {})
-        .Shown(R::Amount, m_editAmount, Kind::Amount)
+        .Shown(R::Mode, m_comboMode, Entry(R::Mode).formKind, [] {});
+    Shown(R::Amount, m_editAmount)
         // The bank is never typed: 查找 is where the user fills it. Its name
         // is filled only by the choosers and imports: the record check
         // measures it and names it, so an over-long name never blocks the
         // form unnamed.
-        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Kind::Digits)
+        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Entry(R::BankNo).formKind)
         .Custom(
-            R::BankName, m_btnFindBank, Kind::Text, [this] { return m_editBankName->text(); },
+            R::BankName, m_btnFindBank, Entry(R::BankName).formKind, [this] { return m_editBankName->text(); },
             [this](const QString& name) { qf::SetControlText(m_editBankName, name); })
-        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Kind::Digits)
+        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Entry(R::ClearingNo).formKind)
         .Custom(
-            R::Remark, m_comboRemark, Kind::Choice, [this] { return m_comboRemark->currentText(); },
+            R::Remark, m_comboRemark, Entry(R::Remark).formKind, [this] { return m_comboRemark->currentText(); },
             [this](const QString& remark) {
                 OfferRemark(remark);
                 qf::SetControlText(m_comboRemark, remark);

@@ -35,7 +35,7 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
     m_editName = WithId(new CMyEdit(form), 1019);
-    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_editName->setMaxLength(Entry(R::Name).limit);
     m_editBankName = WithId(new CMyEdit(form), 1034);
     m_editBankName->setEnabled(false);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, form);
@@ -91,18 +91,15 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     FillSortedComboBox(m_comboRemitMode, {QStringLiteral("普通"), QStringLiteral("加急"), QStringLiteral("实时")});
     m_comboRemitMode->setCurrentIndex(0);
 
-    using Kind = qf::FormFields::Kind;
-    Fields()
-        .Shown(R::Account, m_editAccount, Kind::Digits)
-        .Limit(R::kAccountMaxChars)
-        .Shown(R::Name, m_editName, Kind::Text)
+    Shown(R::Account, m_editAccount);
+    Shown(R::Name, m_editName)
         // The bank is never typed: 查找 is where the user fills it. Its name,
         // filled from the bank table, has its length judged by the record check.
-        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Kind::Digits)
-        .Shown(R::BankName, m_editBankName, Kind::Text)
+        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Entry(R::BankNo).formKind)
+        .Shown(R::BankName, m_editBankName, Entry(R::BankName).formKind)
         .FocusOn(m_btnFindBank)
-        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Kind::Digits)
-        .Shown(R::Amount, m_editAmount, Kind::Amount);
+        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Entry(R::ClearingNo).formKind);
+    Shown(R::Amount, m_editAmount);
 
     connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTansforKuahangNDlg::OnFindBank);
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });

@@ -45,7 +45,7 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
     m_editName = WithId(new CMyEdit(form), 1019);
-    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_editName->setMaxLength(Entry(R::Name).limit);
     m_editBankName = WithId(new QLineEdit(form), 1034);
     m_editBankName->setEnabled(false);
     m_editAmount = WithId(new CAmountEdit(form), 1405);
@@ -110,16 +110,14 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
 
-    using Kind = qf::FormFields::Kind;
     Fields()
         .Options(R::PayeeType, {m_radioCompany, m_radioPerson}, {kCompany, kPerson})
-        .EditOnly()
-        .Shown(R::Account, m_editAccount, Kind::Digits)
-        .Limit(R::kAccountMaxChars)
-        .Shown(R::Name, m_editName, Kind::Text)
-        .Shown(R::Amount, m_editAmount, Kind::Amount)
+        .EditOnly();
+    Shown(R::Account, m_editAccount);
+    Shown(R::Name, m_editName);
+    Shown(R::Amount, m_editAmount)
         .Custom(
-            R::Purpose, m_comboPurpose, Kind::Choice, [this] { return m_comboPurpose->currentText(); },
+            R::Purpose, m_comboPurpose, Entry(R::Purpose).formKind, [this] { return m_comboPurpose->currentText(); },
             [this](const QString& purpose) {
                 // The list selects the first purpose that begins with the
                 // text and keeps its choice when none does.
@@ -133,7 +131,7 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
             [this] { m_comboPurpose->setCurrentIndex(m_comboPurpose->count() > 0 ? 0 : -1); })
         // Kept in the hidden 1461; a check names the purpose list.
         .Custom(
-            R::PurposeCode, m_comboPurpose, Kind::Text, [this] { return m_editPurposeCode->text(); },
+            R::PurposeCode, m_comboPurpose, Entry(R::PurposeCode).formKind, [this] { return m_editPurposeCode->text(); },
             [this](const QString& code) { qf::SetControlText(m_editPurposeCode, code); })
         // Filled by the payee chooser with the account.
         .Display(m_editBankName);

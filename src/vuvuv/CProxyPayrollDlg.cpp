@@ -34,7 +34,7 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
     m_groupEntry = WithId(new QGroupBox(form), 1427);
 
     m_editName = WithId(new CMyEdit(m_groupEntry), 1403);
-    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_editName->setMaxLength(Entry(R::Name).limit);
     m_editAccount = WithId(new CAmountEdit(m_groupEntry), 1404);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_editAmount = WithId(new CAmountEdit(m_groupEntry), 1405);
@@ -61,12 +61,9 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
     row->addWidget(m_groupEntry);
     row->addWidget(m_staticNote, 1);
 
-    using Kind = qf::FormFields::Kind;
-    Fields()
-        .Shown(R::Name, m_editName, Kind::Text)
-        .Shown(R::Account, m_editAccount, Kind::Digits)
-        .Limit(R::kAccountMaxChars)
-        .Shown(R::Amount, m_editAmount, Kind::Amount);
+    Shown(R::Name, m_editName);
+    Shown(R::Account, m_editAccount);
+    Shown(R::Amount, m_editAmount);
 
     InitPage();
 }

@@ -47,13 +47,13 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     m_groupEntry = WithId(new QGroupBox(form), 1427);
 
     m_editAgreement = WithId(new CMyEdit(m_groupEntry), 1554);
-    m_editAgreement->setMaxLength(R::kAgreementMaxBytes);
+    m_editAgreement->setMaxLength(Entry(R::Agreement).limit);
     m_editCustomer = WithId(new CMyEdit(m_groupEntry), 1555);
-    m_editCustomer->setMaxLength(R::kCustomerMaxBytes);
+    m_editCustomer->setMaxLength(Entry(R::Customer).limit);
     m_editAccount = WithId(new CAmountEdit(m_groupEntry), 1556);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_editName = WithId(new CMyEdit(m_groupEntry), 1558);
-    m_editName->setMaxLength(R::kNameMaxBytes);
+    m_editName->setMaxLength(Entry(R::Name).limit);
     m_editBankName = WithId(new QLineEdit(m_groupEntry), 1560);
     m_editBankNo = WithId(new QLineEdit(m_groupEntry), 1563);
     m_editAmount = WithId(new CAmountEdit(m_groupEntry), 1565);
@@ -105,24 +105,17 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
 
     SetOwnBankButtons(true);
 
-    using Kind = qf::FormFields::Kind;
-    Fields()
-        .Shown(R::Agreement, m_editAgreement, Kind::Text)
-        .Shown(R::Customer, m_editCustomer, Kind::Text)
-        .Shown(R::Account, m_editAccount, Kind::Digits)
-        .Limit(R::kAccountMaxChars)
-        .Shown(R::Name, m_editName, Kind::Text)
-        // Filled by 查找 only; a check that names them has no field to focus.
-        .Shown(R::BankName, m_editBankName, Kind::Text)
-        .Limit(R::kBankNameMaxChars)
-        .FocusOn(nullptr)
-        .Shown(R::BankNo, m_editBankNo, Kind::Text)
-        .Limit(R::kBankNoMaxChars)
-        .FocusOn(nullptr)
-        .Shown(R::Amount, m_editAmount, Kind::Amount)
+    Shown(R::Agreement, m_editAgreement);
+    Shown(R::Customer, m_editCustomer);
+    Shown(R::Account, m_editAccount);
+    Shown(R::Name, m_editName);
+    // Filled by 查找 only; a check that names them has no field to focus.
+    Shown(R::BankName, m_editBankName).FocusOn(nullptr);
+    Shown(R::BankNo, m_editBankNo).FocusOn(nullptr);
+    Shown(R::Amount, m_editAmount)
         // The 本行 answer outlives the record: a new one keeps it.
         .Custom(
-            R::OwnBank, m_radioOwnBank, Kind::Choice,
+            R::OwnBank, m_radioOwnBank, Entry(R::OwnBank).formKind,
             [this] { return R::OwnBankOfCode(m_radioOwnBank->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); },
             [this](const QString& ownBank) { SetOwnBankButtons(R::OwnBankCode(ownBank) == QLatin1String("1")); },
             [] {});

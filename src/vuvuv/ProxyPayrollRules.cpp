@@ -13,13 +13,22 @@ ProxyPayrollRules::ProxyPayrollRules()
     // carry the account first. A plain sheet amount gets its two decimals;
     // anything else ("1,234.50", a number with three decimals) goes to the
     // check as it stands and is refused there, never read as another amount.
-    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(1).Sheet(2),
-                            FieldColumn(QStringLiteral("账号"), 200, Account).Txt(0).Sheet(1, SheetColumn::Digits),
+    using K = FormFields::Kind;
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name)
+                                .Txt(1)
+                                .Sheet(2)
+                                .Entry(1403, K::Text, 64, QStringLiteral("账户名称"))
+                                .LimitInBytes(),
+                            FieldColumn(QStringLiteral("账号"), 200, Account)
+                                .Txt(0)
+                                .Sheet(1, SheetColumn::Digits)
+                                .Entry(1404, K::Digits, 30),
                             FieldColumn(QStringLiteral("工资金额"), 200, Amount)
                                 .Codec(ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsTrimmed))
                                 // The header line names it as the list does, the sheet "金额".
                                 .Txt(2, QStringLiteral("工资金额"))
-                                .Sheet(3, SheetColumn::Amount, QStringLiteral("金额"))}),
+                                .Sheet(3, SheetColumn::Amount, QStringLiteral("金额"))
+                                .Entry(1405, K::Amount)}),
                 60, true);
     t.fieldCount = FieldCount;
     t.amountColumn = t.fields.ColumnOf(Amount);
@@ -69,13 +78,13 @@ RecordCheck ProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listR
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能为空", number), Account);
     if (!IsAllDigits(r[Account]))
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账号请输入数字", number), Account);
-    if (QString m = CheckFileFieldChars(number, QStringLiteral("账号"), r[Account], kAccountMaxChars); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Account, r[Account]); !m.isEmpty())
         return RecordCheck::Refuse(m, Account);
 
     r[Name] = TrimSpaces(r[Name]);
     if (r[Name].isEmpty())
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账户名称不能为空", number), Name);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("账户名称"), r[Name], kNameMaxBytes); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Name, r[Name]); !m.isEmpty())
         return RecordCheck::Refuse(m, Name);
 
     r[Amount] = TrimSpaces(r[Amount]);

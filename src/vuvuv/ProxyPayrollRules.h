@@ -12,8 +12,6 @@ public:
     int FieldCountOfRecord() const override { return FieldCount; }
 
     static constexpr int kRecordLimit = 10000;
-    static constexpr int kAccountMaxChars = 30;
-    static constexpr int kNameMaxBytes = 64;
 
     ProxyPayrollRules();
     static const ProxyPayrollRules& instance();

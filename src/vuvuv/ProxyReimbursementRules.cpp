@@ -17,30 +17,52 @@ ProxyReimbursementRules::ProxyReimbursementRules()
     t.pageCode = 107;
     // The list shows each text trimmed. The file's header names the payer's
     // bank 付款开户行, the list and the sheet 付方开户行.
-    t.SetFields(FieldTable({FieldColumn(QStringLiteral("多方协议号"), 150, Agreement).Txt(0).Sheet(1).Trimmed(),
-                            FieldColumn(QStringLiteral("个人客户编号"), 150, Customer).Txt(1).Sheet(2).Trimmed(),
+    using K = FormFields::Kind;
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("多方协议号"), 150, Agreement)
+                                .Txt(0)
+                                .Sheet(1)
+                                .Trimmed()
+                                .Entry(1554, K::Text, 30)
+                                .LimitInBytes(),
+                            FieldColumn(QStringLiteral("个人客户编号"), 150, Customer)
+                                .Txt(1)
+                                .Sheet(2)
+                                .Trimmed()
+                                .Entry(1555, K::Text, 35)
+                                .LimitInBytes(),
                             FieldColumn(QStringLiteral("付款账号"), 200, Account)
                                 .Txt(2)
                                 .Sheet(3, SheetColumn::Digits)
-                                .Trimmed(),
-                            FieldColumn(QStringLiteral("付款人户名"), 200, Name).Txt(3).Sheet(4).Trimmed(),
+                                .Trimmed()
+                                .Entry(1556, K::Digits, 30),
+                            FieldColumn(QStringLiteral("付款人户名"), 200, Name)
+                                .Txt(3)
+                                .Sheet(4)
+                                .Trimmed()
+                                .Entry(1558, K::Text, 70)
+                                .LimitInBytes(),
+                            // The bank's name and number are filled by 查找 only.
                             FieldColumn(QStringLiteral("付方开户行行名"), 200, BankName)
                                 .Txt(4, QStringLiteral("付款开户行行名"))
                                 .Sheet(5)
-                                .Trimmed(),
+                                .Trimmed()
+                                .Entry(1560, K::Text, 120),
                             FieldColumn(QStringLiteral("付方开户行行号"), 200, BankNo)
                                 .Txt(5, QStringLiteral("付款开户行行号"))
                                 .Sheet(6, SheetColumn::Digits)
-                                .Trimmed(),
+                                .Trimmed()
+                                .Entry(1563, K::Text, 12),
                             FieldColumn(QStringLiteral("应扣金额"), 200, Amount)
                                 .Codec(ValueCodec::Amount(ValueCodec::AmountRead::AsIs, ValueCodec::AmountRead::AsIs))
                                 .Txt(6)
                                 .Sheet(7, SheetColumn::Amount)
-                                .Trimmed(),
+                                .Trimmed()
+                                .Entry(1565, K::Amount),
                             FieldColumn(QStringLiteral("付方账号是否澜屿银行"), 60, OwnBank)
                                 .Codec(OwnBankCodec())
                                 .Txt(7)
-                                .Sheet(8)}),
+                                .Sheet(8)
+                                .Entry(1023, K::Choice)}),
                 60, true);
     t.fieldCount = FieldCount;
     t.amountColumn = t.fields.ColumnOf(Amount);
@@ -134,27 +156,25 @@ RecordCheck ProxyReimbursementRules::CheckRecord(BatchRecord& r, int number, int
 
     if (r[Agreement].isEmpty())
         return refuse(QStringLiteral("多方协议号不能为空"), Agreement);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("多方协议号"), r[Agreement], kAgreementMaxBytes); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Agreement, r[Agreement]); !m.isEmpty())
         return refuseNumbered(m, Agreement);
     if (r[Customer].isEmpty())
         return refuse(QStringLiteral("请输入个人客户编号"), Customer);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("个人客户编号"), r[Customer], kCustomerMaxBytes); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Customer, r[Customer]); !m.isEmpty())
         return refuseNumbered(m, Customer);
     if (r[Account].isEmpty())
         return refuse(QStringLiteral("请输入付款账号"), Account);
     if (!IsAllDigits(r[Account]))
         return refuse(QStringLiteral("付款账号请输入数字 "), Account);
-    if (QString m = CheckFileFieldChars(number, QStringLiteral("付款账号"), r[Account], kAccountMaxChars); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Account, r[Account]); !m.isEmpty())
         return refuseNumbered(m, Account);
     if (r[Name].isEmpty())
         return refuse(QStringLiteral("请输入付款人户名"), Name);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("付款人户名"), r[Name], kNameMaxBytes); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Name, r[Name]); !m.isEmpty())
         return refuseNumbered(m, Name);
-    if (QString m = CheckFileFieldChars(number, QStringLiteral("付方开户行行名"), r[BankName], kBankNameMaxChars);
-        !m.isEmpty())
+    if (QString m = CheckFieldText(number, BankName, r[BankName]); !m.isEmpty())
         return refuseNumbered(m, BankName);
-    if (QString m = CheckFileFieldChars(number, QStringLiteral("付方开户行行号"), r[BankNo], kBankNoMaxChars);
-        !m.isEmpty())
+    if (QString m = CheckFieldText(number, BankNo, r[BankNo]); !m.isEmpty())
         return refuseNumbered(m, BankNo);
 
     if (r[Amount].isEmpty())

@@ -14,12 +14,6 @@ public:
     int FieldCountOfRecord() const override { return FieldCount; }
 
     static constexpr int kRecordLimit = 5000;
-    static constexpr int kAgreementMaxBytes = 30;
-    static constexpr int kCustomerMaxBytes = 35;
-    static constexpr int kAccountMaxChars = 30;
-    static constexpr int kNameMaxBytes = 70;
-    static constexpr int kBankNameMaxChars = 120;
-    static constexpr int kBankNoMaxChars = 12;
 
     ProxyReimbursementRules();
     static const ProxyReimbursementRules& instance();

@@ -165,7 +165,9 @@ QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<F
     QList<ListWindow::FileField> fields;
     QList<int> places;
     for (const FieldColumn& column : table.Columns()) {
-        if (column.txt < 0 || !column.txtReads || places.contains(column.txt))
+        // A position read and dropped (another gives its field) is a field
+        // of the file too.
+        if (column.txt < 0 || places.contains(column.txt))
             continue;
         places << column.txt;
         const ListWindow::FieldKind kind = KindOf(column);

@@ -152,7 +152,8 @@ struct FieldValues {
 // (after a line's number or leading '|'), of the kind its codec and form
 // entry give, with its limit in GBK bytes; `values` adds each field's own
 // values. A heading in `values` that no such column has fails the test that
-// reads the list.
+// reads the list. A place only written (read and dropped: another column
+// reads its field) is a field of the file too.
 QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<FieldValues>& values = {});
 
 struct ListWindowEntry {

@@ -46,14 +46,14 @@ struct BatchPage {
     const char* bankTable = nullptr; // the banks the fixture's records name
     const char* regionTable = nullptr; // the fixture's region codes
     bool sealed = false;       // 保存数据 writes the encrypted ".M" file
-    QList<ListWindow::FileField> fileFields = {}; // the fields of its text file
+    // What the page's field table does not say of the fields of its text file.
+    QList<FieldValues> values = {};
     // Makes a data line whose field `index` was set whole again: the fields
     // that hold the same value or follow from it (a repeated bank number, a
     // purpose's code).
     std::function<void(QStringList& fields, int index)> completeLine = {};
 };
 
-using K = ListWindow::FieldKind;
 const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
 QString Nines(int n) { return QString(n, QLatin1Char('9')); }
 QStringList Values(std::initializer_list<const char*> values)
@@ -63,9 +63,6 @@ QStringList Values(std::initializer_list<const char*> values)
         list << QString::fromUtf8(v);
     return list;
 }
-// Fields whose limit counts characters, not bytes: a text of that many
-// Chinese characters (two GBK bytes each) is at the limit.
-constexpr int CharLimit(int n) { return 2 * n; }
 
 class BatchPageWindow final : public ListWindow {
 public:
@@ -179,7 +176,10 @@ public:
         auto* payroll = qobject_cast<CBatchPayrollPageDlg*>(m_page.get());
         return payroll && !payroll->m_btnDeleteAll->isHidden() ? payroll->m_btnDeleteAll : nullptr;
     }
-    QList<FileField> FileFields() override { return m_kind.fileFields; }
+    QList<FileField> FileFields() override
+    {
+        return FileFieldsOf(*m_page->ListFields(), m_kind.values);
+    }
     // Some lines repeat a field (completeLine); counter lines begin with
     // their sequence number, "%06d".
     QByteArray LineWith(int index, const QString& value, int number) override
@@ -243,8 +243,6 @@ private:
 const QStringList kAmounts{QStringLiteral("5"), QStringLiteral("0.5"), QStringLiteral(".5")};
 const QPair<QString, QString> kPointFive{QStringLiteral(".5"), QStringLiteral("0.5")};
 const QStringList kAccounts{QStringLiteral("0000000000000000001"), QString(30, QLatin1Char('9'))};
-// A text of `count` characters, for fields whose limit counts characters.
-QString Chars(int count) { return QString(count, QChar(0x6C49)); }
 // A value of a field the window trims of blanks and white space.
 QPair<QString, QString> Trimmed(const QString& value) { return {value, value.trimmed()}; }
 
@@ -269,13 +267,13 @@ const BatchPage kPages[] = {
     // The file's 摘要码 is the code of its 摘要: the check sets it.
     {"IntraBankTransfer", [] { return new CBatchTransforDlg; }, "vuvuv/batch_transfer.txt",
      "88880001|李四|5.00|5001|工资|1", 1019, nullptr, nullptr, false,
-     {{"收款账号", 0, K::Digits, 0, kAccounts},
-      {"收款人名称", 1, K::Text, 64, {}, {kSpacesTrimmed}},
-      {"金额", 2, K::Amount, 0, kAmounts, {kPointFive}},
-      {"摘要码", 3, K::Digits, 0, {QStringLiteral("5001"), QStringLiteral("5002"), QString()},
+     {{"收款人账号", kAccounts},
+      {"收款人名称", {}, {kSpacesTrimmed}},
+      {"金额", kAmounts, {kPointFive}},
+      {"摘要码", {QStringLiteral("5001"), QStringLiteral("5002"), QString()},
        {{QStringLiteral("5002"), QStringLiteral("5001")}, {QString(), QStringLiteral("5001")}}},
-      {"摘要", 4, K::Choice, 0, IntraBankPurposes()},
-      {"收款人类型", 5, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}}},
+      {"摘要", IntraBankPurposes()},
+      {"收款人类型", {QStringLiteral("0"), QStringLiteral("1")}}},
      [](QStringList& fields, int index) {
          if (index == 4)
              fields[3] = IntraBankPurposeCode(fields[4]);
@@ -286,20 +284,20 @@ const BatchPage kPages[] = {
     {"InterBankTransfer", [] { return new CBatchTansforKuahangDlg; }, "vuvuv/kuahang_transfer.txt",
      "88880004|王五|1|5.00|301000000099|东岭银行城南支行|301000000099|301000000009|工资|1", 1019,
      "vuvuv/kuahang_roleid.txt", nullptr, false,
-     {{"收款人账号", 0, K::Digits, 0, kAccounts},
-      {"收款人名称", 1, K::Text, 64, {}, {kSpacesTrimmed}},
-      {"转款方式", 2, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}},
-      {"金额", 3, K::Amount, 0, kAmounts, {kPointFive}},
-      {"收款人行号", 4, K::Digits, 0, {QStringLiteral("000000000001"), QStringLiteral("999999999999")}},
-      {"收款人行名", 5, K::Choice, 0,
+     {{"收款人账号", kAccounts},
+      {"收款人名称", {}, {kSpacesTrimmed}},
+      {"转款方式", {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}},
+      {"金额", kAmounts, {kPointFive}},
+      {"收款人行号", {QStringLiteral("000000000001"), QStringLiteral("999999999999")}},
+      {"收款人行名",
        {QStringLiteral("东岭银行城南支行"), QStringLiteral("西川农商银行总行"), QStringLiteral(" 东岭银行城南支行  ")},
        {Trimmed(QStringLiteral(" 东岭银行城南支行  "))}},
       // Read and dropped: the row's bank number is field 4's.
-      {"收款人开户行行号", 6, K::Digits, 0, {QStringLiteral("301000000011")},
+      {"收款人开户行行号", {QStringLiteral("301000000011")},
        {{QStringLiteral("301000000011"), QStringLiteral("301000000099")}}},
-      {"收款人清算行行号", 7, K::Digits, 0, {QStringLiteral("000000000001"), QStringLiteral("301000000001")}},
-      {"备注", 8, K::Text, 0, {QStringLiteral("贷款"), QStringLiteral("自定义用途")}, {kSpacesTrimmed}},
-      {"收款人类型", 9, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}}},
+      {"收款人清算行行号", {QStringLiteral("000000000001"), QStringLiteral("301000000001")}},
+      {"备注", {QStringLiteral("贷款"), QStringLiteral("自定义用途")}, {kSpacesTrimmed}},
+      {"收款人类型", {QStringLiteral("0"), QStringLiteral("1")}}},
      [](QStringList& fields, int index) {
          if (index == 4)
              fields[6] = fields[4];
@@ -310,81 +308,67 @@ const BatchPage kPages[] = {
     {"InterBankPayroll", [] { return new CBatchTansforKuahangNDlg; }, "vuvuv/kuahang_payroll.txt",
      "88880002|王五|402000000011|东海农商银行总行|402000000011|402000000001|3.00|", 1019,
      "vuvuv/payroll_roleid.txt", nullptr, false,
-     {{"收款人账号", 0, K::Digits, 0, kAccounts},
-      {"收款人名称", 1, K::Text, 64, {}, {kSpacesTrimmed}},
-      {"收款人行号", 2, K::Digits, 0, {QStringLiteral("401000000022")},
-       {{QStringLiteral("401000000022"), QStringLiteral("402000000011")}}},
-      {"收款人行名", 3, K::Text, 0, {Chars(60)}, {kSpacesTrimmed}},
-      {"收款人开户行行号", 4, K::Digits, 0, {QStringLiteral("402000000099"), QStringLiteral("000000000001")}},
-      {"收款人清算行行号", 5, K::Digits, 0, {QStringLiteral("402000000001"), QStringLiteral("402000000009")},
+     {{"收款人账号", kAccounts},
+      {"收款人名称", {}, {kSpacesTrimmed}},
+      {"收款人行号", {QStringLiteral("401000000022")}, {{QStringLiteral("401000000022"), QStringLiteral("402000000011")}}},
+      {"收款人行名", {}, {kSpacesTrimmed}},
+      {"收款人开户行行号", {QStringLiteral("402000000099"), QStringLiteral("000000000001")}},
+      {"收款人清算行行号", {QStringLiteral("402000000001"), QStringLiteral("402000000009")},
        {{QStringLiteral("402000000009"), QStringLiteral("402000000001")}}},
-      {"金额", 6, K::Amount, 0, kAmounts + QStringList{QStringLiteral("1000000.00")}, {},
-       {QStringLiteral("1234567.89")}}},
+      {"金额", kAmounts + QStringList{QStringLiteral("1000000.00")}, {}, {QStringLiteral("1234567.89")}}},
      [](QStringList& fields, int index) {
          if (index == 4)
              fields[2] = fields[4];
      }},
     {"AddAccount", [] { return new CBatchTansforAddAccountDlg; }, "vuvuv/add_account.txt",
      "王五|110105194912310021|13700137000|", 1020, nullptr, nullptr, false,
-     {{"姓名", 0, K::Text, 0, {Chars(30)}, {kSpacesTrimmed}},
-      {"身份证件号码", 1, K::Digits, 0,
+     {{"姓名", {}, {kSpacesTrimmed}},
+      {"身份证件号码",
        {QStringLiteral("11010519491231002X"), QStringLiteral("110105194912x10021"), QString(18, QLatin1Char('0'))}},
-      {"手机号", 2, K::Digits, 0, {QStringLiteral("13800138000"), QString(11, QLatin1Char('0'))}}}},
+      {"手机号", {QStringLiteral("13800138000"), QString(11, QLatin1Char('0'))}}}},
     {"ProxyPayroll", [] { return new CProxyPayrollDlg; }, "vuvuv/proxy_payroll.txt", "88880001|王五|3.00", 1403,
      nullptr, nullptr, false,
-     {{"账号", 0, K::Digits, 0, kAccounts},
-      {"姓名", 1, K::Text, 64, {}, {kSpacesTrimmed}},
-      {"工资金额", 2, K::Amount}}},
+     {{"账号", kAccounts}, {"姓名", {}, {kSpacesTrimmed}}}},
     // Keyed records, and so 修改 + 确定, must be 本行 ones.
     {"ProxyReimbursement", [] { return new CProxyReimbursementDlg; }, "vuvuv/proxy_reimbursement.txt",
      "XY0003|C003|88880001|王五|||3.00|1", 1558, nullptr, nullptr, false,
-     {{"多方协议号", 0, K::Text, 30, {}, {kSpacesTrimmed}},
-      {"个人客户编号", 1, K::Text, 35, {}, {kSpacesTrimmed}},
-      {"付款账号", 2, K::Digits, 0, kAccounts},
-      {"付款人户名", 3, K::Text, 70, {}, {kSpacesTrimmed}},
-      {"付款开户行行名", 4, K::Text, 0, {Chars(120)}, {kSpacesTrimmed}},
-      {"付款开户行行号", 5, K::Text, 0, {Chars(12), QStringLiteral("313000000001")}, {kSpacesTrimmed}},
-      {"应扣金额", 6, K::Amount, 0, kAmounts},
-      {"付方账号是否澜屿银行", 7, K::Choice, 0, {QStringLiteral("1"), QStringLiteral("0")}, {},
-       {QStringLiteral("0")}}}},
+     {{"多方协议号", {}, {kSpacesTrimmed}},
+      {"个人客户编号", {}, {kSpacesTrimmed}},
+      {"付款账号", kAccounts},
+      {"付款人户名", {}, {kSpacesTrimmed}},
+      {"付方开户行行名", {}, {kSpacesTrimmed}},
+      {"付方开户行行号", {QStringLiteral("313000000001")}, {kSpacesTrimmed}},
+      {"应扣金额", kAmounts},
+      {"付方账号是否澜屿银行", {QStringLiteral("1"), QStringLiteral("0")}, {}, {QStringLiteral("0")}}}},
     // Every text the keyed check reads is trimmed; the other texts, the
     // codes and the numbers come back as they were.
     {"EBill", [] { return new CBatchDigitalTicketDlg; }, "bills/ebill_issue.txt", "", 1468, nullptr, nullptr, false,
-     {{"客户账号", 0, K::Digits, 0, {QStringLiteral("330100009"), Nines(32)}},
-      {"票据种类", 1, K::Choice, 0, Values({"1", "2"})},
-      {"票面到期日", 2, K::Date},
-      {"票面金额", 3, K::Amount},
-      {"票面收款人名称", 4, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"票面收款人账号", 5, K::Digits, 0, {QStringLiteral("6222001"), Nines(32)}},
-      {"票面收款人开户行名称", 6, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"票面收款人开户行行号", 7, K::Digits, 0, Values({"307331000011"})},
-      {"承兑人名称", 8, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"承兑人帐号", 9, K::Digits, 0, Values({"5566"})},
-      {"承兑人开户行名称", 10, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"承兑人开户行行号", 11, K::Digits, 0, Values({"307640000001"})},
+     {{"客户账号", {QStringLiteral("330100009"), Nines(32)}},
+      {"票据种类", Values({"1", "2"})},
+      {"票面收款人名称", {}, {kSpacesTrimmed}},
+      {"票面收款人帐号", {QStringLiteral("6222001"), Nines(32)}},
+      {"票面收款人开户行名称", {}, {kSpacesTrimmed}},
+      {"票面收款人开户行行号", Values({"307331000011"})},
+      {"承兑人名称", {}, {kSpacesTrimmed}},
+      {"承兑人帐号", Values({"5566"})},
+      {"承兑人开户行名称", {}, {kSpacesTrimmed}},
+      {"承兑人开户行行号", Values({"307640000001"})},
       // Under a third-party acceptor the codes of the drawer's acceptance
       // chain are read as none.
-      {"承兑人类型", 12, K::Choice, 0, Values({"2"})},
-      {"自动承兑应答", 13, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
-      {"是否保证", 14, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
-      {"保证人类型", 15, K::Choice, 0, Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
-      {"保证人帐号", 16, K::Digits, 0, Values({"9900112"})},
-      {"保证人名称", 17, K::Text, CharLimit(60)},
-      {"保证人开户行行号", 18, K::Digits, 0, Values({"307331000099"})},
-      {"保证人组织结构代码", 19, K::Text, CharLimit(60)},
-      {"禁止背书标识", 20, K::Choice, 0, Values({"0", "1"})},
-      {"交易合同号", 21, K::Text, CharLimit(50)},
-      {"出票人备注", 22, K::Text, CharLimit(60)},
-      {"备注", 23, K::Text, CharLimit(60)},
-      {"是否提示收票", 24, K::Choice, 0, Values({"0"})},
-      {"是否发送短信", 25, K::Choice, 0, Values({"1"})},
-      {"手机号1", 26, K::Digits, 0, Values({"13800000000"})},
-      {"手机号2", 27, K::Digits, 0, Values({"13800000000"})},
-      {"手机号3", 28, K::Digits, 0, Values({"13800000000"})},
-      {"是否金融机构票", 29, K::Choice, 0, Values({"CS02", "CS01"})},
-      {"是否分包流转", 30, K::Choice, 0, Values({"1", "0"})},
-      {"收款人会员代码", 31, K::Text, CharLimit(100)},
-      {"承兑人会员代码", 32, K::Text, CharLimit(100)}}},
+      {"承兑人类型", Values({"2"})},
+      {"自动承兑应答", Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
+      {"是否保证", Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
+      {"保证人类型", Values({"0", "1"}), {{"0", ""}, {"1", ""}}},
+      {"保证人帐号", Values({"9900112"})},
+      {"保证人开户行行号", Values({"307331000099"})},
+      {"禁止背书标识", Values({"0", "1"})},
+      {"是否提示收票", Values({"0"})},
+      {"是否发送短信", Values({"1"})},
+      {"手机1", Values({"13800000000"})},
+      {"手机2", Values({"13800000000"})},
+      {"手机3", Values({"13800000000"})},
+      {"是否金融机构票", Values({"CS02", "CS01"})},
+      {"是否分包流转", Values({"1", "0"})}}},
     {"BillPool", [] { return new CBatchTicketDlg; }, "bills/bill_pool_two_rows.txt",
      "3000000000000003|2|戊公司|6222000055556666|||3.00|20240315|20240315|丁公司|6222000077778888|303000000011|"
      "南湖村镇银行|302000000022|西川农商银行||||||HT-89",
@@ -392,74 +376,69 @@ const BatchPage kPages[] = {
      // The keyed check trims every text and refuses an issue day after today
      // (15 March 2024 here), a due day before the issue day and an amount
      // over 1000000.00.
-     {{"票号", 0, K::Digits, 0, Values({"3000000000000009", "0000000000000001"})},
-      {"票据类型", 1, K::Choice, 0, Values({"1", "2"})},
-      {"出票人名称", 2, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"出票人账户", 3, K::Digits, 0, {QStringLiteral("6222000055556666"), Nines(32)}},
-      {"出票人开户行", 4, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"出票人开户行行号", 5, K::Digits, 0, Values({"301000000011"})},
-      {"票据金额", 6, K::Amount, 0, {}, {}, Values({"1234567.89"})},
-      {"出票日", 7, K::Date, 0, {}, {}, Values({"99991231"})},
-      {"到期日", 8, K::Date, 0, {}, {}, Values({"00010101", "20240229"})},
-      {"承兑人名称", 9, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"承兑人账号", 10, K::Digits, 0, {QStringLiteral("6222000077778888"), Nines(32)}},
-      {"承兑人开户行行号", 11, K::Digits, 0, Values({"303000000011"})},
-      {"承兑人开户行", 12, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"付款行行号", 13, K::Digits, 0, Values({"302000000022"})},
-      {"付款行", 14, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"付款行地址", 15, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"收款人名称", 16, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"收款人账号", 17, K::Digits, 0, {QStringLiteral("6222000033334444"), Nines(32)}},
-      {"收款人开户行", 18, K::Text, CharLimit(60), {}, {kSpacesTrimmed}},
-      {"收款人开户行行号", 19, K::Digits, 0, Values({"302000000011"})},
-      {"协议编号", 20, K::Text, CharLimit(50), {}, {kSpacesTrimmed}}}},
+     {{"票号", Values({"3000000000000009", "0000000000000001"})},
+      {"票据类型", Values({"1", "2"})},
+      {"出票人名称(银承)/付款人名称(商承)", {}, {kSpacesTrimmed}},
+      {"出票人账户", {QStringLiteral("6222000055556666"), Nines(32)}},
+      {"出票人开户行", {}, {kSpacesTrimmed}},
+      {"出票人开户行行号", Values({"301000000011"})},
+      {"票据金额", {}, {}, Values({"1234567.89"})},
+      {"出票日", {}, {}, Values({"99991231"})},
+      {"到期日", {}, {}, Values({"00010101", "20240229"})},
+      {"承兑人名称", {}, {kSpacesTrimmed}},
+      {"承兑人账号", {QStringLiteral("6222000077778888"), Nines(32)}},
+      {"承兑人开户行行号", Values({"303000000011"})},
+      {"承兑人开户行", {}, {kSpacesTrimmed}},
+      {"付款行行号(银承)/付款人开户行行号(商承)", Values({"302000000022"})},
+      {"付款行(银承)/付款人开户行(商承)", {}, {kSpacesTrimmed}},
+      {"付款人开户行地址", {}, {kSpacesTrimmed}},
+      {"收款人名称", {}, {kSpacesTrimmed}},
+      {"收款人账号", {QStringLiteral("6222000033334444"), Nines(32)}},
+      {"收款人开户行行名", {}, {kSpacesTrimmed}},
+      {"收款人开户行行号", Values({"302000000011"})},
+      {"银承协议编号(银承)/交易合同号码(商承)", {}, {kSpacesTrimmed}}}},
     {"CounterPayroll", [] { return new CGMProxyPayrollDlg; }, "counter/gm_proxy_payroll.txt",
      "000003~|~王五~|~6222000055556666~|~3.00~|~~|~", 1403, nullptr, nullptr, true,
      // The check trims the name, the account and the amount.
-     {{"收方账户户名", 1, K::Text, CharLimit(30), {}, {kSpacesTrimmed}},
-      {"收方账号", 2, K::Digits, 0, {QStringLiteral("6222000011112222"), Nines(32)}},
-      {"金额", 3, K::Amount},
-      {"身份证号", 4, K::Digits, 0, Values({"11010519491231002X", "110105194912310021", ""})}}},
+     {{"收方账户户名", {}, {kSpacesTrimmed}},
+      {"收方账号", {QStringLiteral("6222000011112222"), Nines(32)}},
+      {"身份证号（可为空）", Values({"11010519491231002X", "110105194912310021", ""})}}},
     {"CounterInterBankPayroll", [] { return new CGMKuaHangProxyPayrollDlg; }, "counter/gm_kuahang_payroll.txt",
      "000003~|~302000000001~|~302000000011~|~88880003~|~孙七~|~3.00~|~~|~", 1403, nullptr, nullptr, true,
      // The check trims the bank numbers, the account, the name and the
      // amount; the remark is kept as it is.
-     {{"接收行行号", 1, K::Digits, 0, Values({"302000000001", "301000000002"})},
-      {"收款人开户行行号", 2, K::Digits, 0, Values({"302000000011", "301000000022"})},
-      {"收款人账号", 3, K::Digits, 0, {QStringLiteral("88880003"), Nines(32)}},
-      {"收方人名称", 4, K::Text, CharLimit(30), {}, {kSpacesTrimmed}},
-      {"金额", 5, K::Amount},
-      {"附言", 6, K::Text, CharLimit(60)}}},
+     {{"接收行行号", Values({"302000000001", "301000000002"})},
+      {"收款人开户行行号", Values({"302000000011", "301000000022"})},
+      {"收款人账号", {QStringLiteral("88880003"), Nines(32)}},
+      {"收方人名称", {}, {kSpacesTrimmed}}}},
     {"CounterAddAccount", [] { return new CGMAddAccountDlg; }, "counter/add-account.txt",
      "000003~|~王五~|~01~|~110105194912310021~|~137~|~", 1403, nullptr, nullptr, false,
      // The name is trimmed and may hold no blank inside.
-     {{"姓名", 1, K::Text, 30, {}, {kSpacesTrimmed}, {QStringLiteral("中 间")}},
-      {"证件类型", 2, K::Choice, 0, Values({"01"})},
-      {"身份证号", 3, K::Digits, 0, Values({"11010519491231002X", "110105194912310021"})},
-      {"手机号", 4, K::Digits, 0, Values({"13800138000", "139"})}}},
+     {{"姓名", {}, {kSpacesTrimmed}, {QStringLiteral("中 间")}},
+      {"身份类别", Values({"01"})},
+      {"证件号码", Values({"11010519491231002X", "110105194912310021"})},
+      {"手机号", Values({"13800138000", "139"})}}},
     {"CounterAddAllAccount", [] { return new CGMAddAllAccountDlg; }, "counter/gm_add_all_account.txt",
      "000003~|~王五~|~女~|~156~|~002~|~220000~|~220100~|~220104~|~人民大街1号~|~13800138000~|~01~|~"
      "11010519491231002X~|~20200101~|~100.50~|~12~|~130000~|~20400101~|~长春市公安局~|~",
      1403, nullptr, "counter/citynum.txt", false,
      // The name is trimmed and may hold no blank inside; the address and the
      // issuing authority are trimmed.
-     {{"姓名", 1, K::Text, 30, {}, {kSpacesTrimmed}, {QStringLiteral("中 间")}},
-      {"性别", 2, K::Choice, 0, Values({"男", "女"})},
-      {"国籍", 3, K::Choice, 0, Values({"156"})},
-      {"职业", 4, K::Choice, 0, Values({"002"})},
-      {"所在省", 5, K::Choice, 0, Values({"220000"})},
-      {"所在市", 6, K::Choice, 0, Values({"220100"})},
-      {"所在区", 7, K::Choice, 0, Values({"220104"})},
-      {"详细地址", 8, K::Text, 100, {}, {kSpacesTrimmed}},
-      {"手机号码", 9, K::Digits, 0, Values({"13800138000", "139"})},
-      {"证件类型", 10, K::Choice, 0, Values({"01"})},
-      {"证件号码", 11, K::Digits, 0, Values({"11010519491231002X", "110105194912310021"})},
-      {"生效日期", 12, K::Date},
-      {"开户金额", 13, K::Amount, 0, Values({"0.00"})},
-      {"客户类型", 14, K::Choice, 0, Values({"12"})},
-      {"邮编", 15, K::Digits, 0, Values({"130000", "000001"})},
-      {"证件有效期", 16, K::Date},
-      {"发证机关", 17, K::Text, 100, {}, {kSpacesTrimmed}}}},
+     {{"姓名", {}, {kSpacesTrimmed}, {QStringLiteral("中 间")}},
+      {"性别", Values({"男", "女"})},
+      {"国籍", Values({"156"})},
+      {"职业", Values({"002"})},
+      {"所在省", Values({"220000"})},
+      {"所在市", Values({"220100"})},
+      {"所在区", Values({"220104"})},
+      {"详细地址", {}, {kSpacesTrimmed}},
+      {"电话号码", Values({"13800138000", "139"})},
+      {"证件类型", Values({"01"})},
+      {"证件号码", Values({"11010519491231002X", "110105194912310021"})},
+      {"开户金额", Values({"0.00"})},
+      {"客户类别", Values({"12"})},
+      {"邮编", Values({"130000", "000001"})},
+      {"发证机关", {}, {kSpacesTrimmed}}}},
 };
 
 } // namespace
