@@ -28,6 +28,16 @@ QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
     return list;
 }
 
+FieldTable RosterFields(const FieldTable& roster, const QList<int>& pageFields)
+{
+    QList<FieldColumn> columns = roster.Columns();
+    for (FieldColumn& column : columns) {
+        const int field = column.txt >= 0 ? pageFields.value(column.txt) : 0;
+        column.field = field > 0 ? field : -1;
+    }
+    return FieldTable(columns, roster.Layout());
+}
+
 CheckStep AccountCheck(int column, bool beforeExport)
 {
     return {beforeExport ? CheckStep::LengthThenDigits : CheckStep::DigitsThenLength,

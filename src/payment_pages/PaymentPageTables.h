@@ -23,6 +23,12 @@ struct ListColumnLook {
 // (from 0) and of its sheet (from 1).
 QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first = 1);
 
+// A roster file that a roster window keeps, as a page reads and writes it:
+// the window's table (the file's positions and the window's list columns),
+// position p holding the page's record field pageFields[p] (0: none, the
+// position written empty).
+FieldTable RosterFields(const FieldTable& roster, const QList<int>& pageFields);
+
 // The payee checks every page words alike. Keyed input and imports test
 // the account's digits before its length, the export check its length
 // first.
