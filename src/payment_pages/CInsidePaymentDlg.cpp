@@ -12,7 +12,6 @@ using namespace qf::PaymentPageParts;
 SingleEntryTable insideBase()
 {
     SingleEntryTable t = CQuickPageDlg::PageTable();
-    t.rosterFile = QStringLiteral("InsideAccount.txt");
     t.rosterButtonText = QStringLiteral("打开行内往来账户名册");
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = nullptr;
@@ -49,7 +48,7 @@ SingleEntryTable insidePaymentTable(bool agency)
                       RequiredCheck(6, QStringLiteral("请保证用途内容不能为空"))};
     t.searchColumns = {1, 3, 5};
     t.title = QStringLiteral("行内付款");
-    t.rosterFields = RosterFields(qf::InsideRosterTable().page.fields, {1, 2, 3, 4});
+    KeptRoster(t, qf::InsideRosterTable().page, {1, 2, 3, 4});
     t.printsEmptyList = false;
     t.importKeepsPurpose = true;
     t.newEmptiesLookupLists = true;
@@ -88,7 +87,7 @@ SingleEntryTable insideCollectionTable()
     t.searchColumns = {1, 2, 3};
     t.title = QStringLiteral("行内收款");
     // The shared roster's virtual-account fields stay empty.
-    t.rosterFields = RosterFields(qf::InsideRosterTable().page.fields, {1, 0, 2, 0});
+    KeptRoster(t, qf::InsideRosterTable().page, {1, 0, 2, 0});
     t.controlIds = ControlIds({1208, 1209, 1203, 1202, 1200, 1201, 1199, 1198, 1196, 1197, 1195, 1210, 1194, 1183,
                                1184, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192, 1193, 1205, 1206, 1204, 1207});
     return t;

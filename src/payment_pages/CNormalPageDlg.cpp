@@ -44,8 +44,7 @@ SingleEntryTable normalTable(bool agency)
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(7), RemarkCheck(9, 4)};
     t.searchColumns = {1, 2, 7};
     t.title = QStringLiteral("同城票交");
-    t.rosterFile = QStringLiteral("NormalAccount.txt");
-    t.rosterFields = RosterFields(qf::NormalRosterTable().page.fields, {1, 2, 3, 4, 5, 6});
+    KeptRoster(t, qf::NormalRosterTable().page, {1, 2, 3, 4, 5, 6});
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = &RunClearingHouseQuery;
     t.bankQueryId = 1354;

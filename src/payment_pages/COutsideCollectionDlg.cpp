@@ -38,12 +38,11 @@ SingleEntryTable collectionTable()
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(6), RemarkCheck(8, 4)};
     t.searchColumns = {1, 2, 6};
     t.title = QStringLiteral("跨行收款");
-    t.rosterFile = QStringLiteral("OutsideCollectionAccount.txt");
-    QList<qf::FieldColumn> roster =
-        RosterFields(qf::OutsideCollectionRosterTable().page.fields, {1, 2, 3, 4, 5}).Columns();
+    KeptRoster(t, qf::OutsideCollectionRosterTable().page, {1, 2, 3, 4, 5});
     // A pick leaves the agreement number keyed so far; a row chosen from the roster list gives it.
+    QList<qf::FieldColumn> roster = t.rosterFields.Columns();
     roster[4].txtReads = false;
-    t.rosterFields = qf::FieldTable(roster, qf::LineLayout::Roster());
+    t.rosterFields = qf::FieldTable(roster, t.rosterFields.Layout());
     t.rosterButtonText = QStringLiteral("打开跨行批量收款账户名册");
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = nullptr;

@@ -8,6 +8,7 @@
 #include "framework/TextChecks.h"
 #include "payment_pages/CQuickPageDlg.h"
 #include "payment_pages/PaymentPageTables.h"
+#include "platform/AppDirectory.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 
@@ -88,8 +89,8 @@ SingleEntryTable payrollTable()
     t.workbookChecks = {type};
     t.searchColumns = {4, 5, 6};
     t.title = QStringLiteral("代付工资");
-    t.rosterFile = QStringLiteral("system/PayrollCreditAccount.txt");
     // No roster window keeps this file: its line is the account and the name.
+    t.rosterPath = [] { return qf::GetAppDirectory() + QStringLiteral("system/PayrollCreditAccount.txt"); };
     t.rosterFields = qf::FieldTable(
         {qf::FieldColumn(columns[3]).Txt(0).Sheet(0), qf::FieldColumn(columns[4]).Txt(1).Sheet(0)},
         qf::LineLayout::Roster());

@@ -82,8 +82,7 @@ SingleEntryTable quickTable()
                 RemarkCheck(7, 4)};
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5), RemarkCheck(7, 4)};
     t.title = QStringLiteral("大小额");
-    t.rosterFile = QStringLiteral("QuickAccount.txt");
-    t.rosterFields = RosterFields(qf::QuickRosterTable().page.fields, {1, 2, 3, 4});
+    KeptRoster(t, qf::QuickRosterTable().page, {1, 2, 3, 4});
     t.rosterButtonText = QStringLiteral("打开跨行批量付款账户名册");
     t.bankQuery = &RunQuickBankQuery;
     return t;

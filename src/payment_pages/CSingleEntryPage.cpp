@@ -12,7 +12,6 @@
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
 #include "payment_pages/FocusFill.h"
-#include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
 
 #include <QButtonGroup>
@@ -334,7 +333,7 @@ CListControl* CSingleEntryPage::CurrentList() const
 
 QString CSingleEntryPage::RosterPath() const
 {
-    return qf::GetAppDirectory() + m_table.rosterFile;
+    return m_table.rosterPath ? m_table.rosterPath() : QString();
 }
 
 // --- the form -------------------------------------------------------------

@@ -66,7 +66,7 @@ struct SingleEntryTable {
     // The search radios 账号, 名称, 金额 and the columns they search.
     QList<int> searchColumns{1, 2, 5};
     QString title; // of the exports and of printing
-    QString rosterFile; // relative to the program folder
+    QString (*rosterPath)() = nullptr; // the roster file
     // The roster file's line ("|a|b|"): its columns are the line's positions
     // and a roster list's columns, in order, each with the record field it
     // holds (-1: none, written empty). 添加到名册 writes the line; a pick

@@ -29,8 +29,7 @@ SingleEntryTable urgentTable(bool agency)
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5)};
     t.title = QStringLiteral("实时转账");
     t.printTitle = QStringLiteral("人行清算");
-    t.rosterFile = QStringLiteral("UrgentAccount.txt");
-    t.rosterFields = RosterFields(qf::UrgentRosterTable().page.fields, {1, 2, 3, 4});
+    KeptRoster(t, qf::UrgentRosterTable().page, {1, 2, 3, 4});
     t.bankQuery = nullptr;
     t.bankNames = &TorgentBankNames;
     t.bankNoOfName = &TorgentBankNo;

@@ -2,6 +2,7 @@
 
 #include "payment_pages/CNormalQueryBankDlg.h"
 #include "payment_pages/CReferenceDatabase.h"
+#include "rosters/CRosterPageDlg.h"
 
 namespace qf::PaymentPageParts {
 
@@ -28,14 +29,15 @@ QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
     return list;
 }
 
-FieldTable RosterFields(const FieldTable& roster, const QList<int>& pageFields)
+void KeptRoster(SingleEntryTable& table, const RosterPageTable& roster, const QList<int>& pageFields)
 {
-    QList<FieldColumn> columns = roster.Columns();
+    QList<FieldColumn> columns = roster.fields.Columns();
     for (FieldColumn& column : columns) {
         const int field = column.txt >= 0 ? pageFields.value(column.txt) : 0;
         column.field = field > 0 ? field : -1;
     }
-    return FieldTable(columns, roster.Layout());
+    table.rosterPath = roster.filePath;
+    table.rosterFields = FieldTable(columns, roster.fields.Layout());
 }
 
 CheckStep AccountCheck(int column, bool beforeExport)
