@@ -362,20 +362,36 @@ bool FieldTable::LineToRecord(QStringView line, QStringList& record, Unread* unr
     return ReadTxtFields(fields, first, record, unread);
 }
 
-bool FieldTable::TxtFieldsToRecord(const QStringList& fields, QStringList& record) const
+namespace {
+
+QList<QStringView> Views(const QStringList& fields)
 {
     QList<QStringView> views;
     views.reserve(fields.size());
     for (const QString& field : fields)
         views << field;
-    return ReadTxtFields(views, 0, record, nullptr);
+    return views;
 }
 
-bool FieldTable::ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record,
-                               Unread* unread) const
+} // namespace
+
+bool FieldTable::TxtFieldsToRecord(const QStringList& fields, QStringList& record) const
+{
+    return ReadTxtFields(Views(fields), 0, record, nullptr);
+}
+
+bool FieldTable::TxtFieldsIntoRecord(const QStringList& fields, QStringList& record) const
+{
+    return ReadTxtFields(Views(fields), 0, record, nullptr, true);
+}
+
+bool FieldTable::ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record, Unread* unread,
+                               bool missingKept) const
 {
     for (const FieldColumn& c : m_columns) {
         if (c.txt < 0 || !c.txtReads || c.field < 0 || c.field >= record.size())
+            continue;
+        if (missingKept && c.txt + first >= fields.size())
             continue;
         const std::optional<QString> value = c.codec.ReadTxt(fields.value(c.txt + first));
         if (!value) {

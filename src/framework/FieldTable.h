@@ -236,6 +236,9 @@ public:
     // Such fields into the record's fields (a position missing reads empty);
     // false: a line of another form.
     bool TxtFieldsToRecord(const QStringList& fields, QStringList& record) const;
+    // The same, a position missing leaving its field as it was: a short
+    // roster line fills only the fields it has.
+    bool TxtFieldsIntoRecord(const QStringList& fields, QStringList& record) const;
 
     // ---- sheets ----
     // The cells of a row, sheet columns 1 to n.
@@ -257,7 +260,8 @@ public:
 
 private:
     // The fields of a line, the first at `first`, into the record.
-    bool ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record, Unread* unread) const;
+    bool ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record, Unread* unread,
+                       bool missingKept = false) const;
 
     QList<FieldColumn> m_columns;
     LineLayout m_layout;

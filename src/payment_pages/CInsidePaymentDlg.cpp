@@ -1,6 +1,7 @@
 #include "payment_pages/CInsidePaymentDlg.h"
 
 #include "payment_pages/CQuickPageDlg.h"
+#include "payment_pages/ChannelRosters.h"
 #include "payment_pages/PaymentPageTables.h"
 
 namespace {
@@ -11,7 +12,6 @@ using namespace qf::PaymentPageParts;
 SingleEntryTable insideBase()
 {
     SingleEntryTable t = CQuickPageDlg::PageTable();
-    t.rosterFile = QStringLiteral("InsideAccount.txt");
     t.rosterButtonText = QStringLiteral("打开行内往来账户名册");
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = nullptr;
@@ -34,11 +34,9 @@ SingleEntryTable insidePaymentTable(bool agency)
                                                {QStringLiteral("附言"), 120}}));
     t.numberWidth = 40;
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1003, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1361,
-         .rosterField = 1},
+        {.kind = EntryField::Combo, .id = 1003, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1361},
         {.kind = EntryField::Edit, .id = 1004, .label = QStringLiteral("虚拟账号："), .column = 2, .maxChars = 30},
-        {.kind = EntryField::Combo, .id = 1005, .label = QStringLiteral("收款账户名称："), .column = 3, .lookupId = 1362,
-         .rosterField = 3},
+        {.kind = EntryField::Combo, .id = 1005, .label = QStringLiteral("收款账户名称："), .column = 3, .lookupId = 1362},
         {.kind = EntryField::Edit, .id = 1011, .label = QStringLiteral("虚拟账户名称："), .column = 4, .maxChars = 30},
         {.kind = EntryField::Amount, .id = 1040, .label = QStringLiteral("金额："), .column = 5},
         {.kind = EntryField::Purpose, .id = 1014, .label = QStringLiteral("用途："), .column = 6, .clearedByNew = false},
@@ -50,7 +48,7 @@ SingleEntryTable insidePaymentTable(bool agency)
                       RequiredCheck(6, QStringLiteral("请保证用途内容不能为空"))};
     t.searchColumns = {1, 3, 5};
     t.title = QStringLiteral("行内付款");
-    t.rosterColumns = {1, 2, 3, 4};
+    KeptRoster(t, qf::InsideRosterTable().page, {1, 2, 3, 4});
     t.printsEmptyList = false;
     t.importKeepsPurpose = true;
     t.newEmptiesLookupLists = true;
@@ -76,10 +74,8 @@ SingleEntryTable insideCollectionTable()
                                                {QStringLiteral("用途"), 120},
                                                {QStringLiteral("附言"), 120}}));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1177, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1364,
-         .rosterField = 1},
-        {.kind = EntryField::Combo, .id = 1178, .label = QStringLiteral("付款账户名称："), .column = 2, .lookupId = 1365,
-         .rosterField = 3},
+        {.kind = EntryField::Combo, .id = 1177, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1364},
+        {.kind = EntryField::Combo, .id = 1178, .label = QStringLiteral("付款账户名称："), .column = 2, .lookupId = 1365},
         {.kind = EntryField::Amount, .id = 1179, .label = QStringLiteral("金额："), .column = 3},
         {.kind = EntryField::Purpose, .id = 1181, .label = QStringLiteral("用途："), .column = 4, .clearedByNew = false},
         {.kind = EntryField::Edit, .id = 1182, .label = QStringLiteral("附言："), .column = 5, .maxChars = 20},
@@ -91,7 +87,7 @@ SingleEntryTable insideCollectionTable()
     t.searchColumns = {1, 2, 3};
     t.title = QStringLiteral("行内收款");
     // The shared roster's virtual-account fields stay empty.
-    t.rosterColumns = {1, 0, 2, 0};
+    KeptRoster(t, qf::InsideRosterTable().page, {1, 0, 2, 0});
     t.controlIds = ControlIds({1208, 1209, 1203, 1202, 1200, 1201, 1199, 1198, 1196, 1197, 1195, 1210, 1194, 1183,
                                1184, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192, 1193, 1205, 1206, 1204, 1207});
     return t;

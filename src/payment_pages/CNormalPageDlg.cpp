@@ -1,6 +1,7 @@
 #include "payment_pages/CNormalPageDlg.h"
 
 #include "payment_pages/CQuickPageDlg.h"
+#include "payment_pages/ChannelRosters.h"
 #include "payment_pages/PaymentPageTables.h"
 
 namespace {
@@ -22,10 +23,8 @@ SingleEntryTable normalTable(bool agency)
                                                {QStringLiteral("用途"), 100},
                                                {QStringLiteral("附言"), 100}}));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1142, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1358,
-         .rosterField = 1},
-        {.kind = EntryField::Combo, .id = 1143, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1357,
-         .rosterField = 2},
+        {.kind = EntryField::Combo, .id = 1142, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1358},
+        {.kind = EntryField::Combo, .id = 1143, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1357},
         {.kind = EntryField::Edit, .id = 1144, .label = QStringLiteral("交换所号："), .column = 3, .lookupId = 1354},
         {.kind = EntryField::Edit, .id = 1145, .label = QStringLiteral("交换所名称："), .column = 4},
         {.kind = EntryField::Edit, .id = 1036, .label = QStringLiteral("银行行号："), .column = 5},
@@ -45,8 +44,7 @@ SingleEntryTable normalTable(bool agency)
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(7), RemarkCheck(9, 4)};
     t.searchColumns = {1, 2, 7};
     t.title = QStringLiteral("同城票交");
-    t.rosterFile = QStringLiteral("NormalAccount.txt");
-    t.rosterColumns = {1, 2, 3, 4, 5, 6};
+    KeptRoster(t, qf::NormalRosterTable().page, {1, 2, 3, 4, 5, 6});
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = &RunClearingHouseQuery;
     t.bankQueryId = 1354;

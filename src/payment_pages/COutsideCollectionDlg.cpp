@@ -1,6 +1,7 @@
 #include "payment_pages/COutsideCollectionDlg.h"
 
 #include "payment_pages/CQuickPageDlg.h"
+#include "payment_pages/ChannelRosters.h"
 #include "payment_pages/PaymentPageTables.h"
 
 namespace {
@@ -22,10 +23,8 @@ SingleEntryTable collectionTable()
                                                {QStringLiteral("用途"), 120},
                                                {QStringLiteral("附言"), 120}}));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1243, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1369,
-         .rosterField = 1},
-        {.kind = EntryField::Combo, .id = 1244, .label = QStringLiteral("付款账户名称："), .column = 2, .lookupId = 1370,
-         .rosterField = 2},
+        {.kind = EntryField::Combo, .id = 1243, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1369},
+        {.kind = EntryField::Combo, .id = 1244, .label = QStringLiteral("付款账户名称："), .column = 2, .lookupId = 1370},
         {.kind = EntryField::BankName, .id = 1273, .label = QStringLiteral("付款银行名称："), .column = 4},
         {.kind = EntryField::Edit, .id = 1245, .label = QStringLiteral("付款银行行号："), .column = 3},
         {.kind = EntryField::Edit, .id = 1342, .label = QStringLiteral("协议号："), .column = 5},
@@ -39,11 +38,11 @@ SingleEntryTable collectionTable()
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(6), RemarkCheck(8, 4)};
     t.searchColumns = {1, 2, 6};
     t.title = QStringLiteral("跨行收款");
-    t.rosterFile = QStringLiteral("OutsideCollectionAccount.txt");
-    t.rosterColumns = {1, 2, 3, 4, 5};
-    // A pick leaves the agreement number keyed so far.
-    t.rosterPickColumns = {1, 2, 3, 4};
-    t.rosterChosenColumns = t.rosterColumns;
+    KeptRoster(t, qf::OutsideCollectionRosterTable().page, {1, 2, 3, 4, 5});
+    // A pick leaves the agreement number keyed so far; a row chosen from the roster list gives it.
+    QList<qf::FieldColumn> roster = t.rosterFields.Columns();
+    roster[4].txtReads = false;
+    t.rosterFields = qf::FieldTable(roster, t.rosterFields.Layout());
     t.rosterButtonText = QStringLiteral("打开跨行批量收款账户名册");
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = nullptr;

@@ -8,6 +8,7 @@
 #include "framework/TextChecks.h"
 #include "payment_pages/CQuickPageDlg.h"
 #include "payment_pages/PaymentPageTables.h"
+#include "platform/AppDirectory.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 
@@ -65,10 +66,8 @@ SingleEntryTable payrollTable()
         {.kind = EntryField::List, .id = 1244, .label = QStringLiteral("证件类型："), .column = kTypeColumn,
          .clearedByReset = false, .clearedByNew = false, .choices = typeTexts()},
         {.kind = EntryField::Edit, .id = 1247, .label = QStringLiteral("证件号码:"), .column = 3},
-        {.kind = EntryField::Combo, .id = 1210, .label = QStringLiteral("收款账号："), .column = 4, .lookupId = 1372,
-         .rosterField = 1},
-        {.kind = EntryField::Combo, .id = 1211, .label = QStringLiteral("收款账户名称："), .column = 5, .lookupId = 1373,
-         .rosterField = 2},
+        {.kind = EntryField::Combo, .id = 1210, .label = QStringLiteral("收款账号："), .column = 4, .lookupId = 1372},
+        {.kind = EntryField::Combo, .id = 1211, .label = QStringLiteral("收款账户名称："), .column = 5, .lookupId = 1373},
         {.kind = EntryField::Amount, .id = 1212, .label = QStringLiteral("金额："), .column = 6},
         {.kind = EntryField::List, .id = 1214, .label = QStringLiteral("用途："), .column = 7, .clearedByNew = false,
          .choices = {QStringLiteral("工资")}},
@@ -90,8 +89,11 @@ SingleEntryTable payrollTable()
     t.workbookChecks = {type};
     t.searchColumns = {4, 5, 6};
     t.title = QStringLiteral("代付工资");
-    t.rosterFile = QStringLiteral("system/PayrollCreditAccount.txt");
-    t.rosterColumns = {4, 5};
+    // No roster window keeps this file: its line is the account and the name.
+    t.rosterPath = [] { return qf::GetAppDirectory() + QStringLiteral("system/PayrollCreditAccount.txt"); };
+    t.rosterFields = qf::FieldTable(
+        {qf::FieldColumn(columns[3]).Txt(0).Sheet(0), qf::FieldColumn(columns[4]).Txt(1).Sheet(0)},
+        qf::LineLayout::Roster());
     t.rosterButtonText = QStringLiteral("打开工资发放账户名册");
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = nullptr;

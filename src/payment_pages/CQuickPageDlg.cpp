@@ -1,6 +1,7 @@
 #include "payment_pages/CQuickPageDlg.h"
 
 #include "payment_pages/CQuickQueryBankDlg.h"
+#include "payment_pages/ChannelRosters.h"
 #include "payment_pages/PaymentPageTables.h"
 
 namespace qf::PaymentPageParts {
@@ -67,10 +68,8 @@ SingleEntryTable quickTable()
                                                {QStringLiteral("用途"), 120},
                                                {QStringLiteral("附言"), 120}}));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1108, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1345,
-         .rosterField = 1},
-        {.kind = EntryField::Combo, .id = 1109, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1344,
-         .rosterField = 2},
+        {.kind = EntryField::Combo, .id = 1108, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1345},
+        {.kind = EntryField::Combo, .id = 1109, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1344},
         {.kind = EntryField::Edit, .id = 1110, .label = QStringLiteral("收款银行行号："), .column = 3, .lookupId = 1343},
         {.kind = EntryField::Edit, .id = 1111, .label = QStringLiteral("收款银行名称："), .column = 4},
         {.kind = EntryField::Amount, .id = 1112, .label = QStringLiteral("金额："), .column = 5},
@@ -83,8 +82,7 @@ SingleEntryTable quickTable()
                 RemarkCheck(7, 4)};
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5), RemarkCheck(7, 4)};
     t.title = QStringLiteral("大小额");
-    t.rosterFile = QStringLiteral("QuickAccount.txt");
-    t.rosterColumns = {1, 2, 3, 4};
+    KeptRoster(t, qf::QuickRosterTable().page, {1, 2, 3, 4});
     t.rosterButtonText = QStringLiteral("打开跨行批量付款账户名册");
     t.bankQuery = &RunQuickBankQuery;
     return t;

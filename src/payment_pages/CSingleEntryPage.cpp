@@ -12,7 +12,6 @@
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
 #include "payment_pages/FocusFill.h"
-#include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
 
 #include <QButtonGroup>
@@ -116,7 +115,7 @@ void CSingleEntryPage::buildForm()
             box->setInsertPolicy(QComboBox::NoInsert);
             if (field.kind == EntryField::Purpose)
                 FillSortedComboBox(box, m_table.purposes);
-            if (field.rosterField)
+            if (rosterKey(field))
                 connect(box, &QComboBox::activated, this,
                         [this, field, box](int index) { rosterPick(field, box->itemText(index)); });
             control = box;
@@ -334,7 +333,7 @@ CListControl* CSingleEntryPage::CurrentList() const
 
 QString CSingleEntryPage::RosterPath() const
 {
-    return qf::GetAppDirectory() + m_table.rosterFile;
+    return m_table.rosterPath ? m_table.rosterPath() : QString();
 }
 
 // --- the form -------------------------------------------------------------
@@ -489,17 +488,12 @@ int CSingleEntryPage::OnAccountChosen(CListControl* rosterList)
     EntryCommands().Show(qf::EntryState::Listed);
     if (m_table.choiceShowsHost && m_host)
         m_host->show();
-    const QList<int>& columns =
-        m_table.rosterChosenColumns.isEmpty() ? pickColumns() : m_table.rosterChosenColumns;
     // Each ticked entry is a new record of the batch (and of the search
     // view, when one is shown), as 新增 and 确定 make it.
     for (int r = 0; r < rosterList->GetItemCount(); ++r) {
         if (!rosterList->GetCheck(r))
             continue;
-        for (int f = 0; f < columns.size(); ++f) {
-            if (columns.at(f) > 0)
-                m_record[columns.at(f)] = rosterList->GetItemText(r, f + 1);
-        }
+        m_table.rosterFields.RowIntoRecord(rosterList->Model()->RowTexts(r), m_record);
         qf::CommitFormToList(this, m_listRecords, m_listResults);
     }
     // Rows chosen are no row the user picked in the list.
@@ -546,7 +540,7 @@ void CSingleEntryPage::OnNew()
 {
     EntryCommands().New(false);
     for (const EntryField& field : m_table.fields) {
-        if (m_table.newEmptiesLookupLists && field.rosterField)
+        if (m_table.newEmptiesLookupLists && rosterKey(field))
             qf::SetComboListKeepText(qobject_cast<QComboBox*>(FieldControl(field.column)), {});
     }
     clearFields(true);
@@ -684,8 +678,9 @@ void CSingleEntryPage::OnExit()
 void CSingleEntryPage::OnAddToRoster()
 {
     TakeForm();
-    const QList<int>& columns = m_table.rosterColumns;
-    if (columns.isEmpty() || m_record.value(columns.first()).isEmpty())
+    // The account, the roster's key, stands first.
+    const qf::FieldTable& roster = m_table.rosterFields;
+    if (roster.Empty() || m_record.value(roster.Columns().constFirst().field).isEmpty())
         return;
     // A '|' or a line break would shift the fields of the roster line.
     QStringList record = m_record;
@@ -694,9 +689,10 @@ void CSingleEntryPage::OnAddToRoster()
         message(this, failure.message);
         return;
     }
-    QString line = QStringLiteral("|");
-    for (int column : columns)
-        line += (column > 0 ? m_record.value(column) : QString()) + QLatin1Char('|');
+    QStringList row{QString()};
+    roster.RecordToRow(m_record, row);
+    QString line;
+    roster.AppendLine(row, line);
     if (qf::AppendUniqueRecord(RosterPath(), line) == 1)
         message(this, QStringLiteral("添加账户名册成功"));
     CurrentList()->setFocus();
@@ -723,7 +719,7 @@ void CSingleEntryPage::rosterLookup(const EntryField& field)
         return;
     }
     QStringList found;
-    if (qf::SearchRosterFile(RosterPath(), key, field.rosterField, &found) < 0) {
+    if (qf::SearchRosterFile(RosterPath(), key, rosterKey(field), &found) < 0) {
         qf::Prompt::instance().message(this, QStringLiteral("账户名册中没有符合条件的信息"), field.lookupCaption);
         return;
     }
@@ -735,20 +731,22 @@ void CSingleEntryPage::rosterPick(const EntryField& field, const QString& key)
     if (key.isEmpty())
         return;
     QStringList fields;
-    if (qf::ReadRosterRecord(RosterPath(), key, field.rosterField, &fields) != 0)
+    if (qf::ReadRosterRecord(RosterPath(), key, rosterKey(field), &fields) != 0)
         return;
     TakeForm();
-    const QList<int>& columns = pickColumns();
-    for (int f = 0; f < columns.size() && f < fields.size(); ++f) {
-        if (columns.at(f) > 0)
-            m_record[columns.at(f)] = fields.at(f);
-    }
+    m_table.rosterFields.TxtFieldsIntoRecord(fields, m_record);
     ShowForm();
 }
 
-const QList<int>& CSingleEntryPage::pickColumns() const
+int CSingleEntryPage::rosterKey(const EntryField& field) const
 {
-    return m_table.rosterPickColumns.isEmpty() ? m_table.rosterColumns : m_table.rosterPickColumns;
+    if (field.kind != EntryField::Combo)
+        return 0;
+    for (const qf::FieldColumn& column : m_table.rosterFields.Columns()) {
+        if (column.field == field.column && column.txt >= 0)
+            return column.txt + 1;
+    }
+    return 0;
 }
 
 void CSingleEntryPage::listSelectionChanged(CListControl* list)

@@ -23,7 +23,8 @@ class QRadioButton;
 // One entry field of a single-entry page.
 struct EntryField {
     enum Kind {
-        Combo,   // drop-down box with an edit part; its list holds roster look-up results
+        Combo,   // drop-down box with an edit part; its list holds roster look-up results, keyed on
+                 // the roster position that holds its field
         Purpose, // drop-down box with an edit part, filled with the table's purposes
         Edit,    // plain edit
         Amount,  // amount edit; its words are shown beside it
@@ -38,7 +39,6 @@ struct EntryField {
     int labelId = 0;      // id of its label, 0 when the label has none
     int maxChars = 0;     // the edit's own limit, 0 none
     int lookupId = 0;     // roster look-up button beside it, 0 none
-    int rosterField = 0;  // roster field its look-up searches and a pick keys on
     bool clearedByReset = true; // ResetForm(1), the clearing before an import, a roster choice
     bool clearedByNew = true;   // 新增
     QStringList choices{};      // List: its entries, in order (their codes: the list column's codec)
@@ -66,10 +66,13 @@ struct SingleEntryTable {
     // The search radios 账号, 名称, 金额 and the columns they search.
     QList<int> searchColumns{1, 2, 5};
     QString title; // of the exports and of printing
-    QString rosterFile; // relative to the program folder
-    QList<int> rosterColumns; // list column of each roster field, from field 1; 0 for an empty field
-    QList<int> rosterPickColumns; // what a pick fills; empty: rosterColumns
-    QList<int> rosterChosenColumns; // what rows chosen from a roster list fill; empty: as a pick
+    QString (*rosterPath)() = nullptr; // the roster file
+    // The roster file's line ("|a|b|"): its columns are the line's positions
+    // and a roster list's columns, in order, each with the record field it
+    // holds (-1: none, written empty). 添加到名册 writes the line; a pick
+    // reads a line's fields (a position written only is left as keyed), a
+    // row chosen from a roster list its columns.
+    qf::FieldTable rosterFields;
     QString rosterButtonText;     // 1136
     // The bank query (button bankQueryId): runs its dialog and, on OK,
     // copies its results into the record. Null: no button.
@@ -189,6 +192,8 @@ private:
     void clearFields(bool byNew, bool keepPurpose = false);
     void showAmountWords();
     void rosterLookup(const EntryField& field);
+    // The roster position (from 1) a Combo's look-up searches and its pick keys on.
+    int rosterKey(const EntryField& field) const;
     void rosterPick(const EntryField& field, const QString& key);
     void listSelectionChanged(CListControl* list);
     // An import into the current list ended (a negative result: it failed
@@ -201,8 +206,6 @@ private:
     void setTotals(const QString& count, const QString& sum);
     void applyControlIds();
     void bankNameChosen(const QString& name);
-    // The list columns a roster pick fills, from roster field 1.
-    const QList<int>& pickColumns() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     const SingleEntryTable& m_table;

@@ -1,6 +1,7 @@
 #include "payment_pages/CUrgentPageDlg.h"
 
 #include "payment_pages/CQuickPageDlg.h"
+#include "payment_pages/ChannelRosters.h"
 #include "payment_pages/PaymentPageTables.h"
 
 namespace {
@@ -13,10 +14,9 @@ SingleEntryTable urgentTable(bool agency)
     t.className = QStringLiteral("CUrgentPageDlg");
     t.templateId = 330;
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1073, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1377,
-         .rosterField = 1},
+        {.kind = EntryField::Combo, .id = 1073, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1377},
         {.kind = EntryField::Combo, .id = 1074, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1346,
-         .rosterField = 2, .lookupCaption = agency ? QString() : QStringLiteral("提示")},
+         .lookupCaption = agency ? QString() : QStringLiteral("提示")},
         {.kind = EntryField::BankName, .id = 1109, .label = QStringLiteral("收款银行名称："), .column = 4},
         {.kind = EntryField::Edit, .id = 1075, .label = QStringLiteral("收款银行行号："), .column = 3},
         {.kind = EntryField::Amount, .id = 1078, .label = QStringLiteral("金额："), .column = 5},
@@ -29,7 +29,7 @@ SingleEntryTable urgentTable(bool agency)
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5)};
     t.title = QStringLiteral("实时转账");
     t.printTitle = QStringLiteral("人行清算");
-    t.rosterFile = QStringLiteral("UrgentAccount.txt");
+    KeptRoster(t, qf::UrgentRosterTable().page, {1, 2, 3, 4});
     t.bankQuery = nullptr;
     t.bankNames = &TorgentBankNames;
     t.bankNoOfName = &TorgentBankNo;

@@ -2,6 +2,7 @@
 
 #include "payment_pages/CNormalQueryBankDlg.h"
 #include "payment_pages/CReferenceDatabase.h"
+#include "rosters/CRosterPageDlg.h"
 
 namespace qf::PaymentPageParts {
 
@@ -26,6 +27,17 @@ QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
                     .Sheet(field, column.digits ? SheetColumn::Digits : SheetColumn::Text);
     }
     return list;
+}
+
+void KeptRoster(SingleEntryTable& table, const RosterPageTable& roster, const QList<int>& pageFields)
+{
+    QList<FieldColumn> columns = roster.fields.Columns();
+    for (FieldColumn& column : columns) {
+        const int field = column.txt >= 0 ? pageFields.value(column.txt) : 0;
+        column.field = field > 0 ? field : -1;
+    }
+    table.rosterPath = roster.filePath;
+    table.rosterFields = FieldTable(columns, roster.fields.Layout());
 }
 
 CheckStep AccountCheck(int column, bool beforeExport)

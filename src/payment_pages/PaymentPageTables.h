@@ -3,6 +3,10 @@
 #include "payment_pages/CSingleEntryPage.h"
 
 // Pieces the single-entry page tables are made of.
+namespace qf {
+struct RosterPageTable;
+}
+
 namespace qf::PaymentPageParts {
 
 // The page's own numbers of the controls every page has, in this order:
@@ -22,6 +26,11 @@ struct ListColumnLook {
 // record field of its number and is that field of the list's text file
 // (from 0) and of its sheet (from 1).
 QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first = 1);
+
+// The page's roster is one a roster window keeps: the window's file and its
+// table (the file's positions and the window's list columns), position p
+// holding the page's record field pageFields[p] (0: none, written empty).
+void KeptRoster(SingleEntryTable& table, const RosterPageTable& roster, const QList<int>& pageFields);
 
 // The payee checks every page words alike. Keyed input and imports test
 // the account's digits before its length, the export check its length

@@ -311,11 +311,6 @@ void CRosterPageDlg::WriteRecord(int row, const QStringList& record)
         m_fields.Clear();
 }
 
-void CRosterPageDlg::FormToRow(int row)
-{
-    WriteRecord(row, FormRecord());
-}
-
 void CRosterPageDlg::SetHostDialog(CBaseDialog* host)
 {
     m_pHostDialog = host;

@@ -143,9 +143,6 @@ public:
     // workbook): the record is kept as the file has it, trimmed and
     // completed, never refused.
     qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
-    // The form's record into a row as it stands, unchecked (确定 writes the
-    // record its checks leave).
-    void FormToRow(int row) override;
     void SetHostDialog(CBaseDialog* host) override;
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;

@@ -332,6 +332,20 @@ TEST(FieldTableTest, FieldsSplitElsewhereReadAtTheirPositions)
     ASSERT_TRUE(t.TxtFieldsToRecord({QStringLiteral("1"), QStringLiteral("62221"), QStringLiteral("2.00")}, record));
     EXPECT_EQ(record, (QStringList{"62221", kPerson, "2.00"}));
     EXPECT_FALSE(t.TxtFieldsToRecord({QStringLiteral("7"), QStringLiteral("62221"), QStringLiteral("2.00")}, record));
+
+    // Into a record: the positions the fields lack leave their fields as
+    // they were, undecoded (an empty code would be no choice).
+    const FieldTable reordered(QList<FieldColumn>{FieldColumn(t.Columns().at(2)).Txt(0),
+                                                  FieldColumn(t.Columns().at(1)).Txt(1),
+                                                  FieldColumn(t.Columns().at(0)).Txt(2)});
+    record = QStringList{"62221", kPerson, "2.00"};
+    ASSERT_TRUE(reordered.TxtFieldsIntoRecord({QStringLiteral("3.00")}, record));
+    EXPECT_EQ(record, (QStringList{"62221", kPerson, "3.00"}));
+    ASSERT_TRUE(reordered.TxtFieldsIntoRecord({QStringLiteral("4.00"), QStringLiteral("0"), QStringLiteral("7"),
+                                               QStringLiteral("more")},
+                                              record));
+    EXPECT_EQ(record, (QStringList{"7", kCompany, "4.00"}));
+    EXPECT_FALSE(reordered.TxtFieldsIntoRecord({QStringLiteral("4.00"), QString()}, record)) << "a code given empty";
 }
 
 } // namespace

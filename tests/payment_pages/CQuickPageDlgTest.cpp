@@ -461,6 +461,26 @@ TEST_F(QuickPage, RosterAddsLooksUpAndFillsTheForm)
     EXPECT_EQ(ControlText(page, 1112), QStringLiteral("3"));
 }
 
+// A roster line of fewer fields than the roster holds (an old or a hand-made
+// one) fills only the fields it has: the others keep what was typed.
+TEST_F(QuickPage, APickFromAShortRosterLineFillsOnlyItsFields)
+{
+    writeGbk(QStringLiteral("QuickAccount.txt"), QStringLiteral("|523456789012|赵六|\r\n"));
+    ClickControl(page, 1125);
+    SetControlText(page, 1110, QStringLiteral("1021"));
+    SetControlText(page, 1111, QStringLiteral("工商"));
+    SetControlText(page, 1108, QStringLiteral("5234"));
+    ClickControl(page, 1345);
+    auto* accounts = PageControl<QComboBox>(page, 1108);
+    ASSERT_EQ(accounts->count(), 1);
+    accounts->setCurrentIndex(0);
+    emit accounts->activated(0);
+    EXPECT_EQ((QStringList{ControlText(page, 1108), ControlText(page, 1109), ControlText(page, 1110),
+                           ControlText(page, 1111)}),
+              (QStringList{QStringLiteral("523456789012"), QStringLiteral("赵六"), QStringLiteral("1021"),
+                           QStringLiteral("工商")}));
+}
+
 TEST_F(QuickPage, RosterChoiceFillsRowsFromTheTickedEntries)
 {
     CListControl roster;

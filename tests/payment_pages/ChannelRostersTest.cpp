@@ -526,9 +526,9 @@ TEST_F(RosterContainer, SwitchingTabsSavesTheLeftRosterBeforeTheNextLoads)
     select(quick->List(), 0);
     ClickControl(quick, 1309);
     SetControlText(quick, 1302, QStringLiteral("甲改"));
-    // Left with the edit still open: the leave saves it.
-    quick->ReadForm();
-    quick->FormToRow(0);
+    ClickControl(quick, 1308);
+    // The file changed behind the roster: the leave writes the roster's rows back.
+    write(QStringLiteral("QuickAccount.txt"), QStringLiteral("|1111111111|甲|102001|甲行|\r\n"));
     // The collection roster reads the quick file when shown, to see the order.
     write(QStringLiteral("OutsideCollectionAccount.txt"), QString());
     container.TabBar()->setCurrentIndex(4);
