@@ -154,6 +154,9 @@ struct FieldValues {
 // values. A heading in `values` that no such column has fails the test that
 // reads the list.
 QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<FieldValues>& values = {});
+// The same fields in lines that begin with a '|' the table's layout does not
+// hold (added by a roster's line codec or the default list files).
+QList<ListWindow::FileField> AfterLeadingBar(QList<ListWindow::FileField> fields);
 
 struct ListWindowEntry {
     const char* name;
