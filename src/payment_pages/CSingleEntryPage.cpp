@@ -48,16 +48,6 @@ constexpr int kLastEntryCommand = 1134;
 const QList<int> kRowCommands{1127, 1130, 1129, 1132, 1134};
 const QList<int> kBrowseCommands{1125, 1131, 1133};
 
-// A plain edit whose limit governs typing only: a chosen or imported text
-// reaches the form whole, so 修改 + 确定 writes back what the row held.
-class EntryEdit final : public qf::FilteredLineEdit {
-public:
-    using qf::FilteredLineEdit::FilteredLineEdit;
-
-protected:
-    bool AcceptChar(const QString&) override { return true; }
-};
-
 QString message(QWidget* parent, const QString& text)
 {
     qf::Prompt::instance().message(parent, text);
@@ -132,7 +122,7 @@ void CSingleEntryPage::buildForm()
         case EntryField::Edit:
         case EntryField::MyEdit: {
             qf::FilteredLineEdit* edit = field.kind == EntryField::Edit
-                ? static_cast<qf::FilteredLineEdit*>(new EntryEdit(group))
+                ? static_cast<qf::FilteredLineEdit*>(new qf::PlainLineEdit(group))
                 : new CMyEdit(group);
             if (field.maxChars)
                 edit->setMaxLength(field.maxChars);

@@ -6,6 +6,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/CardBin.h"
+#include "framework/FilteredLineEdit.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/Money.h"
@@ -136,10 +137,12 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     m_editName = new CMyEdit(entryHolder);
     m_editName->setObjectName(QString::number(name.control));
     qf::LimitTyping(m_editName, name);
-    m_editRemark = new QLineEdit(entryHolder);
-    m_editRemark->setObjectName(QString::number(remark.control));
-    if (remark.limit > 0)
-        m_editRemark->setMaxLength(remark.limit);
+    // A remark the file holds longer than the clerk may type reaches the
+    // form whole: 修改 + 确定 never cuts it.
+    auto* remarkEdit = new qf::PlainLineEdit(entryHolder);
+    remarkEdit->setObjectName(QString::number(remark.control));
+    qf::LimitTyping(remarkEdit, remark);
+    m_editRemark = remarkEdit;
     grid->addWidget(qf::MakeRosterStatic(QStringLiteral("姓名："), 1428, entryHolder), 0, 0);
     grid->addWidget(m_editName, 0, 1);
     grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65532, entryHolder), 0, 2);

@@ -113,7 +113,9 @@ void AddFileRosterListWindows(std::vector<ListWindowEntry>& windows)
     // with two decimals and its purpose codes as 5017; a row the clerk did
     // not change is written back as it was read all the same.
     const FieldValues account{"账号", ValidAccounts()};
-    windows.push_back(FileRoster<CProxyReimbursementListDlg>("DisbursementRoster", {account}));
+    // A remark longer than the clerk may type comes back whole.
+    windows.push_back(FileRoster<CProxyReimbursementListDlg>(
+        "DisbursementRoster", {account, {"备注", {QString(11, QChar(0x6C49))}}}));
     windows.push_back(FileRoster<CPayrollCreditAccountListDlg>(
         "PayrollRoster",
         {account, {"金额", {QStringLiteral("1500")}}, {"摘要码", {QStringLiteral("5017"), QStringLiteral("5001")}}}));
