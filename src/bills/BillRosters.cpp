@@ -15,14 +15,16 @@ QString RosterPath()
 }
 
 // The fields of a bill roster: account, name, bank and bank number, in the
-// list and in the line in that order.
+// list, in the line and in the form in that order. Name and bank are
+// limited in GBK bytes.
 qf::FieldTable BillRosterFields()
 {
     using qf::FieldColumn;
-    return qf::FieldTable({FieldColumn(QStringLiteral("账号"), 150, 0).Txt(0),
-                           FieldColumn(QStringLiteral("名称"), 200, 1).Txt(1),
-                           FieldColumn(QStringLiteral("开户行"), 200, 2).Txt(2),
-                           FieldColumn(QStringLiteral("开户行行号"), 200, 3).Txt(3)},
+    using K = qf::FormFields::Kind;
+    return qf::FieldTable({FieldColumn(QStringLiteral("账号"), 150, 0).Txt(0).Entry(1399, K::Digits, 30),
+                           FieldColumn(QStringLiteral("名称"), 200, 1).Txt(1).Entry(1400, K::Text, 64).LimitInBytes(),
+                           FieldColumn(QStringLiteral("开户行"), 200, 2).Txt(2).Entry(1401, K::Text, 60).LimitInBytes(),
+                           FieldColumn(QStringLiteral("开户行行号"), 200, 3).Txt(3).Entry(1515, K::Digits, 12)},
                           qf::LineLayout::Roster());
 }
 
@@ -39,7 +41,6 @@ Table BillTable(const char* className, int templateId, int pageCode, QString (*p
     t.breadcrumb = breadcrumb;
     t.labels = labels;
     t.fields = BillRosterFields();
-    t.nameMaxBytes = 64;
     t.emptyAccountMessage = QStringLiteral("账号不能空");
     t.emptyNameMessage = QStringLiteral("请输入名称");
     return t;

@@ -202,6 +202,9 @@ public:
     bool Empty() const { return m_columns.isEmpty(); }
     // The list column (1-based: after the row number) that shows a field; -1 none.
     int ColumnOf(int field) const;
+    // The column that shows a field (the first, where several do); the
+    // field must have one.
+    const FieldColumn& ColumnShowing(int field) const { return m_columns.at(ColumnOf(field) - 1); }
 
     // ---- headings ----
     QStringList Headings() const;             // list columns 1 to n

@@ -59,4 +59,14 @@ private:
     int m_limit = 32767;
 };
 
+// A plain edit whose limit governs typing only: a chosen or imported text
+// reaches the form whole, so 修改 + 确定 writes back what the row held.
+class PlainLineEdit final : public FilteredLineEdit {
+public:
+    using FilteredLineEdit::FilteredLineEdit;
+
+protected:
+    bool AcceptChar(const QString&) override { return true; }
+};
+
 } // namespace qf

@@ -2,6 +2,7 @@
 
 #include "framework/CDateField.h"
 #include "framework/FieldTable.h"
+#include "framework/FilteredLineEdit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -253,6 +254,12 @@ void SetControlText(QWidget* control, const QString& text)
     } else {
         control->setProperty("text", text);
     }
+}
+
+void LimitTyping(FilteredLineEdit* edit, const FieldColumn& column)
+{
+    if (column.limit > 0)
+        edit->setMaxLength(column.limit);
 }
 
 } // namespace qf

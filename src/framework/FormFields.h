@@ -121,4 +121,9 @@ private:
 QString ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
 
+class FilteredLineEdit;
+// Limits what the user may type or paste into an edit of a table's field to
+// its column's limit (none: any), counted as the edit counts.
+void LimitTyping(FilteredLineEdit* edit, const FieldColumn& column);
+
 } // namespace qf

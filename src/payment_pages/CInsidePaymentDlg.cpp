@@ -25,25 +25,26 @@ SingleEntryTable insidePaymentTable(bool agency)
     SingleEntryTable t = insideBase();
     t.className = QStringLiteral("CInsidePaymentDlg");
     t.templateId = 323;
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 120, true},
-                                               {QStringLiteral("虚拟账号"), 120, true},
+    using K = qf::FormFields::Kind;
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 120, true, K::Digits},
+                                               {QStringLiteral("虚拟账号"), 120, true, K::Text, 30},
                                                {QStringLiteral("收款账户名称"), 120},
-                                               {QStringLiteral("虚拟账户名称"), 120},
-                                               {QStringLiteral("金额"), 100},
+                                               {QStringLiteral("虚拟账户名称"), 120, false, K::Text, 30},
+                                               {QStringLiteral("金额"), 100, false, K::Amount},
                                                {QStringLiteral("用途"), 120},
-                                               {QStringLiteral("附言"), 120}}));
+                                               {QStringLiteral("附言"), 120, false, K::Text, 4}}));
     t.numberWidth = 40;
     t.fields = {
         {.kind = EntryField::Combo, .id = 1003, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1361},
-        {.kind = EntryField::Edit, .id = 1004, .label = QStringLiteral("虚拟账号："), .column = 2, .maxChars = 30},
+        {.kind = EntryField::Edit, .id = 1004, .label = QStringLiteral("虚拟账号："), .column = 2},
         {.kind = EntryField::Combo, .id = 1005, .label = QStringLiteral("收款账户名称："), .column = 3, .lookupId = 1362},
-        {.kind = EntryField::Edit, .id = 1011, .label = QStringLiteral("虚拟账户名称："), .column = 4, .maxChars = 30},
+        {.kind = EntryField::Edit, .id = 1011, .label = QStringLiteral("虚拟账户名称："), .column = 4},
         {.kind = EntryField::Amount, .id = 1040, .label = QStringLiteral("金额："), .column = 5},
         {.kind = EntryField::Purpose, .id = 1014, .label = QStringLiteral("用途："), .column = 6, .clearedByNew = false},
         {.kind = EntryField::Edit, .id = 1013, .label = QStringLiteral("附言："), .column = 7, .maxChars = 20},
     };
     t.amountWordsId = 1041;
-    t.checks = {AccountCheck(1), NameCheck(3), AmountCheck(5), RemarkCheck(7, 4)};
+    t.checks = {AccountCheck(1), NameCheck(3), AmountCheck(5), RemarkCheck(t.listFields, 7)};
     t.exportChecks = {AccountCheck(1, true), NameCheck(3), AmountCheck(5),
                       RequiredCheck(6, QStringLiteral("请保证用途内容不能为空"))};
     t.searchColumns = {1, 3, 5};
@@ -68,11 +69,12 @@ SingleEntryTable insideCollectionTable()
     t.className = QStringLiteral("CInsideCollectionDlg");
     t.templateId = 325;
     t.groupTitle = QStringLiteral("付款信息");
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("付款账号"), 100, true},
+    using K = qf::FormFields::Kind;
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("付款账号"), 100, true, K::Digits},
                                                {QStringLiteral("付款账户名称"), 100},
-                                               {QStringLiteral("金额"), 110},
+                                               {QStringLiteral("金额"), 110, false, K::Amount},
                                                {QStringLiteral("用途"), 120},
-                                               {QStringLiteral("附言"), 120}}));
+                                               {QStringLiteral("附言"), 120, false, K::Text, 4}}));
     t.fields = {
         {.kind = EntryField::Combo, .id = 1177, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1364},
         {.kind = EntryField::Combo, .id = 1178, .label = QStringLiteral("付款账户名称："), .column = 2, .lookupId = 1365},
@@ -82,7 +84,7 @@ SingleEntryTable insideCollectionTable()
     };
     t.amountColumn = 3;
     t.amountWordsId = 1180;
-    t.checks = {AccountCheck(1), NameCheck(2), AmountCheck(3), RemarkCheck(5, 4)};
+    t.checks = {AccountCheck(1), NameCheck(2), AmountCheck(3), RemarkCheck(t.listFields, 5)};
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(3)};
     t.searchColumns = {1, 2, 3};
     t.title = QStringLiteral("行内收款");

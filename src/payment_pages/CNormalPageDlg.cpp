@@ -13,15 +13,16 @@ SingleEntryTable normalTable(bool agency)
     SingleEntryTable t = CQuickPageDlg::PageTable();
     t.className = QStringLiteral("CNormalPageDlg");
     t.templateId = 332;
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 100, true},
+    using K = qf::FormFields::Kind;
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 100, true, K::Digits},
                                                {QStringLiteral("收款账户名称"), 100},
                                                {QStringLiteral("交换所号"), 110, true},
                                                {QStringLiteral("交换所名称"), 110},
                                                {QStringLiteral("交换所银行行号"), 100, true},
                                                {QStringLiteral("交换所银行名称"), 120},
-                                               {QStringLiteral("金额"), 120},
+                                               {QStringLiteral("金额"), 120, false, K::Amount},
                                                {QStringLiteral("用途"), 100},
-                                               {QStringLiteral("附言"), 100}}));
+                                               {QStringLiteral("附言"), 100, false, K::Text, 4}}));
     t.fields = {
         {.kind = EntryField::Combo, .id = 1142, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1358},
         {.kind = EntryField::Combo, .id = 1143, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1357},
@@ -40,8 +41,8 @@ SingleEntryTable normalTable(bool agency)
                 RequiredCheck(3, QStringLiteral("请输入交换所号")),
                 RequiredCheck(5, QStringLiteral("请输入银行行号")),
                 AmountCheck(7),
-                RemarkCheck(9, 4)};
-    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(7), RemarkCheck(9, 4)};
+                RemarkCheck(t.listFields, 9)};
+    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(7), RemarkCheck(t.listFields, 9)};
     t.searchColumns = {1, 2, 7};
     t.title = QStringLiteral("同城票交");
     KeptRoster(t, qf::NormalRosterTable().page, {1, 2, 3, 4, 5, 6});

@@ -14,14 +14,15 @@ SingleEntryTable collectionTable()
     t.className = QStringLiteral("COutsideCollectionDlg");
     t.templateId = 326;
     t.groupTitle = QStringLiteral("付款信息");
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("付款账号"), 100, true},
+    using K = qf::FormFields::Kind;
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("付款账号"), 100, true, K::Digits},
                                                {QStringLiteral("付款账户名称"), 100},
                                                {QStringLiteral("付款银行行号"), 110, true},
                                                {QStringLiteral("付款银行名称"), 110},
                                                {QStringLiteral("协议号"), 100},
-                                               {QStringLiteral("金额"), 100},
+                                               {QStringLiteral("金额"), 100, false, K::Amount},
                                                {QStringLiteral("用途"), 120},
-                                               {QStringLiteral("附言"), 120}}));
+                                               {QStringLiteral("附言"), 120, false, K::Text, 4}}));
     t.fields = {
         {.kind = EntryField::Combo, .id = 1243, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1369},
         {.kind = EntryField::Combo, .id = 1244, .label = QStringLiteral("付款账户名称："), .column = 2, .lookupId = 1370},
@@ -34,8 +35,8 @@ SingleEntryTable collectionTable()
     };
     t.amountColumn = 6;
     t.amountWordsId = 1248;
-    t.checks = {AccountCheck(1), NameCheck(2), AmountCheck(6), RemarkCheck(8, 4)};
-    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(6), RemarkCheck(8, 4)};
+    t.checks = {AccountCheck(1), NameCheck(2), AmountCheck(6), RemarkCheck(t.listFields, 8)};
+    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(6), RemarkCheck(t.listFields, 8)};
     t.searchColumns = {1, 2, 6};
     t.title = QStringLiteral("跨行收款");
     KeptRoster(t, qf::OutsideCollectionRosterTable().page, {1, 2, 3, 4, 5});

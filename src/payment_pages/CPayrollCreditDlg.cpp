@@ -49,14 +49,15 @@ SingleEntryTable payrollTable()
     SingleEntryTable t = CQuickPageDlg::PageTable();
     t.className = QStringLiteral("CPayrollCreditDlg");
     t.templateId = 327;
+    using K = qf::FormFields::Kind;
     QList<qf::FieldColumn> columns = ListColumns({{QStringLiteral("签约专号"), 100, true},
-                                                  {QStringLiteral("证件类型"), 100},
+                                                  {QStringLiteral("证件类型"), 100, false, K::Choice},
                                                   {QStringLiteral("证件号码"), 100, true},
-                                                  {QStringLiteral("收款账号"), 100, true},
+                                                  {QStringLiteral("收款账号"), 100, true, K::Digits},
                                                   {QStringLiteral("收款账户名称"), 100},
-                                                  {QStringLiteral("金额"), 110},
-                                                  {QStringLiteral("用途"), 120},
-                                                  {QStringLiteral("附言"), 120}});
+                                                  {QStringLiteral("金额"), 110, false, K::Amount},
+                                                  {QStringLiteral("用途"), 120, false, K::Choice},
+                                                  {QStringLiteral("附言"), 120, false, K::Text, 4}});
     columns[kTypeColumn - 1].Codec(typeCodec());
     // Its own text file closes every field with '|' and has none before the first.
     t.listFields = qf::FieldTable(columns, qf::LineLayout::Closed());
@@ -84,8 +85,8 @@ SingleEntryTable payrollTable()
                 AccountCheck(4),
                 NameCheck(5),
                 AmountCheck(6),
-                RemarkCheck(8, 4)};
-    t.exportChecks = {AccountCheck(4, true), NameCheck(5), AmountCheck(6), RemarkCheck(8, 4)};
+                RemarkCheck(t.listFields, 8)};
+    t.exportChecks = {AccountCheck(4, true), NameCheck(5), AmountCheck(6), RemarkCheck(t.listFields, 8)};
     t.workbookChecks = {type};
     t.searchColumns = {4, 5, 6};
     t.title = QStringLiteral("代付工资");

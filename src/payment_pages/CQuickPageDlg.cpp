@@ -60,13 +60,14 @@ SingleEntryTable quickTable()
     SingleEntryTable t;
     t.className = QStringLiteral("CQuickPageDlg");
     t.templateId = 331;
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 100, true},
+    using K = qf::FormFields::Kind;
+    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 100, true, K::Digits},
                                                {QStringLiteral("收款账户名称"), 100},
                                                {QStringLiteral("收款银行行号"), 110, true},
                                                {QStringLiteral("收款银行名称"), 110},
-                                               {QStringLiteral("金额"), 100},
+                                               {QStringLiteral("金额"), 100, false, K::Amount},
                                                {QStringLiteral("用途"), 120},
-                                               {QStringLiteral("附言"), 120}}));
+                                               {QStringLiteral("附言"), 120, false, K::Text, 4}}));
     t.fields = {
         {.kind = EntryField::Combo, .id = 1108, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1345},
         {.kind = EntryField::Combo, .id = 1109, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1344},
@@ -79,8 +80,8 @@ SingleEntryTable quickTable()
     t.amountColumn = 5;
     t.purposes = PaymentPurposes();
     t.checks = {AccountCheck(1), NameCheck(2), RequiredCheck(3, QStringLiteral("请输入收款银行行号")), AmountCheck(5),
-                RemarkCheck(7, 4)};
-    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5), RemarkCheck(7, 4)};
+                RemarkCheck(t.listFields, 7)};
+    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5), RemarkCheck(t.listFields, 7)};
     t.title = QStringLiteral("大小额");
     KeptRoster(t, qf::QuickRosterTable().page, {1, 2, 3, 4});
     t.rosterButtonText = QStringLiteral("打开跨行批量付款账户名册");

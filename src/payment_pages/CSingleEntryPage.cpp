@@ -47,16 +47,6 @@ constexpr int kLastEntryCommand = 1134;
 const QList<int> kRowCommands{1127, 1130, 1129, 1132, 1134};
 const QList<int> kBrowseCommands{1125, 1131, 1133};
 
-// A plain edit whose limit governs typing only: a chosen or imported text
-// reaches the form whole, so 修改 + 确定 writes back what the row held.
-class EntryEdit final : public qf::FilteredLineEdit {
-public:
-    using qf::FilteredLineEdit::FilteredLineEdit;
-
-protected:
-    bool AcceptChar(const QString&) override { return true; }
-};
-
 QString message(QWidget* parent, const QString& text)
 {
     qf::Prompt::instance().message(parent, text);
@@ -128,17 +118,15 @@ void CSingleEntryPage::buildForm()
             control = edit;
             break;
         }
-        case EntryField::Edit: {
-            auto* edit = new EntryEdit(group);
-            if (field.maxChars)
-                edit->setMaxLength(field.maxChars);
-            control = edit;
-            break;
-        }
+        case EntryField::Edit:
         case EntryField::MyEdit: {
-            auto* edit = new CMyEdit(group);
+            qf::FilteredLineEdit* edit = field.kind == EntryField::Edit
+                ? static_cast<qf::FilteredLineEdit*>(new qf::PlainLineEdit(group))
+                : new CMyEdit(group);
             if (field.maxChars)
                 edit->setMaxLength(field.maxChars);
+            else
+                qf::LimitTyping(edit, m_table.listFields.ColumnShowing(field.column));
             control = edit;
             break;
         }
@@ -295,14 +283,15 @@ QAbstractButton* CSingleEntryPage::button(int id) const
 
 void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
 {
-    using Kind = qf::FormFields::Kind;
+    // The field's kind is its column's.
+    const qf::FormFields::Kind kind = m_table.listFields.ColumnShowing(field.column).formKind;
     if (field.kind == EntryField::List) {
         // A list shows none of its entries for a text it lacks (a file's):
         // until the user chooses one, the record keeps that text.
         auto* box = static_cast<QComboBox*>(control);
         auto shown = std::make_shared<QString>();
         m_form.Custom(
-            field.column, box, Kind::Choice,
+            field.column, box, kind,
             [box, shown] { return box->currentIndex() >= 0 ? box->currentText() : *shown; },
             [box, shown](const QString& text) {
                 *shown = text;
@@ -314,9 +303,6 @@ void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
             });
         return;
     }
-    const Kind kind = field.kind == EntryField::Amount            ? Kind::Amount
-                      : m_table.DigitColumns().contains(field.column) ? Kind::Digits
-                                                                      : Kind::Text;
     // The purposes' box is cleared to its first entry.
     std::function<void()> clear;
     if (field.kind == EntryField::Purpose) {

@@ -37,7 +37,7 @@ struct EntryField {
     QString label;        // "收款账号："
     int column = 0;       // the record field it fills, which is its list column
     int labelId = 0;      // id of its label, 0 when the label has none
-    int maxChars = 0;     // the edit's own limit, 0 none
+    int maxChars = 0;     // what the edit lets the user type, where it is not its column's limit; 0: that
     int lookupId = 0;     // roster look-up button beside it, 0 none
     bool clearedByReset = true; // ResetForm(1), the clearing before an import, a roster choice
     bool clearedByNew = true;   // 新增
@@ -53,7 +53,8 @@ struct SingleEntryTable {
     QString groupTitle = QStringLiteral("收款信息");
     // The list's columns after 序号, each showing the record field of its
     // number (a record is indexed by list column, field 0 unused): heading,
-    // width, place in the list's text file and sheet, cell kind and codec.
+    // width, place in the list's text file and sheet, cell kind, codec and
+    // the form field's kind and limit.
     qf::FieldTable listFields;
     int numberWidth = 50; // of 序号
     QList<EntryField> fields;

@@ -13,6 +13,7 @@ SingleEntryTable urgentTable(bool agency)
     SingleEntryTable t = CQuickPageDlg::PageTable();
     t.className = QStringLiteral("CUrgentPageDlg");
     t.templateId = 330;
+    t.listFields = WithLimit(t.listFields, 7, 10);
     t.fields = {
         {.kind = EntryField::Combo, .id = 1073, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1377},
         {.kind = EntryField::Combo, .id = 1074, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1346,
@@ -25,7 +26,7 @@ SingleEntryTable urgentTable(bool agency)
     };
     t.amountWordsId = 1077;
     t.checks = {AccountCheck(1), NameCheck(2), RequiredCheck(3, QStringLiteral("请输入收款银行行号")), AmountCheck(5),
-                RemarkCheck(7, 10)};
+                RemarkCheck(t.listFields, 7)};
     t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5)};
     t.title = QStringLiteral("实时转账");
     t.printTitle = QStringLiteral("人行清算");

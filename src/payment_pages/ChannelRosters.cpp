@@ -63,19 +63,14 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
         f.column.field = c;
         f.column.Txt(c).sheet = c + 1;
         columns << f.column;
-        if (f.kind == Kind::Account) {
-            p.ids.account = f.id;
-        } else if (f.kind == Kind::Name) {
-            p.ids.name = f.id;
+        if (f.kind == Kind::Name)
             p.nameField = c;
-        }
     }
     p.fields = qf::FieldTable(std::move(columns), qf::LineLayout::Roster());
     p.bankNameEdit = false;
     // The account is checked as a whole (digits, at least ten); only the
     // real-time roster limits its length.
     p.accountTypedDigits = false;
-    p.accountMaxLength = 0;
     p.emptyAccountMessage = kShortAccount;
     p.shortAccountMessage = kShortAccount;
     p.emptyNameMessage = QStringLiteral("请输入账户名称");
@@ -102,20 +97,27 @@ void SetIds(qf::RosterPageTable& p, int first, int list, int count)
     p.ids.rowCount = count;
 }
 
-Field Column(Kind kind, const QString& label, int id, const QString& heading, int width, bool digits)
+// A field edited by control `id`, at most `limit` long (0: any): characters
+// in the account edit, GBK bytes in the others.
+Field Column(Kind kind, const QString& label, int id, const QString& heading, int width, bool digits, int limit = 0)
 {
-    return {kind, label, id,
-            qf::FieldColumn(heading, width, -1).Sheet(0, digits ? qf::SheetColumn::Digits : qf::SheetColumn::Text)};
+    using K = qf::FormFields::Kind;
+    qf::FieldColumn column = qf::FieldColumn(heading, width, -1)
+                                 .Sheet(0, digits ? qf::SheetColumn::Digits : qf::SheetColumn::Text)
+                                 .Entry(id, digits ? K::Digits : K::Text, limit);
+    if (kind != Kind::Account)
+        column.LimitInBytes();
+    return {kind, label, column};
 }
 
-Field Account(const QString& label, int id, const QString& heading)
+Field Account(const QString& label, int id, const QString& heading, int maxChars = 0)
 {
-    return Column(Kind::Account, label, id, heading, 120, true);
+    return Column(Kind::Account, label, id, heading, 120, true, maxChars);
 }
 
-Field Name(const QString& label, int id, const QString& heading, int width = 180)
+Field Name(const QString& label, int id, const QString& heading, int width = 180, int maxBytes = 0)
 {
-    return Column(Kind::Name, label, id, heading, width, false);
+    return Column(Kind::Name, label, id, heading, width, false, maxBytes);
 }
 
 Field Edit(const QString& label, int id, const QString& heading, int width, bool digits)
@@ -156,12 +158,11 @@ ChannelRosterTable UrgentRosterTable()
 {
     ChannelRosterTable t = Family(
         "CUrgentAccountListDlg", 337, &ProgramFolderFile<kUrgentFile>,
-        {Account(QStringLiteral("收款账号："), 1286, QStringLiteral("收款账号")),
+        {Account(QStringLiteral("收款账号："), 1286, QStringLiteral("收款账号"), 30),
          Name(QStringLiteral("收款账户名称："), 1287, QStringLiteral("收款账户名称")),
          Edit(QStringLiteral("收款银行行号："), 1290, QStringLiteral("收款银行行号"), 120, true),
          BankBox(QStringLiteral("收款银行名称："), 1288, QStringLiteral("收款银行名称"))});
     SetIds(t.page, 1293, 1292, 1291);
-    t.page.accountMaxLength = 30;
     t.importId = 1299;
     t.exportId = 1300;
     t.excelTitle = QStringLiteral("实时清算名册");
@@ -175,14 +176,13 @@ ChannelRosterTable NormalRosterTable()
     ChannelRosterTable t = Family(
         "CNormalAccountListDlg", 334, &ProgramFolderFile<kNormalFile>,
         {Account(QStringLiteral("收款账号："), 1272, QStringLiteral("收款账号")),
-         Name(QStringLiteral("收款账户名称："), 1273, QStringLiteral("收款账户名称")),
+         Name(QStringLiteral("收款账户名称："), 1273, QStringLiteral("收款账户名称"), 180, 30),
          Edit(QStringLiteral("交换所号："), 1274, QStringLiteral("交换所号"), 120, true),
          Edit(QStringLiteral("交换所名称："), 1275, QStringLiteral("交换所名称"), 180, false),
          Edit(QStringLiteral("交换所行号："), 1014, QStringLiteral("交换所行号"), 120, true),
          Edit(QStringLiteral("交换所银行名称："), 1016, QStringLiteral("交换所银行名称"), 120, false)});
     SetIds(t.page, 1276, 1284, 1285);
     t.page.ids.find = 1355;
-    t.page.nameMaxBytes = 30;
     t.importId = 1282;
     t.exportId = 1283;
     t.chooseId = 1286;
@@ -199,12 +199,11 @@ ChannelRosterTable OutsideCollectionRosterTable()
     ChannelRosterTable t = Family(
         "COutsideCollectionAccountListDlg", 335, &ProgramFolderFile<kCollectionFile>,
         {Account(QStringLiteral("付款账号："), 1316, QStringLiteral("付款账号")),
-         Name(QStringLiteral("付款账户名称："), 1317, QStringLiteral("付款账户名称")),
+         Name(QStringLiteral("付款账户名称："), 1317, QStringLiteral("付款账户名称"), 180, 30),
          Edit(QStringLiteral("付款方行号："), 1012, QStringLiteral("付款银行号"), 120, true),
          BankBox(QStringLiteral("付款方行名："), 1357, QStringLiteral("付款银行名称")),
          Edit(QStringLiteral("协议号："), 1330, QStringLiteral("协议号"), 120, false)});
     SetIds(t.page, 1320, 1319, 1329);
-    t.page.nameMaxBytes = 30;
     t.importId = 1326;
     t.exportId = 1327;
     t.chooseId = 1328;
@@ -255,7 +254,9 @@ CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidge
         const qf::ChannelRosterField& f = m_channel.fields.at(c);
         QWidget* control = nullptr;
         if (f.kind == Kind::Edit) {
-            control = new CMyEdit(m_groupForm);
+            auto* edit = new CMyEdit(m_groupForm);
+            qf::LimitTyping(edit, f.column);
+            control = edit;
         } else if (f.kind == Kind::BankBox) {
             m_comboBank = new QComboBox(m_groupForm);
             m_comboBank->setEditable(true);
@@ -268,13 +269,12 @@ CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidge
         if (!control)
             continue;
         // A field a check looks at is kept trimmed, as the check leaves it.
-        using FieldKind = qf::FormFields::Kind;
-        Fields().Shown(c, control, f.column.cell == qf::SheetColumn::Digits ? FieldKind::Digits : FieldKind::Text);
+        Fields().Shown(f.column, control);
         for (const qf::ChannelRosterCheck& check : m_channel.checks) {
             if (check.column == c + 1)
                 Fields().Stored(&qf::TrimSpaces);
         }
-        control->setObjectName(QString::number(f.id));
+        control->setObjectName(QString::number(f.column.control));
         const int row = NextFormRow();
         auto* label = new CMyTransparentStatic(f.label, m_groupForm);
         grid->addWidget(label, row, 0);

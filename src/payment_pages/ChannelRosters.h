@@ -27,8 +27,8 @@ struct ChannelRosterField {
     };
     Kind kind = Kind::Edit;
     QString label;
-    int id = 0;
-    // Heading and width; a digits sheet column refuses a workbook number cell.
+    // Heading, width and the form's control (id, kind, limit); a digits
+    // sheet column refuses a workbook number cell.
     qf::FieldColumn column;
 };
 

@@ -24,7 +24,8 @@ QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
         const int field = int(list.size()) + first;
         list << FieldColumn(column.heading, column.width, field)
                     .Txt(field - 1)
-                    .Sheet(field, column.digits ? SheetColumn::Digits : SheetColumn::Text);
+                    .Sheet(field, column.digits ? SheetColumn::Digits : SheetColumn::Text)
+                    .Entry(0, column.kind, column.limit);
     }
     return list;
 }
@@ -38,6 +39,13 @@ void KeptRoster(SingleEntryTable& table, const RosterPageTable& roster, const QL
     }
     table.rosterPath = roster.filePath;
     table.rosterFields = FieldTable(columns, roster.fields.Layout());
+}
+
+FieldTable WithLimit(const FieldTable& table, int field, int limit)
+{
+    QList<FieldColumn> columns = table.Columns();
+    columns[table.ColumnOf(field) - 1].limit = limit;
+    return FieldTable(columns, table.Layout());
 }
 
 CheckStep AccountCheck(int column, bool beforeExport)
@@ -61,9 +69,10 @@ CheckStep AmountCheck(int column)
             {QStringLiteral("请输入转账金额"), QStringLiteral("金额格式错误"), QStringLiteral("转账金额不能为0")}};
 }
 
-CheckStep RemarkCheck(int column, int limit)
+CheckStep RemarkCheck(const FieldTable& fields, int column)
 {
-    return {CheckStep::MaxChars, column, limit, {QStringLiteral("请保证附言内容最多为%d字符")}};
+    return {CheckStep::MaxChars, column, fields.ColumnShowing(column).limit,
+            {QStringLiteral("请保证附言内容最多为%d字符")}};
 }
 
 CheckStep RequiredCheck(int column, const QString& text)

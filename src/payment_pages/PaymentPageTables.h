@@ -21,11 +21,17 @@ struct ListColumnLook {
     QString heading;
     int width = 100;
     bool digits = false; // a digit string: a number in its sheet cell refuses the row
+    // What the form's field holds (the page's fields give its control), and
+    // the most characters the page's checks take (0: any).
+    FormFields::Kind kind = FormFields::Kind::Text;
+    int limit = 0;
 };
 // The list's columns, numbered from `first` in this order: each shows the
 // record field of its number and is that field of the list's text file
 // (from 0) and of its sheet (from 1).
 QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first = 1);
+// The same table with the column that shows `field` taking at most `limit` characters.
+FieldTable WithLimit(const FieldTable& table, int field, int limit);
 
 // The page's roster is one a roster window keeps: the window's file and its
 // table (the file's positions and the window's list columns), position p
@@ -38,7 +44,8 @@ void KeptRoster(SingleEntryTable& table, const RosterPageTable& roster, const QL
 CheckStep AccountCheck(int column, bool beforeExport = false);
 CheckStep NameCheck(int column);
 CheckStep AmountCheck(int column);
-CheckStep RemarkCheck(int column, int limit);
+// 附言 of at most its column's limit.
+CheckStep RemarkCheck(const FieldTable& fields, int column);
 CheckStep RequiredCheck(int column, const QString& text);
 
 // The banks of the real-time channel in the reference database.

@@ -24,24 +24,36 @@ const QString kOrdinary = QStringLiteral("普通");
 // The fields of a payee, in the list and in the roster line in this order.
 enum Field { Account, Name, BankName, BankNo, OwnBank, PayeeType, ClearingBankNo, TransferMode };
 
+// The form: the roster's edits, the own-bank radios (是 1027 names the
+// field), the two choice boxes; the bank numbers have no control, the page
+// keeps them.
 qf::FieldTable PayeeFields()
 {
     using qf::FieldColumn;
+    using K = qf::FormFields::Kind;
     const int width = 200;
-    return qf::FieldTable({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(Account),
-                           FieldColumn(QStringLiteral("收款人名称"), width, Name).Txt(Name),
-                           FieldColumn(QStringLiteral("收款人开户行"), width, BankName).Txt(BankName),
-                           FieldColumn(QStringLiteral("行号"), width, BankNo).Txt(BankNo),
+    return qf::FieldTable({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(Account).Entry(1399, K::Digits, 30),
+                           FieldColumn(QStringLiteral("收款人名称"), width, Name).Txt(Name).Entry(1400, K::Text),
+                           FieldColumn(QStringLiteral("收款人开户行"), width, BankName)
+                               .Txt(BankName)
+                               .Entry(1401, K::Text, 60)
+                               .LimitInBytes(),
+                           FieldColumn(QStringLiteral("行号"), width, BankNo).Txt(BankNo).Entry(0, K::Digits),
                            FieldColumn(QStringLiteral("本行/他行"), width, OwnBank)
                                .Codec(qf::PayeeFieldCodec(OwnBank))
-                               .Txt(OwnBank),
+                               .Txt(OwnBank)
+                               .Entry(1027, K::Choice),
                            FieldColumn(QStringLiteral("收款人类型"), width, PayeeType)
                                .Codec(qf::PayeeFieldCodec(PayeeType))
-                               .Txt(PayeeType),
-                           FieldColumn(QStringLiteral("清算行"), width, ClearingBankNo).Txt(ClearingBankNo),
+                               .Txt(PayeeType)
+                               .Entry(1453, K::Choice),
+                           FieldColumn(QStringLiteral("清算行"), width, ClearingBankNo)
+                               .Txt(ClearingBankNo)
+                               .Entry(0, K::Digits),
                            FieldColumn(QStringLiteral("转账方式"), width, TransferMode)
                                .Codec(qf::PayeeFieldCodec(TransferMode))
-                               .Txt(TransferMode)},
+                               .Txt(TransferMode)
+                               .Entry(1460, K::Choice)},
                           qf::LineLayout::Roster());
 }
 
@@ -98,10 +110,13 @@ void SelectText(QComboBox* combo, const QString& text)
 CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CRosterPageDlg(PayeeTable(), parent)
 {
     QWidget* form = m_editAccount->parentWidget();
+    const qf::FieldTable& fields = Table().fields;
+    const auto control = [&fields](int field) { return fields.ColumnShowing(field).control; };
+    const auto kind = [&fields](int field) { return fields.ColumnShowing(field).formKind; };
     auto* ownBankLabel = new CMyTransparentStatic(QStringLiteral("是否为本行账号："), form);
     ownBankLabel->setObjectName(QStringLiteral("1451"));
     m_radioOwnBank = new QRadioButton(form);
-    m_radioOwnBank->setObjectName(QStringLiteral("1027"));
+    m_radioOwnBank->setObjectName(QString::number(control(OwnBank)));
     m_radioOtherBank = new QRadioButton(form);
     m_radioOtherBank->setObjectName(QStringLiteral("1028"));
     auto* yes = new CMyTransparentStatic(QStringLiteral("是"), form);
@@ -115,8 +130,8 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
     radios->addWidget(no);
     radios->addStretch();
 
-    m_comboPayeeType = MakeCombo(1453, {QStringLiteral("企业"), QStringLiteral("个人")}, form);
-    m_comboTransferMode = MakeCombo(1460, {kOrdinary, QStringLiteral("超级网银")}, form);
+    m_comboPayeeType = MakeCombo(control(PayeeType), {QStringLiteral("企业"), QStringLiteral("个人")}, form);
+    m_comboTransferMode = MakeCombo(control(TransferMode), {kOrdinary, QStringLiteral("超级网银")}, form);
     auto* typeLabel = new CMyTransparentStatic(QStringLiteral("收款人类型："), form);
     typeLabel->setObjectName(QStringLiteral("m_staticPayeeType"));
     auto* modeLabel = new CMyTransparentStatic(QStringLiteral("收款方式："), form);
@@ -136,25 +151,24 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
     // and its two choices show in the radios and combos, which emptying the
     // form leaves as they are; the clearing bank is the page's own.
     const auto keep = [] {};
-    using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(BankNo, &m_strBankNo, nullptr, Kind::Digits)
+        .Text(BankNo, &m_strBankNo, nullptr, kind(BankNo))
         .Custom(
-            OwnBank, m_radioOwnBank, Kind::Choice, [this] { return OtherBankChosen() ? kOtherBank : kOwnBank; },
+            OwnBank, m_radioOwnBank, kind(OwnBank), [this] { return OtherBankChosen() ? kOtherBank : kOwnBank; },
             [this](const QString& own) {
                 if (own == kOwnBank || own == kOtherBank)
                     SetOwnBankChoice(own == kOwnBank);
             },
             keep)
         .Custom(
-            PayeeType, m_comboPayeeType, Kind::Choice, [this] { return m_comboPayeeType->currentText(); },
+            PayeeType, m_comboPayeeType, kind(PayeeType), [this] { return m_comboPayeeType->currentText(); },
             [this](const QString& type) { SelectText(m_comboPayeeType, type); }, keep)
         .Custom(
-            ClearingBankNo, nullptr, Kind::Digits,
+            ClearingBankNo, nullptr, kind(ClearingBankNo),
             [this] { return OtherBankChosen() ? m_strClearingBankNo : QString(); }, {},
             [this] { m_strClearingBankNo.clear(); })
         .Custom(
-            TransferMode, m_comboTransferMode, Kind::Choice,
+            TransferMode, m_comboTransferMode, kind(TransferMode),
             [this] { return OtherBankChosen() ? m_comboTransferMode->currentText() : QString(); },
             [this](const QString& mode) { SelectText(m_comboTransferMode, mode); }, keep);
 

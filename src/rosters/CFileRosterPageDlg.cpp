@@ -6,6 +6,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/CardBin.h"
+#include "framework/FilteredLineEdit.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/Money.h"
@@ -34,9 +35,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
-constexpr int kAccountMax = 19;
-constexpr int kNameMaxBytes = 20;
-constexpr int kRemarkMax = 10;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
@@ -48,6 +46,25 @@ QString RosterAmountText(const QString& text)
 {
     const std::optional<Money> amount = Money::parse(text);
     return amount ? amount->toString() : text;
+}
+
+FieldColumn RosterEntryColumn(RosterEntry::Field field, const QString& heading, int width)
+{
+    using K = FormFields::Kind;
+    FieldColumn column(heading, width, field);
+    switch (field) {
+    case RosterEntry::Account:
+        return column.Entry(1331, K::Digits, 19);
+    case RosterEntry::Name:
+        return column.Entry(1341, K::Text, 20).LimitInBytes();
+    case RosterEntry::Amount:
+        return column.Entry(1342, K::Amount);
+    case RosterEntry::Remark:
+        return column.Entry(1343, K::Text, 10);
+    case RosterEntry::FieldCount:
+        break;
+    }
+    return column;
 }
 
 } // namespace qf
@@ -107,17 +124,25 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
         entryHolder->hide();
         area->addWidget(entryHolder);
     }
+    // Each edit is named and limited by its field's column.
+    using E = qf::RosterEntry;
+    const qf::FieldColumn& account = table.fields.ColumnShowing(E::Account);
+    const qf::FieldColumn& name = table.fields.ColumnShowing(E::Name);
+    const qf::FieldColumn& remark = table.fields.ColumnShowing(E::Remark);
     auto* grid = new QGridLayout(entryHolder);
     m_editAccount = new CAmountEdit(entryHolder);
-    m_editAccount->setObjectName(QStringLiteral("1331"));
+    m_editAccount->setObjectName(QString::number(account.control));
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editAccount->setMaxLength(kAccountMax);
+    qf::LimitTyping(m_editAccount, account);
     m_editName = new CMyEdit(entryHolder);
-    m_editName->setObjectName(QStringLiteral("1341"));
-    m_editName->setMaxLength(kNameMaxBytes);
-    m_editRemark = new QLineEdit(entryHolder);
-    m_editRemark->setObjectName(QStringLiteral("1343"));
-    m_editRemark->setMaxLength(kRemarkMax);
+    m_editName->setObjectName(QString::number(name.control));
+    qf::LimitTyping(m_editName, name);
+    // A remark the file holds longer than the clerk may type reaches the
+    // form whole: 修改 + 确定 never cuts it.
+    auto* remarkEdit = new qf::PlainLineEdit(entryHolder);
+    remarkEdit->setObjectName(QString::number(remark.control));
+    qf::LimitTyping(remarkEdit, remark);
+    m_editRemark = remarkEdit;
     grid->addWidget(qf::MakeRosterStatic(QStringLiteral("姓名："), 1428, entryHolder), 0, 0);
     grid->addWidget(m_editName, 0, 1);
     grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65532, entryHolder), 0, 2);
@@ -127,7 +152,7 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     int column = 6;
     if (table.HasAmount()) {
         m_editAmount = new CAmountEdit(entryHolder);
-        m_editAmount->setObjectName(QStringLiteral("1342"));
+        m_editAmount->setObjectName(QString::number(table.fields.ColumnShowing(E::Amount).control));
         m_editAmount->SetInputMode(CAmountEdit::AmountMode);
         grid->addWidget(qf::MakeRosterStatic(QStringLiteral("工资金额："), 1429, entryHolder), 0, column++);
         grid->addWidget(m_editAmount, 0, column++);
@@ -189,14 +214,10 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     for (QLabel* hidden : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         hidden->setVisible(hidden == m_staticBreadcrumb);
 
-    using Kind = qf::FormFields::Kind;
-    using E = qf::RosterEntry;
-    m_fields.Shown(E::Account, m_editAccount, Kind::Digits)
-        .Shown(E::Name, m_editName, Kind::Text)
-        .Stored(&qf::TrimSpaces);
+    m_fields.Shown(account, m_editAccount).Shown(name, m_editName).Stored(&qf::TrimSpaces);
     if (m_editAmount)
-        m_fields.Shown(E::Amount, m_editAmount, Kind::Amount).Stored(&qf::RosterAmountText);
-    m_fields.Shown(E::Remark, m_editRemark, Kind::Text).Stored(&qf::TrimSpaces);
+        m_fields.Shown(table.fields.ColumnShowing(E::Amount), m_editAmount).Stored(&qf::RosterAmountText);
+    m_fields.Shown(remark, m_editRemark).Stored(&qf::TrimSpaces);
 
     connect(m_btnNew, &QPushButton::clicked, this, &CFileRosterPageDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CFileRosterPageDlg::OnCommit);

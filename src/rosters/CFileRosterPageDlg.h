@@ -41,8 +41,8 @@ struct FileRosterTable {
     QString breadcrumb; // 1426
     int listId = 0;
     // Each field once: its list column (after 序号), its place in a roster
-    // line (the roster's line codec joins and splits the fields) and, where
-    // the page reads a workbook, its sheet column.
+    // line (the roster's line codec joins and splits the fields), where the
+    // page reads a workbook its sheet column, and its edit (RosterEntryColumn).
     FieldTable fields;
     RosterFormat format;
 
@@ -65,6 +65,10 @@ struct FileRosterTable {
 
 // An amount text with two decimals ("1500" -> "1500.00"); any other text as it is.
 QString RosterAmountText(const QString& text);
+
+// The list column of a field the entry form edits, with its edit's id, kind
+// and limit.
+FieldColumn RosterEntryColumn(RosterEntry::Field field, const QString& heading, int width);
 
 } // namespace qf
 

@@ -31,16 +31,16 @@ const FileRosterTable& PayrollRosterTable()
         const QString purpose = QStringLiteral("5017");
         // |account|name|amount|purpose code|; 导入 reads the name, the amount
         // and the account from the branch template's columns B (2), E (5) and G (7).
-        t.fields = FieldTable({FieldColumn(QStringLiteral("姓名"), 150, E::Name)
+        t.fields = FieldTable({RosterEntryColumn(E::Name, QStringLiteral("姓名"), 150)
                                    .Txt(1)
                                    .Sheet(2, SheetColumn::WholeText),
-                               FieldColumn(QStringLiteral("账号"), 200, E::Account)
+                               RosterEntryColumn(E::Account, QStringLiteral("账号"), 200)
                                    .Txt(0)
                                    .Sheet(7, SheetColumn::Digits),
-                               FieldColumn(QStringLiteral("金额"), 200, E::Amount)
+                               RosterEntryColumn(E::Amount, QStringLiteral("金额"), 200)
                                    .Txt(2)
                                    .Sheet(5, SheetColumn::Amount),
-                               FieldColumn(QStringLiteral("摘要码"), 200, E::Remark)
+                               RosterEntryColumn(E::Remark, QStringLiteral("摘要码"), 200)
                                    .Codec(ValueCodec::Fixed(purpose, purpose))
                                    .RecordHoldsCode()
                                    .Txt(3),

@@ -14,9 +14,9 @@ const FileRosterTable& DisbursementRosterTable()
         using E = RosterEntry;
         // |account|name|.00|remark|; the amount field is kept for the file's
         // readers and never read back.
-        t.fields = FieldTable({FieldColumn(QStringLiteral("姓名"), 150, E::Name).Txt(1),
-                               FieldColumn(QStringLiteral("账号"), 200, E::Account).Txt(0),
-                               FieldColumn(QStringLiteral("备注"), 200, E::Remark).Txt(3)},
+        t.fields = FieldTable({RosterEntryColumn(E::Name, QStringLiteral("姓名"), 150).Txt(1),
+                               RosterEntryColumn(E::Account, QStringLiteral("账号"), 200).Txt(0),
+                               RosterEntryColumn(E::Remark, QStringLiteral("备注"), 200).Txt(3)},
                               LineLayout::Bar().Fixed(2, QStringLiteral(".00")));
         t.format.fieldCount = t.fields.TxtFieldCount();
         t.format.closingPipeRequired = true;

@@ -34,8 +34,6 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 constexpr int kLeft = 20;
 constexpr int kGroupTop = 30;
-constexpr int kBankNameMax = 60;
-constexpr int kBankNoMax = 12;
 
 QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
 {
@@ -86,15 +84,16 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_groupForm->setObjectName(QStringLiteral("1427"));
     m_formGrid = new QGridLayout(m_groupForm);
 
+    // Each edit is named and limited by its field's column.
+    const qf::FieldColumn& account = table.fields.ColumnShowing(0);
+    const qf::FieldColumn& name = table.fields.ColumnShowing(table.nameField);
     m_editAccount = new CAmountEdit(m_groupForm);
-    m_editAccount->setObjectName(QString::number(table.ids.account));
+    m_editAccount->setObjectName(QString::number(account.control));
     m_editAccount->SetInputMode(table.accountTypedDigits ? CAmountEdit::Digits30Mode : CAmountEdit::FreeTextMode);
-    if (table.accountMaxLength > 0)
-        m_editAccount->setMaxLength(table.accountMaxLength);
+    qf::LimitTyping(m_editAccount, account);
     m_editName = new CMyEdit(m_groupForm);
-    m_editName->setObjectName(QString::number(table.ids.name));
-    if (table.nameMaxBytes > 0)
-        m_editName->setMaxLength(table.nameMaxBytes);
+    m_editName->setObjectName(QString::number(name.control));
+    qf::LimitTyping(m_editName, name);
     m_btnFind = MakeButton(QStringLiteral("查找"), table.ids.find, m_groupForm);
 
     m_formGrid->addWidget(MakeStatic(table.labels.value(0), 1430, m_groupForm), 0, 0);
@@ -104,18 +103,21 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_formGrid->addWidget(m_editName, 1, 1);
     m_formGrid->addWidget(MakeStatic(QStringLiteral("*"), 65533, m_groupForm), 1, 2);
     if (table.bankNameEdit) {
+        const qf::FieldColumn& bankName = table.fields.ColumnShowing(2);
         m_editBankName = new CMyEdit(m_groupForm);
-        m_editBankName->setObjectName(QStringLiteral("1401"));
-        m_editBankName->setMaxLength(kBankNameMax);
+        m_editBankName->setObjectName(QString::number(bankName.control));
+        qf::LimitTyping(m_editBankName, bankName);
         m_formGrid->addWidget(MakeStatic(table.labels.value(2), 1444, m_groupForm), 2, 0);
         m_formGrid->addWidget(m_editBankName, 2, 1);
         m_formGrid->addWidget(m_btnFind, 2, 2);
     }
-    if (table.bankNameEdit && !table.labels.value(3).isEmpty()) {
+    // A page whose bank number has no edit keeps the number itself.
+    if (table.bankNameEdit && table.fields.ColumnShowing(3).control) {
+        const qf::FieldColumn& bankNo = table.fields.ColumnShowing(3);
         m_editBankNo = new CAmountEdit(m_groupForm);
-        m_editBankNo->setObjectName(QStringLiteral("1515"));
+        m_editBankNo->setObjectName(QString::number(bankNo.control));
         m_editBankNo->SetInputMode(CAmountEdit::DigitsMode);
-        m_editBankNo->setMaxLength(kBankNoMax);
+        qf::LimitTyping(m_editBankNo, bankNo);
         m_formGrid->addWidget(MakeStatic(table.labels.value(3), 1516, m_groupForm), 3, 0);
         m_formGrid->addWidget(m_editBankNo, 3, 1);
     }
@@ -140,13 +142,11 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_btnDelete = MakeButton(QStringLiteral("删除"), table.ids.btnDelete, m_groupForm);
     m_btnExit = MakeButton(QStringLiteral("退出"), table.ids.btnExit, m_groupForm);
 
-    using Kind = qf::FormFields::Kind;
-    m_fields.Shown(0, m_editAccount, Kind::Digits).Shown(table.nameField, m_editName, Kind::Text).Stored(&qf::TrimSpaces);
-    if (table.bankNameEdit)
-        m_fields.Shown(2, m_editBankName, Kind::Text).Stored(&qf::TrimSpaces);
-    // A page without the bank-number edit keeps the number itself.
+    m_fields.Shown(account, m_editAccount).Shown(name, m_editName).Stored(&qf::TrimSpaces);
+    if (m_editBankName)
+        m_fields.Shown(table.fields.ColumnShowing(2), m_editBankName).Stored(&qf::TrimSpaces);
     if (m_editBankNo)
-        m_fields.Shown(3, m_editBankNo, Kind::Digits);
+        m_fields.Shown(table.fields.ColumnShowing(3), m_editBankNo);
 
     connect(m_btnNew, &QPushButton::clicked, this, &CRosterPageDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CRosterPageDlg::OnCommit);

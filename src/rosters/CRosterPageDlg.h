@@ -36,16 +36,16 @@ struct RosterPageTable {
     int pageCode = 0;
     QString (*filePath)() = nullptr;
     // The roster's fields, once: list 1393's columns after 序号 (field f in
-    // column f + 1, the account field 0) and their places in the roster line.
+    // column f + 1, the account field 0), their places in the roster line
+    // and the form's edits (id, kind, limit) of account, name and, where the
+    // page has them, bank name (field 2) and bank number (field 3).
     FieldTable fields;
     int numberWidth = 60; // 序号
     // The file's line counts and limits; its field count and codes come from `fields`.
     RosterFormat format;
     QString breadcrumb;                    // 1426
-    QStringList labels;                    // 1430, 1428, 1444 and 1516 (none: no bank-number edit)
-    bool accountTypedDigits = true;        // edit 1399 takes only digits as they are typed
-    int accountMaxLength = 30;             // edit 1399; 0: no limit
-    int nameMaxBytes = 0;                  // edit 1400; 0: no limit
+    QStringList labels;                    // 1430, 1428, 1444 and, with a bank-number edit, 1516
+    bool accountTypedDigits = true;        // the account edit takes only digits as they are typed
     int nameField = 1;                     // the name's field
     BankSearch bankSearch = BankSearch::Banks;
     QString emptyAccountMessage;
@@ -53,10 +53,10 @@ struct RosterPageTable {
 
     // The ids of the shared controls; a family of rosters numbers them its own way.
     struct ControlIds {
-        int account = 1399, name = 1400, bankName = 1401, find = 1412, list = 1393, rowCount = 1330;
+        int find = 1412, list = 1393, rowCount = 1330;
         int btnNew = 1333, btnOk = 1334, btnModify = 1335, btnCancel = 1336, btnDelete = 1337, btnExit = 1338;
     } ids;
-    bool bankNameEdit = true;      // 1401 with 查找 beside it; off: the page adds its own fields
+    bool bankNameEdit = true;      // the bank-name edit with 查找 beside it; off: the page adds its own fields
     int accountMinLength = 0;      // 0: any length
     QString shortAccountMessage;   // a shorter account
     QString duplicateMessage = QStringLiteral("此账号已经存在,账号不可重复,请重新输入");

@@ -189,4 +189,11 @@ QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<F
     return fields;
 }
 
+QList<ListWindow::FileField> AfterLeadingBar(QList<ListWindow::FileField> fields)
+{
+    for (ListWindow::FileField& field : fields)
+        ++field.index;
+    return fields;
+}
+
 } // namespace qf::test

@@ -155,6 +155,9 @@ struct FieldValues {
 // reads the list. A place only written (read and dropped: another column
 // reads its field) is a field of the file too.
 QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<FieldValues>& values = {});
+// The same fields in lines that begin with a '|' the table's layout does not
+// hold (added by a roster's line codec or the default list files).
+QList<ListWindow::FileField> AfterLeadingBar(QList<ListWindow::FileField> fields);
 
 struct ListWindowEntry {
     const char* name;

@@ -18,11 +18,9 @@ namespace qf::test {
 
 namespace {
 
-using K = ListWindow::FieldKind;
-
 class FileRosterWindow : public ListWindow {
 public:
-    FileRosterWindow(CFileRosterPageDlg* page, QList<FileField> fields) : m_page(page), m_fields(std::move(fields))
+    FileRosterWindow(CFileRosterPageDlg* page, QList<FieldValues> values) : m_page(page), m_values(std::move(values))
     {
         m_page->resize(1100, 640);
         m_page->show();
@@ -70,7 +68,15 @@ public:
         return dialogs;
     }
 
-    QList<FileField> FileFields() override { return m_fields; }
+    QList<FileField> FileFields() override
+    {
+        QList<FileField> fields = AfterLeadingBar(FileFieldsOf(m_page->Table().fields, m_values));
+        // The disbursement roster's amount place, which it never reads: a
+        // row the clerk left alone keeps what the file held there.
+        if (!m_page->m_editAmount)
+            fields.append({QStringLiteral("金额"), 3, FieldKind::Amount});
+        return fields;
+    }
     // Every line gets a valid account of its own (field 1); the
     // disbursement roster's amount field is always ".00".
     QByteArray LineWith(int index, const QString& value, int number) override
@@ -84,13 +90,13 @@ public:
 
 private:
     std::unique_ptr<CFileRosterPageDlg> m_page;
-    QList<FileField> m_fields;
+    QList<FieldValues> m_values;
 };
 
 template <typename Page>
-ListWindowEntry FileRoster(const char* name, QList<ListWindow::FileField> fields)
+ListWindowEntry FileRoster(const char* name, QList<FieldValues> values)
 {
-    return {name, [fields] { return std::make_unique<FileRosterWindow>(new Page, fields); }};
+    return {name, [values] { return std::make_unique<FileRosterWindow>(new Page, values); }};
 }
 
 // Accounts the rosters take: own-bank personal accounts, 15 digits or a card of 19.
@@ -106,17 +112,13 @@ void AddFileRosterListWindows(std::vector<ListWindowEntry>& windows)
     // Names and remarks are shown trimmed, the payroll roster's amounts
     // with two decimals and its purpose codes as 5017; a row the clerk did
     // not change is written back as it was read all the same.
-    const ListWindow::FileField account{"账号", 1, K::Digits, 0, ValidAccounts()};
-    const ListWindow::FileField name{"姓名", 2, K::Text, 20};
+    const FieldValues account{"账号", ValidAccounts()};
+    // A remark longer than the clerk may type comes back whole.
     windows.push_back(FileRoster<CProxyReimbursementListDlg>(
-        "DisbursementRoster",
-        {account, name,
-         {"金额", 3, K::Amount, 0},
-         {"备注", 4, K::Text, 10}}));
+        "DisbursementRoster", {account, {"备注", {QString(11, QChar(0x6C49))}}}));
     windows.push_back(FileRoster<CPayrollCreditAccountListDlg>(
         "PayrollRoster",
-        {account, name, {"金额", 3, K::Amount, 0, {QStringLiteral("1500")}},
-         {"摘要码", 4, K::Choice, 0, {QStringLiteral("5017"), QStringLiteral("5001")}}}));
+        {account, {"金额", {QStringLiteral("1500")}}, {"摘要码", {QStringLiteral("5017"), QStringLiteral("5001")}}}));
 }
 
 } // namespace qf::test

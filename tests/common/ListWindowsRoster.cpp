@@ -35,11 +35,13 @@ struct RosterKind {
     QString refusedLine;                 // a line of too few fields
     int exportExcel = 0;                 // 导出Excel, 0: none
     int importExcel = 0;                 // 导入Excel, 0: none
-    QList<ListWindow::FileField> fields = {}; // the fields of its file
+    QList<FieldValues> values = {};      // its file's fields' own values
     const char* bankTable = nullptr;     // the banks its rows name
+    // Fields of its file the window takes only as they fit each other (a
+    // bank's name, number and kind from one record of the bank table).
+    QStringList notTried = {};
 };
 
-using K = ListWindow::FieldKind;
 const QStringList kAccounts{QStringLiteral("0000000000000000001"), QString(30, QLatin1Char('9'))};
 
 // A roster page reads only its own file, each time it is shown, and has no
@@ -107,7 +109,12 @@ public:
         return {{FindControl<QAbstractButton>(m_page.get(), m_kind.exportExcel), QStringLiteral(".xlsx")}};
     }
 
-    QList<FileField> FileFields() override { return m_kind.fields; }
+    QList<FileField> FileFields() override
+    {
+        QList<FileField> fields = FileFieldsOf(m_page->Table().fields, m_kind.values);
+        fields.removeIf([this](const FileField& f) { return m_kind.notTried.contains(f.name); });
+        return fields;
+    }
     // Every line gets an account of its own (field 1), as a roster takes an
     // account once.
     QByteArray LineWith(int index, const QString& value, int number) override
@@ -159,27 +166,15 @@ RosterKind BillRoster(std::function<CRosterPageDlg*()> make)
             QStringLiteral("|6222004|丁"),
             0,
             0,
-            {{"账号", 1, K::Digits, 0, kAccounts},
-             {"名称", 2, K::Text, 64},
-             {"开户行", 3, K::Text, 60},
-             {"开户行行号", 4, K::Digits, 0, {QStringLiteral("000000000001"), QStringLiteral("307640519001")}}}};
+            {{"账号", kAccounts}, {"开户行行号", {QStringLiteral("000000000001"), QStringLiteral("307640519001")}}}};
 }
 
 // The five counterparty rosters: their button ids follow each other from 新增.
 RosterKind ChannelRoster(std::function<CRosterPageDlg*()> make, std::array<int, 5> buttons, int name,
-                         const QString& lines, const QString& refused, int exportExcel,
-                         QList<ListWindow::FileField> fields)
+                         const QString& lines, const QString& refused, int exportExcel, QList<FieldValues> values)
 {
     return {std::move(make), buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], name, lines, refused,
-            exportExcel, exportExcel - 1, std::move(fields)};
-}
-
-// The account and the name of a counterparty roster.
-QList<ListWindow::FileField> ChannelFields(int nameIndex, int nameMaxBytes, QList<ListWindow::FileField> more)
-{
-    QList<ListWindow::FileField> fields{{"账号", 1, K::Digits, 0, kAccounts},
-                                        {"账户名称", nameIndex, K::Text, nameMaxBytes}};
-    return fields + more;
+            exportExcel, exportExcel - 1, std::move(values)};
 }
 const QStringList kBankNumbers{QStringLiteral("000000000001"), QStringLiteral("102100099996")};
 
@@ -201,16 +196,14 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
                         QStringLiteral("|6222004|王五"),
                         0,
                         0,
-                        {{"收款人账号", 1, K::Digits, 0, kAccounts},
-                         {"收款人名称", 2, K::Text, 0},
-                         {"收款人开户行", 3, K::Text, 60},
-                         {"行号", 4, K::Digits, 0, kBankNumbers},
-                         {"本行/他行", 5, K::Choice, 0, {QStringLiteral("1")}},
-                         {"收款人类型", 6, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}},
+                        {{"收款人账号", kAccounts},
+                         {"行号", kBankNumbers},
+                         {"本行/他行", {QStringLiteral("1")}},
+                         {"收款人类型", {QStringLiteral("0"), QStringLiteral("1")}},
                          // An own-bank payee shows no clearing bank and no transfer
                          // mode; the file keeps what it held.
-                         {"清算行", 7, K::Digits, 0, {QStringLiteral("302000000011")}},
-                         {"转账方式", 8, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}}}});
+                         {"清算行", {QStringLiteral("302000000011")}},
+                         {"转账方式", {QStringLiteral("0"), QStringLiteral("1")}}}});
     // Payees of other banks: their numbers come from the bank table, and a
     // row shows the clearing bank of its bank's record.
     add("OtherBankPayeeRoster",
@@ -221,46 +214,40 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
          QStringLiteral("|6228004|王五"),
          0,
          0,
-         {{"收款人账号", 1, K::Digits, 0, kAccounts},
-          {"收款人名称", 2, K::Text, 0},
-          {"收款人类型", 6, K::Choice, 0, {QStringLiteral("0"), QStringLiteral("1")}},
+         {{"收款人账号", kAccounts},
+          {"收款人类型", {QStringLiteral("0"), QStringLiteral("1")}},
           // The page shows the bank table's clearing bank; the file keeps its own.
-          {"清算行", 7, K::Digits, 0, {QStringLiteral("307640519899"), QStringLiteral("302000000011"), QString()}}},
-         "rosters/roleid.txt"});
+          {"清算行", {QStringLiteral("307640519899"), QStringLiteral("302000000011"), QString()}}},
+         "rosters/roleid.txt",
+         {QStringLiteral("收款人开户行"), QStringLiteral("行号"), QStringLiteral("本行/他行"), QStringLiteral("转账方式")}});
     add("QuickChannelRoster",
         ChannelRoster(Make<CQuickAccountListDlg>, {1307, 1308, 1309, 1310, 1311}, 1302,
                       QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"),
                       QStringLiteral("|4444444444|丁|"), 1314,
-                      ChannelFields(2, 0, {{"收款行号", 3, K::Digits, 0, kBankNumbers}, {"收款银行名称", 4, K::Text}})));
+                      {{"收款账号", kAccounts}, {"收款银行号", kBankNumbers}}));
     add("UrgentChannelRoster",
         ChannelRoster(Make<CUrgentAccountListDlg>, {1293, 1294, 1295, 1296, 1297}, 1287,
                       QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"),
                       QStringLiteral("|4444444444|丁|"), 1300,
-                      ChannelFields(2, 0, {{"收款银行行号", 3, K::Digits, 0, kBankNumbers}, {"收款银行名称", 4, K::Text}})));
+                      {{"收款账号", kAccounts}, {"收款银行行号", kBankNumbers}}));
     add("NormalChannelRoster",
         ChannelRoster(Make<CNormalAccountListDlg>, {1276, 1277, 1278, 1279, 1280}, 1273,
                       QStringLiteral("|1111111111|甲|0001|甲所|102001|甲行|\r\n|2222222222|乙|0002|乙所|102002|乙行|\r\n"
                                      "|3333333333|丙|0003|丙所|102003|丙行|\r\n"),
                       QStringLiteral("|4444444444|丁|"), 1283,
-                      ChannelFields(2, 30,
-                                    {{"交换所号", 3, K::Digits, 0, {QStringLiteral("0001"), QStringLiteral("0099")}},
-                                     {"交换所名称", 4, K::Text},
-                                     {"交换所行号", 5, K::Digits, 0, kBankNumbers},
-                                     {"交换所银行名称", 6, K::Text}})));
+                      {{"收款账号", kAccounts},
+                       {"交换所号", {QStringLiteral("0001"), QStringLiteral("0099")}},
+                       {"交换所行号", kBankNumbers}}));
     add("OutsideCollectionChannelRoster",
         ChannelRoster(Make<COutsideCollectionAccountListDlg>, {1320, 1321, 1322, 1323, 1324}, 1317,
                       QStringLiteral("|1111111111|甲|1|甲行|X1|\r\n|2222222222|乙|2|乙行|X2|\r\n|3333333333|丙|3|丙行|X3|\r\n"),
                       QStringLiteral("|4444444444|丁|"), 1327,
-                      ChannelFields(2, 30,
-                                    {{"付款银行号", 3, K::Digits, 0, kBankNumbers},
-                                     {"付款银行名称", 4, K::Text, 0},
-                                     {"协议号", 5, K::Text}})));
+                      {{"付款账号", kAccounts}, {"付款银行号", kBankNumbers}}));
     add("InsideChannelRoster",
         ChannelRoster(Make<CInsideAccountListDlg>, {1069, 1070, 1067, 1068, 1065}, 1060,
                       QStringLiteral("|1111111111|v1|甲|vn1|\r\n|2222222222|v2|乙|vn2|\r\n|3333333333|v3|丙|vn3|\r\n"),
                       QStringLiteral("|4444444444|丁|"), 1064,
-                      ChannelFields(3, 0,
-                                    {{"虚拟账号", 2, K::Digits, 0, kAccounts}, {"虚拟账户名称", 4, K::Text}})));
+                      {{"账号", kAccounts}, {"虚拟账号", kAccounts}}));
 }
 
 } // namespace qf::test

@@ -24,111 +24,80 @@ namespace qf::test {
 
 namespace {
 
-using K = ListWindow::FieldKind;
-using FileFieldList = QList<ListWindow::FileField>;
+using ValueList = QList<FieldValues>;
 
 // Every checked text is trimmed of its spaces before it is taken.
 const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
 const QString kSpaced = kSpacesTrimmed.first;
 const QStringList kAccounts{QStringLiteral("0000000001"), QStringLiteral("6222020200112233445")};
 
-ListWindow::FileField Account(int index)
+FieldValues Account(const char* heading)
 {
-    return {"账号", index, K::Digits, 0, kAccounts};
+    return {heading, kAccounts};
 }
 // A text the page checks: its spaces go.
-ListWindow::FileField Checked(const char* name, int index, int maxBytes = 0)
+FieldValues Checked(const char* heading, const QStringList& values = {})
 {
-    return {name, index, K::Text, maxBytes, {}, {kSpacesTrimmed}};
+    return {heading, values, {kSpacesTrimmed}};
 }
-ListWindow::FileField Plain(const char* name, int index, int maxBytes = 0)
+// A box's text as long as the bank's file once cut it to comes back whole.
+QString Longest(int chars)
 {
-    return {name, index, K::Text, maxBytes};
+    return QString(chars, QChar(0x6C49));
 }
-// A limit in characters, as a text of Chinese characters fills it.
-constexpr int Chars(int limit) { return 2 * limit; }
-// 附言 of at most `limit` characters: the trimmed spaced text is longer than 4.
-ListWindow::FileField Remark(int index, int limit)
+FieldValues Purpose(const QStringList& more = {})
 {
-    ListWindow::FileField f = Checked("附言", index, Chars(limit));
-    if (limit < 5)
-        f.refused = {kSpaced};
-    return f;
+    return {"用途", QStringList{QStringLiteral("货款"), QStringLiteral("差旅费")} + more};
 }
-ListWindow::FileField Amount(int index) { return {"金额", index, K::Amount}; }
-ListWindow::FileField Purpose(int index, int maxBytes = 0)
-{
-    ListWindow::FileField f = Plain("用途", index, maxBytes);
-    f.values = {QStringLiteral("货款"), QStringLiteral("差旅费")};
-    return f;
-}
-ListWindow::FileField Code(int index) { return Checked("信息代码", index); }
+const FieldValues kRemark = Checked("附言");
 
 // The large/small-value and real-time pages: account, name, bank number,
 // bank name, amount, purpose, remark.
-FileFieldList PaymentFields(int remarkLimit, int bankNameLimit)
+ValueList QuickValues()
 {
-    return {Account(1), Checked("收款账户名称", 2), Checked("收款银行行号", 3),
-            Plain("收款银行名称", 4, bankNameLimit), Amount(5), Purpose(6), Remark(7, remarkLimit)};
+    return {Account("收款账号"), Checked("收款账户名称"), Checked("收款银行行号"), Purpose(), kRemark};
 }
-FileFieldList QuickFields() { return PaymentFields(4, 0); }
-FileFieldList UrgentFields() { return PaymentFields(10, Chars(127)); }
-FileFieldList NormalFields()
+ValueList UrgentValues()
 {
-    return {Account(1),
-            Checked("收款账户名称", 2, Chars(63)),
-            Checked("交换所号", 3),
-            Plain("交换所名称", 4),
-            Checked("银行行号", 5),
-            Plain("银行名称", 6),
-            Amount(7),
-            Purpose(8, Chars(63)),
-            Remark(9, 4)};
+    return QuickValues() << FieldValues{"收款银行名称", {Longest(127)}};
 }
-FileFieldList CollectionFields()
+ValueList NormalValues()
 {
-    return {Account(1),        Checked("付款账户名称", 2), Plain("付款银行行号", 3), Plain("付款银行名称", 4),
-            Plain("协议号", 5), Amount(6),                 Purpose(7),                 Remark(8, 4)};
+    return {Account("收款账号"),     Checked("收款账户名称", {Longest(63)}), Checked("交换所号"),
+            Checked("交换所银行行号"), Purpose({Longest(63)}),              kRemark};
 }
-FileFieldList InsidePaymentFields()
+ValueList CollectionValues()
 {
-    return {Account(1),
-            Plain("虚拟账号", 2, Chars(30)),
-            Checked("收款账户名称", 3, Chars(63)),
-            Plain("虚拟账户名称", 4, Chars(30)),
-            Amount(5),
-            Purpose(6, Chars(63)),
-            Remark(7, 4)};
+    return {Account("付款账号"), Checked("付款账户名称"), Purpose(), kRemark};
 }
-FileFieldList InsideCollectionFields()
+ValueList InsidePaymentValues()
 {
-    return {Account(1), Checked("付款账户名称", 2, Chars(63)), Amount(3), Purpose(4, Chars(63)), Remark(5, 4)};
+    return {Account("收款账号"), Checked("收款账户名称", {Longest(63)}), Purpose({Longest(63)}), kRemark};
 }
-FileFieldList PayrollFields()
+ValueList InsideCollectionValues()
 {
-    // 附言 holds four GBK bytes in its edit and four characters in its check.
-    ListWindow::FileField remark = Checked("附言", 8, 4);
-    remark.refused = {kSpaced};
-    return {Checked("签约专号", 1),
-            {"证件类型", 2, K::Choice, 0, {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}},
-            Checked("证件号码", 3),
-            Account(4),
-            Checked("收款账户名称", 5),
-            Amount(6),
-            {"用途", 7, K::Choice, 0, {QStringLiteral("工资"), QStringLiteral("货款")}},
-            remark};
+    return {Account("付款账号"), Checked("付款账户名称", {Longest(63)}), Purpose({Longest(63)}), kRemark};
 }
-// An agency twin's fields: its base page's and the information code.
-FileFieldList With(FileFieldList fields, const ListWindow::FileField& code)
+ValueList PayrollValues()
 {
-    fields << code;
-    return fields;
+    return {Checked("签约专号"),
+            {"证件类型", {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}},
+            Checked("证件号码"),
+            Account("收款账号"),
+            Checked("收款账户名称"),
+            {"用途", {QStringLiteral("工资"), QStringLiteral("货款")}},
+            kRemark};
+}
+// An agency twin's values: its base page's and the information code's.
+ValueList WithCode(ValueList values)
+{
+    return values << Checked("信息代码");
 }
 
 class SingleEntryWindow : public ListWindow {
 public:
-    SingleEntryWindow(std::unique_ptr<CSingleEntryPage> page, FileFieldList fields, bool ownLines)
-        : m_page(std::move(page)), m_fields(std::move(fields)), m_ownLines(ownLines)
+    SingleEntryWindow(std::unique_ptr<CSingleEntryPage> page, ValueList values, bool ownLines)
+        : m_page(std::move(page)), m_values(std::move(values)), m_ownLines(ownLines)
     {
         ShowPage(m_page.get());
     }
@@ -186,7 +155,18 @@ public:
     {
         return {{Button(1132), QStringLiteral(".txt")}, {Button(1134), QStringLiteral(".xlsx")}};
     }
-    QList<FileField> FileFields() override { return m_fields; }
+    QList<FileField> FileFields() override
+    {
+        QList<FileField> fields = AfterLeadingBar(FileFieldsOf(Table().listFields, m_values));
+        // A checked text is trimmed, then held to its limit: the spaced
+        // value is refused where what is left is still too long.
+        for (FileField& f : fields) {
+            if (f.maxBytes > 0 && f.normalised.contains(kSpacesTrimmed)
+                && 2 * kSpacesTrimmed.second.size() > f.maxBytes)
+                f.refused << kSpaced;
+        }
+        return fields;
+    }
     // The payroll-credit page writes its lines without the leading '|', a
     // form its import reads too.
     QByteArray LineWith(int index, const QString& value, int number) override
@@ -246,15 +226,15 @@ private:
     }
 
     std::unique_ptr<CSingleEntryPage> m_page;
-    FileFieldList m_fields;
+    ValueList m_values;
     bool m_ownLines;
 };
 
 template <typename Page>
-ListWindowEntry Entry(const char* name, FileFieldList (*fields)(), bool ownLines = false)
+ListWindowEntry Entry(const char* name, ValueList (*values)(), bool ownLines = false)
 {
-    return {name, [fields, ownLines] {
-                return std::make_unique<SingleEntryWindow>(std::make_unique<Page>(), fields(), ownLines);
+    return {name, [values, ownLines] {
+                return std::make_unique<SingleEntryWindow>(std::make_unique<Page>(), values(), ownLines);
             }};
 }
 
@@ -262,18 +242,18 @@ ListWindowEntry Entry(const char* name, FileFieldList (*fields)(), bool ownLines
 
 void AddSingleEntryListWindows(std::vector<ListWindowEntry>& windows)
 {
-    windows.push_back(Entry<CQuickPageDlg>("CQuickPageDlg", QuickFields));
-    windows.push_back(Entry<CQuickProxyPageDlg>("CQuickProxyPageDlg", [] { return With(QuickFields(), Code(8)); }));
-    windows.push_back(Entry<CUrgentPageDlg>("CUrgentPageDlg", UrgentFields));
-    windows.push_back(Entry<CUrgentProxyPageDlg>("CUrgentProxyPageDlg", [] { return With(UrgentFields(), Code(8)); }));
-    windows.push_back(Entry<CNormalPageDlg>("CNormalPageDlg", NormalFields));
-    windows.push_back(Entry<CNormalProxyPageDlg>("CNormalProxyPageDlg", [] { return With(NormalFields(), Code(10)); }));
-    windows.push_back(Entry<COutsideCollectionDlg>("COutsideCollectionDlg", CollectionFields));
-    windows.push_back(Entry<CInsidePaymentDlg>("CInsidePaymentDlg", InsidePaymentFields));
+    windows.push_back(Entry<CQuickPageDlg>("CQuickPageDlg", QuickValues));
+    windows.push_back(Entry<CQuickProxyPageDlg>("CQuickProxyPageDlg", [] { return WithCode(QuickValues()); }));
+    windows.push_back(Entry<CUrgentPageDlg>("CUrgentPageDlg", UrgentValues));
+    windows.push_back(Entry<CUrgentProxyPageDlg>("CUrgentProxyPageDlg", [] { return WithCode(UrgentValues()); }));
+    windows.push_back(Entry<CNormalPageDlg>("CNormalPageDlg", NormalValues));
+    windows.push_back(Entry<CNormalProxyPageDlg>("CNormalProxyPageDlg", [] { return WithCode(NormalValues()); }));
+    windows.push_back(Entry<COutsideCollectionDlg>("COutsideCollectionDlg", CollectionValues));
+    windows.push_back(Entry<CInsidePaymentDlg>("CInsidePaymentDlg", InsidePaymentValues));
     windows.push_back(
-        Entry<CInsideProxyPaymentDlg>("CInsideProxyPaymentDlg", [] { return With(InsidePaymentFields(), Code(8)); }));
-    windows.push_back(Entry<CInsideCollectionDlg>("CInsideCollectionDlg", InsideCollectionFields));
-    windows.push_back(Entry<CPayrollCreditDlg>("CPayrollCreditDlg", PayrollFields, true));
+        Entry<CInsideProxyPaymentDlg>("CInsideProxyPaymentDlg", [] { return WithCode(InsidePaymentValues()); }));
+    windows.push_back(Entry<CInsideCollectionDlg>("CInsideCollectionDlg", InsideCollectionValues));
+    windows.push_back(Entry<CPayrollCreditDlg>("CPayrollCreditDlg", PayrollValues, true));
 }
 
 } // namespace qf::test
