@@ -132,9 +132,9 @@ RecordCheck BatchKuahangPayrollRules::CheckRecord(BatchRecord& r, int number, in
     if (RecordCheck c = CheckPayeeFields(*this, r, number, {Account, Name, BankName}); !c.accepted())
         return c;
     // Numbers from a file go into the file as they are: they must fit its line.
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款人行号"), r[BankNo], 0); !m.isEmpty())
+    if (QString m = CheckFieldText(number, BankNo, r[BankNo]); !m.isEmpty())
         return RecordCheck::Refuse(m, BankName);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款人清算行行号"), r[ClearingNo], 0); !m.isEmpty())
+    if (QString m = CheckFieldText(number, ClearingNo, r[ClearingNo]); !m.isEmpty())
         return RecordCheck::Refuse(m, BankName);
     // A row without its bank's numbers would reach the bank unpayable.
     const BankNumbers bank = ResolveBank(r);

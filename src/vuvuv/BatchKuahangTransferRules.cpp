@@ -219,11 +219,11 @@ RecordCheck BatchKuahangTransferRules::CheckRecord(BatchRecord& r, int number, i
     // Fields that go into the file as they are: a remark from a file need not
     // be one of the offered purposes, but it must fit the line.
     r[Remark] = TrimSpaces(r[Remark]);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("备注"), r[Remark], 0); !m.isEmpty())
+    if (QString m = CheckFieldText(number, Remark, r[Remark]); !m.isEmpty())
         return RecordCheck::Refuse(m, Remark);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款人行号"), r[BankNo], 0); !m.isEmpty())
+    if (QString m = CheckFieldText(number, BankNo, r[BankNo]); !m.isEmpty())
         return RecordCheck::Refuse(m, BankName);
-    if (QString m = CheckFileFieldText(number, QStringLiteral("收款人清算行行号"), r[ClearingNo], 0); !m.isEmpty())
+    if (QString m = CheckFieldText(number, ClearingNo, r[ClearingNo]); !m.isEmpty())
         return RecordCheck::Refuse(m, BankName);
 
     const BankNumbers bank = ResolveBank(r);
