@@ -663,10 +663,17 @@ TEST_F(ScreenLayout, EveryControlOfEveryPageIsInReachInTheRestoredMainWindow)
     frame->resize(frame->minimumSize());
     QApplication::processEvents();
     ASSERT_EQ(frame->size(), QSize(800, 600));
-    for (CBaseDialog* page : view->Pages()) {
-        SCOPED_TRACE(page->objectName().toStdString());
-        ShowInView(page);
-        const QStringList faults = OutOfReach(view, page);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    for (const QFont& font : {QFont(), large}) {
+        for (CBaseDialog* page : view->Pages()) {
+            SCOPED_TRACE(page->objectName().toStdString() + (font == large ? " large" : ""));
+            page->setFont(font);
+            ShowInView(page);
+            const QStringList faults = OutOfReach(view, page);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            page->hide();
+            page->setFont(QFont());
+        }
     }
 }
