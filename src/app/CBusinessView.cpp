@@ -8,8 +8,17 @@
 #include "rosters/RosterPages.h"
 #include "vuvuv/VuvuvPages.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,11 +38,48 @@ const QMap<long long, int>& pageTable()
 constexpr int kHideOrder[] = {357, 358, 336, 360, 359, 403, 404, 411, 412, 361, 371,
                               398, 413, 414, 369, 329, 402, 408, 415, 418, 419, 420};
 
+// The room a page's shown controls reach to, from its top left corner.
+// The insides of lists and drop-downs are theirs to scroll. A control that
+// reaches beyond the page keeps a margin to the page's edge.
+QSize ReachOf(const QWidget* page)
+{
+    constexpr int kMargin = 10;
+    QPoint reach(0, 0);
+    for (const QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow())
+            continue;
+        bool inner = false;
+        for (const QWidget* p = w->parentWidget(); p && p != page && !inner; p = p->parentWidget())
+            inner = qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p)
+                || qobject_cast<const QAbstractSpinBox*>(p);
+        if (inner)
+            continue;
+        const QPoint corner = w->mapTo(page, QPoint(w->width(), w->height()));
+        reach.setX(std::max(reach.x(), corner.x() > page->width() ? corner.x() + kMargin : corner.x()));
+        reach.setY(std::max(reach.y(), corner.y() > page->height() ? corner.y() + kMargin : corner.y()));
+    }
+    return QSize(reach.x(), reach.y()).expandedTo(page->minimumSizeHint());
+}
+
 } // namespace
 
 CBusinessView::CBusinessView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CBusinessView"));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // The Tab chain runs through the pages' controls, never the scroller.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_canvas = new QWidget;
+    m_canvas->setObjectName(QStringLiteral("pageCanvas"));
+    m_scroll->setWidget(m_canvas);
+    m_canvas->installEventFilter(this);
+    // A control reached with Tab or Enter comes into sight.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_canvas->isAncestorOf(now))
+            m_scroll->ensureWidgetVisible(now, 10, 10);
+    });
     // The welcome page is built first, so it is the page that loads the
     // card-BIN table.
     m_welcome = new CWelcomeDlg(this);
@@ -52,11 +98,12 @@ CBusinessView::CBusinessView(QWidget* parent) : QWidget(parent)
 void CBusinessView::addPage(CBaseDialog* page)
 {
     m_pages << page;
-    page->EmbedIn(this);
+    page->EmbedIn(m_canvas);
     page->hide();
+    page->installEventFilter(this);
     m_byTemplate.insert(page->TemplateId(), page);
     if (m_shown)
-        page->setGeometry(rect());
+        page->setGeometry(m_canvas->rect());
 }
 
 void CBusinessView::EnsurePages() const
@@ -96,6 +143,14 @@ bool CBusinessView::eventFilter(QObject* watched, QEvent* event)
         // After the rest of this paint, before the next input.
         QMetaObject::invokeMethod(this, [this] { EnsurePages(); }, Qt::QueuedConnection);
     }
+    if (watched == m_canvas && event->type() == QEvent::Resize) {
+        // Every page fills the canvas and lays itself out on its resize.
+        for (CBaseDialog* page : m_pages)
+            page->setGeometry(m_canvas->rect());
+    } else if (watched != m_canvas && (event->type() == QEvent::Show || event->type() == QEvent::FontChange)) {
+        // Once the page has laid itself out.
+        QueueFitPages();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -134,8 +189,9 @@ int CBusinessView::OnShowPage(long long pageCode)
             page->hide();
     m_pCurrentPage = PageForCode(pageCode);
     qf::PostPageShown(0);
-    m_pCurrentPage->setGeometry(rect());
+    m_pCurrentPage->setGeometry(m_canvas->rect());
     m_pCurrentPage->show();
+    FitPages();
     return 0;
 }
 
@@ -156,16 +212,62 @@ void CBusinessView::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     m_shown = true;
+    m_scroll->setGeometry(rect());
     for (CBaseDialog* page : m_pages) {
-        page->setGeometry(rect());
+        page->setGeometry(m_canvas->rect());
         page->setVisible(page == m_welcome);
     }
+    FitPages();
 }
 
 void CBusinessView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // Every page fills the business area and lays itself out on its resize.
-    for (CBaseDialog* page : m_pages)
-        page->setGeometry(rect());
+    m_scroll->setGeometry(rect());
+    FitPages();
+}
+
+void CBusinessView::QueueFitPages()
+{
+    if (m_fitQueued)
+        return;
+    m_fitQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitQueued = false;
+            FitPages();
+        },
+        Qt::QueuedConnection);
+}
+
+void CBusinessView::FitPages()
+{
+    // The pages are laid out in the whole room first; where the shown page
+    // then reaches beyond it, the canvas grows to its reach, less the room
+    // the scroll bars take, until the page lays out within it.
+    const QSize room = m_scroll->maximumViewportSize();
+    const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    QSize size = room;
+    m_canvas->resize(size);
+    for (int pass = 0; pass < 4; ++pass) {
+        QSize reach;
+        for (const CBaseDialog* page : std::as_const(m_pages))
+            if (page->isVisible() && !page->ScrollsItself())
+                reach = reach.expandedTo(ReachOf(page));
+        QSize viewport = room;
+        bool wide = reach.width() > viewport.width();
+        if (wide)
+            viewport.rheight() -= bar;
+        if (reach.height() > viewport.height()) {
+            viewport.rwidth() -= bar;
+            if (!wide && reach.width() > viewport.width())
+                viewport.rheight() -= bar;
+        }
+        const QSize wanted = viewport.expandedTo(reach).expandedTo(pass ? size : QSize());
+        if (wanted == size)
+            break;
+        size = wanted;
+        m_canvas->resize(size);
+    }
 }

@@ -6,10 +6,12 @@
 
 class CBaseDialog;
 class CWelcomeDlg;
+class QScrollArea;
 
 // The lower row of the main window: owns the welcome page and every
 // business page, shows exactly one, and switches by page code after asking
-// the shown page whether it may be left.
+// the shown page whether it may be left. A page that needs more room than
+// the window gives scrolls, sideways and down.
 class CBusinessView : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,14 @@ protected:
 
 private:
     void addPage(CBaseDialog* page);
+    // Gives the pages the view's room, or the room the shown page needs.
+    void FitPages();
+    void QueueFitPages();
+
+    // The pages sit on m_canvas, which m_scroll scrolls.
+    QScrollArea* m_scroll;
+    QWidget* m_canvas;
+    bool m_fitQueued = false;
 
     CWelcomeDlg* m_welcome;
     CBaseDialog* m_pCurrentPage = nullptr;

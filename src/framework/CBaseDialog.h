@@ -39,6 +39,10 @@ public:
     // Shows the dialog as a page inside the given widget instead of a window.
     void EmbedIn(QWidget* host);
     bool IsEmbedded() const { return !isWindow(); }
+    // A page that scrolls its own form (keeping a header in place) needs no
+    // more room from its host than the host has; any other page whose
+    // controls reach beyond its room is scrolled by the host.
+    virtual bool ScrollsItself() const { return false; }
 
     // The page interface.
     virtual void ResetForm(int clearModified);

@@ -467,9 +467,22 @@ void CBatchPageDlg::LayoutPage()
     // place; the rest scrolls beneath them.
     const int headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
 
-    // A form wider than the window: the page scrolls sideways by `dx`, and
-    // the totals stay clear of that bar.
-    const int wide = std::max(0, kLeft + bandWidth + kScrollBarWidth - width());
+    // The button row: each button at least as wide as its text.
+    QList<QPair<QPushButton*, int>> buttons;
+    int buttonsRight = kLeft;
+    for (QPushButton* b : std::as_const(m_buttonRow)) {
+        if (b->isHidden()
+            && (b->objectName().startsWith(QLatin1String("m_"))
+                || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
+            continue; // a role the page lacks or hides
+        const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
+        buttons.append({b, w});
+        buttonsRight += w + 6;
+    }
+
+    // A form or a button row wider than the window: the page scrolls
+    // sideways by `dx`, and the totals stay clear of that bar.
+    const int wide = std::max(0, std::max(kLeft + bandWidth, buttonsRight) + kScrollBarWidth - width());
     if (wide > 0)
         clientBottom -= std::max(0, kScrollBarWidth + below - 88);
 
@@ -506,14 +519,11 @@ void CBatchPageDlg::LayoutPage()
     m_header->setGeometry(0, 0, width(), headerBottom);
     m_formArea->setGeometry(kLeft + dx, formTop + dy, bandWidth, formHeight);
 
+    // Buttons that head the page stay put as it scrolls down, and move
+    // sideways with it, so that the last of them can be reached.
     int x = kLeft;
-    for (QPushButton* b : std::as_const(m_buttonRow)) {
-        if (b->isHidden()
-            && (b->objectName().startsWith(QLatin1String("m_"))
-                || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
-            continue; // a role the page lacks or hides
-        const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-        b->setGeometry(x + (buttonsAbove ? 0 : dx), buttonTop + (buttonsAbove ? 0 : dy), w, kButtonHeight);
+    for (const auto& [b, w] : std::as_const(buttons)) {
+        b->setGeometry(x + dx, buttonTop + (buttonsAbove ? 0 : dy), w, kButtonHeight);
         x += w + 6;
     }
     const int listX = kLeft + dx;

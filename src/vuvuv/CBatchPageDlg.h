@@ -51,6 +51,8 @@ public:
     void SetHostDialog(CBaseDialog* host) override;
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int sumColumn, QString* count, QString* sum) override;
+    // The header stays; the form and lists scroll beneath it.
+    bool ScrollsItself() const override { return true; }
 
     // Routines of every batch page.
     void ClearTotals();

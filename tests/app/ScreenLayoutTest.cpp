@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -168,7 +169,7 @@ protected:
     {
         for (CBaseDialog* other : view->Pages())
             other->hide();
-        page->setGeometry(view->rect());
+        page->setGeometry(page->parentWidget()->rect());
         page->show();
         QApplication::processEvents();
     }
@@ -599,5 +600,80 @@ TEST_F(ScreenLayout, NoChooserNorTheRestoredMainWindowShowsAControlCutAtItsLower
         EXPECT_TRUE(CutAtTheLowerEdge(&restored).isEmpty())
             << CutAtTheLowerEdge(&restored).join(QLatin1Char('\n')).toStdString();
         restored.setProperty("exitConfirmed", true);
+    }
+}
+
+
+namespace {
+
+// The shown controls of `page` the clerk cannot bring into sight: cut off by
+// a parent, or beyond what the business view shows and scrolls to.
+QStringList OutOfReach(const QWidget* view, const QWidget* page)
+{
+    // What the view shows of the page, or scrolls to, in the page's terms.
+    const QWidget* shown = view;
+    if (auto* area = view->findChild<QScrollArea*>(); area && area->widget() && area->widget()->isAncestorOf(page))
+        shown = area->widget();
+    const QRect inView(page->mapFrom(shown, QPoint(0, 0)), shown->size());
+    // A page that scrolls itself reaches as far as its own bars go, and
+    // must itself stand whole in the view.
+    QRect reach = page->rect();
+    bool ownBars = false;
+    for (const QScrollBar* bar : page->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible())
+            continue;
+        ownBars = true;
+        if (bar->orientation() == Qt::Horizontal)
+            reach.adjust(-bar->value(), 0, bar->maximum() - bar->value(), 0);
+        else
+            reach.adjust(0, -bar->value(), 0, bar->maximum() - bar->value());
+    }
+    QStringList faults;
+    if (ownBars && !inView.contains(page->rect()))
+        faults << QStringLiteral("the page itself stands beyond the view");
+    if (!ownBars)
+        reach &= inView;
+    for (const QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w) || w->size().isEmpty())
+            continue;
+        const QRect whole(w->mapTo(page, QPoint(0, 0)), w->size());
+        QRect inParents = whole;
+        for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
+            inParents &= QRect(p->mapTo(page, QPoint(0, 0)), p->size());
+        if (inParents != whole || !reach.contains(whole))
+            faults << QStringLiteral("%1 at %2,%3 %4x%5 (reach %6,%7 %8x%9)")
+                          .arg(Name(w))
+                          .arg(whole.x())
+                          .arg(whole.y())
+                          .arg(whole.width())
+                          .arg(whole.height())
+                          .arg(reach.x())
+                          .arg(reach.y())
+                          .arg(reach.width())
+                          .arg(reach.height());
+    }
+    return faults;
+}
+
+} // namespace
+
+TEST_F(ScreenLayout, EveryControlOfEveryPageIsInReachInTheRestoredMainWindow)
+{
+    // The restored window's least size: what does not fit, scrolls.
+    frame->resize(frame->minimumSize());
+    QApplication::processEvents();
+    ASSERT_EQ(frame->size(), QSize(800, 600));
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    for (const QFont& font : {QFont(), large}) {
+        for (CBaseDialog* page : view->Pages()) {
+            SCOPED_TRACE(page->objectName().toStdString() + (font == large ? " large" : ""));
+            page->setFont(font);
+            ShowInView(page);
+            const QStringList faults = OutOfReach(view, page);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            page->hide();
+            page->setFont(QFont());
+        }
     }
 }

@@ -227,7 +227,9 @@ namespace {
 QStringList MadePages(const CMainFrame& frame)
 {
     QStringList names;
-    for (const CBaseDialog* page : frame.m_pBusinessView->findChildren<CBaseDialog*>(Qt::FindDirectChildrenOnly))
+    // The pages sit on the view's scrolled canvas.
+    const auto* canvas = frame.m_pBusinessView->findChild<QWidget*>(QStringLiteral("pageCanvas"));
+    for (const CBaseDialog* page : canvas->findChildren<CBaseDialog*>(Qt::FindDirectChildrenOnly))
         names << page->objectName();
     return names;
 }
