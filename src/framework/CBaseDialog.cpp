@@ -334,84 +334,18 @@ bool CBaseDialog::RefuseTooLong(QWidget* control, int maxChars)
     return false;
 }
 
-void CBaseDialog::BindText(QWidget* control, QString* member, int maxChars)
-{
-    Binding b;
-    b.read = [this, control, member, maxChars] {
-        const QString text = qf::ControlText(control);
-        if (maxChars > 0 && text.size() > maxChars)
-            return RefuseTooLong(control, maxChars);
-        *member = text;
-        return true;
-    };
-    b.write = [control, member] { qf::SetControlText(control, *member); };
-    m_bindings << b;
-}
-
 void CBaseDialog::CheckLimits(const qf::FormFields& fields)
 {
-    Binding b;
-    b.read = [this, &fields] {
-        const qf::FormFields::Field* tooLong = fields.FirstTooLong();
-        return !tooLong || RefuseTooLong(tooLong->control, tooLong->maxChars);
-    };
-    b.write = [] {};
-    m_bindings << b;
-}
-
-void CBaseDialog::BindIndex(QComboBox* combo, int* member)
-{
-    Binding b;
-    b.read = [combo, member] { *member = combo->currentIndex(); return true; };
-    b.write = [combo, member] { combo->setCurrentIndex(*member); };
-    m_bindings << b;
-}
-
-void CBaseDialog::BindCheck(QAbstractButton* button, int* member)
-{
-    Binding b;
-    b.read = [button, member] { *member = button->isChecked() ? 1 : 0; return true; };
-    b.write = [button, member] { button->setChecked(*member != 0); };
-    m_bindings << b;
-}
-
-void CBaseDialog::BindRadio(const QList<QAbstractButton*>& group, int* member)
-{
-    Binding b;
-    b.read = [group, member] {
-        *member = -1;
-        for (int i = 0; i < group.size(); ++i)
-            if (group.at(i)->isChecked()) {
-                *member = i;
-                break;
-            }
-        return true;
-    };
-    b.write = [group, member] {
-        for (int i = 0; i < group.size(); ++i) {
-            QAbstractButton* button = group.at(i);
-            // Exclusive groups refuse to uncheck their checked button directly.
-            const bool exclusive = button->autoExclusive();
-            button->setAutoExclusive(false);
-            button->setChecked(i == *member);
-            button->setAutoExclusive(exclusive);
-        }
-    };
-    m_bindings << b;
+    m_limitedForms << &fields;
 }
 
 bool CBaseDialog::ReadForm()
 {
-    for (const Binding& b : m_bindings)
-        if (!b.read())
-            return false;
+    for (const qf::FormFields* fields : m_limitedForms) {
+        if (const qf::FormFields::Field* tooLong = fields->FirstTooLong())
+            return RefuseTooLong(tooLong->control, tooLong->maxChars);
+    }
     return true;
-}
-
-void CBaseDialog::RefreshForm()
-{
-    for (const Binding& b : m_bindings)
-        b.write();
 }
 
 void AddSortedComboItem(QComboBox* combo, const QString& entry)

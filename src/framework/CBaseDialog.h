@@ -72,12 +72,11 @@ public:
     // became a row.
     virtual void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole);
 
-    // Form data exchange. ReadForm copies the bound controls into their
-    // members in binding order; a text longer than its limit shows
-    // "输入的字符请不要多于 %1 个。", puts the focus there and stops, so later
-    // members keep their values. RefreshForm copies the members back.
+    // Whether the form may be read: the first field (of the forms given to
+    // CheckLimits, in form order) whose text is longer than its limit shows
+    // "输入的字符请不要多于 %1 个。", takes the focus and makes it false; the
+    // text is not cut.
     bool ReadForm();
-    void RefreshForm();
 
     // Moves the focus to the next control, as Tab does.
     virtual void MoveFocusLikeTab();
@@ -94,17 +93,8 @@ public:
     int m_bChooseMode = 0;
 
 protected:
-    // maxChars 0: no limit. Works for line edits, labels, editable combo
-    // boxes and plain text edits.
-    void BindText(QWidget* control, QString* member, int maxChars = 0);
-    // The selected index of a drop-down list (-1: none).
-    void BindIndex(QComboBox* combo, int* member);
-    // A check box or a single option button: 1 checked, 0 not.
-    void BindCheck(QAbstractButton* button, int* member);
-    // A group of option buttons: the index of the checked one, -1 for none.
-    void BindRadio(const QList<QAbstractButton*>& group, int* member);
-    // ReadForm also refuses, as BindText does, the first field of `fields`
-    // (in form order) whose text is longer than its limit (FormFields::Limit).
+    // ReadForm refuses the first field of `fields` (in form order) whose text
+    // is longer than its limit (FormFields::Limit).
     void CheckLimits(const qf::FormFields& fields);
 
     // Writes a list's text file (its GBK bytes; null: a text GBK cannot
@@ -123,11 +113,7 @@ private:
     // Tells the over-long text of a control and puts the focus there; false.
     bool RefuseTooLong(QWidget* control, int maxChars);
 
-    struct Binding {
-        std::function<bool()> read; // false: stop the exchange
-        std::function<void()> write;
-    };
-    QList<Binding> m_bindings;
+    QList<const qf::FormFields*> m_limitedForms;
     int m_templateId;
     qf::ListDocument m_document;
     qf::EntryController m_entryCommands{m_document};

@@ -38,8 +38,9 @@ public:
         int maxChars = 0; // the longest text the form reads back; 0: any
     };
 
-    // A text held in a member that the form exchange binds to its control:
-    // moved as it is, cleared to empty.
+    // A text held in a member (a value no edit of the form holds, such as a
+    // chooser's bank number; `control` takes the focus when a check names
+    // it): moved as it is, cleared to empty.
     FormFields& Text(int field, QString* member, QWidget* control, Kind kind = Kind::Text);
     // A date field: the record's own text until the user picks a day (see
     // CDateField). Cleared to `clearedDay()` when given, else the day shown

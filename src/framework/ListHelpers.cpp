@@ -204,7 +204,6 @@ void CommitFormToList(CBaseDialog* page, CListControl* fullList, CListControl* r
         resultList->SetItemSelected(foundRow, true);
         resultList->setFocus();
     }
-    page->RefreshForm();
 }
 
 QStringList RosterFields(const QString& line)

@@ -303,7 +303,6 @@ void CBatchPageDlg::ResetForm(int clearModified)
     EntryCommands().ShowIdle();
     if (m_listMain->GetItemCount() == 0) {
         m_staticAmountWords->clear();
-        RefreshForm();
     } else if (isVisible()) {
         m_listMain->setFocus();
     }
@@ -374,9 +373,7 @@ void CBatchPageDlg::ClearFormFields()
 
 void CBatchPageDlg::FormToRow(int row)
 {
-    ReadForm();
     m_core.WriteRecord(row, FormRecord());
-    RefreshForm();
     RefreshTotals();
 }
 
@@ -411,10 +408,8 @@ void CBatchPageDlg::ClearTotals()
 
 void CBatchPageDlg::ClearForm()
 {
-    ReadForm();
     ClearFormFields();
     m_staticAmountWords->clear();
-    RefreshForm();
 }
 
 void CBatchPageDlg::ClearPage()
@@ -423,7 +418,6 @@ void CBatchPageDlg::ClearPage()
     ShowListOfCore();
     ClearFormFields();
     m_staticAmountWords->clear();
-    RefreshForm();
     RefreshTotals();
 }
 
@@ -694,7 +688,6 @@ void CBatchPageDlg::OnCommit()
         return;
     }
     RecordToForm(record);
-    RefreshForm();
     SelectRow(m_listMain, result.row);
     ResetForm(1);
     EntryCommands().Show(qf::EntryState::Chosen, qf::SlotBit(qf::EntrySlot::Save));
@@ -714,7 +707,6 @@ void CBatchPageDlg::OnCancelEntry()
     if (m_core.Table().cancelClearsForm)
         ClearForm();
     RepaintFrames();
-    RefreshForm();
     RefreshTotals();
     AfterCancelEntry();
 }
@@ -787,7 +779,6 @@ void CBatchPageDlg::FillFormFromRow(CListControl* list)
         EntryCommands().ShowChosen();
         RecordToForm(m_core.RecordOfRow(row));
         UpdateAmountWords();
-        RefreshForm();
     }
     RepaintFrames();
 }

@@ -143,10 +143,8 @@ const PageKind kIntra{"intra", [] { return new CGMProxyPayrollDlg; }, 124, 10000
 const PageKind kInter{"inter", [] { return new CGMKuaHangProxyPayrollDlg; }, 125, 2000, 7, InterLine,
                       [](const qf::test::BatchPageDriver& ui, const QString& amount) {
                           auto* page = static_cast<CGMKuaHangProxyPayrollDlg*>(ui.Find(1403)->window());
-                          page->ReadForm();
                           page->m_strReceivingBankNo = QStringLiteral("301000000002");
                           page->m_strPayeeBankNo = QStringLiteral("301000000022");
-                          page->RefreshForm();
                           ui.Type(1403, QStringLiteral("王五"));
                           ui.Type(1404, QStringLiteral("88880001"));
                           ui.Type(1405, amount);

@@ -53,25 +53,20 @@ TEST(CBaseDialog, OverLongFieldStopsTheFormReadAtThatField)
     qf::ScopedScriptedPrompt prompt;
     TestPage page;
     page.show();
-    page.b = QStringLiteral("old b");
-    page.c = QStringLiteral("old c");
-    page.editA->setText(QString(35, QLatin1Char('x')));
-    page.editB->setText(QStringLiteral("new b"));
-    page.editC->setText(QStringLiteral("new c"));
+    page.editA->setText(QStringLiteral("a"));
+    page.editB->setText(QString(35, QLatin1Char('x')));
+    page.editC->setText(QString(100, QLatin1Char('y')));
 
     EXPECT_TRUE(page.ReadForm() == false);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("输入的字符请不要多于 30 个。")});
     EXPECT_EQ(prompt->calls().at(0).icon, qf::Prompt::Icon::Warning);
-    EXPECT_EQ(page.b, QStringLiteral("old b")) << "the fields after it keep their values";
-    EXPECT_EQ(page.c, QStringLiteral("old c"));
-    EXPECT_EQ(page.editA->text().size(), 35) << "the text is not cut";
+    EXPECT_EQ(page.focusWidget(), page.editB) << "the field told of takes the focus";
+    EXPECT_EQ(page.editB->text().size(), 35) << "the text is not cut";
 
-    page.editA->setText(QString(30, QLatin1Char('x')));
-    EXPECT_TRUE(page.ReadForm());
-    EXPECT_EQ(page.b, QStringLiteral("new b"));
-    page.a = QStringLiteral("A");
-    page.RefreshForm();
-    EXPECT_EQ(page.editA->text(), QStringLiteral("A"));
+    prompt->clear();
+    page.editB->setText(QString(30, QLatin1Char('x')));
+    EXPECT_TRUE(page.ReadForm()) << "a field without a limit takes any length";
+    EXPECT_TRUE(prompt->messages().isEmpty());
 }
 
 TEST(CBaseDialog, SortedDropDownInPinyinOrder)

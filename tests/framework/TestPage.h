@@ -3,6 +3,7 @@
 #include "common/ListRows.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/FormFields.h"
 #include "platform/Prompt.h"
 
 #include <QLineEdit>
@@ -36,9 +37,10 @@ public:
                            static_cast<QWidget*>(editC), static_cast<QWidget*>(ok),
                            static_cast<QWidget*>(list), static_cast<QWidget*>(results)})
             layout->addWidget(w);
-        BindText(editA, &a, 30);
-        BindText(editB, &b, 30);
-        BindText(editC, &c);
+        form.Shown(1, editA, qf::FormFields::Kind::Text).Limit(30);
+        form.Shown(2, editB, qf::FormFields::Kind::Text).Limit(30);
+        form.Shown(3, editC, qf::FormFields::Kind::Text);
+        CheckLimits(form);
         connect(ok, &QPushButton::clicked, this, [this] { ++okClicks; });
         Document().SetLists(list->Model(), results->Model());
     }
@@ -78,6 +80,9 @@ public:
     QPushButton* ok;
     CListControl* list;
     CListControl* results;
+    // The form's limits (editA and editB take 30 characters); a and b are
+    // the record the list helpers commit.
+    qf::FormFields form;
     QString a, b, c;
     int okClicks = 0;
     int resets = 0;

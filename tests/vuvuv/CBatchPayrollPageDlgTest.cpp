@@ -45,14 +45,12 @@ public:
         m_editAmount = new QLineEdit(FormArea());
         m_editAmount->setObjectName(QStringLiteral("1405"));
         m_editAmount->move(200, 0);
-        BindText(m_editAccount, &m_strAccount);
-        BindText(m_editAmount, &m_strAmount);
         // The name, purpose and type are fixed texts of every record.
         const auto fixed = [](const QString& text) { return [text] { return text; }; };
         const auto ignored = [](const QString&) {};
         Fields()
-            .Text(R::Account, &m_strAccount, m_editAccount)
-            .Text(R::Amount, &m_strAmount, m_editAmount)
+            .Shown(R::Account, m_editAccount, qf::FormFields::Kind::Text)
+            .Shown(R::Amount, m_editAmount, qf::FormFields::Kind::Text)
             .Custom(R::Name, m_editAccount, qf::FormFields::Kind::Text, fixed(QStringLiteral("甲")), ignored)
             .Custom(R::Purpose, m_editAccount, qf::FormFields::Kind::Text, fixed(QStringLiteral("工资")), ignored)
             .Custom(R::PayeeType, m_editAccount, qf::FormFields::Kind::Choice, fixed(QStringLiteral("个人")), ignored);
@@ -60,8 +58,6 @@ public:
     }
     QLineEdit* m_editAccount;
     QLineEdit* m_editAmount;
-    QString m_strAccount;
-    QString m_strAmount;
 
 protected:
     QList<QWidget*> EntryControls() const override { return {m_editAccount, m_editAmount}; }
