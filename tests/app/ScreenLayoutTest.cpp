@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -155,6 +156,14 @@ QStringList Moved(const QHash<const QWidget*, QRect>& before, const QHash<const 
     return moved;
 }
 
+// A clerk's larger font: one and a half times the application's.
+QFont LargeFont()
+{
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    return large;
+}
+
 class ScreenLayout : public ShellFixture {
 protected:
     void SetUp() override
@@ -172,6 +181,24 @@ protected:
         page->setGeometry(page->parentWidget()->rect());
         page->show();
         QApplication::processEvents();
+    }
+
+    // Shows every page in the application's font and in a larger one and
+    // expects `faultsOf` to find nothing on it.
+    void ExpectNoFaultInBothFonts(const std::function<QStringList(CBaseDialog*)>& faultsOf)
+    {
+        const QFont large = LargeFont();
+        for (const QFont& font : {QFont(), large}) {
+            for (CBaseDialog* page : view->Pages()) {
+                SCOPED_TRACE(page->objectName().toStdString() + (font == large ? " large" : ""));
+                page->setFont(font);
+                ShowInView(page);
+                const QStringList faults = faultsOf(page);
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+                page->hide();
+                page->setFont(QFont());
+            }
+        }
     }
 };
 
@@ -208,8 +235,7 @@ TEST_F(ScreenLayout, NoPageScrollsSidewaysAt1366Pixels)
 
 TEST_F(ScreenLayout, TheBillPagesDoNotScrollSidewaysInALargerFont)
 {
-    QFont large = QApplication::font();
-    large.setPointSizeF(large.pointSizeF() * 1.5);
+    const QFont large = LargeFont();
     for (CBaseDialog* page : view->Pages()) {
         if (page->objectName() != QLatin1String("CBatchTicketDlg")
             && page->objectName() != QLatin1String("CBatchDigitalTicketDlg"))
@@ -238,8 +264,7 @@ TEST_F(ScreenLayout, FieldsKeepTheirWidthInALargerFont)
 {
     // A clerk's larger font: the least widths follow it, scrolling the page
     // where the window is too small.
-    QFont large = QApplication::font();
-    large.setPointSizeF(large.pointSizeF() * 1.5);
+    const QFont large = LargeFont();
     for (CBaseDialog* page : view->Pages()) {
         SCOPED_TRACE(page->objectName().toStdString());
         page->setFont(large);
@@ -348,19 +373,7 @@ QString WalkTo(QWidget* page, QWidget* target, Qt::Key key)
 
 TEST_F(ScreenLayout, EveryLabelIsAsHighAsItsLinesInBothFonts)
 {
-    QFont large = QApplication::font();
-    large.setPointSizeF(large.pointSizeF() * 1.5);
-    for (const QFont& font : {QFont(), large}) {
-        for (CBaseDialog* page : view->Pages()) {
-            SCOPED_TRACE(page->objectName().toStdString() + (font == large ? " large" : ""));
-            page->setFont(font);
-            ShowInView(page);
-            const QStringList faults = ShortLabels(page);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-            page->hide();
-            page->setFont(QFont());
-        }
-    }
+    ExpectNoFaultInBothFonts([](CBaseDialog* page) { return ShortLabels(page); });
 }
 
 TEST_F(ScreenLayout, TabAndEnterWalkEveryPageToItsMainCommandWithoutLeavingIt)
@@ -567,8 +580,7 @@ QStringList CutAtTheLowerEdge(QWidget* window)
 
 TEST_F(ScreenLayout, NoChooserNorTheRestoredMainWindowShowsAControlCutAtItsLowerEdge)
 {
-    QFont large = QApplication::font();
-    large.setPointSizeF(large.pointSizeF() * 1.5);
+    const QFont large = LargeFont();
     for (const QFont& font : {QFont(), large}) {
         const std::string size = font == large ? " large" : "";
         const auto check = [&](QDialog&& chooser) {
@@ -663,17 +675,5 @@ TEST_F(ScreenLayout, EveryControlOfEveryPageIsInReachInTheRestoredMainWindow)
     frame->resize(frame->minimumSize());
     QApplication::processEvents();
     ASSERT_EQ(frame->size(), QSize(800, 600));
-    QFont large = QApplication::font();
-    large.setPointSizeF(large.pointSizeF() * 1.5);
-    for (const QFont& font : {QFont(), large}) {
-        for (CBaseDialog* page : view->Pages()) {
-            SCOPED_TRACE(page->objectName().toStdString() + (font == large ? " large" : ""));
-            page->setFont(font);
-            ShowInView(page);
-            const QStringList faults = OutOfReach(view, page);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-            page->hide();
-            page->setFont(QFont());
-        }
-    }
+    ExpectNoFaultInBothFonts([this](CBaseDialog* page) { return OutOfReach(view, page); });
 }
