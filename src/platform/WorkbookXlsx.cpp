@@ -1,5 +1,6 @@
 // The .xlsx half of WorkbookReader: a ZIP package of XML parts.
 #include "platform/WorkbookLoad.h"
+#include "platform/WorkbookXmlScanner.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -271,6 +272,16 @@ public:
             return Status::Damaged;
         }
         return Status::Ok;
+    }
+
+    // The unpacked size the package gives for a part (0 if it has none):
+    // not taken at its word for any bound, only as a hint.
+    quint64 statedSize(const std::string& part)
+    {
+        unz_file_info64 info{};
+        if (!locate(part) || unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return 0;
+        return info.uncompressed_size;
     }
 
 private:
@@ -587,51 +598,67 @@ private:
         return true;
     }
 
-    // Walks a part with a pull of expat callbacks; the element handlers
-    // see the local names. Stops early, without failure, when m_stopped is
-    // set, and with it when m_failure is.
-    bool streamPart(const std::string& part, size_t floor, XML_StartElementHandler start, XML_EndElementHandler end,
-                    XML_CharacterDataHandler text)
+    // Walks a part with callbacks; the element handlers see the local
+    // names. Stops early, without failure, when m_stopped is set, and with
+    // it when m_failure is. The part is read by XmlScanner, or by expat
+    // where the scanner cannot read it (it says so before any callback).
+    bool streamPart(const std::string& part, size_t floor, XmlScanner::StartHandler start, XmlScanner::EndHandler end,
+                    XmlScanner::TextHandler text)
     {
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        if (!parser)
-            throw std::bad_alloc();
-        const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> owner(parser, &XML_ParserFree);
-        m_parser = parser;
+        m_start = start;
         m_stack.clear();
         m_stopped = false;
-        XML_SetUserData(parser, this);
-        m_start = start;
-        XML_SetElementHandler(
-            parser,
-            [](void* self, const XML_Char* name, const XML_Char** attributes) {
-                auto* loader = static_cast<XlsxLoader*>(self);
-                if (loader->m_stack.size() >= kMaxDepth) {
-                    loader->m_stack.push_back(Tag::Other); // the end handler still pops it
-                    loader->stop(WorkbookError::Damaged, QStringLiteral("the part nests its elements too deeply"));
-                    return;
-                }
-                loader->m_start(self, name, attributes);
-            },
-            end);
-        XML_SetCharacterDataHandler(parser, text);
-        // No workbook declares entities; one that does is refused, never expanded.
-        XML_SetEntityDeclHandler(parser, [](void* self, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                                            const XML_Char*, const XML_Char*, const XML_Char*) {
-            static_cast<XlsxLoader*>(self)->stop(WorkbookError::Damaged, QStringLiteral("the part declares entities"));
-        });
+        XmlScanner scanner(this, &depthCheckedStart, end, text);
+        m_scanner = &scanner;
+        bool general = false;
         bool xmlError = false;
         QString reason;
-        const Package::Status status = m_package.stream(
+        Package::Status status = m_package.stream(
             part, floor,
             [&](const char* data, size_t size, bool last) {
-                if (XML_Parse(parser, data, int(size), last) != XML_STATUS_OK) {
+                switch (scanner.feed(data, size, last)) {
+                case XmlScanner::Result::Ok:
+                    return !m_stopped;
+                case XmlScanner::Result::Unsupported:
+                    general = true;
+                    return false;
+                case XmlScanner::Result::Error:
                     xmlError = !m_stopped;
                     return false;
                 }
-                return !m_stopped;
+                return false;
             },
             reason);
+        m_scanner = nullptr;
+        const char* xmlReason = scanner.error();
+        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(nullptr, &XML_ParserFree);
+        if (status == Package::Status::Ok && general) {
+            parser.reset(XML_ParserCreate(nullptr));
+            if (!parser)
+                throw std::bad_alloc();
+            m_parser = parser.get();
+            XML_SetUserData(m_parser, this);
+            XML_SetElementHandler(m_parser, &depthCheckedStart, end);
+            XML_SetCharacterDataHandler(m_parser, text);
+            // No workbook declares entities; one that does is refused, never expanded.
+            XML_SetEntityDeclHandler(m_parser, [](void* self, const XML_Char*, int, const XML_Char*, int,
+                                                  const XML_Char*, const XML_Char*, const XML_Char*, const XML_Char*) {
+                static_cast<XlsxLoader*>(self)->stop(WorkbookError::Damaged,
+                                                     QStringLiteral("the part declares entities"));
+            });
+            status = m_package.stream(
+                part, floor,
+                [&](const char* data, size_t size, bool last) {
+                    if (XML_Parse(m_parser, data, int(size), last) != XML_STATUS_OK) {
+                        xmlError = !m_stopped;
+                        return false;
+                    }
+                    return !m_stopped;
+                },
+                reason);
+            xmlReason = XML_ErrorString(XML_GetErrorCode(m_parser));
+            m_parser = nullptr;
+        }
         switch (status) {
         case Package::Status::Absent:
             return fail(WorkbookError::Damaged,
@@ -644,11 +671,22 @@ private:
         if (m_failure.error != WorkbookError::None)
             return false;
         if (xmlError)
-            return fail(WorkbookError::Damaged,
-                        QStringLiteral("the part %1 is not readable XML (%2)")
-                            .arg(QString::fromStdString(part),
-                                 QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser)))));
+            return fail(WorkbookError::Damaged, QStringLiteral("the part %1 is not readable XML (%2)")
+                                                    .arg(QString::fromStdString(part), QString::fromUtf8(xmlReason)));
         return true;
+    }
+
+    // Every start of an element passes here first: a part nested deeper
+    // than kMaxDepth is refused before anything keeps its levels.
+    static void depthCheckedStart(void* self, const char* name, const char** attributes)
+    {
+        auto* loader = static_cast<XlsxLoader*>(self);
+        if (loader->m_stack.size() >= kMaxDepth) {
+            loader->m_stack.push_back(Tag::Other); // the end handler still pops it
+            loader->stop(WorkbookError::Damaged, QStringLiteral("the part nests its elements too deeply"));
+            return;
+        }
+        loader->m_start(self, name, attributes);
     }
 
     void stop(WorkbookError error, const QString& reason)
@@ -656,7 +694,10 @@ private:
         if (error != WorkbookError::None && m_failure.error == WorkbookError::None)
             m_failure = {error, reason};
         m_stopped = true;
-        XML_StopParser(m_parser, XML_FALSE);
+        if (m_scanner)
+            m_scanner->stop();
+        if (m_parser)
+            XML_StopParser(m_parser, XML_FALSE);
     }
 
     // The elements the streamed parts are walked by.
@@ -691,16 +732,10 @@ private:
     {
         if (m_namedStrings.empty())
             return true;
-        std::vector<quint32> wanted;
-        wanted.reserve(m_namedStrings.size());
-        for (const NamedString& named : m_namedStrings)
-            wanted.push_back(named.index);
-        std::sort(wanted.begin(), wanted.end());
-        wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-        m_wanted = &wanted;
-        m_wantedTexts.assign(wanted.size(), QString());
+        // In the order of the strings: each string's cells follow one another.
+        std::sort(m_namedStrings.begin(), m_namedStrings.end());
         m_itemText.clear();
-        m_nextWanted = 0;
+        m_nextNamed = 0;
         m_item = 0;
         const QString missing = QStringLiteral("a cell names a shared string the workbook does not hold");
         if (part.empty())
@@ -714,7 +749,7 @@ private:
                 auto* loader = static_cast<XlsxLoader*>(self);
                 if (loader->up(0) == Tag::Si && loader->m_stack.size() == 2 && !loader->m_stopped) {
                     if (loader->itemWanted() && loader->takeItemText()
-                        && ++loader->m_nextWanted == loader->m_wanted->size())
+                        && loader->m_nextNamed == loader->m_namedStrings.size())
                         loader->stop(WorkbookError::None, QString()); // every string needed is read
                     ++loader->m_item;
                 }
@@ -731,22 +766,16 @@ private:
                 }
                 item.append(text, size_t(length));
             });
-        m_wanted = nullptr;
         if (!read)
             return false;
-        if (m_nextWanted < wanted.size())
+        if (m_nextNamed < m_namedStrings.size())
             return fail(WorkbookError::Damaged, missing);
-        // Every cell that names a string shares its one copy.
-        for (const NamedString& named : m_namedStrings) {
-            const size_t at = size_t(std::lower_bound(wanted.begin(), wanted.end(), named.index) - wanted.begin());
-            m_sheet.cells[named.cell].cell.text = m_wantedTexts[at];
-        }
-        m_wantedTexts.clear();
         m_namedStrings.clear();
         return true;
     }
 
-    // The string item just read becomes the text of the cells that name it.
+    // The string item just read becomes the text of the cells that name it:
+    // one copy, shared by them all.
     bool takeItemText()
     {
         QString text = decodeEscapes(QString::fromUtf8(m_itemText.data(), qsizetype(m_itemText.size())));
@@ -755,13 +784,14 @@ private:
             stop(WorkbookError::Damaged, QStringLiteral("a shared string is too long"));
             return false;
         }
-        m_wantedTexts[m_nextWanted] = std::move(text);
+        for (; itemWanted(); ++m_nextNamed)
+            m_sheet.cells[size_t(m_namedStrings[m_nextNamed] & kNamedCellMask)].cell.text = text;
         return true;
     }
 
     bool itemWanted() const
     {
-        return m_nextWanted < m_wanted->size() && (*m_wanted)[m_nextWanted] == m_item;
+        return m_nextNamed < m_namedStrings.size() && (m_namedStrings[m_nextNamed] >> kNamedCellBits) == m_item;
     }
 
     // The cell being read.
@@ -780,6 +810,14 @@ private:
     {
         // A chart sheet has no sheetData: it reads as an empty sheet.
         m_row = 0;
+        // Room for as many cells as the part can hold, so that the cells are
+        // not moved (and their memory touched) again and again as they come;
+        // room never used costs no memory.
+        constexpr quint64 kMinCellBytes = sizeof("<c><v>0</v></c>") - 1;
+        const size_t room =
+            size_t(std::min<quint64>(m_package.statedSize(part) / kMinCellBytes, WorkbookReader::kMaxSheetCells));
+        m_sheet.cells.reserve(room);
+        m_namedStrings.reserve(room);
         return streamPart(
             part, kMinSheetPartBytes,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
@@ -924,7 +962,7 @@ private:
         if (const QString refused = m_sheet.keep(row, column, std::move(cell)); !refused.isEmpty())
             return stop(WorkbookError::Damaged, refused);
         if (sharedIndex >= 0)
-            m_namedStrings.push_back({at, quint32(sharedIndex)});
+            m_namedStrings.push_back((quint64(sharedIndex) << kNamedCellBits) | at);
     }
 
     void badValue(int row, int column)
@@ -938,19 +976,18 @@ private:
     Failure& m_failure;
     bool m_date1904 = false;
     std::vector<NumberFormatClass> m_styleClass;
-    // A kept cell that names a shared string, by its place among the cells.
-    struct NamedString {
-        size_t cell;
-        quint32 index;
-    };
-    std::vector<NamedString> m_namedStrings;
-    const std::vector<quint32>* m_wanted = nullptr; // the strings named, in order, while they are read
-    std::vector<QString> m_wantedTexts;             // their texts, by place in m_wanted
-    std::string m_itemText;                         // the UTF-8 of the wanted string being read
-    size_t m_nextWanted = 0;
+    // A kept cell that names a shared string: the string's index above its
+    // place among the cells.
+    static constexpr int kNamedCellBits = 20;
+    static constexpr quint64 kNamedCellMask = (quint64(1) << kNamedCellBits) - 1;
+    static_assert(WorkbookReader::kMaxSheetCells <= kNamedCellMask);
+    std::vector<quint64> m_namedStrings;
+    size_t m_nextNamed = 0;   // the first of them whose string is not read yet
+    std::string m_itemText;   // the UTF-8 of the wanted string being read
     quint32 m_item = 0; // the shared string being read
     XML_Parser m_parser = nullptr;
-    XML_StartElementHandler m_start = nullptr; // the part's own, behind the depth check
+    XmlScanner* m_scanner = nullptr;
+    XmlScanner::StartHandler m_start = nullptr; // the part's own, behind the depth check
     std::vector<Tag> m_stack;           // the open elements of the part being streamed
     bool m_stopped = false;
     int m_row = 0;

@@ -1,0 +1,693 @@
+#include "platform/WorkbookXmlScanner.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace qf::workbook_detail {
+
+namespace {
+
+bool isSpace(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isNameStart(unsigned char c)
+{
+    return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == ':';
+}
+
+bool isNameChar(unsigned char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool isXmlChar(std::uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The length of the UTF-8 sequence of an XML character at p (p[0] >= 0x80):
+// 0 when it is no such character, -1 when it runs past end.
+int utf8Length(const char* p, const char* end)
+{
+    const auto b = reinterpret_cast<const unsigned char*>(p);
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (b[0] < 0xC2)
+        return 0;
+    if (b[0] < 0xE0) {
+        length = 2;
+    } else if (b[0] < 0xF0) {
+        length = 3;
+        if (b[0] == 0xE0)
+            low = 0xA0; // no overlong form
+        else if (b[0] == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (b[0] < 0xF5) {
+        length = 4;
+        if (b[0] == 0xF0)
+            low = 0x90;
+        else if (b[0] == 0xF4)
+            high = 0x8F; // nothing past U+10FFFF
+    } else {
+        return 0;
+    }
+    for (int i = 1; i < length; ++i) {
+        if (p + i >= end)
+            return -1;
+        if (b[i] < (i == 1 ? low : 0x80) || b[i] > (i == 1 ? high : 0xBF))
+            return 0;
+    }
+    // U+FFFE and U+FFFF are no characters.
+    if (length == 3 && b[0] == 0xEF && b[1] == 0xBF && b[2] >= 0xBE)
+        return 0;
+    return length;
+}
+
+// Whether [p, end) is XML characters in UTF-8.
+bool xmlChars(const char* p, const char* end)
+{
+    while (p < end) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (u >= 0x80) {
+            const int length = utf8Length(p, end);
+            if (length <= 0)
+                return false;
+            p += length;
+        } else if (u < 0x20 && !isSpace(u)) {
+            return false;
+        } else {
+            ++p;
+        }
+    }
+    return true;
+}
+
+int utf8Encode(std::uint32_t c, char* out)
+{
+    if (c < 0x80) {
+        out[0] = char(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = char(0xC0 | (c >> 6));
+        out[1] = char(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = char(0xE0 | (c >> 12));
+        out[1] = char(0x80 | ((c >> 6) & 0x3F));
+        out[2] = char(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (c >> 18));
+    out[1] = char(0x80 | ((c >> 12) & 0x3F));
+    out[2] = char(0x80 | ((c >> 6) & 0x3F));
+    out[3] = char(0x80 | (c & 0x3F));
+    return 4;
+}
+
+enum class Reference { Done, Incomplete, Bad };
+
+// Resolves the reference at p ('&') into out (never longer than the
+// reference); p is left after its ';'.
+Reference resolve(const char*& p, const char* end, char*& out)
+{
+    const char* q = p + 1;
+    if (q < end && *q == '#') {
+        ++q;
+        const bool hex = q < end && *q == 'x';
+        if (hex)
+            ++q;
+        std::uint32_t value = 0;
+        const char* digits = q;
+        for (; q < end; ++q) {
+            const char c = *q;
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+                digit = (c | 0x20) - 'a' + 10;
+            if (digit < 0)
+                break;
+            value = value * (hex ? 16 : 10) + std::uint32_t(digit);
+            if (value > 0x10FFFF)
+                return Reference::Bad;
+        }
+        if (q == end)
+            return Reference::Incomplete;
+        if (*q != ';' || q == digits || !isXmlChar(value))
+            return Reference::Bad;
+        out += utf8Encode(value, out);
+        p = q + 1;
+        return Reference::Done;
+    }
+    if (q == end)
+        return Reference::Incomplete;
+    if (!isNameStart(static_cast<unsigned char>(*q)))
+        return Reference::Bad;
+    const char* name = q;
+    while (q < end && isNameChar(static_cast<unsigned char>(*q)))
+        ++q;
+    if (q == end)
+        return Reference::Incomplete;
+    if (*q != ';')
+        return Reference::Bad;
+    // No document type is read, so only the predefined entities exist.
+    static const struct {
+        const char* name;
+        char value;
+    } predefined[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    const size_t length = size_t(q - name);
+    for (const auto& entity : predefined) {
+        if (std::strlen(entity.name) == length && std::memcmp(entity.name, name, length) == 0) {
+            *out++ = entity.value;
+            p = q + 1;
+            return Reference::Done;
+        }
+    }
+    return Reference::Bad;
+}
+
+bool startsWith(const char* p, const char* end, const char* prefix)
+{
+    const size_t length = std::strlen(prefix);
+    return size_t(end - p) >= length && std::memcmp(p, prefix, length) == 0;
+}
+
+// Whether the bytes at p, as far as they go, could still begin prefix.
+bool mayStartWith(const char* p, const char* end, const char* prefix)
+{
+    const size_t length = std::min(size_t(end - p), std::strlen(prefix));
+    return std::memcmp(p, prefix, length) == 0;
+}
+
+// A processing instruction's target "xml" in any case is reserved.
+bool isXmlTarget(const char* name, size_t length)
+{
+    return length == 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' && (name[2] | 0x20) == 'l';
+}
+
+// Reads one pseudo-attribute name="value" of the XML declaration.
+bool declarationAttribute(const char*& p, const char* end, std::string& name, std::string& value)
+{
+    if (p == end || !isSpace(static_cast<unsigned char>(*p)))
+        return false;
+    while (p < end && isSpace(static_cast<unsigned char>(*p)))
+        ++p;
+    const char* start = p;
+    while (p < end && ((*p | 0x20) >= 'a' && (*p | 0x20) <= 'z'))
+        ++p;
+    name.assign(start, p);
+    while (p < end && isSpace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p == end || *p != '=')
+        return false;
+    ++p;
+    while (p < end && isSpace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p == end || (*p != '"' && *p != '\''))
+        return false;
+    const char quote = *p++;
+    start = p;
+    while (p < end && *p != quote)
+        ++p;
+    if (p == end)
+        return false;
+    value.assign(start, p);
+    ++p;
+    return true;
+}
+
+// Whether the XML declaration [p, end) (without "<?xml" and "?>") is one
+// this reader takes: version 1.0, UTF-8 if it names an encoding.
+bool plainDeclaration(const char* p, const char* end)
+{
+    std::string name, value;
+    if (!declarationAttribute(p, end, name, value) || name != "version" || value != "1.0")
+        return false;
+    const char* rest = p;
+    if (declarationAttribute(p, end, name, value) && name == "encoding") {
+        std::string upper;
+        for (char c : value)
+            upper += char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (upper != "UTF-8")
+            return false;
+        rest = p;
+    } else {
+        p = rest;
+    }
+    if (declarationAttribute(p, end, name, value) && name == "standalone") {
+        if (value != "yes" && value != "no")
+            return false;
+        rest = p;
+    }
+    p = rest;
+    while (p < end && isSpace(static_cast<unsigned char>(*p)))
+        ++p;
+    return p == end;
+}
+
+} // namespace
+
+XmlScanner::Step XmlScanner::fail(const char* why)
+{
+    m_error = why;
+    return Step::Error;
+}
+
+XmlScanner::Result XmlScanner::feed(const char* data, size_t size, bool last)
+{
+    if (m_stopped)
+        return Result::Ok;
+    if (m_error)
+        return Result::Error;
+    m_buffer.append(data, size);
+    switch (scan(last)) {
+    case Step::Unsupported:
+        return Result::Unsupported;
+    case Step::Error:
+        return Result::Error;
+    case Step::NeedMore:
+    case Step::Done:
+        break;
+    }
+    if (!last || m_stopped)
+        return Result::Ok;
+    if (!m_rooted)
+        return Result::Unsupported; // no element: a general parser says so
+    if (!m_buffer.empty() || !m_ended) {
+        m_error = m_buffer.empty() ? "no closing tag for an element" : "unclosed token";
+        return Result::Error;
+    }
+    return Result::Ok;
+}
+
+XmlScanner::Step XmlScanner::scan(bool last)
+{
+    size_t at = 0;
+    const size_t size = m_buffer.size();
+    Step step = Step::Done;
+    if (!m_begun) {
+        const char* b = m_buffer.data();
+        if (size < 6 && !last)
+            return Step::NeedMore;
+        if (startsWith(b, b + size, "\xEF\xBB\xBF"))
+            at = 3;
+        if (startsWith(b + at, b + size, "<?xml") && size - at > 5 && isSpace(static_cast<unsigned char>(b[at + 5]))) {
+            const char* end = static_cast<const char*>(memmem(b + at, size - at, "?>", 2));
+            if (!end) {
+                if (last || size > kMaxMarkupBytes)
+                    return Step::Unsupported;
+                return Step::NeedMore;
+            }
+            if (!plainDeclaration(b + at + 5, end))
+                return Step::Unsupported;
+            at = size_t(end + 2 - b);
+        }
+        m_begun = true;
+    }
+    while (at < size && !m_stopped) {
+        size_t next = at;
+        step = m_buffer[at] == '<' ? markup(at, last, next) : text(at, last, next);
+        if (step == Step::Error || step == Step::Unsupported)
+            return step;
+        at = next;
+        if (step == Step::NeedMore)
+            break;
+    }
+    if (m_stopped)
+        m_buffer.clear();
+    else
+        m_buffer.erase(0, at);
+    return step;
+}
+
+bool XmlScanner::findEnd(size_t at, const char* terminator, size_t& end)
+{
+    const size_t length = std::strlen(terminator);
+    const size_t from = at + m_searchFrom;
+    const char* b = m_buffer.data();
+    if (from < m_buffer.size()) {
+        if (const void* found = memmem(b + from, m_buffer.size() - from, terminator, length)) {
+            end = size_t(static_cast<const char*>(found) - b) + length;
+            m_searchFrom = 0;
+            return true;
+        }
+    }
+    // The terminator may begin in the last bytes and end in the next ones.
+    const size_t searched = m_buffer.size() - at;
+    m_searchFrom = searched >= length ? searched - (length - 1) : m_searchFrom;
+    return false;
+}
+
+XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
+{
+    char* b = m_buffer.data();
+    char* const end = b + m_buffer.size();
+    char* const p = b + at;
+    const bool prolog = !m_rooted;
+    // What cannot be read: in the prolog a general parser reads (or refuses)
+    // it; later it is an error.
+    const auto notHere = [&](const char* why) { return prolog ? Step::Unsupported : fail(why); };
+    const auto incomplete = [&]() {
+        if (size_t(end - p) > kMaxMarkupBytes)
+            return fail("markup too long");
+        if (last)
+            return notHere("unclosed token");
+        return Step::NeedMore;
+    };
+    if (end - p < 2)
+        return incomplete();
+    size_t close = 0;
+    switch (p[1]) {
+    case '?': {
+        if (!findEnd(at + 2, "?>", close))
+            return incomplete();
+        const char* target = p + 2;
+        const char* q = target;
+        if (!isNameStart(static_cast<unsigned char>(*q)))
+            return notHere("processing instruction without a target");
+        while (isNameChar(static_cast<unsigned char>(*q)))
+            ++q;
+        const char* const contentEnd = b + close - 2;
+        if (isXmlTarget(target, size_t(q - target)))
+            return notHere("XML declaration not at start of the part");
+        if (q < contentEnd && !isSpace(static_cast<unsigned char>(*q)))
+            return notHere("processing instruction target not followed by white space");
+        if (!xmlChars(q, contentEnd))
+            return notHere("invalid character");
+        next = close;
+        return Step::Done;
+    }
+    case '!':
+        if (startsWith(p, end, "<!--")) {
+            if (!findEnd(at + 4, "-->", close))
+                return incomplete();
+            const char* const contentEnd = b + close - 3;
+            const char* const content = p + 4;
+            if (memmem(content, size_t(contentEnd - content), "--", 2)
+                || (contentEnd > content && contentEnd[-1] == '-'))
+                return notHere("\"--\" in a comment");
+            if (!xmlChars(content, contentEnd))
+                return notHere("invalid character");
+            next = close;
+            return Step::Done;
+        }
+        if (startsWith(p, end, "<![CDATA[")) {
+            if (prolog || m_ended)
+                return notHere("character data outside the document element");
+            if (!findEnd(at + 9, "]]>", close))
+                return incomplete();
+            const char* in = p + 9;
+            const char* const contentEnd = b + close - 3;
+            char* out = p + 9;
+            char* const start = out;
+            while (in < contentEnd) {
+                const auto u = static_cast<unsigned char>(*in);
+                if (u == '\r') {
+                    *out++ = '\n';
+                    in += in + 1 < contentEnd && in[1] == '\n' ? 2 : 1;
+                } else if (u >= 0x80) {
+                    const int length = utf8Length(in, contentEnd);
+                    if (length <= 0)
+                        return fail("invalid character");
+                    for (int i = 0; i < length; ++i)
+                        *out++ = *in++;
+                } else if (u < 0x20 && !isSpace(u)) {
+                    return fail("invalid character");
+                } else {
+                    *out++ = *in++;
+                }
+            }
+            if (out > start)
+                m_text(m_user, start, int(out - start));
+            next = close;
+            return Step::Done;
+        }
+        if (!last && (mayStartWith(p, end, "<!--") || mayStartWith(p, end, "<![CDATA[")))
+            return incomplete();
+        return notHere("markup not allowed here");
+    case '/': {
+        if (!findEnd(at + 2, ">", close))
+            return incomplete();
+        if (prolog)
+            return Step::Unsupported;
+        if (Step step = endTag(p, b + close); step != Step::Done)
+            return step;
+        next = close;
+        return Step::Done;
+    }
+    default:
+        break;
+    }
+    // A start tag ends at the first '>' outside its attributes' quotes.
+    size_t from = at + (m_searchFrom ? m_searchFrom : 1);
+    char quote = m_quote;
+    for (; from < m_buffer.size(); ++from) {
+        const char c = b[from];
+        if (quote) {
+            const void* found = std::memchr(b + from, quote, m_buffer.size() - from);
+            if (!found) {
+                from = m_buffer.size();
+                break;
+            }
+            from = size_t(static_cast<const char*>(found) - b);
+            quote = 0;
+        } else if (c == '>') {
+            break;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        }
+    }
+    if (from == m_buffer.size()) {
+        m_searchFrom = from - at;
+        m_quote = quote;
+        return incomplete();
+    }
+    m_searchFrom = 0;
+    m_quote = 0;
+    if (prolog && !isNameStart(static_cast<unsigned char>(p[1])))
+        return Step::Unsupported;
+    if (m_ended)
+        return fail("junk after the document element");
+    if (Step step = startTag(p, b + from + 1); step != Step::Done)
+        return step;
+    next = from + 1;
+    return Step::Done;
+}
+
+XmlScanner::Step XmlScanner::startTag(char* begin, char* end)
+{
+    char* p = begin + 1;
+    const auto badName = [&](const char* at) {
+        if (static_cast<unsigned char>(*at) >= 0x80)
+            m_nonAsciiName = true;
+        return fail("not a name");
+    };
+    if (!isNameStart(static_cast<unsigned char>(*p)))
+        return badName(p);
+    char* const name = p;
+    while (isNameChar(static_cast<unsigned char>(*p)))
+        ++p;
+    char* const nameEnd = p;
+    m_attributes.clear();
+    bool empty = false;
+    for (;;) {
+        bool space = false;
+        while (isSpace(static_cast<unsigned char>(*p))) {
+            ++p;
+            space = true;
+        }
+        if (*p == '>')
+            break;
+        if (*p == '/') {
+            if (p + 2 != end || p[1] != '>')
+                return fail("not well-formed");
+            empty = true;
+            break;
+        }
+        if (!isNameStart(static_cast<unsigned char>(*p)))
+            return badName(p);
+        if (!space)
+            return fail("no white space before an attribute");
+        char* const attribute = p;
+        while (isNameChar(static_cast<unsigned char>(*p)))
+            ++p;
+        char* const attributeEnd = p;
+        while (isSpace(static_cast<unsigned char>(*p)))
+            ++p;
+        if (*p != '=') {
+            if (static_cast<unsigned char>(*p) >= 0x80 && p == attributeEnd)
+                m_nonAsciiName = true;
+            return fail("attribute without a value");
+        }
+        ++p;
+        while (isSpace(static_cast<unsigned char>(*p)))
+            ++p;
+        const char quote = *p;
+        if (quote != '"' && quote != '\'')
+            return fail("attribute value not quoted");
+        ++p;
+        char* const value = p;
+        char* out = p;
+        const char* in = p;
+        // Each white space character becomes a space; a line end (CR LF, or
+        // CR) is one character.
+        while (*in != quote) {
+            const auto u = static_cast<unsigned char>(*in);
+            if (u == '&') {
+                if (resolve(in, end, out) != Reference::Done)
+                    return fail("bad reference");
+            } else if (u == '<') {
+                return fail("'<' in an attribute value");
+            } else if (u == '\r') {
+                *out++ = ' ';
+                in += in[1] == '\n' ? 2 : 1;
+            } else if (u == '\n' || u == '\t') {
+                *out++ = ' ';
+                ++in;
+            } else if (u >= 0x80) {
+                const int length = utf8Length(in, end);
+                if (length <= 0)
+                    return fail("invalid character");
+                for (int i = 0; i < length; ++i)
+                    *out++ = *in++;
+            } else if (u < 0x20) {
+                return fail("invalid character");
+            } else {
+                *out++ = *in++;
+            }
+        }
+        p = const_cast<char*>(in) + 1;
+        *out = '\0';
+        *attributeEnd = '\0';
+        for (size_t i = 0; i < m_attributes.size(); i += 2)
+            if (std::strcmp(m_attributes[i], attribute) == 0)
+                return fail("duplicate attribute");
+        m_attributes.push_back(attribute);
+        m_attributes.push_back(value);
+    }
+    *nameEnd = '\0';
+    m_attributes.push_back(nullptr);
+    m_rooted = true;
+    m_nameStarts.push_back(m_names.size());
+    m_names.append(name, size_t(nameEnd - name) + 1);
+    m_start(m_user, name, m_attributes.data());
+    if (empty && !m_stopped) {
+        m_end(m_user, m_names.data() + m_nameStarts.back());
+        m_names.resize(m_nameStarts.back());
+        m_nameStarts.pop_back();
+        m_ended = m_nameStarts.empty();
+    }
+    return Step::Done;
+}
+
+XmlScanner::Step XmlScanner::endTag(char* begin, char* end)
+{
+    char* p = begin + 2;
+    const char* const name = p;
+    while (isNameChar(static_cast<unsigned char>(*p)))
+        ++p;
+    const size_t length = size_t(p - name);
+    if (length == 0 || !isNameStart(static_cast<unsigned char>(*name))) {
+        if (static_cast<unsigned char>(*name) >= 0x80)
+            m_nonAsciiName = true;
+        return fail("not a name");
+    }
+    while (isSpace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (p + 1 != end) {
+        if (static_cast<unsigned char>(*p) >= 0x80)
+            m_nonAsciiName = true;
+        return fail("not well-formed");
+    }
+    if (m_nameStarts.empty())
+        return fail("junk after the document element");
+    const char* const open = m_names.data() + m_nameStarts.back();
+    if (m_names.size() - m_nameStarts.back() != length + 1 || std::memcmp(open, name, length) != 0)
+        return fail("mismatched tag");
+    m_end(m_user, open);
+    m_names.resize(m_nameStarts.back());
+    m_nameStarts.pop_back();
+    m_ended = m_nameStarts.empty();
+    return Step::Done;
+}
+
+XmlScanner::Step XmlScanner::text(size_t at, bool last, size_t& next)
+{
+    char* const b = m_buffer.data();
+    const char* const end = b + m_buffer.size();
+    const char* in = b + at;
+    if (!m_rooted || m_ended) {
+        // Outside the document element only white space may stand.
+        while (in < end && isSpace(static_cast<unsigned char>(*in)))
+            ++in;
+        next = size_t(in - b);
+        if (in == end || *in == '<')
+            return Step::Done;
+        return m_rooted ? fail("junk after the document element") : Step::Unsupported;
+    }
+    char* const start = b + at;
+    char* out = start;
+    Step step = Step::Done;
+    while (in < end) {
+        const auto u = static_cast<unsigned char>(*in);
+        if (u >= 0x20 && u < 0x80) {
+            if (u == '<')
+                break;
+            if (u == '&') {
+                const Reference got = resolve(in, end, out);
+                if (got == Reference::Bad)
+                    return fail("bad reference");
+                if (got == Reference::Incomplete) {
+                    step = Step::NeedMore;
+                    break;
+                }
+                continue;
+            }
+            if (u == ']' && mayStartWith(in, end, "]]>")) {
+                if (end - in >= 3)
+                    return fail("\"]]>\" in character data");
+                step = Step::NeedMore;
+                break;
+            }
+            *out++ = *in++;
+        } else if (u == '\r') {
+            if (in + 1 == end) {
+                step = Step::NeedMore;
+                break;
+            }
+            *out++ = '\n';
+            in += in[1] == '\n' ? 2 : 1;
+        } else if (u >= 0x80) {
+            const int length = utf8Length(in, end);
+            if (length == 0)
+                return fail("invalid character");
+            if (length < 0) {
+                step = Step::NeedMore;
+                break;
+            }
+            for (int i = 0; i < length; ++i)
+                *out++ = *in++;
+        } else if (u == '\n' || u == '\t') {
+            *out++ = *in++;
+        } else {
+            return fail("invalid character");
+        }
+    }
+    if (step == Step::NeedMore) {
+        if (last)
+            return fail("unclosed token");
+        if (size_t(end - in) > kMaxMarkupBytes)
+            return fail("reference too long");
+    }
+    if (out > start)
+        m_text(m_user, start, int(out - start));
+    next = size_t(in - b);
+    return step;
+}
+
+} // namespace qf::workbook_detail
