@@ -5,8 +5,33 @@
 #include "platform/Workbook.h"
 
 #include <string_view>
+#include <vector>
 
 namespace qf::workbook_detail {
+
+// Memory is given to a process a page at a time, each page on its first
+// write, and each such fault costs (tens of microseconds on some virtual
+// machines, where a large import spent half its time in them). A vector
+// that grows into the room it reserved has its next pages made ready a
+// batch at a time, a little ahead of its writes.
+class PagesAhead {
+public:
+    template <typename T>
+    void keepAhead(const std::vector<T>& items)
+    {
+        const size_t used = items.size() * sizeof(T);
+        if (items.data() == m_data && used + kBatchBytes / 2 <= m_ready)
+            return;
+        ready(items.data(), used, items.capacity() * sizeof(T));
+    }
+
+private:
+    static constexpr size_t kBatchBytes = size_t(256) * 1024;
+    void ready(const void* data, size_t used, size_t room);
+
+    const void* m_data = nullptr;
+    size_t m_ready = 0; // bytes from m_data on that are made ready
+};
 
 // The active sheet as a loader hands it over.
 struct Sheet {
@@ -22,6 +47,7 @@ struct Sheet {
     bool full = false; // a row with a value beyond the limit was met
     int countedRow = 0; // the row whose cells rowCells counts
     int rowCells = 0;
+    PagesAhead cellPages;
 
     // Whether a cell with a value in this row is kept; false (and full set)
     // for the first row beyond the limit: the loader stops there.
@@ -122,6 +148,7 @@ inline QString Sheet::keep(int row, int column, WorkbookCell&& cell)
         return TooLongTextReason();
     extend(row, column);
     cells.push_back({WorkbookReader::key(row, column), std::move(cell)});
+    cellPages.keepAhead(cells);
     return QString();
 }
 

@@ -9,7 +9,30 @@
 #include <charconv>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace qf {
+
+void workbook_detail::PagesAhead::ready(const void* data, size_t used, size_t room)
+{
+    if (data != m_data) {
+        m_data = data;
+        m_ready = 0;
+    }
+    if (m_ready >= room)
+        return;
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    // Whole pages inside the room only: the bytes around it are not ours.
+    const uintptr_t from = (begin + std::max(m_ready, used) + page - 1) & ~(page - 1);
+    const uintptr_t to = std::min(begin + room, begin + std::max(m_ready, used) + kBatchBytes) & ~(page - 1);
+    // A kernel without the call (before 5.14) leaves the pages to their faults.
+    if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0)
+        m_ready = room;
+    else
+        m_ready = to - begin;
+}
 
 namespace {
 

@@ -961,8 +961,10 @@ private:
         const size_t at = m_sheet.cells.size();
         if (const QString refused = m_sheet.keep(row, column, std::move(cell)); !refused.isEmpty())
             return stop(WorkbookError::Damaged, refused);
-        if (sharedIndex >= 0)
+        if (sharedIndex >= 0) {
             m_namedStrings.push_back((quint64(sharedIndex) << kNamedCellBits) | at);
+            m_namedPages.keepAhead(m_namedStrings);
+        }
     }
 
     void badValue(int row, int column)
@@ -982,6 +984,7 @@ private:
     static constexpr quint64 kNamedCellMask = (quint64(1) << kNamedCellBits) - 1;
     static_assert(WorkbookReader::kMaxSheetCells <= kNamedCellMask);
     std::vector<quint64> m_namedStrings;
+    PagesAhead m_namedPages;
     size_t m_nextNamed = 0;   // the first of them whose string is not read yet
     std::string m_itemText;   // the UTF-8 of the wanted string being read
     quint32 m_item = 0; // the shared string being read
