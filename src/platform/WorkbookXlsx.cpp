@@ -631,9 +631,9 @@ private:
             reason);
         m_scanner = nullptr;
         const char* xmlReason = scanner.error();
-        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(nullptr, &XML_ParserFree);
         if (status == Package::Status::Ok && general) {
-            parser.reset(XML_ParserCreate(nullptr));
+            const std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate(nullptr),
+                                                                                    &XML_ParserFree);
             if (!parser)
                 throw std::bad_alloc();
             m_parser = parser.get();
