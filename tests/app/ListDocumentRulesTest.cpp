@@ -152,9 +152,7 @@ TEST_P(ListDocumentRules, AFileTakenWholeIsWrittenBackWithoutADialog)
         // Where 保存 waits for a change, the leave question's save after one.
         if (!window->LeaveQuestionSaves())
             GTEST_SKIP() << "no save without a dialog, and the leave question offers none";
-        ClickRow(0);
-        prompt->pushAnswer(Answer::Yes);
-        window->PressDelete();
+        window->DeleteRow(0, *prompt);
         if (!Doc().Modified())
             GTEST_SKIP() << "the window writes every change at once";
         prompt->clear();
@@ -683,11 +681,7 @@ TEST_P(ListDocumentRules, AnImportThatRefusedItsOnlyLineLeavesNothingToModify)
     qf::test::WriteBytes(refused, window->FileHead() + window->RefusedLine() + "\r\n");
     Open(refused);
     ASSERT_EQ(window->List()->GetItemCount(), 0);
-    for (QAbstractButton* button : window->Page()->findChildren<QAbstractButton*>()) {
-        if (button->isVisibleTo(window->Page()) && QString(button->text()).remove(QLatin1Char('&')) == QStringLiteral("修改")) {
-            EXPECT_FALSE(button->isEnabled()) << "修改 " << button->objectName().toStdString();
-        }
-    }
+    EXPECT_FALSE(window->ModifyButton()->isEnabled()) << "修改";
     prompt->clear();
     window->PressModify();
     EXPECT_FALSE(Doc().EntryOpen()) << "修改 opened an entry on an empty list";

@@ -91,6 +91,22 @@ bool InsideAnotherControl(const QWidget* w)
     return false;
 }
 
+// Where `w` stands in `top`'s coordinates.
+QRect PlaceIn(const QWidget* w, const QWidget* top)
+{
+    return QRect(w->mapTo(top, QPoint(0, 0)), w->size());
+}
+
+// The part of `w` that its parents below `top` leave in sight, in `top`'s
+// coordinates.
+QRect ShownPart(const QWidget* w, const QWidget* top)
+{
+    QRect shown = PlaceIn(w, top);
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        shown &= PlaceIn(p, top);
+    return shown;
+}
+
 // Every shown entry field of `page` too narrow for its longest value in
 // digits of its own font.
 QStringList NarrowFields(const QWidget* page)
@@ -122,7 +138,7 @@ QHash<const QWidget*, QRect> Places(const QWidget* page)
     for (const QWidget* w : page->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w))
             continue;
-        places.insert(w, QRect(w->mapTo(page, QPoint(0, 0)), w->size()));
+        places.insert(w, PlaceIn(w, page));
     }
     return places;
 }
@@ -183,22 +199,29 @@ protected:
         QApplication::processEvents();
     }
 
-    // Shows every page in the application's font and in a larger one and
+    // Shows every page that `shows` takes (by default all) in `font` and
     // expects `faultsOf` to find nothing on it.
+    void ExpectNoFaultInFont(const QFont& font, const std::function<QStringList(CBaseDialog*)>& faultsOf,
+                             const std::function<bool(const CBaseDialog*)>& shows = {})
+    {
+        for (CBaseDialog* page : view->Pages()) {
+            if (shows && !shows(page))
+                continue;
+            SCOPED_TRACE(page->objectName().toStdString() + (font == QFont() ? "" : " large"));
+            page->setFont(font);
+            ShowInView(page);
+            const QStringList faults = faultsOf(page);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            page->hide();
+            page->setFont(QFont());
+        }
+    }
+
+    // The same in the application's font and in a larger one.
     void ExpectNoFaultInBothFonts(const std::function<QStringList(CBaseDialog*)>& faultsOf)
     {
-        const QFont large = LargeFont();
-        for (const QFont& font : {QFont(), large}) {
-            for (CBaseDialog* page : view->Pages()) {
-                SCOPED_TRACE(page->objectName().toStdString() + (font == large ? " large" : ""));
-                page->setFont(font);
-                ShowInView(page);
-                const QStringList faults = faultsOf(page);
-                EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-                page->hide();
-                page->setFont(QFont());
-            }
-        }
+        ExpectNoFaultInFont(QFont(), faultsOf);
+        ExpectNoFaultInFont(LargeFont(), faultsOf);
     }
 };
 
@@ -235,45 +258,30 @@ TEST_F(ScreenLayout, NoPageScrollsSidewaysAt1366Pixels)
 
 TEST_F(ScreenLayout, TheBillPagesDoNotScrollSidewaysInALargerFont)
 {
-    const QFont large = LargeFont();
-    for (CBaseDialog* page : view->Pages()) {
-        if (page->objectName() != QLatin1String("CBatchTicketDlg")
-            && page->objectName() != QLatin1String("CBatchDigitalTicketDlg"))
-            continue;
-        SCOPED_TRACE(page->objectName().toStdString());
-        page->setFont(large);
-        ShowInView(page);
-        EXPECT_FALSE(ScrollsSideways(page));
-        EXPECT_TRUE(NarrowFields(page).isEmpty()) << NarrowFields(page).join(QLatin1Char('\n')).toStdString();
-        page->hide();
-        page->setFont(QFont());
-    }
+    ExpectNoFaultInFont(
+        LargeFont(),
+        [](CBaseDialog* page) {
+            QStringList faults = NarrowFields(page);
+            if (ScrollsSideways(page))
+                faults.prepend(QStringLiteral("the page scrolls sideways"));
+            return faults;
+        },
+        [](const CBaseDialog* page) {
+            return page->objectName() == QLatin1String("CBatchTicketDlg")
+                || page->objectName() == QLatin1String("CBatchDigitalTicketDlg");
+        });
 }
 
 TEST_F(ScreenLayout, EveryEntryFieldOfEveryPageHoldsItsLongestValue)
 {
-    for (CBaseDialog* page : view->Pages()) {
-        SCOPED_TRACE(page->objectName().toStdString());
-        ShowInView(page);
-        const QStringList faults = NarrowFields(page);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    }
+    ExpectNoFaultInFont(QFont(), NarrowFields);
 }
 
 TEST_F(ScreenLayout, FieldsKeepTheirWidthInALargerFont)
 {
     // A clerk's larger font: the least widths follow it, scrolling the page
     // where the window is too small.
-    const QFont large = LargeFont();
-    for (CBaseDialog* page : view->Pages()) {
-        SCOPED_TRACE(page->objectName().toStdString());
-        page->setFont(large);
-        ShowInView(page);
-        const QStringList faults = NarrowFields(page);
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-        page->hide();
-        page->setFont(QFont());
-    }
+    ExpectNoFaultInFont(LargeFont(), NarrowFields);
 }
 
 namespace {
@@ -430,7 +438,7 @@ bool ShowsWhole(const QWidget* page)
     for (const QWidget* w : page->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w))
             continue;
-        if (!page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
+        if (!page->rect().contains(PlaceIn(w, page)))
             return false;
     }
     return true;
@@ -458,7 +466,7 @@ TEST_F(ScreenLayout, DISABLED_ReportsTheLeastWindowOfEveryPage)
             QString outside;
             for (const QWidget* w : page->findChildren<QWidget*>())
                 if (w->isVisible() && !w->isWindow() && !InsideAnotherControl(w)
-                    && !page->rect().contains(QRect(w->mapTo(page, QPoint(0, 0)), w->size())))
+                    && !page->rect().contains(PlaceIn(w, page)))
                     outside += QLatin1Char(' ') + Name(w);
             std::cout << page->objectName().toStdString() << ": not whole even at " << start << " x " << tall
                       << (Scrolls(page) ? ", scrolls" : "") << qPrintable(outside) << '\n';
@@ -536,9 +544,7 @@ TEST_P(FormStaysStill, WhileTheClerkTypesAnAmountSelectsARowAndModifiesIt)
     QApplication::processEvents();
 
     const auto still = Places(page);
-    CListControl* list = window->List();
-    const QRect row = list->visualRect(list->model()->index(0, 1));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    window->ClickRow(0);
     QApplication::processEvents();
     EXPECT_TRUE(Moved(still, Places(page)).isEmpty())
         << "selecting a row:\n" << Moved(still, Places(page)).join(QLatin1Char('\n')).toStdString();
@@ -565,11 +571,8 @@ QStringList CutAtTheLowerEdge(QWidget* window)
     for (const QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w))
             continue;
-        const QRect whole(w->mapTo(window, QPoint(0, 0)), w->size());
-        QRect shown = whole;
-        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-            shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
-        shown &= window->rect();
+        const QRect whole = PlaceIn(w, window);
+        const QRect shown = ShownPart(w, window) & window->rect();
         if (!shown.isEmpty() && shown.bottom() < whole.bottom())
             cut << QStringLiteral("%1: %2 of %3 px shown").arg(Name(w)).arg(shown.height()).arg(whole.height());
     }
@@ -648,11 +651,8 @@ QStringList OutOfReach(const QWidget* view, const QWidget* page)
     for (const QWidget* w : page->findChildren<QWidget*>()) {
         if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w) || w->size().isEmpty())
             continue;
-        const QRect whole(w->mapTo(page, QPoint(0, 0)), w->size());
-        QRect inParents = whole;
-        for (const QWidget* p = w->parentWidget(); p && p != page; p = p->parentWidget())
-            inParents &= QRect(p->mapTo(page, QPoint(0, 0)), p->size());
-        if (inParents != whole || !reach.contains(whole))
+        const QRect whole = PlaceIn(w, page);
+        if (ShownPart(w, page) != whole || !reach.contains(whole))
             faults << QStringLiteral("%1 at %2,%3 %4x%5 (reach %6,%7 %8x%9)")
                           .arg(Name(w))
                           .arg(whole.x())

@@ -13,16 +13,14 @@ namespace qf::test {
 
 // Rows joined at the end of the list as a window shows rows it did not read
 // from a file of its own (no change of the user's, no line kept, the flag as
-// it was). Returns the index of the first.
-inline int AppendShown(ListDocument& document, const QVector<QStringList>& rows)
+// it was).
+inline void AppendShown(ListDocument& document, const QVector<QStringList>& rows)
 {
-    const int first = document.Rows() ? document.Rows()->rowCount() : 0;
     document.ShowTableRows(rows, true);
-    return first;
 }
-inline int AppendShown(ListDocument& document, const QStringList& row)
+inline void AppendShown(ListDocument& document, const QStringList& row)
 {
-    return AppendShown(document, QVector<QStringList>{row});
+    AppendShown(document, QVector<QStringList>{row});
 }
 
 // Every row goes (the found rows and an open entry with them), the flag as it was.
@@ -31,8 +29,8 @@ inline void EmptyList(ListDocument& document)
     document.ShowTableRows({});
 }
 
-// The last row goes, nothing of the user's changed (a row a test put there
-// to pass a limit).
+// The last row, one the test put there itself, goes; nothing of the user's
+// changed.
 inline void RemoveLastRow(ListDocument& document)
 {
     document.TakeBackLastRead();
@@ -42,12 +40,11 @@ inline void RemoveLastRow(ListDocument& document)
 // it: owned by a document of its own.
 class OwnedList {
 public:
-    explicit OwnedList(CListModel* rows, CListModel* found = nullptr) { m_document.SetLists(rows, found); }
+    explicit OwnedList(CListModel* rows) { m_document.SetLists(rows); }
     explicit OwnedList(CListControl& list) : OwnedList(list.Model()) {}
     ListDocument& Document() { return m_document; }
-    int Append(const QStringList& row) { return AppendShown(m_document, row); }
-    int Append(const QVector<QStringList>& rows) { return AppendShown(m_document, rows); }
-    void Empty() { EmptyList(m_document); }
+    void Append(const QStringList& row) { AppendShown(m_document, row); }
+    void Append(const QVector<QStringList>& rows) { AppendShown(m_document, rows); }
 
 private:
     ListDocument m_document;

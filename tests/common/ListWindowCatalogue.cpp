@@ -28,6 +28,11 @@ void ListWindow::ClickRow(int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+void ListWindow::PressModify()
+{
+    ModifyButton()->click();
+}
+
 bool ListWindow::EditRow(int row, ScriptedPrompt& prompt)
 {
     ClickRow(row);

@@ -52,7 +52,9 @@ public:
     // ---- the list and the entry ----
     virtual CListControl* List() = 0;
     virtual void PressAdd() = 0;
-    virtual void PressModify() = 0;
+    // The 修改 button as the window holds it, whatever its caption reads.
+    virtual QAbstractButton* ModifyButton() = 0;
+    void PressModify();
     virtual void PressOk() = 0;
     virtual void PressCancel() = 0;
     // Changes one field of the open entry's form to a value no row holds,

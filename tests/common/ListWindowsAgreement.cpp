@@ -45,7 +45,7 @@ public:
 
     CListControl* List() override { return m_page->m_list; }
     void PressAdd() override { ClickControl(m_page.get(), 1333); }
-    void PressModify() override { ClickControl(m_page.get(), 1335); }
+    QAbstractButton* ModifyButton() override { return FindControl<QAbstractButton>(m_page.get(), 1335); }
     void PressOk() override { ClickControl(m_page.get(), 1334); }
     void PressCancel() override { ClickControl(m_page.get(), 1336); }
     void ChangeField() override { FindControl<QLineEdit>(m_page.get(), 1411)->setText(QStringLiteral("改过的姓名")); }

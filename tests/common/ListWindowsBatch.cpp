@@ -133,7 +133,7 @@ public:
 
     CListControl* List() override { return m_page->ListInUse(); }
     void PressAdd() override { m_page->m_btnNew->click(); }
-    void PressModify() override { m_page->m_btnModify->click(); }
+    QAbstractButton* ModifyButton() override { return m_page->m_btnModify; }
     void PressOk() override { m_page->m_btnOk->click(); }
     void PressCancel() override { m_page->m_btnCancel->click(); }
     void ChangeField() override

@@ -50,7 +50,7 @@ public:
 
     CListControl* List() override { return m_page->m_list; }
     void PressAdd() override { m_page->m_btnNew->click(); }
-    void PressModify() override { m_page->m_btnModify->click(); }
+    QAbstractButton* ModifyButton() override { return m_page->m_btnModify; }
     void PressOk() override { m_page->m_btnOk->click(); }
     void PressCancel() override { m_page->m_btnCancel->click(); }
     void ChangeField() override { m_page->m_editName->setText(QStringLiteral("Changed")); }

@@ -93,7 +93,7 @@ public:
 
     CListControl* List() override { return m_page->m_list; }
     void PressAdd() override { ClickControl(m_page.get(), m_kind.add); }
-    void PressModify() override { ClickControl(m_page.get(), m_kind.modify); }
+    QAbstractButton* ModifyButton() override { return FindControl<QAbstractButton>(m_page.get(), m_kind.modify); }
     void PressOk() override { ClickControl(m_page.get(), m_kind.ok); }
     void PressCancel() override { ClickControl(m_page.get(), m_kind.cancel); }
     void ChangeField() override

@@ -121,7 +121,7 @@ public:
 
     CListControl* List() override { return m_page->CurrentList(); }
     void PressAdd() override { Button(1125)->click(); }
-    void PressModify() override { Button(1127)->click(); }
+    QAbstractButton* ModifyButton() override { return Button(1127); }
     void PressOk() override { Button(1126)->click(); }
     void PressCancel() override { Button(1128)->click(); }
     void ChangeField() override

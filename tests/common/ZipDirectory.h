@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QtEndian>
 
 #include <optional>
 
@@ -16,18 +17,22 @@ struct ZipDirectory {
     QList<QByteArray> entries; // each directory record with its name, extra field and comment
 };
 
+// A little-endian number of `size` bytes (2 or 4) at `at`.
 inline quint32 ZipNumber(const QByteArray& bytes, qsizetype at, int size)
 {
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | quint8(bytes.at(at + i));
-    return value;
+    Q_ASSERT(at + size <= bytes.size());
+    const char* from = bytes.constData() + at;
+    return size == 2 ? qFromLittleEndian<quint16>(from) : qFromLittleEndian<quint32>(from);
 }
 
 inline void PutZipNumber(QByteArray& bytes, qsizetype at, int size, quint32 value)
 {
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = char((value >> (8 * i)) & 0xff);
+    Q_ASSERT(at + size <= bytes.size());
+    char* to = bytes.data() + at;
+    if (size == 2)
+        qToLittleEndian(quint16(value), to);
+    else
+        qToLittleEndian(value, to);
 }
 
 // The directory of a package with no file comment (as minizip writes one).

@@ -48,7 +48,7 @@ TEST(CBaseDialog, EnterMovesTheFocusLikeTabAndPressesNoButton)
     EXPECT_TRUE(page.isVisible());
 }
 
-TEST(CBaseDialog, OverLongFieldStopsTheFormReadAtThatField)
+TEST(CBaseDialog, OverLongFieldIsToldTakesTheFocusAndKeepsItsText)
 {
     qf::ScopedScriptedPrompt prompt;
     TestPage page;

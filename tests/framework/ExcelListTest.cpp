@@ -1,6 +1,7 @@
 #include "TestPage.h"
 
 #include "common/TestSupport.h"
+#include "common/TestWorkbook.h"
 #include "framework/ExcelList.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
@@ -149,13 +150,16 @@ TEST_F(ExcelList, ImportCases)
 
 TEST_F(ExcelList, AnEmptyCellGivesAnEmptyFieldSoNoFieldKeepsThePreviousRow)
 {
-    // row5.xlsx leaves sheet column 1 empty in every row: each row's column 1
-    // is empty, not what an earlier row held there.
+    // The first row fills sheet column A and the second leaves it without a
+    // cell: the second row's column 1 is empty, not what the first held there.
+    const QString file = path(QStringLiteral("gap.xlsx"));
+    qf::test::MakeWorkbook(file, qf::test::TextRow(0, {QStringLiteral("张三"), "6222020200000001", "1.00"})
+                                     + qf::test::TextRow(1, {QString(), "6222020200000002", "2.00"}));
     ListPage page(4);
-    prompt->pushFile(fixture("row5.xlsx"));
+    prompt->pushFile(file);
     QString count, sum;
     ASSERT_EQ(qf::ImportExcelToList(&sum, &page, page.list, 3, &count), 2);
-    EXPECT_EQ(page.list->GetItemText(0, 1), QString());
+    EXPECT_EQ(page.list->GetItemText(0, 1), QStringLiteral("张三"));
     EXPECT_EQ(page.list->GetItemText(1, 1), QString());
 }
 

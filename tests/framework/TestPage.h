@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// A page with a list 序号/A/B and two bound fields, for driving the base
-// class and the list helpers the way real pages do.
+// A page with a list 序号/A/B and a form of three fields, for driving the
+// base class and the list helpers the way real pages do.
 class TestPage : public CBaseDialog {
 public:
     explicit TestPage(QWidget* parent = nullptr) : CBaseDialog(999, parent)
@@ -83,7 +83,7 @@ public:
     // The form's limits (editA and editB take 30 characters); a and b are
     // the record the list helpers commit.
     qf::FormFields form;
-    QString a, b, c;
+    QString a, b;
     int okClicks = 0;
     int resets = 0;
     QList<QPair<int, QString>> imported;
