@@ -84,10 +84,6 @@ CBusinessView::CBusinessView(QWidget* parent) : QWidget(parent)
     // card-BIN table.
     m_welcome = new CWelcomeDlg(this);
     addPage(m_welcome);
-    // The other pages are made once the window has first been painted, so
-    // that the user sees it sooner, or before that when one is asked for:
-    // in the same order and before any command of the user reaches them.
-    m_welcome->installEventFilter(this);
     // A page that has something to say when it is made (the all-element
     // opening page without its region file) is made with the view, so the
     // message comes before the window shows, as it always has.
@@ -139,6 +135,9 @@ void CBusinessView::EnsurePages() const
 bool CBusinessView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_welcome && event->type() == QEvent::Paint && !m_pagesMade && !m_pagesQueued) {
+        // The other pages are made once the window has first been painted, so
+        // that the user sees it sooner, or before that when one is asked for:
+        // in the same order and before any command of the user reaches them.
         m_pagesQueued = true;
         // After the rest of this paint, before the next input.
         QMetaObject::invokeMethod(this, [this] { EnsurePages(); }, Qt::QueuedConnection);
@@ -148,7 +147,9 @@ bool CBusinessView::eventFilter(QObject* watched, QEvent* event)
         for (CBaseDialog* page : m_pages)
             page->setGeometry(m_canvas->rect());
     } else if (watched != m_canvas && (event->type() == QEvent::Show || event->type() == QEvent::FontChange)) {
-        // Once the page has laid itself out.
+        // Once the page has laid itself out. A switch fits the page at once
+        // too; this covers a page shown otherwise (the roster container in
+        // its choose mode shows itself and then the asking page again).
         QueueFitPages();
     }
     return QWidget::eventFilter(watched, event);

@@ -22,7 +22,7 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CGMKuaHangProxyPayrollDlg"));
     m_editName = WithId(new CMyEdit(this), 1403);
-    m_editName->setMaxLength(kNameMaxBytes);
+    m_editName->setMaxLength(kNameMaxChars);
     m_editAccount = WithId(new CAmountEdit(this), 1404);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_editBankName = WithId(new QLineEdit(this), 1034);

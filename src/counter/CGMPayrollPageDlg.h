@@ -32,7 +32,7 @@ public:
 protected:
     // The name edit of both pages takes 20 characters; what the form reads
     // back and the check hold is its column's limit.
-    static constexpr int kNameMaxBytes = 20;
+    static constexpr int kNameMaxChars = 20;
 
     // A field of the frame, in reading order two to a row: its label, the
     // "*" of a required field (starId 0: none; -1: one without an id) and a

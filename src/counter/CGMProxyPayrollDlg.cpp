@@ -17,7 +17,7 @@ CGMProxyPayrollDlg::CGMProxyPayrollDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CGMProxyPayrollDlg"));
     m_editName = WithId(new CMyEdit(this), 1403);
-    m_editName->setMaxLength(kNameMaxBytes);
+    m_editName->setMaxLength(kNameMaxChars);
     m_editAccount = WithId(new CAmountEdit(this), 1404);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_editAmount = WithId(new CAmountEdit(this), 1405);

@@ -69,8 +69,8 @@ RecordCheck CounterPayrollRules::CheckAccount(BatchRecord& r, int field, int num
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能为空", number), field);
     if (!IsAllDigits(r[field]))
         return RecordCheck::Refuse(RecordMessage("第%d条数据，账号请输入数字", number), field);
-    if (r[field].size() > EntryOf(field).limit)
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能大于32位", number), field);
+    if (const int limit = EntryOf(field).limit; r[field].size() > limit)
+        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("账号不能大于%1位").arg(limit)), field);
     return RecordCheck::Accept();
 }
 

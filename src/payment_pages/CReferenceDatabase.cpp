@@ -154,6 +154,9 @@ CReferenceDatabase::CReferenceDatabase()
     // What SQLite would say of a FIFO, device or unreadable file is English
     // and technical: the user is told why in the interface's language, and
     // the database stays closed.
+    const auto cannotOpen = [&path](const QString& why) {
+        showMessage(QStringLiteral("参考数据库文件%1无法打开（%2）").arg(path, why));
+    };
     QString unusable;
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
         unusable = qf::SystemErrorText(ENOTDIR);
@@ -162,7 +165,7 @@ CReferenceDatabase::CReferenceDatabase()
     else if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)
         unusable = qf::SystemErrorText(errno);
     if (!unusable.isEmpty()) {
-        showMessage(QStringLiteral("参考数据库文件%1无法打开（%2）").arg(path, unusable));
+        cannotOpen(unusable);
         return;
     }
     try {
@@ -172,7 +175,7 @@ CReferenceDatabase::CReferenceDatabase()
         // Closed, every later operation says plainly that the database is
         // not open, rather than repeating this failure.
         m_database.Close();
-        showMessage(QStringLiteral("参考数据库文件%1无法打开（%2）").arg(path, failure.Detail()));
+        cannotOpen(failure.Detail());
     }
 }
 

@@ -231,9 +231,8 @@ void CppSQLite3DB::requireOpen() const
 int CppSQLite3DB::Execute(const char* sql)
 {
     requireOpen();
-    char* error = nullptr;
-    const int rc = sqlite3_exec(m_connection, sql, nullptr, nullptr, &error);
-    sqlite3_free(error);
+    // SQLite's own (English) error text is not asked for: failureText tells the failure.
+    const int rc = sqlite3_exec(m_connection, sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
     return sqlite3_changes(m_connection);
@@ -273,9 +272,7 @@ CppSQLite3Table CppSQLite3DB::QueryTable(const char* sql)
     char** results = nullptr;
     int rows = 0;
     int columns = 0;
-    char* error = nullptr;
-    const int rc = sqlite3_get_table(m_connection, sql, &results, &rows, &columns, &error);
-    sqlite3_free(error);
+    const int rc = sqlite3_get_table(m_connection, sql, &results, &rows, &columns, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_free_table(results);
         throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());

@@ -185,6 +185,8 @@ RecordCheck CheckPayeeFields(const BatchPageRules& rules, BatchRecord& r, int nu
     if (QString m = rules.CheckFieldText(number, f.name, r[f.name]); !m.isEmpty())
         return RecordCheck::Refuse(m, f.name);
 
+    if (f.bankName < 0)
+        return RecordCheck::Accept();
     r[f.bankName] = r[f.bankName].trimmed();
     if (r[f.bankName].isEmpty())
         return refuse("第%d条数据，收款账户开户行不能为空，请点击查询按钮选择开户行", f.bankName);

@@ -319,13 +319,14 @@ bool SplitTxtLine(QStringView line, QStringView* fields, int count);
 // "...转账金额过大", "...转账金额必须大于0"). The amount comes back when accepted.
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount = nullptr);
 
-// The payee fields of the inter-bank pages, in this order, each trimmed in
-// place: the account (digits), the name and the bank name, each within the
-// limit of its column in the page's table, with their numbered messages.
+// The payee fields of the transfer pages, in this order, each trimmed in
+// place: the account (digits), the name and, on the inter-bank pages, the
+// bank name, each within the limit of its column in the page's table, with
+// their numbered messages.
 struct PayeeFieldIds {
     int account;
     int name;
-    int bankName;
+    int bankName = -1; // -1: the page has no bank name
 };
 RecordCheck CheckPayeeFields(const BatchPageRules& rules, BatchRecord& record, int number, const PayeeFieldIds& fields);
 // The payee's account and name of the transfer pages, first on a line and a

@@ -1,7 +1,6 @@
 #include "vuvuv/BatchTransferRules.h"
 
 #include "framework/PurposeLists.h"
-#include "framework/TextChecks.h"
 
 namespace qf {
 
@@ -96,19 +95,8 @@ RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int list
     if (!PayeeTypeCodec().Codes(r[PayeeType]))
         return RecordCheck::Refuse(RecordMessage("第%d条数据，请选择企业或个人账户类型", number), PayeeType);
 
-    r[Account] = TrimSpaces(r[Account]);
-    if (r[Account].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，收款账号不能为空", number), Account);
-    if (!IsAllDigits(r[Account]))
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，收款账号请输入数字", number), Account);
-    if (QString m = CheckFieldText(number, Account, r[Account]); !m.isEmpty())
-        return RecordCheck::Refuse(m, Account);
-
-    r[Name] = TrimSpaces(r[Name]);
-    if (r[Name].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，请输入账户名称", number), Name);
-    if (QString m = CheckFieldText(number, Name, r[Name]); !m.isEmpty())
-        return RecordCheck::Refuse(m, Name);
+    if (RecordCheck c = CheckPayeeFields(*this, r, number, {Account, Name}); !c.accepted())
+        return c;
 
     if (RecordCheck c = CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额")); !c.accepted())
         return c;
