@@ -212,8 +212,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
                                                 idle | qf::Slots({S::Delete, S::Modify}), entry, entry));
     // The list and the file buttons are never locked.
     EntryCommands().SetControls([this] {
-        qf::EntryControls map =
-            qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
+        qf::EntryControls map = qf::EntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
         map[size_t(S::Form)] = EntryControls();
         return map;
     });
