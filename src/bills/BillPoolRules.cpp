@@ -26,8 +26,7 @@ bool IsCommercial(const QString& typeText)
 
 const FieldColumn& BillPoolRules::FieldOf(int field)
 {
-    const FieldTable& table = instance().Table().fields;
-    return table.Columns().at(table.ColumnOf(field) - 1);
+    return instance().Table().fields.ColumnShowing(field);
 }
 
 bool BillPoolRules::Typed(int field)

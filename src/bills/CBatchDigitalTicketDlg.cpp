@@ -385,7 +385,6 @@ void CBatchDigitalTicketDlg::OnAmountLeft()
 
 void CBatchDigitalTicketDlg::DescribeForm()
 {
-    using Kind = qf::FormFields::Kind;
     // A new record is the rules' cleared record.
     const auto cleared = [](int field) { return R::ClearedRecord()[field]; };
     // The edits hold their texts; a new record's are empty. Each takes its
@@ -397,7 +396,7 @@ void CBatchDigitalTicketDlg::DescribeForm()
     const auto today = [] { return qf::Clock::now().date(); };
     Fields()
         .Date(R::DueDate, m_dateDue, today, today)
-        .Shown(R::Endorsement, m_comboEndorsement, Kind::Choice,
+        .Shown(R::Endorsement, m_comboEndorsement,
                [this, cleared] { qf::SetControlText(m_comboEndorsement, cleared(R::Endorsement)); });
 
     // The value codes: the buttons of a pair follow its code; a choice below
@@ -407,7 +406,7 @@ void CBatchDigitalTicketDlg::DescribeForm()
     const auto code = [this, cleared](int field, R::Pair p, std::function<void(const QString&)> show) {
         QString* held = &R::Code(m_codes, field);
         Fields().Custom(
-            field, Radio(R::PairOf(p).first), Kind::Choice, [held] { return *held; },
+            field, Radio(R::PairOf(p).first), [held] { return *held; },
             [held, show](const QString& t) {
                 *held = t;
                 if (show)
@@ -447,7 +446,7 @@ void CBatchDigitalTicketDlg::DescribeForm()
             SetPairChecked(p, t == QLatin1String("1"), t == QLatin1String("0"));
         };
         Fields().Custom(
-            field, Radio(info.first), Kind::Choice,
+            field, Radio(info.first),
             [this, info] {
                 return Radio(info.first)->isChecked()    ? QStringLiteral("1")
                        : Radio(info.second)->isChecked() ? QStringLiteral("0")

@@ -204,7 +204,6 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
 
 void CBatchTicketDlg::DescribeForm()
 {
-    using Kind = qf::FormFields::Kind;
     // The edits, from the rules' table of fields.
     for (int f = 0; f < R::FieldCount; ++f) {
         if (!m_editField[f])
@@ -219,7 +218,7 @@ void CBatchTicketDlg::DescribeForm()
         // A row shows its type on the buttons; the form's own type code
         // (what a change of type compares with) is the edited row's only.
         .Custom(
-            R::BillType, m_radioBank, Kind::Choice, [this] { return File::TypeText(m_strBillType); },
+            R::BillType, m_radioBank, [this] { return File::TypeText(m_strBillType); },
             [this](const QString& typeText) { SetTypeButtons(typeText); },
             [this] {
                 SetOptionChecked(m_radioBank, false);
@@ -228,7 +227,7 @@ void CBatchTicketDlg::DescribeForm()
                 ShowLabelSet(true);
             })
         .Custom(
-            R::BillType, m_radioBank, Kind::Choice, {},
+            R::BillType, m_radioBank, {},
             [this](const QString& typeText) {
                 m_strBillType = File::TypeCode(typeText);
                 if (m_strBillType.isEmpty())

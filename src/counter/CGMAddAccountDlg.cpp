@@ -74,7 +74,7 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     Shown(R::Name, m_editName)
         // The combo holds the one type there is, whatever a record says.
         .Custom(
-            R::IdType, m_comboIdType, Entry(R::IdType).formKind, [] { return R::IdTypeText(); }, [](const QString&) {});
+            R::IdType, m_comboIdType, [] { return R::IdTypeText(); }, [](const QString&) {});
     Shown(R::IdNumber, m_editIdNumber);
     Shown(R::Mobile, m_editMobile);
     InitPage();

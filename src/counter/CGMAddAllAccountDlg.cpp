@@ -128,17 +128,16 @@ void CGMAddAllAccountDlg::DescribeForm()
     // A list shows the record's text as its choice; clearing the form keeps
     // the lists' choices (a reset chooses their defaults).
     const auto text = [](QComboBox* combo) { return [combo] { return combo->currentText(); }; };
-    const auto kind = [this](int field) { return Entry(field).formKind; };
-    const auto list = [this, text, kind](int field, QComboBox* combo) {
+    const auto list = [this, text](int field, QComboBox* combo) {
         Fields().Custom(
-            field, combo, kind(field), text(combo), [combo](const QString& choice) { Choose(combo, choice); }, [] {});
+            field, combo, text(combo), [combo](const QString& choice) { Choose(combo, choice); }, [] {});
     };
     Shown(R::Name, m_editName);
     list(R::Gender, m_comboGender);
     list(R::Nationality, m_comboNationality);
     // The blank item trims to an empty occupation.
     Fields().Custom(
-        R::Occupation, m_comboOccupation, kind(R::Occupation), text(m_comboOccupation),
+        R::Occupation, m_comboOccupation, text(m_comboOccupation),
         [this](const QString& occupation) {
             Choose(m_comboOccupation, occupation.isEmpty() ? R::BlankOccupation() : occupation);
         },
@@ -147,7 +146,7 @@ void CGMAddAllAccountDlg::DescribeForm()
     // it (the fields are shown in this order).
     Fields()
         .Custom(
-            R::Province, m_comboProvince, kind(R::Province), text(m_comboProvince),
+            R::Province, m_comboProvince, text(m_comboProvince),
             [this](const QString& province) {
                 FillProvinces();
                 Choose(m_comboProvince, province);
@@ -155,14 +154,14 @@ void CGMAddAllAccountDlg::DescribeForm()
             },
             [] {})
         .Custom(
-            R::City, m_comboCity, kind(R::City), text(m_comboCity),
+            R::City, m_comboCity, text(m_comboCity),
             [this](const QString& city) {
                 Choose(m_comboCity, city);
                 OnCityChanged();
             },
             [] {})
         .Custom(
-            R::District, m_comboDistrict, kind(R::District), text(m_comboDistrict),
+            R::District, m_comboDistrict, text(m_comboDistrict),
             [this](const QString& district) { Choose(m_comboDistrict, district); }, [] {});
     Shown(R::Address, m_editAddress);
     Shown(R::Mobile, m_editMobile);
@@ -170,9 +169,7 @@ void CGMAddAllAccountDlg::DescribeForm()
     // A new record takes the day its picker shows.
     Shown(R::IdNumber, m_editIdNumber)
         .Date(R::EffectiveDate, m_dateEffective)
-        .Shown(R::Amount, m_editAmount, kind(R::Amount),
-               [this] { qf::SetControlText(m_editAmount, QStringLiteral("0.00")); })
-        .Limit(Entry(R::Amount).limit);
+        .Shown(Entry(R::Amount), m_editAmount, [this] { qf::SetControlText(m_editAmount, QStringLiteral("0.00")); });
     list(R::CustomerType, m_comboCustomerType);
     Shown(R::Postcode, m_editPostcode).Date(R::ExpiryDate, m_dateExpiry);
     Shown(R::Authority, m_editAuthority);

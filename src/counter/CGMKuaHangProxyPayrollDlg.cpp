@@ -43,13 +43,12 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
     // The bank numbers are cleared with the rest: a record keyed without a
     // new choice is refused, never sent to the bank of the payee shown
     // before. A check of either number focuses 查找.
-    using Kind = qf::FormFields::Kind;
     Fields()
-        .Text(R::ReceivingBankNo, &m_strReceivingBankNo, m_btnFindBank, Entry(R::ReceivingBankNo).formKind)
-        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank, Entry(R::PayeeBankNo).formKind);
+        .Text(R::ReceivingBankNo, &m_strReceivingBankNo, m_btnFindBank)
+        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank);
     DescribePayee(R::Name, m_editName, R::Account, m_editAccount, R::Amount, m_editAmount);
     // The payee bank's name is a field of the form only: no column holds it.
-    Shown(R::Remark, m_editRemark).Shown(R::PayeeBankName, m_editBankName, Kind::Text);
+    Shown(R::Remark, m_editRemark).Shown(R::PayeeBankName, m_editBankName);
 
     connect(m_btnBrowse, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnBrowsePayee);
     connect(m_btnFindBank, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnFindBank);

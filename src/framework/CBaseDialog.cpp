@@ -8,7 +8,6 @@
 #include "platform/AnsiCodec.h"
 #include "platform/Prompt.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>

@@ -9,23 +9,16 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class CListControl;
 namespace qf {
 class FieldTable;
 class FormFields;
 }
-class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 
-namespace qf {
-class FormFields;
-}
-
 // The base of every page, chooser and roster: four flags, Enter moving the
-// focus like Tab, the one-time card-BIN load, the form data exchange and the
+// focus like Tab, the one-time card-BIN load, the form's length check and the
 // page interface through which the business view and the list helpers drive
 // a page without knowing its class.
 class CBaseDialog : public QDialog {

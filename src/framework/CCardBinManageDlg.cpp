@@ -4,6 +4,7 @@
 #include "platform/RegularFile.h"
 
 #include "framework/CListControl.h"
+#include "framework/DefaultListFiles.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
@@ -127,10 +128,8 @@ void CCardBinManageDlg::AppendRow(const QString& bin)
 {
     // Numbers are not rewritten after a deletion, so the next one follows the
     // last row's rather than the row count, which could repeat a number.
-    const int rows = m_list->GetItemCount();
-    const int number = rows == 0 ? 1 : m_list->GetItemText(rows - 1, 0).toInt() + 1;
     QStringList cells(kBinColumn + 1);
-    cells[0] = QString::number(number);
+    cells[0] = qf::RowNumberAfterLast(m_list);
     cells[kBinColumn] = bin;
     Document().AppendNew({cells});
 }

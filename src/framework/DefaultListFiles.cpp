@@ -74,7 +74,7 @@ const FieldTable& ListImportFields(const CBaseDialog* page, int columns, FieldTa
         return *own;
     QList<FieldColumn> texts;
     for (int c = 1; c < columns; ++c)
-        texts << FieldColumn(QString(), 100, c - 1).Txt(c - 1).Sheet(c);
+        texts << FieldColumn(QString(), 100, c - 1);
     plain = FieldTable(std::move(texts));
     return plain;
 }

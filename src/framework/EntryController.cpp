@@ -116,30 +116,30 @@ void EntryController::Step(Next next)
         Show(Resolve(next));
 }
 
-void EntryController::Show(EntryState state, EntrySlots also)
+void EntryController::Show(EntryState state)
 {
     if (state != EntryState::Adding && state != EntryState::Editing)
         m_idle = state;
-    if (!m_controls)
-        return;
-    const EntrySlots on = (m_table.enabled[size_t(state)] | also) & (m_offered ? m_offered() : ~EntrySlots(0));
-    const EntryControls controls = m_controls();
-    for (size_t s = 0; s < controls.size(); ++s)
-        for (QWidget* w : controls[s])
-            if (w)
-                w->setEnabled((on & (1u << s)) != 0);
+    Enable(m_table.enabled[size_t(state)], false);
 }
 
 void EntryController::Light(EntrySlots lit)
 {
+    Enable(lit, true);
+}
+
+void EntryController::Enable(EntrySlots on, bool othersStay)
+{
     if (!m_controls)
         return;
-    const EntrySlots on = lit & (m_offered ? m_offered() : ~EntrySlots(0));
+    on &= m_offered ? m_offered() : ~EntrySlots(0);
     const EntryControls controls = m_controls();
-    for (size_t s = 0; s < controls.size(); ++s)
+    for (size_t s = 0; s < controls.size(); ++s) {
+        const bool enabled = (on & (1u << s)) != 0;
         for (QWidget* w : controls[s])
-            if (w && (on & (1u << s)) != 0)
-                w->setEnabled(true);
+            if (w && (enabled || !othersStay))
+                w->setEnabled(enabled);
+    }
 }
 
 void EntryController::DisableAll()

@@ -102,10 +102,8 @@ public:
     // The entry as the document holds it; idle, the view last shown.
     EntryState State() const;
     bool Allows(EntryCommand command) const;
-    // Enables the window's controls for the state (and remembers it); `also`:
-    // slots the step that led there turns on beside the state's own (a save
-    // a batch page offers again after 确定 or 取消).
-    void Show(EntryState state, EntrySlots also = 0);
+    // Enables the window's controls for the state (and remembers it).
+    void Show(EntryState state);
     // Turns on the controls of the slots the window offers, leaving every
     // other control as it stands (a save once its file is chosen).
     void Light(EntrySlots lit);
@@ -162,6 +160,9 @@ private:
     EntryTable::Next NextOf(EntryCommand command) const;
     EntryState Resolve(EntryTable::Next next) const;
     void Step(EntryTable::Next next);
+    // The controls of the offered slots in `on` enabled; every other control
+    // disabled, or, with `othersStay`, left as it stands.
+    void Enable(EntrySlots on, bool othersStay);
 
     ListDocument& m_doc;
     EntryTable m_table;

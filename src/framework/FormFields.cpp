@@ -12,10 +12,10 @@
 
 namespace qf {
 
-FormFields& FormFields::Text(int field, QString* member, QWidget* control, Kind kind)
+FormFields& FormFields::Text(int field, QString* member, QWidget* control)
 {
     return Custom(
-        field, control, kind, [member] { return *member; }, [member](const QString& text) { *member = text; },
+        field, control, [member] { return *member; }, [member](const QString& text) { *member = text; },
         [member] { member->clear(); });
 }
 
@@ -23,7 +23,7 @@ FormFields& FormFields::Date(int field, CDateField* control, std::function<QDate
                              std::function<QDate()> unshownDay)
 {
     return Custom(
-        field, control, Kind::Date, [control] { return control->RecordText(); },
+        field, control, [control] { return control->RecordText(); },
         [control, unshownDay](const QString& text) {
             control->SetRecordText(text, unshownDay ? unshownDay() : QDate());
         },
@@ -37,19 +37,18 @@ FormFields& FormFields::Date(int field, CDateField* control, std::function<QDate
 FormFields& FormFields::Choice(int field, int* member, QWidget* control, const QStringList& texts)
 {
     return Custom(
-        field, control, Kind::Choice,
+        field, control,
         [member, texts] { return *member >= 0 && *member < texts.size() ? texts.at(*member) : QString(); },
         [member, texts](const QString& text) { *member = text.isEmpty() ? -1 : int(texts.indexOf(text)); },
         [member] { *member = -1; });
 }
 
-FormFields& FormFields::Custom(int field, QWidget* control, Kind kind, std::function<QString()> read,
+FormFields& FormFields::Custom(int field, QWidget* control, std::function<QString()> read,
                                std::function<void(const QString&)> write, std::function<void()> clear)
 {
     Field f;
     f.field = field;
     f.control = control;
-    f.kind = kind;
     f.read = std::move(read);
     f.write = std::move(write);
     if (clear)
@@ -60,16 +59,20 @@ FormFields& FormFields::Custom(int field, QWidget* control, Kind kind, std::func
     return *this;
 }
 
-FormFields& FormFields::Shown(int field, QWidget* control, Kind kind, std::function<void()> clear)
+FormFields& FormFields::Shown(int field, QWidget* control, std::function<void()> clear)
 {
     return Custom(
-        field, control, kind, [control] { return ControlText(control); },
+        field, control, [control] { return ControlText(control); },
         [control](const QString& text) { SetControlText(control, text); }, std::move(clear));
 }
 
-FormFields& FormFields::Shown(const FieldColumn& column, QWidget* control)
+FormFields& FormFields::Shown(const FieldColumn& column, QWidget* control, std::function<void()> clear)
 {
-    return Shown(column.field, control, column.formKind).Limit(column.limit);
+    // The form counts characters: a limit in GBK bytes is left to the typing
+    // limit and the record's check, which count bytes. A digit is one byte,
+    // so a field of digits has the same limit either way.
+    const bool inCharacters = !column.limitInBytes || column.formKind == Kind::Digits;
+    return Shown(column.field, control, std::move(clear)).Limit(inCharacters ? column.limit : 0);
 }
 
 FormFields& FormFields::EditOnly()
@@ -106,7 +109,7 @@ FormFields& FormFields::Options(int field, const QList<QAbstractButton*>& button
         }
     };
     return Custom(
-        field, buttons.value(0), Kind::Choice,
+        field, buttons.value(0),
         [buttons, texts] {
             for (int i = 0; i < buttons.size(); ++i)
                 if (buttons.at(i)->isChecked())
@@ -119,7 +122,7 @@ FormFields& FormFields::Options(int field, const QList<QAbstractButton*>& button
 
 FormFields& FormFields::Display(QWidget* control)
 {
-    return Custom(-1, control, Kind::Text, {}, {}, [control] { SetControlText(control, QString()); });
+    return Custom(-1, control, {}, {}, [control] { SetControlText(control, QString()); });
 }
 
 FormFields& FormFields::FocusOn(QWidget* control)

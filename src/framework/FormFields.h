@@ -16,7 +16,7 @@ namespace qf {
 struct FieldColumn;
 
 // A page's entry form described once: for each record field, the control
-// that shows it, how its text moves between form and record, and its kind.
+// that shows it and how its text moves between form and record.
 // Reading the form into a record, showing a record, clearing the form and
 // finding the control a check names all come from this one description, so
 // a value the user did not touch goes back into the record as it came.
@@ -27,7 +27,6 @@ public:
     struct Field {
         int field = -1;            // index in the record
         QWidget* control = nullptr; // focused when a check names the field
-        Kind kind = Kind::Text;
         std::function<QString()> read;              // the form's text of the field
         std::function<void(const QString&)> write;  // a record's text into the form
         std::function<void()> clear;                // a new, empty record
@@ -41,7 +40,7 @@ public:
     // A text held in a member (a value no edit of the form holds, such as a
     // chooser's bank number; `control` takes the focus when a check names
     // it): moved as it is, cleared to empty.
-    FormFields& Text(int field, QString* member, QWidget* control, Kind kind = Kind::Text);
+    FormFields& Text(int field, QString* member, QWidget* control);
     // A date field: the record's own text until the user picks a day (see
     // CDateField). Cleared to `clearedDay()` when given, else the day shown
     // stays. A record's text that is no day the picker can show shows
@@ -55,15 +54,16 @@ public:
     FormFields& Choice(int field, int* member, QWidget* control, const QStringList& texts);
     // Any other mapping: how the record's text is read from the form, shown
     // and cleared (an empty `clear` writes an empty text).
-    FormFields& Custom(int field, QWidget* control, Kind kind, std::function<QString()> read,
+    FormFields& Custom(int field, QWidget* control, std::function<QString()> read,
                        std::function<void(const QString&)> write, std::function<void()> clear = {});
     // A text the control itself holds (an edit, a drop-down with an edit
     // part, a drop-down list that chooses the entry of that text): moved as
     // it is, cleared to empty unless `clear` says otherwise.
-    FormFields& Shown(int field, QWidget* control, Kind kind, std::function<void()> clear = {});
-    // The same for a field of a page's field table, with the kind and the
-    // limit its column gives.
-    FormFields& Shown(const FieldColumn& column, QWidget* control);
+    FormFields& Shown(int field, QWidget* control, std::function<void()> clear = {});
+    // The same for a field of a page's field table, with the limit its
+    // column gives where that counts characters or digits (any other limit
+    // in GBK bytes is left to the typing limit and the record's check).
+    FormFields& Shown(const FieldColumn& column, QWidget* control, std::function<void()> clear = {});
 
     // Marks the field added last as one a selected row does not show: only
     // opening the row for editing does (EditOnlyFromRecord), as a page's

@@ -72,7 +72,7 @@ SingleEntryTable payrollTable()
         {.kind = EntryField::Amount, .id = 1212, .label = QStringLiteral("金额："), .column = 6},
         {.kind = EntryField::List, .id = 1214, .label = QStringLiteral("用途："), .column = 7, .clearedByNew = false,
          .choices = {QStringLiteral("工资")}},
-        {.kind = EntryField::MyEdit, .id = 1215, .label = QStringLiteral("附言："), .column = 8, .maxChars = 4},
+        {.kind = EntryField::MyEdit, .id = 1215, .label = QStringLiteral("附言："), .column = 8},
     };
     // A type code outside the table refuses an imported record.
     const qf::CheckStep type{qf::CheckStep::OneOf, kTypeColumn, 0,

@@ -283,15 +283,13 @@ QAbstractButton* CSingleEntryPage::button(int id) const
 
 void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
 {
-    // The field's kind is its column's.
-    const qf::FormFields::Kind kind = m_table.listFields.ColumnShowing(field.column).formKind;
     if (field.kind == EntryField::List) {
         // A list shows none of its entries for a text it lacks (a file's):
         // until the user chooses one, the record keeps that text.
         auto* box = static_cast<QComboBox*>(control);
         auto shown = std::make_shared<QString>();
         m_form.Custom(
-            field.column, box, kind,
+            field.column, box,
             [box, shown] { return box->currentIndex() >= 0 ? box->currentText() : *shown; },
             [box, shown](const QString& text) {
                 *shown = text;
@@ -309,7 +307,7 @@ void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
         auto* box = static_cast<QComboBox*>(control);
         clear = [box] { qf::SetControlText(box, box->itemText(0)); };
     }
-    m_form.Shown(field.column, control, kind, std::move(clear));
+    m_form.Shown(field.column, control, std::move(clear));
 }
 
 CListControl* CSingleEntryPage::CurrentList() const

@@ -175,9 +175,8 @@ CRosterChooseDlg::CRosterChooseDlg(const Look& look)
     layout->addWidget(m_list);
     layout->addLayout(buttons);
 
-    using Kind = qf::FormFields::Kind;
-    m_findFields.Shown(FindAccount, m_editFindAccount, Kind::Text).Limit(kFindAccountMax);
-    m_findFields.Shown(FindName, m_editFindName, Kind::Text).Limit(kFindNameMax);
+    m_findFields.Shown(FindAccount, m_editFindAccount).Limit(kFindAccountMax);
+    m_findFields.Shown(FindName, m_editFindName).Limit(kFindNameMax);
     CheckLimits(m_findFields);
 
     connect(m_btnFind, &QPushButton::clicked, this, &CRosterChooseDlg::OnFind);

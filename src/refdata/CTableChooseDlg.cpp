@@ -90,9 +90,8 @@ CTableChooseDlg::CTableChooseDlg(const qf::TableChooserLook& look, std::unique_p
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
 
-    using Kind = qf::FormFields::Kind;
-    m_findFields.Shown(FindNumber, m_editNumber, Kind::Digits).Limit(kNumberMax);
-    m_findFields.Shown(FindName, m_editName, Kind::Text).Limit(kNameMax);
+    m_findFields.Shown(FindNumber, m_editNumber).Limit(kNumberMax);
+    m_findFields.Shown(FindName, m_editName).Limit(kNameMax);
     CheckLimits(m_findFields);
 
     connect(m_btnSearch, &QPushButton::clicked, this, &CTableChooseDlg::OnSearch);

@@ -169,23 +169,22 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     m_staticRowCount->setObjectName(QStringLiteral("1330"));
     m_staticRowCount->hide();
 
-    using Kind = qf::FormFields::Kind;
     const auto keep = [] {}; // emptying the form leaves the choices
-    m_fields.Shown(A::Customer, m_editCustomer, Kind::Text)
+    m_fields.Shown(A::Customer, m_editCustomer)
         .Stored(&qf::TrimSpaces)
-        .Shown(A::Name, m_editName, Kind::Text)
+        .Shown(A::Name, m_editName)
         .Stored(&qf::TrimSpaces)
-        .Shown(A::Account, m_editAccount, Kind::Digits)
+        .Shown(A::Account, m_editAccount)
         .Stored(&qf::TrimSpaces)
         .Custom(
-            A::DocType, m_comboDocType, Kind::Choice,
+            A::DocType, m_comboDocType,
             [this] { return m_comboDocType->currentIndex() < 0 ? QString() : m_comboDocType->currentText(); },
             [this](const QString& name) { SelectDocTypeName(name); }, keep)
-        .Shown(A::DocNumber, m_editDocNumber, Kind::Text)
+        .Shown(A::DocNumber, m_editDocNumber)
         .Stored(&qf::TrimSpaces)
-        .Shown(A::Contact, m_editContact, Kind::Digits)
+        .Shown(A::Contact, m_editContact)
         .Custom(
-            A::OwnBank, m_radioOtherBank, Kind::Choice,
+            A::OwnBank, m_radioOtherBank,
             [this] {
                 return m_radioOwnBank->isChecked() ? A::OwnBankText()
                     : m_radioOtherBank->isChecked() ? A::OtherBankText()
@@ -212,8 +211,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
                                                 idle | qf::Slots({S::Delete, S::Modify}), entry, entry));
     // The list and the file buttons are never locked.
     EntryCommands().SetControls([this] {
-        qf::EntryControls map =
-            qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
+        qf::EntryControls map = qf::EntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
         map[size_t(S::Form)] = EntryControls();
         return map;
     });

@@ -112,7 +112,6 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
     QWidget* form = m_editAccount->parentWidget();
     const qf::FieldTable& fields = Table().fields;
     const auto control = [&fields](int field) { return fields.ColumnShowing(field).control; };
-    const auto kind = [&fields](int field) { return fields.ColumnShowing(field).formKind; };
     auto* ownBankLabel = new CMyTransparentStatic(QStringLiteral("是否为本行账号："), form);
     ownBankLabel->setObjectName(QStringLiteral("1451"));
     m_radioOwnBank = new QRadioButton(form);
@@ -152,23 +151,23 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
     // form leaves as they are; the clearing bank is the page's own.
     const auto keep = [] {};
     Fields()
-        .Text(BankNo, &m_strBankNo, nullptr, kind(BankNo))
+        .Text(BankNo, &m_strBankNo, nullptr)
         .Custom(
-            OwnBank, m_radioOwnBank, kind(OwnBank), [this] { return OtherBankChosen() ? kOtherBank : kOwnBank; },
+            OwnBank, m_radioOwnBank, [this] { return OtherBankChosen() ? kOtherBank : kOwnBank; },
             [this](const QString& own) {
                 if (own == kOwnBank || own == kOtherBank)
                     SetOwnBankChoice(own == kOwnBank);
             },
             keep)
         .Custom(
-            PayeeType, m_comboPayeeType, kind(PayeeType), [this] { return m_comboPayeeType->currentText(); },
+            PayeeType, m_comboPayeeType, [this] { return m_comboPayeeType->currentText(); },
             [this](const QString& type) { SelectText(m_comboPayeeType, type); }, keep)
         .Custom(
-            ClearingBankNo, nullptr, kind(ClearingBankNo),
+            ClearingBankNo, nullptr,
             [this] { return OtherBankChosen() ? m_strClearingBankNo : QString(); }, {},
             [this] { m_strClearingBankNo.clear(); })
         .Custom(
-            TransferMode, m_comboTransferMode, kind(TransferMode),
+            TransferMode, m_comboTransferMode,
             [this] { return OtherBankChosen() ? m_comboTransferMode->currentText() : QString(); },
             [this](const QString& mode) { SelectText(m_comboTransferMode, mode); }, keep);
 

@@ -268,8 +268,7 @@ void CFileRosterPageDlg::InitPage()
 qf::EntryControls CFileRosterPageDlg::SlotControls() const
 {
     using S = qf::EntrySlot;
-    qf::EntryControls map =
-        qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
+    qf::EntryControls map = qf::EntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
     map[size_t(S::DeleteAll)] = {m_btnDeleteAll};
     map[size_t(S::Form)] = {m_editAccount, m_editName, m_editAmount, m_editRemark};
     map[size_t(S::Files)] = {m_btnOpen, m_btnSaveAs};

@@ -203,8 +203,7 @@ QList<QWidget*> CRosterPageDlg::EntryControls() const
 qf::EntryControls CRosterPageDlg::SlotControls() const
 {
     using S = qf::EntrySlot;
-    qf::EntryControls map =
-        qf::RosterEntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
+    qf::EntryControls map = qf::EntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
     map[size_t(S::List)] = {m_list};
     QList<QWidget*> placed{m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit, m_list};
     for (QWidget* w : EntryControls()) {
@@ -669,12 +668,6 @@ void CRosterPageDlg::LayoutPage()
 }
 
 namespace qf {
-
-EntryControls RosterEntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
-                                 QWidget* exit)
-{
-    return EntryButtons(add, ok, modify, cancel, remove, exit);
-}
 
 void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list)
 {

@@ -73,10 +73,6 @@ struct RosterPageTable {
 // window's bottom.
 void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list);
 
-// The entry buttons every roster window has, each in the slot it stands for.
-EntryControls RosterEntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
-                                 QWidget* exit);
-
 // What every roster page does alike: its labels and selecting one row of its list.
 CMyTransparentStatic* MakeRosterStatic(const QString& text, int id, QWidget* parent);
 void SelectOnlyRow(CListControl* list, int row, bool focus);

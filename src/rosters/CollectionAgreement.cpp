@@ -94,7 +94,7 @@ const FieldTable& Fields()
 
 const FieldColumn& FieldOf(int field)
 {
-    return Fields().Columns().at(Fields().ColumnOf(field) - 1);
+    return Fields().ColumnShowing(field);
 }
 
 RecordCheck CheckKeyed(QStringList& record)

@@ -49,8 +49,7 @@ QString BatchPageRules::RecordAmount(const BatchRecord& record) const
 
 const FieldColumn& BatchPageRules::EntryOf(int field) const
 {
-    const FieldTable& table = m_table.fields;
-    return table.Columns().at(table.ColumnOf(field) - 1);
+    return m_table.fields.ColumnShowing(field);
 }
 
 QString BatchPageRules::CheckFieldText(int number, int field, const QString& text) const

@@ -690,7 +690,8 @@ void CBatchPageDlg::OnCommit()
     RecordToForm(record);
     SelectRow(m_listMain, result.row);
     ResetForm(1);
-    EntryCommands().Show(qf::EntryState::Chosen, qf::SlotBit(qf::EntrySlot::Save));
+    EntryCommands().Show(qf::EntryState::Chosen);
+    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
     RepaintFrames();
     UpdateAmountWords();
     RefreshTotals();
@@ -702,8 +703,8 @@ void CBatchPageDlg::OnCancelEntry()
     ClearOptionButtons();
     m_core.CancelEntry();
     ResetForm(1);
-    EntryCommands().Show(m_core.CommittedRowCount() > 0 ? qf::EntryState::Chosen : qf::EntryState::Empty,
-                         qf::SlotBit(qf::EntrySlot::Save));
+    EntryCommands().Show(m_core.CommittedRowCount() > 0 ? qf::EntryState::Chosen : qf::EntryState::Empty);
+    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
     if (m_core.Table().cancelClearsForm)
         ClearForm();
     RepaintFrames();
@@ -804,8 +805,9 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
     }
     ResetForm(0);
     // An import that refused every line leaves no row to modify.
-    EntryCommands().Show(m_listMain->GetItemCount() > 0 ? qf::EntryState::Chosen : qf::EntryState::Empty,
-                         textImport && m_core.Table().openEnablesSave ? qf::SlotBit(qf::EntrySlot::Save) : 0);
+    EntryCommands().Show(m_listMain->GetItemCount() > 0 ? qf::EntryState::Chosen : qf::EntryState::Empty);
+    if (textImport && m_core.Table().openEnablesSave)
+        EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
     if (!textImport && m_listMain->GetItemCount() > 0) {
         SelectRow(m_listMain, 0);
         m_listMain->setFocus();

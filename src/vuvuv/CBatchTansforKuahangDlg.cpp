@@ -147,19 +147,19 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     Shown(R::Name, m_editName);
     Fields()
         // The transfer mode outlives the record: a new one keeps it.
-        .Shown(R::Mode, m_comboMode, Entry(R::Mode).formKind, [] {});
+        .Shown(R::Mode, m_comboMode, [] {});
     Shown(R::Amount, m_editAmount)
         // The bank is never typed: 查找 is where the user fills it. Its name
         // is filled only by the choosers and imports: the record check
         // measures it and names it, so an over-long name never blocks the
         // form unnamed.
-        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Entry(R::BankNo).formKind)
+        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank)
         .Custom(
-            R::BankName, m_btnFindBank, Entry(R::BankName).formKind, [this] { return m_editBankName->text(); },
+            R::BankName, m_btnFindBank, [this] { return m_editBankName->text(); },
             [this](const QString& name) { qf::SetControlText(m_editBankName, name); })
-        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Entry(R::ClearingNo).formKind)
+        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank)
         .Custom(
-            R::Remark, m_comboRemark, Entry(R::Remark).formKind, [this] { return m_comboRemark->currentText(); },
+            R::Remark, m_comboRemark, [this] { return m_comboRemark->currentText(); },
             [this](const QString& remark) {
                 OfferRemark(remark);
                 qf::SetControlText(m_comboRemark, remark);

@@ -95,10 +95,10 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     Shown(R::Name, m_editName)
         // The bank is never typed: 查找 is where the user fills it. Its name,
         // filled from the bank table, has its length judged by the record check.
-        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank, Entry(R::BankNo).formKind)
-        .Shown(R::BankName, m_editBankName, Entry(R::BankName).formKind)
+        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank)
+        .Shown(R::BankName, m_editBankName)
         .FocusOn(m_btnFindBank)
-        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank, Entry(R::ClearingNo).formKind);
+        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank);
     Shown(R::Amount, m_editAmount);
 
     connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTansforKuahangNDlg::OnFindBank);

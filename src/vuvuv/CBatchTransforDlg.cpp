@@ -117,7 +117,7 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     Shown(R::Name, m_editName);
     Shown(R::Amount, m_editAmount)
         .Custom(
-            R::Purpose, m_comboPurpose, Entry(R::Purpose).formKind, [this] { return m_comboPurpose->currentText(); },
+            R::Purpose, m_comboPurpose, [this] { return m_comboPurpose->currentText(); },
             [this](const QString& purpose) {
                 // The list selects the first purpose that begins with the
                 // text and keeps its choice when none does.
@@ -131,7 +131,7 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
             [this] { m_comboPurpose->setCurrentIndex(m_comboPurpose->count() > 0 ? 0 : -1); })
         // Kept in the hidden 1461; a check names the purpose list.
         .Custom(
-            R::PurposeCode, m_comboPurpose, Entry(R::PurposeCode).formKind, [this] { return m_editPurposeCode->text(); },
+            R::PurposeCode, m_comboPurpose, [this] { return m_editPurposeCode->text(); },
             [this](const QString& code) { qf::SetControlText(m_editPurposeCode, code); })
         // Filled by the payee chooser with the account.
         .Display(m_editBankName);

@@ -115,7 +115,7 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     Shown(R::Amount, m_editAmount)
         // The 本行 answer outlives the record: a new one keeps it.
         .Custom(
-            R::OwnBank, m_radioOwnBank, Entry(R::OwnBank).formKind,
+            R::OwnBank, m_radioOwnBank,
             [this] { return R::OwnBankOfCode(m_radioOwnBank->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); },
             [this](const QString& ownBank) { SetOwnBankButtons(R::OwnBankCode(ownBank) == QLatin1String("1")); },
             [] {});

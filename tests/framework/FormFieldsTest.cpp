@@ -21,7 +21,7 @@ struct Form {
 
     Form()
     {
-        fields.Text(0, &account, &accountEdit, Kind::Digits)
+        fields.Text(0, &account, &accountEdit)
             .Text(1, &name, &nameEdit)
             .Stored(&qf::TrimSpaces)
             .Text(3, &remark, nullptr);
@@ -65,33 +65,42 @@ TEST(FormFields, SetWritesOneFieldAsItIsAndLeavesTheOthers)
 
 TEST(FormFields, TooLongNamesTheFirstFieldPastItsLimitAndFocusOnMovesTheFocus)
 {
-    QLineEdit account, name, bank;
+    QLineEdit account, name, payee, payeeAccount, bank;
     QLineEdit chooser;
     qf::FormFields fields;
-    fields.Shown(0, &account, Kind::Digits)
+    const auto column = [](int field, Kind kind, int limit) {
+        return qf::FieldColumn(QStringLiteral("字段"), 100, field).Entry(0, kind, limit);
+    };
+    fields.Shown(0, &account)
         .Limit(3)
-        .Shown(1, &name, Kind::Text)
-        // A field of a field table: its column gives the kind and the limit.
-        .Shown(qf::FieldColumn(QStringLiteral("开户行"), 100, 2).Entry(0, Kind::Text, 2), &bank)
+        .Shown(1, &name)
+        // Fields of a field table: a limit in bytes is the record check's,
+        // save for digits, which count alike either way.
+        .Shown(column(3, Kind::Text, 4).LimitInBytes(), &payee)
+        .Shown(column(4, Kind::Digits, 4).LimitInBytes(), &payeeAccount)
+        .Shown(column(2, Kind::Text, 2), &bank)
         .FocusOn(&chooser);
     struct Case {
-        QString account, bank;
+        QString account, payeeAccount, bank;
         int tooLong; // -1: none
     };
     const Case cases[] = {
-        {QStringLiteral("123"), QStringLiteral("ab"), -1},
-        {QStringLiteral("1234"), QStringLiteral("abc"), 0},
-        {QStringLiteral("123"), QStringLiteral("甲乙丙"), 2},
+        {QStringLiteral("123"), QStringLiteral("1234"), QStringLiteral("ab"), -1},
+        {QStringLiteral("1234"), QStringLiteral("1234"), QStringLiteral("abc"), 0},
+        {QStringLiteral("123"), QStringLiteral("12345"), QStringLiteral("abc"), 4},
+        {QStringLiteral("123"), QStringLiteral("1234"), QStringLiteral("甲乙丙"), 2},
     };
     for (const Case& c : cases) {
         account.setText(c.account);
         name.setText(QString(40, QLatin1Char('x'))); // no limit
+        payee.setText(QString(5, QChar(0x5F20)));    // five characters, ten bytes
+        payeeAccount.setText(c.payeeAccount);
         bank.setText(c.bank);
         const qf::FormFields::Field* f = fields.FirstTooLong();
         EXPECT_EQ(f ? f->field : -1, c.tooLong) << c.account.toStdString();
     }
     EXPECT_EQ(fields.Control(2), &chooser);
-    QList<QString> record(3);
+    QList<QString> record(5);
     fields.ToRecord(record);
     EXPECT_EQ(record.at(2), QStringLiteral("甲乙丙")) << "the text still comes from the control that shows it";
 }

@@ -37,9 +37,9 @@ public:
                            static_cast<QWidget*>(editC), static_cast<QWidget*>(ok),
                            static_cast<QWidget*>(list), static_cast<QWidget*>(results)})
             layout->addWidget(w);
-        form.Shown(1, editA, qf::FormFields::Kind::Text).Limit(30);
-        form.Shown(2, editB, qf::FormFields::Kind::Text).Limit(30);
-        form.Shown(3, editC, qf::FormFields::Kind::Text);
+        form.Shown(1, editA).Limit(30);
+        form.Shown(2, editB).Limit(30);
+        form.Shown(3, editC);
         CheckLimits(form);
         connect(ok, &QPushButton::clicked, this, [this] { ++okClicks; });
         Document().SetLists(list->Model(), results->Model());

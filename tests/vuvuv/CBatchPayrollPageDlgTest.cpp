@@ -49,11 +49,11 @@ public:
         const auto fixed = [](const QString& text) { return [text] { return text; }; };
         const auto ignored = [](const QString&) {};
         Fields()
-            .Shown(R::Account, m_editAccount, qf::FormFields::Kind::Text)
-            .Shown(R::Amount, m_editAmount, qf::FormFields::Kind::Text)
-            .Custom(R::Name, m_editAccount, qf::FormFields::Kind::Text, fixed(QStringLiteral("甲")), ignored)
-            .Custom(R::Purpose, m_editAccount, qf::FormFields::Kind::Text, fixed(QStringLiteral("工资")), ignored)
-            .Custom(R::PayeeType, m_editAccount, qf::FormFields::Kind::Choice, fixed(QStringLiteral("个人")), ignored);
+            .Shown(R::Account, m_editAccount)
+            .Shown(R::Amount, m_editAmount)
+            .Custom(R::Name, m_editAccount, fixed(QStringLiteral("甲")), ignored)
+            .Custom(R::Purpose, m_editAccount, fixed(QStringLiteral("工资")), ignored)
+            .Custom(R::PayeeType, m_editAccount, fixed(QStringLiteral("个人")), ignored);
         InitPage();
     }
     QLineEdit* m_editAccount;

@@ -218,6 +218,18 @@ TEST_F(BatchTransferPage, RefusedRecordKeepsTheEntryOpenAndFocusesItsField)
     EXPECT_EQ(Text(1421), QStringLiteral("1"));
 }
 
+TEST_F(BatchTransferPage, ANameLongerThanItsBytesIsRefusedByTheRecordCheckNotByTheForm)
+{
+    // The name's limit counts GBK bytes: 65 characters are refused with the
+    // record's byte message, never the form's character count.
+    Payee longName = kZhang;
+    longName.name = QString(65, QChar(0x5F20));
+    Key(longName);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第1条数据，收款人名称不能超过64个字节")});
+    EXPECT_EQ(page->focusWidget(), Control(1019));
+    EXPECT_EQ(Control<QLineEdit>(1019)->text(), longName.name) << "nothing is cut";
+}
+
 TEST_F(BatchTransferPage, TheMouseCannotMoveTheSelectionDuringAnEntry)
 {
     Key(kZhang);
