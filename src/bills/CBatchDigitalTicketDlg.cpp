@@ -32,40 +32,28 @@ namespace {
 
 constexpr int kTemplateId = 408;
 
-// An edit of the form: its id, input mode and the record field it holds
-// (whose limit the rules give).
-struct FormEdit {
-    int id;
-    int mode;
-    int field;
+// The edits of the form, in its order (the Tab chain's), a line a group;
+// each one's id, characters and limit are its field's column's.
+const int kEditFields[] = {
+    R::Account, R::Amount,
+    R::PayeeMemberCode, R::PayeeAccount, R::PayeeName, R::PayeeBank, R::PayeeBankNo, R::AcceptorMemberCode,
+    R::AcceptingBank, R::AcceptingBankNo,
+    R::AcceptorName, R::AcceptorAccount, R::AcceptorBank, R::AcceptorBankNo,
+    R::Contract, R::DrawerRemark, R::Remark, R::GuarantorName, R::GuarantorAccount, R::GuarantorOrgCode,
+    R::GuarantorBankNo, R::Mobile1, R::Mobile2, R::Mobile3,
 };
 
-const FormEdit kEdits[] = {
-    {1491, CAmountEdit::DigitsMode, R::Account},
-    {1405, CAmountEdit::AmountMode, R::Amount},
-    {1568, CAmountEdit::FreeTextMode, R::PayeeMemberCode},
-    {1470, CAmountEdit::DigitsMode, R::PayeeAccount},
-    {1468, CAmountEdit::FreeTextMode, R::PayeeName},
-    {1472, CAmountEdit::FreeTextMode, R::PayeeBank},
-    {1473, CAmountEdit::DigitsMode, R::PayeeBankNo},
-    {1558, CAmountEdit::FreeTextMode, R::AcceptorMemberCode},
-    {1534, CAmountEdit::FreeTextMode, R::AcceptingBank},
-    {1519, CAmountEdit::DigitsMode, R::AcceptingBankNo},
-    {1474, CAmountEdit::FreeTextMode, R::AcceptorName},
-    {1475, CAmountEdit::DigitsMode, R::AcceptorAccount},
-    {1476, CAmountEdit::FreeTextMode, R::AcceptorBank},
-    {1477, CAmountEdit::DigitsMode, R::AcceptorBankNo},
-    {1408, CAmountEdit::FreeTextMode, R::Contract},
-    {1521, CAmountEdit::FreeTextMode, R::DrawerRemark},
-    {1522, CAmountEdit::FreeTextMode, R::Remark},
-    {1486, CAmountEdit::FreeTextMode, R::GuarantorName},
-    {1487, CAmountEdit::DigitsMode, R::GuarantorAccount},
-    {1488, CAmountEdit::FreeTextMode, R::GuarantorOrgCode},
-    {1489, CAmountEdit::DigitsMode, R::GuarantorBankNo},
-    {1531, CAmountEdit::DigitsMode, R::Mobile1},
-    {1532, CAmountEdit::DigitsMode, R::Mobile2},
-    {1533, CAmountEdit::DigitsMode, R::Mobile3},
-};
+// The id of a field's control.
+int ControlOf(int field)
+{
+    return R::TextColumn(field).control;
+}
+
+// Only their chooser fills the member codes: their edits are never enabled.
+bool IsMemberCode(int field)
+{
+    return field == R::PayeeMemberCode || field == R::AcceptorMemberCode;
+}
 
 // Radio captions by id.
 struct FormRadio {
@@ -212,14 +200,9 @@ void CBatchDigitalTicketDlg::BuildForm()
         m_controls.insert(id, w);
         return w;
     };
-    for (const FormEdit& e : kEdits) {
-        auto* edit = new CAmountEdit(form);
-        edit->SetInputMode(e.mode);
-        if (const int limit = R::FieldLimit(e.field); limit > 0)
-            edit->setMaxLength(limit);
-        named(edit, e.id);
-    }
-    m_editAmount = static_cast<CAmountEdit*>(Control(1405));
+    for (int field : kEditFields)
+        m_controls.insert(ControlOf(field), CAmountEdit::ForColumn(R::TextColumn(field), form));
+    m_editAmount = static_cast<CAmountEdit*>(Control(ControlOf(R::Amount)));
     for (const FormRadio& r : kRadios) {
         auto* radio = new QRadioButton(QString::fromUtf8(r.caption), form);
         // Pairs share their group boxes, so each pair keeps its own choice.
@@ -232,17 +215,18 @@ void CBatchDigitalTicketDlg::BuildForm()
         button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 20);
         named(button, b.id);
     }
-    m_dateDue = static_cast<CDateField*>(named(new CDateField(form), 1462));
+    m_dateDue = static_cast<CDateField*>(named(new CDateField(form), ControlOf(R::DueDate)));
     m_dateDue->setCalendarPopup(true);
     m_dateDue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    m_comboEndorsement = static_cast<QComboBox*>(named(new QComboBox(form), 1538));
+    m_comboEndorsement = static_cast<QComboBox*>(named(new QComboBox(form), ControlOf(R::Endorsement)));
     m_comboEndorsement->addItems({R::kEndorsementAllowed, R::kEndorsementForbidden});
     m_comboEndorsement->setCurrentIndex(0);
     m_staticAmountWords->setObjectName(QStringLiteral("1089"));
     m_staticAmountWords->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Only the member-code chooser fills these.
-    for (int id : {1568, 1558})
-        Control(id)->setEnabled(false);
+    for (int field : kEditFields) {
+        if (IsMemberCode(field))
+            Control(ControlOf(field))->setEnabled(false);
+    }
 
     auto label = [form](const char* text, int id = 0) {
         auto* l = new CMyTransparentStatic(QString::fromUtf8(text), form);
@@ -389,8 +373,8 @@ void CBatchDigitalTicketDlg::DescribeForm()
     const auto cleared = [](int field) { return R::ClearedRecord()[field]; };
     // The edits hold their texts; a new record's are empty. Each takes its
     // column's characters and limit.
-    for (const FormEdit& e : kEdits)
-        Fields().Shown(R::TextColumn(e.field), Control(e.id));
+    for (int field : kEditFields)
+        Fields().Shown(R::TextColumn(field), Control(ControlOf(field)));
     // A new record takes the day the picker shows; a text that is no day it
     // can show shows today.
     const auto today = [] { return qf::Clock::now().date(); };
@@ -466,15 +450,15 @@ QList<QWidget*> CBatchDigitalTicketDlg::EntryControls() const
     // (the endorsement choice) leads to 确定. The member codes are never
     // enabled: only their chooser fills them.
     QList<int> ids;
-    for (const FormEdit& e : kEdits) {
-        if (e.id != 1568 && e.id != 1558)
-            ids << e.id;
+    for (int field : kEditFields) {
+        if (!IsMemberCode(field))
+            ids << ControlOf(field);
     }
     for (const FormRadio& r : kRadios)
         ids << r.id;
     for (const ChooserButton& c : kChoosers)
         ids << c.id;
-    ids << 1462 << 1538;
+    ids << ControlOf(R::DueDate) << ControlOf(R::Endorsement);
     QList<QWidget*> controls;
     for (int id : std::as_const(ids))
         controls << Control(id);

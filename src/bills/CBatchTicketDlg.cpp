@@ -49,24 +49,16 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
     for (int f = 0; f < R::FieldCount; ++f) {
         if (!R::Typed(f))
             continue;
-        const qf::FieldColumn& column = R::FieldOf(f);
-        auto* edit = WithId(new CAmountEdit(form), column.control);
-        const qf::FormFields::Kind kind = column.formKind;
-        edit->SetInputMode(kind == qf::FormFields::Kind::Amount   ? CAmountEdit::AmountMode
-                               : kind == qf::FormFields::Kind::Digits ? CAmountEdit::DigitsMode
-                                                                     : CAmountEdit::FreeTextMode);
-        if (column.limit > 0)
-            edit->setMaxLength(column.limit);
-        m_editField[f] = edit;
+        m_editField[f] = CAmountEdit::ForColumn(R::FieldOf(f), form);
     }
-    const auto date = [form](int id) {
-        auto* edit = WithId(new CDateField(form), id);
+    const auto date = [form](int field) {
+        auto* edit = WithId(new CDateField(form), R::FieldOf(field).control);
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
         return edit;
     };
-    m_dateIssue = date(1462);
-    m_dateDue = date(1467);
+    m_dateIssue = date(R::IssueDate);
+    m_dateDue = date(R::DueDate);
     m_radioBank = WithId(new QRadioButton(File::BankAcceptance(), form), 1492);
     m_radioCommercial = WithId(new QRadioButton(File::CommercialAcceptance(), form), 1493);
     m_btnBrowseDrawer = MakeButton(QStringLiteral("浏览"), 1469, form);

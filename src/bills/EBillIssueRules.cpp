@@ -483,11 +483,6 @@ const FieldColumn& EBillIssueRules::TextColumn(int field)
     return instance().EntryOf(field);
 }
 
-int EBillIssueRules::FieldLimit(int field)
-{
-    return TextColumn(field).limit;
-}
-
 QList<int> EBillIssueRules::ModifyControls(const Codes& c)
 {
     auto code = [&c](int field) { return c[field - kFirstCode]; };

@@ -116,11 +116,10 @@ public:
     static constexpr int kIssueRecordLimit = 10000;
     static constexpr int kWorkbookSaveLimit = 2000;
 
-    // The column of a text field of the form (its control, kind, character
-    // limit and message name): the table's, or the accepting bank's own.
+    // The column of a field of the form (its control, kind, character limit
+    // and message name): the table's, or the accepting bank's own for its
+    // name and number.
     static const FieldColumn& TextColumn(int field);
-    // The character limit of a text field's edit; 0: none.
-    static int FieldLimit(int field);
     // 修改: the entry controls a row's codes call for. The member-code
     // buttons stay off until their 是 is clicked again.
     static QList<int> ModifyControls(const Codes& codes);

@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kTemplateId = 419;
 
-template <typename T>
-T* Named(T* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 } // namespace
 
 CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
@@ -34,26 +27,26 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     setObjectName(QStringLiteral("CGMAddAccountDlg"));
     QWidget* form = FormArea();
 
-    m_groupForm = Named(new QGroupBox(QStringLiteral("柜面开户信息"), form), 1427);
-    m_editName = Named(new CMyEdit(m_groupForm), 1403);
-    m_editName->setMaxLength(Entry(R::Name).limit);
-    m_comboIdType = Named(new QComboBox(m_groupForm), 1453);
+    m_groupForm = WithId(new QGroupBox(QStringLiteral("柜面开户信息"), form), 1427);
+    m_editName = WithId(new CMyEdit(m_groupForm), Entry(R::Name).control);
+    qf::LimitTyping(m_editName, Entry(R::Name));
+    m_comboIdType = WithId(new QComboBox(m_groupForm), Entry(R::IdType).control);
     m_comboIdType->addItem(R::IdTypeText());
     m_comboIdType->setCurrentIndex(0);
     m_comboIdType->setEnabled(false);
-    m_editIdNumber = Named(new CAmountEdit(m_groupForm), 1560);
+    m_editIdNumber = WithId(new CAmountEdit(m_groupForm), Entry(R::IdNumber).control);
     m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
-    m_editMobile = Named(new CAmountEdit(m_groupForm), 1406);
+    m_editMobile = WithId(new CAmountEdit(m_groupForm), Entry(R::Mobile).control);
     m_editMobile->SetInputMode(CAmountEdit::Digits11Mode);
-    m_editAmount = Named(new CAmountEdit(m_groupForm), 1405);
+    m_editAmount = WithId(new CAmountEdit(m_groupForm), 1405);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
     m_editAmount->hide();
     m_editAmount->setEnabled(false);
 
-    m_staticTip = Named(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
-                                                         "2、手机号必须为开户员工本人的手机号。"),
-                                          form),
-                        1567);
+    m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
+                                                          "2、手机号必须为开户员工本人的手机号。"),
+                                           form),
+                         1567);
     LayOutCounterForm(form, m_groupForm,
                       {{1428, QStringLiteral("姓名："), m_editName},
                        {1429, QStringLiteral("证件类型："), m_comboIdType},
@@ -64,8 +57,8 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     m_editIdNumber->setMinimumWidth(m_editIdNumber->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(19)) + 12);
 
     // Controls of the dialog that no user reaches.
-    m_listUnused = Named(new CListControl(this), 1228);
-    m_dateHidden = Named(new QDateTimeEdit(this), 1462);
+    m_listUnused = WithId(new CListControl(this), 1228);
+    m_dateHidden = WithId(new QDateTimeEdit(this), 1462);
     for (QWidget* hidden : {static_cast<QWidget*>(m_listUnused), static_cast<QWidget*>(m_dateHidden)}) {
         hidden->hide();
         hidden->setEnabled(false);

@@ -43,43 +43,43 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     // An edit takes the longest text of its field's column.
     const auto edit = [this](int field) {
         auto* e = WithId(new CMyEdit(m_groupForm), Entry(field).control);
-        e->setMaxLength(Entry(field).limit);
+        qf::LimitTyping(e, Entry(field));
         return e;
     };
     const auto amountEdit = [this](int field, int mode) {
         auto* e = WithId(new CAmountEdit(m_groupForm), Entry(field).control);
         e->SetInputMode(mode);
-        e->setMaxLength(Entry(field).limit);
+        qf::LimitTyping(e, Entry(field));
         return e;
     };
-    const auto combo = [this](int id, const QStringList& items) {
-        auto* c = WithId(new QComboBox(m_groupForm), id);
+    const auto combo = [this](int field, const QStringList& items) {
+        auto* c = WithId(new QComboBox(m_groupForm), Entry(field).control);
         FillSortedComboBox(c, items);
         return c;
     };
-    const auto date = [this](int id) {
-        auto* d = WithId(new CDateField(m_groupForm), id);
+    const auto date = [this](int field) {
+        auto* d = WithId(new CDateField(m_groupForm), Entry(field).control);
         d->setDate(qf::Clock::now().date());
         d->setDisplayFormat(QStringLiteral("yyyy/M/d"));
         d->setCalendarPopup(true);
         return d;
     };
     m_editName = edit(R::Name);
-    m_comboGender = combo(1454, qf::GenderTexts());
-    m_comboNationality = combo(1455, {qf::NationalityText()});
-    m_comboOccupation = combo(1456, QStringList{R::BlankOccupation()} + qf::OccupationTexts());
-    m_comboProvince = combo(1457, {});
-    m_comboCity = combo(1458, {});
-    m_comboDistrict = combo(1459, {});
+    m_comboGender = combo(R::Gender, qf::GenderTexts());
+    m_comboNationality = combo(R::Nationality, {qf::NationalityText()});
+    m_comboOccupation = combo(R::Occupation, QStringList{R::BlankOccupation()} + qf::OccupationTexts());
+    m_comboProvince = combo(R::Province, {});
+    m_comboCity = combo(R::City, {});
+    m_comboDistrict = combo(R::District, {});
     m_editAddress = edit(R::Address);
     m_editMobile = amountEdit(R::Mobile, CAmountEdit::Digits11Mode);
-    m_comboIdType = combo(1453, qf::IdTypeTexts());
+    m_comboIdType = combo(R::IdType, qf::IdTypeTexts());
     m_editIdNumber = amountEdit(R::IdNumber, CAmountEdit::IdNumberMode);
-    m_dateEffective = date(1562);
+    m_dateEffective = date(R::EffectiveDate);
     m_editAmount = amountEdit(R::Amount, CAmountEdit::AmountMode);
-    m_comboCustomerType = combo(1460, qf::CustomerTypeTexts());
+    m_comboCustomerType = combo(R::CustomerType, qf::CustomerTypeTexts());
     m_editPostcode = amountEdit(R::Postcode, CAmountEdit::DigitsMode);
-    m_dateExpiry = date(1463);
+    m_dateExpiry = date(R::ExpiryDate);
     m_editAuthority = edit(R::Authority);
 
     m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"

@@ -21,15 +21,15 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
     : CGMPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--柜面相关业务--跨行代发工资"), parent)
 {
     setObjectName(QStringLiteral("CGMKuaHangProxyPayrollDlg"));
-    m_editName = WithId(new CMyEdit(this), 1403);
+    m_editName = WithId(new CMyEdit(this), Entry(R::Name).control);
     m_editName->setMaxLength(kNameMaxChars);
-    m_editAccount = WithId(new CAmountEdit(this), 1404);
+    m_editAccount = WithId(new CAmountEdit(this), Entry(R::Account).control);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_editBankName = WithId(new QLineEdit(this), 1034);
     m_editBankName->setEnabled(false);
-    m_editAmount = WithId(new CAmountEdit(this), 1405);
+    m_editAmount = WithId(new CAmountEdit(this), Entry(R::Amount).control);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_editRemark = WithId(new CAmountEdit(this), 1559);
+    m_editRemark = WithId(new CAmountEdit(this), Entry(R::Remark).control);
     m_editRemark->SetInputMode(CAmountEdit::FreeTextMode);
     m_btnBrowse = MakeButton(QStringLiteral("浏览..."), 1061, this);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, this);

@@ -16,13 +16,13 @@ CGMProxyPayrollDlg::CGMProxyPayrollDlg(QWidget* parent)
     : CGMPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--柜面相关业务--本行代发工资"), parent)
 {
     setObjectName(QStringLiteral("CGMProxyPayrollDlg"));
-    m_editName = WithId(new CMyEdit(this), 1403);
+    m_editName = WithId(new CMyEdit(this), Entry(R::Name).control);
     m_editName->setMaxLength(kNameMaxChars);
-    m_editAccount = WithId(new CAmountEdit(this), 1404);
+    m_editAccount = WithId(new CAmountEdit(this), Entry(R::Account).control);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editAmount = WithId(new CAmountEdit(this), 1405);
+    m_editAmount = WithId(new CAmountEdit(this), Entry(R::Amount).control);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_editIdNumber = WithId(new CAmountEdit(this), 1406);
+    m_editIdNumber = WithId(new CAmountEdit(this), Entry(R::IdNumber).control);
     m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
 
     AddField(1428, QStringLiteral("收方账户户名："), m_editName, 65532);

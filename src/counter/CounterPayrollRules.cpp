@@ -157,15 +157,16 @@ GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
           125, kRecordLimit,
           {QStringLiteral("跨行代发工资-柜面-"), QStringLiteral("跨行代发工资(加密)-"),
            QStringLiteral("确定要删除全部跨行代发工资信息吗?")},
-          // Both bank numbers are filled by 查找 (1063) or 浏览..., never typed.
+          // Both bank numbers are filled by 查找 (1063) or 浏览..., never typed:
+          // no control of the form holds them.
           FieldTable({FieldColumn(QStringLiteral("接收行行号"), 200, ReceivingBankNo)
                           .Txt(0)
                           .Sheet(1, SheetColumn::Digits)
-                          .Entry(1063, FormFields::Kind::Digits),
+                          .Entry(0, FormFields::Kind::Digits),
                       FieldColumn(QStringLiteral("收款人开户行行号"), 200, PayeeBankNo)
                           .Txt(1)
                           .Sheet(2, SheetColumn::Digits)
-                          .Entry(1063, FormFields::Kind::Digits),
+                          .Entry(0, FormFields::Kind::Digits),
                       FieldColumn(QStringLiteral("收款人账号"), 200, Account)
                           .Txt(2)
                           .Sheet(3, SheetColumn::Digits)

@@ -1,5 +1,7 @@
 #include "framework/CAmountEdit.h"
 
+#include "framework/FieldTable.h"
+#include "framework/FormFields.h"
 #include "framework/Money.h"
 #include "framework/TypedCharacters.h"
 
@@ -34,6 +36,18 @@ bool isChar(const QString& ch, char16_t c)
 
 CAmountEdit::CAmountEdit(QWidget* parent) : qf::FilteredLineEdit(parent)
 {
+}
+
+CAmountEdit* CAmountEdit::ForColumn(const qf::FieldColumn& column, QWidget* parent)
+{
+    using Kind = qf::FormFields::Kind;
+    auto* edit = new CAmountEdit(parent);
+    edit->setObjectName(QString::number(column.control));
+    edit->SetInputMode(column.formKind == Kind::Amount   ? AmountMode
+                       : column.formKind == Kind::Digits ? DigitsMode
+                                                         : FreeTextMode);
+    qf::LimitTyping(edit, column);
+    return edit;
 }
 
 QString CAmountEdit::TidyAmountText(const QString& text)

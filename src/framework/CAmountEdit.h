@@ -19,6 +19,10 @@
 //   6  anything
 //   any other value refuses every character
 // Ctrl+C, Backspace and Ctrl+V pass in every mode.
+namespace qf {
+struct FieldColumn;
+}
+
 class CAmountEdit : public qf::FilteredLineEdit {
     Q_OBJECT
 public:
@@ -35,6 +39,11 @@ public:
     explicit CAmountEdit(QWidget* parent = nullptr);
 
     void SetInputMode(int mode) { m_nInputMode = mode; }
+
+    // The edit of a field of a page's field table: named by the column's
+    // control id, taking what its kind takes (an amount, digits, or any
+    // text) up to the column's limit.
+    static CAmountEdit* ForColumn(const qf::FieldColumn& column, QWidget* parent);
 
     int m_nInputMode = AmountMode;
 

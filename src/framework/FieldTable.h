@@ -161,7 +161,9 @@ struct FieldColumn {
     QString TxtHeading() const { return txtHeader.isEmpty() ? SheetHeading() : txtHeader; }
 
     // ---- the entry form ----
-    // The control that edits the field (its id; 0: none), the characters it
+    // The form's own control of the field (its id, which the page creates
+    // it with; 0: none of its own, as for a number a chooser keeps in a
+    // member, whose checks focus the chooser's button), the characters it
     // takes, the longest text the form and the file take (0: any; counted as
     // the page's edit and checks count it, characters or GBK bytes) and what
     // the page's messages call the field (empty: the heading).

@@ -16,14 +16,15 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
     // holds it. A selected row gives its own bank numbers too: an edit without
     // a new bank choice keeps them, where a look-up by the bank's name would
     // hand it the numbers of the first bank of that name.
-    // The bank numbers are never typed: 查找 (1063) fills them with the name.
+    // The bank numbers are never typed: 查找 (1063) fills them with the name,
+    // and no control of the form holds them.
     using K = FormFields::Kind;
     t.SetFields(FieldTable({PayeeAccountColumn(Account),
                             PayeeNameColumn(Name, 120),
                             FieldColumn(QStringLiteral("收款人行号"), 80, BankNo)
                                 .TxtWritten(2)
                                 .SheetWritten(3)
-                                .Entry(1063, K::Digits),
+                                .Entry(0, K::Digits),
                             FieldColumn(QStringLiteral("收款人行名"), 80, BankName)
                                 .Txt(3)
                                 .Sheet(4, SheetColumn::WholeText)
@@ -35,7 +36,7 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
                             FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
                                 .Txt(5)
                                 .Sheet(6, SheetColumn::Digits)
-                                .Entry(1063, K::Digits),
+                                .Entry(0, K::Digits),
                             FieldColumn(QStringLiteral("金额"), 150, Amount)
                                 .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
                                 .Txt(6)

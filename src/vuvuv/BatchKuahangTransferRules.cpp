@@ -25,7 +25,8 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
     // The bank number is listed twice, as 收款人行号 and 收款人开户行行号: the
     // text line reads the first, the sheet the second, and both write both.
     // The bank and its numbers are never typed: 查找 (1063) fills them, the
-    // name chosen from the bank table. A remark may be any text.
+    // name chosen from the bank table; no control of the form holds the
+    // numbers. A remark may be any text.
     using K = FormFields::Kind;
     t.SetFields({PayeeAccountColumn(Account),
                  PayeeNameColumn(Name, 120),
@@ -35,7 +36,7 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                      .Txt(3)
                      .Sheet(4)
                      .Entry(1405, K::Amount),
-                 FieldColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5).Entry(1063, K::Digits),
+                 FieldColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5).Entry(0, K::Digits),
                  FieldColumn(QStringLiteral("收款人行名"), 150, BankName)
                      .Txt(5)
                      .Sheet(6)
@@ -47,7 +48,7 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                  FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
                      .Txt(7)
                      .Sheet(8, SheetColumn::Digits)
-                     .Entry(1063, K::Digits),
+                     .Entry(0, K::Digits),
                  FieldColumn(QStringLiteral("备注"), 150, Remark).Txt(8).Sheet(9).Entry(1418, K::Text),
                  FieldColumn(QStringLiteral("收款人类型"), 150, PayeeType)
                      .Codec(BatchTransferRules::PayeeTypeCodec())

@@ -24,11 +24,11 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
     setObjectName(QStringLiteral("CBatchTansforAddAccountDlg"));
     QWidget* form = FormArea();
 
-    m_editName = WithId(new CAmountEdit(form), 1020);
+    m_editName = WithId(new CAmountEdit(form), Entry(R::Name).control);
     m_editName->SetInputMode(CAmountEdit::FreeTextMode);
-    m_editIdNumber = WithId(new CAmountEdit(form), 1019);
+    m_editIdNumber = WithId(new CAmountEdit(form), Entry(R::IdNumber).control);
     m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
-    m_editMobile = WithId(new CAmountEdit(form), 1034);
+    m_editMobile = WithId(new CAmountEdit(form), Entry(R::Mobile).control);
     m_editMobile->SetInputMode(CAmountEdit::Digits11Mode);
     m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n"
                                                           "1、每次最多支持2000笔数据的文件上传。\r\n"

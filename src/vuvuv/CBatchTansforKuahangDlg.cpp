@@ -56,18 +56,18 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
 
     m_radioCompany = WithId(new QRadioButton(kCompany, box), 1456);
     m_radioPerson = WithId(new QRadioButton(kPerson, box), 1029);
-    m_comboMode = WithId(new QComboBox(box), 1395);
-    m_editAccount = WithId(new CAmountEdit(box), 1020);
+    m_comboMode = WithId(new QComboBox(box), Entry(R::Mode).control);
+    m_editAccount = WithId(new CAmountEdit(box), Entry(R::Account).control);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, box);
-    m_editName = WithId(new CMyEdit(box), 1019);
-    m_editName->setMaxLength(Entry(R::Name).limit);
-    m_editBankName = WithId(new CMyEdit(box), 1034);
+    m_editName = WithId(new CMyEdit(box), Entry(R::Name).control);
+    qf::LimitTyping(m_editName, Entry(R::Name));
+    m_editBankName = WithId(new CMyEdit(box), Entry(R::BankName).control);
     m_editBankName->setEnabled(false);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, box);
-    m_editAmount = WithId(new CAmountEdit(box), 1405);
+    m_editAmount = WithId(new CAmountEdit(box), Entry(R::Amount).control);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_comboRemark = WithId(new QComboBox(box), 1418);
+    m_comboRemark = WithId(new QComboBox(box), Entry(R::Remark).control);
     m_staticAmountWords->setParent(box);
     m_staticAmountWords->setObjectName(QStringLiteral("1089"));
 
@@ -106,7 +106,7 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     m_editPayerAccount = WithId(payerAccount, 1388);
     m_editPayerName = WithId(new CMyEdit(m_framePayer), 1389);
     // A payer's name holds what a payee's does.
-    m_editPayerName->setMaxLength(Entry(R::Name).limit);
+    qf::LimitTyping(m_editPayerName, Entry(R::Name));
     m_editPayerBank = WithId(new QLineEdit(m_framePayer), 1017);
     m_btnChoosePayer = MakeButton(QStringLiteral("浏览..."), 1062, m_framePayer);
     auto* payerGrid = new QGridLayout(m_framePayer);

@@ -31,15 +31,15 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     setObjectName(QStringLiteral("CBatchTansforKuahangNDlg"));
     QWidget* form = FormArea();
 
-    m_editAccount = WithId(new CAmountEdit(form), 1020);
+    m_editAccount = WithId(new CAmountEdit(form), Entry(R::Account).control);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
-    m_editName = WithId(new CMyEdit(form), 1019);
-    m_editName->setMaxLength(Entry(R::Name).limit);
-    m_editBankName = WithId(new CMyEdit(form), 1034);
+    m_editName = WithId(new CMyEdit(form), Entry(R::Name).control);
+    qf::LimitTyping(m_editName, Entry(R::Name));
+    m_editBankName = WithId(new CMyEdit(form), Entry(R::BankName).control);
     m_editBankName->setEnabled(false);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, form);
-    m_editAmount = WithId(new CAmountEdit(form), 1405);
+    m_editAmount = WithId(new CAmountEdit(form), Entry(R::Amount).control);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
     m_staticAmountWords->setObjectName(QStringLiteral("1089"));
     m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n"

@@ -41,16 +41,16 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
 
     m_radioCompany = WithId(new QRadioButton(kCompany, form), 1456);
     m_radioPerson = WithId(new QRadioButton(kPerson, form), 1029);
-    m_editAccount = WithId(new CAmountEdit(form), 1020);
+    m_editAccount = WithId(new CAmountEdit(form), Entry(R::Account).control);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
-    m_editName = WithId(new CMyEdit(form), 1019);
-    m_editName->setMaxLength(Entry(R::Name).limit);
+    m_editName = WithId(new CMyEdit(form), Entry(R::Name).control);
+    qf::LimitTyping(m_editName, Entry(R::Name));
     m_editBankName = WithId(new QLineEdit(form), 1034);
     m_editBankName->setEnabled(false);
-    m_editAmount = WithId(new CAmountEdit(form), 1405);
+    m_editAmount = WithId(new CAmountEdit(form), Entry(R::Amount).control);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_comboPurpose = WithId(new QComboBox(form), 1418);
+    m_comboPurpose = WithId(new QComboBox(form), Entry(R::Purpose).control);
 
     auto* typeButtons = new QHBoxLayout;
     typeButtons->setContentsMargins(0, 0, 0, 0);
@@ -84,7 +84,7 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     grid->setColumnStretch(6, 1);
 
     // Controls of the dialog that no user reaches.
-    m_editPurposeCode = WithId(new QLineEdit(form), 1461);
+    m_editPurposeCode = WithId(new QLineEdit(form), Entry(R::PurposeCode).control);
     m_radioOwnBank = WithId(new QRadioButton(QStringLiteral("本行"), form), 1023);
     m_radioOtherBank = WithId(new QRadioButton(QStringLiteral("他行"), form), 1024);
     m_btnFindBank = MakeButton(QStringLiteral("查找..."), 1063, form);

@@ -16,13 +16,6 @@ namespace {
 
 constexpr int kTemplateId = 361;
 
-template <typename T>
-T* WithId(T* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 } // namespace
 
 CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
@@ -33,11 +26,11 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
     QWidget* form = FormArea();
     m_groupEntry = WithId(new QGroupBox(form), 1427);
 
-    m_editName = WithId(new CMyEdit(m_groupEntry), 1403);
-    m_editName->setMaxLength(Entry(R::Name).limit);
-    m_editAccount = WithId(new CAmountEdit(m_groupEntry), 1404);
+    m_editName = WithId(new CMyEdit(m_groupEntry), Entry(R::Name).control);
+    qf::LimitTyping(m_editName, Entry(R::Name));
+    m_editAccount = WithId(new CAmountEdit(m_groupEntry), Entry(R::Account).control);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editAmount = WithId(new CAmountEdit(m_groupEntry), 1405);
+    m_editAmount = WithId(new CAmountEdit(m_groupEntry), Entry(R::Amount).control);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
     m_staticNote = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。"), form), 1567);
 

@@ -27,13 +27,6 @@ const QString kExportCaption = QStringLiteral("正在导出批量代扣信息请
 // workbook import stops without asking.
 constexpr qint64 kExcelFinishedFromRecord = 3000 - 2;
 
-template <typename T>
-T* WithId(T* widget, int id)
-{
-    widget->setObjectName(QString::number(id));
-    return widget;
-}
-
 } // namespace
 
 CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
@@ -46,19 +39,19 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     QWidget* form = FormArea();
     m_groupEntry = WithId(new QGroupBox(form), 1427);
 
-    m_editAgreement = WithId(new CMyEdit(m_groupEntry), 1554);
-    m_editAgreement->setMaxLength(Entry(R::Agreement).limit);
-    m_editCustomer = WithId(new CMyEdit(m_groupEntry), 1555);
-    m_editCustomer->setMaxLength(Entry(R::Customer).limit);
-    m_editAccount = WithId(new CAmountEdit(m_groupEntry), 1556);
+    m_editAgreement = WithId(new CMyEdit(m_groupEntry), Entry(R::Agreement).control);
+    qf::LimitTyping(m_editAgreement, Entry(R::Agreement));
+    m_editCustomer = WithId(new CMyEdit(m_groupEntry), Entry(R::Customer).control);
+    qf::LimitTyping(m_editCustomer, Entry(R::Customer));
+    m_editAccount = WithId(new CAmountEdit(m_groupEntry), Entry(R::Account).control);
     m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editName = WithId(new CMyEdit(m_groupEntry), 1558);
-    m_editName->setMaxLength(Entry(R::Name).limit);
-    m_editBankName = WithId(new QLineEdit(m_groupEntry), 1560);
-    m_editBankNo = WithId(new QLineEdit(m_groupEntry), 1563);
-    m_editAmount = WithId(new CAmountEdit(m_groupEntry), 1565);
+    m_editName = WithId(new CMyEdit(m_groupEntry), Entry(R::Name).control);
+    qf::LimitTyping(m_editName, Entry(R::Name));
+    m_editBankName = WithId(new QLineEdit(m_groupEntry), Entry(R::BankName).control);
+    m_editBankNo = WithId(new QLineEdit(m_groupEntry), Entry(R::BankNo).control);
+    m_editAmount = WithId(new CAmountEdit(m_groupEntry), Entry(R::Amount).control);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_radioOwnBank = WithId(new QRadioButton(QStringLiteral(" 是"), m_groupEntry), 1023);
+    m_radioOwnBank = WithId(new QRadioButton(QStringLiteral(" 是"), m_groupEntry), Entry(R::OwnBank).control);
     m_radioOtherBank = WithId(new QRadioButton(QStringLiteral(" 否"), m_groupEntry), 1024);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1568, m_groupEntry);
     m_editBankName->setEnabled(false);
