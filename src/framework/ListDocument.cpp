@@ -38,8 +38,11 @@ QString ListDocument::Cell(int row, int column) const
 
 void ListDocument::AppendRead(QVector<ListRow>&& rows, QVector<QByteArray>&& lines)
 {
-    if (m_rows)
-        m_rows->AppendRows(std::move(rows), std::move(lines));
+    if (!m_rows)
+        return;
+    if (!m_keepLines)
+        lines.clear();
+    m_rows->AppendRows(std::move(rows), std::move(lines));
 }
 
 void ListDocument::AppendRead(const QVector<QStringList>& rows, const QVector<QByteArray>& lines)
@@ -104,28 +107,6 @@ void ListDocument::SetCheck(int row, bool on)
 {
     if (m_rows)
         m_rows->SetCheck(row, on);
-}
-
-QByteArray ListDocument::FileLines(const QVector<int>& rows, const std::function<QByteArray(int)>& encode,
-                                   int* failedRow) const
-{
-    QByteArray bytes;
-    for (int row : rows) {
-        QByteArray line = ReadLine(row);
-        if (line.isNull()) {
-            line = encode(row);
-            if (line.isNull()) {
-                if (failedRow)
-                    *failedRow = row;
-                return QByteArray();
-            }
-        }
-        bytes += line;
-        bytes += "\r\n";
-    }
-    if (bytes.isNull())
-        bytes = QByteArray("", 0);
-    return bytes;
 }
 
 // ---- changes a file must hold before the list does ----

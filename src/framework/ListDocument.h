@@ -41,9 +41,16 @@ public:
     // The texts of row r of the list (column 0 its number).
     QStringList RowTexts(int row) const;
     QString Cell(int row, int column) const;
+    // The list is the clerk's own roster: a row the user did not change is
+    // written back with the bytes it was read with. Any other list's files go
+    // to the bank and are written from the values the list shows (trimmed,
+    // completed, amounts in their written form), so no read line is kept.
+    void KeepReadLines() { m_keepLines = true; }
+    bool KeepsReadLines() const { return m_keepLines; }
     // Rows read from a file join the end of the list, each with the line it
-    // was read from (none for a sheet row): no change of the user's, so each
-    // is written back as it was read until the user changes it.
+    // was read from (none for a sheet row, none unless KeepsReadLines()): no
+    // change of the user's, so a roster writes each back as it was read
+    // until the user changes it.
     void AppendRead(QVector<ListRow>&& rows, QVector<QByteArray>&& lines = {});
     void AppendRead(const QVector<QStringList>& rows, const QVector<QByteArray>& lines = {});
     // The last row, read a moment ago, is refused after all: it goes, and
@@ -68,12 +75,6 @@ public:
     // the row was never read from a text file or the user changed it since.
     QByteArray ReadLine(int row) const;
     void SetCheck(int row, bool on);
-    // Each row's line for a file of the list's own layout: the line as read
-    // for an untouched row, else encode(its texts), with CR LF after each.
-    // A row whose encoding is null stops the writing: its index is put in
-    // *failedRow and a null array returned.
-    QByteArray FileLines(const QVector<int>& rows, const std::function<QByteArray(int row)>& encode,
-                         int* failedRow = nullptr) const;
 
     // ---- changes a file must hold before the list does ----
     // A row as a write of the list's file takes it: its texts (column 0 its
@@ -230,6 +231,7 @@ private:
     CListModel* m_found = nullptr;
     std::function<QString(int)> m_numbering;
     bool m_keepNumbers = false;
+    bool m_keepLines = false;
     int m_modified = 0;
     EntryMachine m_entry;
     RememberedFile m_file;

@@ -533,7 +533,7 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
 }
 
 void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFile::Origin origin,
-                                           QVector<QStringList>& rows, const QVector<QByteArray>& lines, bool whole)
+                                           QVector<QStringList>& rows, bool whole)
 {
     // An import that took no row changes neither the list, nor its file, nor the flag.
     if (rows.isEmpty())
@@ -543,7 +543,7 @@ void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFi
     document.ImportBegins(path, origin);
     for (int i = 0; i < rows.size(); ++i)
         rows[i][0] = QString::number(i + 1);
-    document.AppendRead(rows, lines);
+    document.AppendRead(rows);
     rows.clear();
     document.ImportEnds(whole);
 }
@@ -605,13 +605,12 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     m_btnExportTxt->setEnabled(true);
     ImportOpened();
 
-    // The rows replace the list once the file was read, each with its line.
+    // The rows replace the list once the file was read.
     QVector<QStringList> rows;
-    QVector<QByteArray> lines;
     qf::TextImport import;
     import.isHeader = [](const QString& line) { return line == A::FileHeader(); };
     import.boxParent = this;
-    import.recordBytes = [&](const QString& line, const QByteArray& bytes, int number, int) -> qf::RecordResult {
+    import.record = [&](const QString& line, int number, int) -> qf::RecordResult {
         if (rows.size() == A::kTxtImportLimit)
             return qf::RecordVerdict::Stop;
         if (line.count(QLatin1Char('|')) != A::FieldCount - 1)
@@ -619,11 +618,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
         QStringList record(A::FieldCount);
         if (qf::FieldTable::Unread unread; !A::Fields().LineToRecord(line, record, &unread))
             return RefuseUnread(unread, number);
-        qf::RecordResult result = ImportRecord(record, number, rows);
-        // A copy of its own size: the reader's buffer is larger and reused.
-        if (result.verdict == qf::RecordVerdict::Taken)
-            lines.append(QByteArray(bytes.constData(), bytes.size()));
-        return result;
+        return ImportRecord(record, number, rows);
     };
     import.progress = [this](qint64 done, qint64 total) { return m_run.Step(done, total); };
     m_run.Begin(QStringLiteral("正在导入协议签约信息请耐心等待"));
@@ -632,7 +627,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     file.close();
     const int taken = int(rows.size());
     // Only a list that holds every line of its file counts as saved.
-    ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, lines, outcome.whole());
+    ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome.whole());
     ShowLastRead(false);
 
     if (outcome.formatError || outcome.tooLong) {
@@ -785,7 +780,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
     const int taken = int(rows.size());
     // A workbook is no text file: a later save without a dialog asks for one.
-    ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, {}, outcome.whole());
+    ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, outcome.whole());
     ShowLastRead(true);
     if (outcome.badCell) {
         // The rows read before the cell stay.

@@ -138,11 +138,10 @@ private:
     // After an import the form shows the last record read, as it did when
     // imports went through it: its choices, and for a workbook its texts.
     void ShowLastRead(bool texts);
-    // The rows an import took replace the list, numbered from 1, each with
-    // the line it was read from (none from a workbook); the list belongs to
-    // the file, whole when every line was taken. No row: nothing changes.
-    void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows,
-                     const QVector<QByteArray>& lines, bool whole);
+    // The rows an import took replace the list, numbered from 1; the list
+    // belongs to the file, whole when every line was taken. No row: nothing
+    // changes.
+    void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows, bool whole);
     void ShowNoticeBox(const QString& text);
     void Refuse(const QString& message, QWidget* focus = nullptr);
     void UpdateRowCount();

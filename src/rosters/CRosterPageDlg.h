@@ -89,7 +89,12 @@ QString OwnBankNumber();
 class CRosterWindowDlg : public CBaseDialog {
     Q_OBJECT
 public:
-    using CBaseDialog::CBaseDialog;
+    // A roster is the clerk's own file: rows the clerk leaves alone are
+    // written back as they were read.
+    explicit CRosterWindowDlg(int templateId, QWidget* parent = nullptr) : CBaseDialog(templateId, parent)
+    {
+        Document().KeepReadLines();
+    }
 
 protected:
     virtual void LayoutPage() = 0;

@@ -64,9 +64,6 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
     t.excelFileName = t.txtFileName;
 
     t.fuzzyAnywhereColumns = {ColAccount, ColName};
-    // A found row's twin: columns 1 to 6 equal, the amount not compared.
-    for (int c = ColAccount; c <= ColClearingNo; ++c)
-        t.twinColumns << c;
     t.searchColumns = {ColAccount, ColName, ColAmount};
     t.showAmountWords = true;
     t.controls.openExcel.text = QStringLiteral("打开EXCEL");

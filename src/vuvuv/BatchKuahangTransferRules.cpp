@@ -81,9 +81,6 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
     t.fuzzyAnywhereColumns = {ColAccount, ColName};
     t.searchColumns = {ColAccount, ColName, ColAmount};
     t.showAmountWords = true;
-    // A found row's twin: columns 1 to 9 equal, the payee type not compared.
-    for (int c = ColAccount; c <= ColRemark; ++c)
-        t.twinColumns << c;
 }
 
 const BatchKuahangTransferRules& BatchKuahangTransferRules::instance()

@@ -208,9 +208,6 @@ BatchPageCore::TxtRows BatchPageCore::WholeListRows() const
 {
     TxtRows rows;
     rows.texts = CommittedRows();
-    rows.sources.resize(rows.texts.size());
-    for (int r = 0; r < rows.sources.size(); ++r)
-        rows.sources[r] = r;
     return rows;
 }
 
@@ -220,7 +217,6 @@ BatchPageCore::TxtRows BatchPageCore::ShownRows() const
         return WholeListRows();
     TxtRows rows;
     rows.texts = VisibleRows();
-    rows.sources = m_doc.ShownRows();
     rows.wholeList = false;
     return rows;
 }
@@ -234,34 +230,11 @@ int BatchPageCore::BeginNewRecord()
 
 bool BatchPageCore::BeginEdit(int selectedRow)
 {
-    if (selectedRow < 0 || selectedRow >= ListInUseCount() || !m_entry.Modify(MainRowOf(selectedRow))) {
+    if (selectedRow < 0 || selectedRow >= ListInUseCount() || !m_entry.Modify(m_doc.RowOfShown(selectedRow))) {
         ShowMessage(QStringLiteral("您未选择要修改的记录,请选择记录"), kCaption);
         return false;
     }
     return true;
-}
-
-int BatchPageCore::MainRowOf(int selectedRow) const
-{
-    if (!SearchShown() || !m_search)
-        return m_doc.RowOfShown(selectedRow);
-    if (selectedRow < 0 || selectedRow >= m_search->rowCount())
-        return -1;
-    // The first main-list row with the same texts is the one a found row stands for.
-    const QStringList found = m_search->RowTexts(selectedRow);
-    QList<int> columns = Table().twinColumns;
-    if (columns.isEmpty()) {
-        for (int c = 1; c < Table().columnCount(); ++c)
-            columns << c;
-    }
-    for (int r = 0; r < CommittedRowCount(); ++r) {
-        bool same = true;
-        for (int c : columns)
-            same = same && m_main->GetItemText(r, c) == found.value(c);
-        if (same)
-            return r;
-    }
-    return -1;
 }
 
 BatchRecord BatchPageCore::RecordOfRow(int row) const
@@ -466,7 +439,7 @@ void BatchPageCore::ClearPage()
 
 // ---- text files ----
 
-QString BatchPageCore::TxtFileText(const QList<QStringList>& rows) const
+QString BatchPageCore::TxtFileText(const QList<QStringList>& rows, bool* cancelled) const
 {
     QString text;
     text.reserve((rows.size() + 1) * 80);
@@ -475,8 +448,16 @@ QString BatchPageCore::TxtFileText(const QList<QStringList>& rows) const
         text += Table().txtHeader;
         text += QLatin1String("\r\n");
     }
-    for (const QStringList& row : rows) {
-        m_rules.AppendTxtLine(row, text);
+    // The bank's file holds every row as the list shows it, whether the
+    // clerk touched the row or not.
+    if (cancelled)
+        StartProgress(true);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (cancelled && !GoOn(i, rows.size())) {
+            *cancelled = true;
+            return QString();
+        }
+        m_rules.AppendTxtLine(rows.at(i), text);
         text += QLatin1String("\r\n");
     }
     return text;
@@ -484,34 +465,8 @@ QString BatchPageCore::TxtFileText(const QList<QStringList>& rows) const
 
 QByteArray BatchPageCore::TxtFileBytes(const TxtRows& rows, bool* cancelled) const
 {
-    QByteArray bytes;
-    bytes.reserve((rows.texts.size() + 1) * 80);
-    if (!Table().txtHeader.isEmpty())
-        bytes += AnsiCodec::encode(Table().txtHeader) + "\r\n";
-    // A line that carries its row's number holds it only while the row keeps
-    // that number (a row before it deleted renumbers it).
-    const QByteArray numberEnd = AnsiCodec::encode(Table().txtNumberSeparator);
-    StartProgress(true);
-    QString line;
-    for (qsizetype i = 0; i < rows.texts.size(); ++i) {
-        if (!GoOn(i, rows.texts.size())) {
-            *cancelled = true;
-            return QByteArray();
-        }
-        const QStringList& texts = rows.texts.at(i);
-        QByteArray read = m_doc.ReadLine(rows.sources.value(i, -1));
-        if (!read.isNull() && !numberEnd.isEmpty()
-            && !read.startsWith(AnsiCodec::encode(RowCell(texts, 0)) + numberEnd))
-            read = QByteArray();
-        if (read.isNull()) {
-            line.clear();
-            m_rules.AppendTxtLine(texts, line);
-            read = AnsiCodec::encode(line);
-        }
-        bytes += read;
-        bytes += "\r\n";
-    }
-    return bytes;
+    const QString text = TxtFileText(rows.texts, cancelled);
+    return *cancelled ? QByteArray() : AnsiCodec::encode(text);
 }
 
 int BatchPageCore::ExportTxt(const CListModel* list, const QString& name, bool ask)
@@ -728,14 +683,12 @@ void BatchPageCore::ClearForImport(const QString& path, RememberedFile::Origin o
 
 struct BatchPageCore::ImportedRows {
     QVector<ListRow> rows;
-    QVector<QByteArray> lines;
     QStringList scratch;
     // Records accepted, also those a limit took back.
     int accepted = 0;
 };
 
-RecordResult BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken,
-                                         const QByteArray& line)
+RecordResult BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken)
 {
     const RecordCheck check = m_rules.CheckRecord(record, number, int(taken.rows.size()), RecordSource::Imported);
     if (!check.accepted())
@@ -749,10 +702,6 @@ RecordResult BatchPageCore::TakeImported(BatchRecord& record, int number, Import
     m_rules.RecordToRow(record, row);
     taken.rows.append(ListRow(row));
     ++taken.accepted;
-    // What the list shows of the record (trimmed, completed, normalised) is
-    // no change: until the user changes the row it is written as read.
-    if (!line.isNull())
-        taken.lines.append(line);
     return RecordVerdict::Taken;
 }
 
@@ -766,7 +715,7 @@ void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
     }
     if (!taken.rows.isEmpty())
         m_totalsShown = TotalsShown::Counted;
-    m_doc.AppendRead(std::move(taken.rows), std::move(taken.lines));
+    m_doc.AppendRead(std::move(taken.rows));
     // Only a list that holds every record of its file counts as saved: a
     // later save would otherwise drop the refused records without a word.
     m_doc.ImportEnds(outcome.whole());
@@ -801,14 +750,11 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
     import.boxParent = m_parent;
-    import.recordBytes = [&](const QString& text, const QByteArray& bytes, int number,
-                             int lineNumber) -> RecordResult {
+    import.record = [&](const QString& text, int number, int lineNumber) -> RecordResult {
         if (table.txtImportLimited && taken.rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
-            if (table.importLimitEmptiesList) {
+            if (table.importLimitEmptiesList)
                 taken.rows.clear();
-                taken.lines.clear();
-            }
             result = kImportLimit;
             return RecordVerdict::Stop;
         }
@@ -818,7 +764,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
             result = kImportFormatError;
             return RecordVerdict::FormatError;
         }
-        return TakeImported(record, number, taken, bytes);
+        return TakeImported(record, number, taken);
     };
     import.progress = [this](qint64 done, qint64 total) { return GoOn(done, total); };
     StartProgress(false);

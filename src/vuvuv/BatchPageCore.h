@@ -209,12 +209,12 @@ public:
     // list: the rows found, else the whole list) to name, asked when ask;
     // "导出文本成功" on success. 1 written, 0 not.
     int ExportTxt(const CListModel* list, const QString& name, bool ask);
-    // The same of rows given: rows that are the whole list keep the lines
-    // they were read with.
+    // The same of rows given (the whole list, or only part of it).
     int ExportTxt(const QList<QStringList>& rows, const QString& name, bool ask);
-    // The text of the file (header and records, CR LF), every record encoded
-    // from its texts (the encrypted file's payload).
-    QString TxtFileText(const QList<QStringList>& rows) const;
+    // The text of the file (header and records, CR LF) from the rows'
+    // texts: the text file and the encrypted file's payload alike. With
+    // `cancelled`, under the progress box, which may stop it.
+    QString TxtFileText(const QList<QStringList>& rows, bool* cancelled = nullptr) const;
 
     // ---- workbooks ----
     // 打开Excel: the unsaved-data question, the list emptied, the workbook
@@ -238,10 +238,9 @@ private:
     bool AskToSave(const QString& failureText);
     bool SaveOffered();
     // Rows a text write takes: each one's texts (its number in column 0, as
-    // the list it comes from shows it) and the main-list row it stands for.
+    // the list it comes from shows it).
     struct TxtRows {
         QList<QStringList> texts;
-        QVector<int> sources;
         bool wholeList = true; // every committed row, not only the rows found
     };
     TxtRows WholeListRows() const;
@@ -296,7 +295,7 @@ private:
     struct ImportedRows;
     // Checks an imported record and, when accepted, adds its row with the
     // line it was read from (null for a sheet row).
-    RecordResult TakeImported(BatchRecord& record, int number, ImportedRows& taken, const QByteArray& line = QByteArray());
+    RecordResult TakeImported(BatchRecord& record, int number, ImportedRows& taken);
     // The rows go into the list; the file counts as taken whole or not. An
     // import that took no row puts back the list, its file and its flags as
     // they were before.
@@ -305,9 +304,6 @@ private:
     void Show(ShownIn where, const QString& text, const QString& caption = QStringLiteral("提示"));
     bool GoOn(qint64 done, qint64 total) const { return !m_progress || m_progress(done, total); }
     int ListInUseCount() const { return m_doc.ShownCount(); }
-    // The main-list row 修改 of a selected row of the list in use opens on;
-    // -1: none.
-    int MainRowOf(int selectedRow) const;
 
     const BatchPageRules& m_rules;
     ListDocument& m_doc;

@@ -124,10 +124,8 @@ struct BatchPageTable {
     QList<int> excelCodeColumns;
 
     // Search: list columns the fuzzy search matches anywhere in the text (the
-    // others match at the start); list columns compared to find the twin of
-    // an edited search row (1 to the last when empty).
+    // others match at the start).
     QList<int> fuzzyAnywhereColumns;
-    QList<int> twinColumns;
 
     // The list columns the search field buttons (1037, 1040, 1041 in that
     // order) search, each captioned with its column's heading (buttons

@@ -797,10 +797,14 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
     if (textImport && result != qf::BatchPageCore::kImportCancelled)
         EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
     if (result < 0) {
-        // An import started during an entry has closed it: its fields and
-        // 确定 go off with it.
-        if (m_core.Table().fileButtonsStayEnabled)
+        // An import started during an entry has closed it, read or not: its
+        // fields and 确定 go off with it; a save the import offered stays.
+        if (Document().Idle()) {
+            const bool saveLit = m_btnSave->isEnabled();
             ResetForm(0);
+            if (saveLit)
+                EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
+        }
         return;
     }
     ResetForm(0);

@@ -213,6 +213,64 @@ TEST_P(ListDocumentRules, AnOpenEditWritesTheRowItOpenedOnWhateverTheSelectionDo
     }
 }
 
+// Two rows alike in every column a search compares (the first data line
+// twice): 修改 of the second found row writes the second row, never its twin.
+TEST_P(ListDocumentRules, AnEditOfAFoundRowWritesTheRowItStandsFor)
+{
+    const QList<QByteArray> lines = window->WholeSource().split('\n');
+    const int head = int(window->FileHead().count('\n'));
+    ASSERT_GT(lines.size(), head);
+    QByteArray source;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i == head + 1)
+            source += lines.at(head) + '\n';
+        source += lines.at(i) + (i + 1 < lines.size() ? "\n" : "");
+    }
+    qf::test::WriteBytes(Path(QStringLiteral("twins.txt")), source);
+    Open(Path(QStringLiteral("twins.txt")));
+    const QList<QStringList> before = RowTexts();
+    if (before.size() < 2 || before.at(0).mid(1) != before.at(1).mid(1))
+        GTEST_SKIP() << "the window holds a record once";
+    if (!window->SearchFirst() || !Doc().SearchShown())
+        GTEST_SKIP() << "no search";
+    ASSERT_GE(Doc().ShownCount(), 2);
+    ASSERT_EQ(Doc().ShownRows().mid(0, 2), (QVector<int>{0, 1}));
+    ASSERT_TRUE(window->EditRow(1, *prompt)) << prompt->messages().join(';').toStdString();
+    const QList<QStringList> after = RowTexts();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.at(0), before.at(0)) << "the twin the clerk did not pick";
+    EXPECT_NE(after.at(1), before.at(1)) << "the row the clerk picked";
+    for (int r = 2; r < before.size(); ++r)
+        EXPECT_EQ(after.at(r), before.at(r));
+}
+
+// 修改 or 新增, then an open whose unsaved question is answered 否 and whose
+// dialog is cancelled: 确定 is lit exactly while an entry is still open.
+TEST_P(ListDocumentRules, ACancelledOpenLeavesTheButtonsOfTheEntryAsItIs)
+{
+    for (const bool editing : {true, false}) {
+        for (const bool workbook : {false, true}) {
+            SCOPED_TRACE(std::string(editing ? "修改" : "新增") + (workbook ? ", workbook" : ", text"));
+            window = GetParam().make();
+            Open(Source(false));
+            ASSERT_GE(Doc().CommittedCount(), 3);
+            ClickRow(0);
+            if (editing)
+                window->PressModify();
+            else
+                window->PressAdd();
+            ASSERT_TRUE(Doc().EntryOpen());
+            prompt->clear();
+            prompt->pushAnswer(Answer::No);
+            const bool opened = workbook ? window->OpenWorkbook(QString()) : window->OpenCancelled();
+            if (!opened)
+                continue;
+            EXPECT_EQ(window->OkButton()->isEnabled(), Doc().EntryOpen())
+                << "确定 lit: " << window->OkButton()->isEnabled() << ", entry open: " << Doc().EntryOpen();
+        }
+    }
+}
+
 TEST_P(ListDocumentRules, CancelGivesBackTheUnsavedFlagItFound)
 {
     Open(Source(false));
@@ -465,12 +523,15 @@ TEST_P(ListDocumentRules, EveryValueComesBackAsItWasWritten)
         EXPECT_TRUE(kept) << "修改 + 确定, nothing changed: " << cases.at(r).toStdString() << ": "
                           << was.join('|').toStdString() << " -> " << now.join('|').toStdString();
     }
-    // A row that 修改 + 确定 left as it stood was not changed: its line is
-    // written as it was read. A row the confirmation changed (a text the
-    // window trims at 确定) is written anew, as the window writes it.
+    // A roster row that 修改 + 确定 left as it stood was not changed: its
+    // line is written as it was read. A row the confirmation changed (a text
+    // the window trims at 确定), and every row of a file for the bank, is
+    // written as the window writes it.
     QByteArray expected = window->FileHead();
     for (int r = 0; r < int(awkward.lines.size()); ++r)
-        expected += (r < edited.size() && edited.at(r) == rows.value(r) ? awkward.lines.at(r) : awkward.expected.at(r))
+        expected += (window->KeepsReadLines() && r < edited.size() && edited.at(r) == rows.value(r)
+                         ? awkward.lines.at(r)
+                         : awkward.expected.at(r))
             + "\r\n";
 
     // A written file: a text file line by line against what was read, then
@@ -551,8 +612,10 @@ QStringList ListDocumentRules::WriteTextFiles(const QString& name)
     return files;
 }
 
-TEST_P(ListDocumentRules, AnUntouchedRowIsWrittenAsItWasRead)
+TEST_P(ListDocumentRules, AnUntouchedRosterRowIsWrittenAsItWasRead)
 {
+    if (!window->KeepsReadLines())
+        GTEST_SKIP() << "a file for the bank: written as the list shows it";
     if (window->FileFields().isEmpty())
         GTEST_SKIP() << "no description of the window's file";
     const AwkwardFile awkward = MakeAwkwardFile(*window);

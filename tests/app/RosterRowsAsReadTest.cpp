@@ -25,14 +25,6 @@ namespace {
 using Answer = qf::Prompt::Answer;
 using qf::test::ListWindow;
 
-std::unique_ptr<ListWindow> MakeWindow(const char* name)
-{
-    for (const qf::test::ListWindowEntry& entry : qf::test::ListWindowCatalogue())
-        if (QByteArray(entry.name) == name)
-            return entry.make();
-    return nullptr;
-}
-
 // Three lines (GBK, LF ends) whose every row the page shows otherwise than
 // the file holds it: blanks around names, a clearing number or a transfer
 // mode the page drops or takes from the bank table, amounts and codes the
@@ -76,7 +68,7 @@ class RosterRowsAsRead : public ::testing::TestWithParam<AwkwardRoster> {
 protected:
     void SetUp() override
     {
-        window = MakeWindow(GetParam().window);
+        window = qf::test::MakeListWindow(GetParam().window);
         ASSERT_TRUE(window);
         QByteArray bytes;
         for (const QString& line : GetParam().lines)
@@ -143,7 +135,7 @@ class RosterChange : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
-        window = MakeWindow(GetParam());
+        window = qf::test::MakeListWindow(GetParam());
         ASSERT_TRUE(window);
         const QString source = appDir.filePath(QStringLiteral("source.txt"));
         qf::test::WriteBytes(source, window->WholeSource());
@@ -247,7 +239,7 @@ TEST(ChannelRosterRepeats, ALineLeftOutKeepsTheFileFromBeingRewritten)
 {
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
-    std::unique_ptr<ListWindow> window = MakeWindow("QuickChannelRoster");
+    std::unique_ptr<ListWindow> window = qf::test::MakeListWindow("QuickChannelRoster");
     ASSERT_TRUE(window);
     const QByteArray bytes = qf::AnsiCodec::encode(
         QStringLiteral("|1111111111|甲|1|甲行|\r\n|1111111111|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"));
@@ -275,7 +267,7 @@ TEST(RosterImportOfNothing, ChangesNeitherTheListNorItsFileNorTheFlag)
         SCOPED_TRACE(name);
         qf::test::TempAppDirectory appDir;
         qf::ScopedScriptedPrompt prompt;
-        std::unique_ptr<ListWindow> window = MakeWindow(name);
+        std::unique_ptr<ListWindow> window = qf::test::MakeListWindow(name);
         ASSERT_TRUE(window);
         const QString whole = appDir.filePath(QStringLiteral("whole.txt"));
         qf::test::WriteBytes(whole, window->WholeSource());

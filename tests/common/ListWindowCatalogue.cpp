@@ -28,6 +28,11 @@ void ListWindow::ClickRow(int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+bool ListWindow::SearchOne()
+{
+    return SearchFirst() && Document().SearchShown() && Document().ShownCount() == 1;
+}
+
 void ListWindow::PressModify()
 {
     ModifyButton()->click();
@@ -125,6 +130,14 @@ std::vector<ListWindowEntry> ListWindowCatalogue()
     AddAgreementListWindows(windows);
     AddSingleEntryListWindows(windows);
     return windows;
+}
+
+std::unique_ptr<ListWindow> MakeListWindow(const char* name)
+{
+    for (const ListWindowEntry& entry : ListWindowCatalogue())
+        if (QByteArray(entry.name) == name)
+            return entry.make();
+    return nullptr;
 }
 
 namespace {

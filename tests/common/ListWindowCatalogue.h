@@ -56,6 +56,8 @@ public:
     virtual QAbstractButton* ModifyButton() = 0;
     void PressModify();
     virtual void PressOk() = 0;
+    // The 确定 button: lit exactly while an entry is open.
+    virtual QAbstractButton* OkButton() = 0;
     virtual void PressCancel() = 0;
     // Changes one field of the open entry's form to a value no row holds,
     // so 确定 gives a valid record that differs from every row.
@@ -78,8 +80,18 @@ public:
     void DeleteRow(int row, ScriptedPrompt& prompt);
 
     // ---- commands only some windows have ----
-    // 查找 that leaves exactly one found row shown; false: no search.
-    virtual bool SearchOne() { return false; }
+    // 查找 of the first row's value of the first column the window searches;
+    // false: no search.
+    virtual bool SearchFirst() { return false; }
+    // 查找 that leaves exactly one found row shown.
+    bool SearchOne();
+    // The window's open command with its file dialog cancelled; false where
+    // the window opens no file through a dialog.
+    virtual bool OpenCancelled()
+    {
+        Open(QString());
+        return true;
+    }
     // A save without a dialog (保存, 保存数据, 保存名册); null: none.
     virtual QAbstractButton* UnaskedSaveButton() { return nullptr; }
     // 删除全部 (its question answered 是 by the test); null: none.
@@ -128,9 +140,20 @@ public:
     virtual QByteArray FileHead() { return {}; }
     // false where the window's text save writes another layout than it reads.
     virtual bool WritesWhatItReads() { return true; }
+    // The window's file is the clerk's own roster: a row the clerk did not
+    // change is written back with the bytes it was read with. Every other
+    // window's files go to the bank, written as the list shows each row.
+    virtual bool KeepsReadLines() { return false; }
     // The file the window rewrites by itself after every change (a roster's
     // own file); empty: none. It is checked as a text save is.
     virtual QString OwnFile() { return {}; }
+    // The text a sealed ".M" file written by the window holds, as the bank
+    // opens it; null where the window writes none or the file does not open.
+    virtual QByteArray SealedPayload(const QString& path)
+    {
+        (void)path;
+        return QByteArray();
+    }
     // Reads a workbook into the list through the window's own command,
     // answering its open dialog with path; false: the window reads none.
     virtual bool OpenWorkbook(const QString& path)
@@ -170,6 +193,8 @@ inline std::ostream& operator<<(std::ostream& os, const ListWindowEntry& e) { re
 
 // The catalogue: each kind of window adds its own entries.
 std::vector<ListWindowEntry> ListWindowCatalogue();
+// The catalogue's window of that name, made; null when there is none.
+std::unique_ptr<ListWindow> MakeListWindow(const char* name);
 void AddBatchListWindows(std::vector<ListWindowEntry>& windows);
 void AddRosterListWindows(std::vector<ListWindowEntry>& windows);
 void AddFileRosterListWindows(std::vector<ListWindowEntry>& windows);

@@ -47,6 +47,7 @@ public:
     void PressAdd() override { ClickControl(m_page.get(), 1333); }
     QAbstractButton* ModifyButton() override { return FindControl<QAbstractButton>(m_page.get(), 1335); }
     void PressOk() override { ClickControl(m_page.get(), 1334); }
+    QAbstractButton* OkButton() override { return FindControl<QAbstractButton>(m_page.get(), 1334); }
     void PressCancel() override { ClickControl(m_page.get(), 1336); }
     void ChangeField() override { FindControl<QLineEdit>(m_page.get(), 1411)->setText(QStringLiteral("改过的姓名")); }
     void PressDelete() override { ClickControl(m_page.get(), 1337); }
@@ -60,18 +61,21 @@ public:
         return {{m_page->m_btnExportTxt, QStringLiteral(".txt")}, {m_page->m_btnExportExcel, QStringLiteral(".xlsx")}};
     }
 
-    // The texts are shown trimmed, the contact as typed, and a row the clerk
-    // did not change is written as it was read; the document type and the
-    // own-bank answer travel as codes. "0" (他行) is no row 确定 takes.
+    // The texts are shown and written trimmed, the contact as typed; the
+    // document type and the own-bank answer travel as codes. "0" (他行) is no row 确定 takes.
     QList<FileField> FileFields() override
     {
+        const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
         QStringList docTypes;
         for (const QString& name : agreement::DocTypeNames())
             docTypes << agreement::DocTypeCode(name);
         return FileFieldsOf(
             agreement::Fields(),
-            {{"缴费账号", {QStringLiteral("0000000000000000001"), QString(agreement::kAccountMaxDigits, QLatin1Char('9'))}},
+            {{"个人客户编号", {}, {kSpacesTrimmed}},
+             {"个人客户姓名", {}, {kSpacesTrimmed}},
+             {"缴费账号", {QStringLiteral("0000000000000000001"), QString(agreement::kAccountMaxDigits, QLatin1Char('9'))}},
              {"证件类型", docTypes},
+             {"证件号码", {}, {kSpacesTrimmed}},
              {"联系方式", {QStringLiteral("01234567890"), QString()}},
              {"付方账号是否澜屿银行", {QStringLiteral("1")}}});
     }

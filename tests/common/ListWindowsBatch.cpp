@@ -135,6 +135,7 @@ public:
     void PressAdd() override { m_page->m_btnNew->click(); }
     QAbstractButton* ModifyButton() override { return m_page->m_btnModify; }
     void PressOk() override { m_page->m_btnOk->click(); }
+    QAbstractButton* OkButton() override { return m_page->m_btnOk; }
     void PressCancel() override { m_page->m_btnCancel->click(); }
     void ChangeField() override
     {
@@ -143,7 +144,7 @@ public:
     }
     void PressDelete() override { m_page->m_btnDelete->click(); }
 
-    bool SearchOne() override
+    bool SearchFirst() override
     {
         const BatchPageTable& table = m_page->Core().Table();
         auto* find = m_page->findChild<QPushButton*>(QStringLiteral("1051"));
@@ -161,7 +162,7 @@ public:
         const QString first = m_page->m_listMain->GetItemText(0, table.searchColumns.first());
         m_page->findChild<QLineEdit*>(QStringLiteral("1076"))->setText(first);
         find->click();
-        return Document().SearchShown() && Document().ShownCount() == 1;
+        return true;
     }
     QAbstractButton* UnaskedSaveButton() override
     {
@@ -208,6 +209,13 @@ public:
     {
         const QString header = m_page->Core().Table().txtHeader;
         return header.isEmpty() ? QByteArray() : AnsiCodec::encode(header) + "\r\n";
+    }
+    QByteArray SealedPayload(const QString& path) override
+    {
+        if (!m_bankKey)
+            return QByteArray();
+        const BankReading reading = ReadAsBank(ReadBytes(path), m_bankKey.get());
+        return reading.error.isEmpty() ? reading.payload : QByteArray();
     }
     QList<SaveDialog> SaveDialogs() override
     {

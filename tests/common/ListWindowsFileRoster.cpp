@@ -20,6 +20,7 @@ namespace {
 
 class FileRosterWindow : public ListWindow {
 public:
+    bool KeepsReadLines() override { return true; }
     FileRosterWindow(CFileRosterPageDlg* page, QList<FieldValues> values) : m_page(page), m_values(std::move(values))
     {
         m_page->resize(1100, 640);
@@ -52,6 +53,7 @@ public:
     void PressAdd() override { m_page->m_btnNew->click(); }
     QAbstractButton* ModifyButton() override { return m_page->m_btnModify; }
     void PressOk() override { m_page->m_btnOk->click(); }
+    QAbstractButton* OkButton() override { return m_page->m_btnOk; }
     void PressCancel() override { m_page->m_btnCancel->click(); }
     void ChangeField() override { m_page->m_editName->setText(QStringLiteral("Changed")); }
     void PressDelete() override { m_page->m_btnDelete->click(); }

@@ -49,6 +49,7 @@ const QStringList kAccounts{QStringLiteral("0000000000000000001"), QString(30, Q
 // shows the page afresh. A folder given stands in that place instead.
 class RosterWindow : public ListWindow {
 public:
+    bool KeepsReadLines() override { return true; }
     explicit RosterWindow(const RosterKind& kind) : m_kind(kind)
     {
         // A test may make a second window before the first goes: the last
@@ -95,6 +96,9 @@ public:
     void PressAdd() override { ClickControl(m_page.get(), m_kind.add); }
     QAbstractButton* ModifyButton() override { return FindControl<QAbstractButton>(m_page.get(), m_kind.modify); }
     void PressOk() override { ClickControl(m_page.get(), m_kind.ok); }
+    QAbstractButton* OkButton() override { return FindControl<QAbstractButton>(m_page.get(), m_kind.ok); }
+    // The roster reads its own file: no dialog.
+    bool OpenCancelled() override { return false; }
     void PressCancel() override { ClickControl(m_page.get(), m_kind.cancel); }
     void ChangeField() override
     {

@@ -123,6 +123,7 @@ public:
     void PressAdd() override { Button(1125)->click(); }
     QAbstractButton* ModifyButton() override { return Button(1127); }
     void PressOk() override { Button(1126)->click(); }
+    QAbstractButton* OkButton() override { return Button(1126); }
     void PressCancel() override { Button(1128)->click(); }
     void ChangeField() override
     {
@@ -140,7 +141,7 @@ public:
     }
     void PressDelete() override { Button(1129)->click(); }
 
-    bool SearchOne() override
+    bool SearchFirst() override
     {
         const int column = Table().searchColumns.value(0);
         Control<QRadioButton>(1116)->click();

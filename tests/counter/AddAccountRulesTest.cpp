@@ -130,9 +130,9 @@ TEST_F(AddAccountCore, ImportedChecksNameTheLineAndTheImportGoesOn)
     EXPECT_TRUE(core.Modified()) << "lines were refused";
 }
 
-// A line carries its row's number: an untouched row keeps its bytes while
-// its number holds, and is written anew once a delete renumbers it.
-TEST_F(AddAccountCore, UntouchedLinesKeepTheirBytesUntilTheirNumberChanges)
+// The file goes to the bank: every line carries its row's number as the
+// list shows it and the trimmed texts, touched or not.
+TEST_F(AddAccountCore, EveryLineIsWrittenAsTheListShowsIt)
 {
     const QString file = Path(QStringLiteral("in.txt"));
     // Blanks the page trims, and a number the list does not give the row.
@@ -149,13 +149,14 @@ TEST_F(AddAccountCore, UntouchedLinesKeepTheirBytesUntilTheirNumberChanges)
     };
     ASSERT_EQ(saveAs(), 1);
     EXPECT_EQ(qf::AnsiCodec::decode(qf::test::ReadBytes(out)).split(QStringLiteral("\r\n")),
-              (QStringList{lines.at(0), Line(2, QStringLiteral("乙")), lines.at(2), QString()}));
+              (QStringList{Line(1, QStringLiteral("甲")), Line(2, QStringLiteral("乙")), Line(3, QStringLiteral("丙")),
+                           QString()}));
 
     prompt->pushAnswer(Answer::Yes);
     ASSERT_TRUE(core.DeleteSelected(1));
     ASSERT_EQ(saveAs(), 1);
     EXPECT_EQ(qf::AnsiCodec::decode(qf::test::ReadBytes(out)).split(QStringLiteral("\r\n")),
-              (QStringList{lines.at(0), Line(2, QStringLiteral("丙")), QString()}));
+              (QStringList{Line(1, QStringLiteral("甲")), Line(2, QStringLiteral("丙")), QString()}));
 }
 
 TEST_F(AddAccountCore, FileReadsBackByteForByte)

@@ -1,5 +1,5 @@
-// A single-entry list writes back the rows the user did not change with the
-// bytes they were read with, and an import that takes no row changes
+// A single-entry list's export goes to the bank: every row is written as the
+// list shows it, touched or not; an import that takes no row changes
 // neither the list, nor its file, nor its flag.
 #include "SingleEntryTestSupport.h"
 
@@ -15,6 +15,8 @@ using qf::ScriptedPrompt;
 const QByteArray kSpaced = qf::AnsiCodec::encode(QStringLiteral("|123456789012| 张三 |102100099996|工商|5|货款||"));
 const QByteArray kPlain = qf::AnsiCodec::encode(QStringLiteral("|223456789012|李四|103100000026|农业|7.00|运费||"));
 const QByteArray kLast = qf::AnsiCodec::encode(QStringLiteral("|323456789012|王五 |103100000026|农业|9|运费||"));
+const QByteArray kSpacedShown = qf::AnsiCodec::encode(QStringLiteral("|123456789012|张三|102100099996|工商|5.00|货款||"));
+const QByteArray kLastShown = qf::AnsiCodec::encode(QStringLiteral("|323456789012|王五|103100000026|农业|9.00|运费||"));
 
 using SingleEntryRowLines = SingleEntryFixture<>;
 
@@ -26,7 +28,7 @@ QByteArray Lines(const QList<QByteArray>& lines)
     return bytes;
 }
 
-TEST_F(SingleEntryRowLines, UntouchedRowsKeepTheirBytesThroughDeleteAndEdit)
+TEST_F(SingleEntryRowLines, EveryRowIsWrittenAsShownThroughDeleteAndEdit)
 {
     const QString source = appDir.filePath(QStringLiteral("source.txt"));
     WriteBytes(source, kSpaced + '\n' + kPlain + '\n' + kLast + '\n');
@@ -38,7 +40,7 @@ TEST_F(SingleEntryRowLines, UntouchedRowsKeepTheirBytesThroughDeleteAndEdit)
     const QString out = appDir.filePath(QStringLiteral("out.txt"));
     prompt->pushFile(out);
     ClickControl(page, 1132);
-    EXPECT_EQ(ReadBytes(out), Lines({kSpaced, kPlain, kLast}));
+    EXPECT_EQ(ReadBytes(out), Lines({kSpacedShown, kPlain, kLastShown}));
 
     prompt->pushAnswer(ScriptedPrompt::Answer::Yes);
     SelectRow(records(), 1);
@@ -51,14 +53,10 @@ TEST_F(SingleEntryRowLines, UntouchedRowsKeepTheirBytesThroughDeleteAndEdit)
     }
     ClickControl(page, 1126);
     ASSERT_EQ(records()->GetItemText(1, 2), QStringLiteral("王五"));
-    // The edited row is written from what the list shows of it.
-    QString edited = QStringLiteral("|");
-    for (int c = 1; c < records()->GetColumnCount(); ++c)
-        edited += records()->GetItemText(1, c) + QLatin1Char('|');
-    ASSERT_TRUE(edited.contains(QStringLiteral("|11")));
     prompt->pushFile(out);
     ClickControl(page, 1132);
-    EXPECT_EQ(ReadBytes(out), Lines({kSpaced, qf::AnsiCodec::encode(edited)}));
+    EXPECT_EQ(ReadBytes(out),
+              Lines({kSpacedShown, qf::AnsiCodec::encode(QStringLiteral("|323456789012|王五|103100000026|农业|11.00|运费||"))}));
 }
 
 TEST_F(SingleEntryRowLines, AWorkbookImportThatTakesNoRowChangesNothing)

@@ -253,9 +253,9 @@ TEST_F(BatchPageCoreTest, DeleteAsksAndNeedsASelection)
     EXPECT_FALSE(core.Modified());
 }
 
-TEST_F(BatchPageCoreTest, EditFromSearchChangesTheFirstOfTwoIdenticalRows)
+TEST_F(BatchPageCoreTest, EditFromSearchChangesTheFoundRowPickedNotItsTwin)
 {
-    Key(Transfer(QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("5")));
+    Key(Transfer(QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("3")));
     Key(Transfer(QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("5")));
     ASSERT_EQ(core.Search(R::ColAccount, true, QStringLiteral("7")), 2);
     ASSERT_TRUE(core.BeginEdit(1));
@@ -263,11 +263,11 @@ TEST_F(BatchPageCoreTest, EditFromSearchChangesTheFirstOfTwoIdenticalRows)
     record[R::Amount] = QStringLiteral("8");
     const BatchPageCore::CommitResult result = core.CommitRecord(record);
     EXPECT_TRUE(result.written);
-    EXPECT_EQ(result.row, 0);
+    EXPECT_EQ(result.row, 1);
     EXPECT_FALSE(core.SearchShown());
-    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("8"));
-    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("5"));
-    EXPECT_EQ(core.TotalText(), QStringLiteral("13.00"));
+    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("3"));
+    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("8"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("11.00"));
 }
 
 TEST_F(BatchPageCoreTest, EditGoesToTheRowItOpenedNeverALeftoverSelection)

@@ -1,5 +1,5 @@
-// A batch list writes back each row the user did not change with the bytes
-// it was read with; a file that got only the rows found is not the list's
+// A batch file goes to the bank: every row is written as the list shows it,
+// touched or not; a file that got only the rows found is not the list's
 // file; an import that takes no row changes nothing.
 #include "BatchTestSupport.h"
 
@@ -18,6 +18,9 @@ const QString kHeader = QStringLiteral("收款人账号|收款人名称|金额|�
 const QByteArray kSpaced = AnsiCodec::encode(QStringLiteral("1| 甲  |.5|0000|工资|0"));
 const QByteArray kPlain = AnsiCodec::encode(QStringLiteral("2|乙|2|5001|工资|1"));
 const QByteArray kTrailing = AnsiCodec::encode(QStringLiteral("3|丙 |3.00|5001|工资|0"));
+// The same rows as the list shows them.
+const QByteArray kSpacedShown = AnsiCodec::encode(QStringLiteral("1|甲|0.5|5001|工资|0"));
+const QByteArray kTrailingShown = AnsiCodec::encode(QStringLiteral("3|丙|3.00|5001|工资|0"));
 
 class BatchRowLines : public BatchCoreTest {
 protected:
@@ -37,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(BatchRowLines, UntouchedRowsKeepTheirBytesThroughDeleteEditAddAndEverySave)
+TEST_F(BatchRowLines, EveryRowIsWrittenAsShownThroughDeleteEditAddAndEverySave)
 {
     const QString source = Source();
     ASSERT_EQ(core.ImportTxt(source), 3);
@@ -45,17 +48,16 @@ TEST_F(BatchRowLines, UntouchedRowsKeepTheirBytesThroughDeleteEditAddAndEverySav
     ASSERT_EQ(Cell(0, R::ColAmount), QStringLiteral("0.5"));
     ASSERT_EQ(core.TotalText(), QStringLiteral("5.50"));
 
-    // 保存 of the list as read: the lines as they were, CR LF after each.
+    // 保存 of the list as read: each line as the list shows it, CR LF after each.
     ASSERT_EQ(core.Save(), 1);
-    EXPECT_EQ(ReadBytes(source), File({kSpaced, kPlain, kTrailing}));
+    EXPECT_EQ(ReadBytes(source), File({kSpacedShown, kPlain, kTrailingShown}));
 
     prompt->pushAnswer(Answer::Yes);
     ASSERT_TRUE(core.DeleteSelected(1));
     ASSERT_EQ(core.Save(), 1);
-    EXPECT_EQ(ReadBytes(source), File({kSpaced, kTrailing}));
+    EXPECT_EQ(ReadBytes(source), File({kSpacedShown, kTrailingShown}));
     EXPECT_EQ(core.TotalText(), QStringLiteral("3.50"));
 
-    // The edited row is written anew, the other as read.
     ASSERT_TRUE(core.BeginEdit(0));
     BatchRecord record = core.RecordOfRow(0);
     record[R::Amount] = QStringLiteral("7");
@@ -64,19 +66,19 @@ TEST_F(BatchRowLines, UntouchedRowsKeepTheirBytesThroughDeleteEditAddAndEverySav
     ASSERT_EQ(core.Save(), 1);
     const QByteArray edited = AnsiCodec::encode(QStringLiteral("1|甲|7|5001|工资|0"));
     const QByteArray added = AnsiCodec::encode(QStringLiteral("4|丁|4|5001|工资|0"));
-    EXPECT_EQ(ReadBytes(source), File({edited, kTrailing, added}));
+    EXPECT_EQ(ReadBytes(source), File({edited, kTrailingShown, added}));
     EXPECT_EQ(core.TotalText(), QStringLiteral("14.00"));
 
     // 保存为TXT and the leave question's save write the same bytes.
     prompt->pushFile(Path(QStringLiteral("copy.txt")));
     prompt->pushAnswer(Answer::Yes);
     ASSERT_EQ(core.SaveAsTxt(), 1);
-    EXPECT_EQ(ReadBytes(Path(QStringLiteral("copy.txt"))), File({edited, kTrailing, added}));
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("copy.txt"))), File({edited, kTrailingShown, added}));
     prompt->pushAnswer(Answer::Yes);
     ASSERT_TRUE(core.DeleteSelected(0));
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(core.ConfirmLeave(), 0);
-    EXPECT_EQ(ReadBytes(Path(QStringLiteral("copy.txt"))), File({kTrailing, added}));
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("copy.txt"))), File({kTrailingShown, added}));
 }
 
 TEST_F(BatchRowLines, AFileThatGotOnlyTheFoundRowsIsNeverWrittenWithoutADialog)
@@ -98,7 +100,7 @@ TEST_F(BatchRowLines, AFileThatGotOnlyTheFoundRowsIsNeverWrittenWithoutADialog)
     core.ReturnFromSearch();
     ASSERT_EQ(core.Save(), 1);
     const QByteArray added = AnsiCodec::encode(QStringLiteral("4|丁|4|5001|工资|0"));
-    EXPECT_EQ(ReadBytes(source), File({kSpaced, kPlain, kTrailing, added}));
+    EXPECT_EQ(ReadBytes(source), File({kSpacedShown, kPlain, kTrailingShown, added}));
     EXPECT_EQ(ReadBytes(found), File({kPlain}));
 
     prompt->pushAnswer(Answer::Yes);
@@ -106,7 +108,7 @@ TEST_F(BatchRowLines, AFileThatGotOnlyTheFoundRowsIsNeverWrittenWithoutADialog)
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(core.ConfirmLeave(), 0);
-    EXPECT_EQ(ReadBytes(source), File({kSpaced, kPlain, kTrailing}));
+    EXPECT_EQ(ReadBytes(source), File({kSpacedShown, kPlain, kTrailingShown}));
     EXPECT_EQ(ReadBytes(found), File({kPlain}));
 }
 

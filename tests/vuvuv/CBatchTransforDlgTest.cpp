@@ -265,7 +265,7 @@ TEST_F(BatchTransferPage, CancelRemovesThePendingRowAndKeepsTheFlagTruthful)
     EXPECT_EQ(Enabled({1045, 1044, 1043, 1046, 1047, 1048}), (QList<int>{1045, 1046, 1047}));
 }
 
-TEST_F(BatchTransferPage, ModifyFromTheSearchListChangesTheFirstOfTwoIdenticalRows)
+TEST_F(BatchTransferPage, ModifyFromTheSearchListChangesTheFoundRowPickedNotItsTwin)
 {
     Key(kZhang);
     Key(kLi);
@@ -287,9 +287,9 @@ TEST_F(BatchTransferPage, ModifyFromTheSearchListChangesTheFirstOfTwoIdenticalRo
 
     EXPECT_TRUE(List(1057)->isVisible());
     EXPECT_FALSE(List(1066)->isVisible());
-    EXPECT_EQ(Row(1057, 0).at(3), QStringLiteral("55.50")) << "the first identical row is changed";
-    EXPECT_EQ(Row(1057, 2).at(3), QStringLiteral("100.00"));
-    EXPECT_EQ(List(1057)->GetFirstSelected(), 0);
+    EXPECT_EQ(Row(1057, 0).at(3), QStringLiteral("100.00")) << "the twin the clerk did not pick";
+    EXPECT_EQ(Row(1057, 2).at(3), QStringLiteral("55.50")) << "the row the clerk picked";
+    EXPECT_EQ(List(1057)->GetFirstSelected(), 2);
     EXPECT_EQ(Text(1421), QStringLiteral("3"));
     EXPECT_EQ(Text(1226), QStringLiteral("155.60"));
 }
