@@ -12,13 +12,16 @@ namespace {
 // name; `bytes`, when given, gets the text's GBK length from the same walk.
 QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
 {
+    // A NUL would end the text for any reader of the file: looked for in the
+    // same walk, which every field of every imported line takes.
+    bool nul = false;
     for (const QChar c : text) {
         if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
             return QStringLiteral("不能包含'|'或换行符");
+        nul = nul || c.unicode() == 0;
     }
-    // A NUL would end the text for any reader of the file.
-    const qsizetype length = AnsiCodec::encodedLength(text);
-    if (length < 0 || text.contains(QChar(0)))
+    const qsizetype length = nul ? -1 : AnsiCodec::encodedLength(text);
+    if (length < 0)
         return QStringLiteral("含有无法保存的字符");
     if (bytes)
         *bytes = length;
