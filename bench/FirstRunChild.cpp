@@ -220,14 +220,25 @@ int tableLoad(const QString& folder, int rows, bool loaderThread)
     std::_Exit(whole ? 0 : 1);
 }
 
+// The processor time the process has used so far, in ms: on a shared
+// machine the wall clock also counts the turns other processes take.
+double ProcessorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 int importCore(const QString& folder)
 {
     CorePage page;
+    const double processor = ProcessorMs();
     const long faults = MinorFaults();
     QElapsedTimer timer;
     timer.start();
     const int taken = page.core.ImportTxt(batchFile(folder));
     printMs(timer);
+    printCounter("cpu_ms", ProcessorMs() - processor);
     printCounter("minor_faults", static_cast<double>(MinorFaults() - faults));
     return taken == kBatchRecords ? 0 : 1;
 }
@@ -245,6 +256,7 @@ int importPage(const QString& folder)
     qf::bench::PaintCounter counter;
     list->viewport()->installEventFilter(&counter);
     prompt->pushFile(batchFile(folder));
+    const double processor = ProcessorMs();
     const long faults = MinorFaults();
     QElapsedTimer timer;
     timer.start();
@@ -252,17 +264,9 @@ int importPage(const QString& folder)
     for (int pass = 0; pass < 100 && counter.paints == 0; ++pass)
         QApplication::processEvents();
     printMs(timer);
+    printCounter("cpu_ms", ProcessorMs() - processor);
     printCounter("minor_faults", static_cast<double>(MinorFaults() - faults));
     return page->Core().CommittedRowCount() == kBatchRecords ? 0 : 1;
-}
-
-// The processor time the process has used so far, in ms: on a shared
-// machine the wall clock also counts the turns other processes take.
-double ProcessorMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 int workbookRead(const QString& folder)
