@@ -32,15 +32,13 @@ qf::FieldTable BillRosterFields()
 Table BillTable(const char* className, int templateId, int pageCode, QString (*path)(),
                 const QString& breadcrumb, const QStringList& labels)
 {
-    Table t;
+    Table t = qf::BillRosterTable();
     t.className = QLatin1String(className);
     t.templateId = templateId;
     t.pageCode = pageCode;
     t.filePath = path;
-    t.format = qf::BillRosterFormat();
     t.breadcrumb = breadcrumb;
     t.labels = labels;
-    t.fields = BillRosterFields();
     t.emptyAccountMessage = QStringLiteral("账号不能空");
     t.emptyNameMessage = QStringLiteral("请输入名称");
     return t;
@@ -71,6 +69,14 @@ RosterFormat BillRosterFormat()
     format.headPipeCounts = {5, 4};
     format.closingPipeRequired = false;
     return format;
+}
+
+RosterPageTable BillRosterTable()
+{
+    RosterPageTable t;
+    t.format = BillRosterFormat();
+    t.fields = BillRosterFields();
+    return t;
 }
 
 } // namespace qf

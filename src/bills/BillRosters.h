@@ -12,6 +12,10 @@ namespace qf {
 QString BillRosterFileName(const QString& mode);
 QString BillRosterFilePath(const QString& mode);
 RosterFormat BillRosterFormat();
+// What the four roster pages share: their fields and their file's format
+// (each page adds its class, ids and texts). The bill-account chooser reads
+// a roster through it as the pages do, so it offers what they show.
+RosterPageTable BillRosterTable();
 
 } // namespace qf
 

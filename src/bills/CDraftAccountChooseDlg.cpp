@@ -38,16 +38,6 @@ CRosterChooseDlg::Look DraftChooserLook()
     return look;
 }
 
-// The chooser reads the bill rosters with their closing '|': five on every
-// line, six also accepted on the first two.
-qf::RosterFormat ChooserFormat()
-{
-    qf::RosterFormat format = qf::BillRosterFormat();
-    format.headPipeCounts = {5, 6};
-    format.closingPipeRequired = true;
-    return format;
-}
-
 } // namespace
 
 CDraftAccountChooseDlg::CDraftAccountChooseDlg() : CRosterChooseDlg(DraftChooserLook())
@@ -79,15 +69,20 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
         if (path.isEmpty())
             return -1;
     }
-    const qf::RosterLoad load = qf::LoadRosterFile(ChooserFormat(), path);
+    // The roster read as its page reads it, so the chooser offers what the page shows.
+    const qf::RosterPageTable table = qf::BillRosterTable();
+    const qf::RosterRows read = qf::ReadRosterRows(table, path, [&table](QStringList& record, int) {
+        qf::KeepRosterTexts(table, record);
+        return true;
+    });
+    const qf::RosterLoad& load = read.load;
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
     m_rowStore.clear();
     int row = 0;
-    for (const QStringList& fields : load.rows) {
-        // A line's fields after the fourth are no result.
+    for (const QStringList& record : read.records) {
         QStringList texts;
-        ChooserFields().RecordToRow(fields, texts);
+        ChooserFields().RecordToRow(record, texts);
         StoreRow(row++, texts.mid(1));
     }
     ShowLoadedRows(list);
@@ -107,7 +102,7 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
         break;
     }
     if (load.error == qf::RosterLoad::Error::None && count)
-        *count = QString::number(load.rows.size());
+        *count = QString::number(read.records.size());
     return load.Result();
 }
 

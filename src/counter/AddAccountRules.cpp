@@ -14,9 +14,9 @@ AddAccountRules::AddAccountRules()
     // check takes.
     using K = FormFields::Kind;
     t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 200, Name).Txt(0).Sheet(1).Entry(1403, K::Text, 30).LimitInBytes(),
-                 // Whatever the file or column B holds, the type is the one there is.
+                 // The one type there is, written "01"; a code of no type stands as it is.
                  FieldColumn(QStringLiteral("身份类别"), 200, IdType)
-                     .Codec(ValueCodec::Fixed(IdTypeText(), IdTypeFileCode()))
+                     .Codec(ValueCodec::Choice({{IdTypeText(), IdTypeFileCode()}}).KeepingUnknownCodes())
                      .Txt(1)
                      .Sheet(2)
                      .Entry(1453, K::Choice),

@@ -64,10 +64,13 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
         hidden->setEnabled(false);
     }
 
+    // The combo holds the one type there is, and shows a row's code of no
+    // type as it is, so that an edit keeps it; a new record is of that type.
     Shown(R::Name, m_editName)
-        // The combo holds the one type there is, whatever a record says.
         .Custom(
-            R::IdType, m_comboIdType, [] { return R::IdTypeText(); }, [](const QString&) {});
+            R::IdType, m_comboIdType, [this] { return m_comboIdType->currentText(); },
+            [this](const QString& type) { qf::ShowChoiceText(m_comboIdType, type, 1); },
+            [this] { qf::ShowChoiceText(m_comboIdType, R::IdTypeText(), 1); });
     Shown(R::IdNumber, m_editIdNumber);
     Shown(R::Mobile, m_editMobile);
     InitPage();

@@ -134,7 +134,10 @@ void CGMAddAllAccountDlg::DescribeForm()
     };
     Shown(R::Name, m_editName);
     list(R::Gender, m_comboGender);
-    list(R::Nationality, m_comboNationality);
+    // A row's code of no nationality shows as it is, so that an edit keeps it.
+    Fields().Custom(
+        R::Nationality, m_comboNationality, text(m_comboNationality),
+        [this](const QString& nationality) { qf::ShowChoiceText(m_comboNationality, nationality, 1); }, [] {});
     // The blank item trims to an empty occupation.
     Fields().Custom(
         R::Occupation, m_comboOccupation, text(m_comboOccupation),
@@ -257,7 +260,7 @@ void CGMAddAllAccountDlg::AfterResetForm(int clearModified)
 {
     CBatchPayrollPageDlg::AfterResetForm(clearModified);
     Choose(m_comboGender, qf::GenderTexts().first());
-    Choose(m_comboNationality, qf::NationalityText());
+    qf::ShowChoiceText(m_comboNationality, qf::NationalityText(), 1);
     Choose(m_comboOccupation, R::BlankOccupation());
     Choose(m_comboIdType, R::DefaultIdType());
     Choose(m_comboCustomerType, R::DefaultCustomerType());

@@ -94,7 +94,7 @@ const ValueCodec& CustomerTypeCodec()
 
 const ValueCodec& NationalityCodec()
 {
-    static const ValueCodec codec = ValueCodec::Fixed(NationalityText(), NationalityCode());
+    static const ValueCodec codec = ValueCodec::Choice({{NationalityText(), NationalityCode()}}).KeepingUnknownCodes();
     return codec;
 }
 

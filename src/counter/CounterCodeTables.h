@@ -24,8 +24,8 @@ QStringList CustomerTypeTexts();
 QString CustomerTypeCode(const QString& text);
 QString CodeToCustomerType(const QString& code);
 
-// 国籍: only "中国" is offered; the files always carry "156", and an import
-// takes "中国" whatever the value.
+// 国籍: only "中国" is offered, written "156"; a code of no choice stands as
+// it is, in the list and in the files.
 QString NationalityText();
 QString NationalityCode();
 

@@ -67,6 +67,13 @@ ValueCodec ValueCodec::SheetWholeNumbers() const
     return c;
 }
 
+ValueCodec ValueCodec::KeepingUnknownCodes() const
+{
+    ValueCodec c = *this;
+    c.m_keepsUnknown = true;
+    return c;
+}
+
 ValueCodec ValueCodec::Date()
 {
     ValueCodec c;
@@ -99,6 +106,8 @@ QString ValueCodec::Write(const QString& shown) const
     for (const auto& [text, code] : m_choices)
         if (text == shown)
             return code;
+    if (m_keepsUnknown && !shown.isEmpty())
+        return shown;
     return m_otherShownCode;
 }
 
@@ -164,6 +173,8 @@ std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) con
     for (const auto& [shown, code] : m_choices)
         if (text == code)
             return shown;
+    if (m_keepsUnknown)
+        return text.toString();
     if (m_otherCodeText.isNull())
         return std::nullopt;
     return m_otherCodeText;

@@ -51,6 +51,11 @@ public:
     // The same codec reading a sheet's text trimmed, and a whole number the
     // workbook gives with two decimals ("1.00") as its digits ("1").
     ValueCodec SheetWholeNumbers() const;
+    // The same choice, keeping a code that none of its texts has: a file's
+    // such code reads as itself, and a shown text that is none of the texts
+    // (such a code) is written as itself, an empty one as `otherShownCode`.
+    // The list shows what the file holds, and an edit that leaves it keeps it.
+    ValueCodec KeepingUnknownCodes() const;
 
     QString Write(const QString& shown) const;
     // The field's text of a file's text; none: the line is of another form.
@@ -73,6 +78,7 @@ private:
     QString m_otherCodeText; // null: an unknown code is a format error
     QString m_sheetOtherText; // null: as a line's text
     bool m_sheetWholeNumbers = false;
+    bool m_keepsUnknown = false;
 };
 
 // How a record is laid out in a line of the page's text file.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 namespace qf {
 
@@ -257,6 +258,19 @@ void SetControlText(QWidget* control, const QString& text)
     } else {
         control->setProperty("text", text);
     }
+}
+
+void ShowChoiceText(QComboBox* combo, const QString& text, int choices)
+{
+    const QSignalBlocker quiet(combo);
+    while (combo->count() > choices)
+        combo->removeItem(combo->count() - 1);
+    int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0 && !text.isEmpty()) {
+        combo->addItem(text);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
 }
 
 void LimitTyping(FilteredLineEdit* edit, const FieldColumn& column)

@@ -9,6 +9,7 @@
 
 class CDateField;
 class QAbstractButton;
+class QComboBox;
 class QWidget;
 
 namespace qf {
@@ -121,6 +122,12 @@ private:
 // button's text; no control shows an empty text.
 QString ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
+// Shows `text` in a drop-down list whose first `choices` items are its
+// choices: the item of that text, or, for a text that is none of them (a
+// code the file holds that no choice knows), one more item of that text
+// after them, so that the record keeps it until the user chooses another.
+// An empty text chooses none. An item shown for an earlier text goes.
+void ShowChoiceText(QComboBox* combo, const QString& text, int choices);
 
 class FilteredLineEdit;
 // Limits what the user may type or paste into an edit of a table's field to

@@ -103,6 +103,12 @@ QByteArray ListDocument::ReadLine(int row) const
     return m_rows ? m_rows->ReadLine(row) : QByteArray();
 }
 
+void ListDocument::KeepLine(int row, const QByteArray& line)
+{
+    if (m_rows && row >= 0 && row < m_rows->rowCount())
+        m_rows->SetReadLine(row, line);
+}
+
 void ListDocument::SetCheck(int row, bool on)
 {
     if (m_rows)

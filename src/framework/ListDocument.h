@@ -74,6 +74,10 @@ public:
     // The line row r was read from, as it was read (no line end); null when
     // the row was never read from a text file or the user changed it since.
     QByteArray ReadLine(int row) const;
+    // The user changed the row and its file now holds it as `line` (the
+    // fields the user left alone with the text they were read with): the
+    // row is written with that line until the user changes it again.
+    void KeepLine(int row, const QByteArray& line);
     void SetCheck(int row, bool on);
 
     // ---- changes a file must hold before the list does ----

@@ -81,6 +81,7 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
     p.formKeepsCommitted = true;
     p.exitCaption = QStringLiteral("行内往来");
     p.exitPageCode = -1;
+    p.leavePageCode = -1;
     t.fields = std::move(fields);
     return t;
 }
@@ -233,7 +234,6 @@ ChannelRosterTable InsideRosterTable()
     t.exportId = 1064;
     t.excelTitle = QStringLiteral("行内往来名册");
     t.resetEnablesMore = true;
-    t.leaveOnlyWithRows = true;
     return t;
 }
 
@@ -383,17 +383,6 @@ void CChannelRosterDlg::ResetForm(int)
         ShowRowCount(0);
         ResetBankBox();
     }
-}
-
-void CChannelRosterDlg::ClearRoster()
-{
-    m_list->show();
-    // Until the page reads its file again nothing of the list may be written back.
-    Document().Clear();
-    Document().Opened(FilePath(), false);
-    Fields().Clear();
-    ShowRowCount(0);
-    ResetBankBox();
 }
 
 qf::RecordCheck CChannelRosterDlg::CheckRecordExtra(const QStringList& record)
@@ -571,17 +560,6 @@ void CChannelRosterDlg::AfterLoad(int)
     LayoutPage();
 }
 
-int CChannelRosterDlg::ConfirmLeave()
-{
-    if (m_channel.leaveOnlyWithRows && m_list->GetItemCount() == 0)
-        return 0;
-    if (MayRewrite() && !WriteRosterRows(Document().FileRows()).ok)
-        Refuse(QStringLiteral("保存文件失败！"));
-    ClearRoster();
-    ResetForm(1);
-    return 0;
-}
-
 void CChannelRosterDlg::LayoutPage()
 {
     const int w = width();
@@ -650,7 +628,12 @@ void CAccountListDlg::OnTabChanged(int index)
         m_pages[m_nCurPage]->show();
         return;
     }
-    m_pages[m_nCurPage]->ConfirmLeave();
+    // Every change reached the roster's file when it was made: the roster
+    // left writes nothing. One that stays (its open entry kept) keeps its tab.
+    if (m_pages[m_nCurPage]->ConfirmLeave() < 0) {
+        SelectTab(m_nCurPage);
+        return;
+    }
     m_pages[m_nCurPage]->hide();
     m_nCurPage = index;
     m_pages[m_nCurPage]->show();
@@ -658,8 +641,7 @@ void CAccountListDlg::OnTabChanged(int index)
 
 int CAccountListDlg::ConfirmLeave()
 {
-    m_pages[m_nCurPage]->ConfirmLeave();
-    return 0;
+    return m_pages[m_nCurPage]->ConfirmLeave() < 0 ? -1 : 0;
 }
 
 int CAccountListDlg::OnAccountChosen(CListControl* rosterList)

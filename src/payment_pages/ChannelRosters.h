@@ -54,7 +54,6 @@ struct ChannelRosterTable {
     QString excelTitle;
     bool emptyLoadEnables = true;  // nothing loaded: 新增, 退出, 导入Excel enabled
     bool resetEnablesMore = false; // ResetForm with rows also enables 修改 and 导出Excel
-    bool leaveOnlyWithRows = false; // leaving an empty roster writes nothing
     bool bankBoxResetsToFirst = false; // a reset shows the box's first bank, else an empty text
 };
 
@@ -80,9 +79,6 @@ public:
     CListControl* List() const { return m_list; }
 
     void ResetForm(int clearModified) override;
-    int ConfirmLeave() override;
-
-    void ClearRoster();
 
     int m_bSkipSelChange = 0;
 
@@ -155,8 +151,8 @@ public:
     explicit CInsideAccountListDlg(QWidget* parent = nullptr);
 };
 
-// The five counterparty rosters under one tab bar. It switches between them,
-// makes the page that is left save its roster, and on a choose request
+// The five counterparty rosters under one tab bar. It switches between them
+// (a roster that stays when asked to be left keeps its tab), and on a choose request
 // (WM_CHOOSE_MODE, wParam the asking page, lParam 200-204) opens the roster
 // locked in choose mode and hands the ticked rows back to the page.
 class CAccountListDlg : public CBaseDialog {

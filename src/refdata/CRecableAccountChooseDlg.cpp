@@ -23,27 +23,15 @@ const QString kRowLimitMessage = QStringLiteral("已超过代发工具上限一�
 
 // The eight fields of a payee: the roster line's, in its order, and the
 // list's columns after 序号.
-enum Field { Account, AccountName, BankName, BankNo, BankKind, PayeeType, ClearingBankNo, TransferMode };
+using enum qf::PayeeRoster::Field;
 
 const qf::FieldTable& PayeeFields()
 {
-    using qf::FieldColumn;
-    static const qf::FieldTable table{
-        FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(Account),
-        FieldColumn(QStringLiteral("收款人名称"), 200, AccountName).Txt(AccountName),
-        FieldColumn(QStringLiteral("收款人开户行"), 200, BankName).Txt(BankName),
-        FieldColumn(QStringLiteral("行号"), 200, BankNo).Txt(BankNo),
-        FieldColumn(QStringLiteral("本行/他行"), 200, BankKind)
-            .Txt(BankKind)
-            .Codec(qf::PayeeFieldCodec(BankKind)),
-        FieldColumn(QStringLiteral("收款人类型"), 200, PayeeType)
-            .Txt(PayeeType)
-            .Codec(qf::PayeeFieldCodec(PayeeType)),
-        FieldColumn(QStringLiteral("清算行"), 200, ClearingBankNo).Txt(ClearingBankNo),
-        FieldColumn(QStringLiteral("收款方式"), 200, TransferMode)
-            .Txt(TransferMode)
-            .Codec(qf::PayeeFieldCodec(TransferMode)),
-    };
+    static const qf::FieldTable table = [] {
+        QList<qf::FieldColumn> columns = qf::PayeeRoster::Columns();
+        columns[TransferMode].heading = QStringLiteral("收款方式");
+        return qf::FieldTable(std::move(columns));
+    }();
     return table;
 }
 
@@ -113,7 +101,7 @@ const qf::FieldTable* CRecableAccountChooseDlg::ListFields() const
 
 bool CRecableAccountChooseDlg::Offered(const QStringList& record) const
 {
-    return record.at(BankKind) == m_strBankKindFilter && record.at(PayeeType) == m_strPayeeTypeFilter;
+    return record.at(OwnBank) == m_strBankKindFilter && record.at(PayeeType) == m_strPayeeTypeFilter;
 }
 
 int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QString* count, QString*)
@@ -149,6 +137,8 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
         ++linesRead;
         QStringList record(table.FieldCount());
         table.TxtFieldsToRecord(fields, record);
+        // What the roster page shows of the payee, so both hand on the same values.
+        qf::PayeeRoster::ShowRead(record);
         // A payee of another kind or type is not offered: passed over without a word.
         if (!Offered(record))
             return qf::RecordVerdict::Refused;
@@ -176,7 +166,7 @@ void CRecableAccountChooseDlg::accept()
 {
     const qf::FieldTable& table = PayeeFields();
     if (!qf::CopyChosenRow(m_list, {{table.ColumnOf(Account), &m_strAccount},
-                                    {table.ColumnOf(AccountName), &m_strAccountName},
+                                    {table.ColumnOf(Name), &m_strAccountName},
                                     {table.ColumnOf(BankName), &m_strBankName},
                                     {table.ColumnOf(BankNo), &m_strBankNo},
                                     {table.ColumnOf(PayeeType), &m_strPayeeType},

@@ -1,6 +1,7 @@
 #include "refdata/RosterCodes.h"
 
-#include "framework/FieldTable.h"
+#include "framework/TextChecks.h"
+#include "refdata/BankTableLookups.h"
 
 namespace qf {
 
@@ -62,12 +63,52 @@ ValueCodec PayeeFieldCodec(int field)
     QList<QPair<QString, QString>> shownAndCode;
     for (const auto& [code, text] : codes->codes)
         shownAndCode.append({text, code});
-    return ValueCodec::Choice(shownAndCode, codes->otherwise, QLatin1String(""));
+    return ValueCodec::Choice(shownAndCode, codes->otherwise).KeepingUnknownCodes();
 }
 
 RosterLineCodec PayeeRosterLine()
 {
     return RosterLineCodec(8, {9, 8});
+}
+
+QList<FieldColumn> PayeeRoster::Columns()
+{
+    const int width = 200;
+    QList<FieldColumn> columns{
+        FieldColumn(QStringLiteral("收款人账号"), 150, Account), FieldColumn(QStringLiteral("收款人名称"), width, Name),
+        FieldColumn(QStringLiteral("收款人开户行"), width, BankName), FieldColumn(QStringLiteral("行号"), width, BankNo),
+        FieldColumn(QStringLiteral("本行/他行"), width, OwnBank),   FieldColumn(QStringLiteral("收款人类型"), width, PayeeType),
+        FieldColumn(QStringLiteral("清算行"), width, ClearingBankNo), FieldColumn(QStringLiteral("转账方式"), width, TransferMode),
+    };
+    for (FieldColumn& column : columns)
+        column.Codec(PayeeFieldCodec(column.field)).Txt(column.field);
+    return columns;
+}
+
+void PayeeRoster::ShowRead(QStringList& record)
+{
+    if (record.size() < FieldCount)
+        record.resize(FieldCount);
+    record[Name] = TrimSpaces(record.at(Name));
+    record[BankName] = TrimSpaces(record.at(BankName));
+    if (record.at(OwnBank) != QStringLiteral("他行")) {
+        record[ClearingBankNo].clear();
+        record[TransferMode].clear();
+        return;
+    }
+    const QString mode = record.at(TransferMode);
+    std::optional<BankRecord> bank = BankTableLookups::FindBankRecord(record.at(BankNo), 0);
+    if (!bank) {
+        bank = mode.isEmpty() ? BankTableLookups::FindBankRecord(record.at(BankName), 1)
+                              : BankTableLookups::FindBankRecordOfKind(record.at(BankName), TransferKind(mode), 1);
+    }
+    if (bank)
+        record[ClearingBankNo] = bank->clearingBankNo;
+}
+
+QString PayeeRoster::TransferKind(const QString& mode)
+{
+    return mode == QStringLiteral("普通") ? QStringLiteral("0") : QStringLiteral("1");
 }
 
 } // namespace qf

@@ -22,39 +22,27 @@ const QString kOtherBank = QStringLiteral("他行");
 const QString kOrdinary = QStringLiteral("普通");
 
 // The fields of a payee, in the list and in the roster line in this order.
-enum Field { Account, Name, BankName, BankNo, OwnBank, PayeeType, ClearingBankNo, TransferMode };
+using enum qf::PayeeRoster::Field;
+
+// The items of each choice box.
+constexpr int kChoices = 2;
 
 // The form: the roster's edits, the own-bank radios (是 1027 names the
 // field), the two choice boxes; the bank numbers have no control, the page
 // keeps them.
 qf::FieldTable PayeeFields()
 {
-    using qf::FieldColumn;
     using K = qf::FormFields::Kind;
-    const int width = 200;
-    return qf::FieldTable({FieldColumn(QStringLiteral("收款人账号"), 150, Account).Txt(Account).Entry(1399, K::Digits, 30),
-                           FieldColumn(QStringLiteral("收款人名称"), width, Name).Txt(Name).Entry(1400, K::Text),
-                           FieldColumn(QStringLiteral("收款人开户行"), width, BankName)
-                               .Txt(BankName)
-                               .Entry(1401, K::Text, 60)
-                               .LimitInBytes(),
-                           FieldColumn(QStringLiteral("行号"), width, BankNo).Txt(BankNo).Entry(0, K::Digits),
-                           FieldColumn(QStringLiteral("本行/他行"), width, OwnBank)
-                               .Codec(qf::PayeeFieldCodec(OwnBank))
-                               .Txt(OwnBank)
-                               .Entry(1027, K::Choice),
-                           FieldColumn(QStringLiteral("收款人类型"), width, PayeeType)
-                               .Codec(qf::PayeeFieldCodec(PayeeType))
-                               .Txt(PayeeType)
-                               .Entry(1453, K::Choice),
-                           FieldColumn(QStringLiteral("清算行"), width, ClearingBankNo)
-                               .Txt(ClearingBankNo)
-                               .Entry(0, K::Digits),
-                           FieldColumn(QStringLiteral("转账方式"), width, TransferMode)
-                               .Codec(qf::PayeeFieldCodec(TransferMode))
-                               .Txt(TransferMode)
-                               .Entry(1460, K::Choice)},
-                          qf::LineLayout::Roster());
+    QList<qf::FieldColumn> columns = qf::PayeeRoster::Columns();
+    columns[Account].Entry(1399, K::Digits, 30);
+    columns[Name].Entry(1400, K::Text);
+    columns[BankName].Entry(1401, K::Text, 60).LimitInBytes();
+    columns[BankNo].Entry(0, K::Digits);
+    columns[OwnBank].Entry(1027, K::Choice);
+    columns[PayeeType].Entry(1453, K::Choice);
+    columns[ClearingBankNo].Entry(0, K::Digits);
+    columns[TransferMode].Entry(1460, K::Choice);
+    return qf::FieldTable(std::move(columns), qf::LineLayout::Roster());
 }
 
 QString WriteRefusal(const QStringList& fields, int number)
@@ -64,12 +52,6 @@ QString WriteRefusal(const QStringList& fields, int number)
     if (fields.value(OwnBank) != kOwnBank && fields.value(TransferMode).isEmpty())
         return QString::asprintf("第%d条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式", number);
     return QString();
-}
-
-// The kind of bank record a transfer mode needs: "0" 普通, "1" 超级网银.
-QString TransferKindOf(const QString& mode)
-{
-    return mode == kOrdinary ? QStringLiteral("0") : QStringLiteral("1");
 }
 
 qf::RosterPageTable PayeeTable()
@@ -99,10 +81,15 @@ QComboBox* MakeCombo(int id, const QStringList& items, QWidget* parent)
     return combo;
 }
 
+// A code no choice knows shows as itself, so an edit that leaves the box keeps it.
 void SelectText(QComboBox* combo, const QString& text)
 {
-    if (const int index = combo->findText(text); index >= 0)
-        combo->setCurrentIndex(index);
+    qf::ShowChoiceText(combo, text, kChoices);
+}
+
+void SelectFirst(QComboBox* combo)
+{
+    SelectText(combo, combo->itemText(0));
 }
 
 } // namespace
@@ -181,7 +168,7 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
 
 QString CAccountListOfReceivablesDlg::TransferKind() const
 {
-    return TransferKindOf(m_comboTransferMode->currentText());
+    return qf::PayeeRoster::TransferKind(m_comboTransferMode->currentText());
 }
 
 bool CAccountListOfReceivablesDlg::OtherBankChosen() const
@@ -196,6 +183,7 @@ void CAccountListOfReceivablesDlg::ForgetBank()
     m_strBankNo.clear();
     m_strClearingBankNo.clear();
     m_bankRecord.reset();
+    m_bankChosen = false;
 }
 
 void CAccountListOfReceivablesDlg::SetOwnBankChoice(bool own)
@@ -219,8 +207,8 @@ QList<QWidget*> CAccountListOfReceivablesDlg::EntryControls() const
 void CAccountListOfReceivablesDlg::AfterNew()
 {
     SetOwnBankChoice(true);
-    m_comboPayeeType->setCurrentIndex(0);
-    m_comboTransferMode->setCurrentIndex(0);
+    SelectFirst(m_comboPayeeType);
+    SelectFirst(m_comboTransferMode);
     ForgetBank();
 }
 
@@ -240,12 +228,11 @@ bool CAccountListOfReceivablesDlg::AfterModify(int row)
     } else if (own == kOtherBank) {
         ForgetBank();
         SetEnabled({m_btnFind, m_comboPayeeType, m_comboTransferMode}, true);
-        // The row's numbers stay together unless 查找 chooses another bank.
+        // The row keeps the numbers it shows unless another bank is chosen;
+        // the record of its number must still be of the transfer mode's kind.
+        m_strBankNo = record.value(BankNo);
+        m_strClearingBankNo = record.value(ClearingBankNo);
         m_bankRecord = qf::BankTableLookups::FindBankRecord(record.value(BankNo), 0);
-        if (m_bankRecord) {
-            m_strBankNo = m_bankRecord->bankNo;
-            m_strClearingBankNo = m_bankRecord->clearingBankNo;
-        }
     } else {
         qf::Prompt::instance().message(this, QStringLiteral("不能判断此账户信息是否为本行或他行"));
         return false;
@@ -264,9 +251,9 @@ void CAccountListOfReceivablesDlg::OnOwnBank()
     SetOwnBankChoice(true);
     m_btnFind->setEnabled(false);
     m_comboPayeeType->setEnabled(true);
-    m_comboPayeeType->setCurrentIndex(0);
+    SelectFirst(m_comboPayeeType);
     m_comboTransferMode->setEnabled(false);
-    m_comboTransferMode->setCurrentIndex(0);
+    SelectFirst(m_comboTransferMode);
     m_editBankName->setEnabled(true);
     m_editBankName->clear();
     ForgetBank();
@@ -277,14 +264,15 @@ void CAccountListOfReceivablesDlg::OnOtherBank()
     SetOwnBankChoice(false);
     m_btnFind->setEnabled(true);
     m_comboPayeeType->setEnabled(true);
-    m_comboPayeeType->setCurrentIndex(0);
+    SelectFirst(m_comboPayeeType);
     m_comboTransferMode->setEnabled(true);
-    m_comboTransferMode->setCurrentIndex(0);
+    SelectFirst(m_comboTransferMode);
     m_editBankName->setEnabled(false);
     if (const int row = SelectedRow(); row >= 0) {
         const QString bankNo = RowRecord(row).value(BankNo);
         ForgetBank();
         m_bankRecord = qf::BankTableLookups::FindBankRecord(bankNo, 0);
+        m_bankChosen = true;
         if (m_bankRecord) {
             m_editBankName->setText(m_bankRecord->bankName);
             m_strBankNo = m_bankRecord->bankNo;
@@ -303,6 +291,7 @@ void CAccountListOfReceivablesDlg::OnFindPayeeBank()
     // The clearing bank is that of the very record chosen.
     m_bankRecord = qf::BankTableLookups::FindBankRecordOfKind(m_strBankNo, kind, 0);
     m_strClearingBankNo = m_bankRecord ? m_bankRecord->clearingBankNo : QString();
+    m_bankChosen = true;
 }
 
 qf::RecordCheck CAccountListOfReceivablesDlg::CheckRecordExtra(const QStringList& record)
@@ -319,36 +308,29 @@ QWidget* CAccountListOfReceivablesDlg::RefusalFocus(int field) const
 
 qf::RecordCheck CAccountListOfReceivablesDlg::CompleteRecord(QStringList& record, bool imported)
 {
-    if (record.value(OwnBank) != kOtherBank) {
-        // Only other banks have a clearing bank; a row read keeps no
-        // transfer mode either. The bank number stays as the row or the
-        // search gave it (是 and 新增 empty it).
-        record[ClearingBankNo].clear();
-        if (imported)
-            record[TransferMode].clear();
+    if (imported) {
+        // As the payee chooser shows it too.
+        qf::PayeeRoster::ShowRead(record);
         return qf::RecordCheck::Accept();
     }
-    const QString mode = record.value(TransferMode);
-    std::optional<BankRecord> bank;
-    if (imported) {
-        bank = qf::BankTableLookups::FindBankRecord(record.value(BankNo), 0);
-        if (!bank) {
-            bank = mode.isEmpty() ? qf::BankTableLookups::FindBankRecord(record.value(BankName), 1)
-                                  : qf::BankTableLookups::FindBankRecordOfKind(record.value(BankName),
-                                                                              TransferKindOf(mode), 1);
-        }
-        if (bank)
-            record[ClearingBankNo] = bank->clearingBankNo;
+    if (record.value(OwnBank) != kOtherBank) {
+        // Only other banks have a clearing bank. The bank number stays as
+        // the row or the search gave it (是 and 新增 empty it).
+        record[ClearingBankNo].clear();
         return qf::RecordCheck::Accept();
     }
     // The numbers of an other bank come from one record: the one chosen, or
-    // that of its name, of the transfer mode's kind.
-    const QString kind = TransferKindOf(mode);
-    bank = m_bankRecord;
+    // that of its name, of the transfer mode's kind. An edit that chose no
+    // other bank keeps the numbers the row shows, whose record must only be
+    // of that kind.
+    const QString kind = qf::PayeeRoster::TransferKind(record.value(TransferMode));
+    std::optional<BankRecord> bank = m_bankRecord;
     if (!bank)
         bank = qf::BankTableLookups::FindBankRecordOfKind(record.value(BankName), kind, 1);
     if (!bank || bank->kind != kind)
         return {QStringLiteral("转账方式与收款人开户行不匹配，请检查相关信息是否正确"), -1, true};
+    if (Document().Editing() && !m_bankChosen)
+        return qf::RecordCheck::Accept();
     record[BankNo] = bank->bankNo;
     record[ClearingBankNo] = bank->clearingBankNo;
     return qf::RecordCheck::Accept();

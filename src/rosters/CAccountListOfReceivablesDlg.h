@@ -59,4 +59,7 @@ private:
     // The record the other bank's numbers come from: chosen with 查找, or
     // that of the edited row's bank number.
     std::optional<BankRecord> m_bankRecord;
+    // The numbers are that record's: a bank chosen with 查找, or with 否 the
+    // bank of the row's number. Otherwise an edit keeps the row's numbers.
+    bool m_bankChosen = false;
 };

@@ -389,8 +389,10 @@ void CFileRosterPageDlg::OnNew()
 
 void CFileRosterPageDlg::OnCommit()
 {
+    // An edited row's line: the fields the edit left alone as the file held them.
+    QByteArray editedLine;
     qf::EntryController::Commit commit;
-    commit.check = [this](int target) {
+    commit.check = [this, &editedLine](int target) {
         QStringList record = FormRecord();
         const qf::RecordCheck check = CheckListRecord(record, target + 1, false);
         if (!check.accepted()) {
@@ -399,12 +401,19 @@ void CFileRosterPageDlg::OnCommit()
         }
         // The form shows the entry as the record keeps it.
         m_fields.FromRecord(record);
+        if (Document().Editing())
+            editedLine = qf::EditedRosterLine(m_table.format, m_table.fields, Document().ReadLine(target),
+                                              Document().RowTexts(target), RowOf(record));
         return true;
     };
-    commit.write = [this](int row) {
+    commit.write = [this, &editedLine](int row) {
+        const bool editing = Document().Editing();
         m_list->ClearSelection();
-        // The user's entry: the row is written anew from its texts.
+        // The user's entry: the row is written anew from its texts, but for
+        // the fields an edit left alone.
         Document().SetRow(row, RowOf(FormRecord()).mid(1), 1);
+        if (editing && !editedLine.isNull() && Document().ReadLine(row).isNull())
+            Document().KeepLine(row, editedLine);
     };
     commit.done = [this](int row, bool) { SelectOnly(row); };
     if (EntryCommands().CommitEntry(commit))

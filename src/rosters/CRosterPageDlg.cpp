@@ -70,6 +70,57 @@ QString OwnBankNumber()
     return AppSettings()->value(QStringLiteral("OwnBankNo"), QStringLiteral("307640519866")).toString();
 }
 
+RosterFormat RosterPageFormat(const RosterPageTable& table)
+{
+    RosterFormat format = table.format;
+    format.fieldCount = table.fields.TxtFieldCount();
+    format.fields = &table.fields;
+    return format;
+}
+
+RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
+                          const std::function<bool(QStringList& record, int number)>& show)
+{
+    RosterRows read;
+    read.load = LoadRosterFile(RosterPageFormat(table), path);
+    QList<QStringList>& rows = read.load.rows;
+    read.records.reserve(rows.size());
+    read.lines.reserve(rows.size());
+    // A repeated account is left out in one pass over the file, so a long
+    // roster loads as fast as a short one.
+    QSet<QString> accounts;
+    for (int r = 0; r < rows.size(); ++r) {
+        QStringList record = std::move(rows[r]);
+        if (table.loadDropsRepeats) {
+            const QString account = record.value(0);
+            if (accounts.contains(account)) {
+                read.leftOut = true;
+                continue;
+            }
+            accounts.insert(account);
+        }
+        if (record.size() < table.fields.FieldCount())
+            record.resize(table.fields.FieldCount());
+        if (show && !show(record, static_cast<int>(read.records.size()) + 1)) {
+            read.leftOut = true;
+            continue;
+        }
+        read.records.append(std::move(record));
+        read.lines.append(std::move(read.load.lines[r]));
+    }
+    return read;
+}
+
+void KeepRosterTexts(const RosterPageTable& table, QStringList& record)
+{
+    QList<int> trimmed{table.nameField};
+    if (table.bankNameEdit)
+        trimmed << 2;
+    for (int field : trimmed)
+        if (field < record.size())
+            record[field] = TrimSpaces(record.at(field));
+}
+
 } // namespace qf
 
 CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent)
@@ -142,6 +193,7 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_btnDelete = MakeButton(QStringLiteral("删除"), table.ids.btnDelete, m_groupForm);
     m_btnExit = MakeButton(QStringLiteral("退出"), table.ids.btnExit, m_groupForm);
 
+    // The form stores the texts a record read from the file keeps (KeepRosterTexts).
     m_fields.Shown(account, m_editAccount).Shown(name, m_editName).Stored(&qf::TrimSpaces);
     if (m_editBankName)
         m_fields.Shown(table.fields.ColumnShowing(2), m_editBankName).Stored(&qf::TrimSpaces);
@@ -275,10 +327,7 @@ void CRosterPageDlg::ShowRowCount(int rows)
 
 qf::RosterFormat CRosterPageDlg::Format() const
 {
-    qf::RosterFormat format = m_table.format;
-    format.fieldCount = m_table.fields.TxtFieldCount();
-    format.fields = &m_table.fields;
-    return format;
+    return qf::RosterPageFormat(m_table);
 }
 
 QStringList CRosterPageDlg::FormRecord() const
@@ -321,8 +370,10 @@ qf::RecordCheck CRosterPageDlg::CheckListRecord(QStringList& record, int number,
     if (record.size() < m_table.fields.FieldCount())
         record.resize(m_table.fields.FieldCount());
     m_fields.Normalise(record);
-    if (imported)
+    if (imported) {
+        qf::KeepRosterTexts(m_table, record);
         return CompleteRecord(record, true);
+    }
     QString& account = record[0];
     account = qf::TrimSpaces(account);
     if (account.isEmpty())
@@ -390,23 +441,37 @@ void CRosterPageDlg::OnCommit()
     // The form's record as the checks leave it (trimmed, completed) is what
     // the file and the row take.
     QStringList record;
+    // An edited row's line: the fields the edit left alone as the file held them.
+    QByteArray editedLine;
     qf::EntryController::Commit commit;
-    commit.check = [this, &record](int target) {
+    commit.check = [this, &record, &editedLine](int target) {
         if (!MayRewrite())
             return false;
         record = FormRecord();
         const qf::RecordCheck check = CheckListRecord(record, target + 1, false);
-        if (!check.accepted())
+        if (!check.accepted()) {
             ShowRefusal(check);
-        return check.accepted();
+            return false;
+        }
+        if (Document().Editing())
+            editedLine = qf::EditedRosterLine(Format(), m_table.fields, Document().ReadLine(target),
+                                              Document().RowTexts(target), QStringList{QString()} + RecordRow(record));
+        return true;
     };
     commit.fields = [this, &record] { return RecordRow(record); };
-    commit.file = [this](const QVector<qf::ListDocument::FileRow>& rows) { return RewriteRoster(rows); };
+    commit.file = [this, &editedLine](QVector<qf::ListDocument::FileRow> rows) {
+        if (const int row = Document().EditRow(); row >= 0 && row < rows.size() && rows.at(row).line.isNull())
+            rows[row].line = editedLine;
+        return RewriteRoster(rows);
+    };
     // Only the placeholder that 新增 added is taken out, never a row of the roster.
-    commit.write = [this, &record](int row) {
+    commit.write = [this, &record, &editedLine](int row) {
+        const bool editing = Document().Editing();
         if (Document().Adding())
             m_list->ClearSelection();
         WriteRecord(row, record);
+        if (editing && !editedLine.isNull() && Document().ReadLine(row).isNull())
+            Document().KeepLine(row, editedLine);
     };
     commit.done = [this](int row, bool adding) {
         if (adding) {
@@ -510,15 +575,25 @@ bool CRosterPageDlg::MayRewrite()
     return false;
 }
 
+bool CRosterPageDlg::MayWriteOverChanges()
+{
+    if (!qf::RosterFileState::Of(File().path()).ChangedSince(m_fileState))
+        return true;
+    return qf::Prompt::instance().message(this, qf::RosterChangedElsewhereQuestion(File().path()), kCaption,
+                                          qf::Prompt::Buttons::YesNo)
+        == qf::Prompt::Answer::Yes;
+}
+
 bool CRosterPageDlg::RewriteRoster(const QVector<qf::ListDocument::FileRow>& rows)
 {
-    if (!MayRewrite())
+    if (!MayRewrite() || !MayWriteOverChanges())
         return false;
     const qf::RosterWrite write = WriteRosterRows(rows);
     if (!write.ok) {
         Refuse(write.message);
         return false;
     }
+    m_fileState = qf::RosterFileState::Of(File().path());
     return true;
 }
 
@@ -550,7 +625,15 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     // The page reads its roster into its own list only.
     if (!list || list != m_list)
         return -2;
-    const qf::RosterLoad load = qf::LoadRosterFile(Format(), path);
+    // What the file holds as it is read: a write asks before it goes over
+    // what another writer changes after.
+    m_fileState = qf::RosterFileState::Of(path);
+    // What the page shows of a row (trimmed, completed) is no change: it
+    // keeps its line.
+    qf::RosterRows read = qf::ReadRosterRows(m_table, path, [this](QStringList& record, int number) {
+        return CheckListRecord(record, number, true).accepted();
+    });
+    const qf::RosterLoad& load = read.load;
     if (load.error == qf::RosterLoad::Error::Unreadable) {
         // Something that is no roster stands there: the list keeps what it
         // holds, and the file that could not be read is never rewritten from it.
@@ -562,41 +645,17 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
         return -2;
     }
     QVector<ListRow> rows;
-    QVector<QByteArray> lines;
-    rows.reserve(load.rows.size());
-    lines.reserve(load.rows.size());
-    // A repeated account is left out in one pass over the file, so a long
-    // roster loads as fast as a short one.
-    QSet<QString> accounts;
-    bool leftOut = false;
-    for (int r = 0; r < load.rows.size(); ++r) {
-        QStringList record = load.rows.at(r);
-        if (m_table.loadDropsRepeats) {
-            const QString account = record.value(0);
-            if (accounts.contains(account)) {
-                leftOut = true;
-                continue;
-            }
-            accounts.insert(account);
-        }
-        // What the page shows of the row (trimmed, completed) is no change:
-        // it keeps its line.
-        const int number = static_cast<int>(rows.size()) + 1;
-        if (!CheckListRecord(record, number, true).accepted()) {
-            leftOut = true;
-            continue;
-        }
-        rows.append(ListRow(QString::number(number), RecordRow(record)));
-        lines.append(load.lines.value(r));
-    }
+    rows.reserve(read.records.size());
+    for (const QStringList& record : read.records)
+        rows.append(ListRow(QString::number(rows.size() + 1), RecordRow(record)));
     const qsizetype taken = rows.size();
     qf::ListDocument& document = Document();
     document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
     // A line left out is a line a rewrite would lose.
-    document.Opened(path, load.Complete() && !leftOut);
+    document.Opened(path, load.Complete() && !read.leftOut);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
-    document.AppendRead(std::move(rows), std::move(lines));
+    document.AppendRead(std::move(rows), std::move(read.lines));
     if (list->Model()->HasCheckBoxes()) {
         for (int r = 0; r < taken; ++r)
             document.SetCheck(r, true);
@@ -640,7 +699,7 @@ int CRosterPageDlg::ConfirmLeave()
 {
     qf::UnsavedQuestion question;
     question.kind = qf::UnsavedQuestion::Kind::ExitAnyway;
-    question.pageCode = 112;
+    question.pageCode = m_table.leavePageCode;
     const qf::UnsavedAnswer answer = qf::AskAboutUnsaved(this, Document(), question);
     if (!qf::MayGoOn(answer))
         return -1;

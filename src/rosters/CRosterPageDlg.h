@@ -10,7 +10,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+#include <functional>
 #include <utility>
 
 class CAmountEdit;
@@ -66,7 +68,28 @@ struct RosterPageTable {
     bool formKeepsCommitted = false; // 确定 leaves the record written in the form, else empties it
     QString exitCaption = QStringLiteral("提示");
     int exitPageCode = 106;
+    int leavePageCode = 112; // posted as WM_PAGE_SHOWN when the leave question keeps the page; -1: none
 };
+
+// The roster file's format as a page of the table reads and writes it.
+RosterFormat RosterPageFormat(const RosterPageTable& table);
+
+// A roster file read as a page of the table reads it: each line's record
+// through the table's fields, a repeated account left out where the table
+// says so, and `show` applied to each record (the texts the page keeps of
+// it, what it completes; false leaves the line out). A chooser over the
+// same file reads it here too, so that it offers what the page shows.
+struct RosterRows {
+    RosterLoad load;
+    QVector<QStringList> records;
+    QVector<QByteArray> lines; // the line each record was read from
+    bool leftOut = false;      // a line read was left out
+};
+RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
+                          const std::function<bool(QStringList& record, int number)>& show);
+// The texts every roster page keeps of a record: the name and, where the
+// page has its edit, the bank name trimmed.
+void KeepRosterTexts(const RosterPageTable& table, QStringList& record);
 
 // Places a roster page's breadcrumb across the top, its form group below it
 // and its list 30 pixels under the form, down to 100 pixels above the main
@@ -268,8 +291,12 @@ protected:
 
 private:
     void LoadPage();
+    // A write over a change another writer made to the roster file since
+    // the page read it goes ahead only when the user says so.
+    bool MayWriteOverChanges();
 
     qf::RosterPageTable m_table;
+    qf::RosterFileState m_fileState; // what the file held when last read or written
     qf::FormFields m_fields;
     QGridLayout* m_formGrid = nullptr;
 };

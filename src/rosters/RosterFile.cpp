@@ -11,7 +11,9 @@
 #include "vuvuv/BatchPageRules.h"
 #include "platform/RegularFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 namespace qf {
 
@@ -190,6 +192,54 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
     }
     write.ok = true;
     return write;
+}
+
+QByteArray EditedRosterLine(const RosterFormat& format, const FieldTable& table, const QByteArray& readLine,
+                            const QStringList& rowBefore, const QStringList& rowAfter)
+{
+    QStringList read;
+    if (readLine.isNull() || format.Line().Read(AnsiCodec::decode(readLine), &read) != RosterLineCodec::Fit::Ok)
+        return QByteArray();
+    const QStringList before = table.TxtFields(rowBefore);
+    QStringList fields = table.TxtFields(rowAfter);
+    QList<bool> fixed(fields.size(), false);
+    for (const auto& [position, text] : table.Layout().fixedTexts)
+        fixed[position] = true;
+    for (const FieldColumn& column : table.Columns())
+        if (column.txt >= 0 && column.codec.CodecKind() == ValueCodec::Kind::Fixed)
+            fixed[column.txt] = true;
+    for (int p = 0; p < fields.size(); ++p) {
+        if (!fixed.at(p) && fields.at(p) == before.value(p) && p < read.size())
+            fields[p] = read.at(p);
+        else
+            fields[p] = RemoveLineFeeds(fields.at(p));
+    }
+    bool encodable = true;
+    const QByteArray line = AnsiCodec::encode(RosterLineCodec::Line(fields), &encodable);
+    return encodable ? line : QByteArray();
+}
+
+RosterFileState RosterFileState::Of(const QString& path)
+{
+    RosterFileState state;
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return state;
+    state.kind = Kind::Other;
+    QFile file(path);
+    if (!OpenRegularFile(file))
+        return state;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return state;
+    state.kind = Kind::Regular;
+    state.hash = hash.result();
+    return state;
+}
+
+QString RosterChangedElsewhereQuestion(const QString& path)
+{
+    return QStringLiteral("名册文件%1读入后已被其他程序修改，保存将覆盖这些修改。是否仍要保存？").arg(path);
 }
 
 QString RosterNotLoadedWholeMessage(const QString& path)

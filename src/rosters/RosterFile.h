@@ -114,6 +114,37 @@ struct RosterWrite {
 RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows,
                             const QList<QByteArray>& lines = {});
 
+// The line of a row the user edited, made from the line it was read with:
+// a field the edit left as the list showed it keeps the text the line held
+// there (a code no choice knows, blanks the list trims, an empty number the
+// page completes from a table); a field the edit changed, and one the
+// table fixes (a fixed text or code), is written anew. rowBefore and
+// rowAfter are the row's texts (column 0 its number) as the list showed
+// them and as the edit leaves them. Null when there is no read line, it no
+// longer fits the format, or GBK cannot hold a field written anew.
+QByteArray EditedRosterLine(const RosterFormat& format, const FieldTable& table, const QByteArray& readLine,
+                            const QStringList& rowBefore, const QStringList& rowAfter);
+
+// What a roster file held when its page last read or wrote it, so that a
+// later write can tell a change another writer made since (a payment
+// page's 添加账户名册, another program).
+struct RosterFileState {
+    enum class Kind { Missing, Regular, Other };
+    Kind kind = Kind::Missing;
+    QByteArray hash; // of a regular file's bytes
+
+    static RosterFileState Of(const QString& path);
+    // The file holds something else than it held `then`: other bytes, or it
+    // came or went. Anything but a readable regular file now is left to the
+    // write, which refuses it.
+    bool ChangedSince(const RosterFileState& then) const
+    {
+        return kind != Kind::Other && (kind != then.kind || hash != then.hash);
+    }
+};
+// The question before a write over such a change: 是 writes over it.
+QString RosterChangedElsewhereQuestion(const QString& path);
+
 // "名册文件%s未完整读入，..." for a roster that must not be rewritten.
 QString RosterNotLoadedWholeMessage(const QString& path);
 // "名册文件%s无法读取，..." for a roster file that is there but cannot be read

@@ -9,6 +9,7 @@
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
 #include "framework/ListDocument.h"
+#include "framework/ListHelpers.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
 #include "rosters/RosterTestSupport.h"
@@ -130,6 +131,146 @@ INSTANTIATE_TEST_SUITE_P(Rosters, RosterRowsAsRead, ::testing::ValuesIn(AwkwardR
                              return std::string(info.param.window);
                          });
 
+// A file whose list shows a code no choice knows, and a number the page
+// derives from the bank table, opened by a window: the list shows the code
+// as it is and the number derived; an edit of one row's name writes that
+// name and every other field's text as the file held it (a field the window
+// fixes as it fixes it); the choosers over the file list what the window
+// shows.
+struct ReadAndEdited {
+    const char* window;
+    QStringList lines;
+    QList<QPair<int, QString>> shown; // cells of row 0: list column, text
+    QString edited;                   // row 0's line after its name was changed
+    int offered = 0;                  // rows the choosers list
+};
+
+QList<ReadAndEdited> ReadAndEditedFiles()
+{
+    const QString a0 = qf::test::Account15(0), a1 = qf::test::Account15(1), a2 = qf::test::Account15(2);
+    return {
+        // An own-bank payee of an unknown type, with a clearing bank and an
+        // unknown transfer mode the page does not show.
+        {"PayeeRoster",
+         {"|6222001| 张三 | 澜屿银行杭州分行 ||1|9|302000000011|9|", "|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||",
+          "|6222003|李四|澜屿银行杭州分行||1|1|||"},
+         {{2, "张三"}, {3, "澜屿银行杭州分行"}, {5, "本行"}, {6, "9"}, {7, ""}, {8, ""}},
+         "|6222001|改过的名称| 澜屿银行杭州分行 ||1|9|302000000011|9|",
+         2},
+        // Other-bank payees: an unknown type and transfer mode, an empty
+        // clearing bank the page takes from the bank table.
+        {"OtherBankPayeeRoster",
+         {"|6228001|张三|澜屿银行苏州分行|307640519012|0|9||9|", "|6228002|杭州甲公司|澜屿银行苏州分行|307640519012|0|0||1|",
+          "|6228003|李四|澜屿银行苏州分行|307640519012|0|1|302000000011|9|"},
+         {{5, "他行"}, {6, "9"}, {7, "307640519899"}, {8, "9"}},
+         "|6228001|改过的名称|澜屿银行苏州分行|307640519012|0|9||9|",
+         2},
+        {"TicketDrawerRoster",
+         {"|6222001| 甲  | 甲行|307640519001|", "|6222002|乙|乙行||", "|6222003|丙|||"},
+         {{2, "甲"}, {3, "甲行"}},
+         "|6222001|改过的名称| 甲行|307640519001|",
+         3},
+        {"QuickChannelRoster",
+         {"|1111111111| 甲 | 1 | 甲行 |", "|2222222222|乙|2|乙行|", "|3333333333|丙|3|丙行|"},
+         {{2, "甲"}, {3, "1"}},
+         "|1111111111|改过的名称| 1 | 甲行 |"},
+        // The payroll roster pays every row as 5017; the disbursement roster
+        // writes ".00" for every amount.
+        {"PayrollRoster",
+         {"|" + a0 + "| N0 |1500|5001|", "|" + a1 + "|N1|2.50|5017|", "|" + a2 + "|N2|3.00|5017|"},
+         {{1, "N0"}, {3, "1500.00"}, {4, "5017"}},
+         "|" + a0 + "|Changed|1500|5017|"},
+        {"DisbursementRoster",
+         {"|" + a0 + "| N0 |1.00| r0 |", "|" + a1 + "|N1|.00|r1|", "|" + a2 + "|N2|.00|r2|"},
+         {{1, "N0"}, {3, "r0"}},
+         "|" + a0 + "|Changed|.00| r0 |"},
+        // Counter account openings: an identity type and a nationality of no
+        // choice stand as they are.
+        {"CounterAddAccount",
+         {"000001~|~张三~|~9~|~11010519491231002X~|~13800138000~|~", "000002~|~李四~|~01~|~110105194912310021~|~139~|~"},
+         {{2, "9"}},
+         "000001~|~改过的名称~|~9~|~11010519491231002X~|~13800138000~|~"},
+        {"CounterAddAllAccount",
+         {"000001~|~张三~|~女~|~9~|~002~|~220000~|~220100~|~220104~|~人民大街1号~|~13800138000~|~01~|~"
+          "11010519491231002X~|~20200101~|~100.50~|~12~|~130000~|~20400101~|~长春市公安局~|~"},
+         {{3, "9"}},
+         "000001~|~改过的名称~|~女~|~9~|~002~|~220000~|~220100~|~220104~|~人民大街1号~|~13800138000~|~01~|~"
+         "11010519491231002X~|~20200101~|~100.50~|~12~|~130000~|~20400101~|~长春市公安局~|~"},
+    };
+}
+
+void PrintTo(const ReadAndEdited& file, std::ostream* os)
+{
+    *os << file.window;
+}
+
+class RosterReadAndEdited : public ::testing::TestWithParam<ReadAndEdited> {
+protected:
+    void TearDown() override { window.reset(); }
+    // The file the window writes its rows to: its own, the one it opened,
+    // or the one its first text save asks for.
+    QString Save()
+    {
+        if (!window->OwnFile().isEmpty())
+            return window->OwnFile();
+        if (QAbstractButton* save = window->UnaskedSaveButton()) {
+            save->click();
+            return window->Document().File().path();
+        }
+        const QString path = appDir.filePath(QStringLiteral("saved.txt"));
+        for (const ListWindow::SaveDialog& dialog : window->SaveDialogs()) {
+            if (dialog.extension == QLatin1String(".txt")) {
+                prompt->pushFile(path);
+                dialog.button->click();
+                break;
+            }
+        }
+        return path;
+    }
+
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    std::unique_ptr<ListWindow> window;
+};
+
+TEST_P(RosterReadAndEdited, TheListShowsTheFileAndAnEditChangesOnlyTheName)
+{
+    const ReadAndEdited& file = GetParam();
+    window = MakeWindow(file.window);
+    ASSERT_TRUE(window);
+    QByteArray bytes;
+    for (const QString& line : file.lines)
+        bytes += qf::AnsiCodec::encode(line) + "\r\n";
+    const QString source = appDir.filePath(QStringLiteral("source.txt"));
+    qf::test::WriteBytes(source, bytes);
+    window->Open(source);
+    const qf::ListDocument& doc = window->Document();
+    ASSERT_EQ(doc.CommittedCount(), file.lines.size()) << prompt->messages().join(';').toStdString();
+    for (const auto& [column, text] : file.shown)
+        EXPECT_EQ(doc.Cell(0, column), text) << "column " << column;
+
+    const QList<QStringList> offered = window->ChooserRows();
+    EXPECT_EQ(offered.size(), file.offered);
+    for (const QStringList& row : offered) {
+        int r = 0;
+        while (r < doc.CommittedCount() && doc.Cell(r, 1) != row.value(0))
+            ++r;
+        ASSERT_LT(r, doc.CommittedCount()) << row.join('|').toStdString();
+        EXPECT_EQ(row, doc.RowTexts(r).mid(1, row.size())) << "the chooser gives what the page shows";
+    }
+
+    ASSERT_TRUE(window->EditRow(0, *prompt)) << prompt->messages().join(';').toStdString();
+    QByteArray expected = qf::AnsiCodec::encode(file.edited) + "\r\n";
+    for (const QString& line : file.lines.mid(1))
+        expected += qf::AnsiCodec::encode(line) + "\r\n";
+    EXPECT_EQ(qf::test::ReadBytes(Save()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, RosterReadAndEdited, ::testing::ValuesIn(ReadAndEditedFiles()),
+                         [](const ::testing::TestParamInfo<ReadAndEdited>& info) {
+                             return std::string(info.param.window);
+                         });
+
 // A window and a file it takes whole.
 class RosterChange : public ::testing::TestWithParam<const char*> {
 protected:
@@ -232,6 +373,76 @@ TEST_P(RosterChange, ACommitTheFileCannotHoldChangesNothingAndIsToldOnce)
 INSTANTIATE_TEST_SUITE_P(Rosters, RosterChange,
                          ::testing::Values("TicketAcceptorRoster", "PayeeRoster", "UrgentChannelRoster",
                                            "InsideChannelRoster", "DisbursementRoster", "PayrollRoster"));
+
+// A roster that writes every change at once writes its file only for a
+// change of its list, and never over a change it did not read: a line
+// another program added since (a page's 添加账户名册) stays unless the clerk
+// says to write over it. An open entry gets the leave question.
+class RosterOwnFile : public RosterChange {
+protected:
+    // A line the window would take, added by another writer of the file.
+    QByteArray AddLineElsewhere()
+    {
+        const QByteArray line = window->LineWith(2, QStringLiteral("别处添加"), 99) + "\r\n";
+        EXPECT_EQ(qf::AppendUniqueRecord(file, qf::AnsiCodec::decode(line.chopped(2))), 1);
+        EXPECT_EQ(qf::test::ReadBytes(file), window->WholeSource() + line);
+        return line;
+    }
+};
+
+TEST_P(RosterOwnFile, LeavingWithoutAChangeWritesNothing)
+{
+    const QByteArray added = AddLineElsewhere();
+    prompt->clear();
+    EXPECT_GE(window->Page()->ConfirmLeave(), 0);
+    EXPECT_EQ(prompt->messages(), QStringList());
+    EXPECT_EQ(qf::test::ReadBytes(file), window->WholeSource() + added);
+}
+
+TEST_P(RosterOwnFile, AChangeOverAFileChangedSinceItWasReadAsksFirst)
+{
+    const QByteArray added = AddLineElsewhere();
+    const QString question
+        = QStringLiteral("名册文件%1读入后已被其他程序修改，保存将覆盖这些修改。是否仍要保存？").arg(file);
+    // 删除 of the first row, 是 to its question and `answer` to the one about the file.
+    const auto deleteFirstRow = [&](Answer answer) {
+        window->ClickRow(0);
+        prompt->clear();
+        prompt->pushAnswer(Answer::Yes);
+        prompt->pushAnswer(answer);
+        window->PressDelete();
+        EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("确认删除选中的信息？"), question}));
+    };
+    // 否: nothing is written, nothing deleted.
+    deleteFirstRow(Answer::No);
+    EXPECT_EQ(Doc().CommittedCount(), 3);
+    EXPECT_EQ(qf::test::ReadBytes(file), window->WholeSource() + added);
+    // 是: the clerk's list is written over the other change.
+    deleteFirstRow(Answer::Yes);
+    EXPECT_EQ(Doc().CommittedCount(), 2);
+    const QByteArray source = window->WholeSource();
+    EXPECT_EQ(qf::test::ReadBytes(file), source.mid(source.indexOf('\n') + 1));
+}
+
+TEST_P(RosterOwnFile, AnOpenEntryGetsTheLeaveQuestion)
+{
+    window->PressAdd();
+    ASSERT_TRUE(Doc().Adding());
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    EXPECT_EQ(window->Page()->ConfirmLeave(), -1);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+    EXPECT_TRUE(Doc().Adding()) << "the entry stays open";
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    EXPECT_GE(window->Page()->ConfirmLeave(), 0);
+    EXPECT_EQ(qf::test::ReadBytes(file), window->WholeSource());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rosters, RosterOwnFile,
+                         ::testing::Values("TicketAcceptorRoster", "PayeeRoster", "QuickChannelRoster",
+                                           "UrgentChannelRoster", "NormalChannelRoster",
+                                           "OutsideCollectionChannelRoster", "InsideChannelRoster"));
 
 // A channel roster leaves out a later line that repeats an account: the file
 // was not taken whole, so neither a delete nor leaving the page rewrites it.

@@ -161,6 +161,10 @@ public:
         (void)path;
         return false;
     }
+    // The rows (the columns after 序号) that the choosers reading the
+    // window's own file list, whatever filters they are given; none where no
+    // chooser reads it.
+    virtual QList<QStringList> ChooserRows() { return {}; }
 };
 
 // What a window's field table does not say of a field of its text file: the

@@ -1,6 +1,7 @@
 #include "common/ListWindowCatalogue.h"
 
 #include "bills/BillRosters.h"
+#include "bills/CDraftAccountChooseDlg.h"
 #include "common/PageControls.h"
 #include "framework/CListControl.h"
 #include "payment_pages/ChannelRosters.h"
@@ -9,6 +10,7 @@
 #include "platform/AppDirectory.h"
 #include "platform/ScriptedPrompt.h"
 #include "refdata/BankTable.h"
+#include "refdata/CRecableAccountChooseDlg.h"
 #include "refdata/TableLoader.h"
 #include "rosters/CAccountListOfReceivablesDlg.h"
 
@@ -40,7 +42,44 @@ struct RosterKind {
     // Fields of its file the window takes only as they fit each other (a
     // bank's name, number and kind from one record of the bank table).
     QStringList notTried = {};
+    // The rows the choosers over its file list; none: no chooser reads it.
+    std::function<QList<QStringList>()> chooserRows = {};
 };
+
+// What a chooser lists once shown (it reads its file then), after 序号.
+QList<QStringList> ListedRows(CRosterChooseDlg& chooser)
+{
+    chooser.show();
+    QList<QStringList> rows;
+    for (int r = 0; r < chooser.m_list->GetItemCount(); ++r)
+        rows << chooser.m_list->Model()->RowTexts(r).mid(1);
+    chooser.hide();
+    return rows;
+}
+
+// The payee chooser under each of the filters its callers give.
+QList<QStringList> PayeeChooserRows()
+{
+    QList<QStringList> rows;
+    for (const char* bank : {"本行", "他行"}) {
+        for (const char* type : {"企业", "个人"}) {
+            CRecableAccountChooseDlg chooser;
+            chooser.SetFilters(QString::fromUtf8(bank), QString::fromUtf8(type));
+            rows += ListedRows(chooser);
+        }
+    }
+    return rows;
+}
+
+// The bill-account chooser of a roster mode ("1" to "4").
+std::function<QList<QStringList>()> BillChooserRows(const char* mode)
+{
+    return [mode] {
+        CDraftAccountChooseDlg chooser;
+        chooser.DraftRosterMode = QString::fromLatin1(mode);
+        return ListedRows(chooser);
+    };
+}
 
 const QStringList kAccounts{QStringLiteral("0000000000000000001"), QString(30, QLatin1Char('9'))};
 
@@ -132,6 +171,7 @@ public:
         return AnsiCodec::encode(fields.join(QLatin1Char('|')));
     }
     QString OwnFile() override { return m_page->FilePath(); }
+    QList<QStringList> ChooserRows() override { return m_kind.chooserRows ? m_kind.chooserRows() : QList<QStringList>(); }
     // The workbook goes into an empty roster.
     bool OpenWorkbook(const QString& path) override
     {
@@ -163,14 +203,23 @@ CRosterPageDlg* Make()
     return new Page;
 }
 
-RosterKind BillRoster(std::function<CRosterPageDlg*()> make)
+RosterKind BillRoster(std::function<CRosterPageDlg*()> make, const char* chooserMode)
 {
-    return {std::move(make), 1333, 1334, 1335, 1336, 1337, 1400,
+    return {std::move(make),
+            1333,
+            1334,
+            1335,
+            1336,
+            1337,
+            1400,
             QStringLiteral("|6222001|甲|甲行|307640519001|\r\n|6222002|乙|乙行||\r\n|6222003|丙|||\r\n"),
             QStringLiteral("|6222004|丁"),
             0,
             0,
-            {{"账号", kAccounts}, {"开户行行号", {QStringLiteral("000000000001"), QStringLiteral("307640519001")}}}};
+            {{"账号", kAccounts}, {"开户行行号", {QStringLiteral("000000000001"), QStringLiteral("307640519001")}}},
+            nullptr,
+            {},
+            BillChooserRows(chooserMode)};
 }
 
 // The five counterparty rosters: their button ids follow each other from 新增.
@@ -189,10 +238,10 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
     const auto add = [&windows](const char* name, RosterKind kind) {
         windows.push_back({name, [kind] { return std::make_unique<RosterWindow>(kind); }});
     };
-    add("TicketDrawerRoster", BillRoster(Make<CAccountOfTicketDrawerList>));
-    add("TicketAcceptorRoster", BillRoster(Make<CAccountOfTicketAcceptorList>));
-    add("DigitalTicketPayeeRoster", BillRoster(Make<CAccountOfDigitalTicketPayeeList>));
-    add("DigitalTicketAcceptorRoster", BillRoster(Make<CAccountofDigitalTicketAcceptorList>));
+    add("TicketDrawerRoster", BillRoster(Make<CAccountOfTicketDrawerList>, "1"));
+    add("TicketAcceptorRoster", BillRoster(Make<CAccountOfTicketAcceptorList>, "2"));
+    add("DigitalTicketPayeeRoster", BillRoster(Make<CAccountOfDigitalTicketPayeeList>, "3"));
+    add("DigitalTicketAcceptorRoster", BillRoster(Make<CAccountofDigitalTicketAcceptorList>, "4"));
     add("PayeeRoster", {Make<CAccountListOfReceivablesDlg>, 1333, 1334, 1335, 1336, 1337, 1400,
                         QStringLiteral("|6222001|张三|澜屿银行杭州分行||1|1|||\r\n"
                                        "|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n"
@@ -207,7 +256,10 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
                          // An own-bank payee shows no clearing bank and no transfer
                          // mode; the file keeps what it held.
                          {"清算行", {QStringLiteral("302000000011")}},
-                         {"转账方式", {QStringLiteral("0"), QStringLiteral("1")}}}});
+                         {"转账方式", {QStringLiteral("0"), QStringLiteral("1")}}},
+                        nullptr,
+                        {},
+                        PayeeChooserRows});
     // Payees of other banks: their numbers come from the bank table, and a
     // row shows the clearing bank of its bank's record.
     add("OtherBankPayeeRoster",
@@ -223,7 +275,8 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
           // The page shows the bank table's clearing bank; the file keeps its own.
           {"清算行", {QStringLiteral("307640519899"), QStringLiteral("302000000011"), QString()}}},
          "rosters/roleid.txt",
-         {QStringLiteral("收款人开户行"), QStringLiteral("行号"), QStringLiteral("本行/他行"), QStringLiteral("转账方式")}});
+         {QStringLiteral("收款人开户行"), QStringLiteral("行号"), QStringLiteral("本行/他行"), QStringLiteral("转账方式")},
+         PayeeChooserRows});
     add("QuickChannelRoster",
         ChannelRoster(Make<CQuickAccountListDlg>, {1307, 1308, 1309, 1310, 1311}, 1302,
                       QStringLiteral("|1111111111|甲|1|甲行|\r\n|2222222222|乙|2|乙行|\r\n|3333333333|丙|3|丙行|\r\n"),

@@ -197,10 +197,10 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
         {{{R::ExpiryDate, QStringLiteral("2040-1-1")}}, "第%d条数据，证件有效期格式不正确", {}},
         {{{R::Amount, QStringLiteral("1,000")}}, "第%d条数据，开户金额格式不正确", {}},
         {{{R::Name, QString(16, QChar(0x5F20))}}, "第%d条数据，姓名不能超过30个字节", {}},
-        // The nationality's value is not read: every import is 中国.
+        // A nationality of no choice stands as it is, never as 中国.
         // The amount as the file's field 13 has it: two decimals.
         {{{R::Nationality, QStringLiteral("840")}, {R::Amount, QStringLiteral("0")}}, nullptr,
-         {{R::Amount, QStringLiteral("0.00")}}},
+         {{R::Nationality, QStringLiteral("840")}, {R::Amount, QStringLiteral("0.00")}}},
         {{{R::Amount, QStringLiteral("5")}}, nullptr, {{R::Amount, QStringLiteral("5.00")}}},
         {{{R::Amount, QStringLiteral(".5")}}, nullptr, {{R::Amount, QStringLiteral("0.50")}}},
         {{{R::Amount, QStringLiteral("007.1")}}, nullptr, {{R::Amount, QStringLiteral("7.10")}}},

@@ -350,7 +350,7 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
     kinds.append({3, 3, 13800138000.0}); // a mobile number as a number
     kinds += TextRow(5, {"", "", kId, mobile}); // after an empty row: record 4
     kinds += TextRow(6, {"戊", "", kId, mobile, "多余"});
-    kinds.append({6, 1, 1.0}); // column B is not read
+    kinds.append({6, 1, 1.0}); // a type of no choice
     kinds += TextRow(7, {"己", "01", kId}); // no mobile cell at all
 
     QList<PlacedCell> dated = TextRow(0, header) + TextRow(1, person("甲")) + TextRow(2, person("乙"));
@@ -365,10 +365,12 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
                             {"a date after two good rows", dated, {}, cellFormat, 2, 1},
                         }
                         + RowCountCases(header, person));
-    // The rows of the first case: column B never gives the type.
+    // The rows of the first case: column B's "01" is 身份证, a type of no
+    // choice stands as the cell gives it.
     OpenWorkbook(kinds);
     ASSERT_EQ(List()->GetItemCount(), 2);
-    EXPECT_EQ(Row(1), (QStringList{QStringLiteral("000002"), QStringLiteral("戊"), QStringLiteral("身份证"), kId, mobile}));
+    EXPECT_EQ(Row(0).value(2), QStringLiteral("身份证"));
+    EXPECT_EQ(Row(1), (QStringList{QStringLiteral("000002"), QStringLiteral("戊"), QStringLiteral("1.00"), kId, mobile}));
 }
 
 TEST_F(AddAccountPage, SaveAsExcelTakesTwoThousandRows)

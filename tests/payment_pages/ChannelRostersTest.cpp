@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -208,12 +209,11 @@ TEST_F(ChannelRoster, LoadDropsRepeatedAccountsSkipsBlankLinesAndCountsTheRows)
                                   {"3", "3333333333", "丙", "3", "丙行"}}));
     EXPECT_EQ(ControlText(page.get(), c.ids[Count]), QStringLiteral("3"));
     EXPECT_EQ(prompt->messages(), QStringList());
-    // The repeat left out, the file was not taken whole: leaving never
-    // rewrites it without that line, and says why.
+    // The repeat left out, the file was not taken whole: leaving, which
+    // changed nothing, writes nothing, so the line stays.
     page->ConfirmLeave();
     EXPECT_EQ(bytes(c.file), gbk(text));
-    EXPECT_EQ(prompt->messages(),
-              QStringList{QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(path(c.file))});
+    EXPECT_EQ(prompt->messages(), QStringList());
     EXPECT_EQ(list(page.get())->GetItemCount(), 0);
 }
 
@@ -237,16 +237,20 @@ TEST_F(ChannelRoster, ARosterNotLoadedWholeIsNeverRewritten)
         EXPECT_EQ(prompt->messages().mid(0, 1), messages);
         prompt->clear();
         key(c, page.get(), {"4444444444", "丁", "4", "丁行"});
+        EXPECT_EQ(prompt->messages(), QStringList{refusal});
+        ClickControl(page.get(), c.ids[Cancel]);
         if (list(page.get())->GetItemCount() > 0) {
+            prompt->clear();
             select(list(page.get()), 0);
             prompt->pushAnswer(qf::Prompt::Answer::Yes);
             ClickControl(page.get(), c.ids[Delete]);
+            EXPECT_EQ(prompt->messages(), QStringList{refusal});
         }
+        // Leaving changed nothing: it writes nothing and says nothing.
+        prompt->clear();
         page->ConfirmLeave();
         EXPECT_EQ(bytes(c.file), content);
-        for (const QString& m : prompt->messages())
-            EXPECT_EQ(m, refusal);
-        EXPECT_GE(prompt->messages().size(), 2);
+        EXPECT_EQ(prompt->messages(), QStringList());
     }
 }
 
@@ -260,7 +264,8 @@ TEST_F(ChannelRoster, AnExistingFileThatCannotBeReadIsToldAndNotRewritten)
     EXPECT_EQ(prompt->messages(), QStringList{qf::RosterUnreadableMessage(path(c.file))});
     prompt->clear();
     page->ConfirmLeave();
-    EXPECT_EQ(prompt->messages(), QStringList{qf::RosterNotLoadedWholeMessage(path(c.file))});
+    EXPECT_EQ(prompt->messages(), QStringList());
+    EXPECT_TRUE(QFileInfo(path(c.file)).isDir());
 }
 
 TEST_F(ChannelRoster, AKeyedAccountThatAnotherRowHoldsIsRefused)
@@ -293,7 +298,9 @@ TEST_F(ChannelRoster, AKeyedAccountThatAnotherRowHoldsIsRefused)
     }
 }
 
-TEST_F(ChannelRoster, LeavingAnEmptyRosterWritesAnEmptyFileButTheIntraBankRosterWritesNothing)
+// Every change reached the file when it was made: leaving an emptied
+// roster writes nothing, whatever the file holds by then.
+TEST_F(ChannelRoster, LeavingAnEmptiedRosterWritesNothing)
 {
     const RosterCase& quick = Cases().at(0);
     write(quick.file, QStringLiteral("|1111111111|甲|1|甲行|\r\n"));
@@ -302,9 +309,9 @@ TEST_F(ChannelRoster, LeavingAnEmptyRosterWritesAnEmptyFileButTheIntraBankRoster
     prompt->pushAnswer(qf::Prompt::Answer::Yes);
     ClickControl(page.get(), quick.ids[Delete]);
     EXPECT_EQ(bytes(quick.file), QByteArray());
-    WriteBytes(path(quick.file), "stale");
+    WriteBytes(path(quick.file), "written elsewhere");
     page->ConfirmLeave();
-    EXPECT_EQ(bytes(quick.file), QByteArray());
+    EXPECT_EQ(bytes(quick.file), QByteArray("written elsewhere"));
 
     const RosterCase& inside = Cases().at(4);
     write(inside.file, QStringLiteral("|1111111111|||甲||\r\n").replace(QStringLiteral("|||甲||"), QStringLiteral("||甲||")));
@@ -515,7 +522,10 @@ protected:
     CAccountListDlg container;
 };
 
-TEST_F(RosterContainer, SwitchingTabsSavesTheLeftRosterBeforeTheNextLoads)
+// A roster's change reaches its file when it is made, so a tab switch writes
+// nothing over what the file holds by then; a roster with an open entry
+// asks, and 否 keeps its tab.
+TEST_F(RosterContainer, SwitchingTabsWritesNothingAndAnOpenEntryMayKeepItsTab)
 {
     ASSERT_TRUE(ShowPage(&container));
     EXPECT_EQ(container.TabBar()->currentIndex(), 0);
@@ -527,13 +537,26 @@ TEST_F(RosterContainer, SwitchingTabsSavesTheLeftRosterBeforeTheNextLoads)
     ClickControl(quick, 1309);
     SetControlText(quick, 1302, QStringLiteral("甲改"));
     ClickControl(quick, 1308);
-    // The file changed behind the roster: the leave writes the roster's rows back.
+    EXPECT_TRUE(bytes(QStringLiteral("QuickAccount.txt")).startsWith(gbk(QStringLiteral("|1111111111|甲改|"))));
+
+    ClickControl(quick, 1307);
+    prompt->clear();
+    prompt->pushAnswer(qf::Prompt::Answer::No);
+    container.TabBar()->setCurrentIndex(4);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+    EXPECT_EQ(container.TabBar()->currentIndex(), 1);
+    EXPECT_EQ(shown(), quick);
+    EXPECT_TRUE(quick->Document().Adding());
+    ClickControl(quick, 1310);
+
+    // Another writer changed the file since the roster read it: it stays.
     write(QStringLiteral("QuickAccount.txt"), QStringLiteral("|1111111111|甲|102001|甲行|\r\n"));
-    // The collection roster reads the quick file when shown, to see the order.
     write(QStringLiteral("OutsideCollectionAccount.txt"), QString());
+    prompt->clear();
     container.TabBar()->setCurrentIndex(4);
     EXPECT_EQ(shown(), container.Page(4));
-    EXPECT_TRUE(bytes(QStringLiteral("QuickAccount.txt")).startsWith(gbk(QStringLiteral("|1111111111|甲改|"))));
+    EXPECT_EQ(prompt->messages(), QStringList());
+    EXPECT_EQ(bytes(QStringLiteral("QuickAccount.txt")), gbk(QStringLiteral("|1111111111|甲|102001|甲行|\r\n")));
     EXPECT_EQ(quick->List()->GetItemCount(), 0);
 }
 

@@ -85,13 +85,13 @@ TEST_F(RecableAccountChooseDlgTest, EachFilterPairListsExactlyItsPayeesNumberedF
           "3|3301008|宁波丁厂|澜屿银行宁波分行||本行|企业||"}},
         {"本行", "个人", {"1|6222001|张三|澜屿银行杭州分行||本行|个人||"}},
         {"他行", "企业", {"1|1100004|北京乙公司|中国建设银行北京分行|105100000002|他行|企业|105100000017|普通"}},
-        // A transfer mode code other than 0 and 1 leaves the column empty; the
-        // blank line before it ends nothing.
+        // A transfer mode code other than 0 and 1 stands as it is; the blank
+        // line before it ends nothing.
         {"他行", "个人",
          {"1|6228003|李四|中国工商银行北京分行|102100000001|他行|个人|102100099996|超级网银",
-          "2|6217006|王五|招商银行上海分行|308290003001|他行|个人|308290003011|"}},
-        // Without filters only the payee whose codes are neither 0 nor 1 is offered.
-        {"", "", {"1|9990007|孙七|未知银行|||||"}},
+          "2|6217006|王五|招商银行上海分行|308290003001|他行|个人|308290003011|7"}},
+        // Codes other than 0 and 1 stand as they are: no filter a page sets offers them.
+        {"2", "2", {"1|9990007|孙七|未知银行||2|2||"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.bankKind + c.payeeType).toStdString());

@@ -158,7 +158,7 @@ TEST_F(PayeeRosterPage, OwnBankFirmLineAndUnknownBankKindRow)
 {
     Open(QStringLiteral("|9990007|戊|未知行||2|0|||\r\n"));
     ASSERT_EQ(List()->GetItemCount(), 1);
-    EXPECT_EQ(List()->GetItemText(0, 5), QString());
+    EXPECT_EQ(List()->GetItemText(0, 5), QStringLiteral("2")) << "a code no choice knows stands as it is";
 
     // 修改 on a row neither 本行 nor 他行: the message, and the page stays
     // Idle with the unsaved flag as it was.
@@ -231,14 +231,16 @@ TEST_F(PayeeRosterPage, ABanksNumbersComeFromOneRecord)
     EXPECT_EQ(List()->GetItemText(0, 7), QStringLiteral("307640519899")) << "the record of the row's bank number";
     EXPECT_EQ(List()->GetItemText(1, 7), QStringLiteral("307640519899")) << "the name looked up with the mode's kind";
 
-    // An edit of the name keeps the bank of the mode's kind.
+    // An edit of the name changes the name alone: the numbers the row shows
+    // from the bank of the mode's kind stay as the file holds them.
     SelectRow(1);
     Click(1335);
     SetText(1400, QStringLiteral("王五五"));
     Click(1334);
-    const QString second = QStringLiteral("|6228004|王五五|澜屿银行苏州分行|307640519012|0|1|307640519899|1|\r\n");
+    const QString second = QStringLiteral("|6228004|王五五|澜屿银行苏州分行||0|1||1|\r\n");
     // The row left alone keeps the line it was read from, whatever the page shows of it.
     EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|6228003|李四|旧名称|307640519012|0|1||1|\r\n") + second));
+    EXPECT_EQ(List()->GetItemText(1, 7), QStringLiteral("307640519899"));
 
     // 否 while editing shows the bank of the row's number; 否 also sets
     // 普通, which that super e-banking record does not match.
@@ -259,7 +261,9 @@ TEST_F(PayeeRosterPage, ABanksNumbersComeFromOneRecord)
     Choose(1460, QStringLiteral("超级网银"));
     Choose(1453, QStringLiteral("个人"));
     Click(1334);
-    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(kOtherLine + second));
+    // The bank name changed; the numbers, the record's, stand as the file holds them.
+    const QString first = QStringLiteral("|6228003|李四|澜屿银行苏州分行|307640519012|0|1||1|\r\n");
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(first + second));
 
     // Only the mode changed: the row's own bank record must be of its kind,
     // whatever other record bears the name.
@@ -270,7 +274,7 @@ TEST_F(PayeeRosterPage, ABanksNumbersComeFromOneRecord)
     Click(1334);
     EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("转账方式与收款人开户行不匹配，请检查相关信息是否正确")});
     Click(1336);
-    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(kOtherLine + second));
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(first + second));
 
     // A mode changed after 查找 must match the bank chosen, not just its name.
     m_prompt->clear();
@@ -283,11 +287,11 @@ TEST_F(PayeeRosterPage, ABanksNumbersComeFromOneRecord)
     Click(1334);
     EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("转账方式与收款人开户行不匹配，请检查相关信息是否正确")});
     EXPECT_TRUE(page->Adding());
-    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(kOtherLine + second));
+    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(first + second));
     Choose(1460, QStringLiteral("普通"));
     Click(1334);
     EXPECT_EQ(qf::test::ReadBytes(file()),
-              Gbk(kOtherLine + second + QStringLiteral("|6228005|赵六|澜屿银行苏州分行|307640519011|0|0|307640519866|0|\r\n")));
+              Gbk(first + second + QStringLiteral("|6228005|赵六|澜屿银行苏州分行|307640519011|0|0|307640519866|0|\r\n")));
 
     // 否 while adding clears a bank name typed under 是: the placeholder has no bank number.
     m_prompt->clear();
@@ -360,7 +364,7 @@ TEST_F(PayeeRosterPage, NewCancelAndOwnBankForgetTheBankNumbers)
     }
 }
 
-TEST_F(PayeeRosterPage, UnknownCodesLoadEmptyAndStopEveryWriteUntilDeleted)
+TEST_F(PayeeRosterPage, UnknownCodesStandAsTheyAreAndANeitherBankRowStopsEveryWrite)
 {
     // The chooser's file: a blank line, a transfer mode "7" on row 6, and
     // row 7 with bank kind and payee type "2". No bank table.
@@ -368,14 +372,15 @@ TEST_F(PayeeRosterPage, UnknownCodesLoadEmptyAndStopEveryWriteUntilDeleted)
     qf::test::WriteBytes(file(), source);
     page->show();
     ASSERT_EQ(List()->GetItemCount(), 8);
-    EXPECT_EQ(Rows(List()).at(5).at(7), QString());
-    EXPECT_EQ(Rows(List()).at(6), (QStringList{"9990007", "孙七", "未知银行", "", "", "", "", ""}));
+    EXPECT_EQ(Rows(List()).at(5).at(7), QStringLiteral("7"));
+    EXPECT_EQ(Rows(List()).at(6), (QStringList{"9990007", "孙七", "未知银行", "", "2", "2", "", ""}));
 
+    // Row 7 is neither 本行 nor 他行 and has no transfer mode: no write goes.
     SelectRow(0);
     Click(1335);
     Click(1334);
     EXPECT_EQ(m_prompt->messages(),
-              QStringList{QStringLiteral("第6条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")});
+              QStringList{QStringLiteral("第7条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")});
     EXPECT_EQ(m_prompt->calls().value(0).caption, QStringLiteral("提示"));
     EXPECT_EQ(qf::test::ReadBytes(file()), source);
     // The entry stays open over the list the file holds, so leaving asks
@@ -398,7 +403,8 @@ TEST_F(PayeeRosterPage, UnknownCodesLoadEmptyAndStopEveryWriteUntilDeleted)
     m_prompt->pushAnswer(Answer::Yes);
     Click(1337);
     EXPECT_EQ(m_prompt->messages(),
-              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("第6条记录,收款人类型不能为空,请选择收款人类型")}))
+              (QStringList{QStringLiteral("确认删除选中的信息？"),
+                           QStringLiteral("第6条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")}))
         << "the write's own reason, and no second box";
     EXPECT_EQ(List()->GetItemCount(), 8);
     EXPECT_EQ(qf::test::ReadBytes(file()), source);
