@@ -105,7 +105,7 @@ QByteArray ListDocument::ReadLine(int row) const
 
 void ListDocument::KeepLine(int row, const QByteArray& line)
 {
-    if (m_rows && row >= 0 && row < m_rows->rowCount())
+    if (m_keepLines && m_rows && row >= 0 && row < m_rows->rowCount())
         m_rows->SetReadLine(row, line);
 }
 

@@ -76,7 +76,8 @@ public:
     QByteArray ReadLine(int row) const;
     // The user changed the row and its file now holds it as `line` (the
     // fields the user left alone with the text they were read with): the
-    // row is written with that line until the user changes it again.
+    // row is written with that line until the user changes it again. A
+    // roster's only: other lists keep no line.
     void KeepLine(int row, const QByteArray& line);
     void SetCheck(int row, bool on);
 
