@@ -185,14 +185,17 @@ const BillPoolRules& BillPoolRules::instance()
 
 RecordCheck BillPoolRules::CheckRecord(BatchRecord& r, int number, int, RecordSource source) const
 {
-    if (source == RecordSource::Keyed)
-        return CheckKeyed(r, number);
-    return CheckFileTexts(r, number, false);
+    // An imported bill is taken only where 确定 would take it: the file it
+    // is saved to goes to the bank.
+    return CheckBill(r, number, source == RecordSource::Imported);
 }
 
-RecordCheck BillPoolRules::CheckKeyed(BatchRecord& r, int number) const
+RecordCheck BillPoolRules::CheckBill(BatchRecord& r, int number, bool imported) const
 {
-    const auto refuse = [](const QString& text, int field) { return RecordCheck::Refuse(text, field); };
+    // An imported bill's refusal names its record.
+    const auto refuse = [imported, number](const QString& text, int field) {
+        return RecordCheck::Refuse(imported ? RecordMessage(number, text) : text, field);
+    };
     if (r[BillType].isEmpty())
         return refuse(QStringLiteral("请先选择票据类型,并完成其他项目填写!"), BillType);
     const bool bank = !IsCommercial(r[BillType]);
@@ -235,25 +238,18 @@ RecordCheck BillPoolRules::CheckKeyed(BatchRecord& r, int number) const
     if (r[PayingBankNo].isEmpty())
         return refuse(bank ? QStringLiteral("请输入付款行行号") : QStringLiteral("请输入付款人开户行行号"),
                       PayingBankNo);
-    return CheckFileTexts(r, number, true);
+    return CheckFileTexts(r, number, !imported);
 }
 
 RecordCheck BillPoolRules::CheckFileTexts(const BatchRecord& r, int number, bool keyed) const
 {
-    // What the file cannot carry: a separator or line end would split the
+    // What the file cannot carry (the amount was checked with the form's
+    // own messages): a separator or line end would split the
     // line, a character GBK lacks would be written as '?', a longer text
     // than its edit takes would not fit the bank's record.
     const QString prefix = RecordMessage(number, QString());
     for (int f = 0; f < FieldCount; ++f) {
-        if (f == Amount) {
-            if (keyed)
-                continue; // checked with the form's own messages
-            const AmountTextCheck amount = CheckAmountText(r[f]);
-            if (amount != AmountTextCheck::Ok && amount != AmountTextCheck::Zero)
-                return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("票据金额格式不正确")), f);
-            continue;
-        }
-        if (!Typed(f))
+        if (f == Amount || !Typed(f))
             continue;
         QString message = CheckFileField(number, FieldName(f, r[BillType]), r[f], FieldOf(f));
         if (message.isEmpty())

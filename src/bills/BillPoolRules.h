@@ -74,14 +74,15 @@ public:
     BillPoolRules();
     static const BillPoolRules& instance();
 
-    // Keyed: the form's checks in their order with "today" from qf::Clock,
-    // then the file's own limits. Imported: only what the file can hold
-    // (lengths, separators, GBK) and an amount that is amount text.
+    // Keyed and imported alike: the form's checks in their order with
+    // "today" from qf::Clock, then the file's own limits (lengths,
+    // separators, GBK); an imported record's message names its number.
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
     QString PreSaveCheck(const QList<QStringList>& rows) const override;
 
 private:
-    RecordCheck CheckKeyed(BatchRecord& record, int number) const;
+    RecordCheck CheckBill(BatchRecord& record, int number, bool imported) const;
+    // keyed: the messages name no record number.
     RecordCheck CheckFileTexts(const BatchRecord& record, int number, bool keyed) const;
 };
 

@@ -2,7 +2,6 @@
 
 #include "framework/TypedCharacters.h"
 #include "platform/AnsiCodec.h"
-#include "platform/Prompt.h"
 
 #include <QGuiApplication>
 
@@ -10,23 +9,13 @@ CMyEdit::CMyEdit(QWidget* parent) : qf::FilteredLineEdit(parent)
 {
 }
 
-QString CMyEdit::PasteTooLongMessage(int limit)
-{
-    return QStringLiteral("复制的内容字数超过此编辑框最大字数长度%1个字符或者%2个汉字")
-        .arg(limit)
-        .arg(limit / 2);
-}
-
 void CMyEdit::Paste(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
     const QString pasted = QGuiApplication::clipboard()->text(mode);
-    const int limit = maxLength();
-    if (qf::AnsiCodec::byteLength(pasted) > limit) {
-        qf::Prompt::instance().message(this, PasteTooLongMessage(limit));
+    if (RefusePaste(qf::AnsiCodec::byteLength(pasted)))
         return;
-    }
     // The clipboard's text replaces the whole field.
     selectAll();
     if (pasted.isEmpty())

@@ -16,9 +16,6 @@ public:
     // The paste rule, with the text of the given clipboard.
     void Paste(QClipboard::Mode mode = QClipboard::Clipboard) override;
 
-    // "复制的内容字数超过此编辑框最大字数长度%d个字符或者%d个汉字" for the limit.
-    static QString PasteTooLongMessage(int limit);
-
 protected:
     bool AcceptChar(const QString& ch) override;
 };

@@ -60,12 +60,6 @@ void ShowCannotCreate(QWidget* parent)
     qf::Prompt::instance().message(parent, kCannotCreate, kCaption, qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
 }
 
-// Sheet columns whose numbers are whole counts, so their decimals are dropped.
-bool CutsDecimals(int column)
-{
-    return column == 2 || column == 4;
-}
-
 // A used cell in a sheet column that the list does not have: its value would
 // have nowhere to go.
 bool HasCellBeyondList(const qf::WorkbookReader& reader, int listColumns)
@@ -164,10 +158,11 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     SheetImport import;
     import.headingRow = 0; // no heading: the records start at the sheet's first row
     import.lastColumn = columns - 1;
-    import.columnKind = [&digitColumns](int column) {
-        if (digitColumns.contains(column))
-            return SheetColumn::Digits;
-        return CutsDecimals(column) ? SheetColumn::WholeText : SheetColumn::Text;
+    // A number is read as its column of the page's table says: an amount
+    // with more decimals than two reaches the check as it stands and is
+    // refused, and only a column of whole counts drops its decimals.
+    import.columnKind = [&digitColumns, &table](int column) {
+        return digitColumns.contains(column) ? SheetColumn::Digits : table.SheetKind(column);
     };
     import.boxParent = page;
     import.record = [&](const QStringList& cells, bool numberWhereDigits, int, int) -> RecordResult {

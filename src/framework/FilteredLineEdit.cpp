@@ -1,6 +1,7 @@
 #include "framework/FilteredLineEdit.h"
 
 #include "framework/TypedCharacters.h"
+#include "platform/Prompt.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -40,15 +41,31 @@ bool FilteredLineEdit::fitsLimit(const QString& ch) const
     return text().size() - selectedText().size() < m_limit;
 }
 
+QString FilteredLineEdit::PasteTooLongMessage(int limit)
+{
+    return QStringLiteral("复制的内容字数超过此编辑框最大字数长度%1个字符或者%2个汉字")
+        .arg(limit)
+        .arg(limit / 2);
+}
+
+bool FilteredLineEdit::RefusePaste(qsizetype length)
+{
+    if (length <= m_limit)
+        return false;
+    Prompt::instance().message(this, PasteTooLongMessage(m_limit));
+    return true;
+}
+
 void FilteredLineEdit::Paste(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
     const QString pasted = QGuiApplication::clipboard()->text(mode);
-    const qsizetype room = std::max<qsizetype>(m_limit - (text().size() - selectedText().size()), 0);
     if (pasted.isEmpty() && !hasSelectedText())
         return;
-    insert(pasted.left(room));
+    if (RefusePaste(text().size() - selectedText().size() + pasted.size()))
+        return;
+    insert(pasted);
 }
 
 bool FilteredLineEdit::PreTranslateKey(QKeyEvent*)

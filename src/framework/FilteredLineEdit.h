@@ -17,7 +17,7 @@ namespace qf {
 // The length limit (setMaxLength) is this edit's own, not QLineEdit's: that
 // one also cuts text the program sets, and a chosen or imported value must
 // reach the page whole so that the page's check can refuse it. The limit
-// governs typing and pasting only.
+// stops typing and refuses a paste, never cutting it.
 class FilteredLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,9 +27,14 @@ public:
     void setMaxLength(int limit);
     int maxLength() const { return m_limit; }
 
-    // Pastes the clipboard's text the way this edit pastes; by default what
-    // fits in the limit is inserted at the caret, replacing the selection.
+    // Pastes the clipboard's text the way this edit pastes; by default it is
+    // inserted at the caret, replacing the selection. A paste that would make
+    // the text longer than the limit is refused with PasteTooLongMessage and
+    // changes nothing: a cut text would reach the form unnoticed.
     virtual void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
+
+    // "复制的内容字数超过此编辑框最大字数长度%d个字符或者%d个汉字" for the limit.
+    static QString PasteTooLongMessage(int limit);
 
     // The edit's context menu, its paste entry ("edit-paste") going through
     // Paste.
@@ -42,6 +47,9 @@ protected:
     virtual bool AcceptChar(const QString& ch) = 0;
     // After an accepted character has gone in.
     virtual void AfterChar() {}
+    // A paste that would leave the text `length` long (counted as the
+    // limit counts) over the limit: tells so and gives true.
+    bool RefusePaste(qsizetype length);
     // A key press the edit handles before the filter; true when consumed.
     virtual bool PreTranslateKey(QKeyEvent* event);
 

@@ -87,7 +87,6 @@ SingleEntryTable payrollTable()
                 AmountCheck(6),
                 RemarkCheck(t.listFields, 8)};
     t.exportChecks = {AccountCheck(4, true), NameCheck(5), AmountCheck(6), RemarkCheck(t.listFields, 8)};
-    t.workbookChecks = {type};
     t.searchColumns = {4, 5, 6};
     t.title = QStringLiteral("代付工资");
     // No roster window keeps this file: its line is the account and the name.

@@ -11,6 +11,7 @@
 #include "framework/PrintListCtrl.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
+#include "framework/UnsavedQuestion.h"
 #include "payment_pages/FocusFill.h"
 #include "platform/Prompt.h"
 
@@ -30,6 +31,8 @@
 #include <memory>
 
 namespace {
+
+const QString kExportFailed = QStringLiteral("导出文本文件失败");
 
 // The command buttons, in pairs from the top.
 struct CommandButton {
@@ -440,11 +443,12 @@ qf::RecordCheck CSingleEntryPage::CheckListRecord(QStringList& record, int numbe
                 record[column.field] = *text;
         }
     }
-    // A workbook cell may hold what a text line cannot: '|' or a line break.
-    const bool workbook = imported && m_importingWorkbook;
+    // A record is taken from a text file or a workbook only where 确定 takes
+    // it; a workbook cell may also hold what a text line cannot ('|' or a
+    // line break), which the check refuses.
     const qf::CheckFailure failure =
-        qf::CheckRecord(workbook ? m_table.workbookChecks : m_table.checks, record,
-                        imported ? qf::CheckWording::Imported : qf::CheckWording::Keyed, number, m_table.Headers());
+        qf::CheckRecord(m_table.checks, record, imported ? qf::CheckWording::Imported : qf::CheckWording::Keyed,
+                        number, m_table.Headers());
     // Refusals are told under the application's title.
     return {failure.message, failure.column, true};
 }
@@ -583,6 +587,15 @@ void CSingleEntryPage::OnPrint()
 
 void CSingleEntryPage::OnImportTxt()
 {
+    // The file's rows replace the list (unless they join a search's view):
+    // rows not yet saved are offered a save first.
+    if (!Document().SearchShown()) {
+        qf::UnsavedQuestion question;
+        question.successText.clear();
+        question.failureText = kExportFailed;
+        if (!qf::MayGoOn(qf::AskAboutUnsaved(this, Document(), question, [this] { return SaveListText(); })))
+            return;
+    }
     clearFields(false, m_table.importKeepsPurpose);
     QString count, sum;
     const int result =
@@ -594,11 +607,9 @@ void CSingleEntryPage::OnImportExcel()
 {
     clearFields(false, m_table.importKeepsPurpose);
     QString count, sum;
-    m_importingWorkbook = true;
     const int result = runImport([&](CListControl* list) {
         return qf::ImportExcelToList(&sum, this, list, m_table.amountColumn, &count, m_table.DigitColumns());
     });
-    m_importingWorkbook = false;
     afterImport(result, true);
 }
 
@@ -628,14 +639,20 @@ void CSingleEntryPage::afterImport(int result, bool workbook)
         EntryCommands().ShowChosen();
 }
 
-void CSingleEntryPage::OnExportTxt()
+bool CSingleEntryPage::SaveListText()
 {
     const QString title = m_table.textTitle.isEmpty() ? m_table.title : m_table.textTitle;
-    if (ExportTxt(CurrentList(), title, 1))
-        // Rows a search shows are not the whole list: the list stays unsaved.
-        Document().Written(Document().File().path(), !Document().SearchShown());
-    else
-        message(this, QStringLiteral("导出文本文件失败"));
+    if (!ExportTxt(CurrentList(), title, 1))
+        return false;
+    // Rows a search shows are not the whole list: the list stays unsaved.
+    Document().Written(Document().File().path(), !Document().SearchShown());
+    return true;
+}
+
+void CSingleEntryPage::OnExportTxt()
+{
+    if (!SaveListText())
+        message(this, kExportFailed);
 }
 
 void CSingleEntryPage::OnExportExcel()

@@ -95,9 +95,6 @@ struct SingleEntryTable {
     bool printsEmptyList = true;
     bool importKeepsPurpose = false;      // the clearing before an import keeps 用途
     bool newEmptiesLookupLists = false;   // 新增 also empties the roster boxes' lists
-    // Checks a workbook row must pass before it is listed ('|' and line
-    // breaks are always refused).
-    QList<qf::CheckStep> workbookChecks;
     // The BankName box: its list (0, or -1 after the failure was shown) and
     // the number of a chosen name, written into bankNoColumn (kept when the
     // name has none).
@@ -173,6 +170,8 @@ protected:
     virtual void OnPrint();
     virtual void OnImportTxt();
     virtual void OnExportTxt();
+    // 导出文本: the list into a text file the user chooses; true when written.
+    bool SaveListText();
     virtual void OnImportExcel();
     virtual void OnExportExcel();
     virtual void OnExit();
@@ -234,7 +233,5 @@ private:
     // The import put rows into the list (it took the file, whole or in part).
     bool m_importTook = false;
     QString m_importPath;
-    // A workbook import is reading: its rows get the workbook's checks.
-    bool m_importingWorkbook = false;
     Printer m_printer;
 };

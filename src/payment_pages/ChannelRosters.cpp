@@ -501,20 +501,16 @@ void CChannelRosterDlg::OnImportExcel()
     if (!MayRewrite())
         return;
     ResetForm(1);
+    // A row enters the list only where 确定 would take it (CheckListRecord),
+    // the roster file's own limits included.
     const QList<int> digitColumns = ListFields()->SheetColumns(qf::SheetColumn::Digits);
-    // A cell the roster file cannot hold as it is never enters the list.
-    const qf::RosterFormat format = Format();
-    const QStringList names = ListFields()->Headings();
-    const qf::ImportRecordCheck check = [&](const QStringList& texts, int number) {
-        return qf::CheckRosterRow(format, texts.mid(1), names, number);
-    };
     QString sum;
     const int before = m_list->GetItemCount();
     // A workbook that gives no row changes neither the list, nor its file,
     // nor the flag: a row the page took out again may have set it.
     const qf::ListDocument::Snapshot unchanged = Document().TakeSnapshot();
     QString count;
-    const int taken = qf::ImportExcelToList(&sum, this, m_list, 0, &count, digitColumns, check);
+    const int taken = qf::ImportExcelToList(&sum, this, m_list, 0, &count, digitColumns);
     if (!count.isEmpty())
         m_staticRowCount->setText(count);
     if (m_list->GetItemCount() == before && Document().Modified() != unchanged.modified)

@@ -22,9 +22,12 @@ QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
     QList<FieldColumn> list;
     for (const ListColumnLook& column : columns) {
         const int field = int(list.size()) + first;
+        const SheetColumn cell = column.digits                             ? SheetColumn::Digits
+                               : column.kind == FormFields::Kind::Amount ? SheetColumn::Amount
+                                                                         : SheetColumn::Text;
         list << FieldColumn(column.heading, column.width, field)
                     .Txt(field - 1)
-                    .Sheet(field, column.digits ? SheetColumn::Digits : SheetColumn::Text)
+                    .Sheet(field, cell)
                     .Entry(0, column.kind, column.limit);
     }
     return list;

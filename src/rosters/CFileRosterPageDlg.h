@@ -153,6 +153,8 @@ public slots:
     void OnChooseAccount();
 
 protected:
+    // The unsaved-data question with its save.
+    qf::UnsavedAnswer OfferSave();
     void InitPage();
     void showEvent(QShowEvent* event) override;
     void LayoutPage() override;
@@ -185,8 +187,6 @@ private:
     int ReadRoster(const QString& path, int checkColumn, QString* count, QString* sum, bool keepWhenNothing);
     // The roster file may be rewritten without a dialog; else says why not.
     bool MayRewrite();
-    // The unsaved-data question with its save.
-    qf::UnsavedAnswer OfferSave();
 
     qf::FileRosterTable m_table;
     qf::FormFields m_fields;

@@ -86,6 +86,9 @@ void CPayrollCreditAccountListDlg::OnImport()
         prompt.message(this, QStringLiteral("请选择导入文件的模板类型"), kCaption);
         return;
     }
+    // The workbook's rows replace the list: rows not yet saved are offered a save first.
+    if (!qf::MayGoOn(OfferSave()))
+        return;
     QString sum;
     QString count;
     const int result = ImportBranchWorkbook(m_list, 3, &sum, &count, true);
@@ -161,8 +164,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
     // A workbook that gave no row changes neither the list, nor its file,
     // nor the flag. Otherwise the list no longer holds a roster file: a later
-    // save asks for one. It is what the workbook held only when every row
-    // was taken; rows added to others wait to be saved.
+    // save asks for one, and until then its rows wait to be saved.
     if (!rows.isEmpty()) {
         if (appended) {
             ForgetFile();
@@ -171,7 +173,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
             document.ImportBegins(QString(), qf::RememberedFile::Origin::WorkbookImport);
             m_btnSave->setEnabled(false);
             document.AppendRead(rows);
-            document.ImportEnds(outcome.whole());
+            document.ImportEnds(false);
         }
     }
     if (outcome.badCell) {

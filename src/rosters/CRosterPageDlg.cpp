@@ -4,6 +4,7 @@
 #include "framework/CListControl.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FileFieldChecks.h"
 #include "framework/ListHelpers.h"
 #include "framework/SelfPaint.h"
 #include "framework/ShellLink.h"
@@ -370,30 +371,51 @@ qf::RecordCheck CRosterPageDlg::CheckListRecord(QStringList& record, int number,
     if (record.size() < m_table.fields.FieldCount())
         record.resize(m_table.fields.FieldCount());
     m_fields.Normalise(record);
-    if (imported) {
-        qf::KeepRosterTexts(m_table, record);
-        return CompleteRecord(record, true);
-    }
+    // An imported row is taken only where 确定 would take it; its refusal
+    // names the record it concerns.
+    const auto refuse = [imported, number](const QString& message, int field) {
+        return Check::Refuse(imported ? qf::RecordMessage(number, message) : message, field);
+    };
     QString& account = record[0];
     account = qf::TrimSpaces(account);
     if (account.isEmpty())
-        return Check::Refuse(m_table.emptyAccountMessage, 0);
+        return refuse(m_table.emptyAccountMessage, 0);
     if (!qf::IsAllDigits(account))
-        return Check::Refuse(QStringLiteral("账号请输入数字 "), 0);
+        return refuse(QStringLiteral("账号请输入数字 "), 0);
     if (account.size() < m_table.accountMinLength)
-        return Check::Refuse(m_table.shortAccountMessage, 0);
+        return refuse(m_table.shortAccountMessage, 0);
     if (record.value(m_table.nameField).isEmpty())
-        return Check::Refuse(m_table.emptyNameMessage, m_table.nameField);
+        return refuse(m_table.emptyNameMessage, m_table.nameField);
     if (Check extra = CheckRecordExtra(record); !extra.accepted())
-        return extra;
+        return refuse(extra.message, extra.field);
     // An account stands once in the roster: a new row may not repeat one,
-    // and an edit may not take another row's.
-    if (Document().AnotherRowHolds(m_table.fields.ColumnOf(0), account))
+    // and an edit may not take another row's. An import leaves a repeated
+    // account out itself.
+    if (!imported && Document().AnotherRowHolds(m_table.fields.ColumnOf(0), account))
         return Check::Refuse(m_table.duplicateMessage, 0);
-    if (Check completed = CompleteRecord(record, false); !completed.accepted())
+    if (Check completed = CompleteRecord(record, imported); !completed.accepted())
         return completed;
+    // No longer than the form takes: what cannot be typed is not imported either.
+    for (const qf::FieldColumn& column : m_table.fields.Columns()) {
+        if (column.field < 0 || column.limit <= 0)
+            continue;
+        if (QString message = qf::CheckFileField(number, column.MessageName(), record.value(column.field), column);
+            !message.isEmpty())
+            return Check::Refuse(message, column.field);
+    }
     const QString message = qf::CheckRosterRow(Format(), RecordRow(record), m_table.fields.Headings(), number);
     return message.isEmpty() ? Check::Accept() : Check::Refuse(message, 0);
+}
+
+qf::RecordCheck CRosterPageDlg::CheckLoadedRecord(QStringList& record)
+{
+    // The roster's own file: what the page shows of a line is completed,
+    // never refused by the form's checks.
+    if (record.size() < m_table.fields.FieldCount())
+        record.resize(m_table.fields.FieldCount());
+    m_fields.Normalise(record);
+    qf::KeepRosterTexts(m_table, record);
+    return CompleteRecord(record, true);
 }
 
 void CRosterPageDlg::ShowRefusal(const qf::RecordCheck& check)
@@ -630,8 +652,8 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     m_fileState = qf::RosterFileState::Of(path);
     // What the page shows of a row (trimmed, completed) is no change: it
     // keeps its line.
-    qf::RosterRows read = qf::ReadRosterRows(m_table, path, [this](QStringList& record, int number) {
-        return CheckListRecord(record, number, true).accepted();
+    qf::RosterRows read = qf::ReadRosterRows(m_table, path, [this](QStringList& record, int) {
+        return CheckLoadedRecord(record).accepted();
     });
     const qf::RosterLoad& load = read.load;
     if (load.error == qf::RosterLoad::Error::Unreadable) {

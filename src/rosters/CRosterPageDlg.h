@@ -167,6 +167,8 @@ public:
     // workbook): the record is kept as the file has it, trimmed and
     // completed, never refused.
     qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
+    // A row of the roster's own file as it loads: completed, not checked as an entry.
+    qf::RecordCheck CheckLoadedRecord(QStringList& record);
     void SetHostDialog(CBaseDialog* host) override;
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;

@@ -24,8 +24,8 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
     setObjectName(QStringLiteral("CBatchTansforAddAccountDlg"));
     QWidget* form = FormArea();
 
-    m_editName = WithId(new CAmountEdit(form), Entry(R::Name).control);
-    m_editName->SetInputMode(CAmountEdit::FreeTextMode);
+    // The name takes what its table entry takes.
+    m_editName = CAmountEdit::ForColumn(Entry(R::Name), form);
     m_editIdNumber = WithId(new CAmountEdit(form), Entry(R::IdNumber).control);
     m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
     m_editMobile = WithId(new CAmountEdit(form), Entry(R::Mobile).control);

@@ -9,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/FilteredLineEdit.h"
 #include "framework/ListDocument.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
@@ -16,6 +17,8 @@
 #include "platform/Workbook.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -735,6 +738,58 @@ TEST_P(ListDocumentRules, AnImportThatTakesNothingChangesNothing)
     EXPECT_EQ(Doc().File().path(), file);
     EXPECT_EQ(Doc().File().whole(), whole);
     EXPECT_EQ(Doc().Modified(), modified);
+}
+
+// The list's rows without their numbers, which an import may renumber.
+QList<QStringList> WithoutNumbers(QList<QStringList> rows)
+{
+    for (QStringList& row : rows)
+        row.removeFirst();
+    return rows;
+}
+
+TEST_P(ListDocumentRules, AnImportOverUnsavedRowsAsksBeforeTheyGo)
+{
+    if (!window->OwnFile().isEmpty())
+        GTEST_SKIP() << "the window's list is its own file, written at every change";
+    Open(Source(false));
+    window->DeleteRow(0, *prompt);
+    if (!Doc().Modified())
+        GTEST_SKIP() << "the window keeps nothing unsaved";
+    const QList<QStringList> unsaved = WithoutNumbers(RowTexts());
+    prompt->clear();
+    prompt->pushAnswer(Answer::Cancel); // keep them
+    window->Open(Source(false, QStringLiteral("again.txt")));
+    const QList<QStringList> after = WithoutNumbers(RowTexts());
+    for (const QStringList& row : unsaved)
+        EXPECT_TRUE(after.contains(row)) << "an unsaved row went without a question: " << row.join('|').toStdString()
+                                         << "; shown: " << prompt->messages().join(';').toStdString();
+}
+
+TEST_P(ListDocumentRules, APastePastAFieldsLimitIsRefusedNotCut)
+{
+    Open(Source(false));
+    window->PressAdd();
+    int tried = 0;
+    for (qf::FilteredLineEdit* edit : window->Page()->findChildren<qf::FilteredLineEdit*>()) {
+        if (!edit->isEnabled() || !edit->isVisibleTo(window->Page()) || edit->isReadOnly()
+            || edit->maxLength() >= 32767)
+            continue;
+        ++tried;
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setFocus();
+        edit->clear();
+        QApplication::clipboard()->setText(QString(edit->maxLength() + 1, QLatin1Char('1')));
+        prompt->clear();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString());
+        EXPECT_EQ(prompt->messages(),
+                  QStringList{QStringLiteral("复制的内容字数超过此编辑框最大字数长度%1个字符或者%2个汉字")
+                                  .arg(edit->maxLength())
+                                  .arg(edit->maxLength() / 2)});
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no edit of the entry has a limit";
 }
 
 TEST_P(ListDocumentRules, AnImportThatRefusedItsOnlyLineLeavesNothingToModify)

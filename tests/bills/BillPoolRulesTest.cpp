@@ -124,7 +124,9 @@ QString Line(int number, const QList<QPair<int, QString>>& set = {})
 {
     QStringList f = {QStringLiteral("%1").arg(number), QStringLiteral("1"), QStringLiteral("甲公司"),
                      QStringLiteral("6222000011112222"), QString(), QString(), QStringLiteral("10.00"),
-                     QStringLiteral("20240301"), QStringLiteral("20240901")};
+                     QStringLiteral("20240301"), QStringLiteral("20240901"), QString(), QString(),
+                     QStringLiteral("301000000022"), QStringLiteral("澜屿银行总行"), QStringLiteral("301000000033"),
+                     QStringLiteral("澜屿银行城北支行")};
     while (f.size() < R::FieldCount)
         f << QString();
     for (const auto& [field, text] : set)
@@ -165,16 +167,29 @@ TEST_F(BillPoolCheck, RefusedRecordsLeaveTheImportGoingAndTheListUnsaved)
         Line(5, {{16, QString(61, QChar(0x4E59))}}),
         Line(6, {{13, QStringLiteral("3010000000111")}}),
         Line(7, {{6, QStringLiteral("0")}}),
+        // What 确定 refuses is refused on import too, with the form's message.
+        Line(8, {{0, QString()}}),
+        Line(9, {{7, QStringLiteral("99991231")}, {8, QStringLiteral("00010101")}}),
+        Line(10, {{8, QStringLiteral("00010101")}}),
+        Line(11, {{12, QStringLiteral("  ")}}),
+        Line(12, {{6, QStringLiteral("12.345")}}),
+        Line(13, {{0, QStringLiteral(" 13 ")}}),
     });
     EXPECT_EQ(core.ImportTxt(path), 2);
     EXPECT_EQ(prompt->messages(), qf::test::WithStopQuestions({
                                       QStringLiteral("第2条数据，票号不能超过16个字符"),
-                                      QStringLiteral("第3条数据，票据金额格式不正确"),
-                                      QStringLiteral("第4条数据，票据金额格式不正确"),
+                                      QStringLiteral("第3条数据，金额格式不正确"),
+                                      QStringLiteral("第4条数据，请输入金额"),
                                       QStringLiteral("第5条数据，收款人名称不能超过60个字符"),
                                       QStringLiteral("第6条数据，付款行行号不能超过12个字符"),
-                                  }) << QStringLiteral("总共导入7条信息\r\n成功导入2条信息"));
-    EXPECT_EQ(Cell(1, 1), QStringLiteral("7"));
+                                      QStringLiteral("第7条数据，金额必须大于0"),
+                                      QStringLiteral("第8条数据，请输入票号"),
+                                      QStringLiteral("第9条数据，出票日期不能晚于今日"),
+                                      QStringLiteral("第10条数据，到期日不能早于出票日"),
+                                      QStringLiteral("第11条数据，请输入承兑人开户行"),
+                                      QStringLiteral("第12条数据，金额格式不正确"),
+                                  }) << QStringLiteral("总共导入13条信息\r\n成功导入2条信息"));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("13")) << "taken trimmed, as 确定 takes it";
     EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));
     EXPECT_TRUE(core.Modified()) << "a save would drop the refused records";
 }

@@ -97,7 +97,7 @@ protected:
     {
         QString text;
         for (int i = 1; i <= count; ++i)
-            text += QStringLiteral("%1|1|甲|1|||1.00|20240301|20240901||||||||||||\r\n").arg(i);
+            text += QStringLiteral("%1|1|甲|1|||1.00|20240301|20240901|||3|行|4|行||||||\r\n").arg(i);
         return text;
     }
     void CancelAt(int percent) { qf::test::CancelProgressAt(page->m_progressDlg, percent); }

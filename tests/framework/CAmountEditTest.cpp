@@ -1,4 +1,6 @@
 #include "framework/CAmountEdit.h"
+#include "framework/FilteredLineEdit.h"
+#include "platform/ScriptedPrompt.h"
 
 #include "TypeKeys.h"
 
@@ -223,9 +225,10 @@ TEST(CAmountEdit, DisplayWidthCountsCjkIdeographsTwice)
 
 } // namespace
 
-// The page's length limit stops typing and cuts a paste to the room left,
-// but a value the program sets (a chosen or imported one) stays whole, in
-// every mode with a limit of its own too: the page's check refuses it.
+// The page's length limit stops typing and refuses a paste that would not
+// fit (a cut paste would reach the form unnoticed), but a value the program
+// sets (a chosen or imported one) stays whole, in every mode with a limit of
+// its own too: the page's check refuses it.
 TEST(CAmountEdit, LimitsGovernTypingAndPastingNeverTextSetByTheProgram)
 {
     struct Case {
@@ -265,12 +268,34 @@ TEST(CAmountEdit, LimitsGovernTypingAndPastingNeverTextSetByTheProgram)
     TypeKeys(&edit, QStringLiteral("1234567"));
     EXPECT_EQ(edit.text(), QStringLiteral("123456"));
     edit.setText(QStringLiteral("12"));
-    QApplication::clipboard()->setText(QStringLiteral("987654321"));
+    qf::ScopedScriptedPrompt prompt;
+    QApplication::clipboard()->setText(QStringLiteral("98765"));
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit.text(), QStringLiteral("129876")) << "a paste is cut to the room left";
+    EXPECT_EQ(edit.text(), QStringLiteral("12")) << "a paste one past the limit is refused, not cut";
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("复制的内容字数超过此编辑框最大字数长度6个字符或者3个汉字")});
+    QApplication::clipboard()->setText(QStringLiteral("9876"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("129876")) << "a paste that fits goes in at the caret";
+    QApplication::clipboard()->setText(QStringLiteral("987654"));
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), QStringLiteral("987654")) << "the selection makes room";
+    EXPECT_EQ(prompt->messages().size(), 1);
+}
+
+// A plain edit's paste too: 31 digits into 30 are refused whole.
+TEST(PlainLineEdit, APastePastTheLimitIsRefusedNotCut)
+{
+    qf::ScopedScriptedPrompt prompt;
+    qf::PlainLineEdit edit;
+    edit.setMaxLength(30);
+    ShowFocused(&edit);
+    QApplication::clipboard()->setText(QString(31, u'6'));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QString());
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("复制的内容字数超过此编辑框最大字数长度30个字符或者15个汉字")});
 }
 
 // Where the edit draws its caret, as it tells an input method, once painted.

@@ -281,6 +281,7 @@ TEST_F(QuickPage, TheListRemembersItsFileAndAWorkbookImportForgetsTheTextFile)
     EXPECT_FALSE(page->File().whole());
 
     const QString wrong = writeGbk(QStringLiteral("wrong.txt"), QStringLiteral("|a|b|\r\n"));
+    prompt->pushAnswer(ScriptedPrompt::Answer::No); // the refused line left the list unsaved
     prompt->pushFile(wrong);
     ClickControl(page, 1131);
     EXPECT_EQ(page->File().textPath(), refused);
@@ -289,7 +290,10 @@ TEST_F(QuickPage, TheListRemembersItsFileAndAWorkbookImportForgetsTheTextFile)
     const QString book = appDir.filePath(QStringLiteral("in.xlsx"));
     MakeWorkbook(book, {{0, 0, QStringLiteral("323456789012")},
                         {0, 1, QStringLiteral("王五")},
-                        {0, 4, QStringLiteral("3.00")}});
+                        {0, 2, QStringLiteral("102100099996")},
+                        {0, 3, QStringLiteral("工商银行北京分行")},
+                        {0, 4, QStringLiteral("3.00")},
+                        {0, 5, QStringLiteral("货款")}});
     prompt->pushFile(book);
     ClickControl(page, 1133);
     EXPECT_EQ(records()->GetItemCount(), 2);
@@ -372,9 +376,12 @@ TEST_F(QuickPage, WorkbookExportStopsAtAnEmptyNameAndRoundTripsOtherwise)
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出excel成功"));
     EXPECT_FALSE(page->Modified());
 
+    // Read back, the row 确定 would refuse is refused: the rows before it come back.
     CSingleEntryPage* fresh = importIntoFreshPage(1133, path);
-    EXPECT_EQ(ListRows(fresh->RecordList()), ListRows(records()));
-    EXPECT_EQ(ControlText(fresh, 1140), QStringLiteral("125.00"));
+    EXPECT_EQ(prompt->messages().value(prompt->messages().size() - 2),
+              QStringLiteral("您所导入的文件中第3条，请输入收款银行行号"));
+    EXPECT_EQ(ListRows(fresh->RecordList()), ListRows(records()).mid(0, 2));
+    EXPECT_EQ(ControlText(fresh, 1140), QStringLiteral("112.50"));
 }
 
 TEST_F(QuickPage, WorkbookImportRefusesNumericNumbersAndFieldBreakingCells)
@@ -396,7 +403,10 @@ TEST_F(QuickPage, WorkbookImportRefusesNumericNumbersAndFieldBreakingCells)
     for (int r = 0; r < names.size(); ++r) {
         broken.setText(r + 1, 1, QStringLiteral("12345678901%1").arg(r));
         broken.setText(r + 1, 2, names.at(r));
+        broken.setText(r + 1, 3, QStringLiteral("102100099996"));
+        broken.setText(r + 1, 4, QStringLiteral("工商银行北京分行"));
         broken.setText(r + 1, 5, QStringLiteral("%1.00").arg(r + 1));
+        broken.setText(r + 1, 6, QStringLiteral("货款"));
     }
     const QString brokenPath = appDir.filePath(QStringLiteral("broken.xlsx"));
     ASSERT_TRUE(broken.save(brokenPath).ok);
@@ -528,8 +538,10 @@ TEST_F(ProxyPage, CodeIsKeptByNewAndRequiredAndABasePageFileIsRefused)
     prompt->pushFile(path);
     const QList<QStringList> before = ListRows(records());
     ASSERT_FALSE(before.isEmpty());
+    prompt->pushAnswer(ScriptedPrompt::Answer::No); // the keyed rows are unsaved: go on to the import
     ClickControl(page, 1131);
-    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("导入文件格式错误，导入失败！")}));
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("信息尚未保存，是否导出保存?"),
+                                               QStringLiteral("导入文件格式错误，导入失败！")}));
     EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
     // A file of another form takes nothing away: the keyed rows stay.
     EXPECT_EQ(ListRows(records()), before);

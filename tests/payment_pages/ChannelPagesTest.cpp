@@ -749,6 +749,48 @@ TEST(PaymentTabHosts, HoldTheRealTimeAndSameTownPagesInTabsOneAndTwo)
     EXPECT_EQ(host.TabBar()->tabText(1), QStringLiteral("特快（实时清算）"));
 }
 
+// A number cell is read as its column says: an amount with three decimals
+// is refused, never rounded; one with fewer gets two; no other column is cut
+// to a whole number.
+TEST_F(ChannelPage, WorkbookAmountsAreRefusedNotRoundedAndNoColumnIsCut)
+{
+    int n = 0;
+    for (const PageCase& pageCase : pageCases()) {
+        std::unique_ptr<CSingleEntryPage> page(pageCase.make());
+        const SingleEntryTable& t = page->Table();
+        SCOPED_TRACE(t.className.toStdString());
+        ASSERT_TRUE(ShowPage(page.get()));
+        const QStringList record = validRecord(t);
+        QList<PlacedCell> cells;
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 1; col < record.size(); ++col) {
+                if (col == t.amountColumn)
+                    cells << NumberCell(row, col - 1, row == 0 ? 12.345 : 100.5);
+                else if (t.Headers().at(col).endsWith(QStringLiteral("账户名称")))
+                    cells << NumberCell(row, col - 1, 12.5);
+                else
+                    cells << PlacedCell{row, col - 1, record.at(col)};
+            }
+        }
+        const QString path = appDir.filePath(QStringLiteral("amounts%1.xlsx").arg(++n));
+        MakeWorkbook(path, cells);
+        prompt->clear();
+        prompt->pushFile(path);
+        Click(page.get(), 1133);
+        ASSERT_FALSE(prompt->messages().isEmpty());
+        EXPECT_EQ(prompt->messages().first(), QStringLiteral("您所导入的文件中第1条，金额格式错误"));
+        ASSERT_EQ(page->RecordList()->GetItemCount(), 1) << prompt->messages().join(';').toStdString();
+        {
+            EXPECT_EQ(page->RecordList()->GetItemText(0, t.amountColumn), QStringLiteral("100.50"));
+            for (int col = 1; col < record.size(); ++col) {
+                if (t.Headers().at(col).endsWith(QStringLiteral("账户名称"))) {
+                    EXPECT_EQ(page->RecordList()->GetItemText(0, col), QStringLiteral("12.50")) << col;
+                }
+            }
+        }
+    }
+}
+
 // A numeric cell in a column of digit strings refuses a workbook import, and
 // so does a document type code outside the table.
 TEST_F(ChannelPage, WorkbookImportsRefuseNumericDigitStringsAndUnknownTypeCodes)

@@ -3,6 +3,7 @@
 // look-ups, and the tab container with its choose mode.
 #include "SingleEntryTestSupport.h"
 
+#include "common/ImportBoxes.h"
 #include "common/TestWorkbook.h"
 
 #include "framework/FilteredLineEdit.h"
@@ -362,6 +363,33 @@ TEST_F(ChannelRoster, WorkbookCellsTheFileCannotHoldRefuseTheirRecord)
                                                "第4条数据，收款账户名称含有无法保存的字符",
                                                "总共导入5条信息\r\n成功导入2条信息"}));
     EXPECT_EQ(bytes(c.file), gbk(QStringLiteral("|1111111111|甲|1|甲行|\r\n|5555555555|戊|5|戊行|\r\n")));
+}
+
+// A workbook row is taken only where 确定 would take it: the form's checks
+// and the edits' limits, each refusal naming its record.
+TEST_F(ChannelRoster, AWorkbookRowIsTakenOnlyWhereOkWouldTakeIt)
+{
+    const RosterCase& c = Cases().at(1); // the real-time roster: its account takes 30 characters
+    auto page = open(c);
+    const QString book = appDir.filePath(QStringLiteral("in.xlsx"));
+    QList<PlacedCell> cells = TextRow(0, {"6222000011113333", "李四", "104331000033", "中国银行杭州分行"});
+    cells += TextRow(1, {"12", "甲", "104331000033", "中国银行杭州分行"});
+    cells += TextRow(2, {"12ab34567890", "乙", "104331000033", "中国银行杭州分行"});
+    cells += TextRow(3, {QString(35, QLatin1Char('1')), "丙", "104331000033", "中国银行杭州分行"});
+    cells += TextRow(4, {"6222000011115555", "", "104331000033", "中国银行杭州分行"});
+    cells += TextRow(5, {"6222000011116666", "丁", "x1", "中国银行杭州分行"});
+    cells += TextRow(6, {" 6222000011117777 ", "戊", "104331000033", "中国银行杭州分行"});
+    MakeWorkbook(book, cells);
+    prompt->pushFile(book);
+    ClickControl(page.get(), c.ids[Import]);
+    EXPECT_EQ(prompt->messages(), WithStopQuestions({"第2条数据，请保证账号长度至少为10位",
+                                                     "第3条数据，账号请输入数字 ",
+                                                     "第4条数据，收款账号不能超过30个字符",
+                                                     "第5条数据，请输入账户名称",
+                                                     "第6条数据，收款银行行号请输入数字 "})
+                                      << "总共导入7条信息\r\n成功导入2条信息");
+    EXPECT_EQ(bytes(c.file), gbk(QStringLiteral("|6222000011113333|李四|104331000033|中国银行杭州分行|\r\n"
+                                                "|6222000011117777|戊|104331000033|中国银行杭州分行|\r\n")));
 }
 
 // Only the real-time roster limits the account, to 30 characters; every

@@ -81,9 +81,21 @@ protected:
     {
         const QString path = Path(QStringLiteral("branch.xlsx"));
         qf::test::MakeWorkbook(path, cells);
+        // 导入 over unsaved rows asks first: they go.
+        if (id == 1463 && page->Modified())
+            prompt->pushAnswer(qf::Prompt::Answer::No);
         prompt->pushFile(path);
         page->findChild<QRadioButton*>(QStringLiteral("1464"))->setChecked(true);
         page->findChild<QPushButton*>(QString::number(id))->click();
+    }
+
+    // What the import told after the unsaved question (answered by Import).
+    QStringList Told()
+    {
+        QStringList told = prompt->messages();
+        if (told.value(0) == QStringLiteral("信息尚未保存，是否导出保存?"))
+            told.removeFirst();
+        return told;
     }
 
     qf::test::TempAppDirectory appDir;
@@ -124,13 +136,23 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
     EXPECT_EQ(List()->GetFirstSelected(), 0);
     EXPECT_TRUE(page->Modified()) << "rows were left out";
 
-    // The same rows without the refused ones: the list is the workbook.
+    // 导入 over unsaved rows asks first; 取消 keeps them and opens nothing.
+    const QList<QStringList> unsaved = Rows();
     QList<PlacedCell> good = Titles() + Person(4, QStringLiteral("张三"), QStringLiteral("1.00"), kAccount);
     prompt->clear();
+    prompt->pushAnswer(qf::Prompt::Answer::Cancel);
     Import(good);
-    EXPECT_EQ(prompt->messages(), QStringList{Summary(1, 1)});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
+    EXPECT_EQ(prompt->calls().size(), 1) << "no open dialog";
+    EXPECT_EQ(Rows(), unsaved);
+
+    // 否 lets them go. The rows are in no roster file: they wait to be saved.
+    prompt->clear();
+    prompt->pushAnswer(qf::Prompt::Answer::No);
+    Import(good);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"), Summary(1, 1)}));
     EXPECT_EQ(List()->GetItemCount(), 1) << "导入 empties the list first";
-    EXPECT_FALSE(page->Modified());
+    EXPECT_TRUE(page->Modified());
 }
 
 // A roster file the list was saved to stops being its file once 导入
@@ -211,7 +233,7 @@ TEST_F(BranchTemplate, TheSheetMustBeTheTemplate)
         SCOPED_TRACE(c.name);
         prompt->clear();
         Import(c.cells);
-        EXPECT_EQ(prompt->messages(), c.messages);
+        EXPECT_EQ(Told(), c.messages);
         QStringList names;
         for (int r = 0; r < List()->GetItemCount(); ++r)
             names << List()->GetItemText(r, 1);
@@ -228,15 +250,16 @@ TEST_F(BranchTemplate, TheSheetMustBeTheTemplate)
     for (const auto& [answer, messages] : {std::pair{QString(), QStringList{kFailed}},
                                            std::pair{folder, QStringList{unreadable, kFailed}}}) {
         prompt->clear();
+        prompt->pushAnswer(qf::Prompt::Answer::No);
         prompt->pushFile(answer);
         page->findChild<QPushButton*>(QStringLiteral("1463"))->click();
-        EXPECT_EQ(prompt->messages(), messages);
+        EXPECT_EQ(Told(), messages);
         EXPECT_EQ(Rows(), listed);
         EXPECT_TRUE(page->Modified());
     }
     prompt->clear();
     Import(wide(6, 5));
-    EXPECT_EQ(prompt->messages(), (QStringList{mismatch, kFailed}));
+    EXPECT_EQ(Told(), (QStringList{mismatch, kFailed}));
     EXPECT_EQ(Rows(), listed);
 }
 
@@ -250,8 +273,8 @@ TEST_F(BranchTemplate, RowsUpToTenThousandAndTheHiddenImportExcelAppends)
     EXPECT_EQ(prompt->messages(), QStringList{Summary(2, 2)});
     prompt->clear();
     Import(beyond);
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止"), Summary(2, 2)}));
-    EXPECT_EQ(prompt->calls().value(1).caption, qf::AppTitle());
+    EXPECT_EQ(Told(), (QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止"), Summary(2, 2)}));
+    EXPECT_EQ(prompt->calls().value(prompt->calls().size() - 2).caption, qf::AppTitle());
     ASSERT_EQ(List()->GetItemCount(), 2);
     EXPECT_TRUE(page->Modified());
 
