@@ -155,4 +155,35 @@ TEST(WorkbookXmlScanner, LongTokensAcrossManyChunksReadWhole)
     EXPECT_EQ(scanned.events, "<a v=" + value + " w=>>>>[" + text + "&]</a>");
 }
 
+// A token of 15 MB, fed as a package unpacks it (64 KB at a time), costs
+// work in proportion to its bytes: nothing is looked at again from the start
+// of the part or of the token as more bytes come.
+TEST(WorkbookXmlScanner, LongTokensCostWorkInProportionToTheirBytes)
+{
+    const size_t kLong = size_t(15) * 1024 * 1024;
+    const std::string spaces(kLong, ' '), zeros(kLong, '0');
+    struct LongCase {
+        const char* what;
+        std::string xml;
+        XmlVerdict verdict;
+        std::string events;
+    };
+    const LongCase cases[] = {
+        {"a declaration", "<?xml version=\"1.0\"" + spaces + "?><a>x</a>", XmlVerdict::Ok, "<a>[x]</a>"},
+        {"a character reference", "<a>&#" + zeros + "65;</a>", XmlVerdict::Ok, "<a>[A]</a>"},
+        {"a hexadecimal character reference", "<a>b&#x" + zeros + "4E2D;</a>", XmlVerdict::Ok,
+         "<a>[b\xE4\xB8\xAD]</a>"},
+        {"an entity reference", "<a>&" + std::string(kLong, 'q') + ";</a>", XmlVerdict::Error, "<a>"},
+        {"an attribute value", "<a v='" + spaces + "'/>", XmlVerdict::Ok, "<a v=" + spaces + "></a>"},
+        {"a comment", "<a><!--" + spaces + "--></a>", XmlVerdict::Ok, "<a></a>"},
+    };
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto scanned = ScanXml(c.xml, 64 * 1024);
+        EXPECT_EQ(scanned.verdict, c.verdict);
+        EXPECT_TRUE(scanned.events == c.events) << scanned.events.substr(0, 80);
+        EXPECT_LE(scanned.examined, 4 * c.xml.size());
+    }
+}
+
 } // namespace
