@@ -1,11 +1,20 @@
 #include "platform/WorkbookXmlScanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace qf::workbook_detail {
 
 namespace {
+
+struct XmlNameRange {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+#include "XmlNameTables.inc"
 
 bool isSpace(unsigned char c)
 {
@@ -20,6 +29,13 @@ bool isNameStart(unsigned char c)
 bool isNameChar(unsigned char c)
 {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool inRanges(std::span<const XmlNameRange> ranges, std::uint32_t c)
+{
+    const auto found = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                        [](std::uint32_t value, const XmlNameRange& r) { return value < r.first; });
+    return found != ranges.begin() && c <= found[-1].last;
 }
 
 bool isXmlChar(std::uint32_t c)
@@ -64,6 +80,38 @@ int utf8Length(const char* p, const char* end)
     if (length == 3 && b[0] == 0xEF && b[1] == 0xBF && b[2] >= 0xBE)
         return 0;
     return length;
+}
+
+// The character of the UTF-8 sequence of the given length at p.
+std::uint32_t utf8Decode(const char* p, int length)
+{
+    const auto b = reinterpret_cast<const unsigned char*>(p);
+    std::uint32_t c = b[0] & (0xFF >> (length + 1));
+    for (int i = 1; i < length; ++i)
+        c = (c << 6) | (b[i] & 0x3F);
+    return c;
+}
+
+// The end of the name at p (p itself when none starts there): ASCII name
+// characters, and the others that the general parser takes in a name.
+const char* nameEnd(const char* p, const char* end)
+{
+    for (const char* q = p; q < end;) {
+        const auto u = static_cast<unsigned char>(*q);
+        if (u < 0x80) {
+            if (!(q == p ? isNameStart(u) : isNameChar(u)))
+                return q;
+            ++q;
+            continue;
+        }
+        const int length = utf8Length(q, end);
+        const std::span<const XmlNameRange> ranges =
+            q == p ? std::span<const XmlNameRange>(kXmlNameStartRanges) : std::span<const XmlNameRange>(kXmlNameCharRanges);
+        if (length <= 0 || !inRanges(ranges, utf8Decode(q, length)))
+            return q;
+        q += length;
+    }
+    return end;
 }
 
 // Whether [p, end) is XML characters in UTF-8.
@@ -374,13 +422,11 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
         if (!findEnd(at + 2, "?>", close))
             return incomplete();
         const char* target = p + 2;
-        const char* q = target;
-        if (!isNameStart(static_cast<unsigned char>(*q)))
-            return notHere("processing instruction without a target");
-        while (isNameChar(static_cast<unsigned char>(*q)))
-            ++q;
         const char* const contentEnd = b + close - 2;
         m_examined += size_t(contentEnd - target);
+        const char* const q = nameEnd(target, contentEnd);
+        if (q == target)
+            return notHere("processing instruction without a target");
         if (isXmlTarget(target, size_t(q - target)))
             return notHere("XML declaration not at start of the part");
         if (q < contentEnd && !isSpace(static_cast<unsigned char>(*q)))

@@ -49,6 +49,8 @@ std::vector<Case> Cases()
         {"U+FFFD and U+10FFFF", "<a>\xEF\xBF\xBD\xF4\x8F\xBF\xBF</a>", XmlVerdict::Ok},
         {"a text of a single ']' and ']]'", "<a>]a]]b]</a>", XmlVerdict::Ok},
         {"a comment right before the end", "<a/><!---->", XmlVerdict::Ok},
+        {"instructions whose targets are not all ASCII",
+         "<?\xE4\xB8\xAD?><a><?mso-\xE4\xB8\xAD\xE6\x96\x87 x?><?\xC3\x80" "b\xCC\x80?></a>", XmlVerdict::Ok},
 
         // Not well-formed: refused by both.
         {"mismatched tag", "<a><b></a></b>", XmlVerdict::Error},
@@ -85,6 +87,9 @@ std::vector<Case> Cases()
         {"'--' in a comment", "<a><!-- a--b --></a>", XmlVerdict::Error},
         {"comment ending in '-'", "<a><!-- a---></a>", XmlVerdict::Error},
         {"XML declaration inside", "<a><?xml version='1.0'?></a>", XmlVerdict::Error},
+        {"an instruction target with a character no name holds", "<a><?a\xC3\x97" "b x?></a>", XmlVerdict::Error},
+        {"an instruction target starting with a combining mark", "<a><?\xCC\x80 x?></a>", XmlVerdict::Error},
+        {"an instruction target cut in a UTF-8 sequence", "<a><?a\xE4\xB8 x?></a>", XmlVerdict::Error},
         {"document type after the start", "<a><!DOCTYPE a></a>", XmlVerdict::Error},
         {"space before the name", "<a>< b/></a>", XmlVerdict::Error},
         {"name starting with a digit", "<a><1b/></a>", XmlVerdict::Error},
