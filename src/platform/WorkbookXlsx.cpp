@@ -409,20 +409,32 @@ bool parseDouble(std::string_view text, double& value)
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
-bool parseInt(const char* text, long long& value)
+bool parseInt(std::string_view text, long long& value)
 {
-    const char* end = text + std::strlen(text);
-    const auto [stop, ec] = std::from_chars(text, end, value);
+    const char* const end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && stop == end;
 }
 
-// "BC12" → column 55, row 12. False for anything else.
+// A value without the white space XML allows around it.
+std::string_view trimmed(std::string_view text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// "BC12" (or "bc12", as spreadsheet programs read it) → column 55, row 12.
+// False for anything else.
 bool parseReference(const char* ref, int& row, int& column)
 {
     long long c = 0;
     const char* p = ref;
-    for (; *p >= 'A' && *p <= 'Z'; ++p) {
-        c = c * 26 + (*p - 'A' + 1);
+    for (; (*p | 0x20) >= 'a' && (*p | 0x20) <= 'z'; ++p) {
+        c = c * 26 + ((*p | 0x20) - 'a' + 1);
         if (c > kMaxColumns)
             return false;
     }
@@ -904,11 +916,14 @@ private:
     {
         const int row = m_cell.row, column = m_cell.column;
         const std::string_view type = m_cell.type;
+        // A value that is no text is read without the white space around it.
+        if (type != "str" && type != "inlineStr")
+            m_cell.valueText = std::string(trimmed(m_cell.valueText));
         const char* value = m_cell.valueText.c_str();
         WorkbookCell cell;
-        // Some tools write a formula without its result, or with an empty
-        // one; only a text result may be empty. Such a cell has no value to
-        // give, like a cell whose formula failed.
+        // Some tools write a value, or a formula's result, empty; only a text
+        // may be empty. A formula without a result has no value to give, like
+        // one that failed; a cell without one is empty.
         const bool noResult = !m_cell.value || (*value == '\0' && type != "str");
         long long sharedIndex = -1;
         if (m_cell.formula && noResult) {
@@ -916,7 +931,7 @@ private:
         } else if (type == "inlineStr") {
             cell.kind = CellKind::Text;
             cell.text = decodeEscapes(QString::fromUtf8(m_cell.inlineText.data(), qsizetype(m_cell.inlineText.size())));
-        } else if (!m_cell.value) {
+        } else if (noResult) {
             // A cell with a format but no value still belongs to the used range.
             m_sheet.extend(row, column);
             return;

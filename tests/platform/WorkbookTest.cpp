@@ -743,6 +743,45 @@ TEST_F(WorkbookFiles, FailedSaveKeepsTheEarlierFile)
     EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("new"));
 }
 
+// What spreadsheet programs read and some writers write: a lower-case cell
+// reference, a string index with white space around it, an empty value (an
+// empty cell), a processing instruction whose target is not ASCII.
+TEST_F(WorkbookFiles, SheetShapesSpreadsheetProgramsReadAreRead)
+{
+    const Fill strings = [](const std::function<void(const std::string&)>& add) {
+        add("<si><t>账号</t></si><si><t>名称</t></si>");
+    };
+    const struct {
+        const char* what;
+        std::string row;
+        int column;
+        const char* text; // nullptr: an empty cell
+    } cases[] = {
+        {"lower-case references", "<c r=\"a1\" t=\"s\"><v>0</v></c><c r=\"b1\" t=\"s\"><v>1</v></c>", 2, "名称"},
+        {"a string index with white space", "<c r=\"A1\" t=\"s\"><v> 1</v></c><c r=\"B1\" t=\"s\"><v>\n0 </v></c>", 1,
+         "名称"},
+        {"an empty string index", "<c r=\"A1\" t=\"s\"><v/></c><c r=\"B1\" t=\"s\"><v>0</v></c>", 1, nullptr},
+        {"an empty number", "<c r=\"A1\"><v></v></c><c r=\"B1\" t=\"s\"><v>0</v></c>", 1, nullptr},
+        {"an instruction target not in ASCII", "<?mso-\xE4\xB8\xAD\xE6\x96\x87 x?><c r=\"A1\" t=\"s\"><v>0</v></c>", 1,
+         "账号"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("shape.xlsx"));
+        QFile::remove(file);
+        ASSERT_TRUE(WriteXlsx(file, "<row r=\"1\">" + c.row + "</row>", strings));
+        WorkbookReader reader;
+        if (!reader.open(file)) {
+            ADD_FAILURE() << reader.errorText().toStdString();
+            continue;
+        }
+        const WorkbookCell cell = reader.cell(1, c.column);
+        EXPECT_EQ(cell.kind, c.text ? CellKind::Text : CellKind::Empty);
+        EXPECT_EQ(cell.text, c.text ? QString::fromUtf8(c.text) : QString());
+        EXPECT_EQ(reader.usedRange().firstColumn, 1);
+    }
+}
+
 TEST_F(WorkbookFiles, SharedStringsAreReadOnlyAsFarAsTheCellsNameThem)
 {
     using Strings = std::function<void(const std::function<void(const std::string&)>&)>;
