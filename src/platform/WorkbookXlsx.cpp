@@ -771,12 +771,17 @@ private:
                 auto* loader = static_cast<XlsxLoader*>(self);
                 if (!loader->inItemText(Tag::Si) || loader->m_stack.size() < 3 || !loader->itemWanted())
                     return;
-                std::string& item = loader->m_itemText;
-                if (item.size() + size_t(length) > kMaxCellTextBytes) {
+                loader->m_itemBytes += size_t(length);
+                if (loader->m_itemBytes > kMaxCellTextBytes) {
                     loader->stop(WorkbookError::Damaged, QStringLiteral("a shared string is too long"));
                     return;
                 }
-                item.append(text, size_t(length));
+                // A text longer than the caller keeps is read no further.
+                std::string& item = loader->m_itemText;
+                if (loader->m_itemTooLong || item.size() + size_t(length) > loader->m_sheet.longestTextBytes())
+                    loader->m_itemTooLong = true;
+                else
+                    item.append(text, size_t(length));
             });
         if (!read)
             return false;
@@ -787,17 +792,33 @@ private:
     }
 
     // The string item just read becomes the text of the cells that name it:
-    // one copy, shared by them all.
+    // one copy, shared by them all and counted once; or, too long to keep,
+    // their mark.
     bool takeItemText()
     {
-        QString text = decodeEscapes(QString::fromUtf8(m_itemText.data(), qsizetype(m_itemText.size())));
+        bool tooLong = m_itemTooLong;
+        QString text;
+        if (!tooLong)
+            text = decodeEscapes(QString::fromUtf8(m_itemText.data(), qsizetype(m_itemText.size())));
         m_itemText.clear();
+        m_itemBytes = 0;
+        m_itemTooLong = false;
         if (text.size() > kMaxCellChars) {
             stop(WorkbookError::Damaged, QStringLiteral("a shared string is too long"));
             return false;
         }
-        for (; itemWanted(); ++m_nextNamed)
-            m_sheet.cells[size_t(m_namedStrings[m_nextNamed] & kNamedCellMask)].cell.text = text;
+        tooLong = tooLong || m_sheet.tooLong(text.size());
+        if (const QString refused = tooLong ? QString() : m_sheet.countKept(text.size()); !refused.isEmpty()) {
+            stop(WorkbookError::Damaged, refused);
+            return false;
+        }
+        for (; itemWanted(); ++m_nextNamed) {
+            WorkbookCell& cell = m_sheet.cells[size_t(m_namedStrings[m_nextNamed] & kNamedCellMask)].cell;
+            if (tooLong)
+                Sheet::markTooLong(cell);
+            else
+                cell.text = text;
+        }
         return true;
     }
 
@@ -816,6 +837,8 @@ private:
         bool value = false;
         std::string valueText;
         std::string inlineText;
+        size_t textBytes = 0;   // of both, as the XML gave them
+        bool tooLong = false;   // its text is longer than the caller keeps
     };
 
     bool readSheet(const std::string& part)
@@ -855,16 +878,29 @@ private:
             },
             [](void* self, const XML_Char* text, int length) {
                 auto* loader = static_cast<XlsxLoader*>(self);
-                if (loader->up(0) == Tag::V && loader->up(1) == Tag::C)
-                    loader->m_cell.valueText.append(text, size_t(length));
-                else if (loader->inItemText(Tag::Is))
-                    loader->m_cell.inlineText.append(text, size_t(length));
-                else
+                PendingCell& cell = loader->m_cell;
+                std::string* into = nullptr;
+                bool isText = true;
+                if (loader->up(0) == Tag::V && loader->up(1) == Tag::C) {
+                    into = &cell.valueText;
+                    isText = cell.type == "str";
+                } else if (loader->inItemText(Tag::Is)) {
+                    into = &cell.inlineText;
+                } else {
                     return;
+                }
                 // One cell holds 32,767 characters, each at most _xHHHH_ in
                 // the XML; the text itself is measured as the cell is kept.
-                if (loader->m_cell.valueText.size() + loader->m_cell.inlineText.size() > kMaxCellTextBytes)
+                cell.textBytes += size_t(length);
+                if (cell.textBytes > kMaxCellTextBytes) {
                     loader->stop(WorkbookError::Damaged, TooLongTextReason());
+                    return;
+                }
+                // A text longer than the caller keeps is read no further.
+                if (isText && (cell.tooLong || into->size() + size_t(length) > loader->m_sheet.longestTextBytes()))
+                    cell.tooLong = true;
+                else
+                    into->append(text, size_t(length));
             });
     }
 
@@ -928,6 +964,8 @@ private:
         long long sharedIndex = -1;
         if (m_cell.formula && noResult) {
             cell.kind = CellKind::Error;
+        } else if (m_cell.tooLong && (type == "inlineStr" || type == "str")) {
+            Sheet::markTooLong(cell);
         } else if (type == "inlineStr") {
             cell.kind = CellKind::Text;
             cell.text = decodeEscapes(QString::fromUtf8(m_cell.inlineText.data(), qsizetype(m_cell.inlineText.size())));
@@ -1002,6 +1040,8 @@ private:
     PagesAhead m_namedPages;
     size_t m_nextNamed = 0;   // the first of them whose string is not read yet
     std::string m_itemText;   // the UTF-8 of the wanted string being read
+    size_t m_itemBytes = 0;   // its bytes as the XML gave them
+    bool m_itemTooLong = false; // longer than the caller keeps: m_itemText stopped
     quint32 m_item = 0; // the shared string being read
     XML_Parser m_parser = nullptr;
     XmlScanner* m_scanner = nullptr;
