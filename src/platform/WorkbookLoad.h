@@ -33,6 +33,11 @@ private:
     size_t m_ready = 0; // bytes from m_data on that are made ready
 };
 
+// Sheet limits shared by both formats.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr qsizetype kMaxCellChars = 32767;
+
 // The active sheet as a loader hands it over.
 struct Sheet {
     QString name;
@@ -49,7 +54,7 @@ struct Sheet {
     int rowCells = 0;
     PagesAhead cellPages;
     // Texts longer than this are not kept: their cells are marked tooLong.
-    qsizetype longestText = 32767;
+    qsizetype longestText = kMaxCellChars;
     qsizetype keptText = 0; // the characters of the texts kept so far
 
     bool tooLong(qsizetype characters) const { return characters > longestText; }
@@ -147,11 +152,6 @@ NumberFormatClass ClassifyNumberFormatCode(std::string_view code);
 // the 1900 system whichever system the workbook counts in), an amount or a
 // plain number.
 void SetNumberCell(WorkbookCell& cell, double value, NumberFormatClass format, bool date1904);
-
-// Sheet limits shared by both formats.
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
-constexpr qsizetype kMaxCellChars = 32767;
 
 inline QString TooLongTextReason()
 {
