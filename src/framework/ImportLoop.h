@@ -107,8 +107,9 @@ struct SheetImport {
     // The kind of text each sheet column holds. Unset: Text.
     std::function<SheetColumn(int column)> columnKind;
     // Each row that holds a value: numberInDigits tells that a number stood
-    // where only text may (the codec refuses the record with
-    // SheetCellFormatMessage()). number counts the records from 1.
+    // where only text may, or a text longer than any field (SheetCellToText:
+    // the codec refuses the record with SheetCellFormatMessage()). number
+    // counts the records from 1.
     std::function<RecordResult(const QStringList& cells, bool numberInDigits, int number, int sheetRow)> record;
     ImportProgress progress;
     QWidget* boxParent = nullptr;

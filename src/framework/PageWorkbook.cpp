@@ -62,6 +62,7 @@ QString AskWorkbookOpenPath(QWidget* parent)
 
 bool OpenWorkbookTold(QWidget* parent, WorkbookReader& reader, const QString& path, int rowLimit)
 {
+    reader.setLongestText(kLongestSheetText);
     if (reader.open(path, rowLimit))
         return true;
     const QString reason = reader.error() == WorkbookError::Missing ? QStringLiteral("文件不存在或无法打开")
@@ -80,6 +81,10 @@ bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader, int rowLimit)
 SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column)
 {
     using Outcome = SheetCellText::Outcome;
+    // Longer than any field: the text was not kept, and no field takes it,
+    // whether or not the page holds the field to a length on import.
+    if (cell.tooLong)
+        return {Outcome::RefuseRecord, QString()};
     if (cell.isNumeric()) {
         switch (column) {
         case SheetColumn::Digits:

@@ -34,8 +34,14 @@ int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QStrin
 // The open dialog of a workbook import ("Microsoft Office Excel
 // 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"): the path chosen, empty when cancelled.
 QString AskWorkbookOpenPath(QWidget* parent);
+// No field of any page holds more than a few hundred characters: a sheet
+// cell longer than this is too long for every page.
+constexpr qsizetype kLongestSheetText = 1024;
+
 // Opens the workbook (with the reader's row limit) and, when it cannot be
 // read, tells the user why: "无法读取该Excel文件：" and the reason. False then.
+// A text longer than kLongestSheetText is not kept: its cell refuses its
+// record (SheetCellToText).
 bool OpenWorkbookTold(QWidget* parent, WorkbookReader& reader, const QString& path, int rowLimit = -1);
 // That dialog and the workbook chosen; false when the dialog is cancelled or
 // the file cannot be read (which is told).
@@ -53,7 +59,8 @@ enum class SheetColumn {
 struct SheetCellText {
     enum class Outcome {
         Taken,        // text holds the cell's text
-        RefuseRecord, // a number where it cannot stand: the record is refused, the import goes on
+        RefuseRecord, // a number where it cannot stand, or a text longer than any field (the reader
+                      // kept none of it): the record is refused, the import goes on
         StopImport,   // a date, time, truth value or error: the import stops
     };
     Outcome outcome = Outcome::Taken;

@@ -22,15 +22,11 @@ namespace {
 
 std::atomic<bool> g_forceNamedTemporary{false};
 
-// A temporary file carries the sticky bit, which means nothing on a regular
-// file, from the moment it is locked until it has replaced its target: a
-// file that has it, under a temporary name of its target, that no save
-// holds, is one that a killed save left. A user's file does not carry it.
-constexpr mode_t kSaverMark = S_ISVTX;
-
 // Temporary names per target: more than one save of a target may run at
-// once (other processes); each takes the first name free.
-constexpr int kTemporaryNames = 16;
+// once (other processes); each takes the first name free, so this many may
+// (far more than a person starts at once), and each looks at all of them
+// for what killed saves left.
+constexpr int kTemporaryNames = 64;
 
 // ".qfsave-", a digest of the target's name and the number of the name:
 // short enough beside a target of 255 bytes, and found again by the next
@@ -68,10 +64,28 @@ QString FinalPath(const QString& path)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+// Whether the name in the folder still names the open file.
+bool Names(int folder, const char* name, int fd)
+{
+    struct stat there{};
+    struct stat held{};
+    return ::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &held) == 0
+        && SameFile(there, held);
+}
+
 // Removes the file at `name` in the folder when a killed save left it: a
-// regular file with one name, the saver's mark, and no save holding its
-// lock. The lock is taken before the name is looked at again, so a file
-// that a running save holds, or that took the name meanwhile, stays.
+// regular file with one name that no save holds locked. Only a save makes
+// a file under a temporary name of a target (a digest of the target's
+// name), and every save holds its temporary's lock from the moment it has
+// the name until it is gone (checking after it took the lock that no other
+// save removed the name meanwhile). So an unlocked one is a killed save's,
+// whatever the file system keeps of its mode. The lock is taken before the
+// name is looked at again, so a file that took the name meanwhile stays.
 bool RemoveLeftover(int folder, const char* name)
 {
     const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -79,13 +93,19 @@ bool RemoveLeftover(int folder, const char* name)
         return false;
     bool removed = false;
     struct stat info{};
-    struct stat there{};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 && (info.st_mode & kSaverMark)
-        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0
-        && there.st_ino == info.st_ino && there.st_dev == info.st_dev)
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && Names(folder, name, fd))
         removed = ::unlinkat(folder, name, 0) == 0;
     ::close(fd);
     return removed;
+}
+
+// Removes what killed saves of the target left under any of its temporary
+// names.
+void RemoveLeftovers(int folder, const QByteArray& targetName)
+{
+    for (int number = 0; number < kTemporaryNames; ++number)
+        RemoveLeftover(folder, TemporaryName(targetName, number).constData());
 }
 
 // The save's own buffered writer on the temporary file: what fails is told
@@ -176,9 +196,11 @@ public:
     }
 
     // Nameless where the file system allows, else under the first free
-    // temporary name of the target (a leftover there removed first).
+    // temporary name of the target. Either way what killed saves of the
+    // target left is removed first.
     bool create(int& error)
     {
+        RemoveLeftovers(m_folder, m_targetName);
         if (!g_forceNamedTemporary.load()) {
             // The mode any new file gets (the umask and a default ACL apply).
             m_fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -199,17 +221,21 @@ public:
             if (failure == EEXIST && RemoveLeftover(m_folder, name.constData()))
                 failure = make();
             if (failure == EEXIST)
-                continue; // another save's, running, or a user's file
+                continue; // another save's, running
             if (failure != 0) {
                 error = failure;
                 return false;
             }
-            m_name = name;
             if (!lockNew(error))
                 return false;
-            // Marked at once: a save killed while it writes leaves a file
-            // the next save of the target knows for its own.
-            ::fchmod(m_fd, m_newMode | kSaverMark);
+            // Until the lock was taken another save could take the file for
+            // a leftover: if the name went, the next one is tried.
+            if (!Names(m_folder, name.constData(), m_fd)) {
+                ::close(m_fd);
+                m_fd = -1;
+                continue;
+            }
+            m_name = name;
             return true;
         }
         error = EEXIST;
@@ -230,11 +256,11 @@ public:
         return true;
     }
 
-    // Puts the file in the target's place while it is still held, then
-    // gives it its mode.
+    // Gives the file its mode, then puts it in the target's place while it
+    // is still held: the file at the target's name never has another mode.
     bool replace(const QByteArray& target, mode_t mode, int& error)
     {
-        ::fchmod(m_fd, mode | kSaverMark);
+        ::fchmod(m_fd, mode);
         if (m_name.isEmpty() && !link(error))
             return false;
         if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0) {
@@ -242,7 +268,6 @@ public:
             return false;
         }
         m_name.clear();
-        ::fchmod(m_fd, mode);
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0 && errno != EINTR) {
@@ -262,7 +287,7 @@ private:
             error = errno;
             return false;
         }
-        m_newMode = info.st_mode & 07777 & ~kSaverMark;
+        m_newMode = info.st_mode & 07777;
         return true;
     }
 
@@ -426,7 +451,7 @@ SaveResult FileSaver::save(const QString& path, const Writer& writer)
             && ::fchown(temporary.fd(), existing.st_uid, existing.st_gid) != 0)
             ::fchown(temporary.fd(), uid_t(-1), existing.st_gid); // a group of this user's, at least
         CopyAttributes(targetPath, temporary.fd());
-        mode = existing.st_mode & 07777 & ~kSaverMark;
+        mode = existing.st_mode & 07777;
     }
     if (!temporary.sync(error) || !temporary.replace(fileName, mode, error))
         return Failure(SystemErrorText(error));

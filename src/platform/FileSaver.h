@@ -24,10 +24,14 @@ struct SaveResult {
 // file as it was and is reported, with the reason in the user's language.
 //
 // The temporary file has no name until it is complete where the file system
-// allows (O_TMPFILE): a killed save leaves nothing. Elsewhere it is named
-// after its target, marked as the saver's own while it is written, and a
-// later save of the same target removes one that a killed save left. No
-// other file is ever removed, and the folder is never scanned.
+// allows (O_TMPFILE): a killed save leaves nothing. Elsewhere (FAT, exFAT,
+// network shares) it takes the first free one of the target's own temporary
+// names, and is locked for as long as it has it; every later save of the
+// same target removes what killed saves left under any of those names (one
+// no save holds locked), whatever the file system keeps of its mode. No
+// other file is ever removed, the folder is never scanned, and no mode bit
+// of the saved file changes, not even for a moment. Dozens of saves of one
+// file may run at once.
 //
 // A symbolic link stays and the file it names is replaced; a replaced file
 // keeps its mode, its extended attributes and ACL, and its owner and group,

@@ -19,6 +19,9 @@ struct WorkbookCell {
     // Number and Currency: the value; DateTime: the serial day number of the
     // 1900 date system (time as the fraction); Boolean: 1 or 0.
     double number = 0;
+    // Text: longer than the reader was asked to keep (setLongestText), so
+    // not kept: text is empty.
+    bool tooLong = false;
 
     bool isNumeric() const { return kind == CellKind::Number || kind == CellKind::Currency; }
 };
@@ -74,6 +77,15 @@ public:
     // value, XML nested deeper than a sheet's structure goes.
     bool open(const QString& path, int rowLimit = -1);
 
+    // Texts longer than this many characters are not kept: such a cell
+    // reads as a Text cell marked tooLong, with no text. By default, as long
+    // as a cell holds (32,767).
+    void setLongestText(qsizetype characters) { m_longestText = characters; }
+    // No import keeps near this much text: a sheet whose texts kept (each
+    // shared string once, however many cells name it) come to more is
+    // refused as damaged, so the memory a read takes stays bounded.
+    static constexpr qsizetype kMaxKeptText = qsizetype(16) * 1024 * 1024;
+
     WorkbookError error() const { return m_error; }
     QString errorText() const { return m_errorText; }
 
@@ -109,6 +121,7 @@ private:
     QString m_sheetName;
     WorkbookRange m_range;
     int m_valueRows = 0;
+    qsizetype m_longestText = 32767;
     std::vector<Entry> m_cells; // sorted by key
 };
 

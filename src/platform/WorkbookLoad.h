@@ -33,6 +33,11 @@ private:
     size_t m_ready = 0; // bytes from m_data on that are made ready
 };
 
+// Sheet limits shared by both formats.
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr qsizetype kMaxCellChars = 32767;
+
 // The active sheet as a loader hands it over.
 struct Sheet {
     QString name;
@@ -48,6 +53,29 @@ struct Sheet {
     int countedRow = 0; // the row whose cells rowCells counts
     int rowCells = 0;
     PagesAhead cellPages;
+    // Texts longer than this are not kept: their cells are marked tooLong.
+    qsizetype longestText = kMaxCellChars;
+    qsizetype keptText = 0; // the characters of the texts kept so far
+
+    bool tooLong(qsizetype characters) const { return characters > longestText; }
+    // The most bytes the XML of a text short enough to keep takes: each
+    // character at most _xHHHH_. A longer one need not be read whole.
+    size_t longestTextBytes() const { return 7 * size_t(longestText); }
+    static void markTooLong(WorkbookCell& cell)
+    {
+        cell.kind = CellKind::Text;
+        cell.text = QString();
+        cell.tooLong = true;
+    }
+    // Counts a text about to be kept, once however many cells share it.
+    // Returns why the workbook is refused instead: the texts kept would come
+    // to more than any import keeps.
+    QString countKept(qsizetype characters)
+    {
+        keptText += characters;
+        return keptText > WorkbookReader::kMaxKeptText ? QStringLiteral("the sheet holds more text than an import keeps")
+                                                       : QString();
+    }
 
     // Whether a cell with a value in this row is kept; false (and full set)
     // for the first row beyond the limit: the loader stops there.
@@ -64,11 +92,14 @@ struct Sheet {
         return true;
     }
 
-    // Keeps a cell with a value (of a row takes() said yes to). Returns why
-    // the workbook is refused instead: the row or the sheet has no room for
-    // another cell, or its text is longer than a cell holds. Texts filled in
-    // later are checked by their loader.
-    QString keep(int row, int column, WorkbookCell&& cell);
+    // Keeps a cell with a value (of a row takes() said yes to), its text
+    // counted unless countText says another cell's counted it already, or
+    // dropped when it is too long to keep. Returns why the workbook is
+    // refused instead: the row or the sheet has no room for another cell,
+    // its text is longer than a cell holds, or the texts kept come to more
+    // than an import keeps. Texts filled in later are checked by their
+    // loader.
+    QString keep(int row, int column, WorkbookCell&& cell, bool countText = true);
 
     void extend(int row, int column)
     {
@@ -122,17 +153,12 @@ NumberFormatClass ClassifyNumberFormatCode(std::string_view code);
 // plain number.
 void SetNumberCell(WorkbookCell& cell, double value, NumberFormatClass format, bool date1904);
 
-// Sheet limits shared by both formats.
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
-constexpr qsizetype kMaxCellChars = 32767;
-
 inline QString TooLongTextReason()
 {
     return QStringLiteral("a cell holds too long a text");
 }
 
-inline QString Sheet::keep(int row, int column, WorkbookCell&& cell)
+inline QString Sheet::keep(int row, int column, WorkbookCell&& cell, bool countText)
 {
     // A cell given again counts again, so repeating cells in a row cannot
     // bring more than a row holds.
@@ -146,6 +172,10 @@ inline QString Sheet::keep(int row, int column, WorkbookCell&& cell)
         return QStringLiteral("the sheet holds more cells than a workbook import reads");
     if (cell.text.size() > kMaxCellChars)
         return TooLongTextReason();
+    if (cell.kind == CellKind::Text && tooLong(cell.text.size()))
+        markTooLong(cell);
+    else if (QString refused = countText ? countKept(cell.text.size()) : QString(); !refused.isEmpty())
+        return refused;
     extend(row, column);
     cells.push_back({WorkbookReader::key(row, column), std::move(cell)});
     cellPages.keepAhead(cells);

@@ -72,6 +72,7 @@ bool WorkbookReader::open(const QString& path, int rowLimit)
 
     workbook_detail::Sheet sheet;
     sheet.rowLimit = rowLimit;
+    sheet.longestText = std::min(m_longestText, workbook_detail::kMaxCellChars);
     workbook_detail::Failure failure;
     bool loaded = false;
     try {

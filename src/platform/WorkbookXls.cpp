@@ -419,6 +419,7 @@ private:
             const int row = u16(m_stream, data), column = u16(m_stream, data + 2);
             const quint16 xf = u16(m_stream, data + 4);
             WorkbookCell cell;
+            bool countText = true;
             switch (record.type) {
             case kNumber:
                 if (length >= 14 && !placeNumber(row, column, xf, f64(m_stream, data + 6)))
@@ -440,6 +441,8 @@ private:
                 const quint32 index = u32(m_stream, data + 6);
                 if (index >= m_sharedEnds.size())
                     return fail(QStringLiteral("a cell names a shared string the workbook does not hold"));
+                // A shared string counts once, however many cells name it.
+                countText = !m_sharedCells.contains(index);
                 cell.kind = CellKind::Text;
                 cell.text = sharedText(index);
                 break;
@@ -477,7 +480,7 @@ private:
             default:
                 continue;
             }
-            if (!place(row, column, std::move(cell)))
+            if (!place(row, column, std::move(cell), countText))
                 return false;
         }
         return true;
@@ -487,10 +490,17 @@ public:
     // After the sheet was read, to its end or to the row limit.
     void finish()
     {
-        // A formula whose text never came reads as an empty text.
-        for (WorkbookReader::Entry& entry : m_sheet.cells)
-            if (entry.cell.kind == CellKind::Text && entry.cell.text.isNull())
+        // A formula whose text never came reads as an empty text; one whose
+        // text came too long is not kept (the file's own bytes bound what
+        // such texts take until here).
+        for (WorkbookReader::Entry& entry : m_sheet.cells) {
+            if (entry.cell.kind != CellKind::Text || entry.cell.tooLong)
+                continue;
+            if (entry.cell.text.isNull())
                 entry.cell.text = QStringLiteral("");
+            else if (m_sheet.tooLong(entry.cell.text.size()))
+                Sheet::markTooLong(entry.cell);
+        }
     }
 
 private:
@@ -557,7 +567,7 @@ private:
         return place(row, column, std::move(cell));
     }
 
-    bool place(int row, int column, WorkbookCell cell)
+    bool place(int row, int column, WorkbookCell cell, bool countText = true)
     {
         // An .xls sheet has 256 columns (IV); a cell claiming more would
         // widen the used range that imports walk cell by cell.
@@ -565,7 +575,7 @@ private:
             return fail(QStringLiteral("a cell lies beyond the last column of a sheet"));
         if (!m_sheet.takes(row + 1))
             return false; // the caller has all the rows it takes
-        if (const QString refused = m_sheet.keep(row + 1, column + 1, std::move(cell)); !refused.isEmpty())
+        if (const QString refused = m_sheet.keep(row + 1, column + 1, std::move(cell), countText); !refused.isEmpty())
             return fail(refused);
         return true;
     }

@@ -409,20 +409,32 @@ bool parseDouble(std::string_view text, double& value)
     return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
 }
 
-bool parseInt(const char* text, long long& value)
+bool parseInt(std::string_view text, long long& value)
 {
-    const char* end = text + std::strlen(text);
-    const auto [stop, ec] = std::from_chars(text, end, value);
+    const char* const end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && stop == end;
 }
 
-// "BC12" → column 55, row 12. False for anything else.
+// A value without the white space XML allows around it.
+std::string_view trimmed(std::string_view text)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && space(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// "BC12" (or "bc12", as spreadsheet programs read it) → column 55, row 12.
+// False for anything else.
 bool parseReference(const char* ref, int& row, int& column)
 {
     long long c = 0;
     const char* p = ref;
-    for (; *p >= 'A' && *p <= 'Z'; ++p) {
-        c = c * 26 + (*p - 'A' + 1);
+    for (; (*p | 0x20) >= 'a' && (*p | 0x20) <= 'z'; ++p) {
+        c = c * 26 + ((*p | 0x20) - 'a' + 1);
         if (c > kMaxColumns)
             return false;
     }
@@ -759,12 +771,17 @@ private:
                 auto* loader = static_cast<XlsxLoader*>(self);
                 if (!loader->inItemText(Tag::Si) || loader->m_stack.size() < 3 || !loader->itemWanted())
                     return;
-                std::string& item = loader->m_itemText;
-                if (item.size() + size_t(length) > kMaxCellTextBytes) {
+                loader->m_itemBytes += size_t(length);
+                if (loader->m_itemBytes > kMaxCellTextBytes) {
                     loader->stop(WorkbookError::Damaged, QStringLiteral("a shared string is too long"));
                     return;
                 }
-                item.append(text, size_t(length));
+                // A text longer than the caller keeps is read no further.
+                std::string& item = loader->m_itemText;
+                if (loader->m_itemTooLong || item.size() + size_t(length) > loader->m_sheet.longestTextBytes())
+                    loader->m_itemTooLong = true;
+                else
+                    item.append(text, size_t(length));
             });
         if (!read)
             return false;
@@ -775,17 +792,33 @@ private:
     }
 
     // The string item just read becomes the text of the cells that name it:
-    // one copy, shared by them all.
+    // one copy, shared by them all and counted once; or, too long to keep,
+    // their mark.
     bool takeItemText()
     {
-        QString text = decodeEscapes(QString::fromUtf8(m_itemText.data(), qsizetype(m_itemText.size())));
+        bool tooLong = m_itemTooLong;
+        QString text;
+        if (!tooLong)
+            text = decodeEscapes(QString::fromUtf8(m_itemText.data(), qsizetype(m_itemText.size())));
         m_itemText.clear();
+        m_itemBytes = 0;
+        m_itemTooLong = false;
         if (text.size() > kMaxCellChars) {
             stop(WorkbookError::Damaged, QStringLiteral("a shared string is too long"));
             return false;
         }
-        for (; itemWanted(); ++m_nextNamed)
-            m_sheet.cells[size_t(m_namedStrings[m_nextNamed] & kNamedCellMask)].cell.text = text;
+        tooLong = tooLong || m_sheet.tooLong(text.size());
+        if (const QString refused = tooLong ? QString() : m_sheet.countKept(text.size()); !refused.isEmpty()) {
+            stop(WorkbookError::Damaged, refused);
+            return false;
+        }
+        for (; itemWanted(); ++m_nextNamed) {
+            WorkbookCell& cell = m_sheet.cells[size_t(m_namedStrings[m_nextNamed] & kNamedCellMask)].cell;
+            if (tooLong)
+                Sheet::markTooLong(cell);
+            else
+                cell.text = text;
+        }
         return true;
     }
 
@@ -804,6 +837,8 @@ private:
         bool value = false;
         std::string valueText;
         std::string inlineText;
+        size_t textBytes = 0;   // of both, as the XML gave them
+        bool tooLong = false;   // its text is longer than the caller keeps
     };
 
     bool readSheet(const std::string& part)
@@ -843,16 +878,29 @@ private:
             },
             [](void* self, const XML_Char* text, int length) {
                 auto* loader = static_cast<XlsxLoader*>(self);
-                if (loader->up(0) == Tag::V && loader->up(1) == Tag::C)
-                    loader->m_cell.valueText.append(text, size_t(length));
-                else if (loader->inItemText(Tag::Is))
-                    loader->m_cell.inlineText.append(text, size_t(length));
-                else
+                PendingCell& cell = loader->m_cell;
+                std::string* into = nullptr;
+                bool isText = true;
+                if (loader->up(0) == Tag::V && loader->up(1) == Tag::C) {
+                    into = &cell.valueText;
+                    isText = cell.type == "str";
+                } else if (loader->inItemText(Tag::Is)) {
+                    into = &cell.inlineText;
+                } else {
                     return;
+                }
                 // One cell holds 32,767 characters, each at most _xHHHH_ in
                 // the XML; the text itself is measured as the cell is kept.
-                if (loader->m_cell.valueText.size() + loader->m_cell.inlineText.size() > kMaxCellTextBytes)
+                cell.textBytes += size_t(length);
+                if (cell.textBytes > kMaxCellTextBytes) {
                     loader->stop(WorkbookError::Damaged, TooLongTextReason());
+                    return;
+                }
+                // A text longer than the caller keeps is read no further.
+                if (isText && (cell.tooLong || into->size() + size_t(length) > loader->m_sheet.longestTextBytes()))
+                    cell.tooLong = true;
+                else
+                    into->append(text, size_t(length));
             });
     }
 
@@ -904,19 +952,24 @@ private:
     {
         const int row = m_cell.row, column = m_cell.column;
         const std::string_view type = m_cell.type;
+        // A value that is no text is read without the white space around it.
+        if (type != "str" && type != "inlineStr")
+            m_cell.valueText = std::string(trimmed(m_cell.valueText));
         const char* value = m_cell.valueText.c_str();
         WorkbookCell cell;
-        // Some tools write a formula without its result, or with an empty
-        // one; only a text result may be empty. Such a cell has no value to
-        // give, like a cell whose formula failed.
+        // Some tools write a value, or a formula's result, empty; only a text
+        // may be empty. A formula without a result has no value to give, like
+        // one that failed; a cell without one is empty.
         const bool noResult = !m_cell.value || (*value == '\0' && type != "str");
         long long sharedIndex = -1;
         if (m_cell.formula && noResult) {
             cell.kind = CellKind::Error;
+        } else if (m_cell.tooLong && (type == "inlineStr" || type == "str")) {
+            Sheet::markTooLong(cell);
         } else if (type == "inlineStr") {
             cell.kind = CellKind::Text;
             cell.text = decodeEscapes(QString::fromUtf8(m_cell.inlineText.data(), qsizetype(m_cell.inlineText.size())));
-        } else if (!m_cell.value) {
+        } else if (noResult) {
             // A cell with a format but no value still belongs to the used range.
             m_sheet.extend(row, column);
             return;
@@ -987,6 +1040,8 @@ private:
     PagesAhead m_namedPages;
     size_t m_nextNamed = 0;   // the first of them whose string is not read yet
     std::string m_itemText;   // the UTF-8 of the wanted string being read
+    size_t m_itemBytes = 0;   // its bytes as the XML gave them
+    bool m_itemTooLong = false; // longer than the caller keeps: m_itemText stopped
     quint32 m_item = 0; // the shared string being read
     XML_Parser m_parser = nullptr;
     XmlScanner* m_scanner = nullptr;

@@ -1,11 +1,20 @@
 #include "platform/WorkbookXmlScanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 namespace qf::workbook_detail {
 
 namespace {
+
+struct XmlNameRange {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+
+#include "XmlNameTables.inc"
 
 bool isSpace(unsigned char c)
 {
@@ -20,6 +29,13 @@ bool isNameStart(unsigned char c)
 bool isNameChar(unsigned char c)
 {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+bool inRanges(std::span<const XmlNameRange> ranges, std::uint32_t c)
+{
+    const auto found = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                        [](std::uint32_t value, const XmlNameRange& r) { return value < r.first; });
+    return found != ranges.begin() && c <= found[-1].last;
 }
 
 bool isXmlChar(std::uint32_t c)
@@ -64,6 +80,38 @@ int utf8Length(const char* p, const char* end)
     if (length == 3 && b[0] == 0xEF && b[1] == 0xBF && b[2] >= 0xBE)
         return 0;
     return length;
+}
+
+// The character of the UTF-8 sequence of the given length at p.
+std::uint32_t utf8Decode(const char* p, int length)
+{
+    const auto b = reinterpret_cast<const unsigned char*>(p);
+    std::uint32_t c = b[0] & (0xFF >> (length + 1));
+    for (int i = 1; i < length; ++i)
+        c = (c << 6) | (b[i] & 0x3F);
+    return c;
+}
+
+// The end of the name at p (p itself when none starts there): ASCII name
+// characters, and the others that the general parser takes in a name.
+const char* nameEnd(const char* p, const char* end)
+{
+    for (const char* q = p; q < end;) {
+        const auto u = static_cast<unsigned char>(*q);
+        if (u < 0x80) {
+            if (!(q == p ? isNameStart(u) : isNameChar(u)))
+                return q;
+            ++q;
+            continue;
+        }
+        const int length = utf8Length(q, end);
+        const std::span<const XmlNameRange> ranges =
+            q == p ? std::span<const XmlNameRange>(kXmlNameStartRanges) : std::span<const XmlNameRange>(kXmlNameCharRanges);
+        if (length <= 0 || !inRanges(ranges, utf8Decode(q, length)))
+            return q;
+        q += length;
+    }
+    return end;
 }
 
 // Whether [p, end) is XML characters in UTF-8.
@@ -148,18 +196,22 @@ Reference resolve(const char*& p, const char* end, char*& out)
         return Reference::Incomplete;
     if (!isNameStart(static_cast<unsigned char>(*q)))
         return Reference::Bad;
-    const char* name = q;
-    while (q < end && isNameChar(static_cast<unsigned char>(*q)))
-        ++q;
-    if (q == end)
-        return Reference::Incomplete;
-    if (*q != ';')
-        return Reference::Bad;
-    // No document type is read, so only the predefined entities exist.
+    // No document type is read, so only the predefined entities exist: a
+    // longer name is no reference, however far it runs.
     static const struct {
         const char* name;
         char value;
     } predefined[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
+    constexpr ptrdiff_t kLongestName = 4;
+    const char* name = q;
+    while (q < end && isNameChar(static_cast<unsigned char>(*q)) && q - name <= kLongestName)
+        ++q;
+    if (q - name > kLongestName)
+        return Reference::Bad;
+    if (q == end)
+        return Reference::Incomplete;
+    if (*q != ';')
+        return Reference::Bad;
     const size_t length = size_t(q - name);
     for (const auto& entity : predefined) {
         if (std::strlen(entity.name) == length && std::memcmp(entity.name, name, length) == 0) {
@@ -297,15 +349,16 @@ XmlScanner::Step XmlScanner::scan(bool last)
         if (startsWith(b, b + size, "\xEF\xBB\xBF"))
             at = 3;
         if (startsWith(b + at, b + size, "<?xml") && size - at > 5 && isSpace(static_cast<unsigned char>(b[at + 5]))) {
-            const char* end = static_cast<const char*>(memmem(b + at, size - at, "?>", 2));
-            if (!end) {
+            size_t close = 0;
+            if (!findEnd(at + 5, "?>", close)) {
                 if (last || size > kMaxMarkupBytes)
                     return Step::Unsupported;
                 return Step::NeedMore;
             }
-            if (!plainDeclaration(b + at + 5, end))
+            m_examined += close - at;
+            if (!plainDeclaration(b + at + 5, b + close - 2))
                 return Step::Unsupported;
-            at = size_t(end + 2 - b);
+            at = close;
         }
         m_begun = true;
     }
@@ -331,7 +384,9 @@ bool XmlScanner::findEnd(size_t at, const char* terminator, size_t& end)
     const size_t from = at + m_searchFrom;
     const char* b = m_buffer.data();
     if (from < m_buffer.size()) {
-        if (const void* found = memmem(b + from, m_buffer.size() - from, terminator, length)) {
+        const void* found = memmem(b + from, m_buffer.size() - from, terminator, length);
+        m_examined += found ? size_t(static_cast<const char*>(found) - b) - from : m_buffer.size() - from;
+        if (found) {
             end = size_t(static_cast<const char*>(found) - b) + length;
             m_searchFrom = 0;
             return true;
@@ -367,12 +422,11 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
         if (!findEnd(at + 2, "?>", close))
             return incomplete();
         const char* target = p + 2;
-        const char* q = target;
-        if (!isNameStart(static_cast<unsigned char>(*q)))
-            return notHere("processing instruction without a target");
-        while (isNameChar(static_cast<unsigned char>(*q)))
-            ++q;
         const char* const contentEnd = b + close - 2;
+        m_examined += size_t(contentEnd - target);
+        const char* const q = nameEnd(target, contentEnd);
+        if (q == target)
+            return notHere("processing instruction without a target");
         if (isXmlTarget(target, size_t(q - target)))
             return notHere("XML declaration not at start of the part");
         if (q < contentEnd && !isSpace(static_cast<unsigned char>(*q)))
@@ -388,6 +442,7 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
                 return incomplete();
             const char* const contentEnd = b + close - 3;
             const char* const content = p + 4;
+            m_examined += 2 * size_t(contentEnd - content); // "--" sought, then the characters
             if (memmem(content, size_t(contentEnd - content), "--", 2)
                 || (contentEnd > content && contentEnd[-1] == '-'))
                 return notHere("\"--\" in a comment");
@@ -405,6 +460,7 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
             const char* const contentEnd = b + close - 3;
             char* out = p + 9;
             char* const start = out;
+            m_examined += size_t(contentEnd - in);
             while (in < contentEnd) {
                 const auto u = static_cast<unsigned char>(*in);
                 if (u == '\r') {
@@ -445,6 +501,7 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
     }
     // A start tag ends at the first '>' outside its attributes' quotes.
     size_t from = at + (m_searchFrom ? m_searchFrom : 1);
+    const size_t searchedFrom = from;
     char quote = m_quote;
     for (; from < m_buffer.size(); ++from) {
         const char c = b[from];
@@ -462,6 +519,7 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
             quote = c;
         }
     }
+    m_examined += from - searchedFrom;
     if (from == m_buffer.size()) {
         m_searchFrom = from - at;
         m_quote = quote;
@@ -481,6 +539,7 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
 
 XmlScanner::Step XmlScanner::startTag(char* begin, char* end)
 {
+    m_examined += size_t(end - begin);
     char* p = begin + 1;
     const auto badName = [&](const char* at) {
         if (static_cast<unsigned char>(*at) >= 0x80)
@@ -587,6 +646,7 @@ XmlScanner::Step XmlScanner::startTag(char* begin, char* end)
 
 XmlScanner::Step XmlScanner::endTag(char* begin, char* end)
 {
+    m_examined += size_t(end - begin);
     char* p = begin + 2;
     const char* const name = p;
     while (isNameChar(static_cast<unsigned char>(*p)))
@@ -625,6 +685,7 @@ XmlScanner::Step XmlScanner::text(size_t at, bool last, size_t& next)
         // Outside the document element only white space may stand.
         while (in < end && isSpace(static_cast<unsigned char>(*in)))
             ++in;
+        m_examined += size_t(in - (b + at));
         next = size_t(in - b);
         if (in == end || *in == '<')
             return Step::Done;
@@ -643,6 +704,7 @@ XmlScanner::Step XmlScanner::text(size_t at, bool last, size_t& next)
                 if (got == Reference::Bad)
                     return fail("bad reference");
                 if (got == Reference::Incomplete) {
+                    m_examined += size_t(end - in); // read to the end, and again with more bytes
                     step = Step::NeedMore;
                     break;
                 }
@@ -684,10 +746,30 @@ XmlScanner::Step XmlScanner::text(size_t at, bool last, size_t& next)
         if (size_t(end - in) > kMaxMarkupBytes)
             return fail("reference too long");
     }
+    m_examined += size_t(in - (b + at));
     if (out > start)
         m_text(m_user, start, int(out - start));
     next = size_t(in - b);
+    if (step == Step::NeedMore && *in == '&')
+        dropLeadingZeros(next);
     return step;
+}
+
+void XmlScanner::dropLeadingZeros(size_t reference)
+{
+    // A character reference's leading zeros change nothing, and only they
+    // may run on: one is kept, so the reference is read from its start
+    // again at no more cost when more bytes come.
+    size_t digits = reference + 1;
+    if (digits < m_buffer.size() && m_buffer[digits] == '#')
+        ++digits;
+    else
+        return;
+    if (digits < m_buffer.size() && m_buffer[digits] == 'x')
+        ++digits;
+    const size_t zeros = m_buffer.find_first_not_of('0', digits);
+    if (zeros == std::string::npos && m_buffer.size() - digits > 1)
+        m_buffer.erase(digits + 1);
 }
 
 } // namespace qf::workbook_detail

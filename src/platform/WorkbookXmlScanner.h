@@ -51,6 +51,10 @@ public:
     // characters, which no workbook writes (a general parser would take it).
     bool refusedNonAsciiName() const { return m_nonAsciiName; }
 
+    // The bytes looked at so far, each as often as it was: tests hold it to
+    // a few times the bytes fed, however the part is cut.
+    size_t examined() const { return m_examined; }
+
 private:
     enum class Step { Done, NeedMore, Unsupported, Error };
 
@@ -61,6 +65,7 @@ private:
     Step text(size_t at, bool last, size_t& next);
     Step fail(const char* why);
     bool findEnd(size_t at, const char* terminator, size_t& end);
+    void dropLeadingZeros(size_t reference);
 
     void* m_user;
     StartHandler m_start;
@@ -79,6 +84,7 @@ private:
     bool m_stopped = false;
     bool m_nonAsciiName = false;
     const char* m_error = nullptr;
+    size_t m_examined = 0;
 };
 
 } // namespace qf::workbook_detail

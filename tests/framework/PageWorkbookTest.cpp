@@ -2,7 +2,10 @@
 #include "framework/PageWorkbook.h"
 
 #include "common/TestSupport.h"
+#include "common/TestWorkbook.h"
+#include "platform/ScriptedPrompt.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +45,31 @@ TEST(SheetCellToText, ByColumnKind)
         const qf::SheetCellText got = qf::SheetCellToText(c.cell, c.column);
         EXPECT_EQ(got.outcome, c.outcome) << c.text.toStdString();
         EXPECT_EQ(got.text, c.text);
+    }
+}
+
+// A cell longer than any field holds is not kept by the page imports'
+// reader, and refuses its record in every kind of column: no page takes a
+// text cut from it, whether or not it holds the field to a length.
+TEST(SheetCellToText, CellTooLongForEveryFieldRefusesItsRecord)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+    const QString longest(qf::kLongestSheetText, QChar(0x6C49));
+    qf::test::MakeWorkbook(path, {{0, 0, longest}, {0, 1, longest + QStringLiteral("a")}});
+    qf::ScopedScriptedPrompt prompt;
+    qf::WorkbookReader reader;
+    ASSERT_TRUE(qf::OpenWorkbookTold(nullptr, reader, path));
+    EXPECT_EQ(reader.cell(1, 1).text, longest);
+    const qf::WorkbookCell cell = reader.cell(1, 2);
+    EXPECT_TRUE(cell.tooLong);
+    EXPECT_TRUE(cell.text.isEmpty());
+    for (const SheetColumn kind :
+         {SheetColumn::Text, SheetColumn::WholeText, SheetColumn::Amount, SheetColumn::Code, SheetColumn::Digits}) {
+        const qf::SheetCellText got = qf::SheetCellToText(cell, kind);
+        EXPECT_EQ(got.outcome, Outcome::RefuseRecord);
+        EXPECT_EQ(got.text, QString());
     }
 }
 

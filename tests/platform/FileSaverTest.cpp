@@ -9,8 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -31,13 +35,110 @@ using qf::test::WriteBytes;
 
 namespace {
 
+// The folder the saves go to: a fresh one in the temporary folder, or under
+// QF_TEST_SAVE_FOLDER, so the tests can be run on another file system (a
+// FAT or exFAT stick mounted there) by hand.
+QString SaveFolderTemplate()
+{
+    const QString base = qEnvironmentVariable("QF_TEST_SAVE_FOLDER");
+    return (base.isEmpty() ? QDir::tempPath() : base) + QStringLiteral("/qf-save-XXXXXX");
+}
+
 class FileSaverTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     QString path(const QString& name) const { return m_dir.path() + QLatin1Char('/') + name; }
     QStringList entries() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir{SaveFolderTemplate()};
+};
+
+// A save of a file in a child process that stops in its writer, its
+// temporary file made and partly written, until it is let go or killed.
+class HeldSave {
+public:
+    HeldSave(const QString& target, const QByteArray& bytes)
+    {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::alarm(60);
+            ::close(ready[0]);
+            ::close(go[1]);
+            const qf::SaveResult result = FileSaver::save(target, [&](QIODevice& out, QString&) {
+                out.write(bytes.left(bytes.size() / 2));
+                const char c = 1;
+                (void)!::write(ready[1], &c, 1);
+                char got = 0;
+                (void)!::read(go[0], &got, 1);
+                return out.write(bytes.mid(bytes.size() / 2)) == bytes.size() - bytes.size() / 2;
+            });
+            if (!result.ok)
+                std::fprintf(stderr, "held save: %s\n", result.error.toUtf8().constData());
+            std::_Exit(result.ok ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        m_go = go[1];
+        char c = 0;
+        // A save that fails before its writer ends the child: no byte comes.
+        m_started = m_child > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~HeldSave()
+    {
+        if (m_child > 0 && !m_waited)
+            kill();
+        if (m_go >= 0)
+            ::close(m_go);
+    }
+    HeldSave(const HeldSave&) = delete;
+    HeldSave& operator=(const HeldSave&) = delete;
+
+    bool started() const { return m_started; }
+    // Kills the save in its writer, as a crash or a power cut would.
+    void kill()
+    {
+        ::kill(m_child, SIGKILL);
+        wait();
+    }
+    // Lets the save go on; true when it succeeded.
+    bool finish()
+    {
+        const char c = 1;
+        (void)!::write(m_go, &c, 1);
+        const int status = wait();
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    int wait()
+    {
+        int status = 0;
+        if (::waitpid(m_child, &status, 0) != m_child)
+            status = -1;
+        m_waited = true;
+        return status;
+    }
+
+    pid_t m_child = -1;
+    int m_go = -1;
+    bool m_started = false;
+    bool m_waited = false;
+};
+
+// Named temporary files, as on the file systems without nameless ones (FAT,
+// exFAT, network shares).
+class FileSaverNamedTest : public FileSaverTest {
+protected:
+    void SetUp() override
+    {
+        FileSaverTest::SetUp();
+        FileSaver::ForceNamedTemporary(true);
+    }
+    void TearDown() override { FileSaver::ForceNamedTemporary(false); }
 };
 
 } // namespace
@@ -114,9 +215,10 @@ INSTANTIATE_TEST_SUITE_P(Payloads, FileSaverDiskFullTest, ::testing::Values(2000
                              return info.param < 16 * 1024 ? std::string("Small") : std::string("Large");
                          });
 
-// The saver finds its own temporary files by their names and its mark, never
-// by scanning the folder: files of the user's that look like temporaries
-// stay, whatever their names, in both kinds of save.
+// The saver finds its own temporary files by their names and their locks,
+// never by scanning the folder or by a mode bit: files of the user's that
+// look like temporaries stay, whatever their names and modes, in both kinds
+// of save.
 class FileSaverModeTest : public FileSaverTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -225,6 +327,84 @@ TEST_P(FileSaverModeTest, ConcurrentSavesIntoOneFolderAllSucceed)
     EXPECT_EQ(result.count(result.at(0)), 3000);
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("own0.txt"), QStringLiteral("own1.txt"),
                                       QStringLiteral("own2.txt"), QStringLiteral("shared.txt")}));
+}
+
+// Saves of one file killed while several ran at once leave temporary files
+// in several of its slots. A file system such as FAT or exFAT keeps no mode
+// bits on them. The next save of the file removes every one of them, and the
+// saves that ran on beside them succeeded.
+TEST_F(FileSaverNamedTest, NextSaveRemovesEveryKilledSavesTemporaryWhateverItsSlot)
+{
+    const QString target = path(QStringLiteral("batch.txt"));
+    WriteBytes(target, "old");
+    std::vector<std::unique_ptr<HeldSave>> saves;
+    for (int i = 0; i < 8; ++i) {
+        saves.push_back(std::make_unique<HeldSave>(target, QByteArray(4000, char('a' + i))));
+        ASSERT_TRUE(saves.back()->started()) << "save " << i;
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (i == 0 || i == 3 || i == 7)
+            saves[size_t(i)]->kill();
+        else
+            EXPECT_TRUE(saves[size_t(i)]->finish()) << "save " << i;
+    }
+    QStringList leftovers = entries();
+    leftovers.removeAll(QStringLiteral("batch.txt"));
+    ASSERT_EQ(leftovers.size(), 3) << leftovers.join(QLatin1Char(' ')).toStdString();
+    // As FAT keeps them: no mode bit (where the file system keeps modes).
+    for (const QString& name : leftovers)
+        ::chmod(QFile::encodeName(path(name)).constData(), 0644);
+
+    ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
+    EXPECT_EQ(ReadBytes(target), QByteArray("new"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")}) << entries().join(QLatin1Char(' ')).toStdString();
+}
+
+// Dozens of saves of one file at once, each with its temporary file open at
+// the same moment, all succeed and leave one whole save.
+TEST_F(FileSaverNamedTest, DozensOfSavesOfOneFileAtOnceAllSucceed)
+{
+    const QString target = path(QStringLiteral("batch.txt"));
+    constexpr int kSaves = 40;
+    std::vector<std::unique_ptr<HeldSave>> saves;
+    for (int i = 0; i < kSaves; ++i) {
+        saves.push_back(std::make_unique<HeldSave>(target, QByteArray(3000, char('A' + i))));
+        EXPECT_TRUE(saves.back()->started()) << "save " << i;
+    }
+    for (int i = 0; i < kSaves; ++i)
+        EXPECT_TRUE(saves[size_t(i)]->finish()) << "save " << i;
+    const QByteArray result = ReadBytes(target);
+    ASSERT_EQ(result.size(), 3000);
+    EXPECT_EQ(result.count(result.at(0)), 3000);
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
+}
+
+// No mode bit of the file saved changes, not even for the moment between
+// the new file taking its place and the end of the save: another process
+// looking at it all the while sees its own mode only.
+TEST_P(FileSaverModeTest, FileKeepsItsModeAllTheWhileItIsReplaced)
+{
+    const QString target = path(QStringLiteral("batch.txt"));
+    WriteBytes(target, "old");
+    const QByteArray name = QFile::encodeName(target);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    std::atomic<bool> saving{true};
+    std::atomic<int> looks{0};
+    std::atomic<unsigned> otherMode{0};
+    std::thread watcher([&] {
+        while (saving.load()) {
+            struct stat info{};
+            if (::stat(name.constData(), &info) == 0 && (info.st_mode & 07777) != 0640)
+                otherMode.store(info.st_mode & 07777);
+            looks.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 500; ++i)
+        ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
+    saving.store(false);
+    watcher.join();
+    EXPECT_GT(looks.load(), 500);
+    EXPECT_EQ(otherMode.load(), 0u) << std::oct << otherMode.load();
 }
 
 // What stands in a file's place and is no regular file is refused with the

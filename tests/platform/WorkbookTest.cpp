@@ -743,6 +743,45 @@ TEST_F(WorkbookFiles, FailedSaveKeepsTheEarlierFile)
     EXPECT_EQ(reader.cell(1, 1).text, QStringLiteral("new"));
 }
 
+// What spreadsheet programs read and some writers write: a lower-case cell
+// reference, a string index with white space around it, an empty value (an
+// empty cell), a processing instruction whose target is not ASCII.
+TEST_F(WorkbookFiles, SheetShapesSpreadsheetProgramsReadAreRead)
+{
+    const Fill strings = [](const std::function<void(const std::string&)>& add) {
+        add("<si><t>账号</t></si><si><t>名称</t></si>");
+    };
+    const struct {
+        const char* what;
+        std::string row;
+        int column;
+        const char* text; // nullptr: an empty cell
+    } cases[] = {
+        {"lower-case references", "<c r=\"a1\" t=\"s\"><v>0</v></c><c r=\"b1\" t=\"s\"><v>1</v></c>", 2, "名称"},
+        {"a string index with white space", "<c r=\"A1\" t=\"s\"><v> 1</v></c><c r=\"B1\" t=\"s\"><v>\n0 </v></c>", 1,
+         "名称"},
+        {"an empty string index", "<c r=\"A1\" t=\"s\"><v/></c><c r=\"B1\" t=\"s\"><v>0</v></c>", 1, nullptr},
+        {"an empty number", "<c r=\"A1\"><v></v></c><c r=\"B1\" t=\"s\"><v>0</v></c>", 1, nullptr},
+        {"an instruction target not in ASCII", "<?mso-\xE4\xB8\xAD\xE6\x96\x87 x?><c r=\"A1\" t=\"s\"><v>0</v></c>", 1,
+         "账号"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path(QStringLiteral("shape.xlsx"));
+        QFile::remove(file);
+        ASSERT_TRUE(WriteXlsx(file, "<row r=\"1\">" + c.row + "</row>", strings));
+        WorkbookReader reader;
+        if (!reader.open(file)) {
+            ADD_FAILURE() << reader.errorText().toStdString();
+            continue;
+        }
+        const WorkbookCell cell = reader.cell(1, c.column);
+        EXPECT_EQ(cell.kind, c.text ? CellKind::Text : CellKind::Empty);
+        EXPECT_EQ(cell.text, c.text ? QString::fromUtf8(c.text) : QString());
+        EXPECT_EQ(reader.usedRange().firstColumn, 1);
+    }
+}
+
 TEST_F(WorkbookFiles, SharedStringsAreReadOnlyAsFarAsTheCellsNameThem)
 {
     using Strings = std::function<void(const std::function<void(const std::string&)>&)>;
@@ -866,6 +905,104 @@ TEST_F(WorkbookFiles, TextLongerThanACellHoldsIsRefused)
             EXPECT_TRUE(reader.errorText().contains(QLatin1String("too long"))) << c.what << ": "
                                                                               << reader.errorText().toStdString();
         }
+    }
+}
+
+// A caller that takes no text longer than some characters gets a longer one
+// marked as too long and not kept, whichever way the workbook holds it.
+TEST_F(WorkbookFiles, TextLongerThanTheCallerTakesIsMarkedAndNotKept)
+{
+    constexpr int kLongest = 100;
+    const std::string fits(kLongest, 'x'), over(kLongest + 1, 'y');
+    std::string chineseOver, escapedFits, escapedOver;
+    for (int i = 0; i < kLongest; ++i) {
+        chineseOver += "汉";
+        escapedFits += "_x0041_";
+    }
+    chineseOver += "汉";
+    escapedOver = escapedFits + "_x0041_";
+    const auto inlineCell = [](const char* ref, const std::string& text) {
+        return std::string("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+    };
+    const std::string sheet = "<row r=\"1\">" + inlineCell("A1", fits) + inlineCell("B1", over)
+        + "<c r=\"C1\" t=\"s\"><v>0</v></c><c r=\"D1\" t=\"s\"><v>1</v></c>"
+        + "<c r=\"E1\" t=\"str\"><f>B1</f><v>" + over + "</v></c>" + inlineCell("F1", escapedFits)
+        + inlineCell("G1", escapedOver) + "</row>";
+    const QString xlsx = path(QStringLiteral("long.xlsx")), xls = path(QStringLiteral("long.xls"));
+    ASSERT_TRUE(WriteXlsx(xlsx, sheet, [&](const std::function<void(const std::string&)>& add) {
+        add("<si><t>" + chineseOver + "</t></si><si><r><t>" + fits + "</t></r></si>");
+    }));
+    WriteBytes(xls, qf::test::MakeXls({QString::fromStdString(fits), QString::fromStdString(chineseOver)},
+                                      {{0, 0, 0}, {0, 1, 1}}));
+    const struct {
+        QString file;
+        int column;
+        QString kept; // null: too long
+    } cases[] = {
+        {xlsx, 1, QString::fromStdString(fits)}, {xlsx, 2, QString()},
+        {xlsx, 3, QString()},                    {xlsx, 4, QString::fromStdString(fits)},
+        {xlsx, 5, QString()},                    {xlsx, 6, QString(kLongest, QLatin1Char('A'))},
+        {xlsx, 7, QString()},                    {xls, 1, QString::fromStdString(fits)},
+        {xls, 2, QString()},
+    };
+    WorkbookReader reader;
+    reader.setLongestText(kLongest);
+    QString opened;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " column " + std::to_string(c.column));
+        if (c.file != opened) {
+            ASSERT_TRUE(reader.open(c.file)) << reader.errorText().toStdString();
+            opened = c.file;
+        }
+        const WorkbookCell cell = reader.cell(1, c.column);
+        EXPECT_EQ(cell.kind, CellKind::Text);
+        EXPECT_EQ(cell.tooLong, c.kept.isNull());
+        EXPECT_EQ(cell.text, c.kept.isNull() ? QString() : c.kept);
+    }
+}
+
+// However many cells there are, the texts kept come to a bounded total:
+// beyond it the workbook is refused. A string that every row names is kept
+// once and counts once.
+TEST_F(WorkbookFiles, TextsKeptComeToABoundedTotal)
+{
+    constexpr int kLength = 1000;
+    const int rows = int(WorkbookReader::kMaxKeptText / kLength) + 1;
+    const Fill distinct = [rows](const std::function<void(const std::string&)>& add) {
+        std::string piece;
+        for (int r = 1; r <= rows; ++r) {
+            std::string text(kLength, 'x');
+            const std::string number = std::to_string(r);
+            text.replace(0, number.size(), number);
+            piece += "<row r=\"" + number + "\"><c t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+            if (piece.size() > 1 << 20) {
+                add(piece);
+                piece.clear();
+            }
+        }
+        add(piece);
+    };
+    const Fill named = [rows](const std::function<void(const std::string&)>& add) {
+        std::string piece;
+        for (int r = 1; r <= rows; ++r)
+            piece += "<row r=\"" + std::to_string(r) + "\"><c t=\"s\"><v>0</v></c></row>";
+        add(piece);
+    };
+    const Fill one = [](const std::function<void(const std::string&)>& add) {
+        add("<si><t>" + std::string(kLength, 'z') + "</t></si>");
+    };
+    const QString many = path(QStringLiteral("many.xlsx")), shared = path(QStringLiteral("shared.xlsx"));
+    ASSERT_TRUE(WriteXlsx(many, distinct, one));
+    ASSERT_TRUE(WriteXlsx(shared, named, one));
+    for (const qsizetype longest : {qsizetype(32767), qsizetype(1024)}) {
+        WorkbookReader reader;
+        reader.setLongestText(longest);
+        EXPECT_FALSE(reader.open(many));
+        EXPECT_EQ(reader.error(), WorkbookError::Damaged);
+        EXPECT_TRUE(reader.errorText().contains(QLatin1String("more text"))) << reader.errorText().toStdString();
+        ASSERT_TRUE(reader.open(shared)) << reader.errorText().toStdString();
+        EXPECT_EQ(reader.valueRowCount(), rows);
+        EXPECT_EQ(reader.cell(rows, 1).text, QString(kLength, QLatin1Char('z')));
     }
 }
 

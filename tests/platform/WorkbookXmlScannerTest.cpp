@@ -49,6 +49,8 @@ std::vector<Case> Cases()
         {"U+FFFD and U+10FFFF", "<a>\xEF\xBF\xBD\xF4\x8F\xBF\xBF</a>", XmlVerdict::Ok},
         {"a text of a single ']' and ']]'", "<a>]a]]b]</a>", XmlVerdict::Ok},
         {"a comment right before the end", "<a/><!---->", XmlVerdict::Ok},
+        {"instructions whose targets are not all ASCII",
+         "<?\xE4\xB8\xAD?><a><?mso-\xE4\xB8\xAD\xE6\x96\x87 x?><?\xC3\x80" "b\xCC\x80?></a>", XmlVerdict::Ok},
 
         // Not well-formed: refused by both.
         {"mismatched tag", "<a><b></a></b>", XmlVerdict::Error},
@@ -85,6 +87,9 @@ std::vector<Case> Cases()
         {"'--' in a comment", "<a><!-- a--b --></a>", XmlVerdict::Error},
         {"comment ending in '-'", "<a><!-- a---></a>", XmlVerdict::Error},
         {"XML declaration inside", "<a><?xml version='1.0'?></a>", XmlVerdict::Error},
+        {"an instruction target with a character no name holds", "<a><?a\xC3\x97" "b x?></a>", XmlVerdict::Error},
+        {"an instruction target starting with a combining mark", "<a><?\xCC\x80 x?></a>", XmlVerdict::Error},
+        {"an instruction target cut in a UTF-8 sequence", "<a><?a\xE4\xB8 x?></a>", XmlVerdict::Error},
         {"document type after the start", "<a><!DOCTYPE a></a>", XmlVerdict::Error},
         {"space before the name", "<a>< b/></a>", XmlVerdict::Error},
         {"name starting with a digit", "<a><1b/></a>", XmlVerdict::Error},
@@ -153,6 +158,37 @@ TEST(WorkbookXmlScanner, LongTokensAcrossManyChunksReadWhole)
     const auto scanned = ScanXml(xml, 4096);
     ASSERT_EQ(scanned.verdict, XmlVerdict::Ok);
     EXPECT_EQ(scanned.events, "<a v=" + value + " w=>>>>[" + text + "&]</a>");
+}
+
+// A token of 15 MB, fed as a package unpacks it (64 KB at a time), costs
+// work in proportion to its bytes: nothing is looked at again from the start
+// of the part or of the token as more bytes come.
+TEST(WorkbookXmlScanner, LongTokensCostWorkInProportionToTheirBytes)
+{
+    const size_t kLong = size_t(15) * 1024 * 1024;
+    const std::string spaces(kLong, ' '), zeros(kLong, '0');
+    struct LongCase {
+        const char* what;
+        std::string xml;
+        XmlVerdict verdict;
+        std::string events;
+    };
+    const LongCase cases[] = {
+        {"a declaration", "<?xml version=\"1.0\"" + spaces + "?><a>x</a>", XmlVerdict::Ok, "<a>[x]</a>"},
+        {"a character reference", "<a>&#" + zeros + "65;</a>", XmlVerdict::Ok, "<a>[A]</a>"},
+        {"a hexadecimal character reference", "<a>b&#x" + zeros + "4E2D;</a>", XmlVerdict::Ok,
+         "<a>[b\xE4\xB8\xAD]</a>"},
+        {"an entity reference", "<a>&" + std::string(kLong, 'q') + ";</a>", XmlVerdict::Error, "<a>"},
+        {"an attribute value", "<a v='" + spaces + "'/>", XmlVerdict::Ok, "<a v=" + spaces + "></a>"},
+        {"a comment", "<a><!--" + spaces + "--></a>", XmlVerdict::Ok, "<a></a>"},
+    };
+    for (const LongCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto scanned = ScanXml(c.xml, 64 * 1024);
+        EXPECT_EQ(scanned.verdict, c.verdict);
+        EXPECT_TRUE(scanned.events == c.events) << scanned.events.substr(0, 80);
+        EXPECT_LE(scanned.examined, 4 * c.xml.size());
+    }
 }
 
 } // namespace

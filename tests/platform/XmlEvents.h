@@ -21,6 +21,7 @@ struct XmlRun {
     XmlVerdict verdict = XmlVerdict::Ok;
     std::string events;
     bool nonAsciiName = false; // the scanner refused an element or attribute name not in ASCII
+    size_t examined = 0;       // the bytes the scanner looked at, each time it did
 };
 
 namespace xml_events_detail {
@@ -102,6 +103,7 @@ inline XmlRun ScanXml(const std::string& xml, size_t chunk, int stopAt = -1)
     });
     recorder.flush();
     run.events = recorder.events;
+    run.examined = scanner.examined();
     return run;
 }
 
