@@ -236,7 +236,7 @@ protected:
 TEST_P(RosterReadAndEdited, TheListShowsTheFileAndAnEditChangesOnlyTheName)
 {
     const ReadAndEdited& file = GetParam();
-    window = MakeWindow(file.window);
+    window = qf::test::MakeListWindow(file.window);
     ASSERT_TRUE(window);
     QByteArray bytes;
     for (const QString& line : file.lines)
