@@ -337,8 +337,10 @@ BatchRecord EBillIssueRules::ClearedRecord()
 
 RecordCheck EBillIssueRules::ValidateForm(BatchRecord& r, int number, bool fromImport) const
 {
-    auto refuse = [](const char* message, int field) {
-        return RecordCheck::Refuse(QString::fromUtf8(message), field);
+    // An imported record's refusal names its record.
+    auto refuse = [fromImport, number](const char* message, int field) {
+        const QString text = QString::fromUtf8(message);
+        return RecordCheck::Refuse(fromImport ? RecordMessage(number, text) : text, field);
     };
     if (Trimmed(r, Account).isEmpty()) {
         if (!fromImport)
@@ -443,19 +445,15 @@ RecordCheck EBillIssueRules::ValidateForm(BatchRecord& r, int number, bool fromI
 
 RecordCheck EBillIssueRules::CheckRecord(BatchRecord& r, int number, int, RecordSource source) const
 {
-    if (source == RecordSource::Keyed) {
-        if (r[BillTypeCode] == QLatin1String("0"))
-            return RecordCheck::Refuse(QStringLiteral("请先选择票据类型,并完成其他项目填写!"), BillTypeCode);
-        if (RecordCheck check = ValidateForm(r, number, false); !check.accepted())
-            return check;
-    } else {
-        // An imported line is taken as the form would hold it, without the
-        // entry checks; but the total is summed from its amount, so that
-        // must be one the amount edit could hold.
-        const AmountTextCheck amount = CheckAmountText(r[Amount]);
-        if (amount == AmountTextCheck::Malformed || amount == AmountTextCheck::TooLarge)
-            return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("票面金额格式不正确")), Amount);
+    // An imported line is taken only where 确定 would take it: the issue
+    // file it is saved to goes to the bank.
+    const bool imported = source == RecordSource::Imported;
+    if (r[BillTypeCode] == QLatin1String("0")) {
+        const QString message = QStringLiteral("请先选择票据类型,并完成其他项目填写!");
+        return RecordCheck::Refuse(imported ? RecordMessage(number, message) : message, BillTypeCode);
     }
+    if (RecordCheck check = ValidateForm(r, number, imported); !check.accepted())
+        return check;
     // The issue file carries every text unchanged: a '|' would shift every
     // later field, a line break split the record, an unmappable character
     // turn into '?'.

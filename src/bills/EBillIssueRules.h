@@ -139,12 +139,13 @@ public:
     static BatchRecord ClearedRecord();
 
     // The check of one record in the form's order; trims the texts it reads
-    // in the record. Messages are the form's own; with fromImport the first
-    // one names the record (its caption is the application's title).
+    // in the record. Messages are the form's own; with fromImport each one
+    // names the record (the account's in its own wording, captioned with the
+    // application's title).
     RecordCheck ValidateForm(BatchRecord& record, int number, bool fromImport) const;
 
-    // A keyed record: a bill type first, then ValidateForm. An imported one
-    // only needs an amount text. Then, either way, every text free of what
+    // Keyed and imported alike: a bill type first, then ValidateForm (an
+    // imported record's messages name it). Then every text free of what
     // would break the issue file's line ('|', CR, LF, characters GBK cannot
     // hold) and within its edit's limit.
     RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;

@@ -28,6 +28,20 @@ QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
     return QString();
 }
 
+// The field's name and what keeps its text out of the file; empty when it
+// fits. limit: GBK bytes (inBytes) or characters; 0 no limit.
+QString FieldTextProblem(const QString& fieldName, const QString& text, int limit, bool inBytes)
+{
+    qsizetype bytes = 0;
+    if (const QString broken = FileBreakingText(text, &bytes); !broken.isEmpty())
+        return fieldName + broken;
+    if (limit > 0 && inBytes && bytes > limit)
+        return fieldName + QStringLiteral("不能超过%1个字节").arg(limit);
+    if (limit > 0 && !inBytes && text.size() > limit)
+        return fieldName + QStringLiteral("不能超过%1个字符").arg(limit);
+    return QString();
+}
+
 } // namespace
 
 QString RecordMessage(int number, const QString& rest)
@@ -42,27 +56,25 @@ QString RecordMessage(const char* format, int number)
 
 QString CheckFileFieldText(int number, const QString& fieldName, const QString& text, int maxBytes)
 {
-    qsizetype bytes = 0;
-    if (const QString broken = FileBreakingText(text, &bytes); !broken.isEmpty())
-        return RecordMessage(number, fieldName + broken);
-    if (maxBytes > 0 && bytes > maxBytes)
-        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字节").arg(maxBytes));
-    return QString();
+    const QString message = FieldTextProblem(fieldName, text, maxBytes, true);
+    return message.isEmpty() ? message : RecordMessage(number, message);
 }
 
 QString CheckFileFieldChars(int number, const QString& fieldName, const QString& text, int maxChars)
 {
-    if (QString message = CheckFileFieldText(number, fieldName, text, 0); !message.isEmpty())
-        return message;
-    if (maxChars > 0 && text.size() > maxChars)
-        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字符").arg(maxChars));
-    return QString();
+    const QString message = FieldTextProblem(fieldName, text, maxChars, false);
+    return message.isEmpty() ? message : RecordMessage(number, message);
 }
 
 QString CheckFileField(int number, const QString& fieldName, const QString& text, const FieldColumn& column)
 {
-    return column.limitInBytes ? CheckFileFieldText(number, fieldName, text, column.limit)
-                               : CheckFileFieldChars(number, fieldName, text, column.limit);
+    const QString message = CheckKeyedField(fieldName, text, column);
+    return message.isEmpty() ? message : RecordMessage(number, message);
+}
+
+QString CheckKeyedField(const QString& fieldName, const QString& text, const FieldColumn& column)
+{
+    return FieldTextProblem(fieldName, text, column.limit, column.limitInBytes);
 }
 
 QString CheckKeyedFieldText(const QString& fieldName, const QString& text)

@@ -21,8 +21,11 @@ QString CheckFileFieldChars(int number, const QString& fieldName, const QString&
 // The same for a field of a page's field table, its limit counted as the
 // column counts it (bytes or characters).
 QString CheckFileField(int number, const QString& fieldName, const QString& text, const FieldColumn& column);
-// The same checks for a field keyed into a form (its limit is the edit's),
-// named without a record number: "个人客户姓名不能包含'|'或换行符".
+// CheckFileField for a field keyed into a form, named without a record
+// number: "个人客户姓名不能超过70个字节".
+QString CheckKeyedField(const QString& fieldName, const QString& text, const FieldColumn& column);
+// The same checks but the length (the edit keeps to its limit), named
+// without a record number: "个人客户姓名不能包含'|'或换行符".
 QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
 
 // "第%1条数据，" + rest.

@@ -326,7 +326,7 @@ const qf::FieldTable* CAccountListOfPaymentDlg::ListFields() const
 
 qf::RecordCheck CAccountListOfPaymentDlg::CheckListRecord(QStringList& record, int number, bool imported)
 {
-    return imported ? A::CheckImported(record, number) : A::CheckKeyed(record);
+    return A::CheckRecord(record, number, imported);
 }
 
 bool CAccountListOfPaymentDlg::ValidateForm(int, int)

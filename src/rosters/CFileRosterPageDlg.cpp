@@ -6,6 +6,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/CardBin.h"
+#include "framework/FileFieldChecks.h"
 #include "framework/FilteredLineEdit.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
@@ -635,7 +636,7 @@ int CFileRosterPageDlg::ImportTxt(CListControl* list, QString path, int checkCol
 }
 
 int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString* count, QString* sum,
-                                   bool keepWhenNothing)
+                                   bool userOpens)
 {
     QFile file(path);
     if (!qf::OpenRegularFile(file)) {
@@ -645,8 +646,11 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     }
 
     // Each line becomes a record (account, name, amount, remark) kept as the
-    // form keeps it, and that a list row; with the checks on, the rows
-    // refused are told and left out, and an account may stand in only one row.
+    // form keeps it, and that a list row. A roster the user opens takes a
+    // row only where 确定 would: the rows refused are told and left out, and
+    // an account may stand in only one row. The list's rows reach the payment
+    // pages that choose from it. Where the open sums up, the refusal is 确定's
+    // own message; otherwise it names its record.
     m_readAccounts.clear();
     int number = 0;
     const qf::RosterRowCheck check = [&](QStringList& fields) -> qf::RecordResult {
@@ -655,9 +659,13 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         // The roster's codecs read every text: no line is of another form.
         m_table.fields.TxtFieldsToRecord(fields, record);
         m_fields.Normalise(record);
-        if (checkColumn) {
-            if (const qf::RecordCheck refused = CheckListRecord(record, number, true); !refused.accepted())
-                return qf::RecordResult::Refuse(refused.message, kCaption);
+        if (userOpens) {
+            if (const qf::RecordCheck refused = CheckListRecord(record, number, true); !refused.accepted()) {
+                // The file checks name their record already.
+                const QString named = qf::RecordMessage(number, QString());
+                const bool plain = checkColumn || refused.message.startsWith(named);
+                return qf::RecordResult::Refuse(plain ? refused.message : named + refused.message, kCaption);
+            }
             m_readAccounts.insert(record.at(qf::RosterEntry::Account));
         }
         fields = RowOf(record).mid(1);
@@ -667,7 +675,7 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     m_readAccounts.clear();
     const qsizetype taken = load.rows.size();
     // An import that took nothing leaves the list as it was.
-    if (!keepWhenNothing || taken > 0 || load.Complete()) {
+    if (!userOpens || taken > 0 || load.Complete()) {
         QVector<ListRow> rows;
         rows.reserve(taken);
         for (const QStringList& columns : load.rows)

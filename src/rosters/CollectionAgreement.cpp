@@ -97,52 +97,42 @@ const FieldColumn& FieldOf(int field)
     return Fields().ColumnShowing(field);
 }
 
-RecordCheck CheckKeyed(QStringList& record)
+RecordCheck CheckRecord(QStringList& record, int number, bool imported)
 {
     struct Rule {
         int field;
         bool keepTyped;       // checked trimmed, kept as typed
         QString emptyMessage; // empty: may stay empty
         QString digitsMessage;
-        bool keyedText;       // a free text: '|', line breaks and what GBK cannot hold are refused
     };
     const Rule rules[] = {
-        {Customer, false, QStringLiteral("个人客户编号不能为空"), {}, true},
-        {Name, false, QStringLiteral("请输入个人客户姓名"), {}, true},
-        {Account, false, QStringLiteral("缴费账号不能为空"), QStringLiteral("缴费账号请输入数字 "), false},
-        {Contact, true, {}, QStringLiteral("联系方式请输入数字 "), false},
-        {DocNumber, false, QStringLiteral("证件号码不能为空"), {}, true},
+        {Customer, false, QStringLiteral("个人客户编号不能为空"), {}},
+        {Name, false, QStringLiteral("请输入个人客户姓名"), {}},
+        {Account, false, QStringLiteral("缴费账号不能为空"), QStringLiteral("缴费账号请输入数字 ")},
+        {Contact, true, {}, QStringLiteral("联系方式请输入数字 ")},
+        {DocNumber, false, QStringLiteral("证件号码不能为空"), {}},
+    };
+    // An imported record's refusal names its record.
+    const auto refuse = [imported, number](const QString& message, int field) {
+        return RecordCheck::Refuse(imported ? RecordMessage(number, message) : message, field);
     };
     for (const Rule& rule : rules) {
         const QString trimmed = TrimSpaces(record.value(rule.field));
         if (!rule.keepTyped)
             record[rule.field] = trimmed;
         if (trimmed.isEmpty() && !rule.emptyMessage.isEmpty())
-            return RecordCheck::Refuse(rule.emptyMessage, rule.field);
+            return refuse(rule.emptyMessage, rule.field);
         if (!rule.digitsMessage.isEmpty() && !IsAllDigits(trimmed))
-            return RecordCheck::Refuse(rule.digitsMessage, rule.field);
-        if (rule.keyedText) {
-            if (QString message = CheckKeyedFieldText(FieldOf(rule.field).MessageName(), trimmed); !message.isEmpty())
-                return RecordCheck::Refuse(message, rule.field);
-        }
-    }
-    if (record.value(OwnBank) == OtherBankText())
-        return RecordCheck::Refuse(QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank);
-    return RecordCheck::Accept();
-}
-
-RecordCheck CheckImported(QStringList& record, int number)
-{
-    for (int f : {Customer, Name, Account, DocNumber})
-        record[f] = TrimSpaces(record.value(f));
-    // The fields with a limit, in the list's order.
-    for (const FieldColumn& c : Fields().Columns()) {
-        if (c.limit == 0)
-            continue;
-        if (QString message = CheckFileField(number, c.MessageName(), record.value(c.field), c);
+            return refuse(rule.digitsMessage, rule.field);
+        // What the line cannot carry, and a text longer than its edit takes
+        // (typed, set or imported alike).
+        const FieldColumn& column = FieldOf(rule.field);
+        if (QString message = CheckKeyedField(column.MessageName(), record.value(rule.field), column);
             !message.isEmpty())
-            return RecordCheck::Refuse(message, c.field);
+            return refuse(message, rule.field);
     }
+    if (!imported && record.value(OwnBank) == OtherBankText())
+        return RecordCheck::Refuse(QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank);
     return RecordCheck::Accept();
 }
 

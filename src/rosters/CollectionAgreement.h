@@ -45,14 +45,13 @@ const FieldTable& Fields();
 // The table's column of a field.
 const FieldColumn& FieldOf(int field);
 
-// The checks of 确定 and 修改 in the form's order: the customer number,
-// name, account and document number trimmed in place (the contact is
-// checked trimmed but kept as typed).
-RecordCheck CheckKeyed(QStringList& record);
-// The checks of an imported record (number: its record number), its texts
-// trimmed as the form keeps them: a field that GBK cannot hold, that breaks
-// a line or is longer than its form field.
-RecordCheck CheckImported(QStringList& record, int number);
+// The checks of 确定, 修改 and every import in the form's order: the
+// customer number, name, account and document number trimmed in place (the
+// contact is checked trimmed but kept as typed); each text free of what would
+// break its line or GBK cannot hold, and within its edit's limit. An
+// imported record (number: its record number) is refused with the same
+// messages naming it; only a keyed one must be the bank's own (" 是").
+RecordCheck CheckRecord(QStringList& record, int number, bool imported);
 // The refusal of a record whose coded field (a document type outside the
 // table, an own-bank answer other than "1" or "0") holds `code`: it could
 // not be written back as it was read. column: the table's column.

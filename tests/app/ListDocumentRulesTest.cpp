@@ -9,6 +9,7 @@
 #include "common/TestSupport.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/FieldTable.h"
 #include "framework/FilteredLineEdit.h"
 #include "framework/ListDocument.h"
 #include "platform/AnsiCodec.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -738,6 +740,104 @@ TEST_P(ListDocumentRules, AnImportThatTakesNothingChangesNothing)
     EXPECT_EQ(Doc().File().path(), file);
     EXPECT_EQ(Doc().File().whole(), whole);
     EXPECT_EQ(Doc().Modified(), modified);
+}
+
+// The value a field holds in the last line of the window's whole source.
+QString LastLineValue(ListWindow& window, int index)
+{
+    const QString line = qf::AnsiCodec::decode(window.WholeSource().trimmed().split('\n').last().trimmed());
+    const QString separator = line.contains(QLatin1String("~|~")) ? QStringLiteral("~|~") : QStringLiteral("|");
+    return line.split(separator).value(index);
+}
+
+// The account, name and amount fields of a window's file with the form's
+// control of each: the fields every road must take alike.
+struct FormField {
+    ListWindow::FileField file;
+    qf::FieldColumn column;
+};
+QList<FormField> AccountNameAmount(ListWindow& window)
+{
+    QList<FormField> fields;
+    const qf::FieldTable* table = window.Page()->ListFields();
+    if (!table)
+        return fields;
+    for (const ListWindow::FileField& f : window.FileFields()) {
+        using K = ListWindow::FieldKind;
+        const bool wanted = f.kind == K::Amount || (f.kind == K::Digits && f.name.contains(QStringLiteral("账号")))
+            || (f.kind == K::Text && (f.name.endsWith(QStringLiteral("名称")) || f.name.endsWith(QStringLiteral("姓名"))
+                                      || f.name.endsWith(QStringLiteral("户名"))));
+        if (!wanted)
+            continue;
+        for (const qf::FieldColumn& c : table->Columns())
+            if (c.heading == f.name && c.control != 0) {
+                fields.append({f, c});
+                break;
+            }
+    }
+    return fields;
+}
+
+// The inputs every road is given: empty, blanks around, letters, one past
+// the limit in characters or in GBK bytes, three decimals.
+QStringList RoadInputs(const FormField& f, const QString& valid)
+{
+    using K = ListWindow::FieldKind;
+    QStringList inputs{QString(), QStringLiteral(" ") + valid + QStringLiteral(" ")};
+    if (f.file.kind == K::Amount)
+        return inputs << QStringLiteral("12.345") << QStringLiteral("1a.00");
+    if (f.file.kind == K::Digits)
+        inputs << QStringLiteral("6222ab0011112222");
+    if (f.column.limit > 0) {
+        if (f.column.limitInBytes)
+            inputs << QString(f.column.limit / 2 + 1, QChar(0x6C49));
+        else
+            inputs << QString(f.column.limit + 1, f.file.kind == K::Digits ? QLatin1Char('6') : QChar(0x6C49));
+    }
+    return inputs;
+}
+
+TEST_P(ListDocumentRules, AValueIsTakenOnImportOnlyWhereOkTakesIt)
+{
+    if (!window->OwnFile().isEmpty())
+        GTEST_SKIP() << "the window opens its own roster, which is no import";
+    const QList<FormField> fields = AccountNameAmount(*window);
+    if (fields.isEmpty())
+        GTEST_SKIP() << "no account, name or amount with a control of its own";
+    const QString path = Path(QStringLiteral("road.txt"));
+    for (const FormField& f : fields) {
+        const QString valid = LastLineValue(*window, f.file.index);
+        for (const QString& input : RoadInputs(f, valid)) {
+            SCOPED_TRACE((f.file.name + QStringLiteral(" \"") + input + QStringLiteral("\"")).toStdString());
+            // A text import of a line that holds the input. (The focus
+            // leaves the last window before it goes.)
+            window->Page()->hide();
+            window = GetParam().make();
+            qf::test::WriteBytes(path, window->FileHead() + window->LineWith(f.file.index, input, 1) + "\r\n");
+            Open(path);
+            const bool imported = Doc().CommittedCount() == 1;
+            const QString importMessages = prompt->messages().join(';');
+
+            // The same value set into the form of 修改 and confirmed.
+            window->Page()->hide();
+            window = GetParam().make();
+            qf::test::WriteBytes(path, window->FileHead() + window->LineWith(f.file.index, valid, 1) + "\r\n");
+            Open(path);
+            ASSERT_EQ(Doc().CommittedCount(), 1) << prompt->messages().join(';').toStdString();
+            ClickRow(0);
+            window->PressModify();
+            ASSERT_TRUE(Doc().Editing());
+            auto* edit = window->Page()->findChild<QLineEdit*>(QString::number(f.column.control));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(input);
+            prompt->clear();
+            window->PressOk();
+            const bool keyed = Doc().Idle();
+            EXPECT_EQ(imported, keyed) << "import: " << importMessages.toStdString()
+                                       << " | 确定: " << prompt->messages().join(';').toStdString();
+        }
+    }
+    window->Page()->hide();
 }
 
 // The list's rows without their numbers, which an import may renumber.

@@ -734,7 +734,7 @@ TEST_F(EBillRows, EverySheetRowStartsFromAClearedRecord)
     EXPECT_EQ(r[R::PayeeMemberCode], QString());
 }
 
-TEST(EBillImportCheck, AnImportedRecordNeedsAnAmountTextAndTextsTheFileAndEditsHold)
+TEST(EBillImportCheck, AnImportedRecordGetsTheFormsChecksNamedAndTextsTheFileAndEditsHold)
 {
     struct Case {
         int field;
@@ -742,16 +742,18 @@ TEST(EBillImportCheck, AnImportedRecordNeedsAnAmountTextAndTextsTheFileAndEditsH
         const char* message; // empty: taken
     };
     const Case cases[] = {
-        {R::Amount, QStringLiteral("12.3.4"), "第5条数据，票面金额格式不正确"},
-        {R::Amount, QStringLiteral("1.234"), "第5条数据，票面金额格式不正确"},
-        {R::Amount, QStringLiteral("abc"), "第5条数据，票面金额格式不正确"},
-        {R::Amount, QStringLiteral("12345678901234"), "第5条数据，票面金额格式不正确"},
+        {R::Amount, QStringLiteral("12.3.4"), "第5条数据，金额必须大于0"},
+        {R::Amount, QStringLiteral("1.234"), "第5条数据，金额必须大于0"},
+        {R::Amount, QStringLiteral("abc"), "第5条数据，金额必须大于0"},
+        {R::Amount, QStringLiteral("12345678901234"), "第5条数据，金额不能大于1000000000.00元"},
+        {R::Amount, QStringLiteral(" 7.50 "), ""},
         {R::PayeeName, QString(61, QChar(0x7532)), "第5条数据，票面收款人名称不能超过60个字符"},
         {R::PayeeName, QString(60, QChar(0x7532)), ""},
+        {R::PayeeName, QStringLiteral("  "), "第5条数据，请输入票面收款人名称"},
         {R::Mobile2, QStringLiteral("138000000001"), "第5条数据，手机2不能超过11个字符"},
         {R::Remark, QString::fromUtf8("\xF0\x9F\x98\x80"), "第5条数据，备注含有无法保存的字符"},
-        // The entry checks are not the import's: an empty account is taken.
-        {R::Account, QString(), ""},
+        // The account's refusal has its own wording.
+        {R::Account, QString(), "您所导入的文件中第5条，请输入客户账号"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

@@ -250,8 +250,8 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
     const QList<Case> cases{
         {"a header, a blank line, LF-only lines", kHeader + "\r\n" + a + "\r\n\r\n" + b + "\n", 2,
          {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||他行"}, {}},
-        {"an empty field stays empty", a + "\r\nC3|丙|||D3|139|0\r\n", 2,
-         {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|||D3|139|他行"}, {}},
+        {"an empty field stays empty", a + "\r\nC3|丙|6223||D3||0\r\n", 2,
+         {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|6223||D3||他行"}, {}},
         {"seventh field", "C5|戊|1|01|D|1|0\r\nC6|己|1|01|D|1|1\r\n", 2,
          {"C5|戊|1|公民身份证|D|1|他行", "C6|己|1|公民身份证|D|1|本行"}, {}},
         {"five separators", a + "\r\nC2|乙|6222|18|D2|\r\n" + b + "\r\n", -4, {"C1|甲|6221|公民身份证|D1|138|本行"},
@@ -693,7 +693,8 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     EXPECT_TRUE(page->Modified());
 
     // Two good rows, a numeric account (refused), a numeric 1 in column 7, an
-    // empty row, a row with only a contact, then a date: the rows before stay.
+    // empty row, a row with only a contact (refused as 确定 would), then a
+    // date: the rows before stay.
     const QString kinds = Path(QStringLiteral("kinds.xlsx"));
     QList<PlacedCell> cells = TextRow(0, header);
     cells += TextRow(1, {"C1", "甲", "6221", "01", "D1", "138", "1"});
@@ -712,12 +713,13 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     prompt->pushFile(kinds);
     Click(1339);
     EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("第5条数据，个人客户编号不能为空"),
                                                QStringLiteral("excel格式错误，请将单元格设置成文本格式")}));
     QStringList rows;
     for (int r = 0; r < Rows(); ++r)
         rows << Row(r).join(QLatin1Char('|'));
     EXPECT_EQ(rows, (QStringList{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||他行",
-                                 "3|C4|12|6224||D4||本行", "4||||||139|他行"}));
+                                 "3|C4|12|6224||D4||本行"}));
     EXPECT_TRUE(page->Modified());
 }
 

@@ -309,8 +309,10 @@ TEST_P(FileRosterPage, OpeningARoster)
 // A name GBK cannot decode, or holding a NUL, is refused by the checks of
 // 打开名册; where the roster is read without them, its line goes back into
 // the file as it was read, never with '?' in its place.
-TEST_P(FileRosterPage, UndecodableNamesAreRefusedOrKeptByteForByte)
+TEST_P(FileRosterPage, UndecodableNamesAreRefusedOnOpen)
 {
+    // A row 确定 would refuse is refused on open too, by its number; only
+    // the page whose open sums up says so after.
     const QString file = Path(QStringLiteral("odd.txt"));
     const QByteArray tail = Amount() ? "|1.00|5017|\r\n" : "|.00|R|\r\n";
     const QByteArray odd = "|" + Account15(1).toLatin1() + "|A\xFF" "B" + tail;
@@ -318,21 +320,14 @@ TEST_P(FileRosterPage, UndecodableNamesAreRefusedOrKeptByteForByte)
     const QByteArray clean = "|" + Account15(3).toLatin1() + "|N3" + tail;
     qf::test::WriteBytes(file, odd + nul + clean);
     Open(file);
-    if (Amount()) {
-        EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第1条数据，姓名含有无法保存的字符"),
-                                                   QStringLiteral("第2条数据，姓名含有无法保存的字符"),
-                                                   QStringLiteral("总共导入3条信息\r\n成功导入1条信息")}));
-        ASSERT_EQ(Rows(), 1);
-        EXPECT_EQ(Row(0).value(1), QStringLiteral("N3"));
-        EXPECT_FALSE(page->LoadedWhole());
-        return;
-    }
-    ASSERT_EQ(Rows(), 3);
-    Key(kA15, QStringLiteral("Z"), QString());
-    ASSERT_EQ(Rows(), 4) << prompt->messages().join(QLatin1Char('/')).toStdString();
-    const QString saved = Path(QStringLiteral("saved.txt"));
-    SaveAs(saved);
-    EXPECT_EQ(qf::test::ReadBytes(saved), odd + nul + clean + "|" + kA15.toLatin1() + "|Z|.00||\r\n");
+    QStringList expected{QStringLiteral("第1条数据，姓名含有无法保存的字符"),
+                         QStringLiteral("第2条数据，姓名含有无法保存的字符")};
+    if (Amount())
+        expected << QStringLiteral("总共导入3条信息\r\n成功导入1条信息");
+    EXPECT_EQ(prompt->messages(), expected);
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Row(0).value(1), QStringLiteral("N3"));
+    EXPECT_FALSE(page->LoadedWhole());
 }
 
 TEST_P(FileRosterPage, RowLimits)
