@@ -248,11 +248,6 @@ void CBatchPageDlg::InitPage()
     SetUpBatchList(m_listMain, m_core.Table());
     if (m_listSearch)
         SetUpBatchList(m_listSearch, m_core.Table());
-    // Tab and Enter go from the form's last field to 确定, then 取消.
-    if (const QList<QWidget*> entry = EntryControls(); !entry.isEmpty()) {
-        setTabOrder(entry.constLast(), m_btnOk);
-        setTabOrder(m_btnOk, m_btnCancel);
-    }
     ResetForm(1);
     LayoutPage();
 }
@@ -460,6 +455,7 @@ void CBatchPageDlg::LayoutPage()
     // The breadcrumb, and the buttons when they head the page, stay in
     // place; the rest scrolls beneath them.
     const int headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
+    m_headerBottom = headerBottom;
 
     // The button row: each button at least as wide as its text.
     QList<QPair<QPushButton*, int>> buttons;
@@ -552,6 +548,40 @@ void CBatchPageDlg::LayoutPage()
             b->raise();
     m_scrollPage->raise();
     m_scrollPageSideways->raise();
+}
+
+QList<QWidget*> CBatchPageDlg::TabStops() const
+{
+    QList<QWidget*> stops = CBaseDialog::TabStops();
+    qsizetype lastField = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (m_formArea->isAncestorOf(stops.at(i)))
+            lastField = i;
+    if (lastField < 0 || !stops.contains(m_btnOk))
+        return stops;
+    QWidget* after = stops.at(lastField);
+    for (QWidget* b : {static_cast<QWidget*>(m_btnOk), static_cast<QWidget*>(m_btnCancel)}) {
+        if (!stops.contains(b))
+            continue;
+        stops.removeOne(b);
+        stops.insert(stops.indexOf(after) + 1, b);
+        after = b;
+    }
+    return stops;
+}
+
+void CBatchPageDlg::ScrollToShow(QWidget* control)
+{
+    // What heads the page (the breadcrumb, buttons above the form) stays
+    // put as the page scrolls down; the rest shows between the header and
+    // the bars.
+    const bool heads = control == m_staticBreadcrumb || (ButtonsAboveForm() && m_buttonRow.contains(control));
+    const QRect room(0, m_headerBottom,
+                     width() - (m_scrollPage->isVisible() ? m_scrollPage->width() : 0),
+                     height() - m_headerBottom - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0));
+    ScrollIntoSight(m_scrollPageSideways->isVisible() ? m_scrollPageSideways : nullptr,
+                    m_scrollPage->isVisible() && !heads ? m_scrollPage : nullptr,
+                    QRect(control->mapTo(this, QPoint(0, 0)), control->size()), room);
 }
 
 bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType)
