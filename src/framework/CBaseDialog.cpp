@@ -300,6 +300,22 @@ int FieldLimit(const QLineEdit* edit)
     return limit < kNoLimit ? limit : 0;
 }
 
+// The longest text a field takes, and whether that counts GBK bytes: its
+// column's limit in its page's field table (the column whose control it
+// is), else the edit's own typing limit, which an edit of GBK limits counts
+// in bytes and any other in characters.
+std::pair<int, bool> TextLimit(const QLineEdit* edit)
+{
+    const CBaseDialog* page = nullptr;
+    for (const QWidget* p = edit->parentWidget(); p && !page; p = p->parentWidget())
+        page = qobject_cast<const CBaseDialog*>(p);
+    if (const qf::FieldTable* table = page ? page->ListFields() : nullptr)
+        for (const qf::FieldColumn& column : table->Columns())
+            if (column.control != 0 && column.limit > 0 && QString::number(column.control) == edit->objectName())
+                return {column.limit, column.limitInBytes};
+    return {FieldLimit(edit), qobject_cast<const CMyEdit*>(edit) != nullptr};
+}
+
 // Whether the field takes digits only (an account, an amount, an identity
 // number), so its longest value is a row of digits.
 bool DigitField(const QLineEdit* edit)
@@ -322,22 +338,37 @@ int TextRoom(const QLineEdit* edit)
     return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
 }
 
-// A value the field cannot show whole shows the whole in a tooltip; a field
-// the clerk cannot edit (a chosen bank name in a greyed field, which cannot
-// be scrolled) shows the value's head.
+// A field the clerk cannot edit shows its value's head (SetControlText
+// shows a value set into any field so); a value the field cannot show whole
+// ends in "…" there and shows whole in the field's tooltip. While the clerk
+// edits the field, the text scrolls with the cursor as usual.
 class HeadAndWholeText final : public QObject {
 public:
-    explicit HeadAndWholeText(QLineEdit* edit) : QObject(edit), m_edit(edit)
+    explicit HeadAndWholeText(QLineEdit* edit) : QObject(edit), m_edit(edit), m_mark(new QLabel(QStringLiteral("…"), edit))
     {
+        m_mark->setObjectName(QStringLiteral("qfCutMark"));
+        m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_mark->setAutoFillBackground(true);
+        m_mark->hide();
         connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
+        connect(edit, &QLineEdit::cursorPositionChanged, this, [this] { update(); });
         edit->installEventFilter(this);
         update();
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
-            || event->type() == QEvent::EnabledChange)
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::EnabledChange:
+        case QEvent::PaletteChange:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
             update();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -348,10 +379,26 @@ private:
         if ((!m_edit->isEnabled() || m_edit->isReadOnly()) && m_edit->cursorPosition() != 0)
             m_edit->setCursorPosition(0);
         const QString text = m_edit->echoMode() == QLineEdit::Normal ? m_edit->text() : QString();
-        const bool cut = m_edit->fontMetrics().horizontalAdvance(text) > TextRoom(m_edit);
+        const int room = TextRoom(m_edit);
+        const bool cut = m_edit->fontMetrics().horizontalAdvance(text) > room;
         m_edit->setToolTip(cut ? text : QString());
+        const bool mark = cut && m_edit->cursorPosition() == 0 && !m_edit->hasFocus();
+        if (mark) {
+            // Over the text's last characters, in the field's own colours.
+            QPalette colours = m_mark->palette();
+            const QPalette::ColorGroup group = m_edit->isEnabled() ? QPalette::Active : QPalette::Disabled;
+            colours.setColor(QPalette::Window, m_edit->palette().color(group, QPalette::Base));
+            colours.setColor(QPalette::WindowText, m_edit->palette().color(group, QPalette::Text));
+            m_mark->setPalette(colours);
+            m_mark->setFont(m_edit->font());
+            const QSize size = m_mark->sizeHint();
+            const int right = m_edit->width() - (m_edit->width() - room) / 2;
+            m_mark->setGeometry(right - size.width(), (m_edit->height() - size.height()) / 2, size.width(), size.height());
+        }
+        m_mark->setVisible(mark);
     }
     QLineEdit* m_edit;
+    QLabel* m_mark;
 };
 
 } // namespace
@@ -363,7 +410,7 @@ int EntryFieldChars(const QLineEdit* edit)
     // Beyond this a field scrolls its text: the longest accounts and a
     // 64-byte name show whole.
     constexpr int kMostChars = 32;
-    int limit = FieldLimit(edit);
+    int limit = TextLimit(edit).first;
     if (auto* typed = qobject_cast<const CAmountEdit*>(edit)) {
         int modeChars = 0;
         switch (typed->m_nInputMode) {
@@ -399,10 +446,11 @@ QString EntryFieldLongestText(const QLineEdit* edit)
     const QString digits(std::max(chars, 1), QLatin1Char('0'));
     if (DigitField(edit))
         return digits;
-    // A text field's limit counts GBK bytes: its longest value is that many
-    // digits, or half as many Chinese characters, whichever is wider.
-    const int limit = FieldLimit(edit);
-    const QString chinese(std::min(limit > 0 ? (limit + 1) / 2 : chars, 32), QChar(0x4E2D));
+    // A text field's longest value is that many digits or Chinese
+    // characters (half as many where its limit counts GBK bytes), whichever
+    // is wider.
+    const auto [limit, bytes] = TextLimit(edit);
+    const QString chinese(std::min(limit > 0 ? (bytes ? (limit + 1) / 2 : limit) : chars, 32), QChar(0x4E2D));
     const QFontMetrics fm = edit->fontMetrics();
     return fm.horizontalAdvance(chinese) > fm.horizontalAdvance(digits) ? chinese : digits;
 }

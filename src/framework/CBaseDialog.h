@@ -124,13 +124,14 @@ private:
 };
 
 // How many characters the longest value an entry field allows holds: its
-// length limit or the limit of its input mode (an amount's 16, an identity
-// number's 18, up to a 30-digit account); a field without a limit is given
-// a 19-digit account's.
+// limit (its column's in the page's field table, else its own) or the limit
+// of its input mode (an amount's 16, an identity number's 18, up to a
+// 30-digit account); a field without a limit is given a 19-digit account's.
 int EntryFieldChars(const QLineEdit* edit);
 // The widest value the field takes, as a sample text: that many digits for
-// a digit field; for a text field (whose limit counts GBK bytes) that many
-// digits or half as many Chinese characters, whichever is wider, up to 32.
+// a digit field; for a text field that many digits or Chinese characters
+// (half as many where its limit counts GBK bytes), whichever is wider, up
+// to 32.
 QString EntryFieldLongestText(const QLineEdit* edit);
 // The least width at which `edit` shows `longest` whole, in its own font
 // and style.
