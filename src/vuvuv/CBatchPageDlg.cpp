@@ -186,6 +186,9 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
     connect(m_listMain, &CListControl::SelectionChanged, this, &CBatchPageDlg::OnMainSelectionChanged);
     if (m_listSearch)
         connect(m_listSearch, &CListControl::SelectionChanged, this, &CBatchPageDlg::OnSearchSelectionChanged);
+    for (CListControl* list : {m_listMain, m_listSearch})
+        if (list)
+            connect(list, &CListControl::WantedWidthChanged, this, &CBatchPageDlg::LayoutPage);
     m_listMain->viewport()->installEventFilter(this);
 
     m_core.SetDialogParent(this);
@@ -471,8 +474,17 @@ void CBatchPageDlg::LayoutPage()
     }
 
     // A form or a button row wider than the window: the page scrolls
-    // sideways by `dx`, and the totals stay clear of that bar.
-    const int wide = std::max(0, std::max(kLeft + bandWidth, buttonsRight) + kScrollBarWidth - width());
+    // sideways by `dx`, and the totals stay clear of that bar. Its list then
+    // takes the width its columns want, so no second bar scrolls the list
+    // sideways under the page's.
+    int wide = std::max(0, std::max(kLeft + bandWidth, buttonsRight) + kScrollBarWidth - width());
+    int listWidth = std::max(clientWidth - 50, bandWidth);
+    if (wide > 0) {
+        for (const CListControl* list : {m_listMain, m_listSearch})
+            if (list)
+                listWidth = std::max(listWidth, list->WantedWidth());
+        wide = std::max(wide, kLeft + listWidth + kScrollBarWidth - width());
+    }
     if (wide > 0)
         clientBottom -= std::max(0, kScrollBarWidth + below - 88);
 
@@ -519,7 +531,7 @@ void CBatchPageDlg::LayoutPage()
     const int listX = kLeft + dx;
     const int listY = LayoutBand(listX, bandTop + dy, bandWidth);
     const int bottom = clientBottom + dy;
-    const QRect listRect(listX, listY, std::max(clientWidth - 50, bandWidth), (bottom - 120) - listY);
+    const QRect listRect(listX, listY, listWidth, (bottom - 120) - listY);
     m_listMain->setGeometry(listRect);
     if (m_listSearch)
         m_listSearch->setGeometry(listRect);
