@@ -75,11 +75,6 @@ CBusinessView::CBusinessView(QWidget* parent) : QWidget(parent)
     m_canvas->setObjectName(QStringLiteral("pageCanvas"));
     m_scroll->setWidget(m_canvas);
     m_canvas->installEventFilter(this);
-    // A control reached with Tab or Enter comes into sight.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && m_canvas->isAncestorOf(now))
-            m_scroll->ensureWidgetVisible(now, 10, 10);
-    });
     // The welcome page is built first, so it is the page that loads the
     // card-BIN table.
     m_welcome = new CWelcomeDlg(this);
@@ -193,6 +188,10 @@ int CBusinessView::OnShowPage(long long pageCode)
     m_pCurrentPage->setGeometry(m_canvas->rect());
     m_pCurrentPage->show();
     FitPages();
+    // The keys go with the clerk into the page shown, never to the bar
+    // above it; a page with nothing to focus leaves them with the view.
+    if (!m_pCurrentPage->isAncestorOf(QApplication::focusWidget()) && !m_pCurrentPage->FocusFirstStop())
+        setFocus(Qt::OtherFocusReason);
     return 0;
 }
 

@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
@@ -166,14 +165,9 @@ void CMainFrame::buildStatusBar()
         if (text.isEmpty())
             status->showMessage(QStringLiteral("就绪"));
     });
-    // The lock-key indicators in the interface's language, as a Chinese
-    // system names them.
-    const std::pair<int, const char*> panes[] = {{59137, "大写"}, {59138, "数字"}, {59139, "滚动"}};
-    for (const auto& [id, text] : panes) {
-        auto* label = new QLabel(QString::fromUtf8(text), status);
-        label->setObjectName(QString::number(id));
-        status->addPermanentWidget(label);
-    }
+    // No lock-key panes (caps, num and scroll lock): neither X11 nor Wayland
+    // tells a Qt program the state of the lock keys, and a pane that always
+    // reads 大写 would claim caps lock on while it is off.
 }
 
 bool CMainFrame::OnCommand(int command)

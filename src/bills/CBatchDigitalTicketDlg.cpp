@@ -216,8 +216,6 @@ void CBatchDigitalTicketDlg::BuildForm()
         named(button, b.id);
     }
     m_dateDue = static_cast<CDateField*>(named(new CDateField(form), ControlOf(R::DueDate)));
-    m_dateDue->setCalendarPopup(true);
-    m_dateDue->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     m_comboEndorsement = static_cast<QComboBox*>(named(new QComboBox(form), ControlOf(R::Endorsement)));
     m_comboEndorsement->addItems({R::kEndorsementAllowed, R::kEndorsementForbidden});
     m_comboEndorsement->setCurrentIndex(0);

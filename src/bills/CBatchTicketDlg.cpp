@@ -52,10 +52,7 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
         m_editField[f] = CAmountEdit::ForColumn(R::FieldOf(f), form);
     }
     const auto date = [form](int field) {
-        auto* edit = WithId(new CDateField(form), R::FieldOf(field).control);
-        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        edit->setCalendarPopup(true);
-        return edit;
+        return WithId(new CDateField(form), R::FieldOf(field).control);
     };
     m_dateIssue = date(R::IssueDate);
     m_dateDue = date(R::DueDate);

@@ -60,8 +60,6 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     const auto date = [this](int field) {
         auto* d = WithId(new CDateField(m_groupForm), Entry(field).control);
         d->setDate(qf::Clock::now().date());
-        d->setDisplayFormat(QStringLiteral("yyyy/M/d"));
-        d->setCalendarPopup(true);
         return d;
     };
     m_editName = edit(R::Name);

@@ -2,13 +2,17 @@
 
 #include "framework/CAmountEdit.h"
 #include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "framework/FieldTable.h"
 #include "framework/CardBin.h"
 #include "framework/FilteredLineEdit.h"
 #include "framework/FormFields.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Prompt.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QFocusEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -16,6 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -51,21 +58,127 @@ public:
     }
 };
 
-void installEnterAsTab()
+// Whether `w` is a part of another control (the line of a drop-down or a
+// date, a list's viewport or editor), below `top`.
+bool InnerPart(const QWidget* w, const QWidget* top)
 {
-    static EnterAsTabFilter* filter = nullptr;
-    if (!filter && qApp) {
-        filter = new EnterAsTabFilter;
-        filter->setParent(qApp);
-        qApp->installEventFilter(filter);
+    for (const QWidget* p = w->parentWidget(); p && p != top; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QAbstractItemView*>(p))
+            return true;
+    return false;
+}
+
+// Wherever the focus goes by the keyboard or by the program (Tab, Enter, a
+// refused field, a message box closed, a page switch), the control comes
+// into sight: the page that scrolls itself and every scroll area around it
+// follow it, the innermost first. A click needs no help: the clerk saw what
+// was clicked, and the page stays under the mouse.
+class FocusInSightFilter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* focus = qobject_cast<QWidget*>(watched);
+        if (!focus || reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason || focus->isWindow())
+            return false;
+        // A list the page focuses to hold its selection (新增, 修改, the
+        // window shown) leaves the form where the clerk is working; Tab onto
+        // it brings it in.
+        if (qobject_cast<QAbstractItemView*>(focus) && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return false;
+        for (QWidget* w = focus->parentWidget(); w; w = w->parentWidget()) {
+            if (auto* page = qobject_cast<CBaseDialog*>(w)) {
+                page->ScrollToShow(focus);
+            } else if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()
+                       && area->widget()->isAncestorOf(focus)) {
+                const QRect shown(focus->mapTo(area->viewport(), QPoint(0, 0)), focus->size());
+                ScrollIntoSight(area->horizontalScrollBar(), area->verticalScrollBar(), shown,
+                                area->viewport()->rect());
+            }
+            if (w->isWindow())
+                break;
+        }
+        return false;
+    }
+};
+
+void installPageFilters()
+{
+    static bool installed = false;
+    if (!installed && qApp) {
+        installed = true;
+        for (QObject* filter : {static_cast<QObject*>(new EnterAsTabFilter), static_cast<QObject*>(new FocusInSightFilter)}) {
+            filter->setParent(qApp);
+            qApp->installEventFilter(filter);
+        }
+    }
+}
+
+// The tab stops of `page` under `parent` into `order`, as a form is read:
+// the children that are stops or hold stops, row by row (two stand in one
+// row when they overlap by half the lower one's height), left to right in
+// a row, each followed by the stops it holds.
+void AppendInReadingOrder(const QWidget* parent, const QSet<const QWidget*>& holders, const QSet<QWidget*>& stops,
+                          QList<QWidget*>& order)
+{
+    QList<QWidget*> children;
+    for (QObject* o : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && holders.contains(w))
+            children << w;
+    std::stable_sort(children.begin(), children.end(), [](const QWidget* a, const QWidget* b) {
+        return a->geometry().top() < b->geometry().top();
+    });
+    QList<QList<QWidget*>> rows;
+    for (QWidget* w : std::as_const(children)) {
+        const QRect anchor = rows.isEmpty() ? QRect() : rows.last().constFirst()->geometry();
+        const QRect r = w->geometry();
+        const int overlap = std::min(anchor.bottom(), r.bottom()) - std::max(anchor.top(), r.top()) + 1;
+        if (!rows.isEmpty() && 2 * overlap >= std::min(anchor.height(), r.height()))
+            rows.last() << w;
+        else
+            rows.append({w});
+    }
+    for (QList<QWidget*>& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const QWidget* a, const QWidget* b) {
+            return a->geometry().left() < b->geometry().left();
+        });
+        for (QWidget* w : std::as_const(row)) {
+            if (stops.contains(w))
+                order << w;
+            AppendInReadingOrder(w, holders, stops, order);
+        }
     }
 }
 
 } // namespace
 
+void ScrollIntoSight(QScrollBar* horizontal, QScrollBar* vertical, const QRect& shown, const QRect& room)
+{
+    constexpr int kMargin = 6;
+    // How far the content must move for the span [from, to] to show in
+    // [low, high].
+    const auto step = [](int from, int to, int low, int high) {
+        if (to - from + 2 * kMargin <= high - low) {
+            if (from - kMargin < low)
+                return from - kMargin - low;
+            if (to + kMargin > high)
+                return to + kMargin - high;
+            return 0;
+        }
+        return from - kMargin < low || from > high ? from - kMargin - low : 0;
+    };
+    if (horizontal && horizontal->maximum() > horizontal->minimum())
+        horizontal->setValue(horizontal->value() + step(shown.left(), shown.right(), room.left(), room.right()));
+    if (vertical && vertical->maximum() > vertical->minimum())
+        vertical->setValue(vertical->value() + step(shown.top(), shown.bottom(), room.top(), room.bottom()));
+}
+
 CBaseDialog::CBaseDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
 {
-    installEnterAsTab();
+    installPageFilters();
     // The first page constructed loads the card-BIN table; later ones find it loaded.
     qf::LoadCardBinTable();
 }
@@ -113,30 +226,48 @@ void CBaseDialog::MoveFocusLikeTab()
     focusNextChild();
 }
 
+QList<QWidget*> CBaseDialog::TabStops() const
+{
+    QSet<QWidget*> stops;
+    QSet<const QWidget*> holders;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isEnabled()
+            || !w->isVisibleTo(this) || w->isWindow() || qobject_cast<QScrollBar*>(w) || InnerPart(w, this))
+            continue;
+        stops.insert(w);
+        for (const QWidget* p = w; p != this && !holders.contains(p); p = p->parentWidget())
+            holders.insert(p);
+    }
+    QList<QWidget*> order;
+    AppendInReadingOrder(this, holders, stops, order);
+    return order;
+}
+
+bool CBaseDialog::FocusFirstStop()
+{
+    const QList<QWidget*> stops = TabStops();
+    if (stops.isEmpty())
+        return false;
+    stops.constFirst()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 bool CBaseDialog::focusNextPrevChild(bool next)
 {
-    if (!IsEmbedded())
-        return QDialog::focusNextPrevChild(next);
-    QWidget* start = QApplication::focusWidget();
-    if (!start || !isAncestorOf(start))
-        start = this;
-    // As Qt walks the window's chain, but only over this page's controls:
-    // the chain is a ring, so the walk comes back round to the page's first.
-    QWidget* w = start;
-    for (;;) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == start)
-            return false;
-        if (!isAncestorOf(w) || w->focusProxy() || (w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus
-            || !w->isVisibleTo(this) || !w->isEnabled())
-            continue;
-        // The inner part of a control the focus is in already (an editable
-        // drop-down's line) is not a step of its own.
-        if (start->focusProxy() == w || w->isAncestorOf(start))
-            continue;
-        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
+    const QList<QWidget*> stops = TabStops();
+    if (stops.isEmpty())
+        return IsEmbedded() ? false : QDialog::focusNextPrevChild(next);
+    // The stop the focus is in: the control itself, or the control whose
+    // part has it (an editable drop-down's line).
+    QWidget* focus = QApplication::focusWidget();
+    qsizetype at = focus ? stops.indexOf(focus) : -1;
+    for (qsizetype i = 0; at < 0 && focus && i < stops.size(); ++i)
+        if (stops.at(i)->isAncestorOf(focus))
+            at = i;
+    const qsizetype n = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : n - 1) : (at + (next ? 1 : n - 1)) % n;
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void CBaseDialog::keyPressEvent(QKeyEvent* event)
@@ -169,6 +300,22 @@ int FieldLimit(const QLineEdit* edit)
     return limit < kNoLimit ? limit : 0;
 }
 
+// The longest text a field takes, and whether that counts GBK bytes: its
+// column's limit in its page's field table (the column whose control it
+// is), else the edit's own typing limit, which an edit of GBK limits counts
+// in bytes and any other in characters.
+std::pair<int, bool> TextLimit(const QLineEdit* edit)
+{
+    const CBaseDialog* page = nullptr;
+    for (const QWidget* p = edit->parentWidget(); p && !page; p = p->parentWidget())
+        page = qobject_cast<const CBaseDialog*>(p);
+    if (const qf::FieldTable* table = page ? page->ListFields() : nullptr)
+        for (const qf::FieldColumn& column : table->Columns())
+            if (column.control != 0 && column.limit > 0 && QString::number(column.control) == edit->objectName())
+                return {column.limit, column.limitInBytes};
+    return {FieldLimit(edit), qobject_cast<const CMyEdit*>(edit) != nullptr};
+}
+
 // Whether the field takes digits only (an account, an amount, an identity
 // number), so its longest value is a row of digits.
 bool DigitField(const QLineEdit* edit)
@@ -191,22 +338,37 @@ int TextRoom(const QLineEdit* edit)
     return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
 }
 
-// A value the field cannot show whole shows the whole in a tooltip; a field
-// the clerk cannot edit (a chosen bank name in a greyed field, which cannot
-// be scrolled) shows the value's head.
+// A field the clerk cannot edit shows its value's head (SetControlText
+// shows a value set into any field so); a value the field cannot show whole
+// ends in "…" there and shows whole in the field's tooltip. While the clerk
+// edits the field, the text scrolls with the cursor as usual.
 class HeadAndWholeText final : public QObject {
 public:
-    explicit HeadAndWholeText(QLineEdit* edit) : QObject(edit), m_edit(edit)
+    explicit HeadAndWholeText(QLineEdit* edit) : QObject(edit), m_edit(edit), m_mark(new QLabel(QStringLiteral("…"), edit))
     {
+        m_mark->setObjectName(QStringLiteral("qfCutMark"));
+        m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_mark->setAutoFillBackground(true);
+        m_mark->hide();
         connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
+        connect(edit, &QLineEdit::cursorPositionChanged, this, [this] { update(); });
         edit->installEventFilter(this);
         update();
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange
-            || event->type() == QEvent::EnabledChange)
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::FontChange:
+        case QEvent::EnabledChange:
+        case QEvent::PaletteChange:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
             update();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
@@ -217,10 +379,26 @@ private:
         if ((!m_edit->isEnabled() || m_edit->isReadOnly()) && m_edit->cursorPosition() != 0)
             m_edit->setCursorPosition(0);
         const QString text = m_edit->echoMode() == QLineEdit::Normal ? m_edit->text() : QString();
-        const bool cut = m_edit->fontMetrics().horizontalAdvance(text) > TextRoom(m_edit);
+        const int room = TextRoom(m_edit);
+        const bool cut = m_edit->fontMetrics().horizontalAdvance(text) > room;
         m_edit->setToolTip(cut ? text : QString());
+        const bool mark = cut && m_edit->cursorPosition() == 0 && !m_edit->hasFocus();
+        if (mark) {
+            // Over the text's last characters, in the field's own colours.
+            QPalette colours = m_mark->palette();
+            const QPalette::ColorGroup group = m_edit->isEnabled() ? QPalette::Active : QPalette::Disabled;
+            colours.setColor(QPalette::Window, m_edit->palette().color(group, QPalette::Base));
+            colours.setColor(QPalette::WindowText, m_edit->palette().color(group, QPalette::Text));
+            m_mark->setPalette(colours);
+            m_mark->setFont(m_edit->font());
+            const QSize size = m_mark->sizeHint();
+            const int right = m_edit->width() - (m_edit->width() - room) / 2;
+            m_mark->setGeometry(right - size.width(), (m_edit->height() - size.height()) / 2, size.width(), size.height());
+        }
+        m_mark->setVisible(mark);
     }
     QLineEdit* m_edit;
+    QLabel* m_mark;
 };
 
 } // namespace
@@ -232,7 +410,7 @@ int EntryFieldChars(const QLineEdit* edit)
     // Beyond this a field scrolls its text: the longest accounts and a
     // 64-byte name show whole.
     constexpr int kMostChars = 32;
-    int limit = FieldLimit(edit);
+    int limit = TextLimit(edit).first;
     if (auto* typed = qobject_cast<const CAmountEdit*>(edit)) {
         int modeChars = 0;
         switch (typed->m_nInputMode) {
@@ -268,10 +446,11 @@ QString EntryFieldLongestText(const QLineEdit* edit)
     const QString digits(std::max(chars, 1), QLatin1Char('0'));
     if (DigitField(edit))
         return digits;
-    // A text field's limit counts GBK bytes: its longest value is that many
-    // digits, or half as many Chinese characters, whichever is wider.
-    const int limit = FieldLimit(edit);
-    const QString chinese(std::min(limit > 0 ? (limit + 1) / 2 : chars, 32), QChar(0x4E2D));
+    // A text field's longest value is that many digits or Chinese
+    // characters (half as many where its limit counts GBK bytes), whichever
+    // is wider.
+    const auto [limit, bytes] = TextLimit(edit);
+    const QString chinese(std::min(limit > 0 ? (bytes ? (limit + 1) / 2 : limit) : chars, 32), QChar(0x4E2D));
     const QFontMetrics fm = edit->fontMetrics();
     return fm.horizontalAdvance(chinese) > fm.horizontalAdvance(digits) ? chinese : digits;
 }

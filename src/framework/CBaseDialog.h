@@ -16,6 +16,7 @@ class FormFields;
 }
 class QComboBox;
 class QLineEdit;
+class QScrollBar;
 
 // The base of every page, chooser and roster: four flags, Enter moving the
 // focus like Tab, the one-time card-BIN load, the form's length check and the
@@ -73,6 +74,16 @@ public:
 
     // Moves the focus to the next control, as Tab does.
     virtual void MoveFocusLikeTab();
+    // The controls Tab and Enter step through, in the order a form is read:
+    // row by row, left to right, a group read whole where it stands (so a
+    // look-up button comes right after its field).
+    virtual QList<QWidget*> TabStops() const;
+    // Gives the focus to the first tab stop; false when the page has none.
+    bool FocusFirstStop();
+    // Brings a control of the page into sight where the page scrolls its
+    // own form; the scroll areas around a page follow the focus by
+    // themselves.
+    virtual void ScrollToShow(QWidget* control) { Q_UNUSED(control); }
 
     // The list this window keeps: its rows, the entry in progress, the file
     // it belongs to and the unsaved flag. A window without a list keeps an
@@ -96,8 +107,8 @@ protected:
     int WriteListText(const QString& path, const QByteArray& bytes, bool chosen);
 
     void keyPressEvent(QKeyEvent* event) override;
-    // Tab, Shift+Tab and Enter walk a page shown inside the main window
-    // round its own controls, never out to the window's bars.
+    // Tab, Shift+Tab and Enter walk the page's tab stops round, never out to
+    // the window's bars.
     bool focusNextPrevChild(bool next) override;
     // Gives every entry field its least readable width before it is shown.
     void showEvent(QShowEvent* event) override;
@@ -113,13 +124,14 @@ private:
 };
 
 // How many characters the longest value an entry field allows holds: its
-// length limit or the limit of its input mode (an amount's 16, an identity
-// number's 18, up to a 30-digit account); a field without a limit is given
-// a 19-digit account's.
+// limit (its column's in the page's field table, else its own) or the limit
+// of its input mode (an amount's 16, an identity number's 18, up to a
+// 30-digit account); a field without a limit is given a 19-digit account's.
 int EntryFieldChars(const QLineEdit* edit);
 // The widest value the field takes, as a sample text: that many digits for
-// a digit field; for a text field (whose limit counts GBK bytes) that many
-// digits or half as many Chinese characters, whichever is wider, up to 32.
+// a digit field; for a text field that many digits or Chinese characters
+// (half as many where its limit counts GBK bytes), whichever is wider, up
+// to 32.
 QString EntryFieldLongestText(const QLineEdit* edit);
 // The least width at which `edit` shows `longest` whole, in its own font
 // and style.
@@ -129,6 +141,12 @@ int EntryFieldMinimumWidth(const QLineEdit* edit, const QString& longest);
 // never squeeze a field below what a clerk can read; a value wider than its
 // field all the same shows its head, and whole in the field's tooltip.
 void SetEntryFieldMinimumWidths(QWidget* root);
+
+// Scrolls the bars (either may be null) so that a control `shown` there,
+// in the coordinates of `room` (the part of its scrolled area in sight),
+// comes whole into sight with a margin; of a control larger than the room,
+// its start (top, left) comes into sight.
+void ScrollIntoSight(QScrollBar* horizontal, QScrollBar* vertical, const QRect& shown, const QRect& room);
 
 // The message of an over-long form field.
 QString FieldTooLongMessage(int maxChars);

@@ -6,6 +6,10 @@
 
 CDateField::CDateField(QWidget* parent) : QDateEdit(parent)
 {
+    // Every page shows its days alike, in the system's short form, with the
+    // calendar to pick from.
+    setDisplayFormat(QStringLiteral("yyyy/M/d"));
+    setCalendarPopup(true);
     // A day the user picks replaces the record's own text.
     connect(this, &QDateEdit::dateChanged, this, [this] {
         if (!m_setting)

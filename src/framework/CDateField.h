@@ -3,7 +3,8 @@
 #include <QDateEdit>
 #include <QString>
 
-// A date picker over a record's date text ("yyyyMMdd"). A picker cannot show
+// A date picker over a record's date text ("yyyyMMdd"), showing the day
+// as every page shows its days ("2026/12/16"). A picker cannot show
 // every date a file may hold ("00010101" lies before its first day, and it
 // would show its nearest day instead), so the text a record handed in is
 // given back as it was until the user changes the date: a value the user did

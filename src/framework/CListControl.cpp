@@ -4,9 +4,13 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
+#include <QHelpEvent>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -441,18 +445,29 @@ void CListModel::SetCheck(int row, bool checked)
     emit dataChanged(i, i, {Qt::CheckStateRole});
 }
 
-int FittedColumnWidth(const QTableView* view, const QString& heading, int width)
+namespace {
+
+// The longest value of the kind a column's heading names (an account, an
+// amount, a bank number, an identity number); empty for any other.
+QString LongestOfKind(const QString& heading)
 {
-    QString longest;
     if (heading.contains(QStringLiteral("账号")) || heading.contains(QStringLiteral("卡号"))
         || heading.endsWith(QStringLiteral("账户")))
-        longest = QString(19, QLatin1Char('8'));
-    else if (heading.contains(QStringLiteral("金额")))
-        longest = QStringLiteral("9999999999999.99");
-    else if (heading.endsWith(QStringLiteral("行号")))
-        longest = QString(12, QLatin1Char('8'));
-    else if (heading.contains(QStringLiteral("证件号")) || heading.contains(QStringLiteral("身份证")))
-        longest = QString(18, QLatin1Char('8'));
+        return QString(19, QLatin1Char('8'));
+    if (heading.contains(QStringLiteral("金额")))
+        return QStringLiteral("9999999999999.99");
+    if (heading.endsWith(QStringLiteral("行号")))
+        return QString(12, QLatin1Char('8'));
+    if (heading.contains(QStringLiteral("证件号")) || heading.contains(QStringLiteral("身份证")))
+        return QString(18, QLatin1Char('8'));
+    return QString();
+}
+
+} // namespace
+
+int FittedColumnWidth(const QTableView* view, const QString& heading, int width, bool valueKind)
+{
+    const QString longest = valueKind ? LongestOfKind(heading) : QString();
     // Room for the header's and the cell's margins and the grid line.
     const int title = view->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 16;
     const int value = longest.isEmpty() ? 0 : view->fontMetrics().horizontalAdvance(longest) + 14;
@@ -491,32 +506,30 @@ CListControl::CListControl(QWidget* parent) : QTableView(parent), m_model(new CL
                     noteTexts(from.row(), to.row(), from.column(), to.column());
             });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { noteAllTexts(); });
+    connect(m_model, &QAbstractItemModel::columnsInserted, this, [this] { noteAllTexts(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
         if (m_model->rowCount() == 0)
             noteAllTexts();
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
-        if (m_sharing || column >= m_leastWidth.size())
+        if (m_sharing || column >= m_askedWidth.size())
             return;
         // A column dragged by the clerk stays as sized; one the page sizes
-        // is its new least width.
+        // asks for that width.
         if (QGuiApplication::mouseButtons() != Qt::NoButton && horizontalHeader()->underMouse())
             m_sizedByHand = true;
         else if (size > 0)
-            m_leastWidth[column] = size;
+            m_askedWidth[column] = size;
     });
 }
 
 int CListControl::InsertColumn(int column, const QString& heading, int width)
 {
+    // The model's columnsInserted has noted the column's width and texts.
     const int at = m_model->InsertColumn(column, heading, width);
-    const int least = FittedColumnWidth(this, heading, width);
-    m_leastWidth.insert(at, least);
-    m_longestUnits.insert(at, 0);
-    m_longestText.insert(at, QString());
     {
         const QScopedValueRollback<bool> sharing(m_sharing, true);
-        horizontalHeader()->resizeSection(at, least);
+        horizontalHeader()->resizeSection(at, FittedColumnWidth(this, heading, width));
     }
     shareWidthLater();
     return at;
@@ -562,11 +575,9 @@ void CListControl::noteAllTexts()
     const int columns = m_model->columnCount();
     m_longestUnits = QVector<int>(columns, 0);
     m_longestText = QVector<QString>(columns);
-    if (m_leastWidth.size() != columns) {
-        m_leastWidth.resize(columns);
-        for (int c = 0; c < columns; ++c)
-            m_leastWidth[c] = FittedColumnWidth(this, m_model->ColumnHeading(c), m_model->ColumnWidth(c));
-    }
+    m_askedWidth.resize(columns);
+    for (int c = 0; c < columns; ++c)
+        m_askedWidth[c] = m_model->ColumnWidth(c);
     noteTexts(0, m_model->rowCount() - 1, 0, columns - 1);
     shareWidthLater();
 }
@@ -591,21 +602,36 @@ void CListControl::resizeEvent(QResizeEvent* event)
 void CListControl::shareWidth()
 {
     const int columns = m_model->columnCount();
-    if (m_sizedByHand || columns == 0 || m_leastWidth.size() != columns)
+    if (m_sizedByHand || columns == 0 || m_askedWidth.size() != columns)
         return;
+    const QFontMetrics fm = fontMetrics();
+    // A column takes at most this much for its values before every other
+    // column has its own: 32 Chinese characters, as the entry fields show.
+    const int cap = fm.horizontalAdvance(QString(32, QChar(0x4E2D))) + kCellMargin;
     QVector<int> width(columns, 0);
     QVector<int> need(columns, 0);
+    QVector<int> weight(columns, 0);
     int used = 0;
     for (int c = 0; c < columns; ++c) {
         if (horizontalHeader()->isSectionHidden(c))
             continue;
-        width[c] = m_leastWidth.at(c);
-        const int text = m_longestText.at(c).isEmpty() ? 0 : fontMetrics().horizontalAdvance(m_longestText.at(c)) + 14;
-        need[c] = std::max(0, text - width[c]);
+        // Its heading, and its longest value; while it holds none, the
+        // longest of the kind of value it takes (an account, an amount).
+        const int value = m_longestText.at(c).isEmpty() ? 0 : fm.horizontalAdvance(m_longestText.at(c)) + kCellMargin;
+        const int least = value > 0 ? FittedColumnWidth(this, m_model->ColumnHeading(c), 0, false)
+                                    : FittedColumnWidth(this, m_model->ColumnHeading(c), 0);
+        width[c] = std::max(least, std::min(value, cap));
+        need[c] = std::max(0, value - width[c]);
+        weight[c] = value > least ? width[c] : 0;
         used += width[c];
     }
-    // The room beyond the least widths goes first to the columns that need
-    // least, each taking all it needs or an equal share of what is left.
+    const int wanted = used + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (wanted != m_wantedWidth) {
+        m_wantedWidth = wanted;
+        emit WantedWidthChanged();
+    }
+    // The room left goes first to the values cut at the cap, those that
+    // need least first, each taking all it needs or an equal share.
     int spare = viewport()->width() - used;
     QVector<int> order;
     for (int c = 0; c < columns; ++c)
@@ -618,10 +644,47 @@ void CListControl::shareWidth()
         width[order[i]] += take;
         spare -= take;
     }
+    // What is left widens the columns whose values are longer than their
+    // headings, by their widths; with none such (no rows yet), every column
+    // by the width the page asked for it.
+    if (std::all_of(weight.cbegin(), weight.cend(), [](int w) { return w == 0; }))
+        for (int c = 0; c < columns; ++c)
+            weight[c] = horizontalHeader()->isSectionHidden(c) ? 0 : std::max(m_askedWidth.at(c), 1);
+    const qint64 total = std::accumulate(weight.cbegin(), weight.cend(), qint64(0));
+    if (spare > 0 && total > 0) {
+        int given = 0;
+        int last = -1;
+        for (int c = 0; c < columns; ++c) {
+            if (weight[c] == 0)
+                continue;
+            const int share = int(qint64(spare) * weight[c] / total);
+            width[c] += share;
+            given += share;
+            last = c;
+        }
+        width[last] += spare - given;
+    }
     const QScopedValueRollback<bool> sharing(m_sharing, true);
     for (int c = 0; c < columns; ++c)
         if (!horizontalHeader()->isSectionHidden(c) && horizontalHeader()->sectionSize(c) != width[c])
             horizontalHeader()->resizeSection(c, width[c]);
+}
+
+bool CListControl::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    // A value its column cuts shows whole in a tooltip.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect cell = visualRect(index);
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    if (index.isValid() && fontMetrics().horizontalAdvance(text) > cell.width() - margin)
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void CListControl::SetSingleSelection(bool single)

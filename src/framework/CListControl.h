@@ -121,8 +121,9 @@ private:
 // least its title and, for account, number and amount columns, the longest
 // value such a column holds (a 19-digit account, a 12-digit bank number, an
 // 18-character identity number, 9999999999999.99), measured with the list's
-// own fonts, so nothing a clerk must check is cut.
-int FittedColumnWidth(const QTableView* view, const QString& heading, int width);
+// own fonts, so nothing a clerk must check is cut. Without `valueKind`,
+// only the width asked for and the title.
+int FittedColumnWidth(const QTableView* view, const QString& heading, int width, bool valueKind = true);
 
 // The look and behaviour of every report list: whole-row single selection,
 // grid, no editing, fixed row heights, no row header.
@@ -156,29 +157,44 @@ public:
     void SetCheckBoxes(bool on) { m_model->SetCheckBoxes(on); }
     bool GetCheck(int row) const { return m_model->GetCheck(row); }
 
+    // The width at which every column shows its longest value (up to 32
+    // Chinese characters), frame and bar included: a page that scrolls
+    // sideways anyway gives its list that much, so the list needs no bar of
+    // its own to scroll sideways.
+    int WantedWidth() const { return m_wantedWidth; }
+
 signals:
     // The set of selected rows changed (a click, the keyboard or a call).
     void SelectionChanged();
+    void WantedWidthChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
-    // The columns share the room the list leaves beyond their least widths
-    // by what their texts need, so names and accounts show whole before any
-    // room is left empty. A column the clerk has sized keeps the list as
-    // sized.
+    // Each column is as wide as its heading and the kind of value it takes
+    // (an account, an amount) need, and as its longest value up to 32
+    // Chinese characters; the room left goes first to values longer than
+    // that, then to the columns whose values need more than their heading,
+    // so nothing is cut while a column stands empty. The longest value is
+    // kept as rows come and go, never measured over the whole list again.
+    // A column the clerk has sized keeps the list as sized.
     void noteTexts(int firstRow, int lastRow, int firstColumn, int lastColumn);
     void noteAllTexts();
     void shareWidthLater();
     void shareWidth();
 
     CListModel* m_model;
-    // Per column: the least width (its title and the kind of value it
-    // takes) and its longest text, in display units (a CJK character 2).
-    QVector<int> m_leastWidth;
+    // A cell's text margins and its grid line.
+    static constexpr int kCellMargin = 14;
+    // Per column: the width the page asked for (how the room is shared
+    // while no value needs it) and its longest text, in display units (a
+    // CJK character 2).
+    QVector<int> m_askedWidth;
     QVector<int> m_longestUnits;
     QVector<QString> m_longestText;
+    int m_wantedWidth = 0;
     bool m_sharePending = false;
     bool m_sharing = false;
     bool m_sizedByHand = false;

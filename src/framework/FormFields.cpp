@@ -243,6 +243,10 @@ void SetControlText(QWidget* control, const QString& text)
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         if (edit->text() != text)
             edit->setText(text);
+        // A value set while the clerk is elsewhere (chosen, a row shown)
+        // shows its head, not the end the cursor went to.
+        if (!edit->hasFocus())
+            edit->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         if (combo->isEditable())
             combo->setEditText(text);

@@ -116,10 +116,11 @@ private:
     QList<Field> m_fields;
 };
 
-// The text a control shows, and a text shown in it: an edit's text, a
-// drop-down's edit text or, for a drop-down list, the entry of that text
-// (none when it has no such entry); a label's, a plain text edit's or a
-// button's text; no control shows an empty text.
+// The text a control shows, and a text shown in it: an edit's text (shown
+// from its head unless the clerk is in the edit), a drop-down's edit text
+// or, for a drop-down list, the entry of that text (none when it has no
+// such entry); a label's, a plain text edit's or a button's text; no
+// control shows an empty text.
 QString ControlText(const QWidget* control);
 void SetControlText(QWidget* control, const QString& text);
 // Shows `text` in a drop-down list whose first `choices` items are its

@@ -97,8 +97,22 @@ bool IsAmountText(const QString& text)
 
 namespace qf {
 
+namespace {
+
+// The font in pixels of `device`, so that a painter that scales the page
+// (the print preview) draws the texts as large as they print.
+QFont InDevicePixels(const QFont& font, const QPaintDevice* device)
+{
+    QFont pixels(font);
+    if (pixels.pixelSize() <= 0)
+        pixels.setPixelSize(qMax(1, qRound(font.pointSizeF() * device->logicalDpiY() / 72.0)));
+    return pixels;
+}
+
+} // namespace
+
 ListLineLayout::ListLineLayout(const CListControl& list, QPaintDevice* device, const QFont& font)
-    : m_list(list), m_font(font), m_metrics(font, device)
+    : m_list(list), m_font(InDevicePixels(font, device)), m_metrics(m_font, device), m_pageWidth(device->width())
 {
     const double charWidth = m_metrics.averageCharWidth();
     const double pageWidth = device->width();
@@ -298,8 +312,7 @@ void ListLineLayout::DrawPageNumber(QPainter& painter, double top, int page, int
 {
     const QString text = PageNumberText(page, pages);
     painter.setFont(m_font);
-    const double width = painter.device() ? painter.device()->width() : 0;
-    painter.drawText(QPointF((width - m_metrics.horizontalAdvance(text)) / 2, top + m_metrics.ascent()), text);
+    painter.drawText(QPointF((m_pageWidth - m_metrics.horizontalAdvance(text)) / 2, top + m_metrics.ascent()), text);
 }
 
 QString PageNumberText(int page, int pages)

@@ -76,7 +76,7 @@ public:
     // in the layout's font.
     void DrawTitles(QPainter& painter, double top) const;
     void DrawRow(QPainter& painter, double top, int row) const;
-    // The page number, centred on the line whose top is `top`.
+    // The page number, centred on the page's line whose top is `top`.
     void DrawPageNumber(QPainter& painter, double top, int page, int pages) const;
 
 private:
@@ -88,6 +88,7 @@ private:
     const CListControl& m_list;
     QFont m_font;
     QFontMetricsF m_metrics;
+    double m_pageWidth; // the width of the page it is laid out on
     QVector<double> m_x;
     QVector<double> m_width;
     QVector<bool> m_rightAligned;

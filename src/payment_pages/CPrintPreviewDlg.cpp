@@ -54,6 +54,13 @@ void CPrintPreviewDlg::SetPageSource(PageDrawProc callback, const PrintPageParam
     SetPage(pageCount, page);
 }
 
+void CPrintPreviewDlg::SetPageOrientation(QPageLayout::Orientation orientation)
+{
+    m_geometry = PreviewGeometryFor(logicalDpiX(), logicalDpiY(), orientation);
+    UpdateScrollRanges();
+    viewport()->update();
+}
+
 void CPrintPreviewDlg::SetPage(int pageCount, int page)
 {
     m_pageCount = pageCount;

@@ -16,6 +16,8 @@ public:
     explicit CPrintPreviewDlg(QWidget* parent = nullptr);
 
     void SetPageSource(PageDrawProc callback, const PrintPageParams& block, int pageCount, int page);
+    // The sheet as the pages print on it: upright (the default) or across.
+    void SetPageOrientation(QPageLayout::Orientation orientation);
     // The frame hands over the page to show after every move.
     void SetPage(int pageCount, int page);
     int Page() const { return m_page; }

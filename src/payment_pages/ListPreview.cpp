@@ -3,6 +3,7 @@
 #include "framework/CListControl.h"
 #include "framework/PrintListCtrl.h"
 #include "payment_pages/CPrintParentDlg.h"
+#include "payment_pages/CPrintPreviewDlg.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -70,6 +71,20 @@ void DrawListPage(QPainter* painter, PrintPageParams params)
     const ListSheets sheets(*list);
     if (params.page < 1 || params.page > sheets.pages.size())
         return;
+    if (params.target == PrintPageParams::kTargetScreen) {
+        // The sheet as it prints, in the printout's own layout, scaled to
+        // the surface whole: its margins, its orientation, its proportions.
+        const QPageLayout page = sheets.sheet.pageLayout();
+        const QRect paper = page.fullRectPixels(sheets.sheet.resolution());
+        const QRect paint = page.paintRectPixels(sheets.sheet.resolution());
+        const double scale = qMin(device->width() / double(paper.width()), device->height() / double(paper.height()));
+        painter->save();
+        painter->scale(scale, scale);
+        painter->translate(paint.left() - paper.left(), paint.top() - paper.top());
+        qf::DrawListSheet(*sheets.layout, *painter, sheets.pages, params.page - 1, sheets.sheet.height());
+        painter->restore();
+        return;
+    }
     const PrintPageRows rows{sheets.pages.at(params.page - 1).first, sheets.pages.at(params.page - 1).second};
     // The page holds its rows whatever they take: when texts wrapped in their
     // columns would run past its foot, the page is drawn in a smaller font.
@@ -106,6 +121,8 @@ void DrawListPage(QPainter* painter, PrintPageParams params)
 int PreviewListCtrl(CListControl* list, QWidget* parent, PrinterSource printers)
 {
     CPrintParentDlg frame(parent);
+    if (list)
+        frame.PageView()->SetPageOrientation(ListSheets(*list).sheet.pageLayout().orientation());
     frame.SetPageSource(DrawListPage, ListPageParams(list));
     frame.SetPrinterSource(std::move(printers));
     return frame.exec();

@@ -23,11 +23,15 @@ PrintPageRows RowsOfPrintPage(int page, int rows)
     return {first, qMin(size, rows - first)};
 }
 
-PreviewGeometry PreviewGeometryFor(int dpiX, int dpiY)
+PreviewGeometry PreviewGeometryFor(int dpiX, int dpiY, QPageLayout::Orientation orientation)
 {
+    // An A4 sheet, 210 x 297 millimetres, upright or across.
+    const bool across = orientation == QPageLayout::Landscape;
+    const int wide = across ? 297 : 210;
+    const int high = across ? 210 : 297;
     PreviewGeometry g;
-    g.scrollPage = QSize(dpiX * 2100 / 254, dpiY * 2970 / 254);
-    g.surface = QSize(dpiX * 10 / 254 * 210, dpiY * 10 / 254 * 297);
+    g.scrollPage = QSize(dpiX * wide * 10 / 254, dpiY * high * 10 / 254);
+    g.surface = QSize(dpiX * 10 / 254 * wide, dpiY * 10 / 254 * high);
     g.surfaceOrigin = QPoint(dpiX / 2, dpiY / 2);
     g.scrollRange = QSize(dpiX + g.scrollPage.width(), dpiY + g.scrollPage.height());
     return g;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QPoint>
 #include <QPrinter>
 #include <QSize>
@@ -52,7 +53,8 @@ struct PreviewGeometry {
     QPoint surfaceOrigin; // half an inch in from the page space's origin
     QSize scrollRange;    // both scroll bars run from 0 to these
 };
-PreviewGeometry PreviewGeometryFor(int dpiX, int dpiY);
+// A page that prints across the sheet (landscape) is shown across it.
+PreviewGeometry PreviewGeometryFor(int dpiX, int dpiY, QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 // The default printer's name; empty when there is none.
 QString GetDefaultPrinterName();

@@ -1,17 +1,22 @@
 #include "platform/Prompt.h"
 
+#include "platform/Settings.h"
+
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QDateTime>
+#include <QDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLocale>
 #include <QTreeView>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
@@ -51,24 +56,56 @@ void FitDateColumn(QFileDialog& dialog)
         tree->header()->resizeSection(3, width);
 }
 
+// The kind of file a filter asks for, by which the dialogs remember their
+// folders: the extension of its first filter's last pattern ("txt", "xlsx",
+// "M"; workbooks are read as .xls or .xlsx and written as .xlsx, so both
+// share one folder), "all" for any file.
+QString FileKind(const QString& filter)
+{
+    const QStringList patterns = filter.split(QLatin1Char('|')).value(1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QString last = patterns.isEmpty() ? QString() : patterns.constLast().trimmed();
+    const QString extension = last.startsWith(QLatin1String("*.")) ? last.mid(2) : QString();
+    return extension.isEmpty() || extension == QLatin1String("*") ? QStringLiteral("all") : extension;
+}
+
+const QString kFolderGroup = QStringLiteral("File Dialog Folders/");
+
+// Where a dialog for a kind of file opens: the folder a file of that kind
+// was last chosen in, else the user's documents folder (the home folder
+// where there is none); never the program's working folder.
+QString StartFolder(const QString& kind)
+{
+    const QString last = AppSettings()->value(kFolderGroup + kind).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void RememberFolder(const QString& kind, const QString& chosen)
+{
+    AppSettings()->setValue(kFolderGroup + kind, QFileInfo(chosen).absolutePath());
+}
+
 class WidgetPrompt final : public Prompt {
 public:
     QString openFile(QWidget* parent, const QString& filter) override
     {
-        QFileDialog dialog(parent);
+        QFileDialog dialog(parent, QString(), StartFolder(FileKind(filter)));
         FitDateColumn(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setNameFilters(TranslateFileFilter(filter));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
+        RememberFolder(FileKind(filter), dialog.selectedFiles().constFirst());
         return dialog.selectedFiles().constFirst();
     }
 
     QString saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
                      const QString& defaultExtension, bool overwritePrompt) override
     {
-        QFileDialog dialog(parent);
+        QFileDialog dialog(parent, QString(), StartFolder(FileKind(filter)));
         FitDateColumn(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -82,10 +119,10 @@ public:
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return QString();
             const QString path = dialog.selectedFiles().constFirst();
-            if (!overwritePrompt || !QFileInfo::exists(path))
+            if (!overwritePrompt || !QFileInfo::exists(path) || AskReplace(&dialog, path)) {
+                RememberFolder(FileKind(filter), path);
                 return path;
-            if (AskReplace(&dialog, path))
-                return path;
+            }
             // No: back to the dialog, as the system's own dialog does.
         }
     }

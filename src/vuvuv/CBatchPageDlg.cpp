@@ -186,6 +186,9 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
     connect(m_listMain, &CListControl::SelectionChanged, this, &CBatchPageDlg::OnMainSelectionChanged);
     if (m_listSearch)
         connect(m_listSearch, &CListControl::SelectionChanged, this, &CBatchPageDlg::OnSearchSelectionChanged);
+    for (CListControl* list : {m_listMain, m_listSearch})
+        if (list)
+            connect(list, &CListControl::WantedWidthChanged, this, &CBatchPageDlg::LayoutPage);
     m_listMain->viewport()->installEventFilter(this);
 
     m_core.SetDialogParent(this);
@@ -248,11 +251,6 @@ void CBatchPageDlg::InitPage()
     SetUpBatchList(m_listMain, m_core.Table());
     if (m_listSearch)
         SetUpBatchList(m_listSearch, m_core.Table());
-    // Tab and Enter go from the form's last field to 确定, then 取消.
-    if (const QList<QWidget*> entry = EntryControls(); !entry.isEmpty()) {
-        setTabOrder(entry.constLast(), m_btnOk);
-        setTabOrder(m_btnOk, m_btnCancel);
-    }
     ResetForm(1);
     LayoutPage();
 }
@@ -460,6 +458,7 @@ void CBatchPageDlg::LayoutPage()
     // The breadcrumb, and the buttons when they head the page, stay in
     // place; the rest scrolls beneath them.
     const int headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
+    m_headerBottom = headerBottom;
 
     // The button row: each button at least as wide as its text.
     QList<QPair<QPushButton*, int>> buttons;
@@ -475,8 +474,17 @@ void CBatchPageDlg::LayoutPage()
     }
 
     // A form or a button row wider than the window: the page scrolls
-    // sideways by `dx`, and the totals stay clear of that bar.
-    const int wide = std::max(0, std::max(kLeft + bandWidth, buttonsRight) + kScrollBarWidth - width());
+    // sideways by `dx`, and the totals stay clear of that bar. Its list then
+    // takes the width its columns want, so no second bar scrolls the list
+    // sideways under the page's.
+    int wide = std::max(0, std::max(kLeft + bandWidth, buttonsRight) + kScrollBarWidth - width());
+    int listWidth = std::max(clientWidth - 50, bandWidth);
+    if (wide > 0) {
+        for (const CListControl* list : {m_listMain, m_listSearch})
+            if (list)
+                listWidth = std::max(listWidth, list->WantedWidth());
+        wide = std::max(wide, kLeft + listWidth + kScrollBarWidth - width());
+    }
     if (wide > 0)
         clientBottom -= std::max(0, kScrollBarWidth + below - 88);
 
@@ -523,7 +531,7 @@ void CBatchPageDlg::LayoutPage()
     const int listX = kLeft + dx;
     const int listY = LayoutBand(listX, bandTop + dy, bandWidth);
     const int bottom = clientBottom + dy;
-    const QRect listRect(listX, listY, std::max(clientWidth - 50, bandWidth), (bottom - 120) - listY);
+    const QRect listRect(listX, listY, listWidth, (bottom - 120) - listY);
     m_listMain->setGeometry(listRect);
     if (m_listSearch)
         m_listSearch->setGeometry(listRect);
@@ -552,6 +560,40 @@ void CBatchPageDlg::LayoutPage()
             b->raise();
     m_scrollPage->raise();
     m_scrollPageSideways->raise();
+}
+
+QList<QWidget*> CBatchPageDlg::TabStops() const
+{
+    QList<QWidget*> stops = CBaseDialog::TabStops();
+    qsizetype lastField = -1;
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        if (m_formArea->isAncestorOf(stops.at(i)))
+            lastField = i;
+    if (lastField < 0 || !stops.contains(m_btnOk))
+        return stops;
+    QWidget* after = stops.at(lastField);
+    for (QWidget* b : {static_cast<QWidget*>(m_btnOk), static_cast<QWidget*>(m_btnCancel)}) {
+        if (!stops.contains(b))
+            continue;
+        stops.removeOne(b);
+        stops.insert(stops.indexOf(after) + 1, b);
+        after = b;
+    }
+    return stops;
+}
+
+void CBatchPageDlg::ScrollToShow(QWidget* control)
+{
+    // What heads the page (the breadcrumb, buttons above the form) stays
+    // put as the page scrolls down; the rest shows between the header and
+    // the bars.
+    const bool heads = control == m_staticBreadcrumb || (ButtonsAboveForm() && m_buttonRow.contains(control));
+    const QRect room(0, m_headerBottom,
+                     width() - (m_scrollPage->isVisible() ? m_scrollPage->width() : 0),
+                     height() - m_headerBottom - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0));
+    ScrollIntoSight(m_scrollPageSideways->isVisible() ? m_scrollPageSideways : nullptr,
+                    m_scrollPage->isVisible() && !heads ? m_scrollPage : nullptr,
+                    QRect(control->mapTo(this, QPoint(0, 0)), control->size()), room);
 }
 
 bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType)

@@ -53,6 +53,10 @@ public:
     int ImportTxt(CListControl* list, QString path, int sumColumn, QString* count, QString* sum) override;
     // The header stays; the form and lists scroll beneath it.
     bool ScrollsItself() const override { return true; }
+    void ScrollToShow(QWidget* control) override;
+    // As the form reads, with 确定 and then 取消 right after its last field
+    // (also where the buttons head the page).
+    QList<QWidget*> TabStops() const override;
 
     // Routines of every batch page.
     void ClearTotals();
@@ -227,6 +231,7 @@ private:
     qf::FormFields m_fields;
     QWidget* m_formArea = nullptr;
     int m_formHeight = 0;
+    int m_headerBottom = 0; // where what scrolls shows below the header
     // The table's hidden and disabled buttons.
     QList<QPushButton*> m_heldOff;
 };

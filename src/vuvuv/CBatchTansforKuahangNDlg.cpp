@@ -73,12 +73,13 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     grid->addLayout(accountRow, 0, 1);
     grid->addWidget(label(QStringLiteral("收款人名称：")), 0, 2);
     grid->addLayout(nameRow, 0, 3);
+    // The bank's name, as long as a chosen bank's, has a line of its own.
     grid->addWidget(label(QStringLiteral("收款人账户开户行：")), 1, 0);
-    grid->addLayout(bankRow, 1, 1);
-    grid->addWidget(label(QStringLiteral("金额：")), 1, 2);
-    grid->addWidget(m_editAmount, 1, 3);
-    // The words under the amount, on a line kept for them while empty.
-    grid->addWidget(m_staticAmountWords, 2, 3);
+    grid->addLayout(bankRow, 1, 1, 1, 3);
+    grid->addWidget(label(QStringLiteral("金额：")), 2, 0);
+    grid->addWidget(m_editAmount, 2, 1);
+    // The words beside the amount, on room kept for them while empty.
+    grid->addWidget(m_staticAmountWords, 2, 2, 1, 2);
     form->layout()->addWidget(m_staticTip);
     for (int c : {1, 3})
         grid->setColumnMinimumWidth(c, 220);

@@ -14,12 +14,17 @@
 #include "framework/CAmountEdit.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
+#include "framework/CMyEdit.h"
+#include "framework/FieldTable.h"
 #include "framework/FilteredLineEdit.h"
+#include "framework/FormFields.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +35,9 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextLayout>
+#include <QToolTip>
+#include <QHeaderView>
+#include <QHelpEvent>
 
 #include <algorithm>
 #include <climits>
@@ -41,14 +49,26 @@ namespace {
 
 // The longest value a field takes, as a clerk meets it, up to 32
 // characters: digits for an account, amount or identity number; a text
-// field's limit counts GBK bytes, so it takes that many digits or half as
-// many Chinese characters. A field without a limit is sized for a 19-digit
-// account.
+// field takes that many digits or Chinese characters, or half as many
+// Chinese characters where its limit counts GBK bytes. A field without a
+// limit is sized for a 19-digit account.
+// A field's limit is its column's in the page's field table where the
+// table has one, else the edit's own.
 QString LongestValue(const QLineEdit* edit)
 {
     int limit = edit->maxLength() < 32767 ? edit->maxLength() : 0;
     if (auto* filtered = qobject_cast<const qf::FilteredLineEdit*>(edit))
         limit = filtered->maxLength() < 32767 ? filtered->maxLength() : 0;
+    bool bytes = qobject_cast<const CMyEdit*>(edit) != nullptr;
+    const CBaseDialog* page = nullptr;
+    for (const QWidget* p = edit->parentWidget(); p && !page; p = p->parentWidget())
+        page = qobject_cast<const CBaseDialog*>(p);
+    if (const qf::FieldTable* table = page ? page->ListFields() : nullptr)
+        for (const qf::FieldColumn& column : table->Columns())
+            if (column.control != 0 && column.limit > 0 && QString::number(column.control) == edit->objectName()) {
+                limit = column.limit;
+                bytes = column.limitInBytes;
+            }
     bool digits = false;
     if (auto* typed = qobject_cast<const CAmountEdit*>(edit)) {
         static const QMap<int, int> kModes{{CAmountEdit::AmountMode, 16},
@@ -64,7 +84,7 @@ QString LongestValue(const QLineEdit* edit)
     const QString number(limit > 0 ? std::min(limit, 32) : 19, QLatin1Char('0'));
     if (digits || limit <= 0)
         return number;
-    const QString chinese(std::min((limit + 1) / 2, 32), QChar(0x4E2D));
+    const QString chinese(std::min(bytes ? (limit + 1) / 2 : limit, 32), QChar(0x4E2D));
     const QFontMetrics fm = edit->fontMetrics();
     return fm.horizontalAdvance(chinese) > fm.horizontalAdvance(number) ? chinese : number;
 }
@@ -407,29 +427,6 @@ TEST_F(ScreenLayout, TabAndEnterWalkEveryPageToItsMainCommandWithoutLeavingIt)
     }
 }
 
-TEST_F(ScreenLayout, AGreyedFieldShowsTheHeadOfAValueTooLongForItAndTheWholeInItsTooltip)
-{
-    const QString bank = QStringLiteral("浙江省杭州市某某农村商业银行股份有限公司西湖区文三路支行营业部第一分理处");
-    for (CBaseDialog* page : view->Pages()) {
-        SCOPED_TRACE(page->objectName().toStdString());
-        ShowInView(page);
-        for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
-            if (!edit->isVisible() || edit->isEnabled() || InsideAnotherControl(edit))
-                continue;
-            const QString before = edit->text();
-            edit->setText(bank);
-            QApplication::processEvents();
-            // A field with a limit of its own keeps that much of it.
-            const QString shown = edit->text();
-            if (edit->fontMetrics().horizontalAdvance(shown) > TextRoom(edit)) {
-                EXPECT_EQ(edit->cursorPosition(), 0) << edit->objectName().toStdString() << " shows the head";
-                EXPECT_EQ(edit->toolTip(), shown) << edit->objectName().toStdString();
-            }
-            edit->setText(before);
-        }
-    }
-}
-
 // Whether `page` shows every control whole without scrolling.
 bool ShowsWhole(const QWidget* page)
 {
@@ -563,6 +560,117 @@ INSTANTIATE_TEST_SUITE_P(EveryListWindow, FormStaysStill, ::testing::ValuesIn(qf
 
 namespace {
 
+// A file of one line per field of the window's text file, the field at its
+// longest: a text as many Chinese characters as its limit holds, a number
+// as the longest the window takes.
+QByteArray LongValuesFile(ListWindow& window)
+{
+    using K = ListWindow::FieldKind;
+    QByteArray file = window.FileHead();
+    int number = 0;
+    for (const ListWindow::FileField& field : window.FileFields()) {
+        QString longest;
+        if (field.kind == K::Text)
+            longest = QString(field.maxBytes > 0 ? std::min(field.maxBytes / 2, 40) : 30, QChar(0x6C49));
+        else if (field.kind == K::Digits)
+            for (const QString& v : field.values)
+                if (!field.refused.contains(v) && v.size() > longest.size())
+                    longest = v;
+        if (!longest.isEmpty())
+            file += window.LineWith(field.index, longest, ++number) + "\r\n";
+    }
+    return file;
+}
+
+// A list that cuts a value while another of its columns stands wider than
+// its values and heading need; and a cut value without its tooltip.
+QStringList CutWithRoomBeside(CListControl* list)
+{
+    QApplication::processEvents();
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1) + 1;
+    const QFontMetrics fm = list->fontMetrics();
+    const QFontMetrics header = list->horizontalHeader()->fontMetrics();
+    QStringList cut, roomy;
+    QModelIndex cutCell;
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+        if (list->isColumnHidden(c) || list->columnWidth(c) == 0)
+            continue;
+        int need = 0;
+        QModelIndex widest;
+        for (int r = 0; r < list->GetItemCount(); ++r)
+            if (const int w = fm.horizontalAdvance(list->GetItemText(r, c)) + margin; w > need) {
+                need = w;
+                widest = list->model()->index(r, c);
+            }
+        const int width = list->columnWidth(c);
+        const int title = header.horizontalAdvance(list->GetColumnHeading(c)) + 2 * margin;
+        if (need > width) {
+            cut << QStringLiteral("%1 (%2 of %3 px)").arg(list->GetColumnHeading(c)).arg(width).arg(need);
+            cutCell = widest;
+        } else if (width > std::max(need, title) + 8) {
+            roomy << QStringLiteral("%1 (%2 px for %3)").arg(list->GetColumnHeading(c)).arg(width).arg(std::max(need, title));
+        }
+    }
+    QStringList faults;
+    if (!cut.isEmpty() && !roomy.isEmpty())
+        faults << QStringLiteral("cut: %1; room: %2").arg(cut.join(QStringLiteral(", ")), roomy.join(QStringLiteral(", ")));
+    if (cutCell.isValid()) {
+        list->scrollTo(cutCell);
+        QApplication::processEvents();
+        const QPoint at = list->visualRect(cutCell).center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        const QString text = cutCell.data().toString();
+        if (QToolTip::text() != text)
+            faults << QStringLiteral("the cut \"%1\" shows the tooltip \"%2\"").arg(text, QToolTip::text());
+        QToolTip::hideText();
+    }
+    return faults;
+}
+
+class ListsUseTheirWidth : public FormStaysStill {};
+
+} // namespace
+
+TEST_P(ListsUseTheirWidth, NoValueIsCutWhileAnotherColumnHasRoomToSpare)
+{
+    if (window->FileFields().isEmpty())
+        GTEST_SKIP() << "no description of the window's file";
+    const QString path = appDir.filePath(QStringLiteral("long.txt"));
+    qf::test::WriteBytes(path, LongValuesFile(*window));
+    window->Open(path);
+    ASSERT_GT(window->List()->GetItemCount(), 0) << prompt->messages().join(QLatin1Char(';')).toStdString();
+    for (const QSize& size : {QSize(1366, 660), QSize(800, 480)}) {
+        SCOPED_TRACE(std::to_string(size.width()));
+        window->Page()->resize(size);
+        const QStringList faults = CutWithRoomBeside(window->List());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Run by hand (--gtest_also_run_disabled_tests, QF_SHOTS=<folder>): the
+// window at 1366 pixels with its list filled with long values, into a PNG file.
+TEST_P(ListsUseTheirWidth, DISABLED_WritesAScreenshot)
+{
+    const QString folder = qEnvironmentVariable("QF_SHOTS");
+    if (folder.isEmpty() || window->FileFields().isEmpty())
+        GTEST_SKIP();
+    const QString path = appDir.filePath(QStringLiteral("long.txt"));
+    qf::test::WriteBytes(path, LongValuesFile(*window));
+    window->Open(path);
+    window->Page()->resize(1366, 660);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    window->Page()->grab().save(folder + QStringLiteral("/list-") + QString::fromLatin1(GetParam().name) + QStringLiteral(".png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListWindow, ListsUseTheirWidth, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),
+                         [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
+                             return std::string(info.param.name);
+                         });
+
+namespace {
+
 // The shown controls of `window` that its lower edge, or a parent's, cuts:
 // a sliver of them shows without the rest.
 QStringList CutAtTheLowerEdge(QWidget* window)
@@ -630,14 +738,22 @@ QStringList OutOfReach(const QWidget* view, const QWidget* page)
     if (auto* area = view->findChild<QScrollArea*>(); area && area->widget() && area->widget()->isAncestorOf(page))
         shown = area->widget();
     const QRect inView(page->mapFrom(shown, QPoint(0, 0)), shown->size());
-    // A page that scrolls itself reaches as far as its own bars go, and
-    // must itself stand whole in the view.
+    // A page that scrolls itself reaches as far as its own bars go, less
+    // the room they take, and must itself stand whole in the view.
     QRect reach = page->rect();
     bool ownBars = false;
     for (const QScrollBar* bar : page->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
         if (!bar->isVisible())
             continue;
         ownBars = true;
+        if (bar->orientation() == Qt::Horizontal)
+            reach.setBottom(std::min(reach.bottom(), bar->y() - 1));
+        else
+            reach.setRight(std::min(reach.right(), bar->x() - 1));
+    }
+    for (const QScrollBar* bar : page->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly)) {
+        if (!bar->isVisible())
+            continue;
         if (bar->orientation() == Qt::Horizontal)
             reach.adjust(-bar->value(), 0, bar->maximum() - bar->value(), 0);
         else
@@ -646,10 +762,26 @@ QStringList OutOfReach(const QWidget* view, const QWidget* page)
     QStringList faults;
     if (ownBars && !inView.contains(page->rect()))
         faults << QStringLiteral("the page itself stands beyond the view");
+    // One bar scrolls sideways: the view's or the page's, or a list's.
+    QStringList sideways;
+    const auto scrollsSideways = [](const QScrollBar* bar) {
+        return bar && bar->orientation() == Qt::Horizontal && bar->isVisible() && bar->maximum() > 0;
+    };
+    if (auto* area = view->findChild<QScrollArea*>(); area && scrollsSideways(area->horizontalScrollBar()))
+        sideways << QStringLiteral("the view's");
+    for (const QScrollBar* bar : page->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+        if (scrollsSideways(bar))
+            sideways << QStringLiteral("the page's");
+    for (const QAbstractScrollArea* area : page->findChildren<QAbstractScrollArea*>())
+        if (!InsideAnotherControl(area) && scrollsSideways(area->horizontalScrollBar()))
+            sideways << Name(area);
+    if (sideways.size() > 1)
+        faults << QStringLiteral("bars stacked to scroll sideways: ") + sideways.join(QStringLiteral(", "));
     if (!ownBars)
         reach &= inView;
     for (const QWidget* w : page->findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w) || w->size().isEmpty())
+        if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w) || w->size().isEmpty()
+            || (qobject_cast<const QScrollBar*>(w) && w->parentWidget() == page))
             continue;
         const QRect whole = PlaceIn(w, page);
         if (ShownPart(w, page) != whole || !reach.contains(whole))
@@ -676,4 +808,269 @@ TEST_F(ScreenLayout, EveryControlOfEveryPageIsInReachInTheRestoredMainWindow)
     QApplication::processEvents();
     ASSERT_EQ(frame->size(), QSize(800, 600));
     ExpectNoFaultInBothFonts([this](CBaseDialog* page) { return OutOfReach(view, page); });
+}
+
+namespace {
+
+// Whether `w` takes what the clerk types or chooses: an edit, a drop-down,
+// a date, an option or check box.
+bool InputControl(const QWidget* w)
+{
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->isCheckable();
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+// The shown, enabled input controls of `page` the clerk can reach with Tab.
+QList<QWidget*> InputControls(QWidget* page)
+{
+    QList<QWidget*> inputs;
+    for (QWidget* w : page->findChildren<QWidget*>())
+        if (InputControl(w) && w->isVisible() && w->isEnabled() && !InsideAnotherControl(w)
+            && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+            inputs << w;
+    return inputs;
+}
+
+// Whether `b` comes after `a` as a form is read: row by row, left to right,
+// a titled group read whole where it stands. The two are compared where
+// their parents part: as the children of their nearest common parent that
+// hold them. Two stand in one row when they overlap by half the lower one's
+// height.
+bool ReadsAfter(const QWidget* a, const QWidget* b)
+{
+    const QWidget* common = a->parentWidget();
+    while (common && !common->isAncestorOf(b))
+        common = common->parentWidget();
+    const auto holder = [common](const QWidget* w) {
+        while (w->parentWidget() != common)
+            w = w->parentWidget();
+        return w;
+    };
+    const QRect ra = holder(a)->geometry();
+    const QRect rb = holder(b)->geometry();
+    const int overlap = std::min(ra.bottom(), rb.bottom()) - std::max(ra.top(), rb.top()) + 1;
+    if (2 * overlap >= std::min(ra.height(), rb.height()))
+        return rb.left() > ra.left();
+    return rb.top() > ra.top();
+}
+
+// What hides part of `w` from the clerk: a parent that cuts it (a scroll
+// area's viewport, a page's edge, the window's), or a bar, a header or a
+// control stacked over it. Empty when the whole control is in sight.
+QString OutOfSight(const QWidget* w)
+{
+    const QWidget* window = w->window();
+    const QRect whole = PlaceIn(w, window);
+    const QRect shown = ShownPart(w, window) & window->rect();
+    // A control larger than the window shows from its start.
+    const bool larger = whole.width() > window->width() || whole.height() > window->height();
+    if (larger ? !shown.contains(whole.topLeft()) : shown != whole)
+        return QStringLiteral("cut by a parent: %1,%2 %3x%4 of %5,%6 %7x%8")
+            .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+            .arg(whole.x()).arg(whole.y()).arg(whole.width()).arg(whole.height());
+    for (const QWidget* child = w; child != window; child = child->parentWidget()) {
+        const QWidget* parent = child->parentWidget();
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(child)) + 1; i < siblings.size(); ++i) {
+            auto* over = qobject_cast<const QWidget*>(siblings.at(i));
+            if (!over || !over->isVisible() || over->isWindow())
+                continue;
+            const bool opaque = over->autoFillBackground() || qobject_cast<const QScrollBar*>(over)
+                || qobject_cast<const QAbstractButton*>(over) || qobject_cast<const QLineEdit*>(over)
+                || qobject_cast<const QComboBox*>(over) || qobject_cast<const QAbstractSpinBox*>(over);
+            if (opaque && PlaceIn(over, window).intersects(larger ? QRect(whole.topLeft(), QSize(24, 24)) & whole : whole))
+                return QStringLiteral("under ") + Name(over);
+        }
+    }
+    return QString();
+}
+
+QPushButton* ShownButton(QWidget* page, const QString& text)
+{
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->isVisible() && QString(b->text()).remove(QLatin1Char('&')).remove(QLatin1Char(' ')) == text)
+            return b;
+    return nullptr;
+}
+
+// 新增, then Tab from the form's first field: every field 新增 opened is met
+// before 确定, each step in reading order, the focus always in sight; 取消
+// follows 确定.
+QStringList TabWalkFaults(QWidget* page)
+{
+    QPushButton* add = ShownButton(page, QStringLiteral("新增"));
+    if (!add || !add->isEnabled())
+        return {};
+    const QList<QWidget*> before = InputControls(page);
+    add->click();
+    QApplication::processEvents();
+    QPushButton* ok = ShownButton(page, QStringLiteral("确定"));
+    QPushButton* cancel = ShownButton(page, QStringLiteral("取消"));
+    if (!ok || !ok->isEnabled() || !cancel)
+        return {QStringLiteral("新增 opens no entry with 确定 and 取消")};
+    QList<QWidget*> fields;
+    for (QWidget* w : InputControls(page))
+        if (!before.contains(w))
+            fields << w;
+    QStringList faults;
+    if (fields.isEmpty())
+        return faults;
+    QWidget* first = fields.first();
+    for (QWidget* w : std::as_const(fields))
+        if (ReadsAfter(w, first))
+            first = w;
+    first->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QWidget* previous = nullptr;
+    QStringList path;
+    for (int step = 0; step < 150; ++step) {
+        QWidget* focus = QApplication::focusWidget();
+        while (focus && focus->focusProxy())
+            focus = focus->focusProxy();
+        for (QWidget* p = focus ? focus->parentWidget() : nullptr; p && p != page; p = p->parentWidget())
+            if (InsideAnotherControl(focus) && (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)))
+                focus = p;
+        if (!focus || !page->isAncestorOf(focus))
+            return faults << QStringLiteral("Tab left the page for %1").arg(focus ? Name(focus) : QStringLiteral("nothing"));
+        if (const QString hidden = OutOfSight(focus); !hidden.isEmpty())
+            faults << QStringLiteral("%1 out of sight: %2").arg(Name(focus), hidden);
+        if (focus == ok) {
+            for (QWidget* f : std::as_const(fields))
+                faults << QStringLiteral("%1 not reached before 确定 (%2)").arg(Name(f), path.join(QLatin1Char(' ')));
+            QTest::keyClick(ok, Qt::Key_Tab);
+            QApplication::processEvents();
+            if (QApplication::focusWidget() != cancel)
+                faults << QStringLiteral("after 确定 comes %1, not 取消").arg(Name(QApplication::focusWidget()));
+            cancel->click();
+            QApplication::processEvents();
+            return faults;
+        }
+        if (focus == previous) {
+            // A date's Tab steps through its own parts first.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+            continue;
+        }
+        if (previous && !ReadsAfter(previous, focus))
+            faults << QStringLiteral("%1 after %2 against reading order").arg(Name(focus), Name(previous));
+        fields.removeAll(focus);
+        // Option buttons that exclude each other are one field: Tab stops at
+        // the chosen one, the arrows move within them.
+        if (auto* option = qobject_cast<QAbstractButton*>(focus); option && option->autoExclusive())
+            for (QAbstractButton* other : option->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                if (other->autoExclusive() && other->isCheckable())
+                    fields.removeAll(other);
+        path << focus->objectName();
+        previous = focus;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    return faults << QStringLiteral("Tab never reached 确定");
+}
+
+} // namespace
+
+TEST_F(ScreenLayout, TabReadsEveryFormInOrderToOkThenCancelWithTheFocusInSight)
+{
+    for (const QSize& size : {QSize(1366, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        frame->resize(size);
+        QApplication::processEvents();
+        ExpectNoFaultInBothFonts(TabWalkFaults);
+    }
+}
+
+namespace {
+
+// Every shown entry field of `page`, greyed or open for an entry, given a
+// bank name too long for it as a chooser gives it: the field shows the
+// name's head, marks the cut with "…" and holds the whole in its tooltip.
+// And no button lies over a field.
+QStringList SetValueFaults(QWidget* page)
+{
+    const QString bank = QStringLiteral("浙江省杭州市某某农村商业银行股份有限公司西湖区文三路支行营业部第一分理处");
+    QStringList faults;
+    if (QPushButton* add = ShownButton(page, QStringLiteral("新增")); add && add->isEnabled()) {
+        add->click();
+        QApplication::processEvents();
+    }
+    // The chooser's button had the focus, not the field.
+    page->setFocus();
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || InsideAnotherControl(edit))
+            continue;
+        const QString before = edit->text();
+        qf::SetControlText(edit, bank);
+        QApplication::processEvents();
+        // A field with a limit of its own keeps that much of it.
+        const QString shown = edit->text();
+        if (edit->fontMetrics().horizontalAdvance(shown) > TextRoom(edit)) {
+            bool ellipsis = false;
+            for (const QLabel* mark : edit->findChildren<QLabel*>())
+                ellipsis = ellipsis || (mark->isVisible() && mark->text() == QStringLiteral("…"));
+            if (edit->cursorPosition() != 0 || edit->toolTip() != shown || !ellipsis)
+                faults << QStringLiteral("%1 shows %2 (cursor %3%4%5)")
+                              .arg(Name(edit), edit->cursorPosition() == 0 ? QStringLiteral("the head") : QStringLiteral("the tail"))
+                              .arg(edit->cursorPosition())
+                              .arg(edit->toolTip() == shown ? QString() : QStringLiteral(", no tooltip"))
+                              .arg(ellipsis ? QString() : QStringLiteral(", no \"…\""));
+        }
+        qf::SetControlText(edit, before);
+    }
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->isCheckable() || InsideAnotherControl(button))
+            continue;
+        for (const QWidget* field : page->findChildren<QWidget*>())
+            if (field->isVisible() && InputControl(field) && !InsideAnotherControl(field)
+                && PlaceIn(button, page).intersects(PlaceIn(field, page)))
+                faults << QStringLiteral("%1 lies over %2").arg(Name(button), Name(field));
+    }
+    if (QPushButton* cancel = ShownButton(page, QStringLiteral("取消")); cancel && cancel->isEnabled())
+        cancel->click();
+    return faults;
+}
+
+} // namespace
+
+TEST_F(ScreenLayout, AFieldGivenALongValueShowsItsHeadAndNoButtonCoversAField)
+{
+    ExpectNoFaultInBothFonts(SetValueFaults);
+}
+
+TEST_F(ScreenLayout, EveryPageShowsItsDatesInOneForm)
+{
+    QMap<QString, QStringList> forms; // display form -> where it shows
+    for (CBaseDialog* page : view->Pages()) {
+        ShowInView(page);
+        for (const QDateTimeEdit* date : page->findChildren<QDateTimeEdit*>())
+            if (date->isVisible())
+                forms[date->displayFormat()] << page->objectName() + QLatin1Char(' ') + date->objectName();
+    }
+    ASSERT_FALSE(forms.isEmpty());
+    EXPECT_EQ(forms.size(), 1) << QStringList(forms.keys()).join(QStringLiteral(" / ")).toStdString() << ": "
+                               << forms.first().join(QLatin1Char(' ')).toStdString();
+}
+
+// Run by hand (--gtest_also_run_disabled_tests, QF_SHOTS=<folder>): every
+// page of the main window at 1366 x 723 as shown and with 新增 open, into
+// PNG files.
+TEST_F(ScreenLayout, DISABLED_WritesScreenshots)
+{
+    const QString folder = qEnvironmentVariable("QF_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QF_SHOTS names no folder";
+    const QSize size(qEnvironmentVariableIntValue("QF_SHOT_W") ? qEnvironmentVariableIntValue("QF_SHOT_W") : 1366,
+                     qEnvironmentVariableIntValue("QF_SHOT_H") ? qEnvironmentVariableIntValue("QF_SHOT_H") : 723);
+    frame->resize(size);
+    QApplication::processEvents();
+    for (CBaseDialog* page : view->Pages()) {
+        ShowInView(page);
+        frame->grab().save(folder + QLatin1Char('/') + page->objectName() + QStringLiteral(".png"));
+        if (MainCommand(page)) {
+            QApplication::processEvents();
+            frame->grab().save(folder + QLatin1Char('/') + page->objectName() + QStringLiteral("-new.png"));
+        }
+    }
 }

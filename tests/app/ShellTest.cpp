@@ -21,6 +21,8 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QTest>
+#include <QLabel>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 using Answer = qf::Prompt::Answer;
@@ -85,6 +87,10 @@ TEST_F(Shell, StartsOnTheWelcomePageWithTheFixedBar)
     EXPECT_EQ(view->WelcomePage()->size(), view->size()) << "the welcome page fills the business area";
     EXPECT_FALSE(top->Button(1005)->isVisible());
     EXPECT_FALSE(top->Button(1005)->isEnabled());
+    // The status line claims no lock-key state it cannot read.
+    for (const QLabel* pane : frame->statusBar()->findChildren<QLabel*>())
+        for (const char* lock : {"大写", "数字", "滚动"})
+            EXPECT_FALSE(pane->isVisible() && pane->text() == QString::fromUtf8(lock)) << lock;
 }
 
 TEST_F(Shell, EveryMenuCommandShowsItsPageAndEnablesTheButtonsAgain)
@@ -107,12 +113,21 @@ TEST_F(Shell, EveryMenuCommandShowsItsPageAndEnablesTheButtonsAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         ASSERT_NE(frame->Action(c.command), nullptr);
+        // The clerk was working in the page left: its control had the keys.
+        for (QWidget* w : visiblePages().first()->findChildren<QWidget*>())
+            if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
         frame->Action(c.command)->trigger();
         EXPECT_FALSE(greyButtons().isEmpty()) << "the command greys a button until the switch";
         deliver();
         ASSERT_EQ(visiblePages().size(), 1);
         EXPECT_EQ(visiblePages().first()->objectName(), QString::fromLatin1(c.page));
         EXPECT_TRUE(greyButtons().isEmpty());
+        // The keys go to the page shown, never to the bar above it.
+        EXPECT_TRUE(visiblePages().first()->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
     }
 }
 

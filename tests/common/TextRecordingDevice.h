@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextItem>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,26 @@ public:
     TextRecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
+    // The painter leaves its transformation to an engine of all features:
+    // texts are kept where they land on the device.
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            m_transform = state.transform();
+    }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
-        texts.push_back({page, item.text(),
-                         QRectF(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent()), at.y()});
+        const QRectF rect(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        texts.push_back({page, item.text(), m_transform.mapRect(rect), m_transform.map(at).y()});
     }
     Type type() const override { return QPaintEngine::User; }
 
     int page = 0;
     std::vector<DrawnText> texts;
+
+private:
+    QTransform m_transform;
 };
 
 class TextRecordingDevice : public QPaintDevice {

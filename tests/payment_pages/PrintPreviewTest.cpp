@@ -491,9 +491,9 @@ TEST(ListPreview, ThePreviewCutsThePagesThePrintoutCuts)
     }
 }
 
-TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
+// Forty rows of long texts in eight columns, with their titles.
+QStringList FillLongTexts(CListControl& list)
 {
-    CListControl list;
     const QStringList titles = {QStringLiteral("序号"),     QStringLiteral("收款账号"), QStringLiteral("收款账户名称"),
                                 QStringLiteral("交换所号"), QStringLiteral("银行行号"), QStringLiteral("银行名称"),
                                 QStringLiteral("金额"),     QStringLiteral("附言")};
@@ -508,6 +508,13 @@ TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
                                    QStringLiteral("1234567.89"), QStringLiteral("货款 第%1批 到付").arg(r + 1)};
         rows.Append(cells);
     }
+    return titles;
+}
+
+TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
+{
+    CListControl list;
+    const QStringList titles = FillLongTexts(list);
     PrintPageParams params = ListPageParams(&list);
     const QList<QPair<int, int>> pages = PrintoutPages(list);
     ASSERT_EQ(params.pageCount, pages.size());
@@ -540,5 +547,61 @@ TEST(ListPreview, APageOfLongTextsWrapsThemInTheirColumnsAndStaysOnTheSheet)
             return text;
         };
         EXPECT_EQ(characters(drawn), characters(expected));
+    }
+}
+
+TEST(ListPreview, EachPageShowsAsItPrintsAcrossTheSheetAndInProportion)
+{
+    // Seven accounts side by side: the sheet turns to keep each whole.
+    CListControl list;
+    for (int c = 0; c < 7; ++c)
+        list.InsertColumn(c, QStringLiteral("账号%1").arg(c + 1));
+    {
+        qf::test::OwnedList rows(list);
+        for (int r = 0; r < 60; ++r)
+            rows.Append(QStringList(7, QStringLiteral("62220210011223344%1").arg(r, 2, 10, QLatin1Char('0'))));
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const std::unique_ptr<qf::ListLineLayout> layout = qf::LayoutForPrinter(list, &printer);
+    ASSERT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape) << "the list prints across the sheet";
+    const QRect paper = printer.pageLayout().fullRectPixels(printer.resolution());
+    const QRect paint = printer.pageLayout().paintRectPixels(printer.resolution());
+    qf::test::TextRecordingDevice printed(paint.width(), paint.height(), printer.resolution());
+    {
+        QPainter painter(&printed);
+        qf::DrawListSheet(*layout, painter, qf::PaginateList(*layout, printer.height()), 0, printer.height());
+    }
+
+    // The surface the preview draws its page on.
+    QSize surface;
+    QTimer::singleShot(0, qApp, [&surface] {
+        if (auto* frame = qobject_cast<CPrintParentDlg*>(QApplication::activeModalWidget())) {
+            surface = frame->PageView()->DrawSurface().size();
+            frame->close();
+        }
+    });
+    PreviewListCtrl(&list);
+    ASSERT_TRUE(surface.isValid());
+    EXPECT_NEAR(double(surface.width()) / surface.height(), double(paper.width()) / paper.height(), 0.01)
+        << "the sheet across, as printed";
+
+    qf::test::TextRecordingDevice shown(surface.width(), surface.height(), 96);
+    {
+        QPainter painter(&shown);
+        PrintPageParams params = ListPageParams(&list);
+        DrawListPage(&painter, params);
+    }
+    // Every text where the printout has it on the paper, as large.
+    ASSERT_EQ(shown.engine.texts.size(), printed.engine.texts.size());
+    for (size_t i = 0; i < printed.engine.texts.size(); ++i) {
+        const auto& p = printed.engine.texts.at(i);
+        const auto& s = shown.engine.texts.at(i);
+        SCOPED_TRACE(p.text.toStdString());
+        EXPECT_EQ(s.text, p.text);
+        EXPECT_NEAR(s.rect.left() / surface.width(), (paint.left() - paper.left() + p.rect.left()) / paper.width(), 0.005);
+        EXPECT_NEAR(s.rect.top() / surface.height(), (paint.top() - paper.top() + p.rect.top()) / paper.height(), 0.005);
+        EXPECT_NEAR(s.rect.height() / surface.height(), p.rect.height() / paper.height(), 0.002);
     }
 }

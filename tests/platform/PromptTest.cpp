@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "platform/InterfaceLanguage.h"
 #include "platform/ScriptedPrompt.h"
 
@@ -247,4 +248,46 @@ TEST(WidgetPrompt, TheFileDialogNamesTypesInChineseAndShowsItsDatesWhole)
     EXPECT_GT(dateWidth, 0);
     EXPECT_GE(dateRoom, dateWidth + 8) << "the date column holds its dates";
     EXPECT_EQ(shownDate, chineseDate);
+}
+
+TEST(WidgetPrompt, FileDialogsOpenWhereTheirKindOfFileWasLastChosenElseInTheDocuments)
+{
+    QTemporaryDir dir;
+    const QString documents = dir.filePath(QStringLiteral("文档"));
+    const QString batches = dir.filePath(QStringLiteral("批量文件"));
+    const QString config = dir.filePath(QStringLiteral("config"));
+    for (const QString& folder : {documents, batches, config})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    // The user's folders as the desktop names them; settings of this test's own.
+    qf::test::WriteBytes(config + QStringLiteral("/user-dirs.dirs"),
+                         "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+    const qf::test::ScopedEnv configHome("XDG_CONFIG_HOME", QFile::encodeName(config));
+    ASSERT_NE(QDir::currentPath(), documents);
+
+    // Where each dialog opens; `pick` chooses a file there, else it is cancelled.
+    QStringList opened;
+    const auto next = [&opened](const QString& pick) {
+        OnNextModal<QFileDialog>([&opened, pick](QFileDialog* dialog) {
+            opened << dialog->directory().absolutePath();
+            if (pick.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(pick);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    const QString text = QStringLiteral("Text Files (*.txt)|*.txt||");
+    const QString workbook = QStringLiteral("Microsoft Office Excel 工作簿(*.xlsx)|*.xlsx||");
+    Prompt& prompt = Prompt::instance();
+    next({});
+    EXPECT_EQ(prompt.openFile(nullptr, text), QString());
+    next(batches + QStringLiteral("/本行批量转账.txt"));
+    EXPECT_EQ(prompt.saveFile(nullptr, QStringLiteral("本行批量转账"), text, QStringLiteral("txt"), true),
+              batches + QStringLiteral("/本行批量转账.txt"));
+    next({});
+    prompt.openFile(nullptr, text);
+    next({});
+    prompt.saveFile(nullptr, QStringLiteral("批量"), workbook, QStringLiteral("xlsx"), true);
+    EXPECT_EQ(opened.join(QLatin1Char('\n')), QStringList({documents, documents, batches, documents}).join(QLatin1Char('\n')));
 }
