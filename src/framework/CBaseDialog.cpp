@@ -325,17 +325,22 @@ bool DigitField(const QLineEdit* edit)
         && typed->m_nInputMode != CAmountEdit::FreeTextMode;
 }
 
-// A field's text room: inside the frame the style draws, less the text
-// margins, the edit's own two-pixel margins and the cursor.
-int TextRoom(const QLineEdit* edit)
+// Where a field draws its text: inside the frame the style draws, less the
+// text margins.
+QRect TextArea(const QLineEdit* edit)
 {
     QStyleOptionFrame option;
     option.initFrom(edit);
     option.rect = edit->rect();
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-    const QMargins margins = edit->textMargins();
-    return contents.width() - margins.left() - margins.right() - 2 * 2 - 1;
+    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit) - edit->textMargins();
+}
+
+// A field's text room: its text area less the edit's own two-pixel margins
+// and the cursor.
+int TextRoom(const QLineEdit* edit)
+{
+    return TextArea(edit).width() - 2 * 2 - 1;
 }
 
 // A field the clerk cannot edit shows its value's head (SetControlText
@@ -349,6 +354,7 @@ public:
         m_mark->setObjectName(QStringLiteral("qfCutMark"));
         m_mark->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_mark->setAutoFillBackground(true);
+        m_mark->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_mark->hide();
         connect(edit, &QLineEdit::textChanged, this, [this] { update(); });
         connect(edit, &QLineEdit::cursorPositionChanged, this, [this] { update(); });
@@ -391,9 +397,17 @@ private:
             colours.setColor(QPalette::WindowText, m_edit->palette().color(group, QPalette::Text));
             m_mark->setPalette(colours);
             m_mark->setFont(m_edit->font());
-            const QSize size = m_mark->sizeHint();
-            const int right = m_edit->width() - (m_edit->width() - room) / 2;
-            m_mark->setGeometry(right - size.width(), (m_edit->height() - size.height()) / 2, size.width(), size.height());
+            // From the last character shown whole to the text area's edge,
+            // so no part of a cut character shows.
+            constexpr int kHorizontalMargin = 2;
+            const QRect area = TextArea(m_edit);
+            // The head that shows before the mark: what eliding leaves
+            // before its "…" (a text that only the cursor's room cuts gives
+            // up its last character).
+            QString head = m_edit->fontMetrics().elidedText(text, Qt::ElideRight, area.width() - 2 * kHorizontalMargin);
+            head.chop(head.isEmpty() ? 0 : 1);
+            const int left = area.left() + kHorizontalMargin + m_edit->fontMetrics().horizontalAdvance(head);
+            m_mark->setGeometry(left, area.top(), area.right() + 1 - left, area.height());
         }
         m_mark->setVisible(mark);
     }

@@ -1054,8 +1054,8 @@ TEST_F(ScreenLayout, EveryPageShowsItsDatesInOneForm)
 }
 
 // Run by hand (--gtest_also_run_disabled_tests, QF_SHOTS=<folder>): every
-// page of the main window at 1366 x 723 as shown and with 新增 open, into
-// PNG files.
+// page of the main window at 1366 x 723 (QF_SHOT_W, QF_SHOT_H) as shown,
+// with 新增 open and with a long name in every field, into PNG files.
 TEST_F(ScreenLayout, DISABLED_WritesScreenshots)
 {
     const QString folder = qEnvironmentVariable("QF_SHOTS");
@@ -1071,6 +1071,13 @@ TEST_F(ScreenLayout, DISABLED_WritesScreenshots)
         if (MainCommand(page)) {
             QApplication::processEvents();
             frame->grab().save(folder + QLatin1Char('/') + page->objectName() + QStringLiteral("-new.png"));
+            // Every field given a long bank name, as a chooser gives it.
+            page->setFocus();
+            for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+                if (edit->isVisible() && !InsideAnotherControl(edit))
+                    qf::SetControlText(edit, QStringLiteral("浙江省杭州市某某农村商业银行股份有限公司西湖区文三路支行营业部"));
+            QApplication::processEvents();
+            frame->grab().save(folder + QLatin1Char('/') + page->objectName() + QStringLiteral("-long.png"));
         }
     }
 }
