@@ -16,7 +16,14 @@
 //   20,000 rows (.xls), 21 million nested elements, 223 rows of 16,384
 //   cells beside a stored 16 MB padding part, 10,000 rows with a
 //   formatted cell at XFD1, and 10,000 rows behind a directory whose first
-//   entry claims an extra field past the end of the file.
+//   entry claims an extra field past the end of the file;
+// - hostile shapes of at most 10 MB, each through every road too: a sheet
+//   whose XML declaration, or a cell whose character reference, runs to
+//   15 MB; 10,001 texts of 2,000 characters, inline or shared, longer than
+//   any field; 10,001 shared texts of 450 Chinese characters; 1.9 million
+//   processing instructions whose targets are Chinese; and 280 MB of
+//   comments, or of cell texts of 200 KB each, packed 30 to 1 (near the most
+//   a sheet part may unpack to).
 #include "BenchSupport.h"
 #include "common/XlsFile.h"
 #include "common/ZipDirectory.h"
@@ -80,10 +87,13 @@ Fill Text(const std::string& text)
     return [text](std::string& out, const std::function<void()>&) { out += text; };
 }
 
+const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
 // An .xlsx of one sheet "TestSheet": its rows and its shared strings as the
-// two fills write them (inside <sheetData> and <sst>).
+// two fills write them (inside <sheetData> and <sst>); the sheet part begins
+// with sheetDeclaration.
 bool WriteWorkbook(const QString& path, const Fill& strings, const Fill& rows, int stringsLevel = 6,
-                   size_t padding = 0)
+                   size_t padding = 0, const Fill& sheetDeclaration = Text(kDeclaration))
 {
     zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
     if (!zip)
@@ -120,8 +130,8 @@ bool WriteWorkbook(const QString& path, const Fill& strings, const Fill& rows, i
         out += "</sst>";
     }, stringsLevel);
     ok = ok && AddStreamedPart(zip, "xl/worksheets/sheet1.xml", [&](std::string& out, const std::function<void()>& flush) {
-        out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+        sheetDeclaration(out, flush);
+        out += "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
         rows(out, flush);
         out += "</sheetData></worksheet>";
     });
@@ -331,10 +341,78 @@ BENCHMARK(BM_SharedStringsBombThroughTransferPage)->Arg(0)->Arg(1)->Unit(benchma
 
 // ---- shapes that repeat, nest or widen, through every road ----
 
-enum Shape { SharedXlsx, SharedXls, DeepNesting, WideRowsAndPadding, CellAtXfd1, CraftedDirectory, ShapeCount };
+enum Shape {
+    SharedXlsx,
+    SharedXls,
+    DeepNesting,
+    WideRowsAndPadding,
+    CellAtXfd1,
+    CraftedDirectory,
+    LongDeclaration,
+    LongReference,
+    LongInlineTexts,
+    LongSharedTexts,
+    ChineseSharedTexts,
+    ChineseTargets,
+    PackedComments,
+    PackedTexts,
+    ShapeCount
+};
 
-const char* const kShapeNames[] = {"shared-xlsx", "shared-xls", "deep-nesting", "wide-padding", "xfd1",
-                                    "crafted-directory"};
+const char* const kShapeNames[] = {"shared-xlsx",      "shared-xls",     "deep-nesting", "wide-padding",
+                                    "xfd1",             "crafted-directory", "15mb-declaration", "15mb-reference",
+                                    "long-inline",      "long-shared",    "chinese-shared", "chinese-targets",
+                                    "packed-comments",  "packed-texts"};
+static_assert(sizeof kShapeNames / sizeof *kShapeNames == ShapeCount);
+
+// The same pseudo-random texts on every run.
+class Random {
+public:
+    unsigned next()
+    {
+        m_state = m_state * 1103515245u + 12345u;
+        return m_state >> 8;
+    }
+    std::string digits(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += char('0' + next() % 10);
+        return text;
+    }
+    // Characters of the common Chinese block, in UTF-8.
+    std::string chinese(int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            const unsigned c = 0x4E00 + next() % 0x51A6;
+            text += char(0xE0 | (c >> 12));
+            text += char(0x80 | ((c >> 6) & 0x3F));
+            text += char(0x80 | (c & 0x3F));
+        }
+        return text;
+    }
+
+private:
+    unsigned m_state = 20240315u;
+};
+
+// Column B of a row, holding an inline text or naming a shared string.
+std::string InlineName(int row, const std::string& text)
+{
+    char head[64];
+    std::snprintf(head, sizeof head, "<c r=\"B%d\" t=\"inlineStr\"><is><t>", row);
+    std::string cell(head);
+    cell.append(text).append("</t></is></c>");
+    return cell;
+}
+
+std::string SharedName(int row, int index)
+{
+    char cell[64];
+    std::snprintf(cell, sizeof cell, "<c r=\"B%d\" t=\"s\"><v>%d</v></c>", row, index);
+    return cell;
+}
 
 // A header row, then rows of an account (A), a name (B) and an amount (C).
 void AccountRow(std::string& out, int row, const std::string& name)
@@ -358,7 +436,7 @@ bool WriteShape(Shape shape, const QString& path)
             path, Text("<si><t>" + longest + "</t></si>"), [](std::string& out, const std::function<void()>& flush) {
                 out += "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>账号</t></is></c></row>";
                 for (int r = 2; r <= 50001; ++r) {
-                    AccountRow(out, r, "<c r=\"B" + std::to_string(r) + "\" t=\"s\"><v>0</v></c>");
+                    AccountRow(out, r, SharedName(r, 0));
                     FlushWhenLarge(out, flush);
                 }
             });
@@ -399,7 +477,7 @@ bool WriteShape(Shape shape, const QString& path)
         return WriteWorkbook(path, none, [](std::string& out, const std::function<void()>& flush) {
             out += "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>账号</t></is></c><c r=\"XFD1\" s=\"0\"/></row>";
             for (int r = 2; r <= 10001; ++r) {
-                AccountRow(out, r, "<c r=\"B" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>张三</t></is></c>");
+                AccountRow(out, r, InlineName(r, "张三"));
                 FlushWhenLarge(out, flush);
             }
         });
@@ -408,7 +486,7 @@ bool WriteShape(Shape shape, const QString& path)
         // field of 64 KB that runs past the end of the file.
         if (!WriteWorkbook(path, none, [](std::string& out, const std::function<void()>& flush) {
                 for (int r = 1; r <= 10000; ++r) {
-                    AccountRow(out, r, "<c r=\"B" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>张三</t></is></c>");
+                    AccountRow(out, r, InlineName(r, "张三"));
                     FlushWhenLarge(out, flush);
                 }
             }))
@@ -424,6 +502,92 @@ bool WriteShape(Shape shape, const QString& path)
         const QByteArray bytes = qf::test::WriteZipDirectory(*directory);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
+    case LongDeclaration:
+    case LongReference: {
+        const std::string zeros(size_t(15) * 1024 * 1024, '0');
+        const Fill rows = [shape, &zeros](std::string& out, const std::function<void()>& flush) {
+            if (shape == LongReference) {
+                AccountRow(out, 2, InlineName(2, std::string("&#").append(zeros).append("24352;")));
+                flush();
+            }
+            for (int r = shape == LongReference ? 3 : 2; r <= 10001; ++r) {
+                AccountRow(out, r, InlineName(r, "张三"));
+                FlushWhenLarge(out, flush);
+            }
+        };
+        if (shape == LongReference)
+            return WriteWorkbook(path, none, rows);
+        return WriteWorkbook(path, none, rows, 6, 0, [](std::string& out, const std::function<void()>& flush) {
+            out += "<?xml version=\"1.0\"";
+            for (int i = 0; i < 15; ++i) {
+                out += std::string(1024 * 1024, ' ');
+                flush();
+            }
+            out += "?>";
+        });
+    }
+    case LongInlineTexts:
+    case LongSharedTexts:
+    case ChineseSharedTexts: {
+        // Each row's name a text of its own: 2,000 digits (longer than any
+        // field), or 450 Chinese characters (short enough for a page to keep,
+        // longer than any name).
+        const auto text = [shape](Random& random) {
+            return shape == ChineseSharedTexts ? random.chinese(450) : random.digits(2000);
+        };
+        const bool shared = shape != LongInlineTexts;
+        return WriteWorkbook(
+            path,
+            [shared, text](std::string& out, const std::function<void()>& flush) {
+                Random random;
+                for (int r = 2; shared && r <= 10002; ++r) {
+                    out.append("<si><t>").append(text(random)).append("</t></si>");
+                    FlushWhenLarge(out, flush);
+                }
+            },
+            [shared, text](std::string& out, const std::function<void()>& flush) {
+                Random random;
+                for (int r = 2; r <= 10002; ++r) {
+                    AccountRow(out, r, shared ? SharedName(r, r - 2) : InlineName(r, text(random)));
+                    FlushWhenLarge(out, flush);
+                }
+            });
+    }
+    case ChineseTargets:
+        return WriteWorkbook(path, none, [](std::string& out, const std::function<void()>& flush) {
+            Random random;
+            for (int r = 2; r <= 10001; ++r) {
+                for (int i = 0; i < 190; ++i)
+                    out.append("<?").append(random.chinese(2)).append(" ?>");
+                AccountRow(out, r, InlineName(r, "张三"));
+                FlushWhenLarge(out, flush);
+            }
+        });
+    case PackedComments:
+    case PackedTexts:
+        // Runs of one letter broken at random pack about 30 to 1, near the
+        // most a sheet part may unpack to from its packed bytes: in 280
+        // comments of 1 MB before the rows, or as the names of 1,400 rows
+        // (each text as long as a cell's XML may be).
+        return WriteWorkbook(path, none, [shape](std::string& out, const std::function<void()>& flush) {
+            Random random;
+            const auto runs = [&random](size_t bytes) {
+                std::string text;
+                while (text.size() < bytes) {
+                    text += std::string(30 + random.next() % 91, 'x');
+                    text += char('a' + random.next() % 26);
+                }
+                return text;
+            };
+            for (int comment = 0; shape == PackedComments && comment < 280; ++comment) {
+                out.append("<!--").append(runs(1024 * 1024)).append("-->");
+                flush();
+            }
+            for (int r = 2; r <= 10001; ++r) {
+                AccountRow(out, r, InlineName(r, shape == PackedTexts && r <= 1401 ? runs(200 * 1024) : "张三"));
+                FlushWhenLarge(out, flush);
+            }
+        });
     case ShapeCount:
         break;
     }

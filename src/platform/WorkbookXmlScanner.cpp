@@ -114,21 +114,71 @@ const char* nameEnd(const char* p, const char* end)
     return end;
 }
 
+// Bytes of text are looked at eight at a time where they are plain: a part
+// of a few MB may unpack to hundreds.
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether a byte of the word (none of whose bytes has its high bit) is less
+// than n.
+constexpr bool hasLess(std::uint64_t word, unsigned char n)
+{
+    return ((word - kEachByte * n) & ~word & kHighBits) != 0;
+}
+
+constexpr bool hasByte(std::uint64_t word, char c)
+{
+    const std::uint64_t x = word ^ (kEachByte * static_cast<unsigned char>(c));
+    return ((x - kEachByte) & ~x & kHighBits) != 0;
+}
+
+// The length, in whole words, of the run at p of printable ASCII characters
+// that are none of the stops.
+template <char... Stops>
+size_t plainRun(const char* p, const char* end)
+{
+    const char* q = p;
+    for (; end - q >= 8; q += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, q, 8);
+        if ((word & kHighBits) || hasLess(word, 0x20) || (hasByte(word, Stops) || ...))
+            break;
+    }
+    return size_t(q - p);
+}
+
+// The length of the XML character in UTF-8 at p: 0 when there is none.
+int xmlCharLength(const char* p, const char* end)
+{
+    const auto u = static_cast<unsigned char>(*p);
+    if (u >= 0x80)
+        return std::max(utf8Length(p, end), 0);
+    return u < 0x20 && !isSpace(u) ? 0 : 1;
+}
+
 // Whether [p, end) is XML characters in UTF-8.
 bool xmlChars(const char* p, const char* end)
 {
-    while (p < end) {
-        const auto u = static_cast<unsigned char>(*p);
-        if (u >= 0x80) {
-            const int length = utf8Length(p, end);
-            if (length <= 0)
-                return false;
-            p += length;
-        } else if (u < 0x20 && !isSpace(u)) {
+    while ((p += plainRun<>(p, end)) < end) {
+        const int length = xmlCharLength(p, end);
+        if (length == 0)
             return false;
-        } else {
-            ++p;
-        }
+        p += length;
+    }
+    return true;
+}
+
+// Whether [p, end) may stand in a comment: XML characters without "--",
+// not ending in '-'.
+bool commentChars(const char* p, const char* end)
+{
+    while ((p += plainRun<'-'>(p, end)) < end) {
+        if (*p == '-' && (p + 1 == end || p[1] == '-'))
+            return false;
+        const int length = xmlCharLength(p, end);
+        if (length == 0)
+            return false;
+        p += length;
     }
     return true;
 }
@@ -442,12 +492,9 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
                 return incomplete();
             const char* const contentEnd = b + close - 3;
             const char* const content = p + 4;
-            m_examined += 2 * size_t(contentEnd - content); // "--" sought, then the characters
-            if (memmem(content, size_t(contentEnd - content), "--", 2)
-                || (contentEnd > content && contentEnd[-1] == '-'))
-                return notHere("\"--\" in a comment");
-            if (!xmlChars(content, contentEnd))
-                return notHere("invalid character");
+            m_examined += size_t(contentEnd - content);
+            if (!commentChars(content, contentEnd))
+                return notHere("\"--\" or an invalid character in a comment");
             next = close;
             return Step::Done;
         }
@@ -462,6 +509,13 @@ XmlScanner::Step XmlScanner::markup(size_t at, bool last, size_t& next)
             char* const start = out;
             m_examined += size_t(contentEnd - in);
             while (in < contentEnd) {
+                if (const size_t run = plainRun<>(in, contentEnd); run > 0) {
+                    if (out != in)
+                        std::memmove(out, in, run);
+                    out += run;
+                    in += run;
+                    continue;
+                }
                 const auto u = static_cast<unsigned char>(*in);
                 if (u == '\r') {
                     *out++ = '\n';
@@ -695,6 +749,13 @@ XmlScanner::Step XmlScanner::text(size_t at, bool last, size_t& next)
     char* out = start;
     Step step = Step::Done;
     while (in < end) {
+        if (const size_t run = plainRun<'<', '&', ']'>(in, end); run > 0) {
+            if (out != in)
+                std::memmove(out, in, run);
+            out += run;
+            in += run;
+            continue;
+        }
         const auto u = static_cast<unsigned char>(*in);
         if (u >= 0x20 && u < 0x80) {
             if (u == '<')

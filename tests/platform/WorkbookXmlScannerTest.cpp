@@ -23,6 +23,16 @@ struct Case {
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
+// Runs of plain characters, longer than the scanner takes at once, broken
+// by every other kind of byte.
+std::string Runs(const std::string& breaks)
+{
+    std::string text;
+    for (size_t i = 0; i < breaks.size(); ++i)
+        text += std::string(7 + i % 11, char('a' + i % 26)) + breaks[i];
+    return text + std::string(9, 'z');
+}
+
 std::vector<Case> Cases()
 {
     return {
@@ -49,6 +59,10 @@ std::vector<Case> Cases()
         {"U+FFFD and U+10FFFF", "<a>\xEF\xBF\xBD\xF4\x8F\xBF\xBF</a>", XmlVerdict::Ok},
         {"a text of a single ']' and ']]'", "<a>]a]]b]</a>", XmlVerdict::Ok},
         {"a comment right before the end", "<a/><!---->", XmlVerdict::Ok},
+        {"long runs of plain characters between others",
+         "<a v='" + Runs("\t\n>\"") + "'>" + Runs("]\r\n\t>'\"") + "&amp;" + Runs("\r") + "\xE4\xB8\xAD" + Runs("-]")
+             + "<![CDATA[" + Runs("\r\n<&]") + "]]><!--" + Runs("-\t") + "--><?p " + Runs("?>") + "?></a>",
+         XmlVerdict::Ok},
         {"instructions whose targets are not all ASCII",
          "<?\xE4\xB8\xAD?><a><?mso-\xE4\xB8\xAD\xE6\x96\x87 x?><?\xC3\x80" "b\xCC\x80?></a>", XmlVerdict::Ok},
 
@@ -85,6 +99,9 @@ std::vector<Case> Cases()
         {"end tag after the document element", "<a/></a>", XmlVerdict::Error},
         {"CDATA after the document element", "<a/><![CDATA[x]]>", XmlVerdict::Error},
         {"'--' in a comment", "<a><!-- a--b --></a>", XmlVerdict::Error},
+        {"'--' in a comment after a long run", "<a><!--" + Runs("-") + "--" + Runs("") + "--></a>", XmlVerdict::Error},
+        {"control character in text after a long run", "<a>" + Runs("\x01") + "</a>", XmlVerdict::Error},
+        {"control character in a comment after a long run", "<a><!--" + Runs("\x02") + "--></a>", XmlVerdict::Error},
         {"comment ending in '-'", "<a><!-- a---></a>", XmlVerdict::Error},
         {"XML declaration inside", "<a><?xml version='1.0'?></a>", XmlVerdict::Error},
         {"an instruction target with a character no name holds", "<a><?a\xC3\x97" "b x?></a>", XmlVerdict::Error},
