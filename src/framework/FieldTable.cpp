@@ -118,6 +118,18 @@ bool ValueCodec::Codes(const QString& shown) const
     return std::any_of(m_choices.cbegin(), m_choices.cend(), [&shown](const auto& c) { return c.first == shown; });
 }
 
+QStringList ValueCodec::ShownTexts() const
+{
+    QStringList texts;
+    if (m_kind != Kind::Choice)
+        return texts;
+    for (const auto& [shown, code] : m_choices) {
+        if (!shown.isEmpty())
+            texts.append(shown);
+    }
+    return texts;
+}
+
 std::optional<QString> ValueCodec::ReadTxt(QStringView text) const
 {
     return Read(text, m_txtAmount);

@@ -63,6 +63,8 @@ public:
     std::optional<QString> ReadSheet(const QString& text) const;
     // A shown text that has a code of its own (every text of a codec that is no choice).
     bool Codes(const QString& shown) const;
+    // A choice's texts in order (what its drop-down list offers); none for any other codec.
+    QStringList ShownTexts() const;
 
     enum class Kind { Text, Amount, Choice, Fixed, Date, EmptyAs };
     Kind CodecKind() const { return m_kind; }
@@ -192,6 +194,46 @@ struct FieldColumn {
     FieldColumn& LimitInBytes() { limitInBytes = true; return *this; }
     // The limit in GBK bytes: a character limit counts two per character.
     int LimitBytes() const { return limitInBytes ? limit : 2 * limit; }
+
+    // The form's label of the field ("收款人账号:"); empty: the page places none.
+    QString label;
+    FieldColumn& Label(const QString& text) { label = text; return *this; }
+    // What the edit lets a clerk type where it is less than what the checks
+    // take (a name typed up to 20 characters, read from a file up to 30); 0: the limit.
+    int typed = 0;
+    FieldColumn& Typed(int chars) { typed = chars; return *this; }
+    int TypingLimit() const { return typed > 0 ? typed : limit; }
+
+    // What the field's text must be, checked alike by 确定, every import and
+    // every save's pre-check (CheckField); each message is the page's own,
+    // "%1" standing for the length a message names. An empty message: no
+    // such rule.
+    struct Rule {
+        enum class Trim {
+            None,     // checked as it stands
+            Spaces,   // spaces cut from both ends, and the record keeps it so
+            Blanks,   // spaces, tabs and line ends cut, and the record keeps it so
+            CheckOnly // checked without spaces around, kept as typed
+        };
+        Trim trim = Trim::None;
+        QString empty;      // required
+        QString notDigits;  // digits only
+        int least = 0;      // the shortest text, in characters
+        QString tooShort;
+        QString tooLong;    // longer than the limit; empty: the file's own wording
+        bool leastFirst = false; // the length is checked before the digits
+    };
+    Rule rule;
+    FieldColumn& Trim(Rule::Trim how) { rule.trim = how; return *this; }
+    FieldColumn& Required(const QString& message) { rule.empty = message; return *this; }
+    FieldColumn& DigitsOnly(const QString& message) { rule.notDigits = message; return *this; }
+    FieldColumn& AtLeast(int chars, const QString& message)
+    {
+        rule.least = chars;
+        rule.tooShort = message;
+        return *this;
+    }
+    FieldColumn& TooLong(const QString& message) { rule.tooLong = message; return *this; }
 };
 
 // A page's fields, once: the list columns in order, with each one's record

@@ -2,6 +2,7 @@
 
 #include "framework/FieldTable.h"
 
+#include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 
 namespace qf {
@@ -42,7 +43,53 @@ QString FieldTextProblem(const QString& fieldName, const QString& text, int limi
     return QString();
 }
 
+// A rule's message naming a length, written "%1" or, as a printf form, "%d".
+QString WithLength(const QString& message, int length)
+{
+    QString text = message;
+    const QString number = QString::number(length);
+    text.replace(QLatin1String("%1"), number);
+    text.replace(QLatin1String("%d"), number);
+    return text;
+}
+
 } // namespace
+
+QString CheckField(const FieldColumn& column, QString& text)
+{
+    using Trim = FieldColumn::Rule::Trim;
+    const FieldColumn::Rule& rule = column.rule;
+    if (rule.trim == Trim::Spaces)
+        text = TrimSpaces(text);
+    else if (rule.trim == Trim::Blanks)
+        text = text.trimmed();
+    const QString checked = rule.trim == Trim::CheckOnly ? TrimSpaces(text) : text;
+    if (checked.isEmpty())
+        return rule.empty;
+    const bool tooShort = rule.least > 0 && checked.size() < rule.least;
+    if (tooShort && rule.leastFirst)
+        return WithLength(rule.tooShort, rule.least);
+    if (!rule.notDigits.isEmpty() && !IsAllDigits(checked))
+        return rule.notDigits;
+    if (tooShort)
+        return WithLength(rule.tooShort, rule.least);
+    if (!rule.tooLong.isEmpty() && column.limit > 0) {
+        const qsizetype length = column.limitInBytes ? AnsiCodec::encodedLength(checked) : checked.size();
+        if (length > column.limit)
+            return WithLength(rule.tooLong, column.limit);
+    }
+    return CheckKeyedField(column.MessageName(), text, column);
+}
+
+RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)
+{
+    if (column.field < 0 || column.field >= record.size())
+        return RecordCheck::Accept();
+    const QString message = CheckField(column, record[column.field]);
+    if (message.isEmpty())
+        return RecordCheck::Accept();
+    return RecordCheck::Refuse(number > 0 ? RecordMessage(number, message) : message, column.field);
+}
 
 QString RecordMessage(int number, const QString& rest)
 {

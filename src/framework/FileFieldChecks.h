@@ -1,6 +1,9 @@
 #pragma once
 
+#include "framework/RecordCheck.h"
+
 #include <QString>
+#include <QStringList>
 
 namespace qf {
 
@@ -27,6 +30,16 @@ QString CheckKeyedField(const QString& fieldName, const QString& text, const Fie
 // The same checks but the length (the edit keeps to its limit), named
 // without a record number: "个人客户姓名不能包含'|'或换行符".
 QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
+
+// A field's rule (FieldColumn::Rule) over its text: trims `text` as the
+// rule says (the record keeps it so), then gives the rule's first message
+// that applies (required, digits, least length, then what the file cannot
+// carry and the limit, counted as the column counts it), named without a
+// record number; empty when the text passes.
+QString CheckField(const FieldColumn& column, QString& text);
+// The same for the column's field of a record; a refusal names record
+// `number` ("第%1条数据，"), none when it is 0.
+RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number);
 
 // "第%1条数据，" + rest.
 QString RecordMessage(int number, const QString& rest);

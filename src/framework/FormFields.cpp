@@ -279,8 +279,8 @@ void ShowChoiceText(QComboBox* combo, const QString& text, int choices)
 
 void LimitTyping(FilteredLineEdit* edit, const FieldColumn& column)
 {
-    if (column.limit > 0)
-        edit->setMaxLength(column.limit);
+    if (column.TypingLimit() > 0)
+        edit->setMaxLength(column.TypingLimit());
 }
 
 } // namespace qf

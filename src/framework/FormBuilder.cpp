@@ -1,0 +1,86 @@
+#include "framework/FormBuilder.h"
+
+#include "framework/CAmountEdit.h"
+#include "framework/CDateField.h"
+#include "framework/CMyEdit.h"
+#include "framework/CMyTransparentStatic.h"
+#include "framework/FieldTable.h"
+#include "framework/FormFields.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+
+namespace qf {
+
+FormBuilder::FormBuilder(const FieldTable& table, FormFields& fields, QWidget* parent)
+    : m_table(table), m_fields(fields), m_parent(parent)
+{
+}
+
+QWidget* FormBuilder::Make(int field)
+{
+    if (QWidget* made = m_byField.value(field))
+        return made;
+    using Kind = FormFields::Kind;
+    const FieldColumn& column = m_table.ColumnShowing(field);
+    QWidget* control = nullptr;
+    switch (column.formKind) {
+    case Kind::Choice: {
+        auto* combo = new QComboBox(m_parent);
+        combo->addItems(column.codec.ShownTexts());
+        control = combo;
+        m_fields.Shown(column, combo);
+        break;
+    }
+    case Kind::Date: {
+        auto* date = new CDateField(m_parent);
+        control = date;
+        m_fields.Date(field, date);
+        break;
+    }
+    case Kind::Text:
+        if (column.limitInBytes) {
+            auto* edit = new CMyEdit(m_parent);
+            LimitTyping(edit, column);
+            control = edit;
+            m_fields.Shown(column, edit);
+            break;
+        }
+        [[fallthrough]];
+    default: {
+        auto* edit = CAmountEdit::ForColumn(column, m_parent);
+        control = edit;
+        m_fields.Shown(column, edit);
+        break;
+    }
+    }
+    control->setObjectName(QString::number(column.control));
+    m_byField.insert(field, control);
+    m_controls.append(control);
+    return control;
+}
+
+QString FormBuilder::LabelText(int field) const
+{
+    const FieldColumn& column = m_table.ColumnShowing(field);
+    return column.label.isEmpty() ? column.heading + QLatin1Char(':') : column.label;
+}
+
+QWidget* FormBuilder::Place(QGridLayout* grid, int row, int column, int field, QWidget* extra)
+{
+    QWidget* control = Make(field);
+    grid->addWidget(new CMyTransparentStatic(LabelText(field), m_parent), row, column);
+    if (!extra) {
+        grid->addWidget(control, row, column + 1);
+        return control;
+    }
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(control, 1);
+    line->addWidget(extra);
+    grid->addLayout(line, row, column + 1);
+    return control;
+}
+
+} // namespace qf

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+class QGridLayout;
+class QLayout;
+class QWidget;
+
+namespace qf {
+
+class FieldTable;
+class FormFields;
+
+// Makes a page's entry form from its field table, so that a field is named
+// once: each field's control is created with its id as object name, takes
+// what its kind takes up to its typing limit, is bound to the form's record
+// and placed beside its label. A page keeps only what differs: where each
+// field stands, and controls no field has (choosers, option buttons).
+class FormBuilder {
+public:
+    FormBuilder(const FieldTable& table, FormFields& fields, QWidget* parent);
+
+    // The control of a field, made and bound the first time it is asked
+    // for: an edit for a text, digits or an amount (a `CMyEdit` where the
+    // limit counts GBK bytes), a drop-down list for a choice (its texts, where
+    // the codec has them), a date field for a day. A field the form holds
+    // some other way is made with `Make<T>` and bound by the page.
+    QWidget* Make(int field);
+    template <class T>
+    T* Control(int field)
+    {
+        return qobject_cast<T*>(Make(field));
+    }
+
+    // The field's label and control in a grid: the label at (row, column),
+    // the control, with `extra` after it (a chooser's button), at column + 1.
+    // Gives the control.
+    QWidget* Place(QGridLayout* grid, int row, int column, int field, QWidget* extra = nullptr);
+    // The field's label (its column's label, else its heading and a colon).
+    QString LabelText(int field) const;
+
+    // Every control made, in the order made: the controls an entry enables.
+    const QList<QWidget*>& Controls() const { return m_controls; }
+
+private:
+    const FieldTable& m_table;
+    FormFields& m_fields;
+    QWidget* m_parent;
+    QMap<int, QWidget*> m_byField;
+    QList<QWidget*> m_controls;
+};
+
+} // namespace qf
