@@ -311,7 +311,7 @@ void CBatchTansforKuahangDlg::OnOtherBank()
     m_comboMode->setEnabled(true);
     const int row = m_listMain->GetFirstSelected();
     if (row >= 0) {
-        const QString number = m_listMain->GetItemText(row, R::ColPayeeType);
+        const QString number = m_listMain->GetItemText(row, Core().Table().fields.ColumnOf(R::PayeeType));
         if (!number.isEmpty()) {
             const std::optional<BankRecord> found = CBankChooseDlg::FindBankRecord(number, 0);
             qf::SetControlText(m_editBankName, found ? found->bankName : number);

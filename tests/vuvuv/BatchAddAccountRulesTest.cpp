@@ -14,6 +14,8 @@ namespace qf::test {
 namespace {
 
 using R = BatchAddAccountRules;
+// The list's columns after 序号.
+enum ListColumn { ColName = 1, ColIdNumber, ColMobile };
 
 const QString kHeader = QStringLiteral("姓名|身份证件号码|手机号|");
 const QString kId = QStringLiteral("11010519491231002X");
@@ -214,7 +216,7 @@ TEST_F(AddAccountRulesTest, TwoThousandRecordsAndNotOneMore)
     edited[R::Name] = QStringLiteral("改名");
     ASSERT_TRUE(core.BeginEdit(5));
     EXPECT_EQ(core.CommitRecord(edited).check.message, QString());
-    EXPECT_EQ(Cell(5, R::ColName), QStringLiteral("改名"));
+    EXPECT_EQ(Cell(5, ColName), QStringLiteral("改名"));
 
     lines << Line(2001);
     EXPECT_EQ(core.ImportTxt(ImportLines(lines)), BatchPageCore::kImportLimit);
