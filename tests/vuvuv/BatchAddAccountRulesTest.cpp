@@ -73,6 +73,8 @@ const QList<CheckCase> kCheckCases = {
      .keyed = QStringLiteral("身份证件号码不能包含特殊字符"), .field = R::IdNumber},
     {.label = "full-width digits", .id = QStringLiteral("１１０１０５１９４９１２３１００２X"),
      .keyed = QStringLiteral("身份证件号码不能包含特殊字符"), .field = R::IdNumber},
+    {.label = "letter in a number of the wrong length", .id = QStringLiteral("110105A"),
+     .keyed = QStringLiteral("身份证件号码不能包含特殊字符"), .field = R::IdNumber},
     {.label = "17 characters", .id = kId.left(17), .keyed = QStringLiteral("身份证件号码长度必须为18位 "),
      .imported = QStringLiteral("身份证件号码长度必须为18位"), .field = R::IdNumber},
     {.label = "19 characters", .id = kId + QLatin1Char('1'), .keyed = QStringLiteral("身份证件号码长度必须为18位 "),
