@@ -271,8 +271,9 @@ void BM_KuahangImportWithARepeatedBankName(benchmark::State& state)
         }
         // The first record of each kind of the shared name, in number order.
         using R = qf::BatchKuahangTransferRules;
-        if (page.mainList.GetItemText(0, R::ColBankNo) != QLatin1String("301000000000")
-            || page.mainList.GetItemText(1, R::ColBankNo) != QLatin1String("399999999999"))
+        const int bankNo = R::instance().Table().fields.ColumnOf(R::BankNo);
+        if (page.mainList.GetItemText(0, bankNo) != QLatin1String("301000000000")
+            || page.mainList.GetItemText(1, bankNo) != QLatin1String("399999999999"))
             state.SkipWithError("the banks were not taken from the table");
     }
     state.counters["table_mb"] = static_cast<double>(QFile(tablePath).size()) / 1e6;

@@ -301,9 +301,9 @@ int FieldLimit(const QLineEdit* edit)
 }
 
 // The longest text a field takes, and whether that counts GBK bytes: its
-// column's limit in its page's field table (the column whose control it
-// is), else the edit's own typing limit, which an edit of GBK limits counts
-// in bytes and any other in characters.
+// column's typing limit in its page's field table (the column whose control
+// it is), else the edit's own typing limit, which an edit of GBK limits
+// counts in bytes and any other in characters.
 std::pair<int, bool> TextLimit(const QLineEdit* edit)
 {
     const CBaseDialog* page = nullptr;
@@ -312,7 +312,7 @@ std::pair<int, bool> TextLimit(const QLineEdit* edit)
     if (const qf::FieldTable* table = page ? page->ListFields() : nullptr)
         for (const qf::FieldColumn& column : table->Columns())
             if (column.control != 0 && column.limit > 0 && QString::number(column.control) == edit->objectName())
-                return {column.limit, column.limitInBytes};
+                return {column.TypingLimit(), column.limitInBytes};
     return {FieldLimit(edit), qobject_cast<const CMyEdit*>(edit) != nullptr};
 }
 

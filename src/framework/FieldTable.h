@@ -222,6 +222,10 @@ struct FieldColumn {
         QString tooShort;
         QString tooLong;    // longer than the limit; empty: the file's own wording
         bool leastFirst = false; // the length is checked before the digits
+        // The longest text the check takes where that is less than the
+        // limit the form and the file hold; 0: the limit.
+        int most = 0;
+        bool idNumberChars = false; // the digits rule takes 'x' and 'X' too
     };
     Rule rule;
     FieldColumn& Trim(Rule::Trim how) { rule.trim = how; return *this; }
@@ -234,6 +238,19 @@ struct FieldColumn {
         return *this;
     }
     FieldColumn& TooLong(const QString& message) { rule.tooLong = message; return *this; }
+    FieldColumn& AtMost(int chars, const QString& message)
+    {
+        rule.most = chars;
+        rule.tooLong = message;
+        return *this;
+    }
+    // Digits, 'x' and 'X' only (an identity number), checked where digits are.
+    FieldColumn& IdNumberCharsOnly(const QString& message)
+    {
+        rule.notDigits = message;
+        rule.idNumberChars = true;
+        return *this;
+    }
 };
 
 // A page's fields, once: the list columns in order, with each one's record

@@ -69,14 +69,14 @@ QString CheckField(const FieldColumn& column, QString& text)
     const bool tooShort = rule.least > 0 && checked.size() < rule.least;
     if (tooShort && rule.leastFirst)
         return WithLength(rule.tooShort, rule.least);
-    if (!rule.notDigits.isEmpty() && !IsAllDigits(checked))
+    if (!rule.notDigits.isEmpty() && !(rule.idNumberChars ? IsIdNumberChars(checked) : IsAllDigits(checked)))
         return rule.notDigits;
     if (tooShort)
         return WithLength(rule.tooShort, rule.least);
-    if (!rule.tooLong.isEmpty() && column.limit > 0) {
+    if (const int most = rule.most > 0 ? rule.most : column.limit; !rule.tooLong.isEmpty() && most > 0) {
         const qsizetype length = column.limitInBytes ? AnsiCodec::encodedLength(checked) : checked.size();
-        if (length > column.limit)
-            return WithLength(rule.tooLong, column.limit);
+        if (length > most)
+            return WithLength(rule.tooLong, most);
     }
     return CheckKeyedField(column.MessageName(), text, column);
 }

@@ -55,10 +55,15 @@ QWidget* FormBuilder::Make(int field)
         break;
     }
     }
-    control->setObjectName(QString::number(column.control));
+    Adopt(field, control);
+    return control;
+}
+
+void FormBuilder::Adopt(int field, QWidget* control)
+{
+    control->setObjectName(QString::number(m_table.ColumnShowing(field).control));
     m_byField.insert(field, control);
     m_controls.append(control);
-    return control;
 }
 
 QString FormBuilder::LabelText(int field) const
@@ -67,10 +72,18 @@ QString FormBuilder::LabelText(int field) const
     return column.label.isEmpty() ? column.heading + QLatin1Char(':') : column.label;
 }
 
-QWidget* FormBuilder::Place(QGridLayout* grid, int row, int column, int field, QWidget* extra)
+QWidget* FormBuilder::MakeLabel(int field, int labelId)
+{
+    auto* label = new CMyTransparentStatic(LabelText(field), m_parent);
+    if (labelId != 0)
+        label->setObjectName(QString::number(labelId));
+    return label;
+}
+
+QWidget* FormBuilder::Place(QGridLayout* grid, int row, int column, int field, QWidget* extra, int labelId)
 {
     QWidget* control = Make(field);
-    grid->addWidget(new CMyTransparentStatic(LabelText(field), m_parent), row, column);
+    grid->addWidget(MakeLabel(field, labelId), row, column);
     if (!extra) {
         grid->addWidget(control, row, column + 1);
         return control;

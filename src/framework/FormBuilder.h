@@ -33,18 +33,37 @@ public:
     {
         return qobject_cast<T*>(Make(field));
     }
+    // A field's control of another class, which the page binds itself (a
+    // name only a chooser fills, a list that picks by the start of a text):
+    // named by its id and listed like any other, not bound.
+    template <class T>
+    T* Make(int field)
+    {
+        if (QWidget* made = m_byField.value(field))
+            return qobject_cast<T*>(made);
+        auto* control = new T(m_parent);
+        Adopt(field, control);
+        return control;
+    }
 
     // The field's label and control in a grid: the label at (row, column),
     // the control, with `extra` after it (a chooser's button), at column + 1.
     // Gives the control.
-    QWidget* Place(QGridLayout* grid, int row, int column, int field, QWidget* extra = nullptr);
+    // A label named `labelId` where the form numbers it (0: unnamed).
+    QWidget* Place(QGridLayout* grid, int row, int column, int field, QWidget* extra = nullptr, int labelId = 0);
     // The field's label (its column's label, else its heading and a colon).
     QString LabelText(int field) const;
+    // The field's label as a control, for a page that lays out the field's
+    // control with more beside it than Place puts.
+    QWidget* MakeLabel(int field, int labelId = 0);
 
     // Every control made, in the order made: the controls an entry enables.
     const QList<QWidget*>& Controls() const { return m_controls; }
 
 private:
+    // Names a control made for the field by its id and lists it.
+    void Adopt(int field, QWidget* control);
+
     const FieldTable& m_table;
     FormFields& m_fields;
     QWidget* m_parent;

@@ -9,18 +9,38 @@ BatchAddAccountRules::BatchAddAccountRules()
     BatchPageTable& t = m_table;
     t.pageCode = 123;
     // Each line and the header end with a '|'.
-    // The mobile number's form limit is wider than its key filter, which
-    // stops at 11 digits.
+    // The mobile number's form limit is wider than what may be typed, 11
+    // digits.
     using K = FormFields::Kind;
-    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name).Txt(0).Sheet(1).Entry(1020, K::Text, 30),
+    using Trim = FieldColumn::Rule::Trim;
+    t.SetFields(FieldTable({FieldColumn(QStringLiteral("姓名"), 150, Name)
+                                .Txt(0)
+                                .Sheet(1)
+                                .Entry(1020, K::Text, 30)
+                                .Label(QStringLiteral("姓名"))
+                                .Trim(Trim::Spaces)
+                                .Required(QStringLiteral("姓名不能为空")),
                             FieldColumn(QStringLiteral("身份证件号码"), 250, IdNumber)
                                 .Txt(1)
                                 .Sheet(2, SheetColumn::Digits)
-                                .Entry(1019, K::Digits),
+                                .Entry(1019, K::Digits)
+                                .Label(QStringLiteral("身份证件号码"))
+                                .Trim(Trim::Spaces)
+                                .Required(QStringLiteral("身份证件号码不能为空"))
+                                .IdNumberCharsOnly(QStringLiteral("身份证件号码不能包含特殊字符"))
+                                .AtLeast(kIdNumberChars, QStringLiteral("身份证件号码长度必须为%1位"))
+                                .AtMost(kIdNumberChars, QStringLiteral("身份证件号码长度必须为%1位")),
                             FieldColumn(QStringLiteral("手机号"), 80, Mobile)
                                 .Txt(2)
                                 .Sheet(3, SheetColumn::Digits)
-                                .Entry(1034, K::Digits, 60)},
+                                .Entry(1034, K::Digits, 60)
+                                .Label(QStringLiteral("手机号"))
+                                .Typed(kMobileChars)
+                                .Trim(Trim::Spaces)
+                                .Required(QStringLiteral("手机号码不能为空"))
+                                .DigitsOnly(QStringLiteral("手机号码不能包含特殊字符"))
+                                .AtLeast(kMobileChars, QStringLiteral("手机号码长度必须为%1位"))
+                                .AtMost(kMobileChars, QStringLiteral("手机号码长度必须为%1位"))},
                            LineLayout::Closed()),
                 50, true);
     t.fieldCount = FieldCount;
@@ -43,8 +63,8 @@ BatchAddAccountRules::BatchAddAccountRules()
     t.txtFileName = QStringLiteral("批量开户信息-企网");
     t.excelFileName = t.txtFileName;
 
-    t.fuzzyAnywhereColumns = {ColName, ColIdNumber};
-    t.searchColumns = {ColName, ColIdNumber};
+    t.fuzzyAnywhereColumns = {t.fields.ColumnOf(Name), t.fields.ColumnOf(IdNumber)};
+    t.searchFields = {Name, IdNumber};
     t.showTotals = false;
     t.lastColumnFillsList = true;
     t.controls.openExcel.text = QStringLiteral("打开EXCEL");
@@ -59,40 +79,18 @@ const BatchAddAccountRules& BatchAddAccountRules::instance()
 
 RecordCheck BatchAddAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource source) const
 {
-    const bool keyed = source == RecordSource::Keyed;
-    // The keyed texts: "身份证件号码长度必须为18位 " and "手机号码长度必须为11位 "
-    // end in a blank there; the imported ones do not.
-    const auto refuse = [&](const QString& rest, int field, bool keyedBlank = false) {
-        return RecordCheck::Refuse(keyed ? rest + (keyedBlank ? QStringLiteral(" ") : QString())
-                                         : RecordMessage(number, rest),
-                                   field);
-    };
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
-
-    r[Name] = TrimSpaces(r[Name]);
-    if (r[Name].isEmpty())
-        return refuse(QStringLiteral("姓名不能为空"), Name);
-    // The name goes into the file as it is: it must fit its field and line.
-    if (QString m = CheckFieldText(number, Name, r[Name]); !m.isEmpty())
-        return RecordCheck::Refuse(keyed ? m.mid(RecordMessage(number, QString()).size()) : m, Name);
-
-    r[IdNumber] = TrimSpaces(r[IdNumber]);
-    if (r[IdNumber].isEmpty())
-        return refuse(QStringLiteral("身份证件号码不能为空"), IdNumber);
-    if (!IsIdNumberChars(r[IdNumber]))
-        return refuse(QStringLiteral("身份证件号码不能包含特殊字符"), IdNumber);
-    if (r[IdNumber].size() != kIdNumberChars)
-        return refuse(QStringLiteral("身份证件号码长度必须为18位"), IdNumber, true);
-
-    r[Mobile] = TrimSpaces(r[Mobile]);
-    if (r[Mobile].isEmpty())
-        return refuse(QStringLiteral("手机号码不能为空"), Mobile);
-    if (!IsAllDigits(r[Mobile]))
-        return refuse(QStringLiteral("手机号码不能包含特殊字符"), Mobile);
-    if (r[Mobile].size() != kMobileChars)
-        return refuse(QStringLiteral("手机号码长度必须为11位"), Mobile, true);
-    return RecordCheck::Accept();
+    const bool keyed = source == RecordSource::Keyed;
+    RecordCheck check = CheckFields(r, keyed ? 0 : number, {Name, IdNumber, Mobile});
+    // The keyed length texts, "身份证件号码长度必须为18位 " and "手机号码长度必须为11位 ",
+    // end in a blank there; the imported ones do not.
+    if (keyed && check.field >= 0) {
+        const FieldColumn::Rule& rule = EntryOf(check.field).rule;
+        if (rule.least > 0 && check.message == rule.tooShort.arg(rule.least))
+            check.message += QLatin1Char(' ');
+    }
+    return check;
 }
 
 } // namespace qf

@@ -11,8 +11,6 @@ class BatchAddAccountRules : public BatchPageRules {
 public:
     enum Field { Name, IdNumber, Mobile, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    // The list columns the search names, in the field table's order.
-    enum Column { ColNumber, ColName, ColIdNumber };
 
     static constexpr int kRecordLimit = 2000;
     static constexpr int kIdNumberChars = 18;

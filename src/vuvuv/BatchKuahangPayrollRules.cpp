@@ -19,8 +19,8 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
     // The bank numbers are never typed: 查找 (1063) fills them with the name,
     // and no control of the form holds them.
     using K = FormFields::Kind;
-    t.SetFields(FieldTable({PayeeAccountColumn(Account),
-                            PayeeNameColumn(Name, 120),
+    t.SetFields(FieldTable({PayeeAccountColumn(Account).Label(QStringLiteral("收款人账号：")),
+                            PayeeNameColumn(Name, 120).Label(QStringLiteral("收款人名称：")),
                             FieldColumn(QStringLiteral("收款人行号"), 80, BankNo)
                                 .TxtWritten(2)
                                 .SheetWritten(3)
@@ -28,7 +28,10 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
                             FieldColumn(QStringLiteral("收款人行名"), 80, BankName)
                                 .Txt(3)
                                 .Sheet(4, SheetColumn::WholeText)
-                                .Entry(1034, K::Text, 60, QStringLiteral("收款账户开户行")),
+                                .Entry(1034, K::Text, 60, QStringLiteral("收款账户开户行"))
+                                .Label(QStringLiteral("收款人账户开户行："))
+                                .Trim(FieldColumn::Rule::Trim::Blanks)
+                                .Required(QStringLiteral("收款账户开户行不能为空，请点击查询按钮选择开户行")),
                             FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
                                 .Txt(4)
                                 .Sheet(5, SheetColumn::Digits)
@@ -41,12 +44,13 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
                                 .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
                                 .Txt(6)
                                 .Sheet(7, SheetColumn::Amount)
-                                .Entry(1405, K::Amount)},
+                                .Entry(1405, K::Amount)
+                                .Label(QStringLiteral("金额："))},
                            LineLayout::Closed()),
                 50, true);
     t.fieldCount = FieldCount;
-    t.amountColumn = ColAmount;
-    t.importSumColumn = ColAmount;
+    t.amountColumn = t.fields.ColumnOf(Amount);
+    t.importSumColumn = t.amountColumn;
 
     t.recordLimit = kRecordLimit;
     t.recordLimitText = QStringLiteral("已超过代发工具上限2000条!");
@@ -63,8 +67,8 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
     t.txtFileName = QStringLiteral("跨行工资发放-企网");
     t.excelFileName = t.txtFileName;
 
-    t.fuzzyAnywhereColumns = {ColAccount, ColName};
-    t.searchColumns = {ColAccount, ColName, ColAmount};
+    t.fuzzyAnywhereColumns = {t.fields.ColumnOf(Account), t.fields.ColumnOf(Name)};
+    t.searchFields = {Account, Name, Amount};
     t.showAmountWords = true;
     t.controls.openExcel.text = QStringLiteral("打开EXCEL");
     t.controls.saveAsExcel.text = QStringLiteral("保存为EXCEL");
@@ -127,7 +131,7 @@ RecordCheck BatchKuahangPayrollRules::CheckRecord(BatchRecord& r, int number, in
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
 
-    if (RecordCheck c = CheckPayeeFields(*this, r, number, {Account, Name, BankName}); !c.accepted())
+    if (RecordCheck c = CheckFields(r, number, {Account, Name, BankName}); !c.accepted())
         return c;
     // Numbers from a file go into the file as they are: they must fit its line.
     if (QString m = CheckFieldText(number, BankNo, r[BankNo]); !m.isEmpty())

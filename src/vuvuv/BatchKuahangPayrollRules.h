@@ -18,19 +18,6 @@ public:
     // from the bank table.
     enum Field { Account, Name, BankNo, BankName, ClearingNo, Amount, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    // The list columns; ColBankNo and ColOpeningBankNo always hold the same
-    // number.
-    enum Column {
-        ColNumber,
-        ColAccount,
-        ColName,
-        ColBankNo,
-        ColBankName,
-        ColOpeningBankNo,
-        ColClearingNo,
-        ColAmount,
-        ColumnCount
-    };
 
     static constexpr int kRecordLimit = 2000;
     // 1,000,000.00: the most one payroll record may carry.

@@ -30,7 +30,12 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
     using K = FormFields::Kind;
     t.SetFields({PayeeAccountColumn(Account),
                  PayeeNameColumn(Name, 120),
-                 FieldColumn(QStringLiteral("转款方式"), 80, Mode).Codec(ModeCodec()).Txt(2).Sheet(3).Entry(1395, K::Choice),
+                 FieldColumn(QStringLiteral("转款方式"), 80, Mode)
+                     .Codec(ModeCodec())
+                     .Txt(2)
+                     .Sheet(3)
+                     .Entry(1395, K::Choice)
+                     .Label(QStringLiteral("转账方式:")),
                  FieldColumn(QStringLiteral("金额"), 80, Amount)
                      .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
                      .Txt(3)
@@ -40,7 +45,10 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                  FieldColumn(QStringLiteral("收款人行名"), 150, BankName)
                      .Txt(5)
                      .Sheet(6)
-                     .Entry(1034, K::Choice, 60, QStringLiteral("收款账户开户行")),
+                     .Entry(1034, K::Choice, 60, QStringLiteral("收款账户开户行"))
+                     .Label(QStringLiteral("收款人账户开户行:"))
+                     .Trim(FieldColumn::Rule::Trim::Blanks)
+                     .Required(QStringLiteral("收款账户开户行不能为空，请点击查询按钮选择开户行")),
                  FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
                      .TxtWritten(6)
                      .Sheet(7, SheetColumn::Digits)
@@ -49,7 +57,11 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                      .Txt(7)
                      .Sheet(8, SheetColumn::Digits)
                      .Entry(0, K::Digits),
-                 FieldColumn(QStringLiteral("备注"), 150, Remark).Txt(8).Sheet(9).Entry(1418, K::Text),
+                 FieldColumn(QStringLiteral("备注"), 150, Remark)
+                     .Txt(8)
+                     .Sheet(9)
+                     .Entry(1418, K::Text)
+                     .Trim(FieldColumn::Rule::Trim::Spaces),
                  FieldColumn(QStringLiteral("收款人类型"), 150, PayeeType)
                      .Codec(BatchTransferRules::PayeeTypeCodec())
                      .Txt(9)
@@ -58,8 +70,8 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                      .KeepsUnchosen()},
                 50, true);
     t.fieldCount = FieldCount;
-    t.amountColumn = ColAmount;
-    t.importSumColumn = ColAmount;
+    t.amountColumn = t.fields.ColumnOf(Amount);
+    t.importSumColumn = t.amountColumn;
 
     // Every check, import and save counts two thousand records; the texts
     // say the same number.
@@ -78,8 +90,8 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
 
     t.txtFileName = QStringLiteral("跨行批量转账-企网");
     t.excelFileName = QStringLiteral("跨行批量转账工具");
-    t.fuzzyAnywhereColumns = {ColAccount, ColName};
-    t.searchColumns = {ColAccount, ColName, ColAmount};
+    t.fuzzyAnywhereColumns = {t.fields.ColumnOf(Account), t.fields.ColumnOf(Name)};
+    t.searchFields = {Account, Name, Amount};
     t.showAmountWords = true;
 }
 
@@ -204,7 +216,7 @@ RecordCheck BatchKuahangTransferRules::CheckRecord(BatchRecord& r, int number, i
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
 
-    if (RecordCheck c = CheckPayeeFields(*this, r, number, {Account, Name, BankName}); !c.accepted())
+    if (RecordCheck c = CheckFields(r, number, {Account, Name, BankName}); !c.accepted())
         return c;
 
     Money amount;
@@ -216,9 +228,8 @@ RecordCheck BatchKuahangTransferRules::CheckRecord(BatchRecord& r, int number, i
 
     // Fields that go into the file as they are: a remark from a file need not
     // be one of the offered purposes, but it must fit the line.
-    r[Remark] = TrimSpaces(r[Remark]);
-    if (QString m = CheckFieldText(number, Remark, r[Remark]); !m.isEmpty())
-        return RecordCheck::Refuse(m, Remark);
+    if (RecordCheck c = CheckFields(r, number, {Remark}); !c.accepted())
+        return c;
     if (QString m = CheckFieldText(number, BankNo, r[BankNo]); !m.isEmpty())
         return RecordCheck::Refuse(m, BankName);
     if (QString m = CheckFieldText(number, ClearingNo, r[ClearingNo]); !m.isEmpty())

@@ -28,22 +28,6 @@ public:
     // the numbers the row gets.
     enum Field { Account, Name, Mode, Amount, BankNo, BankName, ClearingNo, Remark, PayeeType, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    // The list columns; ColBankNo and ColOpeningBankNo always hold the same
-    // number.
-    enum Column {
-        ColNumber,
-        ColAccount,
-        ColName,
-        ColMode,
-        ColAmount,
-        ColBankNo,
-        ColBankName,
-        ColOpeningBankNo,
-        ColClearingNo,
-        ColRemark,
-        ColPayeeType,
-        ColumnCount
-    };
 
     static constexpr int kRecordLimit = 2000;
     // 1,000,000.00: the most one 普通 or 实时 transfer may carry.

@@ -58,6 +58,14 @@ QString BatchPageRules::CheckFieldText(int number, int field, const QString& tex
     return CheckFileField(number, column.MessageName(), text, column);
 }
 
+RecordCheck BatchPageRules::CheckFields(BatchRecord& record, int number, std::initializer_list<int> fields) const
+{
+    for (const int field : fields)
+        if (RecordCheck c = CheckRecordField(EntryOf(field), record.fields, number); !c.accepted())
+            return c;
+    return RecordCheck::Accept();
+}
+
 bool BatchPageRules::ParseTxtLine(const QString& line, BatchRecord& record) const
 {
     return m_table.fields.LineToRecord(line, record.fields);
@@ -165,42 +173,16 @@ void BatchPageTable::SetPayrollStyle()
     leaveSaveFailureText = QStringLiteral("保存文件失败！");
 }
 
-RecordCheck CheckPayeeFields(const BatchPageRules& rules, BatchRecord& r, int number, const PayeeFieldIds& f)
-{
-    const auto refuse = [number](const char* format, int field) {
-        return RecordCheck::Refuse(RecordMessage(format, number), field);
-    };
-    r[f.account] = TrimSpaces(r[f.account]);
-    if (r[f.account].isEmpty())
-        return refuse("第%d条数据，收款账号不能为空", f.account);
-    if (!IsAllDigits(r[f.account]))
-        return refuse("第%d条数据，收款账号请输入数字", f.account);
-    if (QString m = rules.CheckFieldText(number, f.account, r[f.account]); !m.isEmpty())
-        return RecordCheck::Refuse(m, f.account);
-
-    r[f.name] = TrimSpaces(r[f.name]);
-    if (r[f.name].isEmpty())
-        return refuse("第%d条数据，请输入账户名称", f.name);
-    if (QString m = rules.CheckFieldText(number, f.name, r[f.name]); !m.isEmpty())
-        return RecordCheck::Refuse(m, f.name);
-
-    if (f.bankName < 0)
-        return RecordCheck::Accept();
-    r[f.bankName] = r[f.bankName].trimmed();
-    if (r[f.bankName].isEmpty())
-        return refuse("第%d条数据，收款账户开户行不能为空，请点击查询按钮选择开户行", f.bankName);
-    if (QString m = rules.CheckFieldText(number, f.bankName, r[f.bankName]); !m.isEmpty())
-        return RecordCheck::Refuse(m, f.bankName);
-    return RecordCheck::Accept();
-}
-
 FieldColumn PayeeAccountColumn(int field)
 {
     return FieldColumn(QStringLiteral("收款人账号"), 150, field)
         .Txt(0)
         .Sheet(1, SheetColumn::Digits)
         .Entry(1020, FormFields::Kind::Digits, 30, QStringLiteral("收款账号"))
-        .LimitInBytes();
+        .LimitInBytes()
+        .Trim(FieldColumn::Rule::Trim::Spaces)
+        .Required(QStringLiteral("收款账号不能为空"))
+        .DigitsOnly(QStringLiteral("收款账号请输入数字"));
 }
 
 FieldColumn PayeeNameColumn(int field, int width)
@@ -209,7 +191,9 @@ FieldColumn PayeeNameColumn(int field, int width)
         .Txt(1)
         .Sheet(2, SheetColumn::WholeText)
         .Entry(1019, FormFields::Kind::Text, 64)
-        .LimitInBytes();
+        .LimitInBytes()
+        .Trim(FieldColumn::Rule::Trim::Spaces)
+        .Required(QStringLiteral("请输入账户名称"));
 }
 
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount)

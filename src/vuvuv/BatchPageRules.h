@@ -127,11 +127,12 @@ struct BatchPageTable {
     // others match at the start).
     QList<int> fuzzyAnywhereColumns;
 
-    // The list columns the search field buttons (1037, 1040, 1041 in that
-    // order) search, each captioned with its column's heading (buttons
-    // beyond them are hidden); the column the hidden 1032 searches.
-    QList<int> searchColumns;
-    int hiddenSearchColumn = 0;
+    // The record fields the search field buttons (1037, 1040, 1041 in that
+    // order) search, each captioned with the heading of the field's column
+    // (buttons beyond them are hidden); the field the hidden 1032 searches
+    // (-1: the 序号 column).
+    QList<int> searchFields;
+    int hiddenSearchField = -1;
 
     // Imports and saves.
     bool importLimitEmptiesList = true; // the text import at its limit keeps nothing
@@ -282,6 +283,9 @@ public:
     // column's limit (counted as the column counts it), named as the
     // column's messages name it; empty when the text passes.
     QString CheckFieldText(int number, int field, const QString& text) const;
+    // The rules of the fields' columns (CheckRecordField), in this order: the
+    // first refusal, the record keeping each field as its rule trims it.
+    RecordCheck CheckFields(BatchRecord& record, int number, std::initializer_list<int> fields) const;
 
 protected:
     BatchPageTable m_table;
@@ -317,19 +321,10 @@ bool SplitTxtLine(QStringView line, QStringView* fields, int count);
 // "...转账金额过大", "...转账金额必须大于0"). The amount comes back when accepted.
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount = nullptr);
 
-// The payee fields of the transfer pages, in this order, each trimmed in
-// place: the account (digits), the name and, on the inter-bank pages, the
-// bank name, each within the limit of its column in the page's table, with
-// their numbered messages.
-struct PayeeFieldIds {
-    int account;
-    int name;
-    int bankName = -1; // -1: the page has no bank name
-};
-RecordCheck CheckPayeeFields(const BatchPageRules& rules, BatchRecord& record, int number, const PayeeFieldIds& fields);
 // The payee's account and name of the transfer pages, first on a line and a
 // sheet row: their controls (1020, 1019), the account's 30 digits and the
-// name's 64 GBK bytes.
+// name's 64 GBK bytes, each trimmed of blanks and required, the account digits
+// only, with the pages' messages.
 FieldColumn PayeeAccountColumn(int field);
 FieldColumn PayeeNameColumn(int field, int width);
 

@@ -31,7 +31,7 @@ BatchTransferRules::BatchTransferRules()
                      .KeepsUnchosen()},
                 60, true);
     t.fieldCount = FieldCount;
-    t.amountColumn = ColAmount;
+    t.amountColumn = t.fields.ColumnOf(Amount);
     t.importSumColumn = 4;
 
     t.recordLimit = kRecordLimit;
@@ -50,10 +50,10 @@ BatchTransferRules::BatchTransferRules()
     t.txtFileName = QStringLiteral("本行批量转账-企网");
     t.excelFileName = t.txtFileName;
 
-    t.fuzzyAnywhereColumns = {ColAccount, ColPurposeCode, ColPurpose};
-    t.searchColumns = {ColAccount, ColName, ColAmount};
+    t.fuzzyAnywhereColumns = {t.fields.ColumnOf(Account), t.fields.ColumnOf(PurposeCode), t.fields.ColumnOf(Purpose)};
+    t.searchFields = {Account, Name, Amount};
     // The hidden field button stands for the payee account too.
-    t.hiddenSearchColumn = ColAccount;
+    t.hiddenSearchField = Account;
 }
 
 const BatchTransferRules& BatchTransferRules::instance()
@@ -95,7 +95,7 @@ RecordCheck BatchTransferRules::CheckRecord(BatchRecord& r, int number, int list
     if (!PayeeTypeCodec().Codes(r[PayeeType]))
         return RecordCheck::Refuse(RecordMessage("第%d条数据，请选择企业或个人账户类型", number), PayeeType);
 
-    if (RecordCheck c = CheckPayeeFields(*this, r, number, {Account, Name}); !c.accepted())
+    if (RecordCheck c = CheckFields(r, number, {Account, Name}); !c.accepted())
         return c;
 
     if (RecordCheck c = CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额")); !c.accepted())
@@ -114,7 +114,7 @@ QString BatchTransferRules::PreSaveCheck(const QList<QStringList>& rows) const
 {
     for (int i = 0; i < rows.size(); ++i) {
         const QStringList& row = rows.at(i);
-        if (RowCell(row, ColPayeeType).isEmpty())
+        if (RowCell(row, m_table.fields.ColumnOf(PayeeType)).isEmpty())
             return QStringLiteral("第%1条记录,收款人类型不能为空,请选择收款人类型").arg(i + 1);
     }
     return QString();

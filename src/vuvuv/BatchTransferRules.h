@@ -12,9 +12,6 @@ public:
     // "个人" or empty for neither.
     enum Field { Account, Name, Amount, PurposeCode, Purpose, PayeeType, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    // The list columns, in the field table's order (the search and the
-    // save check name them).
-    enum Column { ColNumber, ColAccount, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType };
 
     static constexpr int kRecordLimit = 10000;
 

@@ -5,6 +5,7 @@
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FormBuilder.h"
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
 #include "refdata/BankTable.h"
@@ -350,6 +351,13 @@ qf::RecordCheck CBatchPageDlg::CheckListRecord(QStringList& record, int number, 
         checked, number, m_listMain->GetItemCount(), imported ? qf::RecordSource::Imported : qf::RecordSource::Keyed);
     record = checked.fields;
     return check;
+}
+
+qf::FormBuilder& CBatchPageDlg::Form()
+{
+    if (!m_form)
+        m_form = std::make_unique<qf::FormBuilder>(m_core.Table().fields, m_fields, m_formArea);
+    return *m_form;
 }
 
 qf::BatchRecord CBatchPageDlg::FormRecord() const

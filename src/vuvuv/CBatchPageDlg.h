@@ -7,6 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
+namespace qf {
+class FormBuilder;
+}
+
 class CBankChooseDlg;
 class CListControl;
 class CRecableAccountChooseDlg;
@@ -94,6 +100,9 @@ protected:
     // limit), and the field bound to `control` as that column says.
     const qf::FieldColumn& Entry(int field) const { return m_core.Rules().EntryOf(field); }
     qf::FormFields& Shown(int field, QWidget* control) { return m_fields.Shown(Entry(field), control); }
+    // Makes the form's fields from the page's table (controls made in
+    // FormArea(), bound in Fields()): a field named once, in its table entry.
+    qf::FormBuilder& Form();
     // The form's fields (already read from the controls) as a record.
     virtual qf::BatchRecord FormRecord() const;
     // A record into the form's fields, without the payee type (a row selected,
@@ -229,6 +238,7 @@ private:
 
     qf::BatchPageCore m_core;
     qf::FormFields m_fields;
+    std::unique_ptr<qf::FormBuilder> m_form;
     QWidget* m_formArea = nullptr;
     int m_formHeight = 0;
     int m_headerBottom = 0; // where what scrolls shows below the header

@@ -23,7 +23,7 @@ CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRule
     : CBatchPageDlg(templateId, rules, breadcrumb, parent)
 {
     const qf::BatchPageTable& table = Core().Table();
-    const QList<int>& fields = table.searchColumns;
+    const QList<int>& fields = table.searchFields;
     // The search frame: field buttons, match buttons, query or amount range.
     m_frameSearch = new QGroupBox(this);
     m_frameSearch->setObjectName(QStringLiteral("1448"));
@@ -32,7 +32,7 @@ CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRule
     const int fieldIds[4] = {1037, 1040, 1041, 1032};
     int x = 74;
     for (int i = 0; i < 4; ++i) {
-        const QString caption = i < 3 && i < fields.size() ? table.columns.at(fields.at(i)).header : QString();
+        const QString caption = i < 3 && i < fields.size() ? table.columns.at(table.fields.ColumnOf(fields.at(i))).header : QString();
         m_radioField[i] = new QRadioButton(caption, m_frameSearch);
         m_radioField[i]->setObjectName(QString::number(fieldIds[i]));
         m_radioField[i]->setAutoExclusive(false);
@@ -87,10 +87,11 @@ CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRule
 
 int CBatchSearchPageDlg::ColumnOfField(int index) const
 {
-    const QList<int>& fields = Core().Table().searchColumns;
+    const qf::BatchPageTable& table = Core().Table();
+    const QList<int>& fields = table.searchFields;
     if (index == 3)
-        return Core().Table().hiddenSearchColumn;
-    return index < fields.size() ? fields.at(index) : 0;
+        return table.hiddenSearchField < 0 ? 0 : table.fields.ColumnOf(table.hiddenSearchField);
+    return index < fields.size() ? table.fields.ColumnOf(fields.at(index)) : 0;
 }
 
 bool CBatchSearchPageDlg::AmountFieldChosen() const

@@ -4,6 +4,7 @@
 #include "framework/CListControl.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FormBuilder.h"
 #include "platform/Prompt.h"
 #include "refdata/BankTable.h"
 #include "refdata/CBankChooseDlg.h"
@@ -56,41 +57,57 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
 
     m_radioCompany = WithId(new QRadioButton(kCompany, box), 1456);
     m_radioPerson = WithId(new QRadioButton(kPerson, box), 1029);
-    m_comboMode = WithId(new QComboBox(box), Entry(R::Mode).control);
-    m_editAccount = WithId(new CAmountEdit(box), Entry(R::Account).control);
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, box);
-    m_editName = WithId(new CMyEdit(box), Entry(R::Name).control);
-    qf::LimitTyping(m_editName, Entry(R::Name));
-    m_editBankName = WithId(new CMyEdit(box), Entry(R::BankName).control);
-    m_editBankName->setEnabled(false);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, box);
-    m_editAmount = WithId(new CAmountEdit(box), Entry(R::Amount).control);
-    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_comboRemark = WithId(new QComboBox(box), Entry(R::Remark).control);
+
+    // The form's fields in the order the form reads them.
+    Fields()
+        .Options(R::PayeeType, {m_radioCompany, m_radioPerson}, {kCompany, kPerson})
+        .EditOnly();
+    m_editAccount = Form().Control<CAmountEdit>(R::Account);
+    m_editName = Form().Control<CMyEdit>(R::Name);
+    m_comboMode = Form().Make<QComboBox>(R::Mode);
+    Fields()
+        // The transfer mode outlives the record: a new one keeps it.
+        .Shown(R::Mode, m_comboMode, [] {});
+    m_editAmount = Form().Control<CAmountEdit>(R::Amount);
+    // The bank is never typed: 查找 is where the user fills it. Its name is
+    // filled only by the choosers and imports: the record check measures it
+    // and names it, so an over-long name never blocks the form unnamed.
+    m_editBankName = Form().Make<CMyEdit>(R::BankName);
+    m_editBankName->setEnabled(false);
+    m_comboRemark = Form().Make<QComboBox>(R::Remark);
+    Fields()
+        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank)
+        .Custom(
+            R::BankName, m_btnFindBank, [this] { return m_editBankName->text(); },
+            [this](const QString& name) { qf::SetControlText(m_editBankName, name); })
+        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank)
+        .Custom(
+            R::Remark, m_comboRemark, [this] { return m_comboRemark->currentText(); },
+            [this](const QString& remark) {
+                OfferRemark(remark);
+                qf::SetControlText(m_comboRemark, remark);
+            });
     m_staticAmountWords->setParent(box);
     m_staticAmountWords->setObjectName(QStringLiteral("1089"));
 
-    auto label = [box](const QString& text) { return new CMyTransparentStatic(text, box); };
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
-    grid->addWidget(label(QStringLiteral("收款人类型:")), 0, 0);
+    grid->addWidget(Form().MakeLabel(R::PayeeType), 0, 0);
     grid->addLayout(Row({m_radioCompany, m_radioPerson}, false), 0, 1);
-    grid->addWidget(label(QStringLiteral("转账方式:")), 0, 2);
-    grid->addWidget(m_comboMode, 0, 3);
-    grid->addWidget(label(QStringLiteral("收款人账号:")), 0, 4);
+    Form().Place(grid, 0, 2, R::Mode);
+    grid->addWidget(Form().MakeLabel(R::Account), 0, 4);
     grid->addLayout(Row({m_editAccount, m_btnChoosePayee}, true), 0, 5);
     // The name (32 Chinese characters) has a row's first three columns.
-    grid->addWidget(label(QStringLiteral("收款人名称:")), 1, 0);
+    grid->addWidget(Form().MakeLabel(R::Name), 1, 0);
     grid->addWidget(m_editName, 1, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("收款人账户开户行:")), 1, 4);
+    grid->addWidget(Form().MakeLabel(R::BankName), 1, 4);
     grid->addLayout(Row({m_editBankName, m_btnFindBank}, true), 1, 5);
-    grid->addWidget(label(QStringLiteral("金额:")), 2, 0);
-    grid->addWidget(m_editAmount, 2, 1);
-    grid->addWidget(label(QStringLiteral("备注:")), 2, 2);
-    grid->addWidget(m_comboRemark, 2, 3);
+    Form().Place(grid, 2, 0, R::Amount);
+    Form().Place(grid, 2, 2, R::Remark);
     // The words have the rest of the row, kept while they are empty.
     grid->addWidget(m_staticAmountWords, 2, 4, 1, 2);
     for (int c : {1, 3, 5})
@@ -101,8 +118,10 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
 
     // Controls of the dialog that no user reaches.
     m_framePayer = WithId(new QGroupBox(QStringLiteral("付款账户信息"), form), 40014);
+    // A payer's account takes what a payee's does.
     auto* payerAccount = new CAmountEdit(m_framePayer);
-    payerAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    payerAccount->SetInputMode(CAmountEdit::DigitsMode);
+    qf::LimitTyping(payerAccount, Entry(R::Account));
     m_editPayerAccount = WithId(payerAccount, 1388);
     m_editPayerName = WithId(new CMyEdit(m_framePayer), 1389);
     // A payer's name holds what a payee's does.
@@ -139,31 +158,6 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
     m_comboRemark->installEventFilter(this);
-
-    Fields()
-        .Options(R::PayeeType, {m_radioCompany, m_radioPerson}, {kCompany, kPerson})
-        .EditOnly();
-    Shown(R::Account, m_editAccount);
-    Shown(R::Name, m_editName);
-    Fields()
-        // The transfer mode outlives the record: a new one keeps it.
-        .Shown(R::Mode, m_comboMode, [] {});
-    Shown(R::Amount, m_editAmount)
-        // The bank is never typed: 查找 is where the user fills it. Its name
-        // is filled only by the choosers and imports: the record check
-        // measures it and names it, so an over-long name never blocks the
-        // form unnamed.
-        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank)
-        .Custom(
-            R::BankName, m_btnFindBank, [this] { return m_editBankName->text(); },
-            [this](const QString& name) { qf::SetControlText(m_editBankName, name); })
-        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank)
-        .Custom(
-            R::Remark, m_comboRemark, [this] { return m_comboRemark->currentText(); },
-            [this](const QString& remark) {
-                OfferRemark(remark);
-                qf::SetControlText(m_comboRemark, remark);
-            });
 
     // The modes in a fixed order, so a fresh page starts with 普通 whatever
     // the sort order of the system.
@@ -311,7 +305,7 @@ void CBatchTansforKuahangDlg::OnOtherBank()
     m_comboMode->setEnabled(true);
     const int row = m_listMain->GetFirstSelected();
     if (row >= 0) {
-        const QString number = m_listMain->GetItemText(row, R::ColPayeeType);
+        const QString number = m_listMain->GetItemText(row, Core().Table().fields.ColumnOf(R::PayeeType));
         if (!number.isEmpty()) {
             const std::optional<BankRecord> found = CBankChooseDlg::FindBankRecord(number, 0);
             qf::SetControlText(m_editBankName, found ? found->bankName : number);

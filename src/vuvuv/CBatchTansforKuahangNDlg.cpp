@@ -4,6 +4,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FormBuilder.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/TableLoader.h"
 #include "refdata/TopViewChoosers.h"
@@ -31,16 +32,21 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     setObjectName(QStringLiteral("CBatchTansforKuahangNDlg"));
     QWidget* form = FormArea();
 
-    m_editAccount = WithId(new CAmountEdit(form), Entry(R::Account).control);
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    // The form's fields in the order the form reads them. The bank is never
+    // typed: 查找 is where the user fills it. Its name, filled from the bank
+    // table, has its length judged by the record check.
+    m_editAccount = Form().Control<CAmountEdit>(R::Account);
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
-    m_editName = WithId(new CMyEdit(form), Entry(R::Name).control);
-    qf::LimitTyping(m_editName, Entry(R::Name));
-    m_editBankName = WithId(new CMyEdit(form), Entry(R::BankName).control);
-    m_editBankName->setEnabled(false);
+    m_editName = Form().Control<CMyEdit>(R::Name);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, form);
-    m_editAmount = WithId(new CAmountEdit(form), Entry(R::Amount).control);
-    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    m_editBankName = Form().Make<CMyEdit>(R::BankName);
+    m_editBankName->setEnabled(false);
+    Fields()
+        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank)
+        .Shown(R::BankName, m_editBankName)
+        .FocusOn(m_btnFindBank)
+        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank);
+    m_editAmount = Form().Control<CAmountEdit>(R::Amount);
     m_staticAmountWords->setObjectName(QStringLiteral("1089"));
     m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n"
                                                           "1、每次最多支持2000笔数据的文件上传。\r\n"
@@ -49,7 +55,6 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
                                            form),
                          1567);
 
-    auto label = [form](const QString& text) { return new CMyTransparentStatic(text, form); };
     auto star = [form](int id) { return WithId(new CMyTransparentStatic(QStringLiteral("*"), form), id); };
     auto* accountRow = new QHBoxLayout;
     accountRow->setContentsMargins(0, 0, 0, 0);
@@ -69,15 +74,14 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     // The group box and the four lines of the tip need more than the default.
     SetFormHeight(kFormHeight);
     QGridLayout* grid = FormGroup(40015, QStringLiteral("收款账户信息"));
-    grid->addWidget(label(QStringLiteral("收款人账号：")), 0, 0);
+    grid->addWidget(Form().MakeLabel(R::Account), 0, 0);
     grid->addLayout(accountRow, 0, 1);
-    grid->addWidget(label(QStringLiteral("收款人名称：")), 0, 2);
+    grid->addWidget(Form().MakeLabel(R::Name), 0, 2);
     grid->addLayout(nameRow, 0, 3);
     // The bank's name, as long as a chosen bank's, has a line of its own.
-    grid->addWidget(label(QStringLiteral("收款人账户开户行：")), 1, 0);
+    grid->addWidget(Form().MakeLabel(R::BankName), 1, 0);
     grid->addLayout(bankRow, 1, 1, 1, 3);
-    grid->addWidget(label(QStringLiteral("金额：")), 2, 0);
-    grid->addWidget(m_editAmount, 2, 1);
+    Form().Place(grid, 2, 0, R::Amount);
     // The words beside the amount, on room kept for them while empty.
     grid->addWidget(m_staticAmountWords, 2, 2, 1, 2);
     form->layout()->addWidget(m_staticTip);
@@ -91,16 +95,6 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     m_comboRemitMode->hide();
     FillSortedComboBox(m_comboRemitMode, {QStringLiteral("普通"), QStringLiteral("加急"), QStringLiteral("实时")});
     m_comboRemitMode->setCurrentIndex(0);
-
-    Shown(R::Account, m_editAccount);
-    Shown(R::Name, m_editName)
-        // The bank is never typed: 查找 is where the user fills it. Its name,
-        // filled from the bank table, has its length judged by the record check.
-        .Text(R::BankNo, &m_strPayeeBankNo, m_btnFindBank)
-        .Shown(R::BankName, m_editBankName)
-        .FocusOn(m_btnFindBank)
-        .Text(R::ClearingNo, &m_strPayeeClearingNo, m_btnFindBank);
-    Shown(R::Amount, m_editAmount);
 
     connect(m_btnFindBank, &QPushButton::clicked, this, &CBatchTansforKuahangNDlg::OnFindBank);
     connect(m_editAmount, &QLineEdit::textChanged, this, [this] { UpdateAmountWords(); });

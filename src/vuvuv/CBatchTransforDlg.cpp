@@ -3,6 +3,7 @@
 #include "framework/CAmountEdit.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FormBuilder.h"
 #include "framework/CardBin.h"
 #include "framework/PurposeLists.h"
 #include "platform/Prompt.h"
@@ -41,44 +42,36 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
 
     m_radioCompany = WithId(new QRadioButton(kCompany, form), 1456);
     m_radioPerson = WithId(new QRadioButton(kPerson, form), 1029);
-    m_editAccount = WithId(new CAmountEdit(form), Entry(R::Account).control);
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    Fields()
+        .Options(R::PayeeType, {m_radioCompany, m_radioPerson}, {kCompany, kPerson})
+        .EditOnly();
     m_btnChoosePayee = MakeButton(QStringLiteral("浏览..."), 1061, form);
-    m_editName = WithId(new CMyEdit(form), Entry(R::Name).control);
-    qf::LimitTyping(m_editName, Entry(R::Name));
     m_editBankName = WithId(new QLineEdit(form), 1034);
     m_editBankName->setEnabled(false);
-    m_editAmount = WithId(new CAmountEdit(form), Entry(R::Amount).control);
-    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_comboPurpose = WithId(new QComboBox(form), Entry(R::Purpose).control);
 
     auto* typeButtons = new QHBoxLayout;
     typeButtons->setContentsMargins(0, 0, 0, 0);
     typeButtons->addWidget(m_radioCompany);
     typeButtons->addWidget(m_radioPerson);
     typeButtons->addStretch();
-    auto* accountRow = new QHBoxLayout;
-    accountRow->setContentsMargins(0, 0, 0, 0);
-    accountRow->addWidget(m_editAccount, 1);
-    accountRow->addWidget(m_btnChoosePayee);
 
-    auto label = [form](const QString& text) { return new CMyTransparentStatic(text, form); };
     auto* grid = new QGridLayout(form);
     grid->setContentsMargins(0, 2, 0, 2);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
-    grid->addWidget(label(QStringLiteral("收款人类型:")), 0, 0);
+    grid->addWidget(Form().MakeLabel(R::PayeeType), 0, 0);
     grid->addLayout(typeButtons, 0, 1);
-    grid->addWidget(label(QStringLiteral("收款人账号:")), 0, 2);
-    grid->addLayout(accountRow, 0, 3);
-    grid->addWidget(label(QStringLiteral("收款人名称:")), 0, 4);
-    grid->addWidget(m_editName, 0, 5);
-    grid->addWidget(label(QStringLiteral("收款人账户开户行:")), 1, 0);
+    Form().Place(grid, 0, 2, R::Account, m_btnChoosePayee);
+    Form().Place(grid, 0, 4, R::Name);
+    grid->addWidget(new CMyTransparentStatic(QStringLiteral("收款人账户开户行:"), form), 1, 0);
     grid->addWidget(m_editBankName, 1, 1);
-    grid->addWidget(label(QStringLiteral("金额:")), 1, 2);
-    grid->addWidget(m_editAmount, 1, 3);
-    grid->addWidget(label(QStringLiteral("摘要:")), 1, 4);
-    grid->addWidget(m_comboPurpose, 1, 5);
+    Form().Place(grid, 1, 2, R::Amount);
+    // The purpose list picks by the start of a text: bound below.
+    m_comboPurpose = Form().Make<QComboBox>(R::Purpose);
+    Form().Place(grid, 1, 4, R::Purpose);
+    m_editAccount = Form().Control<CAmountEdit>(R::Account);
+    m_editName = Form().Control<CMyEdit>(R::Name);
+    m_editAmount = Form().Control<CAmountEdit>(R::Amount);
     for (int c : {1, 3, 5})
         grid->setColumnMinimumWidth(c, 190);
     grid->setColumnStretch(6, 1);
@@ -111,11 +104,6 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     connect(m_editAmount, &QLineEdit::editingFinished, this, [this] { UpdateAmountWords(); });
 
     Fields()
-        .Options(R::PayeeType, {m_radioCompany, m_radioPerson}, {kCompany, kPerson})
-        .EditOnly();
-    Shown(R::Account, m_editAccount);
-    Shown(R::Name, m_editName);
-    Shown(R::Amount, m_editAmount)
         .Custom(
             R::Purpose, m_comboPurpose, [this] { return m_comboPurpose->currentText(); },
             [this](const QString& purpose) {

@@ -3,6 +3,7 @@
 #include "framework/CAmountEdit.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FormBuilder.h"
 #include "refdata/BankTable.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/TableLoader.h"
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <iterator>
 
 using R = qf::ProxyReimbursementRules;
 
@@ -39,20 +42,27 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     QWidget* form = FormArea();
     m_groupEntry = WithId(new QGroupBox(form), 1427);
 
-    m_editAgreement = WithId(new CMyEdit(m_groupEntry), Entry(R::Agreement).control);
-    qf::LimitTyping(m_editAgreement, Entry(R::Agreement));
-    m_editCustomer = WithId(new CMyEdit(m_groupEntry), Entry(R::Customer).control);
-    qf::LimitTyping(m_editCustomer, Entry(R::Customer));
-    m_editAccount = WithId(new CAmountEdit(m_groupEntry), Entry(R::Account).control);
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    m_editName = WithId(new CMyEdit(m_groupEntry), Entry(R::Name).control);
-    qf::LimitTyping(m_editName, Entry(R::Name));
-    m_editBankName = WithId(new QLineEdit(m_groupEntry), Entry(R::BankName).control);
-    m_editBankNo = WithId(new QLineEdit(m_groupEntry), Entry(R::BankNo).control);
-    m_editAmount = WithId(new CAmountEdit(m_groupEntry), Entry(R::Amount).control);
-    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+    // The form's fields in the order the form reads them. The bank's name
+    // and number are filled by 查找 only; a check that names them has no
+    // field to focus.
+    m_editAgreement = Form().Control<CMyEdit>(R::Agreement);
+    m_editCustomer = Form().Control<CMyEdit>(R::Customer);
+    m_editAccount = Form().Control<CAmountEdit>(R::Account);
+    m_editName = Form().Control<CMyEdit>(R::Name);
+    m_editBankName = Form().Make<QLineEdit>(R::BankName);
+    Shown(R::BankName, m_editBankName).FocusOn(nullptr);
+    m_editBankNo = Form().Make<QLineEdit>(R::BankNo);
+    Shown(R::BankNo, m_editBankNo).FocusOn(nullptr);
+    m_editAmount = Form().Control<CAmountEdit>(R::Amount);
     m_radioOwnBank = WithId(new QRadioButton(QStringLiteral(" 是"), m_groupEntry), Entry(R::OwnBank).control);
     m_radioOtherBank = WithId(new QRadioButton(QStringLiteral(" 否"), m_groupEntry), 1024);
+    Fields()
+        // The 本行 answer outlives the record: a new one keeps it.
+        .Custom(
+            R::OwnBank, m_radioOwnBank,
+            [this] { return R::OwnBankOfCode(m_radioOwnBank->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); },
+            [this](const QString& ownBank) { SetOwnBankButtons(R::OwnBankCode(ownBank) == QLatin1String("1")); },
+            [] {});
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1568, m_groupEntry);
     m_editBankName->setEnabled(false);
     m_editBankNo->setEnabled(false);
@@ -61,32 +71,23 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     ownBank->setContentsMargins(0, 0, 0, 0);
     ownBank->addWidget(m_radioOwnBank);
     ownBank->addWidget(m_radioOtherBank);
-    auto* bankName = new QHBoxLayout;
-    bankName->setContentsMargins(0, 0, 0, 0);
-    bankName->addWidget(m_editBankName, 1);
-    bankName->addWidget(m_btnFindBank);
 
-    auto label = [this](const QString& text) { return new CMyTransparentStatic(text, m_groupEntry); };
     auto* grid = new QGridLayout(m_groupEntry);
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(2);
     // Two fields a row: the name takes 32 Chinese characters whole.
-    const QList<std::pair<QString, QObject*>> fields = {
-        {QStringLiteral("多方协议号："), m_editAgreement}, {QStringLiteral("个人客户编号："), m_editCustomer},
-        {QStringLiteral("付款账号："), m_editAccount},     {QStringLiteral("付款人户名："), m_editName},
-        {QStringLiteral("付方开户行行名："), bankName},     {QStringLiteral("付方开户行行号："), m_editBankNo},
-        {QStringLiteral("应扣金额："), m_editAmount},      {QStringLiteral("付方账号是否澜屿银行："), ownBank},
-    };
+    const int fields[] = {R::Agreement, R::Customer, R::Account, R::Name, R::BankName, R::BankNo, R::Amount, R::OwnBank};
     constexpr int kPerRow = 2;
-    for (int i = 0; i < fields.size(); ++i) {
+    for (int i = 0; i < int(std::size(fields)); ++i) {
         const int row = i / kPerRow;
         const int column = 2 * (i % kPerRow);
-        grid->addWidget(label(fields.at(i).first), row, column);
-        if (auto* layout = qobject_cast<QLayout*>(fields.at(i).second))
-            grid->addLayout(layout, row, column + 1);
-        else
-            grid->addWidget(static_cast<QWidget*>(fields.at(i).second), row, column + 1);
+        if (fields[i] == R::OwnBank) {
+            grid->addWidget(Form().MakeLabel(R::OwnBank), row, column);
+            grid->addLayout(ownBank, row, column + 1);
+        } else {
+            Form().Place(grid, row, column, fields[i], fields[i] == R::BankName ? m_btnFindBank : nullptr);
+        }
     }
     auto* row = new QHBoxLayout(form);
     row->setContentsMargins(0, 0, 0, 0);
@@ -97,21 +98,6 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     m_buttonRow.removeOne(m_btnExit);
 
     SetOwnBankButtons(true);
-
-    Shown(R::Agreement, m_editAgreement);
-    Shown(R::Customer, m_editCustomer);
-    Shown(R::Account, m_editAccount);
-    Shown(R::Name, m_editName);
-    // Filled by 查找 only; a check that names them has no field to focus.
-    Shown(R::BankName, m_editBankName).FocusOn(nullptr);
-    Shown(R::BankNo, m_editBankNo).FocusOn(nullptr);
-    Shown(R::Amount, m_editAmount)
-        // The 本行 answer outlives the record: a new one keeps it.
-        .Custom(
-            R::OwnBank, m_radioOwnBank,
-            [this] { return R::OwnBankOfCode(m_radioOwnBank->isChecked() ? QStringLiteral("1") : QStringLiteral("0")); },
-            [this](const QString& ownBank) { SetOwnBankButtons(R::OwnBankCode(ownBank) == QLatin1String("1")); },
-            [] {});
 
     connect(m_radioOwnBank, &QRadioButton::clicked, this, &CProxyReimbursementDlg::OnOwnBank);
     connect(m_radioOtherBank, &QRadioButton::clicked, this, &CProxyReimbursementDlg::OnOtherBank);

@@ -18,17 +18,25 @@ ProxyPayrollRules::ProxyPayrollRules()
                                 .Txt(1)
                                 .Sheet(2)
                                 .Entry(1403, K::Text, 64, QStringLiteral("账户名称"))
-                                .LimitInBytes(),
+                                .Label(QStringLiteral("姓名："))
+                                .LimitInBytes()
+                                .Trim(FieldColumn::Rule::Trim::Spaces)
+                                .Required(QStringLiteral("账户名称不能为空")),
                             FieldColumn(QStringLiteral("账号"), 200, Account)
                                 .Txt(0)
                                 .Sheet(1, SheetColumn::Digits)
-                                .Entry(1404, K::Digits, 30),
+                                .Entry(1404, K::Digits, 30)
+                                .Label(QStringLiteral("账号："))
+                                .Trim(FieldColumn::Rule::Trim::Spaces)
+                                .Required(QStringLiteral("账号不能为空"))
+                                .DigitsOnly(QStringLiteral("账号请输入数字")),
                             FieldColumn(QStringLiteral("工资金额"), 200, Amount)
                                 .Codec(ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsTrimmed))
                                 // The header line names it as the list does, the sheet "金额".
                                 .Txt(2, QStringLiteral("工资金额"))
                                 .Sheet(3, SheetColumn::Amount, QStringLiteral("金额"))
-                                .Entry(1405, K::Amount)}),
+                                .Entry(1405, K::Amount)
+                                .Label(QStringLiteral("工资金额："))}),
                 60, true);
     t.fieldCount = FieldCount;
     t.amountColumn = t.fields.ColumnOf(Amount);
@@ -73,19 +81,8 @@ RecordCheck ProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listR
     if (listRows > kRecordLimit)
         return RecordCheck::Refuse(m_table.recordLimitText, -1);
 
-    r[Account] = TrimSpaces(r[Account]);
-    if (r[Account].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能为空", number), Account);
-    if (!IsAllDigits(r[Account]))
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，账号请输入数字", number), Account);
-    if (QString m = CheckFieldText(number, Account, r[Account]); !m.isEmpty())
-        return RecordCheck::Refuse(m, Account);
-
-    r[Name] = TrimSpaces(r[Name]);
-    if (r[Name].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，账户名称不能为空", number), Name);
-    if (QString m = CheckFieldText(number, Name, r[Name]); !m.isEmpty())
-        return RecordCheck::Refuse(m, Name);
+    if (RecordCheck c = CheckFields(r, number, {Account, Name}); !c.accepted())
+        return c;
 
     r[Amount] = TrimSpaces(r[Amount]);
     if (r[Amount].isEmpty())

@@ -23,46 +23,63 @@ ProxyReimbursementRules::ProxyReimbursementRules()
                                 .Sheet(1)
                                 .Trimmed()
                                 .Entry(1554, K::Text, 30)
-                                .LimitInBytes(),
+                                .Label(QStringLiteral("多方协议号："))
+                                .LimitInBytes()
+                                .Trim(FieldColumn::Rule::Trim::Spaces)
+                                .Required(QStringLiteral("多方协议号不能为空")),
                             FieldColumn(QStringLiteral("个人客户编号"), 150, Customer)
                                 .Txt(1)
                                 .Sheet(2)
                                 .Trimmed()
                                 .Entry(1555, K::Text, 35)
-                                .LimitInBytes(),
+                                .Label(QStringLiteral("个人客户编号："))
+                                .LimitInBytes()
+                                .Trim(FieldColumn::Rule::Trim::Spaces)
+                                .Required(QStringLiteral("请输入个人客户编号")),
                             FieldColumn(QStringLiteral("付款账号"), 200, Account)
                                 .Txt(2)
                                 .Sheet(3, SheetColumn::Digits)
                                 .Trimmed()
-                                .Entry(1556, K::Digits, 30),
+                                .Entry(1556, K::Digits, 30)
+                                .Label(QStringLiteral("付款账号："))
+                                .Trim(FieldColumn::Rule::Trim::Spaces)
+                                .Required(QStringLiteral("请输入付款账号"))
+                                .DigitsOnly(QStringLiteral("付款账号请输入数字 ")),
                             FieldColumn(QStringLiteral("付款人户名"), 200, Name)
                                 .Txt(3)
                                 .Sheet(4)
                                 .Trimmed()
                                 .Entry(1558, K::Text, 70)
-                                .LimitInBytes(),
+                                .Label(QStringLiteral("付款人户名："))
+                                .LimitInBytes()
+                                .Trim(FieldColumn::Rule::Trim::Spaces)
+                                .Required(QStringLiteral("请输入付款人户名")),
                             // The bank's name and number are filled by 查找 only.
                             FieldColumn(QStringLiteral("付方开户行行名"), 200, BankName)
                                 .Txt(4, QStringLiteral("付款开户行行名"))
                                 .Sheet(5)
                                 .Trimmed()
-                                .Entry(1560, K::Text, 120),
+                                .Entry(1560, K::Text, 120)
+                                .Label(QStringLiteral("付方开户行行名：")),
                             FieldColumn(QStringLiteral("付方开户行行号"), 200, BankNo)
                                 .Txt(5, QStringLiteral("付款开户行行号"))
                                 .Sheet(6, SheetColumn::Digits)
                                 .Trimmed()
-                                .Entry(1563, K::Text, 12),
+                                .Entry(1563, K::Text, 12)
+                                .Label(QStringLiteral("付方开户行行号：")),
                             FieldColumn(QStringLiteral("应扣金额"), 200, Amount)
                                 .Codec(ValueCodec::Amount(ValueCodec::AmountRead::AsIs, ValueCodec::AmountRead::AsIs))
                                 .Txt(6)
                                 .Sheet(7, SheetColumn::Amount)
                                 .Trimmed()
-                                .Entry(1565, K::Amount),
+                                .Entry(1565, K::Amount)
+                                .Label(QStringLiteral("应扣金额：")),
                             FieldColumn(QStringLiteral("付方账号是否澜屿银行"), 60, OwnBank)
                                 .Codec(OwnBankCodec())
                                 .Txt(7)
                                 .Sheet(8)
-                                .Entry(1023, K::Choice)}),
+                                .Entry(1023, K::Choice)
+                                .Label(QStringLiteral("付方账号是否澜屿银行："))}),
                 60, true);
     t.fieldCount = FieldCount;
     t.amountColumn = t.fields.ColumnOf(Amount);
@@ -140,42 +157,18 @@ RecordCheck ProxyReimbursementRules::CheckRecord(BatchRecord& r, int number, int
     // A keyed record's messages carry no number; an imported one's name its
     // record, so the user finds it in the file.
     const bool imported = source == RecordSource::Imported;
+    const int named = imported ? number : 0;
     const auto refuse = [&](const QString& text, int field) {
-        return RecordCheck::Refuse(imported ? RecordMessage(number, text) : text, field);
-    };
-    // The field checks below always name the record; a keyed record's text
-    // drops that part.
-    const QString prefix = RecordMessage(number, QString());
-    const auto refuseNumbered = [&](const QString& text, int field) {
-        return RecordCheck::Refuse(imported || !text.startsWith(prefix) ? text : text.mid(prefix.size()), field);
+        return RecordCheck::Refuse(named > 0 ? RecordMessage(named, text) : text, field);
     };
     Q_UNUSED(listRows); // 新增 holds the record limit
 
+    // Every text the page trims is trimmed before the first check: a refusal
+    // shows them all trimmed, whichever it names.
     for (int f : {Agreement, Customer, Account, Name, Amount})
         r[f] = TrimSpaces(r[f]);
-
-    if (r[Agreement].isEmpty())
-        return refuse(QStringLiteral("多方协议号不能为空"), Agreement);
-    if (QString m = CheckFieldText(number, Agreement, r[Agreement]); !m.isEmpty())
-        return refuseNumbered(m, Agreement);
-    if (r[Customer].isEmpty())
-        return refuse(QStringLiteral("请输入个人客户编号"), Customer);
-    if (QString m = CheckFieldText(number, Customer, r[Customer]); !m.isEmpty())
-        return refuseNumbered(m, Customer);
-    if (r[Account].isEmpty())
-        return refuse(QStringLiteral("请输入付款账号"), Account);
-    if (!IsAllDigits(r[Account]))
-        return refuse(QStringLiteral("付款账号请输入数字 "), Account);
-    if (QString m = CheckFieldText(number, Account, r[Account]); !m.isEmpty())
-        return refuseNumbered(m, Account);
-    if (r[Name].isEmpty())
-        return refuse(QStringLiteral("请输入付款人户名"), Name);
-    if (QString m = CheckFieldText(number, Name, r[Name]); !m.isEmpty())
-        return refuseNumbered(m, Name);
-    if (QString m = CheckFieldText(number, BankName, r[BankName]); !m.isEmpty())
-        return refuseNumbered(m, BankName);
-    if (QString m = CheckFieldText(number, BankNo, r[BankNo]); !m.isEmpty())
-        return refuseNumbered(m, BankNo);
+    if (RecordCheck c = CheckFields(r, named, {Agreement, Customer, Account, Name, BankName, BankNo}); !c.accepted())
+        return c;
 
     if (r[Amount].isEmpty())
         return refuse(QStringLiteral("请输入应扣金额"), Amount);

@@ -52,8 +52,8 @@ namespace {
 // field takes that many digits or Chinese characters, or half as many
 // Chinese characters where its limit counts GBK bytes. A field without a
 // limit is sized for a 19-digit account.
-// A field's limit is its column's in the page's field table where the
-// table has one, else the edit's own.
+// A field's limit is its column's typing limit in the page's field table
+// where the table has one, else the edit's own.
 QString LongestValue(const QLineEdit* edit)
 {
     int limit = edit->maxLength() < 32767 ? edit->maxLength() : 0;
@@ -66,7 +66,7 @@ QString LongestValue(const QLineEdit* edit)
     if (const qf::FieldTable* table = page ? page->ListFields() : nullptr)
         for (const qf::FieldColumn& column : table->Columns())
             if (column.control != 0 && column.limit > 0 && QString::number(column.control) == edit->objectName()) {
-                limit = column.limit;
+                limit = column.TypingLimit();
                 bytes = column.limitInBytes;
             }
     bool digits = false;

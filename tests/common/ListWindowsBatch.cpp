@@ -148,7 +148,7 @@ public:
     {
         const BatchPageTable& table = m_page->Core().Table();
         auto* find = m_page->findChild<QPushButton*>(QStringLiteral("1051"));
-        if (table.searchColumns.isEmpty() || !find || !find->isVisible())
+        if (table.searchFields.isEmpty() || !find || !find->isVisible())
             return false;
         // 保存 waits for a change on most of these pages: an unchanged 修改
         // + 确定 of the first row offers it, as a clerk's edit would.
@@ -159,7 +159,7 @@ public:
         }
         m_page->findChild<QRadioButton*>(QStringLiteral("1037"))->click();
         m_page->findChild<QRadioButton*>(QStringLiteral("1042"))->click();
-        const QString first = m_page->m_listMain->GetItemText(0, table.searchColumns.first());
+        const QString first = m_page->m_listMain->GetItemText(0, table.fields.ColumnOf(table.searchFields.first()));
         m_page->findChild<QLineEdit*>(QStringLiteral("1076"))->setText(first);
         find->click();
         return true;

@@ -14,6 +14,8 @@ namespace qf::test {
 namespace {
 
 using R = BatchAddAccountRules;
+// The list's columns after 序号.
+enum ListColumn { ColName = 1, ColIdNumber, ColMobile };
 
 const QString kHeader = QStringLiteral("姓名|身份证件号码|手机号|");
 const QString kId = QStringLiteral("11010519491231002X");
@@ -70,6 +72,8 @@ const QList<CheckCase> kCheckCases = {
     {.label = "letter other than x", .id = QStringLiteral("11010519491231002A"),
      .keyed = QStringLiteral("身份证件号码不能包含特殊字符"), .field = R::IdNumber},
     {.label = "full-width digits", .id = QStringLiteral("１１０１０５１９４９１２３１００２X"),
+     .keyed = QStringLiteral("身份证件号码不能包含特殊字符"), .field = R::IdNumber},
+    {.label = "letter in a number of the wrong length", .id = QStringLiteral("110105A"),
      .keyed = QStringLiteral("身份证件号码不能包含特殊字符"), .field = R::IdNumber},
     {.label = "17 characters", .id = kId.left(17), .keyed = QStringLiteral("身份证件号码长度必须为18位 "),
      .imported = QStringLiteral("身份证件号码长度必须为18位"), .field = R::IdNumber},
@@ -214,7 +218,7 @@ TEST_F(AddAccountRulesTest, TwoThousandRecordsAndNotOneMore)
     edited[R::Name] = QStringLiteral("改名");
     ASSERT_TRUE(core.BeginEdit(5));
     EXPECT_EQ(core.CommitRecord(edited).check.message, QString());
-    EXPECT_EQ(Cell(5, R::ColName), QStringLiteral("改名"));
+    EXPECT_EQ(Cell(5, ColName), QStringLiteral("改名"));
 
     lines << Line(2001);
     EXPECT_EQ(core.ImportTxt(ImportLines(lines)), BatchPageCore::kImportLimit);

@@ -19,6 +19,8 @@ namespace {
 
 using Answer = Prompt::Answer;
 using R = BatchKuahangPayrollRules;
+// The list's columns after 序号: the bank number shows twice.
+enum ListColumn { ColAccount = 1, ColName, ColBankNo, ColBankName, ColOpeningBankNo, ColClearingNo, ColAmount };
 
 const QString kHeader
     = QStringLiteral("收款人账号|收款人名称|收款人行号|收款人行名|收款人开户行行号|收款人清算行行号|金额|");
@@ -65,8 +67,8 @@ protected:
     // Bank number, bank name, opening-bank number and clearing number of a row.
     QStringList Bank(int row) const
     {
-        return {Cell(row, R::ColBankNo), Cell(row, R::ColBankName), Cell(row, R::ColOpeningBankNo),
-                Cell(row, R::ColClearingNo)};
+        return {Cell(row, ColBankNo), Cell(row, ColBankName), Cell(row, ColOpeningBankNo),
+                Cell(row, ColClearingNo)};
     }
 
     TempAppDirectory m_app;
@@ -162,10 +164,10 @@ TEST_F(KuahangPayrollRulesTest, ChecksKeyedAndImported)
         EXPECT_EQ(check.message, expected);
         EXPECT_EQ(check.field, c.field);
         if (check.accepted()) {
-            EXPECT_EQ(keyed.at(R::ColAmount), c.amount.trimmed());
-            EXPECT_EQ(keyed.at(R::ColBankNo), keyed.at(R::ColOpeningBankNo));
-            EXPECT_FALSE(keyed.at(R::ColBankNo).isEmpty());
-            EXPECT_FALSE(keyed.at(R::ColClearingNo).isEmpty());
+            EXPECT_EQ(keyed.at(ColAmount), c.amount.trimmed());
+            EXPECT_EQ(keyed.at(ColBankNo), keyed.at(ColOpeningBankNo));
+            EXPECT_FALSE(keyed.at(ColBankNo).isEmpty());
+            EXPECT_FALSE(keyed.at(ColClearingNo).isEmpty());
         }
         ASSERT_EQ(core.CommittedRows(), QList<QStringList>{firstRow});
         if (!c.inTextFile)
@@ -220,7 +222,7 @@ TEST_F(KuahangPayrollRulesTest, SevenSeparatorsExactlyAndTheOpeningBankNumberWin
     prompt->clear();
     const QString named = QStringLiteral("7|收款人账号公司||") + kOther + QStringLiteral("|||1|");
     EXPECT_EQ(core.ImportTxt(ImportLines({kHeader, named})), 1);
-    EXPECT_EQ(Cell(0, R::ColName), QStringLiteral("收款人账号公司"));
+    EXPECT_EQ(Cell(0, ColName), QStringLiteral("收款人账号公司"));
 }
 
 TEST_F(KuahangPayrollRulesTest, BankNumbersComeFromOneRecord)

@@ -18,6 +18,19 @@ namespace {
 
 using Answer = Prompt::Answer;
 using R = BatchKuahangTransferRules;
+// The list's columns after 序号: the bank number shows twice.
+enum ListColumn {
+    ColAccount = 1,
+    ColName,
+    ColMode,
+    ColAmount,
+    ColBankNo,
+    ColBankName,
+    ColOpeningBankNo,
+    ColClearingNo,
+    ColRemark,
+    ColPayeeType
+};
 
 const QString kHeader = QStringLiteral("收款人账号|收款人名称|转款方式|金额|收款人行号|收款人行名|"
                                        "收款人开户行行号|"
@@ -75,8 +88,8 @@ protected:
     // Bank number, bank name, opening-bank number and clearing number of a row.
     QStringList Bank(int row) const
     {
-        return {Cell(row, R::ColBankNo), Cell(row, R::ColBankName), Cell(row, R::ColOpeningBankNo),
-                Cell(row, R::ColClearingNo)};
+        return {Cell(row, ColBankNo), Cell(row, ColBankName), Cell(row, ColOpeningBankNo),
+                Cell(row, ColClearingNo)};
     }
     // 修改 on a row, the record changed by `edit`, then 确定.
     template <typename Edit> QString EditRow(int row, Edit edit)
@@ -243,11 +256,11 @@ TEST_F(KuahangRulesTest, ChecksKeyedAndImported)
         EXPECT_EQ(check.message, expected);
         EXPECT_EQ(check.field, c.field);
         if (check.accepted()) {
-            EXPECT_EQ(keyed.at(R::ColMode), c.mode);
-            EXPECT_EQ(keyed.at(R::ColRemark),
+            EXPECT_EQ(keyed.at(ColMode), c.mode);
+            EXPECT_EQ(keyed.at(ColRemark),
                       c.remark); // the whole text, whatever the lists offer
-            EXPECT_EQ(keyed.at(R::ColBankNo), keyed.at(R::ColOpeningBankNo));
-            EXPECT_FALSE(keyed.at(R::ColBankNo).isEmpty());
+            EXPECT_EQ(keyed.at(ColBankNo), keyed.at(ColOpeningBankNo));
+            EXPECT_FALSE(keyed.at(ColBankNo).isEmpty());
         }
         ASSERT_EQ(core.CommittedRows(), QList<QStringList>{keyedList});
         if (!c.inTextFile)
@@ -342,8 +355,8 @@ TEST_F(KuahangRulesTest, BankNumbersComeFromTheChosenRecord)
                             QStringLiteral("301000000002"), kPerson, kOrdinary});
     ASSERT_EQ(Key(payee), QString());
     EXPECT_EQ(Bank(1), second);
-    EXPECT_EQ(Cell(1, R::ColMode), kOrdinary);
-    EXPECT_EQ(Cell(1, R::ColPayeeType), kPerson);
+    EXPECT_EQ(Cell(1, ColMode), kOrdinary);
+    EXPECT_EQ(Cell(1, ColPayeeType), kPerson);
 
     // A roster payee without numbers: the first record of the mode's kind.
     // Its mode "超级网银" makes the record 实时.
@@ -360,7 +373,7 @@ TEST_F(KuahangRulesTest, BankNumbersComeFromTheChosenRecord)
     // An edit that chooses no bank keeps the row's numbers.
     EXPECT_EQ(EditRow(0, [](BatchRecord& r) { r[R::Amount] = QStringLiteral("9"); }), QString());
     EXPECT_EQ(Bank(0), second);
-    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("9"));
+    EXPECT_EQ(Cell(0, ColAmount), QStringLiteral("9"));
     // One that changes the mode to 实时 cannot keep a bank of kind 0.
     EXPECT_EQ(EditRow(0, [](BatchRecord& r) { r[R::Mode] = QStringLiteral("实时"); }), QString());
     EXPECT_EQ(Bank(0), realTime);
@@ -554,7 +567,7 @@ TEST_F(KuahangRulesTest, TwoThousandRecordsAndNotOneMore)
     prompt->clear();
     EXPECT_EQ(core.OpenExcel(Path(QStringLiteral("over.xlsx"))), 2000);
     EXPECT_EQ(notices, QStringList{QStringLiteral("已超过代发工具上限两千条!")});
-    EXPECT_EQ(Cell(1999, R::ColAccount), Line(2001).section(QLatin1Char('|'), 0, 0));
+    EXPECT_EQ(Cell(1999, ColAccount), Line(2001).section(QLatin1Char('|'), 0, 0));
 
     // A text file with one line more stops with the import-limit text.
     notices.clear();

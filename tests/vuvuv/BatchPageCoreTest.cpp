@@ -17,6 +17,8 @@ namespace {
 
 using Answer = Prompt::Answer;
 using R = BatchTransferRules;
+// The list's columns after 序号.
+enum ListColumn { ColAccount = 1, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType };
 
 class BatchPageCoreTest : public BatchCoreTest {
 protected:
@@ -26,8 +28,8 @@ protected:
         Money sum;
         for (int r = 0; r < core.CommittedRowCount(); ++r) {
             ASSERT_EQ(Cell(r, 0), QString::number(r + 1));
-            const std::optional<Money> amount = Money::parse(Cell(r, R::ColAmount));
-            ASSERT_TRUE(amount.has_value()) << Cell(r, R::ColAmount).toStdString();
+            const std::optional<Money> amount = Money::parse(Cell(r, ColAmount));
+            ASSERT_TRUE(amount.has_value()) << Cell(r, ColAmount).toStdString();
             sum += *amount;
         }
         ASSERT_EQ(core.TotalText(), sum.toString());
@@ -144,22 +146,22 @@ TEST_F(BatchPageCoreTest, SearchExactAndFuzzy)
         QStringList accounts;
     };
     const QList<Case> cases = {
-        {R::ColAccount, true, QStringLiteral("6222001"), {}, {}, {QStringLiteral("6222001")}},
-        {R::ColAccount, false, QStringLiteral("222"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
-        {R::ColName, false, QStringLiteral("张"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("1234")}},
-        {R::ColName, true, QStringLiteral("张"), {}, {}, {}},
-        {R::ColAmount, true, QStringLiteral("100.0"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
+        {ColAccount, true, QStringLiteral("6222001"), {}, {}, {QStringLiteral("6222001")}},
+        {ColAccount, false, QStringLiteral("222"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
+        {ColName, false, QStringLiteral("张"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("1234")}},
+        {ColName, true, QStringLiteral("张"), {}, {}, {}},
+        {ColAmount, true, QStringLiteral("100.0"), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
         // Amounts compare as values: blanks around and zeros after the decimals change nothing.
-        {R::ColAmount, true, QStringLiteral(" 250.5"), {}, {}, {QStringLiteral("1234")}},
-        {R::ColAmount, true, QStringLiteral("250.500"), {}, {}, {QStringLiteral("1234")}},
-        {R::ColAmount, true, QStringLiteral("100.000 "), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
-        {R::ColAmount, true, QStringLiteral("250.501"), {}, {}, {}},
-        {R::ColAmount, true, QStringLiteral("abc"), {}, {}, {}},
-        {R::ColAmount, false, {}, QStringLiteral(" 250.500"), QStringLiteral("250.5 "), {QStringLiteral("1234")}},
-        {R::ColAmount, false, {}, QStringLiteral("100"), QStringLiteral("250.50"),
+        {ColAmount, true, QStringLiteral(" 250.5"), {}, {}, {QStringLiteral("1234")}},
+        {ColAmount, true, QStringLiteral("250.500"), {}, {}, {QStringLiteral("1234")}},
+        {ColAmount, true, QStringLiteral("100.000 "), {}, {}, {QStringLiteral("6222001"), QStringLiteral("9962220")}},
+        {ColAmount, true, QStringLiteral("250.501"), {}, {}, {}},
+        {ColAmount, true, QStringLiteral("abc"), {}, {}, {}},
+        {ColAmount, false, {}, QStringLiteral(" 250.500"), QStringLiteral("250.5 "), {QStringLiteral("1234")}},
+        {ColAmount, false, {}, QStringLiteral("100"), QStringLiteral("250.50"),
          {QStringLiteral("6222001"), QStringLiteral("9962220"), QStringLiteral("1234")}},
-        {R::ColAmount, false, {}, QStringLiteral("100.01"), QStringLiteral("250.49"), {}},
-        {R::ColPurpose, false, QStringLiteral("金"), {}, {}, {QStringLiteral("9962220")}},
+        {ColAmount, false, {}, QStringLiteral("100.01"), QStringLiteral("250.49"), {}},
+        {ColPurpose, false, QStringLiteral("金"), {}, {}, {QStringLiteral("9962220")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query.toStdString() + "/" + c.low.toStdString());
@@ -167,7 +169,7 @@ TEST_F(BatchPageCoreTest, SearchExactAndFuzzy)
         QStringList found;
         for (int r = 0; r < searchList.rowCount(); ++r) {
             EXPECT_EQ(searchList.GetItemText(r, 0), QString::number(r + 1));
-            found << searchList.GetItemText(r, R::ColAccount);
+            found << searchList.GetItemText(r, ColAccount);
         }
         EXPECT_EQ(found, c.accounts);
         EXPECT_TRUE(core.SearchShown());
@@ -185,7 +187,7 @@ TEST_F(BatchPageCoreTest, AmountRangeBoundsThatAreNoAmountAreRefused)
     for (const auto& [low, high] : bounds) {
         SCOPED_TRACE((low + QLatin1Char('/') + high).toStdString());
         prompt->clear();
-        EXPECT_EQ(core.Search(R::ColAmount, false, {}, low, high), BatchPageCore::kSearchRefused);
+        EXPECT_EQ(core.Search(ColAmount, false, {}, low, high), BatchPageCore::kSearchRefused);
         EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("金额范围格式不正确,请重新输入")});
         EXPECT_EQ(prompt->calls().at(0).caption, QStringLiteral("提示"));
         EXPECT_FALSE(core.SearchShown());
@@ -221,13 +223,13 @@ TEST_F(BatchPageCoreTest, DeleteWhileSearchingDeletesTheFoundRowAndItsTwin)
     Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
     Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
     Key(Transfer(QStringLiteral("3"), QStringLiteral("甲"), QStringLiteral("3")));
-    ASSERT_EQ(core.Search(R::ColName, true, QStringLiteral("甲")), 2);
+    ASSERT_EQ(core.Search(ColName, true, QStringLiteral("甲")), 2);
 
     prompt->pushAnswer(Answer::Yes);
     ASSERT_TRUE(core.DeleteSelected(1)); // the second found: account 3
     EXPECT_EQ(mainList.rowCount(), 2);
-    EXPECT_EQ(Cell(0, R::ColAccount), QStringLiteral("1"));
-    EXPECT_EQ(Cell(1, R::ColAccount), QStringLiteral("2"));
+    EXPECT_EQ(Cell(0, ColAccount), QStringLiteral("1"));
+    EXPECT_EQ(Cell(1, ColAccount), QStringLiteral("2"));
     EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));
     EXPECT_EQ(core.TotalText(), QStringLiteral("3.00"));
     EXPECT_EQ(searchList.rowCount(), 1);
@@ -236,7 +238,7 @@ TEST_F(BatchPageCoreTest, DeleteWhileSearchingDeletesTheFoundRowAndItsTwin)
     prompt->pushAnswer(Answer::Yes);
     ASSERT_TRUE(core.DeleteSelected(0));
     EXPECT_EQ(mainList.rowCount(), 1);
-    EXPECT_EQ(Cell(0, R::ColAccount), QStringLiteral("2"));
+    EXPECT_EQ(Cell(0, ColAccount), QStringLiteral("2"));
     EXPECT_EQ(core.TotalText(), QStringLiteral("2.00"));
 }
 
@@ -257,7 +259,7 @@ TEST_F(BatchPageCoreTest, EditFromSearchChangesTheFoundRowPickedNotItsTwin)
 {
     Key(Transfer(QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("3")));
     Key(Transfer(QStringLiteral("7"), QStringLiteral("甲"), QStringLiteral("5")));
-    ASSERT_EQ(core.Search(R::ColAccount, true, QStringLiteral("7")), 2);
+    ASSERT_EQ(core.Search(ColAccount, true, QStringLiteral("7")), 2);
     ASSERT_TRUE(core.BeginEdit(1));
     BatchRecord record = core.RecordOfRow(1);
     record[R::Amount] = QStringLiteral("8");
@@ -265,8 +267,8 @@ TEST_F(BatchPageCoreTest, EditFromSearchChangesTheFoundRowPickedNotItsTwin)
     EXPECT_TRUE(result.written);
     EXPECT_EQ(result.row, 1);
     EXPECT_FALSE(core.SearchShown());
-    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("3"));
-    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("8"));
+    EXPECT_EQ(Cell(0, ColAmount), QStringLiteral("3"));
+    EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("8"));
     EXPECT_EQ(core.TotalText(), QStringLiteral("11.00"));
 }
 
@@ -276,15 +278,15 @@ TEST_F(BatchPageCoreTest, EditGoesToTheRowItOpenedNeverALeftoverSelection)
     Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
     Key(Transfer(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3")));
     // 修改 a found row, then 返回 before 确定: the found row's source changes.
-    ASSERT_EQ(core.Search(R::ColAccount, true, QStringLiteral("3")), 1);
+    ASSERT_EQ(core.Search(ColAccount, true, QStringLiteral("3")), 1);
     ASSERT_TRUE(core.BeginEdit(0));
     BatchRecord record = core.RecordOfRow(0);
     core.ReturnFromSearch();
     record[R::Amount] = QStringLiteral("30");
     BatchPageCore::CommitResult result = core.CommitRecord(record);
     EXPECT_EQ(result.row, 2);
-    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("1"));
-    EXPECT_EQ(Cell(2, R::ColAmount), QStringLiteral("30"));
+    EXPECT_EQ(Cell(0, ColAmount), QStringLiteral("1"));
+    EXPECT_EQ(Cell(2, ColAmount), QStringLiteral("30"));
     EXPECT_EQ(core.TotalText(), QStringLiteral("33.00"));
 }
 
@@ -377,7 +379,7 @@ TEST_F(BatchPageCoreTest, SavingTheFoundRowsLeavesTheFlagSet)
 {
     Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
     Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
-    core.Search(R::ColAccount, true, QStringLiteral("2"));
+    core.Search(ColAccount, true, QStringLiteral("2"));
     prompt->pushFile(Path(QStringLiteral("found.txt")));
     ASSERT_EQ(core.SaveAsTxt(), 1);
     EXPECT_EQ(AnsiCodec::decode(ReadBytes(Path(QStringLiteral("found.txt")))).count(QLatin1String("\r\n")), 2);
@@ -558,7 +560,7 @@ TEST_F(BatchPageCoreTest, WorkbookImportPoliciesOfTheTable)
         EXPECT_EQ(page.core.OpenExcel(path), c.result);
         QStringList accounts;
         for (int r = 0; r < page.mainList.rowCount(); ++r)
-            accounts << page.mainList.GetItemText(r, R::ColAccount);
+            accounts << page.mainList.GetItemText(r, ColAccount);
         EXPECT_EQ(accounts, c.accounts);
         EXPECT_EQ(page.notices, c.notices);
         EXPECT_EQ(prompt->messages(), c.messages);
@@ -622,7 +624,7 @@ TEST_F(BatchPageCoreTest, AWideSheetIsReadByTheCellsItsRowsHold)
         EXPECT_EQ(page.core.OpenExcel(path), c.result);
         QStringList accounts;
         for (int r = 0; r < page.mainList.rowCount(); ++r)
-            accounts << page.mainList.GetItemText(r, R::ColAccount);
+            accounts << page.mainList.GetItemText(r, ColAccount);
         EXPECT_EQ(accounts, c.accounts);
         EXPECT_EQ(prompt->messages(), c.messages);
     }

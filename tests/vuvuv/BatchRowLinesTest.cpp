@@ -11,6 +11,8 @@ namespace {
 
 using Answer = Prompt::Answer;
 using R = BatchTransferRules;
+// The list's columns after 序号.
+enum ListColumn { ColAccount = 1, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType };
 
 const QString kHeader = QStringLiteral("收款人账号|收款人名称|金额|摘要码|摘要|收款人类型（企业：0   个人：1）");
 // Rows the page shows otherwise than the file holds them: blanks around a
@@ -44,8 +46,8 @@ TEST_F(BatchRowLines, EveryRowIsWrittenAsShownThroughDeleteEditAddAndEverySave)
 {
     const QString source = Source();
     ASSERT_EQ(core.ImportTxt(source), 3);
-    ASSERT_EQ(Cell(0, R::ColName), QStringLiteral("甲"));
-    ASSERT_EQ(Cell(0, R::ColAmount), QStringLiteral("0.5"));
+    ASSERT_EQ(Cell(0, ColName), QStringLiteral("甲"));
+    ASSERT_EQ(Cell(0, ColAmount), QStringLiteral("0.5"));
     ASSERT_EQ(core.TotalText(), QStringLiteral("5.50"));
 
     // 保存 of the list as read: each line as the list shows it, CR LF after each.
@@ -86,7 +88,7 @@ TEST_F(BatchRowLines, AFileThatGotOnlyTheFoundRowsIsNeverWrittenWithoutADialog)
     const QString source = Source();
     ASSERT_EQ(core.ImportTxt(source), 3);
     ASSERT_EQ(Key(Transfer(QStringLiteral("4"), QStringLiteral("丁"), QStringLiteral("4"))), QString());
-    ASSERT_EQ(core.Search(R::ColAccount, true, QStringLiteral("2")), 1);
+    ASSERT_EQ(core.Search(ColAccount, true, QStringLiteral("2")), 1);
     const QString found = Path(QStringLiteral("found.txt"));
     prompt->pushFile(found);
     prompt->pushAnswer(Answer::Yes);

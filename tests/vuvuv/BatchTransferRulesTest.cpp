@@ -15,6 +15,8 @@ namespace {
 
 using Answer = Prompt::Answer;
 using R = BatchTransferRules;
+// The list's columns after 序号.
+enum ListColumn { ColAccount = 1, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType };
 
 const QString kHeader = QStringLiteral("收款人账号|收款人名称|金额|摘要码|摘要|收款人类型（企业：0   个人：1）");
 
@@ -136,9 +138,9 @@ TEST_F(BatchTransferRulesTest, ChecksOfKeyedRecords)
         EXPECT_EQ(result.check.field, c.field);
         if (result.check.accepted()) {
             const int row = result.row;
-            EXPECT_EQ(Cell(row, R::ColAccount), TrimSpaces(c.account));
-            EXPECT_EQ(Cell(row, R::ColPurposeCode), R::CodeOfPurpose(c.purpose));
-            EXPECT_EQ(Cell(row, R::ColPayeeType), c.type);
+            EXPECT_EQ(Cell(row, ColAccount), TrimSpaces(c.account));
+            EXPECT_EQ(Cell(row, ColPurposeCode), R::CodeOfPurpose(c.purpose));
+            EXPECT_EQ(Cell(row, ColPayeeType), c.type);
             prompt->pushAnswer(Answer::Yes);
             core.DeleteSelected(row);
         } else {
@@ -163,7 +165,7 @@ TEST_F(BatchTransferRulesTest, ChecksOfImportedRecordsNameTheirLine)
         const int taken = core.ImportTxt(ImportLines({kHeader, Line(1), QString(), line, Line(3)}));
         if (c.message.isEmpty()) {
             EXPECT_EQ(taken, 3);
-            EXPECT_EQ(Cell(1, R::ColPurposeCode), R::CodeOfPurpose(c.purpose)); // the file's code is replaced
+            EXPECT_EQ(Cell(1, ColPurposeCode), R::CodeOfPurpose(c.purpose)); // the file's code is replaced
             EXPECT_FALSE(core.Modified());
             EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
         } else {
@@ -187,7 +189,7 @@ TEST_F(BatchTransferRulesTest, RecordLimitInTheCheck)
 TEST_F(BatchTransferRulesTest, ImportedPointAmountGetsItsZero)
 {
     ASSERT_EQ(core.ImportTxt(ImportLines({QStringLiteral("1|甲|.5|5001|工资|0")})), 1);
-    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("0.5"));
+    EXPECT_EQ(Cell(0, ColAmount), QStringLiteral("0.5"));
     EXPECT_EQ(core.TotalText(), QStringLiteral("0.50"));
 }
 
@@ -297,7 +299,7 @@ TEST_F(BatchTransferRulesTest, BlankLinesAreSkippedAndTheHeaderIsOnlyTheFirstLin
     EXPECT_EQ(core.ImportTxt(path), 2);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，请选择企业或个人账户类型"),
                                                QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
-    EXPECT_EQ(Cell(1, R::ColAccount), Line(2).section(QLatin1Char('|'), 0, 0));
+    EXPECT_EQ(Cell(1, ColAccount), Line(2).section(QLatin1Char('|'), 0, 0));
 
     // A file without a header: its first line is a record.
     prompt->clear();
@@ -312,7 +314,7 @@ TEST_F(BatchTransferRulesTest, LinesEndedByABareLineFeedAreLines)
                                                                    + QStringLiteral("\r\n") + Line(3) + QLatin1Char('\n'));
     EXPECT_EQ(core.ImportTxt(path), 3);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
-    EXPECT_EQ(Cell(2, R::ColAccount), Line(3).section(QLatin1Char('|'), 0, 0));
+    EXPECT_EQ(Cell(2, ColAccount), Line(3).section(QLatin1Char('|'), 0, 0));
     EXPECT_FALSE(core.Modified());
 }
 
@@ -359,7 +361,7 @@ TEST_F(BatchTransferRulesTest, SaveAsTxtRefusesARowWithoutPayeeType)
 {
     Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
     Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
-    document.ShowCell(1, R::ColPayeeType, QString());
+    document.ShowCell(1, ColPayeeType, QString());
     EXPECT_EQ(core.SaveAsTxt(), 0);
     EXPECT_EQ(notices, QStringList{QStringLiteral("第2条记录,收款人类型不能为空,请选择收款人类型")});
     EXPECT_TRUE(prompt->calls().isEmpty());
@@ -440,10 +442,10 @@ TEST_F(BatchTransferRulesTest, WorkbookCellKinds)
               (QStringList{cellFormat, QStringLiteral("第3条数据，请选择企业或个人账户类型"), cellFormat}));
     EXPECT_EQ(prompt->calls().at(0).caption, AppTitle());
     ASSERT_EQ(mainList.rowCount(), 2);
-    EXPECT_EQ(Cell(0, R::ColAccount), QStringLiteral("6222020200000000001"));
-    EXPECT_EQ(Cell(1, R::ColName), QStringLiteral("12345"));
-    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("7.50"));
-    EXPECT_EQ(Cell(1, R::ColPurposeCode), QStringLiteral("5003"));
+    EXPECT_EQ(Cell(0, ColAccount), QStringLiteral("6222020200000000001"));
+    EXPECT_EQ(Cell(1, ColName), QStringLiteral("12345"));
+    EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("7.50"));
+    EXPECT_EQ(Cell(1, ColPurposeCode), QStringLiteral("5003"));
     EXPECT_EQ(core.TotalText(), QStringLiteral("108.00"));
     EXPECT_TRUE(core.Modified());
 }
@@ -484,9 +486,9 @@ TEST_F(BatchTransferRulesTest, NumericAmountCellsAreTakenAsTypedNeverRounded)
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第1条数据，转账金额格式不正确"),
                                                QStringLiteral("第4条数据，转账金额格式不正确"),
                                                QStringLiteral("总共导入5条信息\r\n成功导入3条信息")}));
-    EXPECT_EQ(Cell(0, R::ColAmount), QStringLiteral("2.50"));
-    EXPECT_EQ(Cell(1, R::ColAmount), QStringLiteral("1000000000000.00"));
-    EXPECT_EQ(Cell(2, R::ColAmount), QStringLiteral("12.10"));
+    EXPECT_EQ(Cell(0, ColAmount), QStringLiteral("2.50"));
+    EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("1000000000000.00"));
+    EXPECT_EQ(Cell(2, ColAmount), QStringLiteral("12.10"));
     EXPECT_EQ(core.TotalText(), QStringLiteral("1000000000014.60"));
 }
 

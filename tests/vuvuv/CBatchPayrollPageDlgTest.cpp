@@ -25,7 +25,7 @@ public:
     PayrollStyleRules()
     {
         m_table.controls = qf::BatchPageControls::PayrollFamily();
-        m_table.searchColumns.clear();
+        m_table.searchFields.clear();
         m_table.deleteAllQuestion = QStringLiteral("确定要删除全部本行工资发放信息吗?");
         m_table.countFormat = QStringLiteral("%d   人");
         m_table.totalFormat = QStringLiteral("%.2lf   元");
