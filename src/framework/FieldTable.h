@@ -222,6 +222,17 @@ struct FieldColumn {
         QString tooShort;
         QString tooLong;    // longer than the limit; empty: the file's own wording
         bool leastFirst = false; // the length is checked before the digits
+        // The longest text the check takes where that is less than the
+        // limit the form and the file hold; 0: the limit.
+        int most = 0;
+        // A page's own test of the text, after the length: false refuses it
+        // with `notPassed` (a blank inside a name, an identity number's characters).
+        bool (*passes)(const QString& text) = nullptr;
+        QString notPassed;
+        // What the page's file cannot carry, in place of a '|' file's test (a
+        // file of another separator): the message naming the field as the
+        // column names it, empty when the text fits.
+        QString (*fileText)(const FieldColumn& column, const QString& text) = nullptr;
     };
     Rule rule;
     FieldColumn& Trim(Rule::Trim how) { rule.trim = how; return *this; }
@@ -234,6 +245,23 @@ struct FieldColumn {
         return *this;
     }
     FieldColumn& TooLong(const QString& message) { rule.tooLong = message; return *this; }
+    FieldColumn& AtMost(int chars, const QString& message)
+    {
+        rule.most = chars;
+        rule.tooLong = message;
+        return *this;
+    }
+    FieldColumn& Passes(bool (*test)(const QString&), const QString& message)
+    {
+        rule.passes = test;
+        rule.notPassed = message;
+        return *this;
+    }
+    FieldColumn& FileText(QString (*check)(const FieldColumn&, const QString&))
+    {
+        rule.fileText = check;
+        return *this;
+    }
 };
 
 // A page's fields, once: the list columns in order, with each one's record

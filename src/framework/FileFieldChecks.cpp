@@ -73,12 +73,14 @@ QString CheckField(const FieldColumn& column, QString& text)
         return rule.notDigits;
     if (tooShort)
         return WithLength(rule.tooShort, rule.least);
-    if (!rule.tooLong.isEmpty() && column.limit > 0) {
+    if (const int most = rule.most > 0 ? rule.most : column.limit; !rule.tooLong.isEmpty() && most > 0) {
         const qsizetype length = column.limitInBytes ? AnsiCodec::encodedLength(checked) : checked.size();
-        if (length > column.limit)
-            return WithLength(rule.tooLong, column.limit);
+        if (length > most)
+            return WithLength(rule.tooLong, most);
     }
-    return CheckKeyedField(column.MessageName(), text, column);
+    if (rule.passes && !rule.passes(checked))
+        return rule.notPassed;
+    return rule.fileText ? rule.fileText(column, text) : CheckKeyedField(column.MessageName(), text, column);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)
