@@ -61,6 +61,16 @@ QWidget* FormBuilder::Make(int field)
     return control;
 }
 
+void FormBuilder::Adopt(int field, QWidget* control)
+{
+    const FieldColumn& column = m_table.ColumnShowing(field);
+    control->setObjectName(QString::number(column.control));
+    if (auto* edit = qobject_cast<FilteredLineEdit*>(control))
+        LimitTyping(edit, column);
+    m_byField.insert(field, control);
+    m_controls.append(control);
+}
+
 QString FormBuilder::LabelText(int field) const
 {
     const FieldColumn& column = m_table.ColumnShowing(field);

@@ -33,6 +33,18 @@ public:
     {
         return qobject_cast<T*>(Make(field));
     }
+    // The field's control made as a T, named and limited as Make does it,
+    // but bound by the page (a list the page fills and reads its own way,
+    // an edit of another class than the field's kind gives).
+    template <class T>
+    T* Make(int field)
+    {
+        if (QWidget* made = m_byField.value(field))
+            return qobject_cast<T*>(made);
+        auto* control = new T(m_parent);
+        Adopt(field, control);
+        return control;
+    }
 
     // The field's label and control in a grid: the label at (row, column),
     // the control, with `extra` after it (a chooser's button), at column + 1.
@@ -45,6 +57,9 @@ public:
     const QList<QWidget*>& Controls() const { return m_controls; }
 
 private:
+    // Names a control the page's way, limits its typing (an edit) and lists it.
+    void Adopt(int field, QWidget* control);
+
     const FieldTable& m_table;
     FormFields& m_fields;
     QWidget* m_parent;
