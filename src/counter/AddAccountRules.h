@@ -11,7 +11,6 @@ class AddAccountRules : public BatchPageRules {
 public:
     enum Field { Name, IdType, IdNumber, Mobile, FieldCount };
     int FieldCountOfRecord() const override { return FieldCount; }
-    enum Column { ColNumber, ColName, ColIdType, ColIdNumber, ColMobile, ColumnCount };
 
     static constexpr int kRecordLimit = 2000;
 
@@ -34,17 +33,13 @@ public:
 void SetAccountOpeningTable(BatchPageTable& table, int pageCode, const QString& fileName,
                             const QString& deleteAllQuestion);
 
-// The holder's fields of both pages, in this order, each trimmed in place:
-// the name (no inner blank, within its column's limit, nothing the "~|~"
-// line cannot hold), the identity number (at most 18 digits, 'x' or 'X') and
-// the mobile number (digits, at most 11); before them the table's record
-// limit.
-struct AccountHolderFieldIds {
-    int name;
-    int idNumber;
-    int mobile;
-};
-RecordCheck CheckAccountHolder(const BatchPageRules& rules, BatchRecord& record, int number, int listRows,
-                               const AccountHolderFieldIds& fields);
+// The holder's fields of both pages, as their columns' rules, each trimmed
+// in place: the name (no inner blank, within its column's limit, nothing a
+// '|' file cannot hold), the identity number (at most 18 characters, digits,
+// 'x' or 'X') and the mobile number (digits, at most 11). A record check
+// tests them first, in this order.
+FieldColumn HolderName(FieldColumn column);
+FieldColumn HolderIdNumber(FieldColumn column);
+FieldColumn HolderMobile(FieldColumn column);
 
 } // namespace qf

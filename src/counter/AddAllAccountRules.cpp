@@ -9,54 +9,110 @@
 
 namespace qf {
 
+namespace {
+
+// An opening amount: plain digits with at most two decimals, zero included.
+bool IsOpeningAmount(const QString& text)
+{
+    const AmountTextCheck amount = CheckAmountText(text);
+    return amount == AmountTextCheck::Ok || amount == AmountTextCheck::Zero;
+}
+
+bool IsDayText(const QString& text)
+{
+    return DayOfDateText(text).isValid();
+}
+
+} // namespace
+
 AddAllAccountRules::AddAllAccountRules()
 {
     BatchPageTable& t = m_table;
     SetAccountOpeningTable(t, 127, QStringLiteral("批量开户录入（全要素）-柜面-"),
                            QStringLiteral("确定要删除全部批量开户录入（全要素）信息吗?"));
     using AR = ValueCodec::AmountRead;
+    using Trim = FieldColumn::Rule::Trim;
     // The file and the workbook hold the seventeen values in this order
     // (sheet column A first): codes for the chosen texts, digit strings that
-    // a number would have cut.
-    // Each field's control, and the longest text its edit takes (also held
-    // for imported values).
-    const auto field = [](const QString& heading, int width, Field f, SheetColumn cell = SheetColumn::Text) {
-        return FieldColumn(heading, width, f).Txt(f).Sheet(f + 1, cell);
+    // a number would have cut. Each field's control, its label and the
+    // longest text its edit takes (also held for imported values).
+    const auto field = [](const QString& heading, int width, Field f, const QString& label,
+                          SheetColumn cell = SheetColumn::Text) {
+        return FieldColumn(heading, width, f).Txt(f).Sheet(f + 1, cell).Label(label);
+    };
+    // A field every record must give.
+    const auto required = [&field](const QString& heading, int width, Field f, const QString& label,
+                                   SheetColumn cell = SheetColumn::Text) {
+        return field(heading, width, f, label, cell).Trim(Trim::Spaces).Required(heading + QStringLiteral("不能为空"));
+    };
+    // A day a date control shows; an imported one must be a real day.
+    const auto day = [&field](const QString& heading, Field f, int id, const QString& label) {
+        const QString malformed = heading + QStringLiteral("格式不正确");
+        return field(heading, 100, f, label, SheetColumn::Digits)
+            .Entry(id, FormFields::Kind::Date)
+            .Required(malformed)
+            .Passes(IsDayText, malformed);
     };
     using K = FormFields::Kind;
-    t.SetFields(FieldTable({field(QStringLiteral("姓名"), 100, Name).Entry(1403, K::Text, 30).LimitInBytes(),
-                            field(QStringLiteral("性别"), 60, Gender, SheetColumn::WholeText)
-                                .Codec(GenderCodec())
-                                .Entry(1454, K::Choice),
-                            field(QStringLiteral("国籍"), 60, Nationality).Codec(NationalityCodec()).Entry(1455, K::Choice),
-                            field(QStringLiteral("职业"), 60, Occupation, SheetColumn::Code)
-                                .Codec(OccupationCodec())
-                                .Entry(1456, K::Choice),
-                            // Region names are written and read as codes by the region table.
-                            field(QStringLiteral("所在省"), 100, Province, SheetColumn::Digits).Entry(1457, K::Choice),
-                            field(QStringLiteral("所在市"), 100, City, SheetColumn::Digits).Entry(1458, K::Choice),
-                            field(QStringLiteral("所在区"), 100, District, SheetColumn::Digits).Entry(1459, K::Choice),
-                            field(QStringLiteral("详细地址"), 100, Address).Entry(1561, K::Text, 100).LimitInBytes(),
-                            field(QStringLiteral("电话号码"), 100, Mobile, SheetColumn::Digits).Entry(1406, K::Digits, 11),
-                            field(QStringLiteral("证件类型"), 100, IdType, SheetColumn::Code)
-                                .Codec(IdTypeCodec())
-                                .Entry(1453, K::Choice),
-                            field(QStringLiteral("证件号码"), 150, IdNumber, SheetColumn::Digits).Entry(1560, K::Digits, 18),
-                            field(QStringLiteral("证件生效日期"), 100, EffectiveDate, SheetColumn::Digits)
-                                .Entry(1562, K::Date),
-                            // "5", ".5" and "007.1" read "5.00", "0.50" and "7.10"; a
-                            // malformed amount stays, for the record check to refuse.
-                            field(QStringLiteral("开户金额"), 100, Amount, SheetColumn::Amount)
-                                .Codec(ValueCodec::Amount(AR::TwoDecimalsUntrimmed, AR::TwoDecimalsUntrimmed))
-                                .Entry(1405, K::Amount, 13),
-                            field(QStringLiteral("客户类别"), 100, CustomerType, SheetColumn::Code)
-                                .Codec(CustomerTypeCodec())
-                                .Entry(1460, K::Choice),
-                            field(QStringLiteral("邮编"), 100, Postcode, SheetColumn::Digits).Entry(1563, K::Digits, 6),
-                            field(QStringLiteral("证件有效期"), 100, ExpiryDate, SheetColumn::Digits).Entry(1463, K::Date),
-                            field(QStringLiteral("发证机关"), 100, Authority).Entry(1564, K::Text, 100).LimitInBytes()},
-                           CounterLineLayout()),
-                100, false);
+    t.SetFields(
+        FieldTable(
+            {HolderName(field(QStringLiteral("姓名"), 100, Name, QStringLiteral("姓名："))
+                            .Entry(1403, K::Text, 30)
+                            .LimitInBytes()),
+             required(QStringLiteral("性别"), 60, Gender, QStringLiteral("性别："), SheetColumn::WholeText)
+                 .Codec(GenderCodec())
+                 .Entry(1454, K::Choice),
+             required(QStringLiteral("国籍"), 60, Nationality, QStringLiteral("国籍："))
+                 .Codec(NationalityCodec())
+                 .Entry(1455, K::Choice),
+             required(QStringLiteral("职业"), 60, Occupation, QStringLiteral("职业："), SheetColumn::Code)
+                 .Codec(OccupationCodec())
+                 .Entry(1456, K::Choice),
+             // Region names are written and read as codes by the region table.
+             required(QStringLiteral("所在省"), 100, Province, QStringLiteral("所在省："), SheetColumn::Digits)
+                 .Entry(1457, K::Choice),
+             required(QStringLiteral("所在市"), 100, City, QStringLiteral("所在市："), SheetColumn::Digits)
+                 .Entry(1458, K::Choice),
+             required(QStringLiteral("所在区"), 100, District, QStringLiteral("所在区："), SheetColumn::Digits)
+                 .Entry(1459, K::Choice),
+             required(QStringLiteral("详细地址"), 100, Address, QStringLiteral("详细地址："))
+                 .Entry(1561, K::Text, 100)
+                 .LimitInBytes(),
+             HolderMobile(field(QStringLiteral("电话号码"), 100, Mobile, QStringLiteral("手机号码："), SheetColumn::Digits)
+                              .Entry(1406, K::Digits, 11)),
+             required(QStringLiteral("证件类型"), 100, IdType, QStringLiteral("证件类型："), SheetColumn::Code)
+                 .Codec(IdTypeCodec())
+                 .Entry(1453, K::Choice),
+             HolderIdNumber(
+                 field(QStringLiteral("证件号码"), 150, IdNumber, QStringLiteral("证件号码："), SheetColumn::Digits)
+                     .Entry(1560, K::Digits, 18)),
+             day(QStringLiteral("证件生效日期"), EffectiveDate, 1562, QStringLiteral("生效日期：")),
+             // "5", ".5" and "007.1" read "5.00", "0.50" and "7.10"; a
+             // malformed amount stays, for the record check to refuse. Zero
+             // is an amount here: cards and passbooks open with 0.
+             field(QStringLiteral("开户金额"), 100, Amount, QStringLiteral("开户金额："), SheetColumn::Amount)
+                 .Codec(ValueCodec::Amount(AR::TwoDecimalsUntrimmed, AR::TwoDecimalsUntrimmed))
+                 .Entry(1405, K::Amount, 13)
+                 .Trim(Trim::Spaces)
+                 .Required(QStringLiteral("金额不能为空"))
+                 .Passes(IsOpeningAmount, QStringLiteral("开户金额格式不正确")),
+             required(QStringLiteral("客户类别"), 100, CustomerType, QStringLiteral("客户类型："), SheetColumn::Code)
+                 .Codec(CustomerTypeCodec())
+                 .Entry(1460, K::Choice),
+             required(QStringLiteral("邮编"), 100, Postcode, QStringLiteral("邮编："), SheetColumn::Digits)
+                 .Entry(1563, K::Digits, 6),
+             day(QStringLiteral("证件有效期"), ExpiryDate, 1463, QStringLiteral("证件有效期：")),
+             required(QStringLiteral("发证机关"), 100, Authority, QStringLiteral("发证机关："))
+                 .Entry(1564, K::Text, 100)
+                 .LimitInBytes()},
+            CounterLineLayout()),
+        100, false);
+    // The holder's fields first, the days last, the others as the table gives them.
+    m_checkOrder = {Name, IdNumber, Mobile};
+    for (const FieldColumn& column : t.fields.Columns())
+        if (!m_checkOrder.contains(column.field) && column.formKind != K::Date)
+            m_checkOrder << column.field;
+    m_checkOrder << EffectiveDate << ExpiryDate;
     t.rightAlignedColumns = {t.fields.ColumnOf(Occupation), t.fields.ColumnOf(Address),
                              t.fields.ColumnOf(EffectiveDate), t.fields.ColumnOf(ExpiryDate)};
     t.fieldCount = FieldCount;
@@ -84,56 +140,7 @@ QString AddAllAccountRules::DefaultCustomerType()
 
 RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    if (RecordCheck holder = CheckAccountHolder(*this, r, number, listRows, {Name, IdNumber, Mobile});
-        !holder.accepted())
-        return holder;
-
-    const auto refuse = [number](const char* format, int field) {
-        return RecordCheck::Refuse(RecordMessage(format, number), field);
-    };
-    struct Required {
-        Field field;
-        const char* emptyMessage;
-    };
-    static const Required required[] = {
-        {Gender, "第%d条数据，性别不能为空"},          {Nationality, "第%d条数据，国籍不能为空"},
-        {Occupation, "第%d条数据，职业不能为空"},      {Province, "第%d条数据，所在省不能为空"},
-        {City, "第%d条数据，所在市不能为空"},          {District, "第%d条数据，所在区不能为空"},
-        {Address, "第%d条数据，详细地址不能为空"},     {IdType, "第%d条数据，证件类型不能为空"},
-        {Amount, "第%d条数据，金额不能为空"},          {CustomerType, "第%d条数据，客户类别不能为空"},
-        {Postcode, "第%d条数据，邮编不能为空"},        {Authority, "第%d条数据，发证机关不能为空"},
-    };
-    for (const Required& req : required) {
-        QString& value = r[req.field];
-        value = TrimSpaces(value);
-        if (value.isEmpty())
-            return refuse(req.emptyMessage, req.field);
-        // What the "~|~" line and the bank's record cannot hold.
-        QString message;
-        switch (req.field) {
-        case Address:
-        case Postcode:
-        case Authority:
-            message = CheckFieldText(number, req.field, value);
-            break;
-        case Amount:
-            // Zero is an amount here: cards and passbooks open with 0.
-            if (const AmountTextCheck amount = CheckAmountText(value);
-                amount == AmountTextCheck::Malformed || amount == AmountTextCheck::TooLarge)
-                return refuse("第%d条数据，开户金额格式不正确", Amount);
-            break;
-        default:
-            break;
-        }
-        if (!message.isEmpty())
-            return RecordCheck::Refuse(message, req.field);
-    }
-    // A keyed date comes from its picker; an imported one must be a real day.
-    if (!DayOfDateText(r[EffectiveDate]).isValid())
-        return refuse("第%d条数据，证件生效日期格式不正确", EffectiveDate);
-    if (!DayOfDateText(r[ExpiryDate]).isValid())
-        return refuse("第%d条数据，证件有效期格式不正确", ExpiryDate);
-    return RecordCheck::Accept();
+    return CheckCounterRecord(*this, r, number, listRows, m_checkOrder);
 }
 
 bool AddAllAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const

@@ -63,6 +63,8 @@ private:
     QStringList WithRegionCodes(const QStringList& row) const;
 
     RegionTable m_regions;
+    // The fields a record check tests, in the order it tests them.
+    QList<int> m_checkOrder;
 };
 
 } // namespace qf

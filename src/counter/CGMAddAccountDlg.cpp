@@ -6,6 +6,7 @@
 #include "framework/CListControl.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyInfoStatic.h"
+#include "framework/FormBuilder.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -20,6 +21,8 @@ constexpr int kTemplateId = 419;
 
 } // namespace
 
+CGMAddAccountDlg::~CGMAddAccountDlg() = default;
+
 CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     : CBatchPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--柜面相关业务--批量开户录入（四要素）"),
                            parent)
@@ -28,16 +31,21 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
     QWidget* form = FormArea();
 
     m_groupForm = WithId(new QGroupBox(QStringLiteral("柜面开户信息"), form), 1427);
-    m_editName = WithId(new CMyEdit(m_groupForm), Entry(R::Name).control);
-    qf::LimitTyping(m_editName, Entry(R::Name));
-    m_comboIdType = WithId(new QComboBox(m_groupForm), Entry(R::IdType).control);
+    m_form = std::make_unique<qf::FormBuilder>(R::instance().Table().fields, Fields(), m_groupForm);
+    m_editName = m_form->Control<CMyEdit>(R::Name);
+    // The combo holds the one type there is, and shows a row's code of no
+    // type as it is, so that an edit keeps it; a new record is of that type.
+    m_comboIdType = m_form->Make<QComboBox>(R::IdType);
     m_comboIdType->addItem(R::IdTypeText());
     m_comboIdType->setCurrentIndex(0);
     m_comboIdType->setEnabled(false);
-    m_editIdNumber = WithId(new CAmountEdit(m_groupForm), Entry(R::IdNumber).control);
+    Fields().Custom(
+        R::IdType, m_comboIdType, [this] { return m_comboIdType->currentText(); },
+        [this](const QString& type) { qf::ShowChoiceText(m_comboIdType, type, 1); },
+        [this] { qf::ShowChoiceText(m_comboIdType, R::IdTypeText(), 1); });
+    m_editIdNumber = m_form->Control<CAmountEdit>(R::IdNumber);
     m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
-    m_editMobile = WithId(new CAmountEdit(m_groupForm), Entry(R::Mobile).control);
-    m_editMobile->SetInputMode(CAmountEdit::Digits11Mode);
+    m_editMobile = m_form->Control<CAmountEdit>(R::Mobile);
     m_editAmount = WithId(new CAmountEdit(m_groupForm), 1405);
     m_editAmount->SetInputMode(CAmountEdit::AmountMode);
     m_editAmount->hide();
@@ -47,12 +55,8 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
                                                           "2、手机号必须为开户员工本人的手机号。"),
                                            form),
                          1567);
-    LayOutCounterForm(form, m_groupForm,
-                      {{1428, QStringLiteral("姓名："), m_editName},
-                       {1429, QStringLiteral("证件类型："), m_comboIdType},
-                       {1430, QStringLiteral("身份证号："), m_editIdNumber},
-                       {1431, QStringLiteral("手机号："), m_editMobile}},
-                      4, m_staticTip);
+    LayOutCounterForm(form, m_groupForm, *m_form,
+                      {{1428, R::Name}, {1429, R::IdType}, {1430, R::IdNumber}, {1431, R::Mobile}}, 4, m_staticTip);
     // Eighteen characters of an identity number stay readable.
     m_editIdNumber->setMinimumWidth(m_editIdNumber->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(19)) + 12);
 
@@ -64,15 +68,6 @@ CGMAddAccountDlg::CGMAddAccountDlg(QWidget* parent)
         hidden->setEnabled(false);
     }
 
-    // The combo holds the one type there is, and shows a row's code of no
-    // type as it is, so that an edit keeps it; a new record is of that type.
-    Shown(R::Name, m_editName)
-        .Custom(
-            R::IdType, m_comboIdType, [this] { return m_comboIdType->currentText(); },
-            [this](const QString& type) { qf::ShowChoiceText(m_comboIdType, type, 1); },
-            [this] { qf::ShowChoiceText(m_comboIdType, R::IdTypeText(), 1); });
-    Shown(R::IdNumber, m_editIdNumber);
-    Shown(R::Mobile, m_editMobile);
     InitPage();
     // The last column fills the list.
     m_listMain->horizontalHeader()->setStretchLastSection(true);

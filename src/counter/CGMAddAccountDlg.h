@@ -2,6 +2,8 @@
 
 #include "vuvuv/CBatchPayrollPageDlg.h"
 
+#include <memory>
+
 class CAmountEdit;
 class CListControl;
 class CMyEdit;
@@ -9,6 +11,10 @@ class CMyInfoStatic;
 class QComboBox;
 class QDateTimeEdit;
 class QGroupBox;
+
+namespace qf {
+class FormBuilder;
+}
 
 // The counter batch account opening with four elements (dialog 419, page
 // code 126): name, identity type, identity number and mobile number of the
@@ -18,6 +24,7 @@ class CGMAddAccountDlg : public CBatchPayrollPageDlg {
     Q_OBJECT
 public:
     explicit CGMAddAccountDlg(QWidget* parent = nullptr);
+    ~CGMAddAccountDlg() override;
 
     QGroupBox* m_groupForm = nullptr;      // 1427
     CMyEdit* m_editName = nullptr;         // 1403
@@ -31,4 +38,7 @@ public:
 
 protected:
     QList<QWidget*> EntryControls() const override;
+
+private:
+    std::unique_ptr<qf::FormBuilder> m_form;
 };

@@ -8,6 +8,7 @@
 #include "framework/CListControl.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyInfoStatic.h"
+#include "framework/FormBuilder.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 
@@ -40,69 +41,52 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
     SetFormHeight(kFormHeight);
 
     m_groupForm = WithId(new QGroupBox(QStringLiteral("柜面开户信息"), form), 1427);
-    // An edit takes the longest text of its field's column.
-    const auto edit = [this](int field) {
-        auto* e = WithId(new CMyEdit(m_groupForm), Entry(field).control);
-        qf::LimitTyping(e, Entry(field));
-        return e;
-    };
-    const auto amountEdit = [this](int field, int mode) {
-        auto* e = WithId(new CAmountEdit(m_groupForm), Entry(field).control);
-        e->SetInputMode(mode);
-        qf::LimitTyping(e, Entry(field));
-        return e;
-    };
+    m_form = std::make_unique<qf::FormBuilder>(m_rules->Table().fields, Fields(), m_groupForm);
+    // The lists are filled sorted and bound by DescribeForm.
     const auto combo = [this](int field, const QStringList& items) {
-        auto* c = WithId(new QComboBox(m_groupForm), Entry(field).control);
+        auto* c = m_form->Make<QComboBox>(field);
         FillSortedComboBox(c, items);
         return c;
     };
+    // A day field shows today until a record gives it another.
     const auto date = [this](int field) {
-        auto* d = WithId(new CDateField(m_groupForm), Entry(field).control);
+        auto* d = m_form->Control<CDateField>(field);
         d->setDate(qf::Clock::now().date());
         return d;
     };
-    m_editName = edit(R::Name);
+    m_editName = m_form->Control<CMyEdit>(R::Name);
     m_comboGender = combo(R::Gender, qf::GenderTexts());
     m_comboNationality = combo(R::Nationality, {qf::NationalityText()});
     m_comboOccupation = combo(R::Occupation, QStringList{R::BlankOccupation()} + qf::OccupationTexts());
     m_comboProvince = combo(R::Province, {});
     m_comboCity = combo(R::City, {});
     m_comboDistrict = combo(R::District, {});
-    m_editAddress = edit(R::Address);
-    m_editMobile = amountEdit(R::Mobile, CAmountEdit::Digits11Mode);
+    m_editAddress = m_form->Control<CMyEdit>(R::Address);
+    m_editMobile = m_form->Control<CAmountEdit>(R::Mobile);
     m_comboIdType = combo(R::IdType, qf::IdTypeTexts());
-    m_editIdNumber = amountEdit(R::IdNumber, CAmountEdit::IdNumberMode);
+    m_editIdNumber = m_form->Control<CAmountEdit>(R::IdNumber);
+    m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
     m_dateEffective = date(R::EffectiveDate);
-    m_editAmount = amountEdit(R::Amount, CAmountEdit::AmountMode);
+    // Bound by DescribeForm: it clears to "0.00".
+    m_editAmount = m_form->Make<CAmountEdit>(R::Amount);
+    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
     m_comboCustomerType = combo(R::CustomerType, qf::CustomerTypeTexts());
-    m_editPostcode = amountEdit(R::Postcode, CAmountEdit::DigitsMode);
+    m_editPostcode = m_form->Control<CAmountEdit>(R::Postcode);
     m_dateExpiry = date(R::ExpiryDate);
-    m_editAuthority = edit(R::Authority);
+    m_editAuthority = m_form->Control<CMyEdit>(R::Authority);
 
     m_staticTip = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持2000笔数据的文件上传。\r\n"
                                                           "2、当批量开立存单时，请输入开户金额，当批量\r\n"
                                                           "      开立银行卡或存折时，开户金额输入0。"),
                                            form),
                          1567);
-    LayOutCounterForm(form, m_groupForm,
-                      {{1428, QStringLiteral("姓名："), m_editName},
-                       {1439, QStringLiteral("性别："), m_comboGender},
-                       {1440, QStringLiteral("国籍："), m_comboNationality},
-                       {1441, QStringLiteral("职业："), m_comboOccupation},
-                       {1442, QStringLiteral("所在省："), m_comboProvince},
-                       {1443, QStringLiteral("所在市："), m_comboCity},
-                       {1444, QStringLiteral("所在区："), m_comboDistrict},
-                       {1445, QStringLiteral("详细地址："), m_editAddress},
-                       {1431, QStringLiteral("手机号码："), m_editMobile},
-                       {1565, QStringLiteral("证件类型："), m_comboIdType},
-                       {1430, QStringLiteral("证件号码："), m_editIdNumber},
-                       {1446, QStringLiteral("生效日期："), m_dateEffective},
-                       {1429, QStringLiteral("开户金额："), m_editAmount},
-                       {1448, QStringLiteral("客户类型："), m_comboCustomerType},
-                       {1450, QStringLiteral("邮编："), m_editPostcode},
-                       {1447, QStringLiteral("证件有效期："), m_dateExpiry},
-                       {1451, QStringLiteral("发证机关："), m_editAuthority}},
+    LayOutCounterForm(form, m_groupForm, *m_form,
+                      {{1428, R::Name},         {1439, R::Gender},       {1440, R::Nationality},
+                       {1441, R::Occupation},   {1442, R::Province},     {1443, R::City},
+                       {1444, R::District},     {1445, R::Address},      {1431, R::Mobile},
+                       {1565, R::IdType},       {1430, R::IdNumber},     {1446, R::EffectiveDate},
+                       {1429, R::Amount},       {1448, R::CustomerType}, {1450, R::Postcode},
+                       {1447, R::ExpiryDate},   {1451, R::Authority}},
                       // Three a row: the name and the address take 32 Chinese
                       // characters whole.
                       3, m_staticTip, CounterTipPlace::InLastRow);
@@ -130,7 +114,6 @@ void CGMAddAllAccountDlg::DescribeForm()
         Fields().Custom(
             field, combo, text(combo), [combo](const QString& choice) { Choose(combo, choice); }, [] {});
     };
-    Shown(R::Name, m_editName);
     list(R::Gender, m_comboGender);
     // A row's code of no nationality shows as it is, so that an edit keeps it.
     Fields().Custom(
@@ -164,16 +147,10 @@ void CGMAddAllAccountDlg::DescribeForm()
         .Custom(
             R::District, m_comboDistrict, text(m_comboDistrict),
             [this](const QString& district) { Choose(m_comboDistrict, district); }, [] {});
-    Shown(R::Address, m_editAddress);
-    Shown(R::Mobile, m_editMobile);
     list(R::IdType, m_comboIdType);
-    // A new record takes the day its picker shows.
-    Shown(R::IdNumber, m_editIdNumber)
-        .Date(R::EffectiveDate, m_dateEffective)
-        .Shown(Entry(R::Amount), m_editAmount, [this] { qf::SetControlText(m_editAmount, QStringLiteral("0.00")); });
+    Fields().Shown(Entry(R::Amount), m_editAmount,
+                   [this] { qf::SetControlText(m_editAmount, QStringLiteral("0.00")); });
     list(R::CustomerType, m_comboCustomerType);
-    Shown(R::Postcode, m_editPostcode).Date(R::ExpiryDate, m_dateExpiry);
-    Shown(R::Authority, m_editAuthority);
 }
 
 void CGMAddAllAccountDlg::LoadCityCodes()
@@ -236,9 +213,7 @@ void CGMAddAllAccountDlg::ShowRegion(const QString& province, const QString& cit
 
 QList<QWidget*> CGMAddAllAccountDlg::EntryControls() const
 {
-    return {m_editName,   m_comboGender,  m_comboNationality, m_comboOccupation, m_comboProvince,   m_comboCity,
-            m_comboDistrict, m_editAddress, m_editMobile,     m_comboIdType,     m_editIdNumber,    m_dateEffective,
-            m_editAmount, m_comboCustomerType, m_editPostcode, m_dateExpiry,     m_editAuthority};
+    return m_form->Controls();
 }
 
 void CGMAddAllAccountDlg::AfterNew()

@@ -13,6 +13,10 @@ class QComboBox;
 class CDateField;
 class QGroupBox;
 
+namespace qf {
+class FormBuilder;
+}
+
 // The counter batch account opening with all elements (dialog 420, page
 // code 127): seventeen fields of each customer for whom a branch opens
 // accounts, at most 2000, chosen partly from code tables and the province,
@@ -67,7 +71,7 @@ private:
     // Reads system/citynum.txt into the rules' region table; says so when it
     // is missing.
     void LoadCityCodes();
-    // The form, field by field: edits, lists and pickers.
+    // How the lists and the amount, which the page binds itself, read and show a record.
     void DescribeForm();
     // Refills the province list (none chosen) and empties the city and
     // district lists.
@@ -76,4 +80,5 @@ private:
     void ShowRegion(const QString& province, const QString& city, const QString& district);
     static void Choose(QComboBox* combo, const QString& text);
     std::unique_ptr<qf::AddAllAccountRules> m_rules;
+    std::unique_ptr<qf::FormBuilder> m_form;
 };

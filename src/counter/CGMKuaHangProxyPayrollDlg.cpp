@@ -3,6 +3,7 @@
 #include "counter/CounterPayrollRules.h"
 #include "framework/CAmountEdit.h"
 #include "framework/CMyEdit.h"
+#include "framework/FormBuilder.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/CRecableAccountChooseDlg.h"
 
@@ -21,34 +22,27 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
     : CGMPayrollPageDlg(kTemplateId, R::instance(), QStringLiteral("首页--柜面相关业务--跨行代发工资"), parent)
 {
     setObjectName(QStringLiteral("CGMKuaHangProxyPayrollDlg"));
-    m_editName = WithId(new CMyEdit(this), Entry(R::Name).control);
-    m_editName->setMaxLength(kNameMaxChars);
-    m_editAccount = WithId(new CAmountEdit(this), Entry(R::Account).control);
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    MakePayee(R::Name, &m_editName, R::Account, &m_editAccount);
+    // The payee bank's name is a field of the form only: no column holds it.
     m_editBankName = WithId(new QLineEdit(this), 1034);
     m_editBankName->setEnabled(false);
-    m_editAmount = WithId(new CAmountEdit(this), Entry(R::Amount).control);
-    m_editAmount->SetInputMode(CAmountEdit::AmountMode);
-    m_editRemark = WithId(new CAmountEdit(this), Entry(R::Remark).control);
-    m_editRemark->SetInputMode(CAmountEdit::FreeTextMode);
+    m_editAmount = Form().Control<CAmountEdit>(R::Amount);
+    m_editRemark = Form().Control<CAmountEdit>(R::Remark);
     m_btnBrowse = MakeButton(QStringLiteral("浏览..."), 1061, this);
     m_btnFindBank = MakeButton(QStringLiteral("查找"), 1063, this);
-
-    AddField(1428, QStringLiteral("收方账户户名："), m_editName, 65532, m_btnBrowse);
-    AddField(1430, QStringLiteral("收方账号："), m_editAccount, 65533);
-    AddField(40005, QStringLiteral("收方账户开户行："), m_editBankName, 65534, m_btnFindBank);
-    AddField(1429, QStringLiteral("金额："), m_editAmount, -1);
-    AddField(1431, QStringLiteral("附言："), m_editRemark, 0);
-
     // The bank numbers are cleared with the rest: a record keyed without a
     // new choice is refused, never sent to the bank of the payee shown
     // before. A check of either number focuses 查找.
     Fields()
         .Text(R::ReceivingBankNo, &m_strReceivingBankNo, m_btnFindBank)
-        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank);
-    DescribePayee(R::Name, m_editName, R::Account, m_editAccount, R::Amount, m_editAmount);
-    // The payee bank's name is a field of the form only: no column holds it.
-    Shown(R::Remark, m_editRemark).Shown(R::PayeeBankName, m_editBankName);
+        .Text(R::PayeeBankNo, &m_strPayeeBankNo, m_btnFindBank)
+        .Shown(R::PayeeBankName, m_editBankName);
+
+    AddField(1428, R::Name, 65532, m_btnBrowse);
+    AddField(1430, R::Account, 65533);
+    AddField(40005, QStringLiteral("收方账户开户行："), m_editBankName, 65534, m_btnFindBank);
+    AddField(1429, R::Amount, -1);
+    AddField(1431, R::Remark, 0);
 
     connect(m_btnBrowse, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnBrowsePayee);
     connect(m_btnFindBank, &QPushButton::clicked, this, &CGMKuaHangProxyPayrollDlg::OnFindBank);
@@ -61,7 +55,7 @@ CGMKuaHangProxyPayrollDlg::CGMKuaHangProxyPayrollDlg(QWidget* parent)
 
 QList<QWidget*> CGMKuaHangProxyPayrollDlg::EntryControls() const
 {
-    return {m_editName, m_editAccount, m_editAmount, m_editRemark, m_btnBrowse, m_btnFindBank};
+    return FormControls({m_btnBrowse, m_btnFindBank});
 }
 
 void CGMKuaHangProxyPayrollDlg::OnBrowsePayee()

@@ -6,6 +6,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FormBuilder.h"
 #include "framework/WrapLayout.h"
 
 #include <QGridLayout>
@@ -29,6 +30,28 @@ CGMPayrollPageDlg::CGMPayrollPageDlg(int templateId, const qf::CounterPayrollRul
     m_grid->setContentsMargins(8, 2, 8, 4);
     m_grid->setHorizontalSpacing(6);
     m_grid->setVerticalSpacing(4);
+    // Made on the page and moved into the frame in the order they are
+    // placed, which is the order the focus takes.
+    m_form = std::make_unique<qf::FormBuilder>(rules.Table().fields, Fields(), this);
+}
+
+CGMPayrollPageDlg::~CGMPayrollPageDlg() = default;
+
+void CGMPayrollPageDlg::MakePayee(int nameField, CMyEdit** name, int accountField, CAmountEdit** account)
+{
+    *name = m_form->Make<CMyEdit>(nameField);
+    Shown(nameField, *name);
+    *account = m_form->Control<CAmountEdit>(accountField);
+}
+
+void CGMPayrollPageDlg::AddField(int labelId, int field, int starId, QWidget* button)
+{
+    AddField(labelId, m_form->LabelText(field), m_form->Make(field), starId, button);
+}
+
+QList<QWidget*> CGMPayrollPageDlg::FormControls(const QList<QWidget*>& buttons) const
+{
+    return m_form->Controls() + buttons;
 }
 
 void CGMPayrollPageDlg::AddField(int labelId, const QString& label, QWidget* field, int starId, QWidget* button)
@@ -52,14 +75,6 @@ void CGMPayrollPageDlg::AddField(int labelId, const QString& label, QWidget* fie
         button->setParent(m_groupEntry);
         m_grid->addWidget(button, row, column + 3);
     }
-}
-
-void CGMPayrollPageDlg::DescribePayee(int nameField, CMyEdit* name, int accountField, CAmountEdit* account,
-                                      int amountField, CAmountEdit* amount)
-{
-    Shown(nameField, name);
-    Shown(accountField, account);
-    Shown(amountField, amount);
 }
 
 void CGMPayrollPageDlg::FinishForm(int tipId, const QString& tip)

@@ -3,6 +3,8 @@
 #include "counter/CEncryptClass.h"
 #include "vuvuv/CBatchPayrollPageDlg.h"
 
+#include <memory>
+
 class CAmountEdit;
 class CMyEdit;
 class CMyInfoStatic;
@@ -11,6 +13,7 @@ class QGroupBox;
 
 namespace qf {
 class CounterPayrollRules;
+class FormBuilder;
 }
 
 // What the two counter payroll pages share beyond the payroll-style layer:
@@ -21,6 +24,7 @@ class CGMPayrollPageDlg : public CBatchPayrollPageDlg {
 public:
     CGMPayrollPageDlg(int templateId, const qf::CounterPayrollRules& rules, const QString& breadcrumb,
                       QWidget* parent = nullptr);
+    ~CGMPayrollPageDlg() override;
 
     // The batch as a sealed ".M" file (path and flag are not used: the file
     // is chosen in its own dialog).
@@ -30,24 +34,28 @@ public:
     CMyInfoStatic* m_staticTip = nullptr;
 
 protected:
-    // The name edit of both pages takes 20 characters; what the form reads
-    // back and the check hold is its column's limit.
-    static constexpr int kNameMaxChars = 20;
+    // The form's fields, made from the page's field table.
+    qf::FormBuilder& Form() { return *m_form; }
+    // The payee's name and account, as both pages make them: the name a
+    // CMyEdit, whose typing limit counts GBK bytes.
+    void MakePayee(int nameField, CMyEdit** name, int accountField, CAmountEdit** account);
 
     // A field of the frame, in reading order two to a row: its label, the
     // "*" of a required field (starId 0: none; -1: one without an id) and a
     // button after the field.
-    void AddField(int labelId, const QString& label, QWidget* field, int starId, QWidget* button = nullptr);
-    // The payee's name, account and amount, as both pages hold them.
-    void DescribePayee(int nameField, CMyEdit* name, int accountField, CAmountEdit* account, int amountField,
-                       CAmountEdit* amount);
+    void AddField(int labelId, int field, int starId, QWidget* button = nullptr);
+    // The same for a control no field of the table has.
+    void AddField(int labelId, const QString& label, QWidget* control, int starId, QWidget* button = nullptr);
     // Ends the form: the tip (its id and text) beside the frame; the fields'
     // limits (Fields()) hold when the form is read.
     void FinishForm(int tipId, const QString& tip);
+    // The fields' controls the builder made, and the buttons after them.
+    QList<QWidget*> FormControls(const QList<QWidget*>& buttons = {}) const;
 
 private:
     const qf::CounterPayrollRules& m_rules;
     CEncryptClass m_crypt;
+    std::unique_ptr<qf::FormBuilder> m_form;
     QGridLayout* m_grid = nullptr;
     int m_fields = 0;
 };

@@ -10,16 +10,31 @@ LineLayout CounterLineLayout()
     return LineLayout::Numbered(kCounterSeparator, QStringLiteral("%06d"));
 }
 
-QString CheckCounterFieldText(int number, const QString& fieldName, const QString& text, int maxChars)
+QString CounterFieldText(const FieldColumn& column, const QString& text)
 {
     if (text.contains(kCounterSeparator) || text.endsWith(QLatin1String("~|")) || text.contains(QLatin1Char('\r'))
         || text.contains(QLatin1Char('\n')))
-        return RecordMessage(number, fieldName + QStringLiteral("不能包含“~|~”或换行符"));
+        return column.MessageName() + QStringLiteral("不能包含“~|~”或换行符");
     if (!AnsiCodec::canEncode(text))
-        return RecordMessage(number, fieldName + QStringLiteral("含有无法保存的字符"));
-    if (maxChars > 0 && text.size() > maxChars)
-        return RecordMessage(number, fieldName + QStringLiteral("不能超过%1个字符").arg(maxChars));
+        return column.MessageName() + QStringLiteral("含有无法保存的字符");
+    if (column.limit > 0 && text.size() > column.limit)
+        return column.MessageName() + QStringLiteral("不能超过%1个字符").arg(column.limit);
     return QString();
+}
+
+RecordCheck CheckCounterRecord(const BatchPageRules& rules, BatchRecord& r, int number, int listRows,
+                               const QList<int>& order, int ownField,
+                               RecordCheck (*own)(BatchRecord& record, int field, int number))
+{
+    if (listRows > rules.Table().recordLimit)
+        return RecordCheck::Refuse(rules.Table().recordLimitText, -1);
+    for (const int field : order) {
+        const RecordCheck check = field == ownField && own ? own(r, field, number)
+                                                            : CheckRecordField(rules.EntryOf(field), r.fields, number);
+        if (!check.accepted())
+            return check;
+    }
+    return RecordCheck::Accept();
 }
 
 void SetCounterPageTable(BatchPageTable& t, int pageCode, int recordLimit, const QString& fileName,

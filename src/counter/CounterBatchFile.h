@@ -15,13 +15,20 @@ inline const QString kCounterSeparator = QStringLiteral("~|~");
 // That line as the pages' field tables lay it out.
 LineLayout CounterLineLayout();
 
-// The check of one field text before it goes into a "~|~" line: a "~|~" (or
-// a trailing "~|", which joins the separator after it into one), a carriage
-// return or line feed would split the line elsewhere, a character GBK lacks
-// would be written as '?', and a text longer than maxChars (0: no limit)
-// would not fit the bank's record. The message names the record and the
-// field; empty when the text passes.
-QString CheckCounterFieldText(int number, const QString& fieldName, const QString& text, int maxChars);
+// What a "~|~" line cannot carry of a field's text (a column's FileText): a
+// "~|~" (or a trailing "~|", which joins the separator after it into one), a
+// carriage return or line feed would split the line elsewhere, a character
+// GBK lacks would be written as '?', and a text longer than the column's
+// limit in characters would not fit the bank's record. The message names
+// the field as the column names it; empty when the text fits.
+QString CounterFieldText(const FieldColumn& column, const QString& text);
+
+// A counter page's record check: more rows than the table's record limit,
+// then each field of `order` by its column's rule (the field `ownField` by
+// `own`, a check no rule says), the first refusal.
+RecordCheck CheckCounterRecord(const BatchPageRules& rules, BatchRecord& record, int number, int listRows,
+                               const QList<int>& order, int ownField = -1,
+                               RecordCheck (*own)(BatchRecord& record, int field, int number) = nullptr);
 
 // What every counter page's table holds alike: limits and their texts, the
 // empty-list text, file names, "%06d" numbers, the payroll-style policies and

@@ -2,14 +2,16 @@
 
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
+#include "framework/FormBuilder.h"
 #include "framework/WrapLayout.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 
-QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, const QList<CounterFormField>& fields, int perRow,
-                               CMyInfoStatic* tip, CounterTipPlace place)
+QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
+                               const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip,
+                               CounterTipPlace place)
 {
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(8, 2, 8, 4);
@@ -18,8 +20,8 @@ QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, const QList<
     grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(4);
     for (int i = 0; i < fields.size(); ++i) {
-        const CounterFormField& f = fields.at(i);
-        auto* label = new CMyTransparentStatic(f.label, group);
+        const CounterFormSlot& f = fields.at(i);
+        auto* label = new CMyTransparentStatic(form.LabelText(f.field), group);
         label->setObjectName(QString::number(f.labelId));
         const int row = i / perRow;
         const int column = 2 * (i % perRow);
@@ -27,7 +29,7 @@ QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, const QList<
         const Qt::Alignment align =
             place == CounterTipPlace::InLastRow && row == (fields.size() - 1) / perRow ? Qt::AlignTop : Qt::Alignment();
         grid->addWidget(label, row, column, align);
-        grid->addWidget(f.control, row, column + 1, align);
+        grid->addWidget(form.Make(f.field), row, column + 1, align);
         grid->setColumnMinimumWidth(column + 1, 110);
     }
     // On a narrow window a tip beside the frame moves below it, whole.

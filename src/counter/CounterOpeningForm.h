@@ -1,19 +1,21 @@
 #pragma once
 
 #include <QList>
-#include <QString>
 
 class CMyInfoStatic;
 class QGridLayout;
 class QGroupBox;
 class QWidget;
 
-// One field of a counter account-opening form: its label's id and text, and
-// the control.
-struct CounterFormField {
+namespace qf {
+class FormBuilder;
+}
+
+// Where a field of a counter account-opening form stands: its label's id
+// and its record field, whose label and control the form builder gives.
+struct CounterFormSlot {
     int labelId;
-    QString label;
-    QWidget* control;
+    int field;
 };
 
 // Where the red tip stands: beside the group, or inside it, over the free
@@ -23,5 +25,6 @@ enum class CounterTipPlace { BesideGroup, InLastRow };
 // Lays out the entry group of a counter account-opening page in the page's
 // form area: label and control pairs in rows of `perRow`, and the tip.
 // Returns the group's grid.
-QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, const QList<CounterFormField>& fields, int perRow,
-                               CMyInfoStatic* tip, CounterTipPlace place = CounterTipPlace::BesideGroup);
+QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
+                               const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip,
+                               CounterTipPlace place = CounterTipPlace::BesideGroup);

@@ -9,8 +9,8 @@ namespace qf {
 // ---- CounterPayrollRules ----
 
 CounterPayrollRules::CounterPayrollRules(int pageCode, int recordLimit, const Names& names, FieldTable fields,
-                                         int fieldCount, int amountField)
-    : m_encryptedFileName(names.encryptedFile)
+                                         int fieldCount, int amountField, QList<int> checkOrder)
+    : m_encryptedFileName(names.encryptedFile), m_amountField(amountField), m_checkOrder(std::move(checkOrder))
 {
     BatchPageTable& t = m_table;
     SetCounterPageTable(t, pageCode, recordLimit, names.txtFile, names.deleteAllQuestion);
@@ -33,6 +33,36 @@ ValueCodec CounterPayrollRules::AmountCodec()
     return ValueCodec::Amount(AR::TwoDecimals, AR::TwoDecimals);
 }
 
+FieldColumn CounterPayrollRules::AccountColumn(const QString& heading, int field, int txt, int sheet)
+{
+    // The edit takes 30 digits; a file's account may have 32.
+    return FieldColumn(heading, 200, field)
+        .Txt(txt)
+        .Sheet(sheet, SheetColumn::Digits)
+        .Entry(1404, FormFields::Kind::Digits, 32)
+        .Typed(30)
+        .Label(QStringLiteral("收方账号："))
+        .Trim(FieldColumn::Rule::Trim::Spaces)
+        .Required(QStringLiteral("账号不能为空"))
+        .DigitsOnly(QStringLiteral("账号请输入数字"))
+        .TooLong(QStringLiteral("账号不能大于%1位"))
+        .FileText(CounterFieldText);
+}
+
+FieldColumn CounterPayrollRules::NameColumn(const QString& heading, int width, int field, int txt, int sheet)
+{
+    // The edit takes 20 GBK bytes; a file's name may have 30 characters.
+    return FieldColumn(heading, width, field)
+        .Txt(txt)
+        .Sheet(sheet)
+        .Entry(1403, FormFields::Kind::Text, 30, QStringLiteral("账户名称"))
+        .Typed(20)
+        .Label(QStringLiteral("收方账户户名："))
+        .Trim(FieldColumn::Rule::Trim::Spaces)
+        .Required(QStringLiteral("账户名称不能为空"))
+        .FileText(CounterFieldText);
+}
+
 FieldColumn CounterPayrollRules::AmountColumn(int field, int txt, int sheet)
 {
     // The form reads back at most 16 characters.
@@ -40,7 +70,8 @@ FieldColumn CounterPayrollRules::AmountColumn(int field, int txt, int sheet)
         .Codec(AmountCodec())
         .Txt(txt)
         .Sheet(sheet, SheetColumn::Amount, QStringLiteral("金额(元)"))
-        .Entry(1405, FormFields::Kind::Amount, 16);
+        .Entry(1405, FormFields::Kind::Amount, 16)
+        .Label(QStringLiteral("金额："));
 }
 
 QString CounterPayrollRules::ImportedAmount(const QString& text)
@@ -48,38 +79,9 @@ QString CounterPayrollRules::ImportedAmount(const QString& text)
     return *AmountCodec().ReadTxt(text);
 }
 
-RecordCheck CounterPayrollRules::FirstRefusal(std::initializer_list<std::function<RecordCheck()>> checks)
+RecordCheck CounterPayrollRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    for (const auto& check : checks) {
-        if (RecordCheck result = check(); !result.accepted())
-            return result;
-    }
-    return RecordCheck::Accept();
-}
-
-RecordCheck CounterPayrollRules::CheckLimit(int listRows) const
-{
-    return listRows > m_table.recordLimit ? RecordCheck::Refuse(m_table.recordLimitText, -1) : RecordCheck::Accept();
-}
-
-RecordCheck CounterPayrollRules::CheckAccount(BatchRecord& r, int field, int number) const
-{
-    r[field] = TrimSpaces(r[field]);
-    if (r[field].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，账号不能为空", number), field);
-    if (!IsAllDigits(r[field]))
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，账号请输入数字", number), field);
-    if (const int limit = EntryOf(field).limit; r[field].size() > limit)
-        return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("账号不能大于%1位").arg(limit)), field);
-    return RecordCheck::Accept();
-}
-
-RecordCheck CounterPayrollRules::CheckName(BatchRecord& r, int field, int number) const
-{
-    r[field] = TrimSpaces(r[field]);
-    if (r[field].isEmpty())
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，账户名称不能为空", number), field);
-    return CheckText(r, field, number);
+    return CheckCounterRecord(*this, r, number, listRows, m_checkOrder, m_amountField, CheckAmount);
 }
 
 RecordCheck CounterPayrollRules::CheckAmount(BatchRecord& r, int field, int number)
@@ -101,13 +103,6 @@ RecordCheck CounterPayrollRules::CheckAmount(BatchRecord& r, int field, int numb
     return RecordCheck::Accept();
 }
 
-RecordCheck CounterPayrollRules::CheckText(const BatchRecord& r, int field, int number) const
-{
-    const FieldColumn& column = EntryOf(field);
-    const QString message = CheckCounterFieldText(number, column.MessageName(), r[field], column.limit);
-    return message.isEmpty() ? RecordCheck::Accept() : RecordCheck::Refuse(message, field);
-}
-
 // ---- GMProxyPayrollRules ----
 
 GMProxyPayrollRules::GMProxyPayrollRules()
@@ -115,21 +110,18 @@ GMProxyPayrollRules::GMProxyPayrollRules()
           124, kRecordLimit,
           {QStringLiteral("行内代发工资-柜面-"), QStringLiteral("行内代发工资(加密)-"),
            QStringLiteral("确定要删除全部行内代发工资信息吗?")},
-          FieldTable({FieldColumn(QStringLiteral("收方账户户名"), 150, Name)
-                          .Txt(0)
-                          .Sheet(1)
-                          .Entry(1403, FormFields::Kind::Text, 30, QStringLiteral("账户名称")),
-                      FieldColumn(QStringLiteral("收方账号"), 200, Account)
-                          .Txt(1)
-                          .Sheet(2, SheetColumn::Digits)
-                          .Entry(1404, FormFields::Kind::Digits, 32),
+          FieldTable({NameColumn(QStringLiteral("收方账户户名"), 150, Name, 0, 1),
+                      AccountColumn(QStringLiteral("收方账号"), Account, 1, 2),
                       AmountColumn(Amount, 2, 3),
+                      // May stay empty: only what the line cannot carry refuses it.
                       FieldColumn(QStringLiteral("身份证号（可为空）"), 200, IdNumber)
                           .Txt(3)
                           .Sheet(4, SheetColumn::Digits, QStringLiteral("身份证号(可为空)"))
-                          .Entry(1406, FormFields::Kind::Digits, 18, QStringLiteral("身份证号"))},
+                          .Entry(1406, FormFields::Kind::Digits, 18, QStringLiteral("身份证号"))
+                          .Label(QStringLiteral("身份证号："))
+                          .FileText(CounterFieldText)},
                      CounterLineLayout()),
-          FieldCount, Amount)
+          FieldCount, Amount, {Account, Name, Amount, IdNumber})
 {
 }
 
@@ -139,49 +131,46 @@ const GMProxyPayrollRules& GMProxyPayrollRules::instance()
     return rules;
 }
 
-RecordCheck GMProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
+// ---- GMKuaHangProxyPayrollRules ----
+
+namespace {
+
+// A bank number of the inter-bank page: filled by 查找 (1063) or 浏览...,
+// never typed, so no control of the form holds it.
+FieldColumn BankNoColumn(const QString& heading, int field, int txt, int sheet, const QString& emptyMessage)
 {
-    return FirstRefusal({
-        [&] { return CheckLimit(listRows); },
-        [&] { return CheckAccount(r, Account, number); },
-        [&] { return CheckName(r, Name, number); },
-        [&] { return CheckAmount(r, Amount, number); },
-        [&] { return CheckText(r, IdNumber, number); },
-    });
+    return FieldColumn(heading, 200, field)
+        .Txt(txt)
+        .Sheet(sheet, SheetColumn::Digits)
+        .Entry(0, FormFields::Kind::Digits)
+        .Trim(FieldColumn::Rule::Trim::Spaces)
+        .Required(emptyMessage)
+        .FileText(CounterFieldText);
 }
 
-// ---- GMKuaHangProxyPayrollRules ----
+} // namespace
 
 GMKuaHangProxyPayrollRules::GMKuaHangProxyPayrollRules()
     : CounterPayrollRules(
           125, kRecordLimit,
           {QStringLiteral("跨行代发工资-柜面-"), QStringLiteral("跨行代发工资(加密)-"),
            QStringLiteral("确定要删除全部跨行代发工资信息吗?")},
-          // Both bank numbers are filled by 查找 (1063) or 浏览..., never typed:
-          // no control of the form holds them.
-          FieldTable({FieldColumn(QStringLiteral("接收行行号"), 200, ReceivingBankNo)
-                          .Txt(0)
-                          .Sheet(1, SheetColumn::Digits)
-                          .Entry(0, FormFields::Kind::Digits),
-                      FieldColumn(QStringLiteral("收款人开户行行号"), 200, PayeeBankNo)
-                          .Txt(1)
-                          .Sheet(2, SheetColumn::Digits)
-                          .Entry(0, FormFields::Kind::Digits),
-                      FieldColumn(QStringLiteral("收款人账号"), 200, Account)
-                          .Txt(2)
-                          .Sheet(3, SheetColumn::Digits)
-                          .Entry(1404, FormFields::Kind::Digits, 32),
-                      FieldColumn(QStringLiteral("收方人名称"), 200, Name)
-                          .Txt(3)
-                          .Sheet(4)
-                          .Entry(1403, FormFields::Kind::Text, 30, QStringLiteral("账户名称")),
+          FieldTable({BankNoColumn(QStringLiteral("接收行行号"), ReceivingBankNo, 0, 1,
+                                   QStringLiteral("接收行行号不能为空")),
+                      BankNoColumn(QStringLiteral("收款人开户行行号"), PayeeBankNo, 1, 2,
+                                   QStringLiteral("收款人开户行行号不能为空")),
+                      AccountColumn(QStringLiteral("收款人账号"), Account, 2, 3),
+                      NameColumn(QStringLiteral("收方人名称"), 200, Name, 3, 4),
                       AmountColumn(Amount, 4, 5),
+                      // May stay empty: only what the line cannot carry refuses it.
                       FieldColumn(QStringLiteral("附言（可为空）"), 200, Remark)
                           .Txt(5)
                           .Sheet(6, SheetColumn::Text, QStringLiteral("附言(可为空)"))
-                          .Entry(1559, FormFields::Kind::Text, 60, QStringLiteral("附言"))},
+                          .Entry(1559, FormFields::Kind::Text, 60, QStringLiteral("附言"))
+                          .Label(QStringLiteral("附言："))
+                          .FileText(CounterFieldText)},
                      CounterLineLayout()),
-          FieldCount, Amount)
+          FieldCount, Amount, {Account, Name, ReceivingBankNo, PayeeBankNo, Amount, Remark})
 {
     m_table.leftAlignedColumns = {m_table.fields.ColumnOf(Amount), m_table.fields.ColumnOf(Remark)};
 }
@@ -190,25 +179,6 @@ const GMKuaHangProxyPayrollRules& GMKuaHangProxyPayrollRules::instance()
 {
     static const GMKuaHangProxyPayrollRules rules;
     return rules;
-}
-
-RecordCheck GMKuaHangProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
-{
-    const auto bankNo = [this, &r, number](int field, const char* emptyMessage) {
-        r[field] = TrimSpaces(r[field]);
-        if (r[field].isEmpty())
-            return RecordCheck::Refuse(RecordMessage(emptyMessage, number), field);
-        return CheckText(r, field, number);
-    };
-    return FirstRefusal({
-        [&] { return CheckLimit(listRows); },
-        [&] { return CheckAccount(r, Account, number); },
-        [&] { return CheckName(r, Name, number); },
-        [&] { return bankNo(ReceivingBankNo, "第%d条数据，接收行行号不能为空"); },
-        [&] { return bankNo(PayeeBankNo, "第%d条数据，收款人开户行行号不能为空"); },
-        [&] { return CheckAmount(r, Amount, number); },
-        [&] { return CheckText(r, Remark, number); },
-    });
 }
 
 BatchRecord GMKuaHangProxyPayrollRules::RowToRecord(const QStringList& row) const

@@ -2,26 +2,29 @@
 
 #include "vuvuv/BatchPageRules.h"
 
-#include <functional>
-#include <initializer_list>
-
 namespace qf {
 
 // What the two counter payroll pages share: their limits and texts, the
 // "~|~" file without a header, "%06d" sequence numbers, the encrypted file
-// in place of 保存数据, and the checks of account, name and amount.
+// in place of 保存数据, and the columns and checks of account, name and amount.
 class CounterPayrollRules : public BatchPageRules {
 public:
     // The default name of the encrypted file, before the local time.
     const QString& EncryptedFileName() const { return m_encryptedFileName; }
 
-    // The amount column both counter payroll pages give, at their positions.
+    // The columns both counter payroll pages give, at their positions: the
+    // payee's account and name (headed as the page heads them) and the amount.
+    static FieldColumn AccountColumn(const QString& heading, int field, int txt, int sheet);
+    static FieldColumn NameColumn(const QString& heading, int width, int field, int txt, int sheet);
     static FieldColumn AmountColumn(int field, int txt, int sheet);
     // The amount of an imported line or cell: a plain amount with at most
     // two decimals gets exactly two ("5" → "5.00"); anything else stays as
     // it is, for the record check to refuse. The codec of both pages' amount.
     static ValueCodec AmountCodec();
     static QString ImportedAmount(const QString& text);
+
+    // CheckCounterRecord over the page's check order, the amount by CheckAmount.
+    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
 
 protected:
     // The page's own names: of the text and workbook files, of the
@@ -30,25 +33,17 @@ protected:
         QString txtFile, encryptedFile, deleteAllQuestion;
     };
     // The page's fields: the list, the "~|~" line and the sheet hold them in
-    // the same order; amountField's column is the amount's.
+    // the same order; amountField's column is the amount's. `checkOrder`:
+    // the fields a record check tests, in the order it tests them.
     CounterPayrollRules(int pageCode, int recordLimit, const Names& names, FieldTable fields, int fieldCount,
-                        int amountField);
+                        int amountField, QList<int> checkOrder);
 
-    // The result of the first check that refuses, run in order; the later
-    // ones do not run.
-    static RecordCheck FirstRefusal(std::initializer_list<std::function<RecordCheck()>> checks);
-    RecordCheck CheckLimit(int listRows) const;
-    // Trimmed in place: empty, not digits, longer than its column's limit.
-    RecordCheck CheckAccount(BatchRecord& record, int field, int number) const;
-    // Trimmed in place: empty, then what the "~|~" line cannot hold.
-    RecordCheck CheckName(BatchRecord& record, int field, int number) const;
     // Trimmed in place: empty, malformed, zero; two decimals when accepted.
     static RecordCheck CheckAmount(BatchRecord& record, int field, int number);
-    // What the "~|~" line cannot hold, for a field the page does not test,
-    // within its column's limit and named as its column names it.
-    RecordCheck CheckText(const BatchRecord& record, int field, int number) const;
 
     QString m_encryptedFileName;
+    int m_amountField;
+    QList<int> m_checkOrder;
 };
 
 // The counter intra-bank payroll page (CGMProxyPayrollDlg, page code 124).
@@ -61,8 +56,6 @@ public:
 
     GMProxyPayrollRules();
     static const GMProxyPayrollRules& instance();
-
-    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
 };
 
 // The counter inter-bank payroll page (CGMKuaHangProxyPayrollDlg, page code
@@ -79,8 +72,6 @@ public:
 
     GMKuaHangProxyPayrollRules();
     static const GMKuaHangProxyPayrollRules& instance();
-
-    RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const override;
     // The row's fields and the bank name of its payee bank number, which the
     // list does not show: the bank table gives it.
     BatchRecord RowToRecord(const QStringList& row) const override;

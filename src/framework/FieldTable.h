@@ -226,6 +226,14 @@ struct FieldColumn {
         // limit the form and the file hold; 0: the limit.
         int most = 0;
         bool idNumberChars = false; // the digits rule takes 'x' and 'X' too
+        // A page's own test of the text, after the length: false refuses it
+        // with `notPassed` (a blank inside a name, an identity number's characters).
+        bool (*passes)(const QString& text) = nullptr;
+        QString notPassed;
+        // What the page's file cannot carry, in place of a '|' file's test (a
+        // file of another separator): the message naming the field as the
+        // column names it, empty when the text fits.
+        QString (*fileText)(const FieldColumn& column, const QString& text) = nullptr;
     };
     Rule rule;
     FieldColumn& Trim(Rule::Trim how) { rule.trim = how; return *this; }
@@ -249,6 +257,17 @@ struct FieldColumn {
     {
         rule.notDigits = message;
         rule.idNumberChars = true;
+        return *this;
+    }
+    FieldColumn& Passes(bool (*test)(const QString&), const QString& message)
+    {
+        rule.passes = test;
+        rule.notPassed = message;
+        return *this;
+    }
+    FieldColumn& FileText(QString (*check)(const FieldColumn&, const QString&))
+    {
+        rule.fileText = check;
         return *this;
     }
 };

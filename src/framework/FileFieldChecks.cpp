@@ -78,7 +78,9 @@ QString CheckField(const FieldColumn& column, QString& text)
         if (length > most)
             return WithLength(rule.tooLong, most);
     }
-    return CheckKeyedField(column.MessageName(), text, column);
+    if (rule.passes && !rule.passes(checked))
+        return rule.notPassed;
+    return rule.fileText ? rule.fileText(column, text) : CheckKeyedField(column.MessageName(), text, column);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)

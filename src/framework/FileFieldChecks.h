@@ -33,9 +33,9 @@ QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
 
 // A field's rule (FieldColumn::Rule) over its text: trims `text` as the
 // rule says (the record keeps it so), then gives the rule's first message
-// that applies (required, digits, least length, then what the file cannot
-// carry and the limit, counted as the column counts it), named without a
-// record number; empty when the text passes.
+// that applies (required, digits, least and most length, the page's own
+// test, then what the file cannot carry and the limit, counted as the column
+// counts it), named without a record number; empty when the text passes.
 QString CheckField(const FieldColumn& column, QString& text);
 // The same for the column's field of a record; a refusal names record
 // `number` ("第%1条数据，"), none when it is 0.

@@ -61,7 +61,10 @@ QWidget* FormBuilder::Make(int field)
 
 void FormBuilder::Adopt(int field, QWidget* control)
 {
-    control->setObjectName(QString::number(m_table.ColumnShowing(field).control));
+    const FieldColumn& column = m_table.ColumnShowing(field);
+    control->setObjectName(QString::number(column.control));
+    if (auto* edit = qobject_cast<FilteredLineEdit*>(control))
+        LimitTyping(edit, column);
     m_byField.insert(field, control);
     m_controls.append(control);
 }

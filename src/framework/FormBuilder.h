@@ -33,9 +33,9 @@ public:
     {
         return qobject_cast<T*>(Make(field));
     }
-    // A field's control of another class, which the page binds itself (a
-    // name only a chooser fills, a list that picks by the start of a text):
-    // named by its id and listed like any other, not bound.
+    // The field's control made as a T, named and limited as Make does it,
+    // but bound by the page (a list the page fills and reads its own way,
+    // an edit of another class than the field's kind gives).
     template <class T>
     T* Make(int field)
     {
@@ -61,7 +61,7 @@ public:
     const QList<QWidget*>& Controls() const { return m_controls; }
 
 private:
-    // Names a control made for the field by its id and lists it.
+    // Names a control the page's way, limits its typing (an edit) and lists it.
     void Adopt(int field, QWidget* control);
 
     const FieldTable& m_table;

@@ -21,6 +21,12 @@ using qf::BatchPageCore;
 const QString kId = QStringLiteral("11010519491231002X");
 const QString kMobile = QStringLiteral("13800138000");
 
+// The list column that shows a field.
+int ColumnOf(int field)
+{
+    return R::instance().Table().fields.ColumnOf(field);
+}
+
 qf::BatchRecord Person(const QString& name, const QString& id = kId, const QString& mobile = kMobile)
 {
     qf::BatchRecord r(R::FieldCount);
@@ -90,7 +96,7 @@ TEST_F(AddAccountCore, KeyedChecksNumberTheRecordWithTheListRowsPlaceholderInclu
         const qf::RecordCheck check = KeyAndTakeBack(Person(c.name, c.id, c.mobile), &row);
         EXPECT_EQ(check.message, c.message ? qf::RecordMessage(c.message, 2) : QString());
         if (!c.message) {
-            EXPECT_EQ(row.value(R::ColName), c.name.trimmed());
+            EXPECT_EQ(row.value(ColumnOf(R::Name)), c.name.trimmed());
         }
     }
 }
@@ -165,7 +171,7 @@ TEST_F(AddAccountCore, FileReadsBackByteForByte)
     ASSERT_EQ(core.ImportTxt(fixture), 2);
     EXPECT_EQ(mainList.RowTexts(0), (QStringList{QStringLiteral("000001"), QStringLiteral("张三"),
                                                  QStringLiteral("身份证"), kId, kMobile}));
-    EXPECT_EQ(mainList.RowTexts(1).value(R::ColMobile), QStringLiteral("139"));
+    EXPECT_EQ(mainList.RowTexts(1).value(ColumnOf(R::Mobile)), QStringLiteral("139"));
     EXPECT_FALSE(core.Modified());
 
     const QString out = Path(QStringLiteral("out.txt"));
@@ -214,7 +220,7 @@ TEST_F(AddAccountCore, BareLineFeedsAndBlankLinesImportEveryRecord)
                                                      + Line(2, QStringLiteral("乙")) + QStringLiteral("\r\n\r\n")
                                                      + Line(3, QStringLiteral("丙"))));
     EXPECT_EQ(core.ImportTxt(file), 3);
-    EXPECT_EQ(Cell(2, R::ColName), QStringLiteral("丙"));
+    EXPECT_EQ(Cell(2, ColumnOf(R::Name)), QStringLiteral("丙"));
     EXPECT_EQ(Cell(2, 0), QStringLiteral("000003"));
     EXPECT_FALSE(core.Modified());
 }

@@ -4,6 +4,7 @@
 #include "counter/CGMAddAccountDlg.h"
 
 #include "CounterPageTest.h"
+#include "TypedFields.h"
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
@@ -129,6 +130,17 @@ TEST_F(AddAccountPage, EntryAddsSixDigitRowsAndTheHiddenButtonsStayOff)
     EXPECT_EQ(Row(1).value(0), QStringLiteral("000002"));
     EXPECT_EQ(Text(1433), QStringLiteral("2   笔"));
     EXPECT_EQ(Enabled({1237, 1244, 1236, 1242}), (QList<int>{1237, 1244}));
+}
+
+TEST_F(AddAccountPage, TypingStopsWhereEachFieldStops)
+{
+    Click(1229);
+    // The name counts GBK bytes; the mobile takes 11 digits, though a file's may be read longer.
+    qf::test::ExpectTypedFields(page.get(), {{1403, QStringLiteral("一二三四五六七八九十一二三四五六"),
+                                              QStringLiteral("一二三四五六七八九十一二三四五")},
+                                             {1560, QStringLiteral("1234567890123456789"), QStringLiteral("123456789012345678")},
+                                             {1560, QStringLiteral("12345678901234567X"), QStringLiteral("12345678901234567X")},
+                                             {1406, QStringLiteral("138001380001234"), QStringLiteral("13800138000")}});
 }
 
 TEST_F(AddAccountPage, DeleteRenumbersAndLeavesTheBatchUnsavedAndCancelRestoresTheFlag)

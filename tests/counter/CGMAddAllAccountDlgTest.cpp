@@ -5,6 +5,7 @@
 #include "counter/CGMAddAllAccountDlg.h"
 
 #include "CounterPageTest.h"
+#include "TypedFields.h"
 #include "common/ListRows.h"
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
@@ -157,6 +158,19 @@ TEST_F(AddAllAccountPage, OpensWithItsFormListAndDefaultChoices)
     page->show();
     EXPECT_EQ(Chosen(), kDefaults);
     EXPECT_EQ(Items(1458), QStringList{});
+}
+
+TEST_F(AddAllAccountPage, TypingStopsWhereEachFieldStops)
+{
+    Click(1229);
+    const QString fiftyOne = QString(51, QChar(0x4E2D));
+    qf::test::ExpectTypedFields(page.get(), {{1403, QStringLiteral("一二三四五六七八九十一二三四五六"),
+                                              QStringLiteral("一二三四五六七八九十一二三四五")},
+                                             {1561, fiftyOne, fiftyOne.left(50)},
+                                             {1406, QStringLiteral("138001380001234"), QStringLiteral("13800138000")},
+                                             {1560, QStringLiteral("1234567890123456789"), QStringLiteral("123456789012345678")},
+                                             {1563, QStringLiteral("1000831"), QStringLiteral("100083")},
+                                             {1564, fiftyOne, fiftyOne.left(50)}});
 }
 
 TEST_F(AddAllAccountPage, RegionListsCascadeAndASelectedRowOffersItsOwnRegion)

@@ -7,6 +7,7 @@
 
 #include "BankSideReader.h"
 #include "CounterCryptoSupport.h"
+#include "TypedFields.h"
 #include "common/ListRows.h"
 #include "common/PageTestSupport.h"
 #include "common/TestSupport.h"
@@ -384,6 +385,14 @@ TEST_P(CounterPayrollPages, FullDiskSavesAreRefusedAndKeepTheOldFiles)
     EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
     EXPECT_TRUE(page->Modified());
+}
+
+TEST_P(CounterPayrollPages, TypingStopsAtTheNamesTwentyBytesAndThirtyDigitsOfAnAccount)
+{
+    ui.Click(1229);
+    qf::test::ExpectTypedFields(page.get(), {{1403, QStringLiteral("张三李四王五赵六钱七孙八"), QStringLiteral("张三李四王五赵六钱七")},
+                                             {1403, QStringLiteral("abcdefghijklmnopqrstuv"), QStringLiteral("abcdefghijklmnopqrst")},
+                                             {1404, QString(35, QLatin1Char('1')), QString(30, QLatin1Char('1'))}});
 }
 
 TEST_P(CounterPayrollPages, FileButtonsStayOfferedDuringAnEntryAndAnEdit)
