@@ -58,6 +58,25 @@ QString message(QWidget* parent, const QString& text)
 
 } // namespace
 
+int SingleEntryControlIds::Of(int engineId) const
+{
+    using Ids = SingleEntryControlIds;
+    static const Ids engine;
+    static constexpr int Ids::* members[] = {
+        &Ids::btnNew,       &Ids::btnOk,        &Ids::btnModify,      &Ids::btnCancel,      &Ids::btnDelete,
+        &Ids::btnPrint,     &Ids::btnImportTxt, &Ids::btnExportTxt,   &Ids::btnImportExcel, &Ids::btnExportExcel,
+        &Ids::btnExit,      &Ids::btnAddToRoster, &Ids::btnRoster,    &Ids::radioAccount,   &Ids::radioName,
+        &Ids::radioAmount,  &Ids::editSearch,   &Ids::editLower,      &Ids::labelTo,        &Ids::editUpper,
+        &Ids::radioExact,   &Ids::radioPartial, &Ids::btnFind,        &Ids::btnBack,        &Ids::totalCount,
+        &Ids::totalSum,     &Ids::recordList,   &Ids::resultList,
+    };
+    for (int Ids::* member : members) {
+        if (engine.*member == engineId)
+            return this->*member;
+    }
+    return engineId;
+}
+
 QStringList SingleEntryTable::Headers() const
 {
     return QStringList{QStringLiteral("序号")} + listFields.Headings();
@@ -75,7 +94,6 @@ CSingleEntryPage::CSingleEntryPage(const SingleEntryTable& table, QWidget* paren
     buildLists();
     Document().SetLists(m_listRecords->Model(), m_listResults->Model());
     setUpEntryCommands();
-    applyControlIds();
     setTotals(QStringLiteral("0"), QStringLiteral("0.00"));
     ResetForm(1);
 }
@@ -86,11 +104,18 @@ void CSingleEntryPage::buildForm()
 {
     auto* group = new QGroupBox(m_table.groupTitle, this);
     auto* grid = new QGridLayout(group);
+    // A button the page numbers itself (a look-up), kept under its number.
     auto addButton = [this](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::number(id));
         b->setAutoDefault(false);
         m_buttons.insert(id, b);
+        return b;
+    };
+    // A button every page has, kept under the engine's number.
+    auto addCommand = [this, addButton](int engineId, const QString& text) {
+        QPushButton* b = addButton(engineId, text);
+        b->setObjectName(QString::number(m_table.ids.Of(engineId)));
         return b;
     };
     for (const EntryField& field : m_table.fields) {
@@ -126,10 +151,7 @@ void CSingleEntryPage::buildForm()
             qf::FilteredLineEdit* edit = field.kind == EntryField::Edit
                 ? static_cast<qf::FilteredLineEdit*>(new qf::PlainLineEdit(group))
                 : new CMyEdit(group);
-            if (field.maxChars)
-                edit->setMaxLength(field.maxChars);
-            else
-                qf::LimitTyping(edit, m_table.listFields.ColumnShowing(field.column));
+            qf::LimitTyping(edit, m_table.listFields.ColumnShowing(field.field));
             control = edit;
             break;
         }
@@ -147,7 +169,7 @@ void CSingleEntryPage::buildForm()
         case EntryField::List: {
             auto* box = new QComboBox(group);
             box->addItems(field.choices);
-            m_record[field.column] = field.choices.value(0);
+            m_record[field.field] = field.choices.value(0);
             control = box;
             break;
         }
@@ -178,10 +200,10 @@ void CSingleEntryPage::buildForm()
     auto* commands = new QGridLayout;
     int at = 0;
     for (const CommandButton& c : kCommands) {
-        commands->addWidget(addButton(c.id, QString::fromUtf8(c.text)), at / 2, at % 2);
+        commands->addWidget(addCommand(c.id, QString::fromUtf8(c.text)), at / 2, at % 2);
         ++at;
     }
-    commands->addWidget(addButton(1136, m_table.rosterButtonText), at / 2, 0, 1, 2);
+    commands->addWidget(addCommand(1136, m_table.rosterButtonText), at / 2, 0, 1, 2);
     commands->setRowStretch(at / 2 + 1, 1);
     const std::pair<int, void (CSingleEntryPage::*)()> handlers[] = {
         {1125, &CSingleEntryPage::OnNew},        {1126, &CSingleEntryPage::OnOK},
@@ -204,7 +226,7 @@ void CSingleEntryPage::buildForm()
     auto* searchRow = new QHBoxLayout(search);
     auto radio = [this, searchRow](int id, const QString& text) {
         auto* r = new QRadioButton(text, this);
-        r->setObjectName(QString::number(id));
+        r->setObjectName(QString::number(m_table.ids.Of(id)));
         searchRow->addWidget(r);
         return r;
     };
@@ -217,14 +239,14 @@ void CSingleEntryPage::buildForm()
     }
     auto edit = [this, searchRow](int id) {
         auto* e = new QLineEdit(this);
-        e->setObjectName(QString::number(id));
+        e->setObjectName(QString::number(m_table.ids.Of(id)));
         searchRow->addWidget(e);
         return e;
     };
     m_editSearch = edit(1119);
     m_editLower = edit(1120);
     m_labelTo = new QLabel(QStringLiteral("至"), this);
-    m_labelTo->setObjectName(QStringLiteral("1121"));
+    m_labelTo->setObjectName(QString::number(m_table.ids.labelTo));
     searchRow->addWidget(m_labelTo);
     m_editUpper = edit(1122);
     auto* matchGroup = new QButtonGroup(this);
@@ -234,8 +256,8 @@ void CSingleEntryPage::buildForm()
     matchGroup->addButton(m_radioPartial);
     connect(m_radioExact, &QRadioButton::clicked, this, [this] { updateSearchControls(false); });
     connect(m_radioPartial, &QRadioButton::clicked, this, [this] { updateSearchControls(false); });
-    QPushButton* find = addButton(1137, QStringLiteral("查找"));
-    QPushButton* back = addButton(1138, QStringLiteral("返回"));
+    QPushButton* find = addCommand(1137, QStringLiteral("查找"));
+    QPushButton* back = addCommand(1138, QStringLiteral("返回"));
     searchRow->addWidget(find);
     searchRow->addWidget(back);
     connect(find, &QPushButton::clicked, this, &CSingleEntryPage::OnSearch);
@@ -251,7 +273,7 @@ void CSingleEntryPage::buildLists()
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     auto makeList = [this, layout](int id) {
         auto* list = new CListControl(this);
-        list->setObjectName(QString::number(id));
+        list->setObjectName(QString::number(m_table.ids.Of(id)));
         list->SetSingleSelection(false);
         list->InsertColumn(0, QStringLiteral("序号"), m_table.numberWidth);
         for (const qf::FieldColumn& column : m_table.listFields.Columns())
@@ -269,9 +291,9 @@ void CSingleEntryPage::buildLists()
     auto* totals = new QHBoxLayout;
     totals->addStretch();
     m_labelCount = new QLabel(this);
-    m_labelCount->setObjectName(QStringLiteral("1139"));
+    m_labelCount->setObjectName(QString::number(m_table.ids.totalCount));
     m_labelSum = new QLabel(this);
-    m_labelSum->setObjectName(QStringLiteral("1140"));
+    m_labelSum->setObjectName(QString::number(m_table.ids.totalSum));
     totals->addWidget(new QLabel(QStringLiteral("总笔数："), this));
     totals->addWidget(m_labelCount);
     totals->addWidget(new QLabel(QStringLiteral("总金额："), this));
@@ -292,7 +314,7 @@ void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
         auto* box = static_cast<QComboBox*>(control);
         auto shown = std::make_shared<QString>();
         m_form.Custom(
-            field.column, box,
+            field.field, box,
             [box, shown] { return box->currentIndex() >= 0 ? box->currentText() : *shown; },
             [box, shown](const QString& text) {
                 *shown = text;
@@ -310,7 +332,7 @@ void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
         auto* box = static_cast<QComboBox*>(control);
         clear = [box] { qf::SetControlText(box, box->itemText(0)); };
     }
-    m_form.Shown(field.column, control, std::move(clear));
+    m_form.Shown(field.field, control, std::move(clear));
 }
 
 CListControl* CSingleEntryPage::CurrentList() const
@@ -339,16 +361,16 @@ void CSingleEntryPage::ShowForm()
 void CSingleEntryPage::showAmountWords()
 {
     if (m_labelWords)
-        m_labelWords->setText(qf::ChineseCapitalOf(qf::ControlText(FieldControl(m_table.amountColumn))));
+        m_labelWords->setText(qf::ChineseCapitalOf(qf::ControlText(FieldControl(m_table.amountField))));
 }
 
 void CSingleEntryPage::clearFields(bool byNew, bool keepPurpose)
 {
     // The fields that are not cleared show the record's texts.
     ShowForm();
-    m_form.Clear([this, byNew, keepPurpose](int column) {
+    m_form.Clear([this, byNew, keepPurpose](int fieldNumber) {
         for (const EntryField& field : m_table.fields) {
-            if (field.column != column)
+            if (field.field != fieldNumber)
                 continue;
             const bool choice = field.kind == EntryField::Purpose || field.kind == EntryField::List;
             return (byNew ? field.clearedByNew : field.clearedByReset) && !(choice && keepPurpose);
@@ -400,7 +422,7 @@ void CSingleEntryPage::setTotals(const QString& count, const QString& sum)
 void CSingleEntryPage::UpdateTotals()
 {
     QString count, sum;
-    qf::SumListColumn(&sum, CurrentList(), m_table.amountColumn, &count);
+    qf::SumListColumn(&sum, CurrentList(), m_table.ColumnOf(m_table.amountField), &count);
     setTotals(count, sum);
 }
 
@@ -447,8 +469,8 @@ qf::RecordCheck CSingleEntryPage::CheckListRecord(QStringList& record, int numbe
     // it; a workbook cell may also hold what a text line cannot ('|' or a
     // line break), which the check refuses.
     const qf::CheckFailure failure =
-        qf::CheckRecord(m_table.checks, record, imported ? qf::CheckWording::Imported : qf::CheckWording::Keyed,
-                        number, m_table.Headers());
+        qf::CheckRecord(m_table.listFields, m_table.checks, record,
+                        imported ? qf::CheckWording::Imported : qf::CheckWording::Keyed, number, true);
     // Refusals are told under the application's title.
     return {failure.message, failure.column, true};
 }
@@ -515,7 +537,7 @@ bool CSingleEntryPage::ValidateExportRow(int row)
     CListControl* list = CurrentList();
     QStringList record = m_table.listFields.RowToRecord(list->Model()->RowTexts(row), m_record.size());
     const qf::CheckFailure failure =
-        qf::CheckRecord(m_table.exportChecks, record, qf::CheckWording::Exported, row + 1);
+        qf::CheckRecord(m_table.listFields, m_table.exportChecks, record, qf::CheckWording::Exported, row + 1);
     if (failure.passed())
         return true;
     message(this, failure.message);
@@ -529,7 +551,7 @@ void CSingleEntryPage::OnNew()
     EntryCommands().New(false);
     for (const EntryField& field : m_table.fields) {
         if (m_table.newEmptiesLookupLists && rosterKey(field))
-            qf::SetComboListKeepText(qobject_cast<QComboBox*>(FieldControl(field.column)), {});
+            qf::SetComboListKeepText(qobject_cast<QComboBox*>(FieldControl(field.field)), {});
     }
     clearFields(true);
 }
@@ -597,18 +619,20 @@ void CSingleEntryPage::OnImportTxt()
             return;
     }
     clearFields(false, m_table.importKeepsPurpose);
+    const int amountColumn = m_table.ColumnOf(m_table.amountField);
     QString count, sum;
     const int result =
-        runImport([&](CListControl* list) { return ImportTxt(list, QString(), m_table.amountColumn, &count, &sum); });
+        runImport([&](CListControl* list) { return ImportTxt(list, QString(), amountColumn, &count, &sum); });
     afterImport(result, false);
 }
 
 void CSingleEntryPage::OnImportExcel()
 {
     clearFields(false, m_table.importKeepsPurpose);
+    const int amountColumn = m_table.ColumnOf(m_table.amountField);
     QString count, sum;
     const int result = runImport([&](CListControl* list) {
-        return qf::ImportExcelToList(&sum, this, list, m_table.amountColumn, &count, m_table.DigitColumns());
+        return qf::ImportExcelToList(&sum, this, list, amountColumn, &count, m_table.DigitColumns());
     });
     afterImport(result, true);
 }
@@ -685,7 +709,7 @@ void CSingleEntryPage::OnAddToRoster()
         return;
     // A '|' or a line break would shift the fields of the roster line.
     QStringList record = m_record;
-    const qf::CheckFailure failure = qf::CheckRecord({}, record, qf::CheckWording::Keyed, 0, m_table.Headers());
+    const qf::CheckFailure failure = qf::CheckRecord(m_table.listFields, {}, record, qf::CheckWording::Keyed, 0, true);
     if (!failure.passed()) {
         message(this, failure.message);
         return;
@@ -704,13 +728,17 @@ void CSingleEntryPage::OnOpenRosterList() {}
 void CSingleEntryPage::OnBankQuery()
 {
     TakeForm();
-    if (m_table.bankQuery && m_table.bankQuery(this, m_record))
-        ShowForm();
+    QStringList results;
+    if (!m_table.bankQuery || !m_table.bankQuery(this, results))
+        return;
+    for (qsizetype i = 0; i < results.size() && i < m_table.bankQueryFields.size(); ++i)
+        m_record[m_table.bankQueryFields.at(i)] = results.at(i);
+    ShowForm();
 }
 
 void CSingleEntryPage::rosterLookup(const EntryField& field)
 {
-    auto* box = qobject_cast<QComboBox*>(FieldControl(field.column));
+    auto* box = qobject_cast<QComboBox*>(FieldControl(field.field));
     if (!box)
         return;
     qf::SetComboListKeepText(box, {});
@@ -744,7 +772,7 @@ int CSingleEntryPage::rosterKey(const EntryField& field) const
     if (field.kind != EntryField::Combo)
         return 0;
     for (const qf::FieldColumn& column : m_table.rosterFields.Columns()) {
-        if (column.field == field.column && column.txt >= 0)
+        if (column.field == field.field && column.txt >= 0)
             return column.txt + 1;
     }
     return 0;
@@ -798,7 +826,7 @@ void CSingleEntryPage::OnSearch()
     int which = 0;
     while (which < 2 && !m_radioColumn[which]->isChecked())
         ++which;
-    const int column = m_table.searchColumns.value(which);
+    const int column = m_table.ColumnOf(m_table.SearchField(which));
     const bool amount = which == 2;
     const bool exact = m_radioExact->isChecked();
     const QString key = amount ? m_editLower->text() : m_editSearch->text();
@@ -826,7 +854,7 @@ void CSingleEntryPage::OnBack()
 bool CSingleEntryPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && m_table.normaliseAmountOnLeave
-        && watched == FieldControl(m_table.amountColumn)) {
+        && watched == FieldControl(m_table.amountField)) {
         auto* edit = static_cast<QLineEdit*>(watched);
         edit->setText(qf::NormalizeAmountText(edit->text()));
     }
@@ -836,28 +864,8 @@ bool CSingleEntryPage::eventFilter(QObject* watched, QEvent* event)
 void CSingleEntryPage::bankNameChosen(const QString& name)
 {
     TakeForm();
-    if (name.isEmpty() || !m_table.bankNoOfName || m_table.bankNoColumn <= 0)
+    if (name.isEmpty() || !m_table.bankNoOfName || m_table.bankNoField <= 0)
         return;
-    m_table.bankNoOfName(name, m_record[m_table.bankNoColumn]);
+    m_table.bankNoOfName(name, m_record[m_table.bankNoField]);
     ShowForm();
-}
-
-void CSingleEntryPage::applyControlIds()
-{
-    if (m_table.controlIds.isEmpty())
-        return;
-    QList<std::pair<int, QWidget*>> controls{
-        {1116, m_radioColumn[0]}, {1117, m_radioColumn[1]}, {1118, m_radioColumn[2]}, {1119, m_editSearch},
-        {1120, m_editLower},      {1121, m_labelTo},        {1122, m_editUpper},      {1123, m_radioExact},
-        {1124, m_radioPartial},   {1139, m_labelCount},     {1140, m_labelSum},       {1141, m_listRecords},
-        {1142, m_listResults},
-    };
-    for (const CommandButton& c : kCommands)
-        controls.append({c.id, button(c.id)});
-    for (int id : {1136, 1137, 1138})
-        controls.append({id, button(id)});
-    for (const auto& [id, control] : controls) {
-        if (control && m_table.controlIds.contains(id))
-            control->setObjectName(QString::number(m_table.controlIds.value(id)));
-    }
 }

@@ -48,7 +48,7 @@ TEST_F(SingleEntryRowLines, EveryRowIsWrittenAsShownThroughDeleteAndEdit)
     SelectRow(records(), 1);
     ClickControl(page, 1127);
     for (const EntryField& field : page->Table().fields) {
-        if (field.column == page->Table().amountColumn)
+        if (field.field == page->Table().amountField)
             SetControlText(page, field.id, QStringLiteral("11"));
     }
     ClickControl(page, 1126);
