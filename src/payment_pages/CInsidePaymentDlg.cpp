@@ -27,25 +27,32 @@ SingleEntryTable insidePaymentTable(bool agency)
     t.templateId = 323;
     using K = qf::FormFields::Kind;
     using F = CInsidePaymentDlg;
-    t.listFields = qf::FieldTable(
-        ListColumns({{QStringLiteral("收款账号"), 120, true, K::Digits, 0, 0, AccountRule()},
-                     // Typed up to 30; a longer text read from a file comes back whole.
-                     {QStringLiteral("虚拟账号"), 120, true, K::Text, 0, 30},
-                     {QStringLiteral("收款账户名称"), 120, false, K::Text, 0, 0, NameRule()},
-                     {QStringLiteral("虚拟账户名称"), 120, false, K::Text, 0, 30},
-                     {QStringLiteral("金额"), 100, false, K::Amount},
-                     {QStringLiteral("用途"), 120, false, K::Text, 0, 0,
-                      RequiredRule(QStringLiteral("请保证用途内容不能为空"))},
-                     {QStringLiteral("附言"), 120, false, K::Text, 4, 20, RemarkRule()}}));
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("收款账号"), .width = 120, .control = 1003, .label = QStringLiteral("收款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        // Typed up to 30; a longer text read from a file comes back whole.
+        {.heading = QStringLiteral("虚拟账号"), .width = 120, .control = 1004, .label = QStringLiteral("虚拟账号："),
+         .digits = true, .typed = 30},
+        {.heading = QStringLiteral("收款账户名称"), .width = 120, .control = 1005,
+         .label = QStringLiteral("收款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("虚拟账户名称"), .width = 120, .control = 1011,
+         .label = QStringLiteral("虚拟账户名称："), .typed = 30},
+        {.heading = QStringLiteral("金额"), .width = 100, .control = 1040, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 120, .control = 1014, .label = QStringLiteral("用途："),
+         .rule = RequiredRule(QStringLiteral("请保证用途内容不能为空"))},
+        {.heading = QStringLiteral("附言"), .width = 120, .control = 1013, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.numberWidth = 40;
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1003, .label = QStringLiteral("收款账号："), .field = F::Account, .lookupId = 1361},
-        {.kind = EntryField::Edit, .id = 1004, .label = QStringLiteral("虚拟账号："), .field = F::VirtualAccount},
-        {.kind = EntryField::Combo, .id = 1005, .label = QStringLiteral("收款账户名称："), .field = F::Name, .lookupId = 1362},
-        {.kind = EntryField::Edit, .id = 1011, .label = QStringLiteral("虚拟账户名称："), .field = F::VirtualName},
-        {.kind = EntryField::Amount, .id = 1040, .label = QStringLiteral("金额："), .field = F::Amount},
-        {.kind = EntryField::Purpose, .id = 1014, .label = QStringLiteral("用途："), .field = F::Purpose, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1013, .label = QStringLiteral("附言："), .field = F::Remark},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1361},
+        {.field = F::VirtualAccount},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1362},
+        {.field = F::VirtualName},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
     t.amountField = F::Amount;
     t.amountWordsId = 1041;
@@ -69,8 +76,7 @@ SingleEntryTable insidePaymentTable(bool agency)
              .totalCount = 1038, .totalSum = 1039, .recordList = 1042, .resultList = 1037};
     if (!agency)
         return t;
-    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CInsideProxyPaymentDlg"), 352, true);
-    twin.fields.last().id = 1028;
+    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CInsideProxyPaymentDlg"), 352, true, 120, 1028);
     twin.textTitle = QStringLiteral("行内代理付款");
     return twin;
 }
@@ -83,18 +89,23 @@ SingleEntryTable insideCollectionTable()
     t.groupTitle = QStringLiteral("付款信息");
     using K = qf::FormFields::Kind;
     using F = CInsideCollectionDlg;
-    t.listFields = qf::FieldTable(
-        ListColumns({{QStringLiteral("付款账号"), 100, true, K::Digits, 0, 0, AccountRule()},
-                     {QStringLiteral("付款账户名称"), 100, false, K::Text, 0, 0, NameRule()},
-                     {QStringLiteral("金额"), 110, false, K::Amount},
-                     {QStringLiteral("用途"), 120},
-                     {QStringLiteral("附言"), 120, false, K::Text, 4, 20, RemarkRule()}}));
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("付款账号"), .width = 100, .control = 1177, .label = QStringLiteral("付款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        {.heading = QStringLiteral("付款账户名称"), .width = 100, .control = 1178,
+         .label = QStringLiteral("付款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("金额"), .width = 110, .control = 1179, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 120, .control = 1181, .label = QStringLiteral("用途：")},
+        {.heading = QStringLiteral("附言"), .width = 120, .control = 1182, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1177, .label = QStringLiteral("付款账号："), .field = F::Account, .lookupId = 1364},
-        {.kind = EntryField::Combo, .id = 1178, .label = QStringLiteral("付款账户名称："), .field = F::Name, .lookupId = 1365},
-        {.kind = EntryField::Amount, .id = 1179, .label = QStringLiteral("金额："), .field = F::Amount},
-        {.kind = EntryField::Purpose, .id = 1181, .label = QStringLiteral("用途："), .field = F::Purpose, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1182, .label = QStringLiteral("附言："), .field = F::Remark},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1364},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1365},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
     t.amountField = F::Amount;
     t.amountWordsId = 1180;

@@ -15,27 +15,33 @@ SingleEntryTable normalTable(bool agency)
     t.templateId = 332;
     using K = qf::FormFields::Kind;
     using F = CNormalPageDlg;
-    t.listFields = qf::FieldTable(
-        ListColumns({{QStringLiteral("收款账号"), 100, true, K::Digits, 0, 0, AccountRule()},
-                     {QStringLiteral("收款账户名称"), 100, false, K::Text, 0, 0, NameRule()},
-                     {QStringLiteral("交换所号"), 110, true, K::Text, 0, 0, RequiredRule(QStringLiteral("请输入交换所号"))},
-                     {QStringLiteral("交换所名称"), 110},
-                     {QStringLiteral("交换所银行行号"), 100, true, K::Text, 0, 0,
-                      RequiredRule(QStringLiteral("请输入银行行号"))},
-                     {QStringLiteral("交换所银行名称"), 120},
-                     {QStringLiteral("金额"), 120, false, K::Amount},
-                     {QStringLiteral("用途"), 100},
-                     {QStringLiteral("附言"), 100, false, K::Text, 4, 20, RemarkRule()}}));
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("收款账号"), .width = 100, .control = 1142, .label = QStringLiteral("收款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        {.heading = QStringLiteral("收款账户名称"), .width = 100, .control = 1143,
+         .label = QStringLiteral("收款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("交换所号"), .width = 110, .control = 1144, .label = QStringLiteral("交换所号："),
+         .digits = true, .rule = RequiredRule(QStringLiteral("请输入交换所号"))},
+        {.heading = QStringLiteral("交换所名称"), .width = 110, .control = 1145, .label = QStringLiteral("交换所名称：")},
+        {.heading = QStringLiteral("交换所银行行号"), .width = 100, .control = 1036, .label = QStringLiteral("银行行号："),
+         .digits = true, .rule = RequiredRule(QStringLiteral("请输入银行行号"))},
+        {.heading = QStringLiteral("交换所银行名称"), .width = 120, .control = 1037, .label = QStringLiteral("银行名称：")},
+        {.heading = QStringLiteral("金额"), .width = 120, .control = 1146, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 100, .control = 1148, .label = QStringLiteral("用途：")},
+        {.heading = QStringLiteral("附言"), .width = 100, .control = 1149, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1142, .label = QStringLiteral("收款账号："), .field = F::Account, .lookupId = 1358},
-        {.kind = EntryField::Combo, .id = 1143, .label = QStringLiteral("收款账户名称："), .field = F::Name, .lookupId = 1357},
-        {.kind = EntryField::Edit, .id = 1144, .label = QStringLiteral("交换所号："), .field = F::HouseNo, .lookupId = 1354},
-        {.kind = EntryField::Edit, .id = 1145, .label = QStringLiteral("交换所名称："), .field = F::HouseName},
-        {.kind = EntryField::Edit, .id = 1036, .label = QStringLiteral("银行行号："), .field = F::BankNo},
-        {.kind = EntryField::Edit, .id = 1037, .label = QStringLiteral("银行名称："), .field = F::BankName},
-        {.kind = EntryField::Amount, .id = 1146, .label = QStringLiteral("金额："), .field = F::Amount},
-        {.kind = EntryField::Purpose, .id = 1148, .label = QStringLiteral("用途："), .field = F::Purpose, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1149, .label = QStringLiteral("附言："), .field = F::Remark},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1358},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1357},
+        {.field = F::HouseNo, .lookupId = 1354},
+        {.field = F::HouseName},
+        {.field = F::BankNo},
+        {.field = F::BankName},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
     t.amountField = F::Amount;
     t.amountWordsId = 1147;
@@ -62,8 +68,7 @@ SingleEntryTable normalTable(bool agency)
              .totalCount = 1160, .totalSum = 1161, .recordList = 1155, .resultList = 1156};
     if (!agency)
         return t;
-    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CNormalProxyPageDlg"), 355, true, 100);
-    twin.fields.last().id = 1381;
+    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CNormalProxyPageDlg"), 355, true, 100, 1381);
     return twin;
 }
 

@@ -16,24 +16,30 @@ SingleEntryTable collectionTable()
     t.groupTitle = QStringLiteral("付款信息");
     using K = qf::FormFields::Kind;
     using F = COutsideCollectionDlg;
-    t.listFields = qf::FieldTable(
-        ListColumns({{QStringLiteral("付款账号"), 100, true, K::Digits, 0, 0, AccountRule()},
-                     {QStringLiteral("付款账户名称"), 100, false, K::Text, 0, 0, NameRule()},
-                     {QStringLiteral("付款银行行号"), 110, true},
-                     {QStringLiteral("付款银行名称"), 110},
-                     {QStringLiteral("协议号"), 100},
-                     {QStringLiteral("金额"), 100, false, K::Amount},
-                     {QStringLiteral("用途"), 120},
-                     {QStringLiteral("附言"), 120, false, K::Text, 4, 20, RemarkRule()}}));
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("付款账号"), .width = 100, .control = 1243, .label = QStringLiteral("付款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        {.heading = QStringLiteral("付款账户名称"), .width = 100, .control = 1244,
+         .label = QStringLiteral("付款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("付款银行行号"), .width = 110, .control = 1245,
+         .label = QStringLiteral("付款银行行号："), .digits = true},
+        {.heading = QStringLiteral("付款银行名称"), .width = 110, .control = 1273, .label = QStringLiteral("付款银行名称：")},
+        {.heading = QStringLiteral("协议号"), .width = 100, .control = 1342, .label = QStringLiteral("协议号：")},
+        {.heading = QStringLiteral("金额"), .width = 100, .control = 1247, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 120, .control = 1249, .label = QStringLiteral("用途：")},
+        {.heading = QStringLiteral("附言"), .width = 120, .control = 1250, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1243, .label = QStringLiteral("付款账号："), .field = F::Account, .lookupId = 1369},
-        {.kind = EntryField::Combo, .id = 1244, .label = QStringLiteral("付款账户名称："), .field = F::Name, .lookupId = 1370},
-        {.kind = EntryField::BankName, .id = 1273, .label = QStringLiteral("付款银行名称："), .field = F::BankName},
-        {.kind = EntryField::Edit, .id = 1245, .label = QStringLiteral("付款银行行号："), .field = F::BankNo},
-        {.kind = EntryField::Edit, .id = 1342, .label = QStringLiteral("协议号："), .field = F::Agreement},
-        {.kind = EntryField::Amount, .id = 1247, .label = QStringLiteral("金额："), .field = F::Amount},
-        {.kind = EntryField::Purpose, .id = 1249, .label = QStringLiteral("用途："), .field = F::Purpose, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1250, .label = QStringLiteral("附言："), .field = F::Remark},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1369},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1370},
+        {.kind = EntryField::BankName, .field = F::BankName},
+        {.field = F::BankNo},
+        {.field = F::Agreement},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
     t.amountField = F::Amount;
     t.amountWordsId = 1248;

@@ -50,33 +50,39 @@ SingleEntryTable payrollTable()
     t.templateId = 327;
     using K = qf::FormFields::Kind;
     using F = CPayrollCreditDlg;
-    QList<qf::FieldColumn> columns = ListColumns(
-        {{QStringLiteral("签约专号"), 100, true, K::Text, 0, 0, RequiredRule(QStringLiteral("请保证签约专号内容不为空"))},
-         {QStringLiteral("证件类型"), 100, false, K::Choice},
-         {QStringLiteral("证件号码"), 100, true, K::Text, 0, 0, RequiredRule(QStringLiteral("请保证身份证号内容不为空"))},
-         {QStringLiteral("收款账号"), 100, true, K::Digits, 0, 0, AccountRule()},
-         {QStringLiteral("收款账户名称"), 100, false, K::Text, 0, 0, NameRule()},
-         {QStringLiteral("金额"), 110, false, K::Amount},
-         {QStringLiteral("用途"), 120, false, K::Choice},
-         {QStringLiteral("附言"), 120, false, K::Text, 4, 0, RemarkRule()}});
-    for (qf::FieldColumn& column : columns) {
-        if (column.field == F::IdType)
-            column.Codec(typeCodec());
-    }
     // Its own text file closes every field with '|' and has none before the first.
-    t.listFields = qf::FieldTable(columns, qf::LineLayout::Closed());
+    t.listFields = qf::FieldTable(
+        ListColumns({
+            {.heading = QStringLiteral("签约专号"), .width = 100, .control = 1246, .label = QStringLiteral("签约专号："),
+             .digits = true, .rule = RequiredRule(QStringLiteral("请保证签约专号内容不为空"))},
+            {.heading = QStringLiteral("证件类型"), .width = 100, .control = 1244, .label = QStringLiteral("证件类型："),
+             .kind = K::Choice, .codec = typeCodec()},
+            {.heading = QStringLiteral("证件号码"), .width = 100, .control = 1247, .label = QStringLiteral("证件号码:"),
+             .digits = true, .rule = RequiredRule(QStringLiteral("请保证身份证号内容不为空"))},
+            {.heading = QStringLiteral("收款账号"), .width = 100, .control = 1210, .label = QStringLiteral("收款账号："),
+             .digits = true, .kind = K::Digits, .rule = AccountRule()},
+            {.heading = QStringLiteral("收款账户名称"), .width = 100, .control = 1211,
+             .label = QStringLiteral("收款账户名称："), .rule = NameRule()},
+            {.heading = QStringLiteral("金额"), .width = 110, .control = 1212, .label = QStringLiteral("金额："),
+             .kind = K::Amount},
+            // One purpose to choose; a file's other text is kept as it stands.
+            {.heading = QStringLiteral("用途"), .width = 120, .control = 1214, .label = QStringLiteral("用途："),
+             .kind = K::Choice,
+             .codec = qf::ValueCodec::Choice({{QStringLiteral("工资"), QStringLiteral("工资")}}).KeepingUnknownCodes()},
+            {.heading = QStringLiteral("附言"), .width = 120, .control = 1215, .label = QStringLiteral("附言："), .limit = 4,
+             .rule = RemarkRule()},
+        }),
+        qf::LineLayout::Closed());
     t.fields = {
-        {.kind = EntryField::Edit, .id = 1246, .label = QStringLiteral("签约专号："), .field = F::SigningNo,
-         .hint = QStringLiteral("(没有签约号则填入收款账号)")},
-        {.kind = EntryField::List, .id = 1244, .label = QStringLiteral("证件类型："), .field = F::IdType,
-         .clearedByReset = false, .clearedByNew = false, .choices = typeTexts()},
-        {.kind = EntryField::Edit, .id = 1247, .label = QStringLiteral("证件号码:"), .field = F::IdNo},
-        {.kind = EntryField::Combo, .id = 1210, .label = QStringLiteral("收款账号："), .field = F::Account, .lookupId = 1372},
-        {.kind = EntryField::Combo, .id = 1211, .label = QStringLiteral("收款账户名称："), .field = F::Name, .lookupId = 1373},
-        {.kind = EntryField::Amount, .id = 1212, .label = QStringLiteral("金额："), .field = F::Amount},
-        {.kind = EntryField::List, .id = 1214, .label = QStringLiteral("用途："), .field = F::Purpose, .clearedByNew = false,
-         .choices = {QStringLiteral("工资")}},
-        {.kind = EntryField::MyEdit, .id = 1215, .label = QStringLiteral("附言："), .field = F::Remark},
+        {.field = F::SigningNo, .hint = QStringLiteral("(没有签约号则填入收款账号)")},
+        {.field = F::IdType, .clearedByReset = false, .clearedByNew = false},
+        {.field = F::IdNo},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1372},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1373},
+        {.field = F::Amount},
+        {.field = F::Purpose, .clearedByNew = false},
+        // Its typing limit counts GBK bytes, its check characters.
+        {.kind = EntryField::MyEdit, .field = F::Remark},
     };
     // A type code outside the table refuses an imported record.
     const qf::CheckStep type{qf::CheckStep::OneOf, F::IdType, QStringList{QStringLiteral("证件类型不正确")} + typeTexts()};

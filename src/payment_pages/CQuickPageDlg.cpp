@@ -16,7 +16,7 @@ const QStringList& PaymentPurposes()
 }
 
 SingleEntryTable AgencyTwin(const SingleEntryTable& base, int codeField, const QString& className, int templateId,
-                            bool newEmptiesCode, int codeWidth)
+                            bool newEmptiesCode, int codeWidth, int codeId)
 {
     SingleEntryTable t = base;
     t.className = className;
@@ -24,19 +24,13 @@ SingleEntryTable AgencyTwin(const SingleEntryTable& base, int codeField, const Q
     QList<FieldColumn> columns = t.listFields.Columns();
     columns << ListColumns({{.heading = QStringLiteral("信息代码"),
                              .width = codeWidth,
+                             .control = codeId,
+                             .label = QStringLiteral("信息代码："),
                              .rule = RequiredRule(QStringLiteral("请保证信息代码内容不为空"))}},
                            codeField);
     t.listFields = FieldTable(columns, t.listFields.Layout());
-    EntryField code;
-    code.kind = EntryField::Edit;
-    code.id = 1382;
-    code.labelId = 1379;
-    code.label = QStringLiteral("信息代码：");
-    code.field = codeField;
     // The code stays from record to record until it is typed over.
-    code.clearedByReset = false;
-    code.clearedByNew = newEmptiesCode;
-    t.fields << code;
+    t.fields << EntryField{.field = codeField, .labelId = 1379, .clearedByReset = false, .clearedByNew = newEmptiesCode};
     t.checks << RuleCheck(codeField);
     return t;
 }
@@ -63,23 +57,29 @@ SingleEntryTable quickTable()
     t.templateId = 331;
     using K = qf::FormFields::Kind;
     using F = CQuickPageDlg;
-    t.listFields = qf::FieldTable(
-        ListColumns({{QStringLiteral("收款账号"), 100, true, K::Digits, 0, 0, AccountRule()},
-                     {QStringLiteral("收款账户名称"), 100, false, K::Text, 0, 0, NameRule()},
-                     {QStringLiteral("收款银行行号"), 110, true, K::Text, 0, 0,
-                      RequiredRule(QStringLiteral("请输入收款银行行号"))},
-                     {QStringLiteral("收款银行名称"), 110},
-                     {QStringLiteral("金额"), 100, false, K::Amount},
-                     {QStringLiteral("用途"), 120},
-                     {QStringLiteral("附言"), 120, false, K::Text, 4, 20, RemarkRule()}}));
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("收款账号"), .width = 100, .control = 1108, .label = QStringLiteral("收款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        {.heading = QStringLiteral("收款账户名称"), .width = 100, .control = 1109,
+         .label = QStringLiteral("收款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("收款银行行号"), .width = 110, .control = 1110,
+         .label = QStringLiteral("收款银行行号："), .digits = true,
+         .rule = RequiredRule(QStringLiteral("请输入收款银行行号"))},
+        {.heading = QStringLiteral("收款银行名称"), .width = 110, .control = 1111, .label = QStringLiteral("收款银行名称：")},
+        {.heading = QStringLiteral("金额"), .width = 100, .control = 1112, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 120, .control = 1114, .label = QStringLiteral("用途：")},
+        {.heading = QStringLiteral("附言"), .width = 120, .control = 1115, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1108, .label = QStringLiteral("收款账号："), .field = F::Account, .lookupId = 1345},
-        {.kind = EntryField::Combo, .id = 1109, .label = QStringLiteral("收款账户名称："), .field = F::Name, .lookupId = 1344},
-        {.kind = EntryField::Edit, .id = 1110, .label = QStringLiteral("收款银行行号："), .field = F::BankNo, .lookupId = 1343},
-        {.kind = EntryField::Edit, .id = 1111, .label = QStringLiteral("收款银行名称："), .field = F::BankName},
-        {.kind = EntryField::Amount, .id = 1112, .label = QStringLiteral("金额："), .field = F::Amount},
-        {.kind = EntryField::Purpose, .id = 1114, .label = QStringLiteral("用途："), .field = F::Purpose, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1115, .label = QStringLiteral("附言："), .field = F::Remark},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1345},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1344},
+        {.field = F::BankNo, .lookupId = 1343},
+        {.field = F::BankName},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
     t.amountField = F::Amount;
     t.purposes = PaymentPurposes();

@@ -32,7 +32,7 @@ const QStringList& PaymentPurposes();
 // base table with the code, record field `codeField`, added as its last
 // list column.
 SingleEntryTable AgencyTwin(const SingleEntryTable& base, int codeField, const QString& className, int templateId,
-                            bool newEmptiesCode, int codeWidth = 120);
+                            bool newEmptiesCode, int codeWidth = 120, int codeId = 1382);
 // The large/small-value bank query: on OK its branch number and name.
 bool RunQuickBankQuery(QWidget* parent, QStringList& results);
 } // namespace PaymentPageParts

@@ -120,61 +120,16 @@ void CSingleEntryPage::buildForm()
     };
     for (const EntryField& field : m_table.fields) {
         const int row = grid->rowCount();
-        auto* label = new QLabel(field.label, group);
+        const qf::FieldColumn& column = m_table.listFields.ColumnShowing(field.field);
+        auto* label = new QLabel(column.label, group);
         if (field.labelId)
             label->setObjectName(QString::number(field.labelId));
         grid->addWidget(label, row, 0);
-        QWidget* control = nullptr;
-        switch (field.kind) {
-        case EntryField::Combo:
-        case EntryField::Purpose: {
-            auto* box = new QComboBox(group);
-            box->setEditable(true);
-            box->setInsertPolicy(QComboBox::NoInsert);
-            if (field.kind == EntryField::Purpose)
-                FillSortedComboBox(box, m_table.purposes);
-            if (rosterKey(field))
-                connect(box, &QComboBox::activated, this,
-                        [this, field, box](int index) { rosterPick(field, box->itemText(index)); });
-            control = box;
-            break;
-        }
-        case EntryField::Amount: {
-            auto* edit = new CAmountEdit(group);
-            connect(edit, &QLineEdit::textChanged, this, [this] { showAmountWords(); });
-            edit->installEventFilter(this);
-            control = edit;
-            break;
-        }
-        case EntryField::Edit:
-        case EntryField::MyEdit: {
-            qf::FilteredLineEdit* edit = field.kind == EntryField::Edit
-                ? static_cast<qf::FilteredLineEdit*>(new qf::PlainLineEdit(group))
-                : new CMyEdit(group);
-            qf::LimitTyping(edit, m_table.listFields.ColumnShowing(field.field));
-            control = edit;
-            break;
-        }
-        case EntryField::BankName: {
-            auto* box = new QComboBox(group);
-            box->setEditable(true);
-            box->setInsertPolicy(QComboBox::NoInsert);
-            if (m_table.bankNames)
-                qf::RefillOnFocus(box, m_table.bankNames);
-            connect(box, &QComboBox::activated, this,
-                    [this, box](int index) { bankNameChosen(box->itemText(index)); });
-            control = box;
-            break;
-        }
-        case EntryField::List: {
-            auto* box = new QComboBox(group);
-            box->addItems(field.choices);
-            m_record[field.field] = field.choices.value(0);
-            control = box;
-            break;
-        }
-        }
-        control->setObjectName(QString::number(field.id));
+        QWidget* control = makeControl(field, column, group);
+        control->setObjectName(QString::number(column.control));
+        // A box's edit part is the field's edit too: what is typed goes there.
+        if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit())
+            box->lineEdit()->setObjectName(control->objectName());
         grid->addWidget(control, row, 1);
         addFormField(field, control);
         if (field.lookupId) {
@@ -188,7 +143,7 @@ void CSingleEntryPage::buildForm()
         }
         if (!field.hint.isEmpty())
             grid->addWidget(new QLabel(field.hint, group), row, 2);
-        if (field.kind == EntryField::Amount) {
+        if (field.field == m_table.amountField) {
             const int wordsRow = grid->rowCount();
             grid->addWidget(new QLabel(m_table.amountWordsLabel, group), wordsRow, 0);
             m_labelWords = new QLabel(group);
@@ -306,9 +261,67 @@ QAbstractButton* CSingleEntryPage::button(int id) const
     return m_buttons.value(id);
 }
 
+bool CSingleEntryPage::isChoiceList(const EntryField& field) const
+{
+    return field.kind == EntryField::Form
+        && m_table.listFields.ColumnShowing(field.field).formKind == qf::FormFields::Kind::Choice;
+}
+
+QWidget* CSingleEntryPage::makeControl(const EntryField& field, const qf::FieldColumn& column, QWidget* group)
+{
+    using K = qf::FormFields::Kind;
+    auto editableBox = [group] {
+        auto* box = new QComboBox(group);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        return box;
+    };
+    switch (field.kind) {
+    case EntryField::Combo:
+    case EntryField::Purpose: {
+        QComboBox* box = editableBox();
+        if (field.kind == EntryField::Purpose)
+            FillSortedComboBox(box, m_table.purposes);
+        if (rosterKey(field))
+            connect(box, &QComboBox::activated, this,
+                    [this, field, box](int index) { rosterPick(field, box->itemText(index)); });
+        return box;
+    }
+    case EntryField::BankName: {
+        QComboBox* box = editableBox();
+        if (m_table.bankNames)
+            qf::RefillOnFocus(box, m_table.bankNames);
+        connect(box, &QComboBox::activated, this, [this, box](int index) { bankNameChosen(box->itemText(index)); });
+        return box;
+    }
+    case EntryField::MyEdit: {
+        auto* edit = new CMyEdit(group);
+        qf::LimitTyping(edit, column);
+        return edit;
+    }
+    case EntryField::Form:
+        break;
+    }
+    if (column.formKind == K::Amount) {
+        auto* edit = new CAmountEdit(group);
+        connect(edit, &QLineEdit::textChanged, this, [this] { showAmountWords(); });
+        edit->installEventFilter(this);
+        return edit;
+    }
+    if (column.formKind == K::Choice) {
+        auto* box = new QComboBox(group);
+        box->addItems(column.codec.ShownTexts());
+        m_record[field.field] = box->itemText(0);
+        return box;
+    }
+    auto* edit = new qf::PlainLineEdit(group);
+    qf::LimitTyping(edit, column);
+    return edit;
+}
+
 void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
 {
-    if (field.kind == EntryField::List) {
+    if (isChoiceList(field)) {
         // A list shows none of its entries for a text it lacks (a file's):
         // until the user chooses one, the record keeps that text.
         auto* box = static_cast<QComboBox*>(control);
@@ -372,7 +385,7 @@ void CSingleEntryPage::clearFields(bool byNew, bool keepPurpose)
         for (const EntryField& field : m_table.fields) {
             if (field.field != fieldNumber)
                 continue;
-            const bool choice = field.kind == EntryField::Purpose || field.kind == EntryField::List;
+            const bool choice = field.kind == EntryField::Purpose || isChoiceList(field);
             return (byNew ? field.clearedByNew : field.clearedByReset) && !(choice && keepPurpose);
         }
         return false;

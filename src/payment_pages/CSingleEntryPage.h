@@ -20,27 +20,25 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-// One entry field of a single-entry page.
+// One entry field of a single-entry page, in the form's order: where it
+// stands and what the page does with it. Its control id, label, kind and
+// limits are its column's in the page's field table.
 struct EntryField {
     enum Kind {
+        Form,    // the control its column's kind gives: a plain edit, an amount edit (its words shown
+                 // below it), a drop-down list of the column codec's texts (unsorted; nothing typed)
         Combo,   // drop-down box with an edit part; its list holds roster look-up results, keyed on
                  // the roster position that holds its field
         Purpose, // drop-down box with an edit part, filled with the table's purposes
-        Edit,    // plain edit
-        Amount,  // amount edit; its words are shown beside it
         BankName, // drop-down box with an edit part; its list is the table's bank names, filled on focus
-        List,     // drop-down list of the field's choices, unsorted; nothing typed
-        MyEdit,   // edit whose limit counts GBK bytes (CMyEdit)
+        MyEdit,   // edit whose typing limit counts GBK bytes (CMyEdit)
     };
-    Kind kind = Edit;
-    int id = 0;           // control id
-    QString label;        // "收款账号："
+    Kind kind = Form;
     int field = 0;        // the record field it fills (the page's enum Field)
     int labelId = 0;      // id of its label, 0 when the label has none
     int lookupId = 0;     // roster look-up button beside it, 0 none
     bool clearedByReset = true; // ResetForm(1), the clearing before an import, a roster choice
     bool clearedByNew = true;   // 新增
-    QStringList choices{};      // List: its entries, in order (their codes: the list column's codec)
     QString lookupCaption{};    // caption of the look-up's "nothing found" message, empty: the default
     QString hint{};             // shown beside the field
 };
@@ -122,8 +120,9 @@ struct SingleEntryTable {
     QStringList Headers() const;
     // Columns whose numeric workbook cells refuse an import (digit strings).
     QList<int> DigitColumns() const { return listFields.SheetColumns(qf::SheetColumn::Digits); }
-    // The list column that shows a field.
+    // The list column that shows a field, and the form's control of it.
     int ColumnOf(int field) const { return listFields.ColumnOf(field); }
+    int ControlOf(int field) const { return listFields.ColumnShowing(field).control; }
     // The field each search radio searches: 账号, 名称, 金额.
     int SearchField(int radio) const
     {
@@ -205,6 +204,10 @@ protected:
 private:
     void buildForm();
     void buildLists();
+    // The control of a field, as its column and its entry make it.
+    QWidget* makeControl(const EntryField& field, const qf::FieldColumn& column, QWidget* group);
+    // A drop-down list of its column's choices.
+    bool isChoiceList(const EntryField& field) const;
     // Describes a field of the table, shown in `control`, in the form.
     void addFormField(const EntryField& field, QWidget* control);
     QAbstractButton* button(int id) const;

@@ -15,16 +15,18 @@ SingleEntryTable urgentTable(bool agency)
     t.templateId = 330;
     // The same fields as the large/small-value page's.
     using F = CQuickPageDlg;
-    t.listFields = WithLimit(t.listFields, F::Remark, 10);
+    t.listFields = WithControls(WithLimit(t.listFields, F::Remark, 10),
+                                {{F::Account, 1073}, {F::Name, 1074}, {F::BankNo, 1075}, {F::BankName, 1109},
+                                 {F::Amount, 1078}, {F::Purpose, 1079}, {F::Remark, 1080}});
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1073, .label = QStringLiteral("收款账号："), .field = F::Account, .lookupId = 1377},
-        {.kind = EntryField::Combo, .id = 1074, .label = QStringLiteral("收款账户名称："), .field = F::Name, .lookupId = 1346,
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1377},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1346,
          .lookupCaption = agency ? QString() : QStringLiteral("提示")},
-        {.kind = EntryField::BankName, .id = 1109, .label = QStringLiteral("收款银行名称："), .field = F::BankName},
-        {.kind = EntryField::Edit, .id = 1075, .label = QStringLiteral("收款银行行号："), .field = F::BankNo},
-        {.kind = EntryField::Amount, .id = 1078, .label = QStringLiteral("金额："), .field = F::Amount},
-        {.kind = EntryField::Purpose, .id = 1079, .label = QStringLiteral("用途："), .field = F::Purpose, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1080, .label = QStringLiteral("附言："), .field = F::Remark},
+        {.kind = EntryField::BankName, .field = F::BankName},
+        {.field = F::BankNo},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
     t.amountWordsId = 1077;
     t.exportChecks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount)};
@@ -46,8 +48,7 @@ SingleEntryTable urgentTable(bool agency)
              .totalCount = 1103, .totalSum = 1104, .recordList = 1105, .resultList = 1106};
     if (!agency)
         return t;
-    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CUrgentProxyPageDlg"), 354, true);
-    twin.fields.last().id = 1380;
+    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CUrgentProxyPageDlg"), 354, true, 120, 1380);
     return twin;
 }
 

@@ -15,10 +15,12 @@ QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
                                : column.kind == FormFields::Kind::Amount ? SheetColumn::Amount
                                                                          : SheetColumn::Text;
         list << FieldColumn(column.heading, column.width, field)
+                    .Codec(column.codec)
                     .Txt(field - 1)
                     .Sheet(field, cell)
-                    .Entry(0, column.kind, column.limit)
-                    .Typed(column.typed);
+                    .Entry(column.control, column.kind, column.limit)
+                    .Typed(column.typed)
+                    .Label(column.label);
         list.last().rule = column.rule;
     }
     return list;
@@ -39,6 +41,14 @@ FieldTable WithLimit(const FieldTable& table, int field, int limit)
 {
     QList<FieldColumn> columns = table.Columns();
     columns[table.ColumnOf(field) - 1].limit = limit;
+    return FieldTable(columns, table.Layout());
+}
+
+FieldTable WithControls(const FieldTable& table, const QList<QPair<int, int>>& fieldControls)
+{
+    QList<FieldColumn> columns = table.Columns();
+    for (const auto& [field, control] : fieldControls)
+        columns[table.ColumnOf(field) - 1].control = control;
     return FieldTable(columns, table.Layout());
 }
 

@@ -9,19 +9,23 @@ struct RosterPageTable;
 
 namespace qf::PaymentPageParts {
 
-// One list column of a single-entry page (after 序号).
+// One field of a single-entry page: its list column (after 序号) and its
+// control on the form.
 struct ListColumnLook {
     QString heading;
     int width = 100;
+    int control = 0; // the form's control id
+    QString label;   // its label on the form ("收款账号：")
     bool digits = false; // a digit string: a number in its sheet cell refuses the row
-    // What the form's field holds (the page's fields give its control), the
-    // most characters the page's checks take (0: any) and, where the edit
-    // lets a clerk type more, what it takes.
+    // What the form's field holds, the most characters the page's checks
+    // take (0: any) and, where the edit lets a clerk type more, what it takes.
     FormFields::Kind kind = FormFields::Kind::Text;
     int limit = 0;
     int typed = 0;
     // What the field's text must be where a check looks at it.
     FieldColumn::Rule rule = {};
+    // How the files write it; a choice's texts are what its list offers.
+    ValueCodec codec = ValueCodec::Text();
 };
 // The list's columns, numbered from `first` in this order: each shows the
 // record field of its number and is that field of the list's text file
@@ -29,6 +33,9 @@ struct ListColumnLook {
 QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first = 1);
 // The same table with the column that shows `field` checked to at most `limit` characters.
 FieldTable WithLimit(const FieldTable& table, int field, int limit);
+// The same table with the fields' controls of another page: each pair a
+// field and its control id.
+FieldTable WithControls(const FieldTable& table, const QList<QPair<int, int>>& fieldControls);
 
 // The page's roster is one a roster window keeps: the window's file and its
 // table (the file's positions and the window's list columns), position p

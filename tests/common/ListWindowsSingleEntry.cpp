@@ -128,16 +128,11 @@ public:
     void ChangeField() override
     {
         // The 名称 search field is a name every page requires.
-        const int name = Table().searchName;
-        for (const EntryField& field : Table().fields) {
-            if (field.field != name)
-                continue;
-            QWidget* control = Field(field.id);
-            if (auto* box = qobject_cast<QComboBox*>(control))
-                box->setEditText(QStringLiteral("Changed"));
-            else if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->setText(QStringLiteral("Changed"));
-        }
+        QWidget* control = Field(Table().ControlOf(Table().searchName));
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            box->setEditText(QStringLiteral("Changed"));
+        else if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(QStringLiteral("Changed"));
     }
     void PressDelete() override { Button(1129)->click(); }
 
@@ -207,10 +202,8 @@ private:
         if (field == Table().amountField)
             return QStringLiteral("%1.50").arg(record * 10);
         const qf::FieldColumn& column = Table().listFields.ColumnShowing(field);
-        for (const EntryField& entry : Table().fields) {
-            if (entry.field == field && !entry.choices.isEmpty())
-                return column.codec.Write(entry.choices.value(0));
-        }
+        if (const QStringList choices = column.codec.ShownTexts(); !choices.isEmpty())
+            return column.codec.Write(choices.value(0));
         if (column.cell == qf::SheetColumn::Digits)
             return QStringLiteral("62220000%1%2").arg(record).arg(field, 2, 10, QLatin1Char('0'));
         return QStringLiteral("R%1%2").arg(record).arg(field);

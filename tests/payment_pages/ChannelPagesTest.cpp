@@ -73,7 +73,7 @@ void keyRecord(CSingleEntryPage* page, const QHash<int, QString>& texts = {})
     for (const EntryField& f : page->Table().fields) {
         const QString text = texts.value(f.field, validText(page->Table().Headers().at(f.field)));
         if (texts.contains(f.field) || !text.isEmpty())
-            SetControlText(page, f.id, text);
+            SetControlText(page, page->Table().ControlOf(f.field), text);
     }
     Click(page, 1126);
 }
@@ -255,7 +255,7 @@ TEST_F(ChannelPage, TableOverTheNinePages)
 
         // 新增 empties 信息代码 or keeps it.
         if (pageCase.codeColumn) {
-            const int codeId = t.fields.last().id;
+            const int codeId = t.ControlOf(t.fields.last().field);
             EXPECT_EQ(t.fields.last().field, pageCase.codeColumn);
             EXPECT_EQ(ControlText(page.get(), codeId), QStringLiteral("X1"));
             Click(page.get(), 1125);
@@ -402,7 +402,7 @@ TEST_F(ChannelPage, SameTownChooserReplacesAllFourOnOkAndNoneOnCancel)
     SetControlText(&page, 1036, QString());
     for (const auto& [column, text] : {std::pair{1, QStringLiteral("123456789012")}, {2, QString(70, QChar(0x540D))},
                                        {7, QStringLiteral("5")}})
-        SetControlText(&page, page.Table().fields.at(column == 7 ? 6 : column - 1).id, text);
+        SetControlText(&page, page.Table().ControlOf(column), text);
     Click(&page, 1126);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("请输入银行行号")});
     SetControlText(&page, 1036, QStringLiteral("B1"));

@@ -49,7 +49,7 @@ TEST_F(SingleEntryRowLines, EveryRowIsWrittenAsShownThroughDeleteAndEdit)
     ClickControl(page, 1127);
     for (const EntryField& field : page->Table().fields) {
         if (field.field == page->Table().amountField)
-            SetControlText(page, field.id, QStringLiteral("11"));
+            SetControlText(page, page->Table().ControlOf(field.field), QStringLiteral("11"));
     }
     ClickControl(page, 1126);
     ASSERT_EQ(records()->GetItemText(1, 2), QStringLiteral("王五"));

@@ -107,7 +107,7 @@ protected:
         const QList<EntryField>& controls = page->Table().fields;
         for (const EntryField& f : controls) {
             if (f.field - 1 < fields.size())
-                SetControlText(page, f.id, fields.at(f.field - 1));
+                SetControlText(page, page->Table().ControlOf(f.field), fields.at(f.field - 1));
         }
         ClickControl(page, 1126);
     }
