@@ -485,7 +485,7 @@ qf::RecordCheck CSingleEntryPage::CheckListRecord(QStringList& record, int numbe
         qf::CheckRecord(m_table.listFields, m_table.checks, record,
                         imported ? qf::CheckWording::Imported : qf::CheckWording::Keyed, number, true);
     // Refusals are told under the application's title.
-    return {failure.message, failure.column, true};
+    return {failure.message, failure.field, true};
 }
 
 void CSingleEntryPage::FormToRow(int row)

@@ -100,7 +100,7 @@ void SetIds(qf::RosterPageTable& p, int first, int list, int count)
 
 // A field edited by control `id`, at most `limit` long (0: any): characters
 // in the account edit, GBK bytes in the others.
-Field Column(Kind kind, const QString& label, int id, const QString& heading, int width, bool digits, int limit)
+Field Column(Kind kind, const QString& label, int id, const QString& heading, int width, bool digits, int limit = 0)
 {
     using K = qf::FormFields::Kind;
     qf::FieldColumn column = qf::FieldColumn(heading, width, -1)
@@ -123,12 +123,12 @@ Field Name(const QString& label, int id, const QString& heading, int width = 180
 
 Field Edit(const QString& label, int id, const QString& heading, int width, bool digits)
 {
-    return Column(Kind::Edit, label, id, heading, width, digits, 0);
+    return Column(Kind::Edit, label, id, heading, width, digits);
 }
 
 Field BankBox(const QString& label, int id, const QString& heading)
 {
-    return Column(Kind::BankBox, label, id, heading, 180, false, 0);
+    return Column(Kind::BankBox, label, id, heading, 180, false);
 }
 
 // A field of the roster's own that 确定 and the import require: trimmed and

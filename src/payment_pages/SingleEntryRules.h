@@ -35,7 +35,7 @@ struct CheckStep {
 // What a check found: the message to show and the record field it concerns.
 struct CheckFailure {
     QString message; // empty when the record passed
-    int column = 0;
+    int field = 0;
     bool passed() const { return message.isEmpty(); }
 };
 

@@ -79,7 +79,7 @@ TEST(SingleEntryRules, ChecksEachFieldInItsThreeWordingsOnBothPages)
             qf::CheckFailure keyed = qf::CheckRecord(table->listFields, table->checks, record, CheckWording::Keyed, 0, true);
             EXPECT_EQ(keyed.message, c.keyed) << where;
             if (!c.keyed.isEmpty()) {
-                EXPECT_EQ(keyed.column, c.column) << where;
+                EXPECT_EQ(keyed.field, c.column) << where;
             } else {
                 EXPECT_EQ(record[c.column], c.kept) << where;
             }
@@ -117,7 +117,7 @@ TEST(SingleEntryRules, TheFirstFailingStepSpeaksAndTheCodeComesLast)
     record[7] = QStringLiteral("abcd");
     const qf::CheckFailure last = qf::CheckRecord(table.listFields, table.checks, record, CheckWording::Keyed, 0, true);
     EXPECT_EQ(last.message, QStringLiteral("请保证信息代码内容不为空"));
-    EXPECT_EQ(last.column, 8);
+    EXPECT_EQ(last.field, 8);
 }
 
 TEST(SingleEntryRules, SearchComparesAmountsAsNumbersAndTextsAsTheyAre)
