@@ -67,11 +67,11 @@ struct SingleEntryTable {
     // The page's fields, once: the list's columns after 序号, each showing a
     // record field (a record is indexed by the page's enum Field, field 0
     // unused): heading, width, place in the list's text file and sheet, cell
-    // kind, codec, the form field's kind, limits and rule.
+    // kind, codec, and the form's control: id, label, kind, limits, rule.
     qf::FieldTable listFields;
     int numberWidth = 50; // of 序号
     QList<EntryField> fields;
-    int amountField = 0;
+    int amountField = 0; // summed in the totals, shown in words below its edit
     int amountWordsId = 1113;
     QString amountWordsLabel = QStringLiteral("大写金额：");
     QStringList purposes;
@@ -239,8 +239,8 @@ private:
     CBaseDialog* m_host = nullptr;
     CListControl* m_listRecords = nullptr;
     CListControl* m_listResults = nullptr;
-    // The entry form, described once from the table's fields: each list
-    // column's control and how its text moves and is cleared.
+    // The entry form, described once from the table's fields: each field's
+    // control and how its text moves and is cleared.
     qf::FormFields m_form;
     QHash<int, QAbstractButton*> m_buttons;
     QLabel* m_labelWords = nullptr;
