@@ -53,9 +53,9 @@ QString WithLength(const QString& message, int length)
     return text;
 }
 
-} // namespace
-
-QString CheckField(const FieldColumn& column, QString& text)
+// The rule's message over the text, trimmed as the rule says; `settled`
+// tells that nothing more is to be looked at (an empty text).
+QString RuleProblem(const FieldColumn& column, QString& text, bool& settled)
 {
     using Trim = FieldColumn::Rule::Trim;
     const FieldColumn::Rule& rule = column.rule;
@@ -64,6 +64,7 @@ QString CheckField(const FieldColumn& column, QString& text)
     else if (rule.trim == Trim::Blanks)
         text = text.trimmed();
     const QString checked = rule.trim == Trim::CheckOnly ? TrimSpaces(text) : text;
+    settled = checked.isEmpty();
     if (checked.isEmpty())
         return rule.empty;
     const bool tooShort = rule.least > 0 && checked.size() < rule.least;
@@ -80,7 +81,25 @@ QString CheckField(const FieldColumn& column, QString& text)
     }
     if (rule.passes && !rule.passes(checked))
         return rule.notPassed;
-    return rule.fileText ? rule.fileText(column, text) : CheckKeyedField(column.MessageName(), text, column);
+    return QString();
+}
+
+} // namespace
+
+QString CheckField(const FieldColumn& column, QString& text)
+{
+    bool settled = false;
+    const QString message = RuleProblem(column, text, settled);
+    if (settled || !message.isEmpty())
+        return message;
+    return column.rule.fileText ? column.rule.fileText(column, text)
+                                : CheckKeyedField(column.MessageName(), text, column);
+}
+
+QString CheckFieldRule(const FieldColumn& column, QString& text)
+{
+    bool settled = false;
+    return RuleProblem(column, text, settled);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)

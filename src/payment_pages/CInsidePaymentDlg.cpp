@@ -26,39 +26,57 @@ SingleEntryTable insidePaymentTable(bool agency)
     t.className = QStringLiteral("CInsidePaymentDlg");
     t.templateId = 323;
     using K = qf::FormFields::Kind;
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 120, true, K::Digits},
-                                               {QStringLiteral("虚拟账号"), 120, true, K::Text, 30},
-                                               {QStringLiteral("收款账户名称"), 120},
-                                               {QStringLiteral("虚拟账户名称"), 120, false, K::Text, 30},
-                                               {QStringLiteral("金额"), 100, false, K::Amount},
-                                               {QStringLiteral("用途"), 120},
-                                               {QStringLiteral("附言"), 120, false, K::Text, 4}}));
+    using F = CInsidePaymentDlg;
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("收款账号"), .width = 120, .control = 1003, .label = QStringLiteral("收款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        // Typed up to 30; a longer text read from a file comes back whole.
+        {.heading = QStringLiteral("虚拟账号"), .width = 120, .control = 1004, .label = QStringLiteral("虚拟账号："),
+         .digits = true, .typed = 30},
+        {.heading = QStringLiteral("收款账户名称"), .width = 120, .control = 1005,
+         .label = QStringLiteral("收款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("虚拟账户名称"), .width = 120, .control = 1011,
+         .label = QStringLiteral("虚拟账户名称："), .typed = 30},
+        {.heading = QStringLiteral("金额"), .width = 100, .control = 1040, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 120, .control = 1014, .label = QStringLiteral("用途："),
+         .rule = RequiredRule(QStringLiteral("请保证用途内容不能为空"))},
+        {.heading = QStringLiteral("附言"), .width = 120, .control = 1013, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.numberWidth = 40;
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1003, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1361},
-        {.kind = EntryField::Edit, .id = 1004, .label = QStringLiteral("虚拟账号："), .column = 2},
-        {.kind = EntryField::Combo, .id = 1005, .label = QStringLiteral("收款账户名称："), .column = 3, .lookupId = 1362},
-        {.kind = EntryField::Edit, .id = 1011, .label = QStringLiteral("虚拟账户名称："), .column = 4},
-        {.kind = EntryField::Amount, .id = 1040, .label = QStringLiteral("金额："), .column = 5},
-        {.kind = EntryField::Purpose, .id = 1014, .label = QStringLiteral("用途："), .column = 6, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1013, .label = QStringLiteral("附言："), .column = 7, .maxChars = 20},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1361},
+        {.field = F::VirtualAccount},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1362},
+        {.field = F::VirtualName},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
+    t.amountField = F::Amount;
     t.amountWordsId = 1041;
-    t.checks = {AccountCheck(1), NameCheck(3), AmountCheck(5), RemarkCheck(t.listFields, 7)};
-    t.exportChecks = {AccountCheck(1, true), NameCheck(3), AmountCheck(5),
-                      RequiredCheck(6, QStringLiteral("请保证用途内容不能为空"))};
-    t.searchColumns = {1, 3, 5};
+    // 用途 is required only before the workbook export.
+    t.checks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount), RuleCheck(F::Remark)};
+    t.exportChecks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount), RuleCheck(F::Purpose)};
+    t.searchAccount = F::Account;
+    t.searchName = F::Name;
+    t.searchAmount = F::Amount;
     t.title = QStringLiteral("行内付款");
-    KeptRoster(t, qf::InsideRosterTable().page, {1, 2, 3, 4});
+    KeptRoster(t, qf::InsideRosterTable().page, {F::Account, F::VirtualAccount, F::Name, F::VirtualName});
     t.printsEmptyList = false;
     t.importKeepsPurpose = true;
     t.newEmptiesLookupLists = true;
-    t.controlIds = ControlIds({1015, 1022, 1017, 1023, 1018, 1024, 1019, 1025, 1020, 1026, 1021, 1027, 1016, 1044,
-                               1045, 1046, 1043, 1049, 1057, 1050, 1047, 1048, 1033, 1034, 1038, 1039, 1042, 1037});
+    t.ids = {.btnNew = 1015, .btnOk = 1022, .btnModify = 1017, .btnCancel = 1023, .btnDelete = 1018, .btnPrint = 1024,
+             .btnImportTxt = 1019, .btnExportTxt = 1025, .btnImportExcel = 1020, .btnExportExcel = 1026,
+             .btnExit = 1021, .btnAddToRoster = 1027, .btnRoster = 1016,
+             .radioAccount = 1044, .radioName = 1045, .radioAmount = 1046,
+             .editSearch = 1043, .editLower = 1049, .labelTo = 1057, .editUpper = 1050,
+             .radioExact = 1047, .radioPartial = 1048, .btnFind = 1033, .btnBack = 1034,
+             .totalCount = 1038, .totalSum = 1039, .recordList = 1042, .resultList = 1037};
     if (!agency)
         return t;
-    SingleEntryTable twin = AgencyTwin(t, QStringLiteral("CInsideProxyPaymentDlg"), 352, true);
-    twin.fields.last().id = 1028;
+    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CInsideProxyPaymentDlg"), 352, true, 120, 1028);
     twin.textTitle = QStringLiteral("行内代理付款");
     return twin;
 }
@@ -70,28 +88,42 @@ SingleEntryTable insideCollectionTable()
     t.templateId = 325;
     t.groupTitle = QStringLiteral("付款信息");
     using K = qf::FormFields::Kind;
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("付款账号"), 100, true, K::Digits},
-                                               {QStringLiteral("付款账户名称"), 100},
-                                               {QStringLiteral("金额"), 110, false, K::Amount},
-                                               {QStringLiteral("用途"), 120},
-                                               {QStringLiteral("附言"), 120, false, K::Text, 4}}));
+    using F = CInsideCollectionDlg;
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("付款账号"), .width = 100, .control = 1177, .label = QStringLiteral("付款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        {.heading = QStringLiteral("付款账户名称"), .width = 100, .control = 1178,
+         .label = QStringLiteral("付款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("金额"), .width = 110, .control = 1179, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 120, .control = 1181, .label = QStringLiteral("用途：")},
+        {.heading = QStringLiteral("附言"), .width = 120, .control = 1182, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1177, .label = QStringLiteral("付款账号："), .column = 1, .lookupId = 1364},
-        {.kind = EntryField::Combo, .id = 1178, .label = QStringLiteral("付款账户名称："), .column = 2, .lookupId = 1365},
-        {.kind = EntryField::Amount, .id = 1179, .label = QStringLiteral("金额："), .column = 3},
-        {.kind = EntryField::Purpose, .id = 1181, .label = QStringLiteral("用途："), .column = 4, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1182, .label = QStringLiteral("附言："), .column = 5, .maxChars = 20},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1364},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1365},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
-    t.amountColumn = 3;
+    t.amountField = F::Amount;
     t.amountWordsId = 1180;
-    t.checks = {AccountCheck(1), NameCheck(2), AmountCheck(3), RemarkCheck(t.listFields, 5)};
-    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(3)};
-    t.searchColumns = {1, 2, 3};
+    t.checks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount), RuleCheck(F::Remark)};
+    t.exportChecks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount)};
+    t.searchAccount = F::Account;
+    t.searchName = F::Name;
+    t.searchAmount = F::Amount;
     t.title = QStringLiteral("行内收款");
     // The shared roster's virtual-account fields stay empty.
-    KeptRoster(t, qf::InsideRosterTable().page, {1, 0, 2, 0});
-    t.controlIds = ControlIds({1208, 1209, 1203, 1202, 1200, 1201, 1199, 1198, 1196, 1197, 1195, 1210, 1194, 1183,
-                               1184, 1185, 1186, 1187, 1188, 1189, 1190, 1191, 1192, 1193, 1205, 1206, 1204, 1207});
+    KeptRoster(t, qf::InsideRosterTable().page, {F::Account, 0, F::Name, 0});
+    t.ids = {.btnNew = 1208, .btnOk = 1209, .btnModify = 1203, .btnCancel = 1202, .btnDelete = 1200, .btnPrint = 1201,
+             .btnImportTxt = 1199, .btnExportTxt = 1198, .btnImportExcel = 1196, .btnExportExcel = 1197,
+             .btnExit = 1195, .btnAddToRoster = 1210, .btnRoster = 1194,
+             .radioAccount = 1183, .radioName = 1184, .radioAmount = 1185,
+             .editSearch = 1186, .editLower = 1187, .labelTo = 1188, .editUpper = 1189,
+             .radioExact = 1190, .radioPartial = 1191, .btnFind = 1192, .btnBack = 1193,
+             .totalCount = 1205, .totalSum = 1206, .recordList = 1204, .resultList = 1207};
     return t;
 }
 

@@ -7,6 +7,9 @@
 class CInsidePaymentDlg : public CSingleEntryPage {
     Q_OBJECT
 public:
+    // A record's fields; the agency page's record also carries its code.
+    enum Field { Account = 1, VirtualAccount, Name, VirtualName, Amount, Purpose, Remark, Code };
+
     explicit CInsidePaymentDlg(QWidget* parent = nullptr);
     static const SingleEntryTable& PageTable();
 };
@@ -23,6 +26,8 @@ public:
 class CInsideCollectionDlg : public CSingleEntryPage {
     Q_OBJECT
 public:
+    enum Field { Account = 1, Name, Amount, Purpose, Remark };
+
     explicit CInsideCollectionDlg(QWidget* parent = nullptr);
     static const SingleEntryTable& PageTable();
 };

@@ -14,49 +14,61 @@ SingleEntryTable normalTable(bool agency)
     t.className = QStringLiteral("CNormalPageDlg");
     t.templateId = 332;
     using K = qf::FormFields::Kind;
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 100, true, K::Digits},
-                                               {QStringLiteral("收款账户名称"), 100},
-                                               {QStringLiteral("交换所号"), 110, true},
-                                               {QStringLiteral("交换所名称"), 110},
-                                               {QStringLiteral("交换所银行行号"), 100, true},
-                                               {QStringLiteral("交换所银行名称"), 120},
-                                               {QStringLiteral("金额"), 120, false, K::Amount},
-                                               {QStringLiteral("用途"), 100},
-                                               {QStringLiteral("附言"), 100, false, K::Text, 4}}));
+    using F = CNormalPageDlg;
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("收款账号"), .width = 100, .control = 1142, .label = QStringLiteral("收款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        {.heading = QStringLiteral("收款账户名称"), .width = 100, .control = 1143,
+         .label = QStringLiteral("收款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("交换所号"), .width = 110, .control = 1144, .label = QStringLiteral("交换所号："),
+         .digits = true, .rule = RequiredRule(QStringLiteral("请输入交换所号"))},
+        {.heading = QStringLiteral("交换所名称"), .width = 110, .control = 1145, .label = QStringLiteral("交换所名称：")},
+        {.heading = QStringLiteral("交换所银行行号"), .width = 100, .control = 1036, .label = QStringLiteral("银行行号："),
+         .digits = true, .rule = RequiredRule(QStringLiteral("请输入银行行号"))},
+        {.heading = QStringLiteral("交换所银行名称"), .width = 120, .control = 1037, .label = QStringLiteral("银行名称：")},
+        {.heading = QStringLiteral("金额"), .width = 120, .control = 1146, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 100, .control = 1148, .label = QStringLiteral("用途：")},
+        {.heading = QStringLiteral("附言"), .width = 100, .control = 1149, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1142, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1358},
-        {.kind = EntryField::Combo, .id = 1143, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1357},
-        {.kind = EntryField::Edit, .id = 1144, .label = QStringLiteral("交换所号："), .column = 3, .lookupId = 1354},
-        {.kind = EntryField::Edit, .id = 1145, .label = QStringLiteral("交换所名称："), .column = 4},
-        {.kind = EntryField::Edit, .id = 1036, .label = QStringLiteral("银行行号："), .column = 5},
-        {.kind = EntryField::Edit, .id = 1037, .label = QStringLiteral("银行名称："), .column = 6},
-        {.kind = EntryField::Amount, .id = 1146, .label = QStringLiteral("金额："), .column = 7},
-        {.kind = EntryField::Purpose, .id = 1148, .label = QStringLiteral("用途："), .column = 8, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1149, .label = QStringLiteral("附言："), .column = 9, .maxChars = 20},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1358},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1357},
+        {.field = F::HouseNo, .lookupId = 1354},
+        {.field = F::HouseName},
+        {.field = F::BankNo},
+        {.field = F::BankName},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
-    t.amountColumn = 7;
+    t.amountField = F::Amount;
     t.amountWordsId = 1147;
-    t.checks = {AccountCheck(1),
-                NameCheck(2),
-                RequiredCheck(3, QStringLiteral("请输入交换所号")),
-                RequiredCheck(5, QStringLiteral("请输入银行行号")),
-                AmountCheck(7),
-                RemarkCheck(t.listFields, 9)};
-    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(7), RemarkCheck(t.listFields, 9)};
-    t.searchColumns = {1, 2, 7};
+    t.checks = {RuleCheck(F::Account), RuleCheck(F::Name),    RuleCheck(F::HouseNo),
+                RuleCheck(F::BankNo),  AmountCheck(F::Amount), RuleCheck(F::Remark)};
+    t.exportChecks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount), RuleCheck(F::Remark)};
+    t.searchAccount = F::Account;
+    t.searchName = F::Name;
+    t.searchAmount = F::Amount;
     t.title = QStringLiteral("同城票交");
-    KeptRoster(t, qf::NormalRosterTable().page, {1, 2, 3, 4, 5, 6});
+    KeptRoster(t, qf::NormalRosterTable().page, {F::Account, F::Name, F::HouseNo, F::HouseName, F::BankNo, F::BankName});
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = &RunClearingHouseQuery;
+    t.bankQueryFields = {F::HouseNo, F::HouseName, F::BankNo, F::BankName};
     t.bankQueryId = 1354;
     t.bankQueryText = QStringLiteral("查找");
     t.exitEndsPage = false;
-    t.controlIds = ControlIds({1162, 1163, 1164, 1165, 1166, 1167, 1168, 1169, 1170, 1171, 1172, 1341, 1173, 1150,
-                               1151, 1152, 1176, 1157, 1158, 1159, 1153, 1154, 1174, 1175, 1160, 1161, 1155, 1156});
+    t.ids = {.btnNew = 1162, .btnOk = 1163, .btnModify = 1164, .btnCancel = 1165, .btnDelete = 1166, .btnPrint = 1167,
+             .btnImportTxt = 1168, .btnExportTxt = 1169, .btnImportExcel = 1170, .btnExportExcel = 1171,
+             .btnExit = 1172, .btnAddToRoster = 1341, .btnRoster = 1173,
+             .radioAccount = 1150, .radioName = 1151, .radioAmount = 1152,
+             .editSearch = 1176, .editLower = 1157, .labelTo = 1158, .editUpper = 1159,
+             .radioExact = 1153, .radioPartial = 1154, .btnFind = 1174, .btnBack = 1175,
+             .totalCount = 1160, .totalSum = 1161, .recordList = 1155, .resultList = 1156};
     if (!agency)
         return t;
-    SingleEntryTable twin = AgencyTwin(t, QStringLiteral("CNormalProxyPageDlg"), 355, true, 100);
-    twin.fields.last().id = 1381;
+    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CNormalProxyPageDlg"), 355, true, 100, 1381);
     return twin;
 }
 

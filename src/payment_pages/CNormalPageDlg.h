@@ -7,6 +7,9 @@
 class CNormalPageDlg : public CSingleEntryPage {
     Q_OBJECT
 public:
+    // A record's fields; the agency page's record also carries its code.
+    enum Field { Account = 1, Name, HouseNo, HouseName, BankNo, BankName, Amount, Purpose, Remark, Code };
+
     explicit CNormalPageDlg(QWidget* parent = nullptr);
     static const SingleEntryTable& PageTable();
 };

@@ -8,6 +8,8 @@
 class COutsideCollectionDlg : public CSingleEntryPage {
     Q_OBJECT
 public:
+    enum Field { Account = 1, Name, BankNo, BankName, Agreement, Amount, Purpose, Remark };
+
     explicit COutsideCollectionDlg(QWidget* parent = nullptr);
     static const SingleEntryTable& PageTable();
 };

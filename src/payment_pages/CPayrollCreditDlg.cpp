@@ -18,7 +18,6 @@ namespace {
 using namespace qf::PaymentPageParts;
 
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
-constexpr int kTypeColumn = 2;
 
 const QStringList& typeTexts()
 {
@@ -50,57 +49,69 @@ SingleEntryTable payrollTable()
     t.className = QStringLiteral("CPayrollCreditDlg");
     t.templateId = 327;
     using K = qf::FormFields::Kind;
-    QList<qf::FieldColumn> columns = ListColumns({{QStringLiteral("签约专号"), 100, true},
-                                                  {QStringLiteral("证件类型"), 100, false, K::Choice},
-                                                  {QStringLiteral("证件号码"), 100, true},
-                                                  {QStringLiteral("收款账号"), 100, true, K::Digits},
-                                                  {QStringLiteral("收款账户名称"), 100},
-                                                  {QStringLiteral("金额"), 110, false, K::Amount},
-                                                  {QStringLiteral("用途"), 120, false, K::Choice},
-                                                  {QStringLiteral("附言"), 120, false, K::Text, 4}});
-    columns[kTypeColumn - 1].Codec(typeCodec());
+    using F = CPayrollCreditDlg;
     // Its own text file closes every field with '|' and has none before the first.
-    t.listFields = qf::FieldTable(columns, qf::LineLayout::Closed());
+    t.listFields = qf::FieldTable(
+        ListColumns({
+            {.heading = QStringLiteral("签约专号"), .width = 100, .control = 1246, .label = QStringLiteral("签约专号："),
+             .digits = true, .rule = RequiredRule(QStringLiteral("请保证签约专号内容不为空"))},
+            {.heading = QStringLiteral("证件类型"), .width = 100, .control = 1244, .label = QStringLiteral("证件类型："),
+             .kind = K::Choice, .codec = typeCodec()},
+            {.heading = QStringLiteral("证件号码"), .width = 100, .control = 1247, .label = QStringLiteral("证件号码:"),
+             .digits = true, .rule = RequiredRule(QStringLiteral("请保证身份证号内容不为空"))},
+            {.heading = QStringLiteral("收款账号"), .width = 100, .control = 1210, .label = QStringLiteral("收款账号："),
+             .digits = true, .kind = K::Digits, .rule = AccountRule()},
+            {.heading = QStringLiteral("收款账户名称"), .width = 100, .control = 1211,
+             .label = QStringLiteral("收款账户名称："), .rule = NameRule()},
+            {.heading = QStringLiteral("金额"), .width = 110, .control = 1212, .label = QStringLiteral("金额："),
+             .kind = K::Amount},
+            // One purpose to choose; a file's other text is kept as it stands.
+            {.heading = QStringLiteral("用途"), .width = 120, .control = 1214, .label = QStringLiteral("用途："),
+             .kind = K::Choice,
+             .codec = qf::ValueCodec::Choice({{QStringLiteral("工资"), QStringLiteral("工资")}}).KeepingUnknownCodes()},
+            {.heading = QStringLiteral("附言"), .width = 120, .control = 1215, .label = QStringLiteral("附言："), .limit = 4,
+             .rule = RemarkRule()},
+        }),
+        qf::LineLayout::Closed());
     t.fields = {
-        {.kind = EntryField::Edit, .id = 1246, .label = QStringLiteral("签约专号："), .column = 1,
-         .hint = QStringLiteral("(没有签约号则填入收款账号)")},
-        {.kind = EntryField::List, .id = 1244, .label = QStringLiteral("证件类型："), .column = kTypeColumn,
-         .clearedByReset = false, .clearedByNew = false, .choices = typeTexts()},
-        {.kind = EntryField::Edit, .id = 1247, .label = QStringLiteral("证件号码:"), .column = 3},
-        {.kind = EntryField::Combo, .id = 1210, .label = QStringLiteral("收款账号："), .column = 4, .lookupId = 1372},
-        {.kind = EntryField::Combo, .id = 1211, .label = QStringLiteral("收款账户名称："), .column = 5, .lookupId = 1373},
-        {.kind = EntryField::Amount, .id = 1212, .label = QStringLiteral("金额："), .column = 6},
-        {.kind = EntryField::List, .id = 1214, .label = QStringLiteral("用途："), .column = 7, .clearedByNew = false,
-         .choices = {QStringLiteral("工资")}},
-        {.kind = EntryField::MyEdit, .id = 1215, .label = QStringLiteral("附言："), .column = 8},
+        {.field = F::SigningNo, .hint = QStringLiteral("(没有签约号则填入收款账号)")},
+        {.field = F::IdType, .clearedByReset = false, .clearedByNew = false},
+        {.field = F::IdNo},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1372},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1373},
+        {.field = F::Amount},
+        {.field = F::Purpose, .clearedByNew = false},
+        // Its typing limit counts GBK bytes, its check characters.
+        {.kind = EntryField::MyEdit, .field = F::Remark},
     };
     // A type code outside the table refuses an imported record.
-    const qf::CheckStep type{qf::CheckStep::OneOf, kTypeColumn, 0,
-                             QStringList{QStringLiteral("证件类型不正确")} + typeTexts()};
-    t.amountColumn = 6;
+    const qf::CheckStep type{qf::CheckStep::OneOf, F::IdType, QStringList{QStringLiteral("证件类型不正确")} + typeTexts()};
+    t.amountField = F::Amount;
     t.amountWordsId = 1213;
-    t.checks = {RequiredCheck(1, QStringLiteral("请保证签约专号内容不为空")),
-                RequiredCheck(3, QStringLiteral("请保证身份证号内容不为空")),
-                type,
-                AccountCheck(4),
-                NameCheck(5),
-                AmountCheck(6),
-                RemarkCheck(t.listFields, 8)};
-    t.exportChecks = {AccountCheck(4, true), NameCheck(5), AmountCheck(6), RemarkCheck(t.listFields, 8)};
-    t.searchColumns = {4, 5, 6};
+    t.checks = {RuleCheck(F::SigningNo), RuleCheck(F::IdNo),     type, RuleCheck(F::Account),
+                RuleCheck(F::Name),      AmountCheck(F::Amount), RuleCheck(F::Remark)};
+    t.exportChecks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount), RuleCheck(F::Remark)};
+    t.searchAccount = F::Account;
+    t.searchName = F::Name;
+    t.searchAmount = F::Amount;
     t.title = QStringLiteral("代付工资");
     // No roster window keeps this file: its line is the account and the name.
     t.rosterPath = [] { return qf::GetAppDirectory() + QStringLiteral("system/PayrollCreditAccount.txt"); };
-    t.rosterFields = qf::FieldTable(
-        {qf::FieldColumn(columns[3]).Txt(0).Sheet(0), qf::FieldColumn(columns[4]).Txt(1).Sheet(0)},
-        qf::LineLayout::Roster());
+    t.rosterFields = qf::FieldTable({qf::FieldColumn(t.listFields.ColumnShowing(F::Account)).Txt(0).Sheet(0),
+                                     qf::FieldColumn(t.listFields.ColumnShowing(F::Name)).Txt(1).Sheet(0)},
+                                    qf::LineLayout::Roster());
     t.rosterButtonText = QStringLiteral("打开工资发放账户名册");
     t.lookupText = QStringLiteral("查找");
     t.bankQuery = nullptr;
     t.exitEndsPage = false;
     t.choiceShowsHost = false;
-    t.controlIds = ControlIds({1229, 1230, 1231, 1232, 1233, 1234, 1235, 1236, 1237, 1238, 1239, 1243, 1240, 1216,
-                               1217, 1218, 1219, 1220, 1221, 1222, 1223, 1224, 1241, 1242, 1225, 1226, 1227, 1228});
+    t.ids = {.btnNew = 1229, .btnOk = 1230, .btnModify = 1231, .btnCancel = 1232, .btnDelete = 1233, .btnPrint = 1234,
+             .btnImportTxt = 1235, .btnExportTxt = 1236, .btnImportExcel = 1237, .btnExportExcel = 1238,
+             .btnExit = 1239, .btnAddToRoster = 1243, .btnRoster = 1240,
+             .radioAccount = 1216, .radioName = 1217, .radioAmount = 1218,
+             .editSearch = 1219, .editLower = 1220, .labelTo = 1221, .editUpper = 1222,
+             .radioExact = 1223, .radioPartial = 1224, .btnFind = 1241, .btnBack = 1242,
+             .totalCount = 1225, .totalSum = 1226, .recordList = 1227, .resultList = 1228};
     return t;
 }
 

@@ -8,6 +8,8 @@
 class CPayrollCreditDlg : public CSingleEntryPage {
     Q_OBJECT
 public:
+    enum Field { SigningNo = 1, IdType, IdNo, Account, Name, Amount, Purpose, Remark };
+
     explicit CPayrollCreditDlg(QWidget* parent = nullptr);
     static const SingleEntryTable& PageTable();
 

@@ -15,37 +15,32 @@ const QStringList& PaymentPurposes()
     return purposes;
 }
 
-SingleEntryTable AgencyTwin(const SingleEntryTable& base, const QString& className, int templateId,
-                            bool newEmptiesCode, int codeWidth)
+SingleEntryTable AgencyTwin(const SingleEntryTable& base, int codeField, const QString& className, int templateId,
+                            bool newEmptiesCode, int codeWidth, int codeId)
 {
     SingleEntryTable t = base;
     t.className = className;
     t.templateId = templateId;
-    const int column = t.listFields.FieldCount();
     QList<FieldColumn> columns = t.listFields.Columns();
-    columns << ListColumns({{QStringLiteral("信息代码"), codeWidth}}, column);
+    columns << ListColumns({{.heading = QStringLiteral("信息代码"),
+                             .width = codeWidth,
+                             .control = codeId,
+                             .label = QStringLiteral("信息代码："),
+                             .rule = RequiredRule(QStringLiteral("请保证信息代码内容不为空"))}},
+                           codeField);
     t.listFields = FieldTable(columns, t.listFields.Layout());
-    EntryField code;
-    code.kind = EntryField::Edit;
-    code.id = 1382;
-    code.labelId = 1379;
-    code.label = QStringLiteral("信息代码：");
-    code.column = column;
     // The code stays from record to record until it is typed over.
-    code.clearedByReset = false;
-    code.clearedByNew = newEmptiesCode;
-    t.fields << code;
-    t.checks << RequiredCheck(column, QStringLiteral("请保证信息代码内容不为空"));
+    t.fields << EntryField{.field = codeField, .labelId = 1379, .clearedByReset = false, .clearedByNew = newEmptiesCode};
+    t.checks << RuleCheck(codeField);
     return t;
 }
 
-bool RunQuickBankQuery(QWidget* parent, QStringList& record)
+bool RunQuickBankQuery(QWidget* parent, QStringList& results)
 {
     CQuickQueryBankDlg dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    record[3] = dialog.m_strBranchNo;
-    record[4] = dialog.m_strBranchName;
+    results = {dialog.m_strBranchNo, dialog.m_strBranchName};
     return true;
 }
 
@@ -61,31 +56,44 @@ SingleEntryTable quickTable()
     t.className = QStringLiteral("CQuickPageDlg");
     t.templateId = 331;
     using K = qf::FormFields::Kind;
-    t.listFields = qf::FieldTable(ListColumns({{QStringLiteral("收款账号"), 100, true, K::Digits},
-                                               {QStringLiteral("收款账户名称"), 100},
-                                               {QStringLiteral("收款银行行号"), 110, true},
-                                               {QStringLiteral("收款银行名称"), 110},
-                                               {QStringLiteral("金额"), 100, false, K::Amount},
-                                               {QStringLiteral("用途"), 120},
-                                               {QStringLiteral("附言"), 120, false, K::Text, 4}}));
+    using F = CQuickPageDlg;
+    t.listFields = qf::FieldTable(ListColumns({
+        {.heading = QStringLiteral("收款账号"), .width = 100, .control = 1108, .label = QStringLiteral("收款账号："),
+         .digits = true, .kind = K::Digits, .rule = AccountRule()},
+        {.heading = QStringLiteral("收款账户名称"), .width = 100, .control = 1109,
+         .label = QStringLiteral("收款账户名称："), .rule = NameRule()},
+        {.heading = QStringLiteral("收款银行行号"), .width = 110, .control = 1110,
+         .label = QStringLiteral("收款银行行号："), .digits = true,
+         .rule = RequiredRule(QStringLiteral("请输入收款银行行号"))},
+        {.heading = QStringLiteral("收款银行名称"), .width = 110, .control = 1111, .label = QStringLiteral("收款银行名称：")},
+        {.heading = QStringLiteral("金额"), .width = 100, .control = 1112, .label = QStringLiteral("金额："),
+         .kind = K::Amount},
+        {.heading = QStringLiteral("用途"), .width = 120, .control = 1114, .label = QStringLiteral("用途：")},
+        {.heading = QStringLiteral("附言"), .width = 120, .control = 1115, .label = QStringLiteral("附言："), .limit = 4,
+         .typed = 20, .rule = RemarkRule()},
+    }));
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1108, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1345},
-        {.kind = EntryField::Combo, .id = 1109, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1344},
-        {.kind = EntryField::Edit, .id = 1110, .label = QStringLiteral("收款银行行号："), .column = 3, .lookupId = 1343},
-        {.kind = EntryField::Edit, .id = 1111, .label = QStringLiteral("收款银行名称："), .column = 4},
-        {.kind = EntryField::Amount, .id = 1112, .label = QStringLiteral("金额："), .column = 5},
-        {.kind = EntryField::Purpose, .id = 1114, .label = QStringLiteral("用途："), .column = 6, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1115, .label = QStringLiteral("附言："), .column = 7, .maxChars = 20},
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1345},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1344},
+        {.field = F::BankNo, .lookupId = 1343},
+        {.field = F::BankName},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
-    t.amountColumn = 5;
+    t.amountField = F::Amount;
     t.purposes = PaymentPurposes();
-    t.checks = {AccountCheck(1), NameCheck(2), RequiredCheck(3, QStringLiteral("请输入收款银行行号")), AmountCheck(5),
-                RemarkCheck(t.listFields, 7)};
-    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5), RemarkCheck(t.listFields, 7)};
+    t.checks = {RuleCheck(F::Account), RuleCheck(F::Name), RuleCheck(F::BankNo), AmountCheck(F::Amount),
+                RuleCheck(F::Remark)};
+    t.exportChecks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount), RuleCheck(F::Remark)};
+    t.searchAccount = F::Account;
+    t.searchName = F::Name;
+    t.searchAmount = F::Amount;
     t.title = QStringLiteral("大小额");
-    KeptRoster(t, qf::QuickRosterTable().page, {1, 2, 3, 4});
+    KeptRoster(t, qf::QuickRosterTable().page, {F::Account, F::Name, F::BankNo, F::BankName});
     t.rosterButtonText = QStringLiteral("打开跨行批量付款账户名册");
     t.bankQuery = &RunQuickBankQuery;
+    t.bankQueryFields = {F::BankNo, F::BankName};
     return t;
 }
 
@@ -102,7 +110,8 @@ CQuickPageDlg::CQuickPageDlg(QWidget* parent) : CSingleEntryPage(PageTable(), pa
 const SingleEntryTable& CQuickProxyPageDlg::PageTable()
 {
     static const SingleEntryTable table =
-        qf::PaymentPageParts::AgencyTwin(CQuickPageDlg::PageTable(), QStringLiteral("CQuickProxyPageDlg"), 356, false);
+        qf::PaymentPageParts::AgencyTwin(CQuickPageDlg::PageTable(), CQuickPageDlg::Code,
+                                         QStringLiteral("CQuickProxyPageDlg"), 356, false);
     return table;
 }
 

@@ -6,6 +6,10 @@
 class CQuickPageDlg : public CSingleEntryPage {
     Q_OBJECT
 public:
+    // A record's fields, the real-time pages' too; an agency page's record
+    // also carries its code.
+    enum Field { Account = 1, Name, BankNo, BankName, Amount, Purpose, Remark, Code };
+
     explicit CQuickPageDlg(QWidget* parent = nullptr);
     static const SingleEntryTable& PageTable();
 };
@@ -25,12 +29,12 @@ namespace PaymentPageParts {
 // The purposes of the payment pages' 用途 box.
 const QStringList& PaymentPurposes();
 // The 信息代码 field, list column and last check of an agency twin: the
-// base table with the code added as its last list column.
-SingleEntryTable AgencyTwin(const SingleEntryTable& base, const QString& className, int templateId,
-                            bool newEmptiesCode, int codeWidth = 120);
-// The large/small-value bank query: branch number into column 3, branch
-// name into column 4.
-bool RunQuickBankQuery(QWidget* parent, QStringList& record);
+// base table with the code, record field `codeField`, added as its last
+// list column.
+SingleEntryTable AgencyTwin(const SingleEntryTable& base, int codeField, const QString& className, int templateId,
+                            bool newEmptiesCode, int codeWidth = 120, int codeId = 1382);
+// The large/small-value bank query: on OK its branch number and name.
+bool RunQuickBankQuery(QWidget* parent, QStringList& results);
 } // namespace PaymentPageParts
 
 } // namespace qf

@@ -58,6 +58,25 @@ QString message(QWidget* parent, const QString& text)
 
 } // namespace
 
+int SingleEntryControlIds::Of(int engineId) const
+{
+    using Ids = SingleEntryControlIds;
+    static const Ids engine;
+    static constexpr int Ids::* members[] = {
+        &Ids::btnNew,       &Ids::btnOk,        &Ids::btnModify,      &Ids::btnCancel,      &Ids::btnDelete,
+        &Ids::btnPrint,     &Ids::btnImportTxt, &Ids::btnExportTxt,   &Ids::btnImportExcel, &Ids::btnExportExcel,
+        &Ids::btnExit,      &Ids::btnAddToRoster, &Ids::btnRoster,    &Ids::radioAccount,   &Ids::radioName,
+        &Ids::radioAmount,  &Ids::editSearch,   &Ids::editLower,      &Ids::labelTo,        &Ids::editUpper,
+        &Ids::radioExact,   &Ids::radioPartial, &Ids::btnFind,        &Ids::btnBack,        &Ids::totalCount,
+        &Ids::totalSum,     &Ids::recordList,   &Ids::resultList,
+    };
+    for (int Ids::* member : members) {
+        if (engine.*member == engineId)
+            return this->*member;
+    }
+    return engineId;
+}
+
 QStringList SingleEntryTable::Headers() const
 {
     return QStringList{QStringLiteral("序号")} + listFields.Headings();
@@ -75,7 +94,6 @@ CSingleEntryPage::CSingleEntryPage(const SingleEntryTable& table, QWidget* paren
     buildLists();
     Document().SetLists(m_listRecords->Model(), m_listResults->Model());
     setUpEntryCommands();
-    applyControlIds();
     setTotals(QStringLiteral("0"), QStringLiteral("0.00"));
     ResetForm(1);
 }
@@ -86,6 +104,7 @@ void CSingleEntryPage::buildForm()
 {
     auto* group = new QGroupBox(m_table.groupTitle, this);
     auto* grid = new QGridLayout(group);
+    // A button the page numbers itself (a look-up), kept under its number.
     auto addButton = [this](int id, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::number(id));
@@ -93,66 +112,24 @@ void CSingleEntryPage::buildForm()
         m_buttons.insert(id, b);
         return b;
     };
+    // A button every page has, kept under the engine's number.
+    auto addCommand = [this, addButton](int engineId, const QString& text) {
+        QPushButton* b = addButton(engineId, text);
+        b->setObjectName(QString::number(m_table.ids.Of(engineId)));
+        return b;
+    };
     for (const EntryField& field : m_table.fields) {
         const int row = grid->rowCount();
-        auto* label = new QLabel(field.label, group);
+        const qf::FieldColumn& column = m_table.listFields.ColumnShowing(field.field);
+        auto* label = new QLabel(column.label, group);
         if (field.labelId)
             label->setObjectName(QString::number(field.labelId));
         grid->addWidget(label, row, 0);
-        QWidget* control = nullptr;
-        switch (field.kind) {
-        case EntryField::Combo:
-        case EntryField::Purpose: {
-            auto* box = new QComboBox(group);
-            box->setEditable(true);
-            box->setInsertPolicy(QComboBox::NoInsert);
-            if (field.kind == EntryField::Purpose)
-                FillSortedComboBox(box, m_table.purposes);
-            if (rosterKey(field))
-                connect(box, &QComboBox::activated, this,
-                        [this, field, box](int index) { rosterPick(field, box->itemText(index)); });
-            control = box;
-            break;
-        }
-        case EntryField::Amount: {
-            auto* edit = new CAmountEdit(group);
-            connect(edit, &QLineEdit::textChanged, this, [this] { showAmountWords(); });
-            edit->installEventFilter(this);
-            control = edit;
-            break;
-        }
-        case EntryField::Edit:
-        case EntryField::MyEdit: {
-            qf::FilteredLineEdit* edit = field.kind == EntryField::Edit
-                ? static_cast<qf::FilteredLineEdit*>(new qf::PlainLineEdit(group))
-                : new CMyEdit(group);
-            if (field.maxChars)
-                edit->setMaxLength(field.maxChars);
-            else
-                qf::LimitTyping(edit, m_table.listFields.ColumnShowing(field.column));
-            control = edit;
-            break;
-        }
-        case EntryField::BankName: {
-            auto* box = new QComboBox(group);
-            box->setEditable(true);
-            box->setInsertPolicy(QComboBox::NoInsert);
-            if (m_table.bankNames)
-                qf::RefillOnFocus(box, m_table.bankNames);
-            connect(box, &QComboBox::activated, this,
-                    [this, box](int index) { bankNameChosen(box->itemText(index)); });
-            control = box;
-            break;
-        }
-        case EntryField::List: {
-            auto* box = new QComboBox(group);
-            box->addItems(field.choices);
-            m_record[field.column] = field.choices.value(0);
-            control = box;
-            break;
-        }
-        }
-        control->setObjectName(QString::number(field.id));
+        QWidget* control = makeControl(field, column, group);
+        control->setObjectName(QString::number(column.control));
+        // A box's edit part is the field's edit too: what is typed goes there.
+        if (auto* box = qobject_cast<QComboBox*>(control); box && box->lineEdit())
+            box->lineEdit()->setObjectName(control->objectName());
         grid->addWidget(control, row, 1);
         addFormField(field, control);
         if (field.lookupId) {
@@ -166,7 +143,7 @@ void CSingleEntryPage::buildForm()
         }
         if (!field.hint.isEmpty())
             grid->addWidget(new QLabel(field.hint, group), row, 2);
-        if (field.kind == EntryField::Amount) {
+        if (field.field == m_table.amountField) {
             const int wordsRow = grid->rowCount();
             grid->addWidget(new QLabel(m_table.amountWordsLabel, group), wordsRow, 0);
             m_labelWords = new QLabel(group);
@@ -178,10 +155,10 @@ void CSingleEntryPage::buildForm()
     auto* commands = new QGridLayout;
     int at = 0;
     for (const CommandButton& c : kCommands) {
-        commands->addWidget(addButton(c.id, QString::fromUtf8(c.text)), at / 2, at % 2);
+        commands->addWidget(addCommand(c.id, QString::fromUtf8(c.text)), at / 2, at % 2);
         ++at;
     }
-    commands->addWidget(addButton(1136, m_table.rosterButtonText), at / 2, 0, 1, 2);
+    commands->addWidget(addCommand(1136, m_table.rosterButtonText), at / 2, 0, 1, 2);
     commands->setRowStretch(at / 2 + 1, 1);
     const std::pair<int, void (CSingleEntryPage::*)()> handlers[] = {
         {1125, &CSingleEntryPage::OnNew},        {1126, &CSingleEntryPage::OnOK},
@@ -204,7 +181,7 @@ void CSingleEntryPage::buildForm()
     auto* searchRow = new QHBoxLayout(search);
     auto radio = [this, searchRow](int id, const QString& text) {
         auto* r = new QRadioButton(text, this);
-        r->setObjectName(QString::number(id));
+        r->setObjectName(QString::number(m_table.ids.Of(id)));
         searchRow->addWidget(r);
         return r;
     };
@@ -217,14 +194,14 @@ void CSingleEntryPage::buildForm()
     }
     auto edit = [this, searchRow](int id) {
         auto* e = new QLineEdit(this);
-        e->setObjectName(QString::number(id));
+        e->setObjectName(QString::number(m_table.ids.Of(id)));
         searchRow->addWidget(e);
         return e;
     };
     m_editSearch = edit(1119);
     m_editLower = edit(1120);
     m_labelTo = new QLabel(QStringLiteral("至"), this);
-    m_labelTo->setObjectName(QStringLiteral("1121"));
+    m_labelTo->setObjectName(QString::number(m_table.ids.labelTo));
     searchRow->addWidget(m_labelTo);
     m_editUpper = edit(1122);
     auto* matchGroup = new QButtonGroup(this);
@@ -234,8 +211,8 @@ void CSingleEntryPage::buildForm()
     matchGroup->addButton(m_radioPartial);
     connect(m_radioExact, &QRadioButton::clicked, this, [this] { updateSearchControls(false); });
     connect(m_radioPartial, &QRadioButton::clicked, this, [this] { updateSearchControls(false); });
-    QPushButton* find = addButton(1137, QStringLiteral("查找"));
-    QPushButton* back = addButton(1138, QStringLiteral("返回"));
+    QPushButton* find = addCommand(1137, QStringLiteral("查找"));
+    QPushButton* back = addCommand(1138, QStringLiteral("返回"));
     searchRow->addWidget(find);
     searchRow->addWidget(back);
     connect(find, &QPushButton::clicked, this, &CSingleEntryPage::OnSearch);
@@ -251,7 +228,7 @@ void CSingleEntryPage::buildLists()
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     auto makeList = [this, layout](int id) {
         auto* list = new CListControl(this);
-        list->setObjectName(QString::number(id));
+        list->setObjectName(QString::number(m_table.ids.Of(id)));
         list->SetSingleSelection(false);
         list->InsertColumn(0, QStringLiteral("序号"), m_table.numberWidth);
         for (const qf::FieldColumn& column : m_table.listFields.Columns())
@@ -269,9 +246,9 @@ void CSingleEntryPage::buildLists()
     auto* totals = new QHBoxLayout;
     totals->addStretch();
     m_labelCount = new QLabel(this);
-    m_labelCount->setObjectName(QStringLiteral("1139"));
+    m_labelCount->setObjectName(QString::number(m_table.ids.totalCount));
     m_labelSum = new QLabel(this);
-    m_labelSum->setObjectName(QStringLiteral("1140"));
+    m_labelSum->setObjectName(QString::number(m_table.ids.totalSum));
     totals->addWidget(new QLabel(QStringLiteral("总笔数："), this));
     totals->addWidget(m_labelCount);
     totals->addWidget(new QLabel(QStringLiteral("总金额："), this));
@@ -284,15 +261,73 @@ QAbstractButton* CSingleEntryPage::button(int id) const
     return m_buttons.value(id);
 }
 
+bool CSingleEntryPage::isChoiceList(const EntryField& field) const
+{
+    return field.kind == EntryField::Form
+        && m_table.listFields.ColumnShowing(field.field).formKind == qf::FormFields::Kind::Choice;
+}
+
+QWidget* CSingleEntryPage::makeControl(const EntryField& field, const qf::FieldColumn& column, QWidget* group)
+{
+    using K = qf::FormFields::Kind;
+    auto editableBox = [group] {
+        auto* box = new QComboBox(group);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        return box;
+    };
+    switch (field.kind) {
+    case EntryField::Combo:
+    case EntryField::Purpose: {
+        QComboBox* box = editableBox();
+        if (field.kind == EntryField::Purpose)
+            FillSortedComboBox(box, m_table.purposes);
+        if (rosterKey(field))
+            connect(box, &QComboBox::activated, this,
+                    [this, field, box](int index) { rosterPick(field, box->itemText(index)); });
+        return box;
+    }
+    case EntryField::BankName: {
+        QComboBox* box = editableBox();
+        if (m_table.bankNames)
+            qf::RefillOnFocus(box, m_table.bankNames);
+        connect(box, &QComboBox::activated, this, [this, box](int index) { bankNameChosen(box->itemText(index)); });
+        return box;
+    }
+    case EntryField::MyEdit: {
+        auto* edit = new CMyEdit(group);
+        qf::LimitTyping(edit, column);
+        return edit;
+    }
+    case EntryField::Form:
+        break;
+    }
+    if (column.formKind == K::Amount) {
+        auto* edit = new CAmountEdit(group);
+        connect(edit, &QLineEdit::textChanged, this, [this] { showAmountWords(); });
+        edit->installEventFilter(this);
+        return edit;
+    }
+    if (column.formKind == K::Choice) {
+        auto* box = new QComboBox(group);
+        box->addItems(column.codec.ShownTexts());
+        m_record[field.field] = box->itemText(0);
+        return box;
+    }
+    auto* edit = new qf::PlainLineEdit(group);
+    qf::LimitTyping(edit, column);
+    return edit;
+}
+
 void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
 {
-    if (field.kind == EntryField::List) {
+    if (isChoiceList(field)) {
         // A list shows none of its entries for a text it lacks (a file's):
         // until the user chooses one, the record keeps that text.
         auto* box = static_cast<QComboBox*>(control);
         auto shown = std::make_shared<QString>();
         m_form.Custom(
-            field.column, box,
+            field.field, box,
             [box, shown] { return box->currentIndex() >= 0 ? box->currentText() : *shown; },
             [box, shown](const QString& text) {
                 *shown = text;
@@ -310,7 +345,7 @@ void CSingleEntryPage::addFormField(const EntryField& field, QWidget* control)
         auto* box = static_cast<QComboBox*>(control);
         clear = [box] { qf::SetControlText(box, box->itemText(0)); };
     }
-    m_form.Shown(field.column, control, std::move(clear));
+    m_form.Shown(field.field, control, std::move(clear));
 }
 
 CListControl* CSingleEntryPage::CurrentList() const
@@ -339,18 +374,18 @@ void CSingleEntryPage::ShowForm()
 void CSingleEntryPage::showAmountWords()
 {
     if (m_labelWords)
-        m_labelWords->setText(qf::ChineseCapitalOf(qf::ControlText(FieldControl(m_table.amountColumn))));
+        m_labelWords->setText(qf::ChineseCapitalOf(qf::ControlText(FieldControl(m_table.amountField))));
 }
 
 void CSingleEntryPage::clearFields(bool byNew, bool keepPurpose)
 {
     // The fields that are not cleared show the record's texts.
     ShowForm();
-    m_form.Clear([this, byNew, keepPurpose](int column) {
+    m_form.Clear([this, byNew, keepPurpose](int fieldNumber) {
         for (const EntryField& field : m_table.fields) {
-            if (field.column != column)
+            if (field.field != fieldNumber)
                 continue;
-            const bool choice = field.kind == EntryField::Purpose || field.kind == EntryField::List;
+            const bool choice = field.kind == EntryField::Purpose || isChoiceList(field);
             return (byNew ? field.clearedByNew : field.clearedByReset) && !(choice && keepPurpose);
         }
         return false;
@@ -400,7 +435,7 @@ void CSingleEntryPage::setTotals(const QString& count, const QString& sum)
 void CSingleEntryPage::UpdateTotals()
 {
     QString count, sum;
-    qf::SumListColumn(&sum, CurrentList(), m_table.amountColumn, &count);
+    qf::SumListColumn(&sum, CurrentList(), m_table.ColumnOf(m_table.amountField), &count);
     setTotals(count, sum);
 }
 
@@ -447,10 +482,10 @@ qf::RecordCheck CSingleEntryPage::CheckListRecord(QStringList& record, int numbe
     // it; a workbook cell may also hold what a text line cannot ('|' or a
     // line break), which the check refuses.
     const qf::CheckFailure failure =
-        qf::CheckRecord(m_table.checks, record, imported ? qf::CheckWording::Imported : qf::CheckWording::Keyed,
-                        number, m_table.Headers());
+        qf::CheckRecord(m_table.listFields, m_table.checks, record,
+                        imported ? qf::CheckWording::Imported : qf::CheckWording::Keyed, number, true);
     // Refusals are told under the application's title.
-    return {failure.message, failure.column, true};
+    return {failure.message, failure.field, true};
 }
 
 void CSingleEntryPage::FormToRow(int row)
@@ -515,7 +550,7 @@ bool CSingleEntryPage::ValidateExportRow(int row)
     CListControl* list = CurrentList();
     QStringList record = m_table.listFields.RowToRecord(list->Model()->RowTexts(row), m_record.size());
     const qf::CheckFailure failure =
-        qf::CheckRecord(m_table.exportChecks, record, qf::CheckWording::Exported, row + 1);
+        qf::CheckRecord(m_table.listFields, m_table.exportChecks, record, qf::CheckWording::Exported, row + 1);
     if (failure.passed())
         return true;
     message(this, failure.message);
@@ -529,7 +564,7 @@ void CSingleEntryPage::OnNew()
     EntryCommands().New(false);
     for (const EntryField& field : m_table.fields) {
         if (m_table.newEmptiesLookupLists && rosterKey(field))
-            qf::SetComboListKeepText(qobject_cast<QComboBox*>(FieldControl(field.column)), {});
+            qf::SetComboListKeepText(qobject_cast<QComboBox*>(FieldControl(field.field)), {});
     }
     clearFields(true);
 }
@@ -597,18 +632,20 @@ void CSingleEntryPage::OnImportTxt()
             return;
     }
     clearFields(false, m_table.importKeepsPurpose);
+    const int amountColumn = m_table.ColumnOf(m_table.amountField);
     QString count, sum;
     const int result =
-        runImport([&](CListControl* list) { return ImportTxt(list, QString(), m_table.amountColumn, &count, &sum); });
+        runImport([&](CListControl* list) { return ImportTxt(list, QString(), amountColumn, &count, &sum); });
     afterImport(result, false);
 }
 
 void CSingleEntryPage::OnImportExcel()
 {
     clearFields(false, m_table.importKeepsPurpose);
+    const int amountColumn = m_table.ColumnOf(m_table.amountField);
     QString count, sum;
     const int result = runImport([&](CListControl* list) {
-        return qf::ImportExcelToList(&sum, this, list, m_table.amountColumn, &count, m_table.DigitColumns());
+        return qf::ImportExcelToList(&sum, this, list, amountColumn, &count, m_table.DigitColumns());
     });
     afterImport(result, true);
 }
@@ -685,7 +722,7 @@ void CSingleEntryPage::OnAddToRoster()
         return;
     // A '|' or a line break would shift the fields of the roster line.
     QStringList record = m_record;
-    const qf::CheckFailure failure = qf::CheckRecord({}, record, qf::CheckWording::Keyed, 0, m_table.Headers());
+    const qf::CheckFailure failure = qf::CheckRecord(m_table.listFields, {}, record, qf::CheckWording::Keyed, 0, true);
     if (!failure.passed()) {
         message(this, failure.message);
         return;
@@ -704,13 +741,17 @@ void CSingleEntryPage::OnOpenRosterList() {}
 void CSingleEntryPage::OnBankQuery()
 {
     TakeForm();
-    if (m_table.bankQuery && m_table.bankQuery(this, m_record))
-        ShowForm();
+    QStringList results;
+    if (!m_table.bankQuery || !m_table.bankQuery(this, results))
+        return;
+    for (qsizetype i = 0; i < results.size() && i < m_table.bankQueryFields.size(); ++i)
+        m_record[m_table.bankQueryFields.at(i)] = results.at(i);
+    ShowForm();
 }
 
 void CSingleEntryPage::rosterLookup(const EntryField& field)
 {
-    auto* box = qobject_cast<QComboBox*>(FieldControl(field.column));
+    auto* box = qobject_cast<QComboBox*>(FieldControl(field.field));
     if (!box)
         return;
     qf::SetComboListKeepText(box, {});
@@ -744,7 +785,7 @@ int CSingleEntryPage::rosterKey(const EntryField& field) const
     if (field.kind != EntryField::Combo)
         return 0;
     for (const qf::FieldColumn& column : m_table.rosterFields.Columns()) {
-        if (column.field == field.column && column.txt >= 0)
+        if (column.field == field.field && column.txt >= 0)
             return column.txt + 1;
     }
     return 0;
@@ -798,7 +839,7 @@ void CSingleEntryPage::OnSearch()
     int which = 0;
     while (which < 2 && !m_radioColumn[which]->isChecked())
         ++which;
-    const int column = m_table.searchColumns.value(which);
+    const int column = m_table.ColumnOf(m_table.SearchField(which));
     const bool amount = which == 2;
     const bool exact = m_radioExact->isChecked();
     const QString key = amount ? m_editLower->text() : m_editSearch->text();
@@ -826,7 +867,7 @@ void CSingleEntryPage::OnBack()
 bool CSingleEntryPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && m_table.normaliseAmountOnLeave
-        && watched == FieldControl(m_table.amountColumn)) {
+        && watched == FieldControl(m_table.amountField)) {
         auto* edit = static_cast<QLineEdit*>(watched);
         edit->setText(qf::NormalizeAmountText(edit->text()));
     }
@@ -836,28 +877,8 @@ bool CSingleEntryPage::eventFilter(QObject* watched, QEvent* event)
 void CSingleEntryPage::bankNameChosen(const QString& name)
 {
     TakeForm();
-    if (name.isEmpty() || !m_table.bankNoOfName || m_table.bankNoColumn <= 0)
+    if (name.isEmpty() || !m_table.bankNoOfName || m_table.bankNoField <= 0)
         return;
-    m_table.bankNoOfName(name, m_record[m_table.bankNoColumn]);
+    m_table.bankNoOfName(name, m_record[m_table.bankNoField]);
     ShowForm();
-}
-
-void CSingleEntryPage::applyControlIds()
-{
-    if (m_table.controlIds.isEmpty())
-        return;
-    QList<std::pair<int, QWidget*>> controls{
-        {1116, m_radioColumn[0]}, {1117, m_radioColumn[1]}, {1118, m_radioColumn[2]}, {1119, m_editSearch},
-        {1120, m_editLower},      {1121, m_labelTo},        {1122, m_editUpper},      {1123, m_radioExact},
-        {1124, m_radioPartial},   {1139, m_labelCount},     {1140, m_labelSum},       {1141, m_listRecords},
-        {1142, m_listResults},
-    };
-    for (const CommandButton& c : kCommands)
-        controls.append({c.id, button(c.id)});
-    for (int id : {1136, 1137, 1138})
-        controls.append({id, button(id)});
-    for (const auto& [id, control] : controls) {
-        if (control && m_table.controlIds.contains(id))
-            control->setObjectName(QString::number(m_table.controlIds.value(id)));
-    }
 }

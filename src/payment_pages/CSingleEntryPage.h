@@ -20,30 +20,43 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-// One entry field of a single-entry page.
+// One entry field of a single-entry page, in the form's order: where it
+// stands and what the page does with it. Its control id, label, kind and
+// limits are its column's in the page's field table.
 struct EntryField {
     enum Kind {
+        Form,    // the control its column's kind gives: a plain edit, an amount edit (its words shown
+                 // below it), a drop-down list of the column codec's texts (unsorted; nothing typed)
         Combo,   // drop-down box with an edit part; its list holds roster look-up results, keyed on
                  // the roster position that holds its field
         Purpose, // drop-down box with an edit part, filled with the table's purposes
-        Edit,    // plain edit
-        Amount,  // amount edit; its words are shown beside it
         BankName, // drop-down box with an edit part; its list is the table's bank names, filled on focus
-        List,     // drop-down list of the field's choices, unsorted; nothing typed
-        MyEdit,   // edit whose limit counts GBK bytes (CMyEdit)
+        MyEdit,   // edit whose typing limit counts GBK bytes (CMyEdit)
     };
-    Kind kind = Edit;
-    int id = 0;           // control id
-    QString label;        // "收款账号："
-    int column = 0;       // the record field it fills, which is its list column
+    Kind kind = Form;
+    int field = 0;        // the record field it fills (the page's enum Field)
     int labelId = 0;      // id of its label, 0 when the label has none
-    int maxChars = 0;     // what the edit lets the user type, where it is not its column's limit; 0: that
     int lookupId = 0;     // roster look-up button beside it, 0 none
     bool clearedByReset = true; // ResetForm(1), the clearing before an import, a roster choice
     bool clearedByNew = true;   // 新增
-    QStringList choices{};      // List: its entries, in order (their codes: the list column's codec)
     QString lookupCaption{};    // caption of the look-up's "nothing found" message, empty: the default
     QString hint{};             // shown beside the field
+};
+
+// The page's own numbers of the controls every single-entry page has
+// (commands, search controls, lists, totals); the large/small-value page's
+// by default, which are also the numbers the engine knows them by.
+struct SingleEntryControlIds {
+    int btnNew = 1125, btnOk = 1126, btnModify = 1127, btnCancel = 1128, btnDelete = 1129, btnPrint = 1130;
+    int btnImportTxt = 1131, btnExportTxt = 1132, btnImportExcel = 1133, btnExportExcel = 1134;
+    int btnExit = 1135, btnAddToRoster = 1143, btnRoster = 1136;
+    int radioAccount = 1116, radioName = 1117, radioAmount = 1118;
+    int editSearch = 1119, editLower = 1120, labelTo = 1121, editUpper = 1122;
+    int radioExact = 1123, radioPartial = 1124, btnFind = 1137, btnBack = 1138;
+    int totalCount = 1139, totalSum = 1140, recordList = 1141, resultList = 1142;
+
+    // The page's number of the control the engine numbers `engineId`.
+    int Of(int engineId) const;
 };
 
 // Everything that makes one single-entry page differ from another.
@@ -51,21 +64,21 @@ struct SingleEntryTable {
     QString className;
     int templateId = 0;
     QString groupTitle = QStringLiteral("收款信息");
-    // The list's columns after 序号, each showing the record field of its
-    // number (a record is indexed by list column, field 0 unused): heading,
-    // width, place in the list's text file and sheet, cell kind, codec and
-    // the form field's kind and limit.
+    // The page's fields, once: the list's columns after 序号, each showing a
+    // record field (a record is indexed by the page's enum Field, field 0
+    // unused): heading, width, place in the list's text file and sheet, cell
+    // kind, codec, and the form's control: id, label, kind, limits, rule.
     qf::FieldTable listFields;
     int numberWidth = 50; // of 序号
     QList<EntryField> fields;
-    int amountColumn = 5;
+    int amountField = 0; // summed in the totals, shown in words below its edit
     int amountWordsId = 1113;
     QString amountWordsLabel = QStringLiteral("大写金额：");
     QStringList purposes;
     QList<qf::CheckStep> checks;       // keyed input and imported lines
     QList<qf::CheckStep> exportChecks; // list rows before the workbook export
-    // The search radios 账号, 名称, 金额 and the columns they search.
-    QList<int> searchColumns{1, 2, 5};
+    // The fields the search radios 账号, 名称, 金额 search.
+    int searchAccount = 0, searchName = 0, searchAmount = 0;
     QString title; // of the exports and of printing
     QString (*rosterPath)() = nullptr; // the roster file
     // The roster file's line ("|a|b|"): its columns are the line's positions
@@ -75,19 +88,18 @@ struct SingleEntryTable {
     // row chosen from a roster list its columns.
     qf::FieldTable rosterFields;
     QString rosterButtonText;     // 1136
-    // The bank query (button bankQueryId): runs its dialog and, on OK,
-    // copies its results into the record. Null: no button.
-    using BankQuery = bool (*)(QWidget* parent, QStringList& record);
+    // The bank query (button bankQueryId): runs its dialog and, on OK, gives
+    // its results, which go into bankQueryFields in order. Null: no button.
+    using BankQuery = bool (*)(QWidget* parent, QStringList& results);
     BankQuery bankQuery = nullptr;
+    QList<int> bankQueryFields;
     int bankQueryId = 1343;
     QString bankQueryText = QStringLiteral("查询");
     bool exitEndsPage = true;           // 退出 shows the welcome page and hides the page
     bool choiceShowsHost = true;        // a roster choice shows the host
     bool normaliseAmountOnLeave = true; // 金额 tidied when it loses the focus
 
-    // The page's own numbers of the controls every page has, by the
-    // engine's number (commands, search controls, lists, totals).
-    QHash<int, int> controlIds;
+    SingleEntryControlIds ids;
     QString lookupText = QStringLiteral("查询"); // the roster look-up buttons
     QString printTitle;    // empty: title
     QString textTitle;     // of the text export; empty: title
@@ -96,18 +108,26 @@ struct SingleEntryTable {
     bool importKeepsPurpose = false;      // the clearing before an import keeps 用途
     bool newEmptiesLookupLists = false;   // 新增 also empties the roster boxes' lists
     // The BankName box: its list (0, or -1 after the failure was shown) and
-    // the number of a chosen name, written into bankNoColumn (kept when the
+    // the number of a chosen name, written into bankNoField (kept when the
     // name has none).
     using NameList = int (*)(QStringList& names);
     using NameToNumber = int (*)(const QString& name, QString& number);
     NameList bankNames = nullptr;
     NameToNumber bankNoOfName = nullptr;
-    int bankNoColumn = 0;
+    int bankNoField = 0;
 
     // 序号 and the headings of the list's columns.
     QStringList Headers() const;
     // Columns whose numeric workbook cells refuse an import (digit strings).
     QList<int> DigitColumns() const { return listFields.SheetColumns(qf::SheetColumn::Digits); }
+    // The list column that shows a field, and the form's control of it.
+    int ColumnOf(int field) const { return listFields.ColumnOf(field); }
+    int ControlOf(int field) const { return listFields.ColumnShowing(field).control; }
+    // The field each search radio searches: 账号, 名称, 金额.
+    int SearchField(int radio) const
+    {
+        return radio == 0 ? searchAccount : radio == 1 ? searchName : searchAmount;
+    }
 };
 
 // The single-entry payment page: a form of payee fields, a record list and a
@@ -152,12 +172,12 @@ public:
     void SetPrinter(Printer printer) { m_printer = std::move(printer); }
 
 protected:
-    // The record as the form holds it, indexed by list column.
+    // The record as the form holds it, indexed by field.
     QStringList& Record() { return m_record; }
     // The form's texts into the record, and the record into the form.
     void TakeForm();
     void ShowForm();
-    QWidget* FieldControl(int column) const { return m_form.Control(column); }
+    QWidget* FieldControl(int field) const { return m_form.Control(field); }
     // Sets the totals from the current list.
     void UpdateTotals();
 
@@ -184,6 +204,10 @@ protected:
 private:
     void buildForm();
     void buildLists();
+    // The control of a field, as its column and its entry make it.
+    QWidget* makeControl(const EntryField& field, const qf::FieldColumn& column, QWidget* group);
+    // A drop-down list of its column's choices.
+    bool isChoiceList(const EntryField& field) const;
     // Describes a field of the table, shown in `control`, in the form.
     void addFormField(const EntryField& field, QWidget* control);
     QAbstractButton* button(int id) const;
@@ -204,7 +228,6 @@ private:
     void updateSearchControls(bool clearText);
     void resetSearch();
     void setTotals(const QString& count, const QString& sum);
-    void applyControlIds();
     void bankNameChosen(const QString& name);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -216,8 +239,8 @@ private:
     CBaseDialog* m_host = nullptr;
     CListControl* m_listRecords = nullptr;
     CListControl* m_listResults = nullptr;
-    // The entry form, described once from the table's fields: each list
-    // column's control and how its text moves and is cleared.
+    // The entry form, described once from the table's fields: each field's
+    // control and how its text moves and is cleared.
     qf::FormFields m_form;
     QHash<int, QAbstractButton*> m_buttons;
     QLabel* m_labelWords = nullptr;

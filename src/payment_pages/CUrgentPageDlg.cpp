@@ -13,36 +13,42 @@ SingleEntryTable urgentTable(bool agency)
     SingleEntryTable t = CQuickPageDlg::PageTable();
     t.className = QStringLiteral("CUrgentPageDlg");
     t.templateId = 330;
-    t.listFields = WithLimit(t.listFields, 7, 10);
+    // The same fields as the large/small-value page's.
+    using F = CQuickPageDlg;
+    t.listFields = WithControls(WithLimit(t.listFields, F::Remark, 10),
+                                {{F::Account, 1073}, {F::Name, 1074}, {F::BankNo, 1075}, {F::BankName, 1109},
+                                 {F::Amount, 1078}, {F::Purpose, 1079}, {F::Remark, 1080}});
     t.fields = {
-        {.kind = EntryField::Combo, .id = 1073, .label = QStringLiteral("收款账号："), .column = 1, .lookupId = 1377},
-        {.kind = EntryField::Combo, .id = 1074, .label = QStringLiteral("收款账户名称："), .column = 2, .lookupId = 1346,
+        {.kind = EntryField::Combo, .field = F::Account, .lookupId = 1377},
+        {.kind = EntryField::Combo, .field = F::Name, .lookupId = 1346,
          .lookupCaption = agency ? QString() : QStringLiteral("提示")},
-        {.kind = EntryField::BankName, .id = 1109, .label = QStringLiteral("收款银行名称："), .column = 4},
-        {.kind = EntryField::Edit, .id = 1075, .label = QStringLiteral("收款银行行号："), .column = 3},
-        {.kind = EntryField::Amount, .id = 1078, .label = QStringLiteral("金额："), .column = 5},
-        {.kind = EntryField::Purpose, .id = 1079, .label = QStringLiteral("用途："), .column = 6, .clearedByNew = false},
-        {.kind = EntryField::Edit, .id = 1080, .label = QStringLiteral("附言："), .column = 7, .maxChars = 20},
+        {.kind = EntryField::BankName, .field = F::BankName},
+        {.field = F::BankNo},
+        {.field = F::Amount},
+        {.kind = EntryField::Purpose, .field = F::Purpose, .clearedByNew = false},
+        {.field = F::Remark},
     };
     t.amountWordsId = 1077;
-    t.checks = {AccountCheck(1), NameCheck(2), RequiredCheck(3, QStringLiteral("请输入收款银行行号")), AmountCheck(5),
-                RemarkCheck(t.listFields, 7)};
-    t.exportChecks = {AccountCheck(1, true), NameCheck(2), AmountCheck(5)};
+    t.exportChecks = {RuleCheck(F::Account), RuleCheck(F::Name), AmountCheck(F::Amount)};
     t.title = QStringLiteral("实时转账");
     t.printTitle = QStringLiteral("人行清算");
-    KeptRoster(t, qf::UrgentRosterTable().page, {1, 2, 3, 4});
+    KeptRoster(t, qf::UrgentRosterTable().page, {F::Account, F::Name, F::BankNo, F::BankName});
     t.bankQuery = nullptr;
     t.bankNames = &TorgentBankNames;
     t.bankNoOfName = &TorgentBankNo;
-    t.bankNoColumn = 3;
+    t.bankNoField = F::BankNo;
     t.exitEndsPage = false;
     t.normaliseAmountOnLeave = false;
-    t.controlIds = ControlIds({1089, 1090, 1091, 1092, 1093, 1094, 1095, 1096, 1097, 1098, 1099, 1108, 1100, 1081,
-                               1082, 1083, 1084, 1107, 1087, 1088, 1085, 1086, 1101, 1102, 1103, 1104, 1105, 1106});
+    t.ids = {.btnNew = 1089, .btnOk = 1090, .btnModify = 1091, .btnCancel = 1092, .btnDelete = 1093, .btnPrint = 1094,
+             .btnImportTxt = 1095, .btnExportTxt = 1096, .btnImportExcel = 1097, .btnExportExcel = 1098,
+             .btnExit = 1099, .btnAddToRoster = 1108, .btnRoster = 1100,
+             .radioAccount = 1081, .radioName = 1082, .radioAmount = 1083,
+             .editSearch = 1084, .editLower = 1107, .labelTo = 1087, .editUpper = 1088,
+             .radioExact = 1085, .radioPartial = 1086, .btnFind = 1101, .btnBack = 1102,
+             .totalCount = 1103, .totalSum = 1104, .recordList = 1105, .resultList = 1106};
     if (!agency)
         return t;
-    SingleEntryTable twin = AgencyTwin(t, QStringLiteral("CUrgentProxyPageDlg"), 354, true);
-    twin.fields.last().id = 1380;
+    SingleEntryTable twin = AgencyTwin(t, F::Code, QStringLiteral("CUrgentProxyPageDlg"), 354, true, 120, 1380);
     return twin;
 }
 

@@ -5,11 +5,11 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/ExcelList.h"
+#include "framework/FileFieldChecks.h"
 #include "framework/ListHelpers.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
-#include "payment_pages/CNormalQueryBankDlg.h"
-#include "payment_pages/CQuickQueryBankDlg.h"
+#include "payment_pages/CQuickPageDlg.h"
 #include "payment_pages/FocusFill.h"
 #include "payment_pages/PaymentPageTables.h"
 #include "platform/AppDirectory.h"
@@ -111,9 +111,9 @@ Field Column(Kind kind, const QString& label, int id, const QString& heading, in
     return {kind, label, column};
 }
 
-Field Account(const QString& label, int id, const QString& heading, int maxChars = 0)
+Field Account(const QString& label, int id, const QString& heading, int limit = 0)
 {
-    return Column(Kind::Account, label, id, heading, 120, true, maxChars);
+    return Column(Kind::Account, label, id, heading, 120, true, limit);
 }
 
 Field Name(const QString& label, int id, const QString& heading, int width = 180, int maxBytes = 0)
@@ -131,6 +131,14 @@ Field BankBox(const QString& label, int id, const QString& heading)
     return Column(Kind::BankBox, label, id, heading, 180, false);
 }
 
+// A field of the roster's own that 确定 and the import require: trimmed and
+// kept so, then refused when empty or, with a digits message, not all digits.
+Field Required(Field field, const QString& emptyMessage, const QString& notDigitsMessage = QString())
+{
+    field.column.Trim(qf::FieldColumn::Rule::Trim::Spaces).Required(emptyMessage).DigitsOnly(notDigitsMessage);
+    return field;
+}
+
 } // namespace
 
 namespace qf {
@@ -141,7 +149,8 @@ ChannelRosterTable QuickRosterTable()
         "CQuickAccountListDlg", 338, &ProgramFolderFile<kQuickFile>,
         {Account(QStringLiteral("收款账号："), 1301, QStringLiteral("收款账号")),
          Name(QStringLiteral("收款账户名称："), 1302, QStringLiteral("收款账户名称")),
-         Edit(QStringLiteral("收款行号："), 1303, QStringLiteral("收款银行号"), 120, true),
+         Required(Edit(QStringLiteral("收款行号："), 1303, QStringLiteral("收款银行号"), 120, true),
+                  QStringLiteral("请输入收款银行行号"), QStringLiteral("收款银行行号请输入数字")),
          Edit(QStringLiteral("收款银行名称："), 1304, QStringLiteral("收款银行名称"), 180, false)});
     SetIds(t.page, 1307, 1305, 1306);
     t.page.ids.find = 1315;
@@ -151,7 +160,6 @@ ChannelRosterTable QuickRosterTable()
     t.queryBesideColumn = 3;
     t.excelTitle = QStringLiteral("大小额名册");
     t.emptyLoadEnables = false;
-    t.checks = {{3, QStringLiteral("请输入收款银行行号"), QStringLiteral("收款银行行号请输入数字")}};
     return t;
 }
 
@@ -161,14 +169,14 @@ ChannelRosterTable UrgentRosterTable()
         "CUrgentAccountListDlg", 337, &ProgramFolderFile<kUrgentFile>,
         {Account(QStringLiteral("收款账号："), 1286, QStringLiteral("收款账号"), 30),
          Name(QStringLiteral("收款账户名称："), 1287, QStringLiteral("收款账户名称")),
-         Edit(QStringLiteral("收款银行行号："), 1290, QStringLiteral("收款银行行号"), 120, true),
+         Required(Edit(QStringLiteral("收款银行行号："), 1290, QStringLiteral("收款银行行号"), 120, true),
+                  QStringLiteral("请输入收款银行行号"), QStringLiteral("收款银行行号请输入数字 ")),
          BankBox(QStringLiteral("收款银行名称："), 1288, QStringLiteral("收款银行名称"))});
     SetIds(t.page, 1293, 1292, 1291);
     t.importId = 1299;
     t.exportId = 1300;
     t.excelTitle = QStringLiteral("实时清算名册");
     t.bankBoxResetsToFirst = true;
-    t.checks = {{3, QStringLiteral("请输入收款银行行号"), QStringLiteral("收款银行行号请输入数字 ")}};
     return t;
 }
 
@@ -178,9 +186,11 @@ ChannelRosterTable NormalRosterTable()
         "CNormalAccountListDlg", 334, &ProgramFolderFile<kNormalFile>,
         {Account(QStringLiteral("收款账号："), 1272, QStringLiteral("收款账号")),
          Name(QStringLiteral("收款账户名称："), 1273, QStringLiteral("收款账户名称"), 180, 30),
-         Edit(QStringLiteral("交换所号："), 1274, QStringLiteral("交换所号"), 120, true),
+         Required(Edit(QStringLiteral("交换所号："), 1274, QStringLiteral("交换所号"), 120, true),
+                  QStringLiteral("请输入交换所号"), QStringLiteral("交换所号请输入数字 ")),
          Edit(QStringLiteral("交换所名称："), 1275, QStringLiteral("交换所名称"), 180, false),
-         Edit(QStringLiteral("交换所行号："), 1014, QStringLiteral("交换所行号"), 120, true),
+         Required(Edit(QStringLiteral("交换所行号："), 1014, QStringLiteral("交换所行号"), 120, true),
+                  QStringLiteral("请输入银行行号")),
          Edit(QStringLiteral("交换所银行名称："), 1016, QStringLiteral("交换所银行名称"), 120, false)});
     SetIds(t.page, 1276, 1284, 1285);
     t.page.ids.find = 1355;
@@ -190,8 +200,6 @@ ChannelRosterTable NormalRosterTable()
     t.query = ChannelRosterTable::Query::Normal;
     t.queryBesideColumn = 3;
     t.excelTitle = QStringLiteral("同城票交名册");
-    t.checks = {{3, QStringLiteral("请输入交换所号"), QStringLiteral("交换所号请输入数字 ")},
-                {5, QStringLiteral("请输入银行行号"), QString()}};
     return t;
 }
 
@@ -202,14 +210,14 @@ ChannelRosterTable OutsideCollectionRosterTable()
         {Account(QStringLiteral("付款账号："), 1316, QStringLiteral("付款账号")),
          Name(QStringLiteral("付款账户名称："), 1317, QStringLiteral("付款账户名称"), 180, 30),
          Edit(QStringLiteral("付款方行号："), 1012, QStringLiteral("付款银行号"), 120, true),
-         BankBox(QStringLiteral("付款方行名："), 1357, QStringLiteral("付款银行名称")),
+         Required(BankBox(QStringLiteral("付款方行名："), 1357, QStringLiteral("付款银行名称")),
+                  QStringLiteral("请输入收款银行名称")),
          Edit(QStringLiteral("协议号："), 1330, QStringLiteral("协议号"), 120, false)});
     SetIds(t.page, 1320, 1319, 1329);
     t.importId = 1326;
     t.exportId = 1327;
     t.chooseId = 1328;
     t.excelTitle = QStringLiteral("跨行收款名册");
-    t.checks = {{4, QStringLiteral("请输入收款银行名称"), QString()}};
     return t;
 }
 
@@ -268,12 +276,10 @@ CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidge
         m_fieldControls.append(control);
         if (!control)
             continue;
-        // A field a check looks at is kept trimmed, as the check leaves it.
+        // A field whose rule trims it is kept trimmed, as the check leaves it.
         Fields().Shown(f.column, control);
-        for (const qf::ChannelRosterCheck& check : m_channel.checks) {
-            if (check.column == c + 1)
-                Fields().Stored(&qf::TrimSpaces);
-        }
+        if (f.column.rule.trim == qf::FieldColumn::Rule::Trim::Spaces)
+            Fields().Stored(&qf::TrimSpaces);
         control->setObjectName(QString::number(f.column.control));
         const int row = NextFormRow();
         auto* label = new CMyTransparentStatic(f.label, m_groupForm);
@@ -387,15 +393,14 @@ void CChannelRosterDlg::ResetForm(int)
 
 qf::RecordCheck CChannelRosterDlg::CheckRecordExtra(const QStringList& record)
 {
-    // The checks look at fields of the page's own (neither account nor
-    // name), trimmed as the form keeps them.
-    for (const qf::ChannelRosterCheck& check : m_channel.checks) {
-        const int field = check.column - 1;
-        const QString text = record.value(field);
-        if (text.isEmpty())
-            return qf::RecordCheck::Refuse(check.emptyMessage, field);
-        if (!check.notDigitsMessage.isEmpty() && !qf::IsAllDigits(text))
-            return qf::RecordCheck::Refuse(check.notDigitsMessage, field);
+    // The rules of fields of the page's own (neither account nor name),
+    // over the texts as the form keeps them.
+    for (const qf::ChannelRosterField& f : m_channel.fields) {
+        if (f.kind == Kind::Account || f.kind == Kind::Name)
+            continue;
+        QString text = record.value(f.column.field);
+        if (const QString message = qf::CheckFieldRule(f.column, text); !message.isEmpty())
+            return qf::RecordCheck::Refuse(message, f.column.field);
     }
     return qf::RecordCheck::Accept();
 }
@@ -468,16 +473,11 @@ void CChannelRosterDlg::OnFindBank()
     // The query's results fill the fields from the one beside 查询 on.
     QStringList results;
     if (m_channel.query == qf::ChannelRosterTable::Query::Quick) {
-        CQuickQueryBankDlg query(this);
-        if (query.exec() != QDialog::Accepted)
+        if (!qf::PaymentPageParts::RunQuickBankQuery(this, results))
             return;
-        results = {query.m_strBranchNo, query.m_strBranchName};
     } else if (m_channel.query == qf::ChannelRosterTable::Query::Normal) {
-        CNormalQueryBankDlg query(this);
-        if (query.exec() != QDialog::Accepted)
+        if (!qf::PaymentPageParts::RunClearingHouseQuery(this, results))
             return;
-        results = {query.m_strClearingHouseNo, query.m_strClearingHouseName, query.m_strClearingBankNo,
-                   query.m_strClearingBankName};
     }
     for (int i = 0; i < results.size(); ++i)
         Fields().Set(m_channel.queryBesideColumn - 1 + i, results.at(i));

@@ -27,17 +27,10 @@ struct ChannelRosterField {
     };
     Kind kind = Kind::Edit;
     QString label;
-    // Heading, width and the form's control (id, kind, limit); a digits
-    // sheet column refuses a workbook number cell.
+    // Heading, width, the form's control (id, kind, limit) and, for a field
+    // of the roster's own, its rule; a digits sheet column refuses a
+    // workbook number cell.
     qf::FieldColumn column;
-};
-
-// A check of a field after the account and the name: the text trimmed and
-// kept so, then empty or (with a digits message) not all digits refused.
-struct ChannelRosterCheck {
-    int column = 0;
-    QString emptyMessage;
-    QString notDigitsMessage;
 };
 
 // What one counterparty roster is: the engine's page table and what this
@@ -47,7 +40,6 @@ struct ChannelRosterTable {
 
     qf::RosterPageTable page;
     QList<ChannelRosterField> fields; // list columns 1..n
-    QList<ChannelRosterCheck> checks;
     Query query = Query::None;
     int queryBesideColumn = 0; // 查询 sits beside this column's edit
     int importId = 0, exportId = 0, chooseId = 1024;

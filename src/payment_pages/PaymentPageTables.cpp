@@ -6,17 +6,6 @@
 
 namespace qf::PaymentPageParts {
 
-QHash<int, int> ControlIds(const QList<int>& pageIds)
-{
-    static const int engineIds[] = {1125, 1126, 1127, 1128, 1129, 1130, 1131, 1132, 1133, 1134,
-                                    1135, 1143, 1136, 1116, 1117, 1118, 1119, 1120, 1121, 1122,
-                                    1123, 1124, 1137, 1138, 1139, 1140, 1141, 1142};
-    QHash<int, int> ids;
-    for (qsizetype i = 0; i < pageIds.size() && i < qsizetype(std::size(engineIds)); ++i)
-        ids.insert(engineIds[i], pageIds.at(i));
-    return ids;
-}
-
 QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
 {
     QList<FieldColumn> list;
@@ -26,9 +15,13 @@ QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
                                : column.kind == FormFields::Kind::Amount ? SheetColumn::Amount
                                                                          : SheetColumn::Text;
         list << FieldColumn(column.heading, column.width, field)
+                    .Codec(column.codec)
                     .Txt(field - 1)
                     .Sheet(field, cell)
-                    .Entry(0, column.kind, column.limit);
+                    .Entry(column.control, column.kind, column.limit)
+                    .Typed(column.typed)
+                    .Label(column.label);
+        list.last().rule = column.rule;
     }
     return list;
 }
@@ -51,36 +44,66 @@ FieldTable WithLimit(const FieldTable& table, int field, int limit)
     return FieldTable(columns, table.Layout());
 }
 
-CheckStep AccountCheck(int column, bool beforeExport)
+FieldTable WithControls(const FieldTable& table, const QList<QPair<int, int>>& fieldControls)
 {
-    return {beforeExport ? CheckStep::LengthThenDigits : CheckStep::DigitsThenLength,
-            column,
-            10,
-            {QStringLiteral("请保证收款账号长度至少为%d位"), QStringLiteral("收款账号请输入数字")}};
+    QList<FieldColumn> columns = table.Columns();
+    for (const auto& [field, control] : fieldControls)
+        columns[table.ColumnOf(field) - 1].control = control;
+    return FieldTable(columns, table.Layout());
 }
 
-CheckStep NameCheck(int column)
+namespace {
+
+FieldColumn::Rule Trimmed()
 {
-    return RequiredCheck(column, QStringLiteral("请输入户名"));
+    FieldColumn::Rule rule;
+    rule.trim = FieldColumn::Rule::Trim::Spaces;
+    return rule;
 }
 
-CheckStep AmountCheck(int column)
+} // namespace
+
+FieldColumn::Rule AccountRule()
+{
+    constexpr int shortest = 10;
+    const QString tooShort = QStringLiteral("请保证收款账号长度至少为%d位");
+    FieldColumn::Rule rule = Trimmed();
+    rule.empty = QString(tooShort).replace(QLatin1String("%d"), QString::number(shortest));
+    rule.notDigits = QStringLiteral("收款账号请输入数字");
+    rule.least = shortest;
+    rule.tooShort = tooShort;
+    return rule;
+}
+
+FieldColumn::Rule NameRule()
+{
+    return RequiredRule(QStringLiteral("请输入户名"));
+}
+
+FieldColumn::Rule RemarkRule()
+{
+    FieldColumn::Rule rule = Trimmed();
+    rule.tooLong = QStringLiteral("请保证附言内容最多为%d字符");
+    return rule;
+}
+
+FieldColumn::Rule RequiredRule(const QString& message)
+{
+    FieldColumn::Rule rule = Trimmed();
+    rule.empty = message;
+    return rule;
+}
+
+CheckStep RuleCheck(int field)
+{
+    return {CheckStep::Rule, field, {}};
+}
+
+CheckStep AmountCheck(int field)
 {
     return {CheckStep::Amount,
-            column,
-            0,
+            field,
             {QStringLiteral("请输入转账金额"), QStringLiteral("金额格式错误"), QStringLiteral("转账金额不能为0")}};
-}
-
-CheckStep RemarkCheck(const FieldTable& fields, int column)
-{
-    return {CheckStep::MaxChars, column, fields.ColumnShowing(column).limit,
-            {QStringLiteral("请保证附言内容最多为%d字符")}};
-}
-
-CheckStep RequiredCheck(int column, const QString& text)
-{
-    return {CheckStep::Required, column, 0, {text}};
 }
 
 int TorgentBankNames(QStringList& names)
@@ -95,15 +118,13 @@ int TorgentBankNo(const QString& name, QString& number)
     return document ? document->GetTorgentBankNo(name, number) : -1;
 }
 
-bool RunClearingHouseQuery(QWidget* parent, QStringList& record)
+bool RunClearingHouseQuery(QWidget* parent, QStringList& results)
 {
     CNormalQueryBankDlg dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    record[3] = dialog.m_strClearingHouseNo;
-    record[4] = dialog.m_strClearingHouseName;
-    record[5] = dialog.m_strClearingBankNo;
-    record[6] = dialog.m_strClearingBankName;
+    results = {dialog.m_strClearingHouseNo, dialog.m_strClearingHouseName, dialog.m_strClearingBankNo,
+               dialog.m_strClearingBankName};
     return true;
 }
 

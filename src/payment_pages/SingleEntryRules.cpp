@@ -8,33 +8,21 @@ namespace qf {
 
 namespace {
 
-QString withLimit(const QString& text, int limit)
-{
-    QString result = text;
-    return result.replace(QLatin1String("%d"), QString::number(limit));
-}
-
 // The step's message without the record number, empty when the text passes.
-QString runStep(const CheckStep& step, QString& text, CheckWording wording)
+QString runStep(const FieldTable& fields, const CheckStep& step, QString& text, CheckWording wording)
 {
-    text = TrimSpaces(text);
-    const QString first = withLimit(step.texts.value(0), step.limit);
     switch (step.kind) {
-    case CheckStep::DigitsThenLength:
-        if (text.isEmpty())
-            return first;
-        if (!IsAllDigits(text))
-            return step.texts.value(1);
-        return text.size() < step.limit ? first : QString();
-    case CheckStep::LengthThenDigits:
-        if (text.isEmpty() || text.size() < step.limit)
-            return first;
-        return IsAllDigits(text) ? QString() : step.texts.value(1);
-    case CheckStep::Required:
-        return text.isEmpty() ? first : QString();
+    case CheckStep::Rule: {
+        FieldColumn column = fields.ColumnShowing(step.field);
+        if (wording != CheckWording::Exported)
+            return CheckField(column, text);
+        column.rule.leastFirst = true;
+        return CheckFieldRule(column, text);
+    }
     case CheckStep::Amount: {
+        text = TrimSpaces(text);
         if (text.isEmpty())
-            return first;
+            return step.texts.value(0);
         // Plain digits with at most one '.' and two decimals: "1.234" would
         // reach the bank's file as it is.
         const std::optional<Money> amount = Money::parse(text);
@@ -46,10 +34,9 @@ QString runStep(const CheckStep& step, QString& text, CheckWording wording)
             text = PadAmountDecimals(text);
         return QString();
     }
-    case CheckStep::MaxChars:
-        return text.size() > step.limit ? first : QString();
     case CheckStep::OneOf:
-        return step.texts.indexOf(text, 1) < 1 ? first : QString();
+        text = TrimSpaces(text);
+        return step.texts.indexOf(text, 1) < 1 ? step.texts.value(0) : QString();
     }
     return QString();
 }
@@ -111,22 +98,24 @@ QString WordCheckMessage(CheckWording wording, int number, const QString& text)
     return text;
 }
 
-CheckFailure CheckRecord(const QList<CheckStep>& steps, QStringList& record, CheckWording wording, int number,
-                         const QStringList& fieldNames)
+CheckFailure CheckRecord(const FieldTable& fields, const QList<CheckStep>& steps, QStringList& record,
+                         CheckWording wording, int number, bool everyField)
 {
     for (const CheckStep& step : steps) {
-        if (step.column <= 0 || step.column >= record.size())
+        if (step.field <= 0 || step.field >= record.size())
             continue;
-        const QString message = runStep(step, record[step.column], wording);
+        const QString message = runStep(fields, step, record[step.field], wording);
         if (!message.isEmpty())
-            return {WordCheckMessage(wording, number, message), step.column};
+            return {WordCheckMessage(wording, number, message), step.field};
     }
-    for (int c = 1; c < record.size() && c < fieldNames.size(); ++c) {
-        if (fieldNames.at(c).isEmpty())
+    if (!everyField)
+        return {};
+    for (const FieldColumn& column : fields.Columns()) {
+        if (column.field <= 0 || column.field >= record.size())
             continue;
-        const QString message = CheckKeyedFieldText(fieldNames.at(c), record.at(c));
+        const QString message = CheckKeyedField(column.MessageName(), record.at(column.field), column);
         if (!message.isEmpty())
-            return {WordCheckMessage(wording, number, message), c};
+            return {WordCheckMessage(wording, number, message), column.field};
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/FieldTable.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,46 +16,39 @@ enum class CheckWording { Keyed, Imported, Exported };
 // the record's number.
 QString WordCheckMessage(CheckWording wording, int number, const QString& text);
 
-// One step of a record check, over the text of one list column. The texts
-// hold the step's messages in the keyed wording; "%d" in them stands for
-// the step's limit.
+// One step of a record check, over the text of one record field.
 struct CheckStep {
     enum Kind {
-        // empty: texts[0]; not all digits: texts[1]; fewer than limit characters: texts[0]
-        DigitsThenLength,
-        // empty or fewer than limit characters: texts[0]; not all digits: texts[1]
-        LengthThenDigits,
-        // empty: texts[0]
-        Required,
+        // the rule of the field's column (FieldColumn::Rule), in its messages
+        Rule,
         // empty: texts[0]; not an amount (digits, one '.', two decimals): texts[1];
         // zero: texts[2]; else padded to two decimals
         Amount,
-        // more than limit characters: texts[0]
-        MaxChars,
         // none of texts[1..]: texts[0]
         OneOf,
     };
-    Kind kind = Required;
-    int column = 0;
-    int limit = 0;
+    Kind kind = Rule;
+    int field = 0;
     QStringList texts;
 };
 
-// What a check found: the message to show and the list column it concerns.
+// What a check found: the message to show and the record field it concerns.
 struct CheckFailure {
     QString message; // empty when the record passed
-    int column = 0;
+    int field = 0;
     bool passed() const { return message.isEmpty(); }
 };
 
-// Runs the steps in order over a record (its texts indexed by list column,
-// index 0 unused) and stops at the first failure. Every checked text is
-// trimmed in the record and an amount padded to two decimals, so the caller
-// can show or store what passed. After the steps, every column that has a
-// name in fieldNames is refused when it holds a '|', a line break or a
-// character GBK cannot hold: it would shift the fields of the bank's file.
-CheckFailure CheckRecord(const QList<CheckStep>& steps, QStringList& record, CheckWording wording, int number,
-                         const QStringList& fieldNames = {});
+// Runs the steps in order over a record (its fields those of `fields`, a
+// field's number its index) and stops at the first failure. Every checked
+// text is trimmed in the record and an amount padded to two decimals, so the
+// caller can show or store what passed. Before the workbook export a
+// field's length is tested before its digits, and a field is held only to
+// its rule. On the other roads each checked field is also refused where a
+// '|' file cannot carry it, and with `everyField` so is every field of the
+// table after the steps: it would shift the fields of the bank's file.
+CheckFailure CheckRecord(const FieldTable& fields, const QList<CheckStep>& steps, QStringList& record,
+                         CheckWording wording, int number, bool everyField = false);
 
 // "12" and "12." -> "12.00", "12.5" -> "12.50"; two or more decimals stay.
 QString PadAmountDecimals(const QString& amount);

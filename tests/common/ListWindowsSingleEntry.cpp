@@ -127,26 +127,20 @@ public:
     void PressCancel() override { Button(1128)->click(); }
     void ChangeField() override
     {
-        // The 名称 search column is a name every page requires.
-        const int column = Table().searchColumns.value(1);
-        for (const EntryField& field : Table().fields) {
-            if (field.column != column)
-                continue;
-            QWidget* control = Field(field.id);
-            if (auto* box = qobject_cast<QComboBox*>(control))
-                box->setEditText(QStringLiteral("Changed"));
-            else if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->setText(QStringLiteral("Changed"));
-        }
+        // The 名称 search field is a name every page requires.
+        QWidget* control = Field(Table().ControlOf(Table().searchName));
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            box->setEditText(QStringLiteral("Changed"));
+        else if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(QStringLiteral("Changed"));
     }
     void PressDelete() override { Button(1129)->click(); }
 
     bool SearchFirst() override
     {
-        const int column = Table().searchColumns.value(0);
         Control<QRadioButton>(1116)->click();
         Control<QRadioButton>(1123)->click();
-        Control<QLineEdit>(1119)->setText(Value(1, column));
+        Control<QLineEdit>(1119)->setText(Value(1, Table().searchAccount));
         Button(1137)->click();
         return true;
     }
@@ -187,7 +181,7 @@ private:
     const SingleEntryTable& Table() const { return m_page->Table(); }
 
     // The page's own number of a control every single-entry page has.
-    int Id(int engineId) const { return Table().controlIds.value(engineId, engineId); }
+    int Id(int engineId) const { return Table().ids.Of(engineId); }
     template <typename T>
     T* Control(int engineId) const
     {
@@ -202,27 +196,26 @@ private:
         return nullptr;
     }
 
-    // A value of record `record` that the page's checks take in `column`.
-    QString Value(int record, int column) const
+    // A value of record `record` that the page's checks take in field `field`.
+    QString Value(int record, int field) const
     {
-        if (column == Table().amountColumn)
+        if (field == Table().amountField)
             return QStringLiteral("%1.50").arg(record * 10);
-        for (const EntryField& field : Table().fields) {
-            if (field.column == column && !field.choices.isEmpty()) {
-                const qf::FieldTable& list = Table().listFields;
-                return list.Columns().at(list.ColumnOf(column) - 1).codec.Write(field.choices.value(0));
-            }
-        }
-        if (Table().DigitColumns().contains(column))
-            return QStringLiteral("62220000%1%2").arg(record).arg(column, 2, 10, QLatin1Char('0'));
-        return QStringLiteral("R%1%2").arg(record).arg(column);
+        const qf::FieldColumn& column = Table().listFields.ColumnShowing(field);
+        if (const QStringList choices = column.codec.ShownTexts(); !choices.isEmpty())
+            return column.codec.Write(choices.value(0));
+        if (column.cell == qf::SheetColumn::Digits)
+            return QStringLiteral("62220000%1%2").arg(record).arg(field, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("R%1%2").arg(record).arg(field);
     }
     // A line of the page's text file; refused: its amount is no amount.
     QByteArray Line(int record, bool refused) const
     {
         QString line = QStringLiteral("|");
-        for (int c = 1; c < Table().Headers().size(); ++c)
-            line += (refused && c == Table().amountColumn ? QStringLiteral("x") : Value(record, c)) + QLatin1Char('|');
+        for (const qf::FieldColumn& column : Table().listFields.Columns()) {
+            const bool amount = column.field == Table().amountField;
+            line += (refused && amount ? QStringLiteral("x") : Value(record, column.field)) + QLatin1Char('|');
+        }
         return AnsiCodec::encode(line);
     }
 

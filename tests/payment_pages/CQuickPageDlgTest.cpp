@@ -441,7 +441,7 @@ TEST_F(QuickPage, RosterAddsLooksUpAndFillsTheForm)
     ClickControl(page, 1143); // an empty account: nothing
     EXPECT_FALSE(QFile::exists(roster));
     for (const EntryField& f : page->Table().fields)
-        SetControlText(page, f.id, kZhang.value(f.column - 1));
+        SetControlText(page, page->Table().ControlOf(f.field), kZhang.value(f.field - 1));
     ClickControl(page, 1143);
     EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("添加账户名册成功")}));
     EXPECT_EQ(ReadBytes(roster),
@@ -521,7 +521,7 @@ TEST_F(ProxyPage, CodeIsKeptByNewAndRequiredAndABasePageFileIsRefused)
 {
     ClickControl(page, 1125);
     for (const EntryField& f : page->Table().fields)
-        SetControlText(page, f.id, kZhang.value(f.column - 1));
+        SetControlText(page, page->Table().ControlOf(f.field), kZhang.value(f.field - 1));
     ClickControl(page, 1126);
     EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("请保证信息代码内容不为空")}));
     SetControlText(page, 1382, QStringLiteral(" C01 "));

@@ -32,7 +32,7 @@ using namespace qf::test;
 // The page's own number of a control every page has.
 int Id(const CSingleEntryPage* page, int engineId)
 {
-    return page->Table().controlIds.value(engineId, engineId);
+    return page->Table().ids.Of(engineId);
 }
 
 void Click(const CSingleEntryPage* page, int engineId)
@@ -71,9 +71,9 @@ void keyRecord(CSingleEntryPage* page, const QHash<int, QString>& texts = {})
 {
     Click(page, 1125);
     for (const EntryField& f : page->Table().fields) {
-        const QString text = texts.value(f.column, validText(page->Table().Headers().at(f.column)));
-        if (texts.contains(f.column) || !text.isEmpty())
-            SetControlText(page, f.id, text);
+        const QString text = texts.value(f.field, validText(page->Table().Headers().at(f.field)));
+        if (texts.contains(f.field) || !text.isEmpty())
+            SetControlText(page, page->Table().ControlOf(f.field), text);
     }
     Click(page, 1126);
 }
@@ -194,19 +194,19 @@ TEST_F(ChannelPage, TableOverTheNinePages)
         ASSERT_TRUE(ShowPage(page.get()));
         prompt->clear();
         EXPECT_EQ(t.Headers(), pageCase.headers);
-        EXPECT_EQ(t.amountColumn, pageCase.amountColumn);
+        EXPECT_EQ(t.ColumnOf(t.amountField), pageCase.amountColumn);
 
         // 附言 limits, keyed and before the workbook export.
         const int remark = static_cast<int>(pageCase.headers.indexOf(QStringLiteral("附言")));
         const QString remarkMessage = QStringLiteral("请保证附言内容最多为%1字符").arg(pageCase.keyedRemarkLimit);
         QStringList record = validRecord(t);
         record[remark] = QString(pageCase.keyedRemarkLimit, QLatin1Char('a'));
-        EXPECT_TRUE(qf::CheckRecord(t.checks, record, qf::CheckWording::Keyed, 0).passed());
+        EXPECT_TRUE(qf::CheckRecord(t.listFields, t.checks, record, qf::CheckWording::Keyed, 0).passed());
         record[remark] += QLatin1Char('a');
-        EXPECT_EQ(qf::CheckRecord(t.checks, record, qf::CheckWording::Imported, 3).message,
+        EXPECT_EQ(qf::CheckRecord(t.listFields, t.checks, record, qf::CheckWording::Imported, 3).message,
                   QStringLiteral("您所导入的文件中第3条，") + remarkMessage);
         record[remark] = QString(11, QLatin1Char('a'));
-        const qf::CheckFailure atExport = qf::CheckRecord(t.exportChecks, record, qf::CheckWording::Exported, 2);
+        const qf::CheckFailure atExport = qf::CheckRecord(t.listFields, t.exportChecks, record, qf::CheckWording::Exported, 2);
         EXPECT_EQ(atExport.message, pageCase.exportRemarkLimit
                                         ? QStringLiteral("您所导出的记录中第2条，请保证附言内容最多为%1字符")
                                               .arg(pageCase.exportRemarkLimit)
@@ -214,7 +214,7 @@ TEST_F(ChannelPage, TableOverTheNinePages)
 
         // The first failing message of two bad records.
         QStringList empty(t.Headers().size());
-        EXPECT_EQ(qf::CheckRecord(t.checks, empty, qf::CheckWording::Keyed, 0).message, pageCase.emptyRecordMessage);
+        EXPECT_EQ(qf::CheckRecord(t.listFields, t.checks, empty, qf::CheckWording::Keyed, 0).message, pageCase.emptyRecordMessage);
         QStringList noBank = validRecord(t);
         for (int c = 1; c < noBank.size(); ++c) {
             const QString header = t.Headers().at(c);
@@ -222,7 +222,7 @@ TEST_F(ChannelPage, TableOverTheNinePages)
                 noBank[c].clear();
         }
         noBank[pageCase.amountColumn] = QStringLiteral("0");
-        EXPECT_EQ(qf::CheckRecord(t.checks, noBank, qf::CheckWording::Keyed, 0).message, pageCase.noBankZeroMessage);
+        EXPECT_EQ(qf::CheckRecord(t.listFields, t.checks, noBank, qf::CheckWording::Keyed, 0).message, pageCase.noBankZeroMessage);
 
         // Keyed through the form: the row, its amount padded, the totals.
         keyRecord(page.get());
@@ -255,8 +255,8 @@ TEST_F(ChannelPage, TableOverTheNinePages)
 
         // 新增 empties 信息代码 or keeps it.
         if (pageCase.codeColumn) {
-            const int codeId = t.fields.last().id;
-            EXPECT_EQ(t.fields.last().column, pageCase.codeColumn);
+            const int codeId = t.ControlOf(t.fields.last().field);
+            EXPECT_EQ(t.fields.last().field, pageCase.codeColumn);
             EXPECT_EQ(ControlText(page.get(), codeId), QStringLiteral("X1"));
             Click(page.get(), 1125);
             EXPECT_EQ(ControlText(page.get(), codeId), pageCase.newEmptiesCode ? QString() : QStringLiteral("X1"));
@@ -402,7 +402,7 @@ TEST_F(ChannelPage, SameTownChooserReplacesAllFourOnOkAndNoneOnCancel)
     SetControlText(&page, 1036, QString());
     for (const auto& [column, text] : {std::pair{1, QStringLiteral("123456789012")}, {2, QString(70, QChar(0x540D))},
                                        {7, QStringLiteral("5")}})
-        SetControlText(&page, page.Table().fields.at(column == 7 ? 6 : column - 1).id, text);
+        SetControlText(&page, page.Table().ControlOf(column), text);
     Click(&page, 1126);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("请输入银行行号")});
     SetControlText(&page, 1036, QStringLiteral("B1"));
@@ -764,7 +764,7 @@ TEST_F(ChannelPage, WorkbookAmountsAreRefusedNotRoundedAndNoColumnIsCut)
         QList<PlacedCell> cells;
         for (int row = 0; row < 2; ++row) {
             for (int col = 1; col < record.size(); ++col) {
-                if (col == t.amountColumn)
+                if (col == t.ColumnOf(t.amountField))
                     cells << NumberCell(row, col - 1, row == 0 ? 12.345 : 100.5);
                 else if (t.Headers().at(col).endsWith(QStringLiteral("账户名称")))
                     cells << NumberCell(row, col - 1, 12.5);
@@ -781,7 +781,7 @@ TEST_F(ChannelPage, WorkbookAmountsAreRefusedNotRoundedAndNoColumnIsCut)
         EXPECT_EQ(prompt->messages().first(), QStringLiteral("您所导入的文件中第1条，金额格式错误"));
         ASSERT_EQ(page->RecordList()->GetItemCount(), 1) << prompt->messages().join(';').toStdString();
         {
-            EXPECT_EQ(page->RecordList()->GetItemText(0, t.amountColumn), QStringLiteral("100.50"));
+            EXPECT_EQ(page->RecordList()->GetItemText(0, t.ColumnOf(t.amountField)), QStringLiteral("100.50"));
             for (int col = 1; col < record.size(); ++col) {
                 if (t.Headers().at(col).endsWith(QStringLiteral("账户名称"))) {
                     EXPECT_EQ(page->RecordList()->GetItemText(0, col), QStringLiteral("12.50")) << col;

@@ -48,8 +48,8 @@ TEST_F(SingleEntryRowLines, EveryRowIsWrittenAsShownThroughDeleteAndEdit)
     SelectRow(records(), 1);
     ClickControl(page, 1127);
     for (const EntryField& field : page->Table().fields) {
-        if (field.column == page->Table().amountColumn)
-            SetControlText(page, field.id, QStringLiteral("11"));
+        if (field.field == page->Table().amountField)
+            SetControlText(page, page->Table().ControlOf(field.field), QStringLiteral("11"));
     }
     ClickControl(page, 1126);
     ASSERT_EQ(records()->GetItemText(1, 2), QStringLiteral("王五"));

@@ -76,10 +76,10 @@ TEST(SingleEntryRules, ChecksEachFieldInItsThreeWordingsOnBothPages)
                                       + c.value.toStdString() + "\"";
             QStringList record = validRecord(*table);
             record[c.column] = c.value;
-            qf::CheckFailure keyed = qf::CheckRecord(table->checks, record, CheckWording::Keyed, 0, table->Headers());
+            qf::CheckFailure keyed = qf::CheckRecord(table->listFields, table->checks, record, CheckWording::Keyed, 0, true);
             EXPECT_EQ(keyed.message, c.keyed) << where;
             if (!c.keyed.isEmpty()) {
-                EXPECT_EQ(keyed.column, c.column) << where;
+                EXPECT_EQ(keyed.field, c.column) << where;
             } else {
                 EXPECT_EQ(record[c.column], c.kept) << where;
             }
@@ -87,14 +87,14 @@ TEST(SingleEntryRules, ChecksEachFieldInItsThreeWordingsOnBothPages)
             record = validRecord(*table);
             record[c.column] = c.value;
             const qf::CheckFailure imported =
-                qf::CheckRecord(table->checks, record, CheckWording::Imported, 7, table->Headers());
+                qf::CheckRecord(table->listFields, table->checks, record, CheckWording::Imported, 7, true);
             EXPECT_EQ(imported.message,
                       c.keyed.isEmpty() ? QString() : QStringLiteral("您所导入的文件中第7条，") + c.keyed)
                 << where;
 
             record = validRecord(*table);
             record[c.column] = c.value;
-            const qf::CheckFailure exported = qf::CheckRecord(table->exportChecks, record, CheckWording::Exported, 3);
+            const qf::CheckFailure exported = qf::CheckRecord(table->listFields, table->exportChecks, record, CheckWording::Exported, 3);
             EXPECT_EQ(exported.message,
                       c.exported.isEmpty() ? QString() : QStringLiteral("您所导出的记录中第3条，") + c.exported)
                 << where;
@@ -107,17 +107,17 @@ TEST(SingleEntryRules, TheFirstFailingStepSpeaksAndTheCodeComesLast)
     const SingleEntryTable& table = CQuickProxyPageDlg::PageTable();
     QStringList record{QString(), QStringLiteral("1"), QString(), QString(), QString(), QStringLiteral("0"),
                        QString(), QStringLiteral("abcde"), QString()};
-    EXPECT_EQ(qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.Headers()).message, length10());
+    EXPECT_EQ(qf::CheckRecord(table.listFields, table.checks, record, CheckWording::Keyed, 0, true).message, length10());
     record[1] = QStringLiteral("1234567890");
-    EXPECT_EQ(qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.Headers()).message,
+    EXPECT_EQ(qf::CheckRecord(table.listFields, table.checks, record, CheckWording::Keyed, 0, true).message,
               QStringLiteral("请输入户名"));
     record[2] = QStringLiteral("a");
     record[3] = QStringLiteral("1");
     record[5] = QStringLiteral("1");
     record[7] = QStringLiteral("abcd");
-    const qf::CheckFailure last = qf::CheckRecord(table.checks, record, CheckWording::Keyed, 0, table.Headers());
+    const qf::CheckFailure last = qf::CheckRecord(table.listFields, table.checks, record, CheckWording::Keyed, 0, true);
     EXPECT_EQ(last.message, QStringLiteral("请保证信息代码内容不为空"));
-    EXPECT_EQ(last.column, 8);
+    EXPECT_EQ(last.field, 8);
 }
 
 TEST(SingleEntryRules, SearchComparesAmountsAsNumbersAndTextsAsTheyAre)

@@ -106,8 +106,8 @@ protected:
         ClickControl(page, 1125);
         const QList<EntryField>& controls = page->Table().fields;
         for (const EntryField& f : controls) {
-            if (f.column - 1 < fields.size())
-                SetControlText(page, f.id, fields.at(f.column - 1));
+            if (f.field - 1 < fields.size())
+                SetControlText(page, page->Table().ControlOf(f.field), fields.at(f.field - 1));
         }
         ClickControl(page, 1126);
     }
