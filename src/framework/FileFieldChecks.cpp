@@ -55,7 +55,7 @@ QString WithLength(const QString& message, int length)
 
 } // namespace
 
-QString CheckField(const FieldColumn& column, QString& text)
+QString CheckFieldRule(const FieldColumn& column, QString& text)
 {
     using Trim = FieldColumn::Rule::Trim;
     const FieldColumn::Rule& rule = column.rule;
@@ -78,6 +78,15 @@ QString CheckField(const FieldColumn& column, QString& text)
         if (length > column.limit)
             return WithLength(rule.tooLong, column.limit);
     }
+    return QString();
+}
+
+QString CheckField(const FieldColumn& column, QString& text)
+{
+    if (QString message = CheckFieldRule(column, text); !message.isEmpty())
+        return message;
+    // The text as the record keeps it is what the file carries: blanks a
+    // rule checks without (CheckOnly) count towards its limit too.
     return CheckKeyedField(column.MessageName(), text, column);
 }
 

@@ -37,6 +37,10 @@ QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
 // carry and the limit, counted as the column counts it), named without a
 // record number; empty when the text passes.
 QString CheckField(const FieldColumn& column, QString& text);
+// The rule's own part of CheckField (trim, required, digits, least length
+// and the rule's own too-long message), leaving what the file cannot carry
+// to a page that names the record in that message whatever the road.
+QString CheckFieldRule(const FieldColumn& column, QString& text);
 // The same for the column's field of a record; a refusal names record
 // `number` ("第%1条数据，"), none when it is 0.
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number);

@@ -38,20 +38,18 @@ struct RosterPageTable {
     int pageCode = 0;
     QString (*filePath)() = nullptr;
     // The roster's fields, once: list 1393's columns after 序号 (field f in
-    // column f + 1, the account field 0), their places in the roster line
-    // and the form's edits (id, kind, limit) of account, name and, where the
-    // page has them, bank name (field 2) and bank number (field 3).
+    // column f + 1, the account field 0), their places in the roster line,
+    // the form's edits (id, kind, limit) of account, name and, where the
+    // page has them, bank name (field 2) and bank number (field 3), and the
+    // rules 确定 and every import check them by (RosterAccountRule).
     FieldTable fields;
     int numberWidth = 60; // 序号
     // The file's line counts and limits; its field count and codes come from `fields`.
     RosterFormat format;
     QString breadcrumb;                    // 1426
     QStringList labels;                    // 1430, 1428, 1444 and, with a bank-number edit, 1516
-    bool accountTypedDigits = true;        // the account edit takes only digits as they are typed
     int nameField = 1;                     // the name's field
     BankSearch bankSearch = BankSearch::Banks;
-    QString emptyAccountMessage;
-    QString emptyNameMessage;
 
     // The ids of the shared controls; a family of rosters numbers them its own way.
     struct ControlIds {
@@ -59,8 +57,6 @@ struct RosterPageTable {
         int btnNew = 1333, btnOk = 1334, btnModify = 1335, btnCancel = 1336, btnDelete = 1337, btnExit = 1338;
     } ids;
     bool bankNameEdit = true;      // the bank-name edit with 查找 beside it; off: the page adds its own fields
-    int accountMinLength = 0;      // 0: any length
-    QString shortAccountMessage;   // a shorter account
     QString duplicateMessage = QStringLiteral("此账号已经存在,账号不可重复,请重新输入");
     bool loadDropsRepeats = false; // a line repeating an earlier account is left out when loading
     bool countFollowsEdits = true; // 1330 also counts after 确定 and 删除, not only after a load
@@ -70,6 +66,16 @@ struct RosterPageTable {
     int exitPageCode = 106;
     int leavePageCode = 112; // posted as WM_PAGE_SHOWN when the leave question keeps the page; -1: none
 };
+
+// The account's rule on every roster: checked without the spaces around
+// it (and kept so), required with the page's message, digits only.
+FieldColumn& RosterAccountRule(FieldColumn& column, const QString& emptyMessage);
+
+// The rules of a record's fields, field by field in the record's order,
+// each its column's (the rule's own part: CheckFieldRule); the first
+// refusal names record `number` (none when 0). What the file cannot carry
+// is the page's later check.
+RecordCheck CheckFieldRules(const FieldTable& table, QStringList& record, int number);
 
 // The roster file's format as a page of the table reads and writes it.
 RosterFormat RosterPageFormat(const RosterPageTable& table);
