@@ -129,8 +129,11 @@ RecordCheck CheckRecord(QStringList& record, int number, bool imported)
         if (RecordCheck check = CheckRecordField(FieldOf(field), record, imported ? number : 0); !check.accepted())
             return check;
     }
-    if (!imported && record.value(OwnBank) == OtherBankText())
-        return RecordCheck::Refuse(QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank);
+    // No payer of another bank: an imported one would reach the bank's file.
+    if (record.value(OwnBank) == OtherBankText()) {
+        const QString message = QStringLiteral("目前暂不支持他行账号代扣业务");
+        return RecordCheck::Refuse(imported ? RecordMessage(number, message) : message, OwnBank);
+    }
     return RecordCheck::Accept();
 }
 
