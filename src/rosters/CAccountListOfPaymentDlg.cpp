@@ -85,9 +85,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     m_editName = new CMyEdit(m_groupForm);
     m_editName->setObjectName(QStringLiteral("1411"));
     m_editName->setMaxLength(A::FieldOf(A::Name).limit);
-    m_editAccount = new CAmountEdit(m_groupForm);
-    m_editAccount->setObjectName(QStringLiteral("1410"));
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    m_editAccount = CAmountEdit::ForColumn(A::FieldOf(A::Account), m_groupForm);
     m_comboDocType = new QComboBox(m_groupForm);
     m_comboDocType->setObjectName(QStringLiteral("1544"));
     m_comboDocType->addItems(A::DocTypeNames());
@@ -95,10 +93,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     m_editDocNumber = new CMyEdit(m_groupForm);
     m_editDocNumber->setObjectName(QStringLiteral("1409"));
     m_editDocNumber->setMaxLength(A::FieldOf(A::DocNumber).limit);
-    m_editContact = new CAmountEdit(m_groupForm);
-    m_editContact->setObjectName(QStringLiteral("1412"));
-    m_editContact->SetInputMode(CAmountEdit::Digits11Mode);
-    m_editContact->setMaxLength(A::FieldOf(A::Contact).limit);
+    m_editContact = CAmountEdit::ForColumn(A::FieldOf(A::Contact), m_groupForm);
     m_radioOwnBank = new QRadioButton(QStringLiteral(" 是"), m_groupForm);
     m_radioOwnBank->setObjectName(QStringLiteral("1023"));
     m_radioOtherBank = new QRadioButton(QStringLiteral(" 否"), m_groupForm);
