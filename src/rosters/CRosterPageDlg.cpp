@@ -284,13 +284,18 @@ qf::EntryControls CRosterPageDlg::SlotControls() const
     return map;
 }
 
-qf::EntryTable CRosterPageDlg::EntryStates() const
+qf::EntryTable CRosterWindowDlg::RosterEntryStates()
 {
     using S = qf::EntrySlot;
     const qf::EntrySlots idle = qf::Slots({S::New, S::Exit, S::List});
     const qf::EntrySlots entry = qf::Slots({S::Ok, S::Cancel, S::Form});
     return qf::EntryTable::Of(idle, idle | qf::SlotBit(S::Delete), idle | qf::Slots({S::Delete, S::Modify}), entry,
                               entry);
+}
+
+qf::EntryTable CRosterPageDlg::EntryStates() const
+{
+    return RosterEntryStates();
 }
 
 void CRosterPageDlg::DisableAll()
@@ -722,16 +727,24 @@ void CRosterPageDlg::AfterLoad(int result)
 
 // ---- leaving ----
 
-int CRosterPageDlg::ConfirmLeave()
+bool CRosterWindowDlg::MayLeave(int pageCode, bool* discarded)
 {
     qf::UnsavedQuestion question;
     question.kind = qf::UnsavedQuestion::Kind::ExitAnyway;
-    question.pageCode = m_table.leavePageCode;
+    question.pageCode = pageCode;
     const qf::UnsavedAnswer answer = qf::AskAboutUnsaved(this, Document(), question);
-    if (!qf::MayGoOn(answer))
+    if (discarded)
+        *discarded = answer == qf::UnsavedAnswer::Discarded;
+    return qf::MayGoOn(answer);
+}
+
+int CRosterPageDlg::ConfirmLeave()
+{
+    bool discarded = false;
+    if (!MayLeave(m_table.leavePageCode, &discarded))
         return -1;
     LeaveRoster();
-    return answer == qf::UnsavedAnswer::Discarded ? 6 : 0;
+    return discarded ? 6 : 0;
 }
 
 void CRosterPageDlg::LeaveRoster()

@@ -126,6 +126,14 @@ public:
     }
 
 protected:
+    // The entry states of a roster: idle 新增, 退出 (and the list); with rows
+    // 删除 too, with one chosen 修改 as well; an open entry 确定, 取消 and the form.
+    static qf::EntryTable RosterEntryStates();
+    // The leave question of a roster that keeps no file behind the user's
+    // back ("信息尚未保存，是否退出该页面?", 是 and 否): whether the page may be
+    // left, and whether unsaved rows were given up. `pageCode` is posted
+    // when the page stays (-1: none).
+    bool MayLeave(int pageCode, bool* discarded = nullptr);
     virtual void LayoutPage() = 0;
     // Enables or disables the controls; null ones are skipped.
     static void SetEnabled(const QList<QWidget*>& controls, bool on);

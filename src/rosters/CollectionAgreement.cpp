@@ -69,8 +69,10 @@ const FieldTable& Fields()
 {
     using K = FormFields::Kind;
     // Field f is list column f + 1, field f of a line and sheet column f + 1.
+    // The form labels each field by its heading.
     const auto field = [](const char* heading, int width, int f, SheetColumn kind) {
-        return FieldColumn(QString::fromUtf8(heading), width, f).Txt(f).Sheet(f + 1, kind);
+        const QString text = QString::fromUtf8(heading);
+        return FieldColumn(text, width, f).Txt(f).Sheet(f + 1, kind).Label(text + QStringLiteral("："));
     };
     // An empty document type stays empty; any other code outside the table,
     // and an own-bank answer other than "1" or "0", reads as no record of
