@@ -58,16 +58,12 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
     p.format.closingPipeRequired = true;
     p.numberWidth = 50;
     QList<qf::FieldColumn> columns;
-    // The account is checked as a whole (digits, at least ten) and typed
-    // freely; only the real-time roster limits its length.
     for (int c = 0; c < count; ++c) {
         Field& f = fields[c];
         f.column.field = c;
         f.column.Txt(c).sheet = c + 1;
-        if (f.kind == Kind::Account) {
+        if (f.kind == Kind::Account)
             qf::RosterAccountRule(f.column, kShortAccount).AtLeast(10, kShortAccount);
-            f.column.formKind = qf::FormFields::Kind::Text;
-        }
         if (f.kind == Kind::Name) {
             f.column.Trim(qf::FieldColumn::Rule::Trim::Spaces).Required(QStringLiteral("请输入账户名称"));
             p.nameField = c;
@@ -76,6 +72,9 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
     }
     p.fields = qf::FieldTable(std::move(columns), qf::LineLayout::Roster());
     p.bankNameEdit = false;
+    // The account is checked as a whole (digits, at least ten); only the
+    // real-time roster limits its length.
+    p.accountTypedDigits = false;
     p.duplicateMessage = QStringLiteral("该账号信息已经存在");
     p.loadDropsRepeats = true;
     p.countFollowsEdits = false;

@@ -159,6 +159,8 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     const qf::FieldColumn& account = table.fields.ColumnShowing(0);
     const qf::FieldColumn& name = table.fields.ColumnShowing(table.nameField);
     m_editAccount = CAmountEdit::ForColumn(account, m_groupForm);
+    if (!table.accountTypedDigits)
+        m_editAccount->SetInputMode(CAmountEdit::FreeTextMode);
     m_editName = new CMyEdit(m_groupForm);
     m_editName->setObjectName(QString::number(name.control));
     qf::LimitTyping(m_editName, name);

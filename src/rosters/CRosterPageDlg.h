@@ -48,6 +48,7 @@ struct RosterPageTable {
     RosterFormat format;
     QString breadcrumb;                    // 1426
     QStringList labels;                    // 1430, 1428, 1444 and, with a bank-number edit, 1516
+    bool accountTypedDigits = true;        // the account edit takes only digits as they are typed
     int nameField = 1;                     // the name's field
     BankSearch bankSearch = BankSearch::Banks;
 
