@@ -419,10 +419,7 @@ void CAccountListOfPaymentDlg::OnDelete()
 
 void CAccountListOfPaymentDlg::OnExit()
 {
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), kCaption,
-                                       qf::Prompt::Buttons::OkCancel)
-        == qf::Prompt::Answer::Ok)
-        qf::PostShowPage(106);
+    AskExitToWelcome(kCaption, 106);
     m_groupForm->update();
 }
 

@@ -509,10 +509,7 @@ void CFileRosterPageDlg::OnDeleteAll()
 
 void CFileRosterPageDlg::OnExit()
 {
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), kCaption,
-                                       qf::Prompt::Buttons::OkCancel)
-        == qf::Prompt::Answer::Ok)
-        qf::PostShowPage(-1);
+    AskExitToWelcome(kCaption, -1);
 }
 
 void CFileRosterPageDlg::OnOpenRoster()

@@ -556,10 +556,15 @@ void CRosterPageDlg::OnDelete()
 
 void CRosterPageDlg::OnExit()
 {
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), m_table.exitCaption,
+    AskExitToWelcome(m_table.exitCaption, m_table.exitPageCode);
+}
+
+void CRosterWindowDlg::AskExitToWelcome(const QString& caption, int pageCode)
+{
+    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), caption,
                                        qf::Prompt::Buttons::OkCancel)
         == qf::Prompt::Answer::Ok)
-        qf::PostShowPage(m_table.exitPageCode);
+        qf::PostShowPage(pageCode);
 }
 
 void CRosterPageDlg::OnFindBank()

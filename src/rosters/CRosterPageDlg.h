@@ -135,6 +135,8 @@ protected:
     // left, and whether unsaved rows were given up. `pageCode` is posted
     // when the page stays (-1: none).
     bool MayLeave(int pageCode, bool* discarded = nullptr);
+    // 退出: "确定退出到欢迎界面？" (确定 and 取消); 确定 posts `pageCode`.
+    void AskExitToWelcome(const QString& caption, int pageCode);
     virtual void LayoutPage() = 0;
     // Enables or disables the controls; null ones are skipped.
     static void SetEnabled(const QList<QWidget*>& controls, bool on);
