@@ -21,8 +21,14 @@ qf::FieldTable BillRosterFields()
 {
     using qf::FieldColumn;
     using K = qf::FormFields::Kind;
-    return qf::FieldTable({FieldColumn(QStringLiteral("账号"), 150, 0).Txt(0).Entry(1399, K::Digits, 30),
-                           FieldColumn(QStringLiteral("名称"), 200, 1).Txt(1).Entry(1400, K::Text, 64).LimitInBytes(),
+    FieldColumn account = FieldColumn(QStringLiteral("账号"), 150, 0).Txt(0).Entry(1399, K::Digits, 30);
+    return qf::FieldTable({qf::RosterAccountRule(account, QStringLiteral("账号不能空")),
+                           FieldColumn(QStringLiteral("名称"), 200, 1)
+                               .Txt(1)
+                               .Entry(1400, K::Text, 64)
+                               .LimitInBytes()
+                               .Trim(FieldColumn::Rule::Trim::Spaces)
+                               .Required(QStringLiteral("请输入名称")),
                            FieldColumn(QStringLiteral("开户行"), 200, 2).Txt(2).Entry(1401, K::Text, 60).LimitInBytes(),
                            FieldColumn(QStringLiteral("开户行行号"), 200, 3).Txt(3).Entry(1515, K::Digits, 12)},
                           qf::LineLayout::Roster());
@@ -39,8 +45,6 @@ Table BillTable(const char* className, int templateId, int pageCode, QString (*p
     t.filePath = path;
     t.breadcrumb = breadcrumb;
     t.labels = labels;
-    t.emptyAccountMessage = QStringLiteral("账号不能空");
-    t.emptyNameMessage = QStringLiteral("请输入名称");
     return t;
 }
 

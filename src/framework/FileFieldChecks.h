@@ -37,9 +37,10 @@ QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
 // test, then what the file cannot carry and the limit, counted as the column
 // counts it), named without a record number; empty when the text passes.
 QString CheckField(const FieldColumn& column, QString& text);
-// The rule alone, for a file that carries any text in the field (a
-// workbook's cell): the same trimming and messages, without the checks of
-// what a '|' file cannot carry.
+// The rule alone (trim, required, digits, length, the page's own test),
+// without the checks of what a '|' file cannot carry: for a file that
+// carries any text in the field (a workbook's cell), or a page that names
+// the record in that message whatever the road.
 QString CheckFieldRule(const FieldColumn& column, QString& text);
 // The same for the column's field of a record; a refusal names record
 // `number` ("第%1条数据，"), none when it is 0.

@@ -62,19 +62,19 @@ qf::ChannelRosterTable Family(const char* className, int templateId, QString (*f
         Field& f = fields[c];
         f.column.field = c;
         f.column.Txt(c).sheet = c + 1;
-        columns << f.column;
-        if (f.kind == Kind::Name)
+        if (f.kind == Kind::Account)
+            qf::RosterAccountRule(f.column, kShortAccount).AtLeast(10, kShortAccount);
+        if (f.kind == Kind::Name) {
+            f.column.Trim(qf::FieldColumn::Rule::Trim::Spaces).Required(QStringLiteral("请输入账户名称"));
             p.nameField = c;
+        }
+        columns << f.column;
     }
     p.fields = qf::FieldTable(std::move(columns), qf::LineLayout::Roster());
     p.bankNameEdit = false;
     // The account is checked as a whole (digits, at least ten); only the
     // real-time roster limits its length.
     p.accountTypedDigits = false;
-    p.emptyAccountMessage = kShortAccount;
-    p.shortAccountMessage = kShortAccount;
-    p.emptyNameMessage = QStringLiteral("请输入账户名称");
-    p.accountMinLength = 10;
     p.duplicateMessage = QStringLiteral("该账号信息已经存在");
     p.loadDropsRepeats = true;
     p.countFollowsEdits = false;

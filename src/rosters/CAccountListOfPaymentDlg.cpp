@@ -6,12 +6,12 @@
 #include "framework/CMyMessageBox.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FieldTable.h"
+#include "framework/FormBuilder.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
 #include "framework/PageWorkbook.h"
 #include "framework/ReadFileLine.h"
-#include "framework/SelfPaint.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
 #include "framework/UnsavedQuestion.h"
@@ -33,7 +33,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -45,13 +44,6 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
 constexpr int kPageCode = 111;
-
-CMyTransparentStatic* MakeStatic(const QString& text, int id, QWidget* parent)
-{
-    auto* label = new CMyTransparentStatic(text, parent);
-    label->setObjectName(QString::number(id));
-    return label;
-}
 
 QString ImportSummary(int read, int taken)
 {
@@ -69,7 +61,7 @@ qf::RecordResult RefuseUnread(const qf::FieldTable::Unread& unread, int number)
 
 } // namespace
 
-CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialog(360, parent)
+CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CRosterWindowDlg(360, parent)
 {
     setObjectName(QStringLiteral("CAccountListOfPaymentDlg"));
 
@@ -79,48 +71,60 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     m_groupForm->setObjectName(QStringLiteral("1427"));
     auto* grid = new QGridLayout(m_groupForm);
 
-    m_editCustomer = new CMyEdit(m_groupForm);
-    m_editCustomer->setObjectName(QStringLiteral("1408"));
-    m_editCustomer->setMaxLength(A::FieldOf(A::Customer).limit);
-    m_editName = new CMyEdit(m_groupForm);
-    m_editName->setObjectName(QStringLiteral("1411"));
-    m_editName->setMaxLength(A::FieldOf(A::Name).limit);
-    m_editAccount = new CAmountEdit(m_groupForm);
-    m_editAccount->setObjectName(QStringLiteral("1410"));
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
+    // The form from the agreement's table: each field's control named,
+    // limited and labelled by its column. The page keeps where each stands,
+    // its label's id, and the controls no column makes alike: the document
+    // type's list (chosen by the start of its name) and the own-bank radios.
+    qf::FormBuilder form(A::Fields(), m_fields, m_groupForm);
+    const auto edit = [&form, this](int field) {
+        QWidget* control = form.Make(field);
+        // The payer's texts are kept trimmed, the contact as typed.
+        if (field != A::Contact)
+            m_fields.Stored(&qf::TrimSpaces);
+        return control;
+    };
+    const auto control = [](int field) { return QString::number(A::FieldOf(field).control); };
+    m_editCustomer = qobject_cast<CMyEdit*>(edit(A::Customer));
+    m_editName = qobject_cast<CMyEdit*>(edit(A::Name));
+    m_editAccount = qobject_cast<CAmountEdit*>(edit(A::Account));
     m_comboDocType = new QComboBox(m_groupForm);
-    m_comboDocType->setObjectName(QStringLiteral("1544"));
+    m_comboDocType->setObjectName(control(A::DocType));
     m_comboDocType->addItems(A::DocTypeNames());
     m_comboDocType->setCurrentIndex(0);
-    m_editDocNumber = new CMyEdit(m_groupForm);
-    m_editDocNumber->setObjectName(QStringLiteral("1409"));
-    m_editDocNumber->setMaxLength(A::FieldOf(A::DocNumber).limit);
-    m_editContact = new CAmountEdit(m_groupForm);
-    m_editContact->setObjectName(QStringLiteral("1412"));
-    m_editContact->SetInputMode(CAmountEdit::Digits11Mode);
-    m_editContact->setMaxLength(A::FieldOf(A::Contact).limit);
+    const auto keep = [] {}; // emptying the form leaves the choices
+    m_fields.Custom(
+        A::DocType, m_comboDocType,
+        [this] { return m_comboDocType->currentIndex() < 0 ? QString() : m_comboDocType->currentText(); },
+        [this](const QString& name) { SelectDocTypeName(name); }, keep);
+    m_editDocNumber = qobject_cast<CMyEdit*>(edit(A::DocNumber));
+    m_editContact = qobject_cast<CAmountEdit*>(edit(A::Contact));
     m_radioOwnBank = new QRadioButton(QStringLiteral(" 是"), m_groupForm);
-    m_radioOwnBank->setObjectName(QStringLiteral("1023"));
+    m_radioOwnBank->setObjectName(control(A::OwnBank));
     m_radioOtherBank = new QRadioButton(QStringLiteral(" 否"), m_groupForm);
     m_radioOtherBank->setObjectName(QStringLiteral("1024"));
+    m_fields.Custom(
+        A::OwnBank, m_radioOtherBank,
+        [this] {
+            return m_radioOwnBank->isChecked() ? A::OwnBankText()
+                : m_radioOtherBank->isChecked() ? A::OtherBankText()
+                                                : QString();
+        },
+        [this](const QString& own) { SetOwnBank(own == A::OwnBankText()); }, keep);
 
     const struct {
+        int field;
         int labelId;
-        QString label;
-        QWidget* field;
+        QWidget* control;
         bool star;
     } rows[] = {
-        {1430, QStringLiteral("个人客户编号："), m_editCustomer, true},
-        {1444, QStringLiteral("个人客户姓名："), m_editName, true},
-        {1, QStringLiteral("缴费账号："), m_editAccount, true},
-        {1428, QStringLiteral("证件类型："), m_comboDocType, true},
-        {1429, QStringLiteral("证件号码："), m_editDocNumber, true},
-        {1431, QStringLiteral("联系方式："), m_editContact, false},
+        {A::Customer, 1430, m_editCustomer, true}, {A::Name, 1444, m_editName, true},
+        {A::Account, 1, m_editAccount, true},      {A::DocType, 1428, m_comboDocType, true},
+        {A::DocNumber, 1429, m_editDocNumber, true}, {A::Contact, 1431, m_editContact, false},
     };
     int r = 0;
     for (const auto& row : rows) {
-        grid->addWidget(MakeStatic(row.label, row.labelId, m_groupForm), r, 0);
-        grid->addWidget(row.field, r, 1);
+        grid->addWidget(qf::MakeRosterStatic(form.LabelText(row.field), row.labelId, m_groupForm), r, 0);
+        grid->addWidget(row.control, r, 1);
         if (row.star)
             grid->addWidget(new QLabel(QStringLiteral("*"), m_groupForm), r, 2);
         ++r;
@@ -130,7 +134,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     radios->addWidget(m_radioOtherBank);
     radios->addWidget(new QLabel(QStringLiteral("*"), m_groupForm));
     radios->addStretch();
-    grid->addWidget(MakeStatic(QStringLiteral("付方账号是否澜屿银行："), 2, m_groupForm), r, 0);
+    grid->addWidget(qf::MakeRosterStatic(form.LabelText(A::OwnBank), 2, m_groupForm), r, 0);
     grid->addLayout(radios, r, 1);
     ++r;
     grid->setColumnStretch(1, 1);
@@ -169,29 +173,6 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     m_staticRowCount->setObjectName(QStringLiteral("1330"));
     m_staticRowCount->hide();
 
-    const auto keep = [] {}; // emptying the form leaves the choices
-    m_fields.Shown(A::Customer, m_editCustomer)
-        .Stored(&qf::TrimSpaces)
-        .Shown(A::Name, m_editName)
-        .Stored(&qf::TrimSpaces)
-        .Shown(A::Account, m_editAccount)
-        .Stored(&qf::TrimSpaces)
-        .Custom(
-            A::DocType, m_comboDocType,
-            [this] { return m_comboDocType->currentIndex() < 0 ? QString() : m_comboDocType->currentText(); },
-            [this](const QString& name) { SelectDocTypeName(name); }, keep)
-        .Shown(A::DocNumber, m_editDocNumber)
-        .Stored(&qf::TrimSpaces)
-        .Shown(A::Contact, m_editContact)
-        .Custom(
-            A::OwnBank, m_radioOtherBank,
-            [this] {
-                return m_radioOwnBank->isChecked() ? A::OwnBankText()
-                    : m_radioOtherBank->isChecked() ? A::OtherBankText()
-                                                    : QString();
-            },
-            [this](const QString& own) { SetOwnBank(own == A::OwnBankText()); }, keep);
-
     connect(m_btnNew, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnCommit);
     connect(m_btnModify, &QPushButton::clicked, this, &CAccountListOfPaymentDlg::OnModify);
@@ -205,11 +186,8 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CBaseDialo
     connect(m_list, &CListControl::SelectionChanged, this, &CAccountListOfPaymentDlg::OnSelectionChanged);
 
     using S = qf::EntrySlot;
-    const qf::EntrySlots idle = qf::Slots({S::New, S::Exit});
-    const qf::EntrySlots entry = qf::Slots({S::Ok, S::Cancel, S::Form});
-    EntryCommands().SetTable(qf::EntryTable::Of(idle, idle | qf::SlotBit(S::Delete),
-                                                idle | qf::Slots({S::Delete, S::Modify}), entry, entry));
-    // The list and the file buttons are never locked.
+    EntryCommands().SetTable(RosterEntryStates());
+    // The list and the file buttons are never locked: no slot holds them.
     EntryCommands().SetControls([this] {
         qf::EntryControls map = qf::EntryButtons(m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit);
         map[size_t(S::Form)] = EntryControls();
@@ -226,12 +204,6 @@ QList<QWidget*> CAccountListOfPaymentDlg::EntryControls() const
 {
     return {m_editCustomer,  m_editName,    m_editAccount,  m_comboDocType,
             m_editDocNumber, m_editContact, m_radioOwnBank, m_radioOtherBank};
-}
-
-void CAccountListOfPaymentDlg::SetEnabled(const QList<QWidget*>& controls, bool on)
-{
-    for (QWidget* w : controls)
-        w->setEnabled(on);
 }
 
 void CAccountListOfPaymentDlg::LockForm()
@@ -260,20 +232,9 @@ void CAccountListOfPaymentDlg::UpdateRowCount()
     m_staticRowCount->setText(QString::number(m_list->GetItemCount()));
 }
 
-void CAccountListOfPaymentDlg::Refuse(const QString& message, QWidget* focus)
-{
-    qf::Prompt::instance().message(this, message, kCaption);
-    if (focus)
-        focus->setFocus();
-}
-
 void CAccountListOfPaymentDlg::SelectOnly(int row)
 {
-    m_list->ClearSelection();
-    m_list->SetItemSelected(row, true);
-    m_list->EnsureVisible(row);
-    if (isVisible())
-        m_list->setFocus();
+    qf::SelectOnlyRow(m_list, row, isVisible());
 }
 
 QList<QStringList> CAccountListOfPaymentDlg::CommittedRows() const
@@ -458,10 +419,7 @@ void CAccountListOfPaymentDlg::OnDelete()
 
 void CAccountListOfPaymentDlg::OnExit()
 {
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), kCaption,
-                                       qf::Prompt::Buttons::OkCancel)
-        == qf::Prompt::Answer::Ok)
-        qf::PostShowPage(106);
+    AskExitToWelcome(kCaption, 106);
     m_groupForm->update();
 }
 
@@ -469,10 +427,7 @@ void CAccountListOfPaymentDlg::OnExit()
 
 int CAccountListOfPaymentDlg::ConfirmLeave()
 {
-    qf::UnsavedQuestion question;
-    question.kind = qf::UnsavedQuestion::Kind::ExitAnyway;
-    question.pageCode = kPageCode;
-    if (!qf::MayGoOn(qf::AskAboutUnsaved(this, Document(), question)))
+    if (!MayLeave(kPageCode))
         return -1;
     m_list->show();
     // Leaving the page forgets its rows and the file it worked on.
@@ -827,26 +782,18 @@ void CAccountListOfPaymentDlg::showEvent(QShowEvent* event)
     UpdateRowCount();
     if (parentWidget() && !isWindow())
         setGeometry(parentWidget()->rect());
-    qf::LayoutRosterPage(this, m_staticBreadcrumb, m_groupForm, m_list);
+    LayoutPage();
 }
 
 void CAccountListOfPaymentDlg::hideEvent(QHideEvent* event)
 {
     LockForm();
-    m_bChooseMode = 0;
-    CBaseDialog::hideEvent(event);
+    CRosterWindowDlg::hideEvent(event);
 }
 
-void CAccountListOfPaymentDlg::resizeEvent(QResizeEvent* event)
+void CAccountListOfPaymentDlg::LayoutPage()
 {
-    CBaseDialog::resizeEvent(event);
     qf::LayoutRosterPage(this, m_staticBreadcrumb, m_groupForm, m_list);
-}
-
-void CAccountListOfPaymentDlg::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), qf::SelfPaint::kPageBackground);
 }
 
 bool CAccountListOfPaymentDlg::eventFilter(QObject* watched, QEvent* event)

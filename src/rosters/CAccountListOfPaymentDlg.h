@@ -1,11 +1,11 @@
 #pragma once
 
-#include "framework/CBaseDialog.h"
 #include "framework/CProgressDlg.h"
 #include "framework/FormFields.h"
 #include "framework/ImportLoop.h"
 #include "framework/ProgressRun.h"
 #include "platform/ManualResetEvent.h"
+#include "rosters/CRosterPageDlg.h"
 
 #include <QList>
 #include <QString>
@@ -27,8 +27,9 @@ class QRadioButton;
 // through the form above list 1392 or imported, and exported as the bank's
 // '|' text file or as a workbook. The list lives only while the page is
 // shown. Its document holds the rows, the entry, the file last imported or
-// saved and the flag: rows not yet exported, or an entry open.
-class CAccountListOfPaymentDlg : public CBaseDialog {
+// saved and the flag: rows not yet exported, or an entry open. Its look,
+// layout and enabling are every roster window's.
+class CAccountListOfPaymentDlg : public CRosterWindowDlg {
     Q_OBJECT
 public:
     // ImportTxt results besides the rows taken.
@@ -63,13 +64,14 @@ public:
     QLabel* m_staticBreadcrumb = nullptr; // 1426
     QGroupBox* m_groupForm = nullptr;     // 1427
     CListControl* m_list = nullptr;       // 1392
-    CMyEdit* m_editCustomer = nullptr;    // 1408
-    CMyEdit* m_editName = nullptr;        // 1411
-    CAmountEdit* m_editAccount = nullptr; // 1410
-    QComboBox* m_comboDocType = nullptr;  // 1544
-    CMyEdit* m_editDocNumber = nullptr;   // 1409
-    CAmountEdit* m_editContact = nullptr; // 1412
-    QRadioButton* m_radioOwnBank = nullptr;   // 1023 " 是"
+    // The form's controls, each named by its field's id in the agreement's table.
+    CMyEdit* m_editCustomer = nullptr;
+    CMyEdit* m_editName = nullptr;
+    CAmountEdit* m_editAccount = nullptr;
+    QComboBox* m_comboDocType = nullptr;
+    CMyEdit* m_editDocNumber = nullptr;
+    CAmountEdit* m_editContact = nullptr;
+    QRadioButton* m_radioOwnBank = nullptr;   // " 是"
     QRadioButton* m_radioOtherBank = nullptr; // 1024 " 否"
     QLabel* m_staticRowCount = nullptr;       // 1330
     QPushButton* m_btnNew = nullptr;          // 1333
@@ -101,13 +103,11 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void LayoutPage() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void LockForm();
-    void SetEnabled(const QList<QWidget*>& controls, bool on);
     QList<QWidget*> EntryControls() const;
     void OnSelectionChanged();
     void SelectOnly(int row);
@@ -143,7 +143,6 @@ private:
     // changes.
     void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows, bool whole);
     void ShowNoticeBox(const QString& text);
-    void Refuse(const QString& message, QWidget* focus = nullptr);
     void UpdateRowCount();
 
     bool m_importOpened = false;

@@ -34,8 +34,8 @@ qf::FieldTable PayeeFields()
 {
     using K = qf::FormFields::Kind;
     QList<qf::FieldColumn> columns = qf::PayeeRoster::Columns();
-    columns[Account].Entry(1399, K::Digits, 30);
-    columns[Name].Entry(1400, K::Text);
+    qf::RosterAccountRule(columns[Account].Entry(1399, K::Digits, 30), QStringLiteral("收款账号不能空"));
+    columns[Name].Entry(1400, K::Text).Trim(qf::FieldColumn::Rule::Trim::Spaces).Required(QStringLiteral("请输入账户名称"));
     columns[BankName].Entry(1401, K::Text, 60).LimitInBytes();
     columns[BankNo].Entry(0, K::Digits);
     columns[OwnBank].Entry(1027, K::Choice);
@@ -66,8 +66,6 @@ qf::RosterPageTable PayeeTable()
     t.format.writeRefusal = &WriteRefusal;
     t.breadcrumb = QStringLiteral("首页--企业网银相关业务--收付款账号维护--收款账号维护");
     t.labels = {QStringLiteral("收款人账号："), QStringLiteral("收款人名称："), QStringLiteral("收款人开户行：")};
-    t.emptyAccountMessage = QStringLiteral("收款账号不能空");
-    t.emptyNameMessage = QStringLiteral("请输入账户名称");
     return t;
 }
 

@@ -55,9 +55,12 @@ FieldColumn RosterEntryColumn(RosterEntry::Field field, const QString& heading, 
     FieldColumn column(heading, width, field);
     switch (field) {
     case RosterEntry::Account:
-        return column.Entry(1331, K::Digits, 19);
+        return RosterAccountRule(column.Entry(1331, K::Digits, 19), QStringLiteral("账号不能为空"));
     case RosterEntry::Name:
-        return column.Entry(1341, K::Text, 20).LimitInBytes();
+        return column.Entry(1341, K::Text, 20)
+            .LimitInBytes()
+            .Trim(FieldColumn::Rule::Trim::Spaces)
+            .Required(QStringLiteral("请输入账户名称"));
     case RosterEntry::Amount:
         return column.Entry(1342, K::Amount);
     case RosterEntry::Remark:
@@ -131,10 +134,7 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     const qf::FieldColumn& name = table.fields.ColumnShowing(E::Name);
     const qf::FieldColumn& remark = table.fields.ColumnShowing(E::Remark);
     auto* grid = new QGridLayout(entryHolder);
-    m_editAccount = new CAmountEdit(entryHolder);
-    m_editAccount->setObjectName(QString::number(account.control));
-    m_editAccount->SetInputMode(CAmountEdit::Digits30Mode);
-    qf::LimitTyping(m_editAccount, account);
+    m_editAccount = CAmountEdit::ForColumn(account, entryHolder);
     m_editName = new CMyEdit(entryHolder);
     m_editName->setObjectName(QString::number(name.control));
     qf::LimitTyping(m_editName, name);
@@ -339,16 +339,9 @@ qf::RecordCheck CFileRosterPageDlg::CheckListRecord(QStringList& record, int num
     using qf::RecordCheck;
     if (record.size() < E::FieldCount)
         record.resize(E::FieldCount);
-    QString& account = record[E::Account];
-    account = qf::TrimSpaces(account);
-    if (account.isEmpty())
-        return RecordCheck::Refuse(QStringLiteral("账号不能为空"), E::Account);
-    if (!qf::IsAllDigits(account))
-        return RecordCheck::Refuse(QStringLiteral("账号请输入数字 "), E::Account);
-    QString& name = record[E::Name];
-    name = qf::TrimSpaces(name);
-    if (name.isEmpty())
-        return RecordCheck::Refuse(QStringLiteral("请输入账户名称"), E::Name);
+    if (RecordCheck rules = qf::CheckFieldRules(m_table.fields, record, 0); !rules.accepted())
+        return rules;
+    const QString& account = record.at(E::Account);
     if (!qf::IsCardAccount19(account) && !qf::IsAccount15(account))
         return RecordCheck::Refuse(QStringLiteral("账号输入不正确,非本行个人账号"), E::Account);
     const bool taken = imported ? m_readAccounts.contains(account)
@@ -516,10 +509,7 @@ void CFileRosterPageDlg::OnDeleteAll()
 
 void CFileRosterPageDlg::OnExit()
 {
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), kCaption,
-                                       qf::Prompt::Buttons::OkCancel)
-        == qf::Prompt::Answer::Ok)
-        qf::PostShowPage(-1);
+    AskExitToWelcome(kCaption, -1);
 }
 
 void CFileRosterPageDlg::OnOpenRoster()

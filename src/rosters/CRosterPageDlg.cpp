@@ -71,6 +71,25 @@ QString OwnBankNumber()
     return AppSettings()->value(QStringLiteral("OwnBankNo"), QStringLiteral("307640519866")).toString();
 }
 
+FieldColumn& RosterAccountRule(FieldColumn& column, const QString& emptyMessage)
+{
+    return column.Trim(FieldColumn::Rule::Trim::Spaces)
+        .Required(emptyMessage)
+        .DigitsOnly(QStringLiteral("账号请输入数字 "));
+}
+
+RecordCheck CheckFieldRules(const FieldTable& table, QStringList& record, int number)
+{
+    for (int field = 0; field < record.size(); ++field) {
+        const int column = table.ColumnOf(field);
+        if (column < 0)
+            continue;
+        if (const QString message = CheckFieldRule(table.Columns().at(column - 1), record[field]); !message.isEmpty())
+            return RecordCheck::Refuse(number > 0 ? RecordMessage(number, message) : message, field);
+    }
+    return RecordCheck::Accept();
+}
+
 RosterFormat RosterPageFormat(const RosterPageTable& table)
 {
     RosterFormat format = table.format;
@@ -139,10 +158,9 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     // Each edit is named and limited by its field's column.
     const qf::FieldColumn& account = table.fields.ColumnShowing(0);
     const qf::FieldColumn& name = table.fields.ColumnShowing(table.nameField);
-    m_editAccount = new CAmountEdit(m_groupForm);
-    m_editAccount->setObjectName(QString::number(account.control));
-    m_editAccount->SetInputMode(table.accountTypedDigits ? CAmountEdit::Digits30Mode : CAmountEdit::FreeTextMode);
-    qf::LimitTyping(m_editAccount, account);
+    m_editAccount = CAmountEdit::ForColumn(account, m_groupForm);
+    if (!table.accountTypedDigits)
+        m_editAccount->SetInputMode(CAmountEdit::FreeTextMode);
     m_editName = new CMyEdit(m_groupForm);
     m_editName->setObjectName(QString::number(name.control));
     qf::LimitTyping(m_editName, name);
@@ -166,10 +184,7 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     // A page whose bank number has no edit keeps the number itself.
     if (table.bankNameEdit && table.fields.ColumnShowing(3).control) {
         const qf::FieldColumn& bankNo = table.fields.ColumnShowing(3);
-        m_editBankNo = new CAmountEdit(m_groupForm);
-        m_editBankNo->setObjectName(QString::number(bankNo.control));
-        m_editBankNo->SetInputMode(CAmountEdit::DigitsMode);
-        qf::LimitTyping(m_editBankNo, bankNo);
+        m_editBankNo = CAmountEdit::ForColumn(bankNo, m_groupForm);
         m_formGrid->addWidget(MakeStatic(table.labels.value(3), 1516, m_groupForm), 3, 0);
         m_formGrid->addWidget(m_editBankNo, 3, 1);
     }
@@ -271,13 +286,18 @@ qf::EntryControls CRosterPageDlg::SlotControls() const
     return map;
 }
 
-qf::EntryTable CRosterPageDlg::EntryStates() const
+qf::EntryTable CRosterWindowDlg::RosterEntryStates()
 {
     using S = qf::EntrySlot;
     const qf::EntrySlots idle = qf::Slots({S::New, S::Exit, S::List});
     const qf::EntrySlots entry = qf::Slots({S::Ok, S::Cancel, S::Form});
     return qf::EntryTable::Of(idle, idle | qf::SlotBit(S::Delete), idle | qf::Slots({S::Delete, S::Modify}), entry,
                               entry);
+}
+
+qf::EntryTable CRosterPageDlg::EntryStates() const
+{
+    return RosterEntryStates();
 }
 
 void CRosterPageDlg::DisableAll()
@@ -376,22 +396,14 @@ qf::RecordCheck CRosterPageDlg::CheckListRecord(QStringList& record, int number,
     const auto refuse = [imported, number](const QString& message, int field) {
         return Check::Refuse(imported ? qf::RecordMessage(number, message) : message, field);
     };
-    QString& account = record[0];
-    account = qf::TrimSpaces(account);
-    if (account.isEmpty())
-        return refuse(m_table.emptyAccountMessage, 0);
-    if (!qf::IsAllDigits(account))
-        return refuse(QStringLiteral("账号请输入数字 "), 0);
-    if (account.size() < m_table.accountMinLength)
-        return refuse(m_table.shortAccountMessage, 0);
-    if (record.value(m_table.nameField).isEmpty())
-        return refuse(m_table.emptyNameMessage, m_table.nameField);
+    if (Check rules = qf::CheckFieldRules(m_table.fields, record, imported ? number : 0); !rules.accepted())
+        return rules;
     if (Check extra = CheckRecordExtra(record); !extra.accepted())
         return refuse(extra.message, extra.field);
     // An account stands once in the roster: a new row may not repeat one,
     // and an edit may not take another row's. An import leaves a repeated
     // account out itself.
-    if (!imported && Document().AnotherRowHolds(m_table.fields.ColumnOf(0), account))
+    if (!imported && Document().AnotherRowHolds(m_table.fields.ColumnOf(0), record.at(0)))
         return Check::Refuse(m_table.duplicateMessage, 0);
     if (Check completed = CompleteRecord(record, imported); !completed.accepted())
         return completed;
@@ -544,10 +556,15 @@ void CRosterPageDlg::OnDelete()
 
 void CRosterPageDlg::OnExit()
 {
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), m_table.exitCaption,
+    AskExitToWelcome(m_table.exitCaption, m_table.exitPageCode);
+}
+
+void CRosterWindowDlg::AskExitToWelcome(const QString& caption, int pageCode)
+{
+    if (qf::Prompt::instance().message(this, QStringLiteral("确定退出到欢迎界面？"), caption,
                                        qf::Prompt::Buttons::OkCancel)
         == qf::Prompt::Answer::Ok)
-        qf::PostShowPage(m_table.exitPageCode);
+        qf::PostShowPage(pageCode);
 }
 
 void CRosterPageDlg::OnFindBank()
@@ -717,16 +734,24 @@ void CRosterPageDlg::AfterLoad(int result)
 
 // ---- leaving ----
 
-int CRosterPageDlg::ConfirmLeave()
+bool CRosterWindowDlg::MayLeave(int pageCode, bool* discarded)
 {
     qf::UnsavedQuestion question;
     question.kind = qf::UnsavedQuestion::Kind::ExitAnyway;
-    question.pageCode = m_table.leavePageCode;
+    question.pageCode = pageCode;
     const qf::UnsavedAnswer answer = qf::AskAboutUnsaved(this, Document(), question);
-    if (!qf::MayGoOn(answer))
+    if (discarded)
+        *discarded = answer == qf::UnsavedAnswer::Discarded;
+    return qf::MayGoOn(answer);
+}
+
+int CRosterPageDlg::ConfirmLeave()
+{
+    bool discarded = false;
+    if (!MayLeave(m_table.leavePageCode, &discarded))
         return -1;
     LeaveRoster();
-    return answer == qf::UnsavedAnswer::Discarded ? 6 : 0;
+    return discarded ? 6 : 0;
 }
 
 void CRosterPageDlg::LeaveRoster()

@@ -38,9 +38,10 @@ struct RosterPageTable {
     int pageCode = 0;
     QString (*filePath)() = nullptr;
     // The roster's fields, once: list 1393's columns after 序号 (field f in
-    // column f + 1, the account field 0), their places in the roster line
-    // and the form's edits (id, kind, limit) of account, name and, where the
-    // page has them, bank name (field 2) and bank number (field 3).
+    // column f + 1, the account field 0), their places in the roster line,
+    // the form's edits (id, kind, limit) of account, name and, where the
+    // page has them, bank name (field 2) and bank number (field 3), and the
+    // rules 确定 and every import check them by (RosterAccountRule).
     FieldTable fields;
     int numberWidth = 60; // 序号
     // The file's line counts and limits; its field count and codes come from `fields`.
@@ -50,8 +51,6 @@ struct RosterPageTable {
     bool accountTypedDigits = true;        // the account edit takes only digits as they are typed
     int nameField = 1;                     // the name's field
     BankSearch bankSearch = BankSearch::Banks;
-    QString emptyAccountMessage;
-    QString emptyNameMessage;
 
     // The ids of the shared controls; a family of rosters numbers them its own way.
     struct ControlIds {
@@ -59,8 +58,6 @@ struct RosterPageTable {
         int btnNew = 1333, btnOk = 1334, btnModify = 1335, btnCancel = 1336, btnDelete = 1337, btnExit = 1338;
     } ids;
     bool bankNameEdit = true;      // the bank-name edit with 查找 beside it; off: the page adds its own fields
-    int accountMinLength = 0;      // 0: any length
-    QString shortAccountMessage;   // a shorter account
     QString duplicateMessage = QStringLiteral("此账号已经存在,账号不可重复,请重新输入");
     bool loadDropsRepeats = false; // a line repeating an earlier account is left out when loading
     bool countFollowsEdits = true; // 1330 also counts after 确定 and 删除, not only after a load
@@ -70,6 +67,16 @@ struct RosterPageTable {
     int exitPageCode = 106;
     int leavePageCode = 112; // posted as WM_PAGE_SHOWN when the leave question keeps the page; -1: none
 };
+
+// The account's rule on every roster: checked without the spaces around
+// it (and kept so), required with the page's message, digits only.
+FieldColumn& RosterAccountRule(FieldColumn& column, const QString& emptyMessage);
+
+// The rules of a record's fields, field by field in the record's order,
+// each its column's (the rule's own part: CheckFieldRule); the first
+// refusal names record `number` (none when 0). What the file cannot carry
+// is the page's later check.
+RecordCheck CheckFieldRules(const FieldTable& table, QStringList& record, int number);
 
 // The roster file's format as a page of the table reads and writes it.
 RosterFormat RosterPageFormat(const RosterPageTable& table);
@@ -120,6 +127,16 @@ public:
     }
 
 protected:
+    // The entry states of a roster: idle 新增, 退出 (and the list); with rows
+    // 删除 too, with one chosen 修改 as well; an open entry 确定, 取消 and the form.
+    static qf::EntryTable RosterEntryStates();
+    // The leave question of a roster that keeps no file behind the user's
+    // back ("信息尚未保存，是否退出该页面?", 是 and 否): whether the page may be
+    // left, and whether unsaved rows were given up. `pageCode` is posted
+    // when the page stays (-1: none).
+    bool MayLeave(int pageCode, bool* discarded = nullptr);
+    // 退出: "确定退出到欢迎界面？" (确定 and 取消); 确定 posts `pageCode`.
+    void AskExitToWelcome(const QString& caption, int pageCode);
     virtual void LayoutPage() = 0;
     // Enables or disables the controls; null ones are skipped.
     static void SetEnabled(const QList<QWidget*>& controls, bool on);

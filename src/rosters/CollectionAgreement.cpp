@@ -69,22 +69,48 @@ const FieldTable& Fields()
 {
     using K = FormFields::Kind;
     // Field f is list column f + 1, field f of a line and sheet column f + 1.
+    // The form labels each field by its heading.
     const auto field = [](const char* heading, int width, int f, SheetColumn kind) {
-        return FieldColumn(QString::fromUtf8(heading), width, f).Txt(f).Sheet(f + 1, kind);
+        const QString text = QString::fromUtf8(heading);
+        return FieldColumn(text, width, f).Txt(f).Sheet(f + 1, kind).Label(text + QStringLiteral("："));
     };
     // An empty document type stays empty; any other code outside the table,
     // and an own-bank answer other than "1" or "0", reads as no record of
     // this roster (the import refuses it by name). A name a workbook holds
     // as a number reads without its decimals.
+    // The payer's texts are kept trimmed; the contact is checked trimmed
+    // but kept as typed.
+    using T = FieldColumn::Rule::Trim;
     static const FieldTable table{
-        field("个人客户编号", 150, Customer, SheetColumn::Digits).Entry(1408, K::Text, kCustomerMaxBytes).LimitInBytes(),
-        field("个人客户姓名", 200, Name, SheetColumn::WholeText).Entry(1411, K::Text, kNameMaxBytes).LimitInBytes(),
-        field("缴费账号", 200, Account, SheetColumn::Digits).Entry(1410, K::Digits, kAccountMaxDigits).LimitInBytes(),
+        field("个人客户编号", 150, Customer, SheetColumn::Digits)
+            .Entry(1408, K::Text, kCustomerMaxBytes)
+            .LimitInBytes()
+            .Trim(T::Spaces)
+            .Required(QStringLiteral("个人客户编号不能为空")),
+        field("个人客户姓名", 200, Name, SheetColumn::WholeText)
+            .Entry(1411, K::Text, kNameMaxBytes)
+            .LimitInBytes()
+            .Trim(T::Spaces)
+            .Required(QStringLiteral("请输入个人客户姓名")),
+        field("缴费账号", 200, Account, SheetColumn::Digits)
+            .Entry(1410, K::Digits, kAccountMaxDigits)
+            .LimitInBytes()
+            .Trim(T::Spaces)
+            .Required(QStringLiteral("缴费账号不能为空"))
+            .DigitsOnly(QStringLiteral("缴费账号请输入数字 ")),
         field("证件类型", 200, DocType, SheetColumn::Code)
             .Codec(ValueCodec::Choice(DocTypes() + QList<QPair<QString, QString>>{{QString(), QString()}}))
             .Entry(1544, K::Choice),
-        field("证件号码", 200, DocNumber, SheetColumn::Digits).Entry(1409, K::Text, kDocNumberMaxBytes).LimitInBytes(),
-        field("联系方式", 200, Contact, SheetColumn::Digits).Entry(1412, K::Digits, kContactMaxDigits).LimitInBytes(),
+        field("证件号码", 200, DocNumber, SheetColumn::Digits)
+            .Entry(1409, K::Text, kDocNumberMaxBytes)
+            .LimitInBytes()
+            .Trim(T::Spaces)
+            .Required(QStringLiteral("证件号码不能为空")),
+        field("联系方式", 200, Contact, SheetColumn::Digits)
+            .Entry(1412, K::Digits, kContactMaxDigits)
+            .LimitInBytes()
+            .Trim(T::CheckOnly)
+            .DigitsOnly(QStringLiteral("联系方式请输入数字 ")),
         field("付方账号是否澜屿银行", 200, OwnBank, SheetColumn::Code)
             .Codec(ValueCodec::Choice({{OwnBankText(), QStringLiteral("1")}, {OtherBankText(), QStringLiteral("0")}}))
             .Entry(1023, K::Choice),
@@ -99,40 +125,17 @@ const FieldColumn& FieldOf(int field)
 
 RecordCheck CheckRecord(QStringList& record, int number, bool imported)
 {
-    struct Rule {
-        int field;
-        bool keepTyped;       // checked trimmed, kept as typed
-        QString emptyMessage; // empty: may stay empty
-        QString digitsMessage;
-    };
-    const Rule rules[] = {
-        {Customer, false, QStringLiteral("个人客户编号不能为空"), {}},
-        {Name, false, QStringLiteral("请输入个人客户姓名"), {}},
-        {Account, false, QStringLiteral("缴费账号不能为空"), QStringLiteral("缴费账号请输入数字 ")},
-        {Contact, true, {}, QStringLiteral("联系方式请输入数字 ")},
-        {DocNumber, false, QStringLiteral("证件号码不能为空"), {}},
-    };
-    // An imported record's refusal names its record.
-    const auto refuse = [imported, number](const QString& message, int field) {
-        return RecordCheck::Refuse(imported ? RecordMessage(number, message) : message, field);
-    };
-    for (const Rule& rule : rules) {
-        const QString trimmed = TrimSpaces(record.value(rule.field));
-        if (!rule.keepTyped)
-            record[rule.field] = trimmed;
-        if (trimmed.isEmpty() && !rule.emptyMessage.isEmpty())
-            return refuse(rule.emptyMessage, rule.field);
-        if (!rule.digitsMessage.isEmpty() && !IsAllDigits(trimmed))
-            return refuse(rule.digitsMessage, rule.field);
-        // What the line cannot carry, and a text longer than its edit takes
-        // (typed, set or imported alike).
-        const FieldColumn& column = FieldOf(rule.field);
-        if (QString message = CheckKeyedField(column.MessageName(), record.value(rule.field), column);
-            !message.isEmpty())
-            return refuse(message, rule.field);
+    // The form's order, the contact before the document number; an imported
+    // record's refusal names its record.
+    for (int field : {Customer, Name, Account, Contact, DocNumber}) {
+        if (RecordCheck check = CheckRecordField(FieldOf(field), record, imported ? number : 0); !check.accepted())
+            return check;
     }
-    if (!imported && record.value(OwnBank) == OtherBankText())
-        return RecordCheck::Refuse(QStringLiteral("目前暂不支持他行账号代扣业务"), OwnBank);
+    // No payer of another bank: an imported one would reach the bank's file.
+    if (record.value(OwnBank) == OtherBankText()) {
+        const QString message = QStringLiteral("目前暂不支持他行账号代扣业务");
+        return RecordCheck::Refuse(imported ? RecordMessage(number, message) : message, OwnBank);
+    }
     return RecordCheck::Accept();
 }
 

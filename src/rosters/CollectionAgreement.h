@@ -48,9 +48,9 @@ const FieldColumn& FieldOf(int field);
 // The checks of 确定, 修改 and every import in the form's order: the
 // customer number, name, account and document number trimmed in place (the
 // contact is checked trimmed but kept as typed); each text free of what would
-// break its line or GBK cannot hold, and within its edit's limit. An
-// imported record (number: its record number) is refused with the same
-// messages naming it; only a keyed one must be the bank's own (" 是").
+// break its line or GBK cannot hold, and within its edit's limit; then the
+// payer must be the bank's own (" 是"). An imported record (number: its
+// record number) is refused with the same messages naming it.
 RecordCheck CheckRecord(QStringList& record, int number, bool imported);
 // The refusal of a record whose coded field (a document type outside the
 // table, an own-bank answer other than "1" or "0") holds `code`: it could

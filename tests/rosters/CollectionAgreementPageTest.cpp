@@ -246,14 +246,12 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
         QString notice;
     };
     const QString a = QStringLiteral("C1|甲|6221|01|D1|138|1");
-    const QString b = QStringLiteral("C2|乙|6222|18|D2||0");
+    const QString b = QStringLiteral("C2|乙|6222|18|D2||1");
     const QList<Case> cases{
         {"a header, a blank line, LF-only lines", kHeader + "\r\n" + a + "\r\n\r\n" + b + "\n", 2,
-         {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||他行"}, {}},
-        {"an empty field stays empty", a + "\r\nC3|丙|6223||D3||0\r\n", 2,
-         {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|6223||D3||他行"}, {}},
-        {"seventh field", "C5|戊|1|01|D|1|0\r\nC6|己|1|01|D|1|1\r\n", 2,
-         {"C5|戊|1|公民身份证|D|1|他行", "C6|己|1|公民身份证|D|1|本行"}, {}},
+         {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||本行"}, {}},
+        {"an empty field stays empty", a + "\r\nC3|丙|6223||D3||1\r\n", 2,
+         {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|6223||D3||本行"}, {}},
         {"five separators", a + "\r\nC2|乙|6222|18|D2|\r\n" + b + "\r\n", -4, {"C1|甲|6221|公民身份证|D1|138|本行"},
          "第2行文件格式错误,导入失败!"},
         {"seven separators", kHeader + "\r\n" + a + "|\r\n", -4, {}, "第2行文件格式错误,导入失败!"},
@@ -283,6 +281,32 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
             EXPECT_EQ(prompt->messages().value(0),
                       QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(c.rows.size()));
     }
+}
+
+// 确定 refuses a payer of another bank ("他行"); so does every import, by
+// the record's number, and such a row never reaches the bank's file.
+TEST_F(CollectionAgreementPage, ImportsRefuseAnotherBanksPayerAsOkDoes)
+{
+    const QString own = QStringLiteral("C1|甲|6221|01|D1|138|1");
+    const QString other = QStringLiteral("C2|乙|6222|18|D2||0");
+    const QString refused = QStringLiteral("第2条数据，目前暂不支持他行账号代扣业务");
+    const QString summary = QStringLiteral("总共导入2条信息\r\n成功导入1条信息");
+
+    ImportText(kHeader + QStringLiteral("\r\n") + own + QStringLiteral("\r\n") + other + QStringLiteral("\r\n"));
+    EXPECT_EQ(prompt->messages(), (QStringList{refused, summary}));
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Row(0).mid(1).join(QLatin1Char('|')), QStringLiteral("C1|甲|6221|公民身份证|D1|138|本行"));
+
+    const QString book = Path(QStringLiteral("other.xlsx"));
+    MakeWorkbook(book, TextRow(0, kHeader.split(QLatin1Char('|'))) + TextRow(1, own.split(QLatin1Char('|')))
+                           + TextRow(2, other.split(QLatin1Char('|'))));
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    prompt->pushFile(book);
+    Click(1339);
+    EXPECT_EQ(prompt->messages().mid(1), (QStringList{refused, summary}));
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Row(0).mid(1).join(QLatin1Char('|')), QStringLiteral("C1|甲|6221|公民身份证|D1|138|本行"));
 }
 
 // A code the table does not know, or a seventh field other than "1" or "0",
@@ -555,18 +579,8 @@ TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
 
 TEST_F(CollectionAgreementPage, ModifyAndDeleteWorkOnTheSelectedRow)
 {
-    ImportText(QStringLiteral("C1|甲|6221|01|D1||0\r\nC2|乙|6222|18|D2||1\r\nC3|丙|6223|01|D3||1\r\n"));
+    ImportText(QStringLiteral("C1|甲|6221|01|D1||1\r\nC2|乙|6222|18|D2||1\r\nC3|丙|6223|01|D3||1\r\n"));
     ASSERT_EQ(Rows(), 3);
-
-    // An imported 他行 row cannot be opened for editing.
-    List()->ClearSelection();
-    List()->SetItemSelected(0, true);
-    EXPECT_EQ(FindControl<QLineEdit>(page.get(), 1408)->text(), QStringLiteral("C1"));
-    EXPECT_TRUE(FindControl<QRadioButton>(page.get(), 1024)->isChecked());
-    prompt->clear();
-    Click(1335);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("目前暂不支持他行账号代扣业务")});
-    EXPECT_FALSE(FindControl<QPushButton>(page.get(), 1334)->isEnabled());
 
     // 修改 then 确定 replaces the row in place.
     List()->ClearSelection();
@@ -698,7 +712,7 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     const QString kinds = Path(QStringLiteral("kinds.xlsx"));
     QList<PlacedCell> cells = TextRow(0, header);
     cells += TextRow(1, {"C1", "甲", "6221", "01", "D1", "138", "1"});
-    cells += TextRow(2, {"C2", "乙", "6222", "18", "D2", "", "0"});
+    cells += TextRow(2, {"C2", "乙", "6222", "18", "D2", "", "1"});
     cells += TextRow(3, {"C3", "丙", "", "01", "D3", "", "1"});
     cells.append({3, 2, 6222003.0});
     cells += TextRow(4, {"C4", "", "6224", "", "D4", "", ""});
@@ -718,7 +732,7 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     QStringList rows;
     for (int r = 0; r < Rows(); ++r)
         rows << Row(r).join(QLatin1Char('|'));
-    EXPECT_EQ(rows, (QStringList{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||他行",
+    EXPECT_EQ(rows, (QStringList{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||本行",
                                  "3|C4|12|6224||D4||本行"}));
     EXPECT_TRUE(page->Modified());
 }
