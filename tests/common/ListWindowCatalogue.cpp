@@ -207,6 +207,28 @@ QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<F
     return fields;
 }
 
+QList<PlacedCell> SheetRecord(ListWindow& window, const QStringList& row, int sheet, const Cell& cell)
+{
+    const FieldTable* table = window.Page()->ListFields();
+    if (!table) {
+        ADD_FAILURE() << "the window has no field table";
+        return {};
+    }
+    QList<PlacedCell> cells;
+    int record = 0;
+    if (window.WorkbookHeading())
+        cells += TextRow(record++, table->SheetHeaders());
+    QStringList texts = table->SheetRow(row);
+    while (texts.size() < sheet)
+        texts << QString();
+    texts[sheet - 1].clear();
+    cells += TextRow(record, texts);
+    const auto* text = std::get_if<QString>(&cell);
+    if (!text || !text->isEmpty())
+        cells.append({record, sheet - 1, cell});
+    return cells;
+}
+
 QList<ListWindow::FileField> AfterLeadingBar(QList<ListWindow::FileField> fields)
 {
     for (ListWindow::FileField& field : fields)
