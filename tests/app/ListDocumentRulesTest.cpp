@@ -811,11 +811,13 @@ QList<FormField> AccountNameAmount(ListWindow& window)
                                       || f.name.endsWith(QStringLiteral("户名"))));
         if (!wanted)
             continue;
-        for (const qf::FieldColumn& c : table->Columns())
+        for (qf::FieldColumn c : table->Columns()) {
+            c.control = window.ControlOf(c);
             if (c.heading == f.name && c.control != 0) {
                 fields.append({f, c});
                 break;
             }
+        }
     }
     return fields;
 }
@@ -866,6 +868,22 @@ TEST_P(ListDocumentRules, AValueIsTakenOnImportOnlyWhereOkTakesIt)
     const bool textImport = window->OwnFile().isEmpty();
     const QString path = Path(QStringLiteral("road.txt"));
     const QString book = Path(QStringLiteral("road.xlsx"));
+    // The workbook of a valid line's row is taken whole: the sheet stands
+    // as the window reads it.
+    FreshWindow();
+    qf::test::WriteBytes(path, window->FileHead() + window->LineWith(fields.first().file.index,
+                                                                     LastLineValue(*window, fields.first().file.index), 1)
+                                   + "\r\n");
+    Open(path);
+    ASSERT_EQ(Doc().CommittedCount(), 1) << prompt->messages().join(';').toStdString();
+    const QStringList validRow = Doc().Rows()->RowTexts(0);
+    FreshWindow();
+    qf::test::MakeWorkbook(book, qf::test::SheetRecord(*window, validRow));
+    prompt->clear();
+    if (window->OpenWorkbook(book)) {
+        ASSERT_EQ(Doc().CommittedCount(), 1) << "a valid row's workbook: " << prompt->messages().join(';').toStdString();
+        EXPECT_EQ(Doc().Rows()->RowTexts(0).mid(1), validRow.mid(1));
+    }
     for (const FormField& f : fields) {
         const QString valid = LastLineValue(*window, f.file.index);
         for (const RoadInput& input : RoadInputs(f, valid)) {
@@ -970,7 +988,8 @@ QList<QPair<qf::FieldColumn, qf::FilteredLineEdit*>> FieldEdits(ListWindow& wind
     if (!table)
         return edits;
     QList<qf::FilteredLineEdit*> seen;
-    for (const qf::FieldColumn& column : table->Columns()) {
+    for (qf::FieldColumn column : table->Columns()) {
+        column.control = window.ControlOf(column);
         if (column.control == 0)
             continue;
         auto* edit = window.Page()->findChild<qf::FilteredLineEdit*>(QString::number(column.control));

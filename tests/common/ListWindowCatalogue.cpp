@@ -108,6 +108,11 @@ bool ListWindow::EnterNewRecord()
     return Document().Adding();
 }
 
+int ListWindow::ControlOf(const FieldColumn& column)
+{
+    return column.control;
+}
+
 QByteArray ListWindow::LineWith(int index, const QString& value, int number)
 {
     (void)number;
@@ -219,6 +224,8 @@ QList<PlacedCell> SheetRecord(ListWindow& window, const QStringList& row, int sh
     if (window.WorkbookHeading())
         cells += TextRow(record++, table->SheetHeaders());
     QStringList texts = table->SheetRow(row);
+    if (sheet <= 0)
+        return cells + TextRow(record, texts);
     while (texts.size() < sheet)
         texts << QString();
     texts[sheet - 1].clear();

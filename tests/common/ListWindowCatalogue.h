@@ -24,6 +24,7 @@ class CListControl;
 class QAbstractButton;
 
 namespace qf {
+struct FieldColumn;
 class FieldTable;
 class ListDocument;
 class ScriptedPrompt;
@@ -162,6 +163,9 @@ public:
         (void)path;
         return false;
     }
+    // The id of the form's control of a field of the window's table; 0
+    // where the form has none. By default the column's own control.
+    virtual int ControlOf(const FieldColumn& column);
     // The workbook OpenWorkbook reads has a heading row above its records;
     // false: the records start at the sheet's first row.
     virtual bool WorkbookHeading() { return false; }
@@ -195,9 +199,9 @@ QList<ListWindow::FileField> AfterLeadingBar(QList<ListWindow::FileField> fields
 // A workbook OpenWorkbook reads: the list row `row` (row[0] its number) in
 // the sheet columns of the window's field table (FieldColumn::sheet), each
 // written as its codec writes it, under the table's SheetHeaders() where the
-// window reads a heading; sheet column `sheet` (1-based) holds `cell`
-// instead, an empty text leaving it empty.
-QList<PlacedCell> SheetRecord(ListWindow& window, const QStringList& row, int sheet, const Cell& cell);
+// window reads a heading; sheet column `sheet` (1-based; 0: none) holds
+// `cell` instead, an empty text leaving it empty.
+QList<PlacedCell> SheetRecord(ListWindow& window, const QStringList& row, int sheet = 0, const Cell& cell = {});
 
 struct ListWindowEntry {
     const char* name;
