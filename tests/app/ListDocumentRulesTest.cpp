@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Answer = qf::Prompt::Answer;
@@ -979,24 +981,28 @@ TEST_P(ListDocumentRules, APastePastAFieldsLimitIsRefusedNotCut)
         GTEST_SKIP() << "no edit of the entry has a limit";
 }
 
-// The edits of the open entry that show a field of the window's table, each
-// with its column.
-QList<QPair<qf::FieldColumn, qf::FilteredLineEdit*>> FieldEdits(ListWindow& window)
+// The edits of the open entry that show a text, digits or an amount of the
+// window's table, each with its column: an edit, or the edit of a drop-down
+// list the clerk may type into.
+QList<QPair<qf::FieldColumn, QLineEdit*>> FieldEdits(ListWindow& window)
 {
-    QList<QPair<qf::FieldColumn, qf::FilteredLineEdit*>> edits;
+    QList<QPair<qf::FieldColumn, QLineEdit*>> edits;
     const qf::FieldTable* table = window.Page()->ListFields();
     if (!table)
         return edits;
-    QList<qf::FilteredLineEdit*> seen;
     for (qf::FieldColumn column : table->Columns()) {
+        using K = qf::FormFields::Kind;
         column.control = window.ControlOf(column);
-        if (column.control == 0)
+        if (column.control == 0 || (column.formKind != K::Text && column.formKind != K::Digits
+                                    && column.formKind != K::Amount))
             continue;
-        auto* edit = window.Page()->findChild<qf::FilteredLineEdit*>(QString::number(column.control));
-        if (!edit || seen.contains(edit) || !edit->isEnabled() || !edit->isVisibleTo(window.Page())
-            || edit->isReadOnly())
+        const QString name = QString::number(column.control);
+        QLineEdit* edit = window.Page()->findChild<QLineEdit*>(name);
+        if (auto* box = window.Page()->findChild<QComboBox*>(name); !edit && box)
+            edit = box->lineEdit();
+        if (!edit || !edit->isEnabled() || !edit->isVisibleTo(window.Page()) || edit->isReadOnly()
+            || std::any_of(edits.cbegin(), edits.cend(), [edit](const auto& e) { return e.second == edit; }))
             continue;
-        seen << edit;
         edits.append({column, edit});
     }
     return edits;
@@ -1090,9 +1096,8 @@ TEST_P(ListDocumentRules, OkTakesAFieldAtItsLimitAndRefusesItOnePast)
     ASSERT_TRUE(Doc().Editing());
     QList<qf::FieldColumn> columns;
     for (const auto& field : FieldEdits(*window)) {
-        using K = qf::FormFields::Kind;
         const qf::FieldColumn& column = field.first;
-        if (column.limit > 0 && (column.formKind == K::Text || column.formKind == K::Digits))
+        if (column.limit > 0 && column.formKind != qf::FormFields::Kind::Amount)
             columns << column;
     }
     if (columns.isEmpty())
