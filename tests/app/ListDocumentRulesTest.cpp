@@ -7,6 +7,7 @@
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
+#include "common/TypeKeys.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
 #include "framework/FieldTable.h"
@@ -20,12 +21,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,10 +102,50 @@ protected:
 
     QStringList WriteTextFiles(const QString& name);
 
+    // A new window of the same kind in place of the last (the focus leaves
+    // the last one before it goes).
+    void FreshWindow()
+    {
+        window->Page()->hide();
+        window = GetParam().make();
+    }
+    // 修改 of the first row, the text of the form's control `id` made
+    // `value` of what it shows, then 确定: whether 确定 took the record, and
+    // what the window said.
+    struct Verdict {
+        bool taken = false;
+        QString told;
+    };
+    Verdict ModifyFirstRow(int id, const std::function<QString(const QString& shown)>& value);
+
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
     std::unique_ptr<ListWindow> window;
 };
+
+ListDocumentRules::Verdict ListDocumentRules::ModifyFirstRow(int id,
+                                                           const std::function<QString(const QString&)>& value)
+{
+    ClickRow(0);
+    window->PressModify();
+    if (!Doc().Editing()) {
+        ADD_FAILURE() << "修改 opened no entry";
+        return {};
+    }
+    // An edit, or a drop-down list the clerk may type into.
+    const QString name = QString::number(id);
+    if (auto* edit = window->Page()->findChild<QLineEdit*>(name)) {
+        edit->setText(value(edit->text()));
+    } else if (auto* box = window->Page()->findChild<QComboBox*>(name); box && box->isEditable()) {
+        box->setEditText(value(box->currentText()));
+    } else {
+        ADD_FAILURE() << "no edit " << id;
+        return {};
+    }
+    prompt->clear();
+    window->PressOk();
+    return {Doc().Idle(), prompt->messages().join(';')};
+}
 
 TEST_P(ListDocumentRules, ASaveWithoutADialogWritesTheWholeListWhileASearchShowsPartOfIt)
 {
@@ -769,72 +813,117 @@ QList<FormField> AccountNameAmount(ListWindow& window)
                                       || f.name.endsWith(QStringLiteral("户名"))));
         if (!wanted)
             continue;
-        for (const qf::FieldColumn& c : table->Columns())
+        for (qf::FieldColumn c : table->Columns()) {
+            c.control = window.ControlOf(c);
             if (c.heading == f.name && c.control != 0) {
                 fields.append({f, c});
                 break;
             }
+        }
     }
     return fields;
 }
 
+// An input every road is given: a text typed into the form, written in a
+// line and in a text cell; or, on the workbook road only, a number cell of
+// the text's value.
+struct RoadInput {
+    QString text;
+    bool number = false;
+};
+
 // The inputs every road is given: empty, blanks around, letters, one past
-// the limit in characters or in GBK bytes, three decimals.
-QStringList RoadInputs(const FormField& f, const QString& valid)
+// the limit in characters or in GBK bytes, three decimals; and a number cell
+// where an amount or a digit string stands.
+QList<RoadInput> RoadInputs(const FormField& f, const QString& valid)
 {
     using K = ListWindow::FieldKind;
-    QStringList inputs{QString(), QStringLiteral(" ") + valid + QStringLiteral(" ")};
+    QList<RoadInput> inputs{{QString()}, {QStringLiteral(" ") + valid + QStringLiteral(" ")}};
     if (f.file.kind == K::Amount)
-        return inputs << QStringLiteral("12.345") << QStringLiteral("1a.00");
-    if (f.file.kind == K::Digits)
-        inputs << QStringLiteral("6222ab0011112222");
+        return inputs << RoadInput{QStringLiteral("12.345")} << RoadInput{QStringLiteral("1a.00")}
+                      << RoadInput{QStringLiteral("12.345"), true};
+    if (f.file.kind == K::Digits) {
+        inputs << RoadInput{QStringLiteral("6222ab0011112222")};
+        if (!valid.isEmpty())
+            inputs << RoadInput{valid, true};
+    }
     if (f.column.limit > 0) {
         if (f.column.limitInBytes)
-            inputs << QString(f.column.limit / 2 + 1, QChar(0x6C49));
+            inputs << RoadInput{QString(f.column.limit / 2 + 1, QChar(0x6C49))};
         else
-            inputs << QString(f.column.limit + 1, f.file.kind == K::Digits ? QLatin1Char('6') : QChar(0x6C49));
+            inputs << RoadInput{QString(f.column.limit + 1, f.file.kind == K::Digits ? QLatin1Char('6') : QChar(0x6C49))};
     }
     return inputs;
 }
 
+// Each input reaches the field by 修改 + 确定, by a text import of a line
+// and by a workbook import of a sheet row, and every road gives it the same
+// verdict. A number cell where a digit string stands is refused whatever
+// its digits: a spreadsheet keeps a number to 15 digits, so it may have lost
+// some already.
 TEST_P(ListDocumentRules, AValueIsTakenOnImportOnlyWhereOkTakesIt)
 {
-    if (!window->OwnFile().isEmpty())
-        GTEST_SKIP() << "the window opens its own roster, which is no import";
     const QList<FormField> fields = AccountNameAmount(*window);
     if (fields.isEmpty())
         GTEST_SKIP() << "no account, name or amount with a control of its own";
+    // A roster opens its own file, which is no import; its workbook import is one.
+    const bool textImport = window->OwnFile().isEmpty();
     const QString path = Path(QStringLiteral("road.txt"));
+    const QString book = Path(QStringLiteral("road.xlsx"));
+    // The workbook of a valid line's row is taken whole: the sheet stands
+    // as the window reads it.
+    FreshWindow();
+    qf::test::WriteBytes(path, window->FileHead() + window->LineWith(fields.first().file.index,
+                                                                     LastLineValue(*window, fields.first().file.index), 1)
+                                   + "\r\n");
+    Open(path);
+    ASSERT_EQ(Doc().CommittedCount(), 1) << prompt->messages().join(';').toStdString();
+    const QStringList validRow = Doc().Rows()->RowTexts(0);
+    FreshWindow();
+    qf::test::MakeWorkbook(book, qf::test::SheetRecord(*window, validRow));
+    prompt->clear();
+    if (window->OpenWorkbook(book)) {
+        ASSERT_EQ(Doc().CommittedCount(), 1) << "a valid row's workbook: " << prompt->messages().join(';').toStdString();
+        EXPECT_EQ(Doc().Rows()->RowTexts(0).mid(1), validRow.mid(1));
+    }
     for (const FormField& f : fields) {
         const QString valid = LastLineValue(*window, f.file.index);
-        for (const QString& input : RoadInputs(f, valid)) {
-            SCOPED_TRACE((f.file.name + QStringLiteral(" \"") + input + QStringLiteral("\"")).toStdString());
-            // A text import of a line that holds the input. (The focus
-            // leaves the last window before it goes.)
-            window->Page()->hide();
-            window = GetParam().make();
-            qf::test::WriteBytes(path, window->FileHead() + window->LineWith(f.file.index, input, 1) + "\r\n");
-            Open(path);
-            const bool imported = Doc().CommittedCount() == 1;
-            const QString importMessages = prompt->messages().join(';');
-
-            // The same value set into the form of 修改 and confirmed.
-            window->Page()->hide();
-            window = GetParam().make();
+        for (const RoadInput& input : RoadInputs(f, valid)) {
+            SCOPED_TRACE((f.file.name + QStringLiteral(" \"") + input.text + QStringLiteral("\"")
+                          + (input.number ? QStringLiteral(" as a number") : QString()))
+                             .toStdString());
+            // The row of a valid line, and 修改 of it with the input set
+            // into the form, then 确定.
+            FreshWindow();
             qf::test::WriteBytes(path, window->FileHead() + window->LineWith(f.file.index, valid, 1) + "\r\n");
             Open(path);
             ASSERT_EQ(Doc().CommittedCount(), 1) << prompt->messages().join(';').toStdString();
-            ClickRow(0);
-            window->PressModify();
-            ASSERT_TRUE(Doc().Editing());
-            auto* edit = window->Page()->findChild<QLineEdit*>(QString::number(f.column.control));
-            ASSERT_NE(edit, nullptr);
-            edit->setText(input);
-            prompt->clear();
-            window->PressOk();
-            const bool keyed = Doc().Idle();
-            EXPECT_EQ(imported, keyed) << "import: " << importMessages.toStdString()
-                                       << " | 确定: " << prompt->messages().join(';').toStdString();
+            const QStringList row = Doc().Rows()->RowTexts(0);
+            Verdict keyed;
+            if (!input.number || f.file.kind != ListWindow::FieldKind::Digits)
+                keyed = ModifyFirstRow(f.column.control, [&input](const QString&) { return input.text; });
+
+            if (textImport && !input.number) {
+                FreshWindow();
+                qf::test::WriteBytes(path, window->FileHead() + window->LineWith(f.file.index, input.text, 1) + "\r\n");
+                Open(path);
+                EXPECT_EQ(Doc().CommittedCount() == 1, keyed.taken)
+                    << "text import: " << prompt->messages().join(';').toStdString()
+                    << " | 确定: " << keyed.told.toStdString();
+            }
+
+            if (f.column.sheet > 0 && f.column.sheetReads) {
+                FreshWindow();
+                const qf::test::Cell cell = input.number ? qf::test::NumberCell(0, 0, input.text.toDouble()).value
+                                                         : qf::test::Cell(input.text);
+                qf::test::MakeWorkbook(book, qf::test::SheetRecord(*window, row, f.column.sheet, cell));
+                prompt->clear();
+                if (window->OpenWorkbook(book)) {
+                    EXPECT_EQ(Doc().CommittedCount() == 1, keyed.taken)
+                        << "workbook import: " << prompt->messages().join(';').toStdString()
+                        << " | 确定: " << keyed.told.toStdString();
+                }
+            }
         }
     }
     window->Page()->hide();
@@ -890,6 +979,145 @@ TEST_P(ListDocumentRules, APastePastAFieldsLimitIsRefusedNotCut)
     }
     if (tried == 0)
         GTEST_SKIP() << "no edit of the entry has a limit";
+}
+
+// The edits of the open entry that show a text, digits or an amount of the
+// window's table, each with its column: an edit, or the edit of a drop-down
+// list the clerk may type into.
+QList<QPair<qf::FieldColumn, QLineEdit*>> FieldEdits(ListWindow& window)
+{
+    QList<QPair<qf::FieldColumn, QLineEdit*>> edits;
+    const qf::FieldTable* table = window.Page()->ListFields();
+    if (!table)
+        return edits;
+    for (qf::FieldColumn column : table->Columns()) {
+        using K = qf::FormFields::Kind;
+        column.control = window.ControlOf(column);
+        if (column.control == 0 || (column.formKind != K::Text && column.formKind != K::Digits
+                                    && column.formKind != K::Amount))
+            continue;
+        const QString name = QString::number(column.control);
+        QLineEdit* edit = window.Page()->findChild<QLineEdit*>(name);
+        if (auto* box = window.Page()->findChild<QComboBox*>(name); !edit && box)
+            edit = box->lineEdit();
+        if (!edit || !edit->isEnabled() || !edit->isVisibleTo(window.Page()) || edit->isReadOnly()
+            || std::any_of(edits.cbegin(), edits.cend(), [edit](const auto& e) { return e.second == edit; }))
+            continue;
+        edits.append({column, edit});
+    }
+    return edits;
+}
+
+// A character of the field's kind that makes its text one longer, as its
+// limit counts: a digit, or a letter where the limit counts GBK bytes and a
+// Chinese character where it counts characters.
+QString OneMore(const qf::FieldColumn& column)
+{
+    using K = qf::FormFields::Kind;
+    if (column.formKind == K::Digits || column.formKind == K::Amount)
+        return QStringLiteral("1");
+    return column.limitInBytes ? QStringLiteral("a") : QString(QChar(0x6C49));
+}
+
+// A text's length as the column's limit counts it.
+int Counted(const qf::FieldColumn& column, const QString& text)
+{
+    return column.limitInBytes ? int(qf::AnsiCodec::encode(text).size()) : int(text.size());
+}
+
+// `text` cut or filled with characters of the field's kind to exactly `limit`,
+// counted as the column counts it.
+QString FilledTo(const qf::FieldColumn& column, QString text, int limit)
+{
+    const auto length = [&column](const QString& t) { return Counted(column, t); };
+    while (length(text) > limit)
+        text.chop(1);
+    const bool digits = column.formKind == qf::FormFields::Kind::Digits;
+    const QString wide = digits ? QStringLiteral("0") : QString(QChar(0x6C49));
+    while (length(text) < limit)
+        text += length(text + wide) <= limit ? wide : OneMore(column);
+    return text;
+}
+
+// A value of the field at its limit: one the window's file lists for the
+// field (a number its other rules take), else `shown` filled to the limit.
+QString ValueAtLimit(ListWindow& window, const qf::FieldColumn& column, const QString& shown)
+{
+    for (const ListWindow::FileField& f : window.FileFields()) {
+        if (f.name != column.heading)
+            continue;
+        for (const QString& value : f.values)
+            if (Counted(column, value) == column.limit)
+                return value;
+    }
+    return FilledTo(column, shown, column.limit);
+}
+
+// Typed key by key, an edit takes exactly as much as its field's typing
+// limit, in characters or in GBK bytes as the field counts, and no more.
+TEST_P(ListDocumentRules, AnEditTakesWhatItsFieldLetsAClerkTypeAndNoMore)
+{
+    Open(Source(false));
+    ClickRow(0);
+    window->PressModify();
+    ASSERT_TRUE(Doc().Editing());
+    const auto edits = FieldEdits(*window);
+    if (edits.isEmpty())
+        GTEST_SKIP() << "no edit of a field of the window's table";
+    for (const auto& [column, edit] : edits) {
+        const int limit = column.TypingLimit();
+        if (limit <= 0)
+            continue;
+        // An amount's edit takes 13 integer digits, the point and two
+        // decimals: a longer limit is out of a clerk's reach.
+        QString longest;
+        if (column.formKind != qf::FormFields::Kind::Amount)
+            longest = FilledTo(column, QString(), limit);
+        else if (limit <= 13)
+            longest = QString(limit, QLatin1Char('1'));
+        else if (limit <= 16)
+            longest = QString(13, QLatin1Char('1')) + QLatin1Char('.') + QString(limit - 14, QLatin1Char('1'));
+        else
+            continue;
+        SCOPED_TRACE((column.MessageName() + QStringLiteral(" ") + edit->objectName()).toStdString());
+        edit->setFocus();
+        edit->clear();
+        TypeKeys(edit, longest + OneMore(column));
+        EXPECT_EQ(edit->text(), longest) << "typing limit " << limit << (column.limitInBytes ? " bytes" : " characters");
+    }
+}
+
+// 确定 takes a text or digit field at its limit and refuses it one past.
+TEST_P(ListDocumentRules, OkTakesAFieldAtItsLimitAndRefusesItOnePast)
+{
+    Open(Source(false));
+    ClickRow(0);
+    window->PressModify();
+    ASSERT_TRUE(Doc().Editing());
+    QList<qf::FieldColumn> columns;
+    for (const auto& field : FieldEdits(*window)) {
+        const qf::FieldColumn& column = field.first;
+        if (column.limit > 0 && column.formKind != qf::FormFields::Kind::Amount)
+            columns << column;
+    }
+    if (columns.isEmpty())
+        GTEST_SKIP() << "no text or digit field with a limit";
+    for (const qf::FieldColumn& column : columns) {
+        for (const bool past : {false, true}) {
+            SCOPED_TRACE((column.MessageName() + (past ? QStringLiteral(", one past ") : QStringLiteral(", at "))
+                          + QString::number(column.limit) + (column.limitInBytes ? QStringLiteral(" bytes") : QString()))
+                             .toStdString());
+            FreshWindow();
+            Open(Source(false));
+            QString typed;
+            const Verdict ok = ModifyFirstRow(column.control, [&](const QString& shown) {
+                typed = ValueAtLimit(*window, column, shown) + (past ? OneMore(column) : QString());
+                return typed;
+            });
+            EXPECT_EQ(ok.taken, !past) << typed.toStdString() << ": " << ok.told.toStdString();
+        }
+    }
+    window->Page()->hide();
 }
 
 TEST_P(ListDocumentRules, AnImportThatRefusedItsOnlyLineLeavesNothingToModify)

@@ -108,6 +108,11 @@ bool ListWindow::EnterNewRecord()
     return Document().Adding();
 }
 
+int ListWindow::ControlOf(const FieldColumn& column)
+{
+    return column.control;
+}
+
 QByteArray ListWindow::LineWith(int index, const QString& value, int number)
 {
     (void)number;
@@ -205,6 +210,30 @@ QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<F
         field->refused += own.refused;
     }
     return fields;
+}
+
+QList<PlacedCell> SheetRecord(ListWindow& window, const QStringList& row, int sheet, const Cell& cell)
+{
+    const FieldTable* table = window.Page()->ListFields();
+    if (!table) {
+        ADD_FAILURE() << "the window has no field table";
+        return {};
+    }
+    QList<PlacedCell> cells;
+    int record = 0;
+    if (window.WorkbookHeading())
+        cells += TextRow(record++, table->SheetHeaders());
+    QStringList texts = table->SheetRow(row);
+    if (sheet <= 0)
+        return cells + TextRow(record, texts);
+    while (texts.size() < sheet)
+        texts << QString();
+    texts[sheet - 1].clear();
+    cells += TextRow(record, texts);
+    const auto* text = std::get_if<QString>(&cell);
+    if (!text || !text->isEmpty())
+        cells.append({record, sheet - 1, cell});
+    return cells;
 }
 
 QList<ListWindow::FileField> AfterLeadingBar(QList<ListWindow::FileField> fields)

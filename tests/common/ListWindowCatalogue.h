@@ -5,6 +5,7 @@
 // rules every such window keeps are tested over this catalogue, so a window
 // added later is covered by one more entry.
 
+#include "common/TestWorkbook.h"
 #include "platform/Prompt.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ class CListControl;
 class QAbstractButton;
 
 namespace qf {
+struct FieldColumn;
 class FieldTable;
 class ListDocument;
 class ScriptedPrompt;
@@ -161,6 +163,12 @@ public:
         (void)path;
         return false;
     }
+    // The id of the form's control of a field of the window's table; 0
+    // where the form has none. By default the column's own control.
+    virtual int ControlOf(const FieldColumn& column);
+    // The workbook OpenWorkbook reads has a heading row above its records;
+    // false: the records start at the sheet's first row.
+    virtual bool WorkbookHeading() { return false; }
     // The rows (the columns after 序号) that the choosers reading the
     // window's own file list, whatever filters they are given; none where no
     // chooser reads it.
@@ -187,6 +195,13 @@ QList<ListWindow::FileField> FileFieldsOf(const FieldTable& table, const QList<F
 // The same fields in lines that begin with a '|' the table's layout does not
 // hold (added by a roster's line codec or the default list files).
 QList<ListWindow::FileField> AfterLeadingBar(QList<ListWindow::FileField> fields);
+
+// A workbook OpenWorkbook reads: the list row `row` (row[0] its number) in
+// the sheet columns of the window's field table (FieldColumn::sheet), each
+// written as its codec writes it, under the table's SheetHeaders() where the
+// window reads a heading; sheet column `sheet` (1-based; 0: none) holds
+// `cell` instead, an empty text leaving it empty.
+QList<PlacedCell> SheetRecord(ListWindow& window, const QStringList& row, int sheet = 0, const Cell& cell = {});
 
 struct ListWindowEntry {
     const char* name;

@@ -87,6 +87,7 @@ public:
         ClickControl(m_page.get(), 1339);
         return true;
     }
+    bool WorkbookHeading() override { return true; }
 
 private:
     std::unique_ptr<CAccountListOfPaymentDlg> m_page;

@@ -205,6 +205,8 @@ public:
         m_page->m_btnOpenExcel->click();
         return true;
     }
+    // The first used row is the heading.
+    bool WorkbookHeading() override { return true; }
     QByteArray FileHead() override
     {
         const QString header = m_page->Core().Table().txtHeader;

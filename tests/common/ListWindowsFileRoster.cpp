@@ -3,14 +3,18 @@
 // hidden on the payroll page but keep their commands.
 #include "common/ListWindowCatalogue.h"
 
+#include "common/TestSupport.h"
 #include "framework/CListControl.h"
+#include "framework/CardBin.h"
 #include "framework/CMyEdit.h"
 #include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
 #include "platform/ScriptedPrompt.h"
 #include "rosters/CPayrollCreditAccountListDlg.h"
 #include "rosters/CProxyReimbursementListDlg.h"
 #include "rosters/RosterTestSupport.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -23,8 +27,23 @@ public:
     bool KeepsReadLines() override { return true; }
     FileRosterWindow(CFileRosterPageDlg* page, QList<FieldValues> values) : m_page(page), m_values(std::move(values))
     {
+        // The card BINs of the fixture, for the 19-digit cards: a test may
+        // make a second window before the first goes, and the last one to
+        // go empties the table.
+        if (++CardWindows() == 1) {
+            ClearCardBinTable();
+            WriteBytes(QDir(GetAppDirectory()).filePath(QStringLiteral("system/cardbin.txt")),
+                       ReadBytes(FixturePath(QStringLiteral("cardbin/cardbin.txt"))));
+            LoadCardBinTable();
+        }
         m_page->resize(1100, 640);
         m_page->show();
+    }
+    ~FileRosterWindow() override
+    {
+        m_page.reset();
+        if (--CardWindows() == 0)
+            ClearCardBinTable();
     }
 
     CBaseDialog* Page() override { return m_page.get(); }
@@ -91,6 +110,12 @@ public:
     }
 
 private:
+    static int& CardWindows()
+    {
+        static int windows = 0;
+        return windows;
+    }
+
     std::unique_ptr<CFileRosterPageDlg> m_page;
     QList<FieldValues> m_values;
 };
@@ -101,10 +126,11 @@ ListWindowEntry FileRoster(const char* name, QList<FieldValues> values)
     return {name, [values] { return std::make_unique<FileRosterWindow>(new Page, values); }};
 }
 
-// Accounts the rosters take: own-bank personal accounts, 15 digits or a card of 19.
+// Accounts the rosters take: own-bank personal accounts, 15 digits or a card
+// of 19 under the fixture's card BINs.
 QStringList ValidAccounts()
 {
-    return {Account15(1), Account15(99)};
+    return {Account15(1), Account15(99), QStringLiteral("6221881001234567871")};
 }
 
 } // namespace

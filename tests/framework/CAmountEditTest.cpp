@@ -2,7 +2,7 @@
 #include "framework/FilteredLineEdit.h"
 #include "platform/ScriptedPrompt.h"
 
-#include "TypeKeys.h"
+#include "common/TypeKeys.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "framework/CMyEdit.h"
 
-#include "TypeKeys.h"
+#include "common/TypeKeys.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QAction>
