@@ -169,15 +169,6 @@ public:
         const QByteArray line = ListWindow::LineWith(index, value, number);
         return m_ownLines ? line.mid(1) : line;
     }
-    // The page's form names its controls in its own table, by the list
-    // column each fills.
-    int ControlOf(const FieldColumn& column) override
-    {
-        for (const EntryField& field : Table().fields)
-            if (field.column == column.field)
-                return field.id;
-        return 0;
-    }
     bool OpenWorkbook(const QString& path) override
     {
         if (auto* scripted = dynamic_cast<ScriptedPrompt*>(&Prompt::instance()))

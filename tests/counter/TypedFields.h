@@ -3,7 +3,7 @@
 // What the edits of an open entry keep of a text typed into them key by
 // key: each stops at what its field lets a clerk type.
 #include "common/PageTestSupport.h"
-#include "framework/TypeKeys.h"
+#include "common/TypeKeys.h"
 
 #include <QLineEdit>
 #include <QList>
