@@ -56,7 +56,7 @@ FieldColumn CounterPayrollRules::NameColumn(const QString& heading, int width, i
         .Txt(txt)
         .Sheet(sheet)
         .Entry(1403, FormFields::Kind::Text, 30, QStringLiteral("账户名称"))
-        .Typed(20)
+        .TypedBytes(20)
         .Label(QStringLiteral("收方账户户名："))
         .Trim(FieldColumn::Rule::Trim::Spaces)
         .Required(QStringLiteral("账户名称不能为空"))

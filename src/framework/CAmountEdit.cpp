@@ -16,8 +16,6 @@ namespace {
 constexpr int kAmountIntegerDigits = 13;
 constexpr int kAmountDecimals = 2;
 constexpr int kDisplayWidthLimit = 20;
-constexpr int kDigits30 = 30;
-constexpr int kDigits11 = 11;
 constexpr int kIdNumberLength = 18;
 // How far the text area moves down when the field gets the focus.
 constexpr int kTextDrop = 4;
@@ -80,10 +78,6 @@ bool CAmountEdit::AcceptChar(const QString& ch)
         return acceptAmountChar(ch);
     case DisplayWidthMode:
         return !isChar(ch, u'|') && length < kDisplayWidthLimit;
-    case Digits30Mode:
-        return isDigit(ch) && length < kDigits30;
-    case Digits11Mode:
-        return isDigit(ch) && length < kDigits11;
     case IdNumberMode:
         if (length >= kIdNumberLength)
             return false;
@@ -104,9 +98,12 @@ bool CAmountEdit::acceptAmountChar(const QString& ch)
     const qsizetype point = current.indexOf(u'.');
     const int caret = cursorPosition();
     if (point < 0 && length >= kAmountIntegerDigits) {
-        // The integer part is full: whatever was typed, the point follows.
-        setText(current + u'.');
-        setCursorPosition(int(text().size()));
+        // The integer part is full: whatever was typed, the point follows,
+        // where the field's limit leaves room for it.
+        if (length < maxLength()) {
+            setText(current + u'.');
+            setCursorPosition(int(text().size()));
+        }
         return false;
     }
     const qsizetype decimals = point < 0 ? 0 : length - point - 1;

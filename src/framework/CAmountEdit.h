@@ -9,12 +9,11 @@
 // centred in the tall fields of the pages.
 //
 // m_nInputMode:
-//   0  digits only, no length limit
+//   0  digits only, up to the field's limit (setMaxLength: a page's field
+//      table gives it, so no mode carries a length of its own)
 //   1  amount: digits and one '.', at most 13 integer digits and 2 decimals;
 //      tidied to two decimals when the focus leaves
 //   2  text of at most 20 display units (a CJK ideograph counts 2), no '|'
-//   3  digits only, at most 30
-//   4  digits only, at most 11 (mobile numbers)
 //   5  identity number: up to 17 digits, then a digit, 'X' or 'x'
 //   6  anything
 //   any other value refuses every character
@@ -30,8 +29,6 @@ public:
         DigitsMode = 0,
         AmountMode = 1,
         DisplayWidthMode = 2,
-        Digits30Mode = 3,
-        Digits11Mode = 4,
         IdNumberMode = 5,
         FreeTextMode = 6,
     };

@@ -312,7 +312,7 @@ std::pair<int, bool> TextLimit(const QLineEdit* edit)
     if (const qf::FieldTable* table = page ? page->ListFields() : nullptr)
         for (const qf::FieldColumn& column : table->Columns())
             if (column.control != 0 && column.limit > 0 && QString::number(column.control) == edit->objectName())
-                return {column.TypingLimit(), column.limitInBytes};
+                return {column.TypingLimit(), column.TypingInBytes()};
     return {FieldLimit(edit), qobject_cast<const CMyEdit*>(edit) != nullptr};
 }
 
@@ -430,12 +430,6 @@ int EntryFieldChars(const QLineEdit* edit)
         switch (typed->m_nInputMode) {
         case CAmountEdit::AmountMode:
             modeChars = 16; // 13 integer digits, the point and two decimals
-            break;
-        case CAmountEdit::Digits30Mode:
-            modeChars = 30;
-            break;
-        case CAmountEdit::Digits11Mode:
-            modeChars = 11;
             break;
         case CAmountEdit::IdNumberMode:
             modeChars = 18;

@@ -201,8 +201,18 @@ struct FieldColumn {
     // What the edit lets a clerk type where it is less than what the checks
     // take (a name typed up to 20 characters, read from a file up to 30); 0: the limit.
     int typed = 0;
+    bool typedInBytes = false; // the typing limit counts GBK bytes where the check counts characters
     FieldColumn& Typed(int chars) { typed = chars; return *this; }
+    FieldColumn& TypedBytes(int bytes)
+    {
+        typed = bytes;
+        typedInBytes = true;
+        return *this;
+    }
     int TypingLimit() const { return typed > 0 ? typed : limit; }
+    bool TypingInBytes() const { return typed > 0 ? typedInBytes || limitInBytes : limitInBytes; }
+    // The longest text the checks take (the rule's own most, else the limit).
+    int CheckLimit() const { return rule.most > 0 ? rule.most : limit; }
 
     // What the field's text must be, checked alike by 确定, every import and
     // every save's pre-check (CheckField); each message is the page's own,

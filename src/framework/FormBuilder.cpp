@@ -40,7 +40,7 @@ QWidget* FormBuilder::Make(int field)
         break;
     }
     case Kind::Text:
-        if (column.limitInBytes) {
+        if (column.TypingInBytes()) {
             auto* edit = new CMyEdit(m_parent);
             LimitTyping(edit, column);
             control = edit;

@@ -70,7 +70,7 @@ SingleEntryTable payrollTable()
              .kind = K::Choice,
              .codec = qf::ValueCodec::Choice({{QStringLiteral("工资"), QStringLiteral("工资")}}).KeepingUnknownCodes()},
             {.heading = QStringLiteral("附言"), .width = 120, .control = 1215, .label = QStringLiteral("附言："), .limit = 4,
-             .rule = RemarkRule()},
+             .typedInBytes = true, .rule = RemarkRule()},
         }),
         qf::LineLayout::Closed());
     t.fields = {

@@ -19,8 +19,11 @@ QList<FieldColumn> ListColumns(const QList<ListColumnLook>& columns, int first)
                     .Txt(field - 1)
                     .Sheet(field, cell)
                     .Entry(column.control, column.kind, column.limit)
-                    .Typed(column.typed)
                     .Label(column.label);
+        if (column.typedInBytes)
+            list.last().TypedBytes(column.typed > 0 ? column.typed : column.limit);
+        else
+            list.last().Typed(column.typed);
         list.last().rule = column.rule;
     }
     return list;

@@ -22,6 +22,7 @@ struct ListColumnLook {
     FormFields::Kind kind = FormFields::Kind::Text;
     int limit = 0;
     int typed = 0;
+    bool typedInBytes = false; // the edit counts GBK bytes where the checks count characters
     // What the field's text must be where a check looks at it.
     FieldColumn::Rule rule = {};
     // How the files write it; a choice's texts are what its list offers.

@@ -57,14 +57,15 @@ FieldColumn RosterEntryColumn(RosterEntry::Field field, const QString& heading, 
     case RosterEntry::Account:
         return RosterAccountRule(column.Entry(1331, K::Digits, 19), QStringLiteral("账号不能为空"));
     case RosterEntry::Name:
-        return column.Entry(1341, K::Text, 20)
-            .LimitInBytes()
+        // The edits' limits govern typing only: a file's longer text is kept whole.
+        return column.Entry(1341, K::Text)
+            .TypedBytes(20)
             .Trim(FieldColumn::Rule::Trim::Spaces)
             .Required(QStringLiteral("请输入账户名称"));
     case RosterEntry::Amount:
         return column.Entry(1342, K::Amount);
     case RosterEntry::Remark:
-        return column.Entry(1343, K::Text, 10);
+        return column.Entry(1343, K::Text).Typed(10);
     case RosterEntry::FieldCount:
         break;
     }

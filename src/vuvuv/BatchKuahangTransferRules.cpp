@@ -39,7 +39,7 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                  FieldColumn(QStringLiteral("金额"), 80, Amount)
                      .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
                      .Txt(3)
-                     .Sheet(4)
+                     .Sheet(4, SheetColumn::Amount)
                      .Entry(1405, K::Amount),
                  FieldColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5).Entry(0, K::Digits),
                  FieldColumn(QStringLiteral("收款人行名"), 150, BankName)

@@ -67,13 +67,11 @@ QString LongestValue(const QLineEdit* edit)
         for (const qf::FieldColumn& column : table->Columns())
             if (column.control != 0 && column.limit > 0 && QString::number(column.control) == edit->objectName()) {
                 limit = column.TypingLimit();
-                bytes = column.limitInBytes;
+                bytes = column.TypingInBytes();
             }
     bool digits = false;
     if (auto* typed = qobject_cast<const CAmountEdit*>(edit)) {
         static const QMap<int, int> kModes{{CAmountEdit::AmountMode, 16},
-                                           {CAmountEdit::Digits30Mode, 30},
-                                           {CAmountEdit::Digits11Mode, 11},
                                            {CAmountEdit::IdNumberMode, 18},
                                            {CAmountEdit::DisplayWidthMode, 20}};
         if (const int mode = kModes.value(typed->m_nInputMode))

@@ -120,7 +120,8 @@ TEST(CAmountEdit, AmountCaretRulesAroundThePoint)
 TEST(CAmountEdit, EditingKeysAndCopyPastePassEveryMode)
 {
     CAmountEdit edit;
-    edit.m_nInputMode = CAmountEdit::Digits11Mode;
+    edit.m_nInputMode = CAmountEdit::DigitsMode;
+    edit.setMaxLength(11);
     ShowFocused(&edit);
     edit.setText(QStringLiteral("12345"));
     QTest::keyClick(&edit, Qt::Key_Backspace);
@@ -166,7 +167,8 @@ TEST(CAmountEdit, InputMethodTextPassesTheSameFilter)
     EXPECT_EQ(edit.text(), QStringLiteral("中文一二三四五六七八"));
 
     edit.clear();
-    edit.m_nInputMode = CAmountEdit::Digits30Mode;
+    edit.m_nInputMode = CAmountEdit::DigitsMode;
+    edit.setMaxLength(30);
     QInputMethodEvent digits;
     digits.setCommitString(QStringLiteral("１2三4"));
     QApplication::sendEvent(&edit, &digits);
@@ -240,8 +242,8 @@ TEST(CAmountEdit, LimitsGovernTypingAndPastingNeverTextSetByTheProgram)
     };
     const Case cases[] = {
         {"page limit", CAmountEdit::DigitsMode, 6, QStringLiteral("12345678")},
-        {"30 digits", CAmountEdit::Digits30Mode, 0, QString(40, u'3')},
-        {"11 digits", CAmountEdit::Digits11Mode, 0, QStringLiteral("138001380001234")},
+        {"30 digits", CAmountEdit::DigitsMode, 30, QString(40, u'3')},
+        {"11 digits", CAmountEdit::DigitsMode, 11, QStringLiteral("138001380001234")},
         {"identity number", CAmountEdit::IdNumberMode, 0, QStringLiteral("110105194912310021X")},
         {"display width", CAmountEdit::DisplayWidthMode, 0, kTenHan + QStringLiteral("百千"), false},
         {"amount", CAmountEdit::AmountMode, 10, QStringLiteral("12345678901234.56")},
