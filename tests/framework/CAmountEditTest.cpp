@@ -26,6 +26,7 @@ struct KeyCase {
     QString start;  // text before typing, caret at its end
     QString typed;
     QString expected;
+    int maxLength = 0; // the field's limit; 0: none set
 };
 
 // The case's own label, so test names and failures say which case it is.
@@ -41,6 +42,8 @@ TEST_P(AmountEditKeys, FiltersTypedCharactersByMode)
     const KeyCase& c = GetParam();
     CAmountEdit edit;
     edit.m_nInputMode = c.mode;
+    if (c.maxLength > 0)
+        edit.setMaxLength(c.maxLength);
     ShowFocused(&edit);
     edit.setText(c.start);
     TypeKeys(&edit, c.typed);
@@ -68,8 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"DisplayWidthPipeRefused", 2, {}, QStringLiteral("a|b"), QStringLiteral("ab")},
         KeyCase{"DisplayWidthCutAtExactlyTwenty", 2, QString(18, u'a'), QStringLiteral("中"),
                 QString(18, u'a') + QStringLiteral("中")},
-        KeyCase{"Digits30", 3, {}, QString(31, u'1') + u'x', QString(30, u'1')},
-        KeyCase{"Digits11", 4, {}, QStringLiteral("1380013800099"), QStringLiteral("13800138000")},
+        KeyCase{"DigitsUpTo30", 0, {}, QString(31, u'1') + u'x', QString(30, u'1'), 30},
+        KeyCase{"DigitsUpTo11", 0, {}, QStringLiteral("1380013800099"), QStringLiteral("13800138000"), 11},
+        KeyCase{"AmountFullLimitTakesNoPoint", 1, {}, QString(14, u'1'), QString(13, u'1'), 13},
         KeyCase{"IdNumberLowerXAsEighteenth", 5, {}, QStringLiteral("11010519491231002x"),
                 QStringLiteral("11010519491231002x")},
         KeyCase{"IdNumberUpperXAsEighteenth", 5, {}, QStringLiteral("11010519491231002X"),
