@@ -69,10 +69,8 @@ const FieldTable& Fields()
 {
     using K = FormFields::Kind;
     // Field f is list column f + 1, field f of a line and sheet column f + 1.
-    // The form labels each field by its heading.
     const auto field = [](const char* heading, int width, int f, SheetColumn kind) {
-        const QString text = QString::fromUtf8(heading);
-        return FieldColumn(text, width, f).Txt(f).Sheet(f + 1, kind).Label(text + QStringLiteral("："));
+        return FieldColumn(QString::fromUtf8(heading), width, f).Txt(f).Sheet(f + 1, kind);
     };
     // An empty document type stays empty; any other code outside the table,
     // and an own-bank answer other than "1" or "0", reads as no record of
@@ -83,35 +81,42 @@ const FieldTable& Fields()
     using T = FieldColumn::Rule::Trim;
     static const FieldTable table{
         field("个人客户编号", 150, Customer, SheetColumn::Digits)
+            .Label(QStringLiteral("个人客户编号："))
             .Entry(1408, K::Text, kCustomerMaxBytes)
             .LimitInBytes()
             .Trim(T::Spaces)
             .Required(QStringLiteral("个人客户编号不能为空")),
         field("个人客户姓名", 200, Name, SheetColumn::WholeText)
+            .Label(QStringLiteral("个人客户姓名："))
             .Entry(1411, K::Text, kNameMaxBytes)
             .LimitInBytes()
             .Trim(T::Spaces)
             .Required(QStringLiteral("请输入个人客户姓名")),
         field("缴费账号", 200, Account, SheetColumn::Digits)
+            .Label(QStringLiteral("缴费账号："))
             .Entry(1410, K::Digits, kAccountMaxDigits)
             .LimitInBytes()
             .Trim(T::Spaces)
             .Required(QStringLiteral("缴费账号不能为空"))
             .DigitsOnly(QStringLiteral("缴费账号请输入数字 ")),
         field("证件类型", 200, DocType, SheetColumn::Code)
+            .Label(QStringLiteral("证件类型："))
             .Codec(ValueCodec::Choice(DocTypes() + QList<QPair<QString, QString>>{{QString(), QString()}}))
             .Entry(1544, K::Choice),
         field("证件号码", 200, DocNumber, SheetColumn::Digits)
+            .Label(QStringLiteral("证件号码："))
             .Entry(1409, K::Text, kDocNumberMaxBytes)
             .LimitInBytes()
             .Trim(T::Spaces)
             .Required(QStringLiteral("证件号码不能为空")),
         field("联系方式", 200, Contact, SheetColumn::Digits)
+            .Label(QStringLiteral("联系方式："))
             .Entry(1412, K::Digits, kContactMaxDigits)
             .LimitInBytes()
             .Trim(T::CheckOnly)
             .DigitsOnly(QStringLiteral("联系方式请输入数字 ")),
         field("付方账号是否澜屿银行", 200, OwnBank, SheetColumn::Code)
+            .Label(QStringLiteral("付方账号是否澜屿银行："))
             .Codec(ValueCodec::Choice({{OwnBankText(), QStringLiteral("1")}, {OtherBankText(), QStringLiteral("0")}}))
             .Entry(1023, K::Choice),
     };
