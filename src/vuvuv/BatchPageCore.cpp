@@ -828,13 +828,8 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
     // to the last used row is read.
     import.headingRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
     import.lastColumn = lastColumn;
-    import.columnKind = [&table](int c) {
-        return c == table.excelAmountColumn             ? SheetColumn::Amount
-            : table.excelDigitColumns.contains(c)      ? SheetColumn::Digits
-            : table.excelCodeColumns.contains(c)       ? SheetColumn::Code
-            : table.excelCutDecimalColumns.contains(c) ? SheetColumn::WholeText
-                                                       : SheetColumn::Text;
-    };
+    // Each cell is read as its column's kind in the page's table.
+    import.columnKind = [&table](int c) { return table.fields.SheetKind(c); };
     import.boxParent = m_parent;
     import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) -> RecordResult {
         if (table.excelImportLimited && number > table.recordLimit) {

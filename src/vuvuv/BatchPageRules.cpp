@@ -32,11 +32,6 @@ void BatchPageTable::SetFields(FieldTable table, int numberWidth, bool txtHasHea
         // The header line is known by its first field.
         headerWord = txtHeader.section(QLatin1Char('|'), 0, 0);
     }
-    excelDigitColumns = fields.SheetColumns(SheetColumn::Digits);
-    excelCodeColumns = fields.SheetColumns(SheetColumn::Code);
-    excelCutDecimalColumns = fields.SheetColumns(SheetColumn::WholeText);
-    const QList<int> amount = fields.SheetColumns(SheetColumn::Amount);
-    excelAmountColumn = amount.isEmpty() ? 0 : amount.constFirst();
 }
 
 QString BatchPageRules::RecordAmount(const BatchRecord& record) const

@@ -110,18 +110,6 @@ struct BatchPageTable {
     QString txtNumberSeparator;
     QString excelSheet = QStringLiteral("TestSheet");
     QStringList excelHeaders;
-    // Sheet columns (1-based) whose numbers are cut before their '.'.
-    QList<int> excelCutDecimalColumns;
-    // Sheet column (1-based) of the amount; 0: none. A number there with more
-    // than two decimals reaches the amount check as typed, never rounded.
-    int excelAmountColumn = 0;
-    // Sheet columns (1-based) of digit strings (account, identity number,
-    // bank number, telephone): a spreadsheet keeps only 15 significant digits
-    // of a number, so a numeric cell there refuses its record.
-    QList<int> excelDigitColumns;
-    // Sheet columns (1-based) of codes ("1", "156"): a whole number
-    // gives its digits, any other number refuses its record.
-    QList<int> excelCodeColumns;
 
     // Search: list columns the fuzzy search matches anywhere in the text (the
     // others match at the start).
