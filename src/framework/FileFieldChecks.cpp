@@ -53,9 +53,9 @@ QString WithLength(const QString& message, int length)
     return text;
 }
 
-// The rule's message over the text, trimmed as the rule says; `settled`
-// tells that nothing more is to be looked at (an empty text).
-QString RuleProblem(const FieldColumn& column, QString& text, bool& settled)
+} // namespace
+
+QString CheckFieldRule(const FieldColumn& column, QString& text)
 {
     using Trim = FieldColumn::Rule::Trim;
     const FieldColumn::Rule& rule = column.rule;
@@ -64,7 +64,6 @@ QString RuleProblem(const FieldColumn& column, QString& text, bool& settled)
     else if (rule.trim == Trim::Blanks)
         text = text.trimmed();
     const QString checked = rule.trim == Trim::CheckOnly ? TrimSpaces(text) : text;
-    settled = checked.isEmpty();
     if (checked.isEmpty())
         return rule.empty;
     const bool tooShort = rule.least > 0 && checked.size() < rule.least;
@@ -84,22 +83,14 @@ QString RuleProblem(const FieldColumn& column, QString& text, bool& settled)
     return QString();
 }
 
-} // namespace
-
 QString CheckField(const FieldColumn& column, QString& text)
 {
-    bool settled = false;
-    const QString message = RuleProblem(column, text, settled);
-    if (settled || !message.isEmpty())
+    if (QString message = CheckFieldRule(column, text); !message.isEmpty())
         return message;
+    // The text as the record keeps it is what the file carries: blanks a
+    // rule checks without (CheckOnly) count towards its limit too.
     return column.rule.fileText ? column.rule.fileText(column, text)
                                 : CheckKeyedField(column.MessageName(), text, column);
-}
-
-QString CheckFieldRule(const FieldColumn& column, QString& text)
-{
-    bool settled = false;
-    return RuleProblem(column, text, settled);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)

@@ -25,35 +25,21 @@ QWidget* FormBuilder::Make(int field)
     using Kind = FormFields::Kind;
     const FieldColumn& column = m_table.ColumnShowing(field);
     QWidget* control = nullptr;
-    switch (column.formKind) {
-    case Kind::Choice: {
-        auto* combo = new QComboBox(m_parent);
-        combo->addItems(column.codec.ShownTexts());
-        control = combo;
-        m_fields.Shown(column, combo);
-        break;
-    }
-    case Kind::Date: {
+    if (column.formKind == Kind::Date) {
         auto* date = new CDateField(m_parent);
-        control = date;
         m_fields.Date(field, date);
-        break;
-    }
-    case Kind::Text:
-        if (column.TypingInBytes()) {
-            auto* edit = new CMyEdit(m_parent);
-            LimitTyping(edit, column);
-            control = edit;
-            m_fields.Shown(column, edit);
-            break;
+        control = date;
+    } else {
+        if (column.formKind == Kind::Choice) {
+            auto* combo = new QComboBox(m_parent);
+            combo->addItems(column.codec.ShownTexts());
+            control = combo;
+        } else if (column.formKind == Kind::Text && column.TypingInBytes()) {
+            control = new CMyEdit(m_parent);
+        } else {
+            control = CAmountEdit::ForColumn(column, m_parent);
         }
-        [[fallthrough]];
-    default: {
-        auto* edit = CAmountEdit::ForColumn(column, m_parent);
-        control = edit;
-        m_fields.Shown(column, edit);
-        break;
-    }
+        m_fields.Shown(column, control);
     }
     Adopt(field, control);
     return control;
