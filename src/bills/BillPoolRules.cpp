@@ -129,7 +129,11 @@ BillPoolRules::BillPoolRules()
                  text("出票人账户", DrawerAccount).Entry(1470, K::Digits, 32),
                  text("出票人开户行", DrawerBank).Entry(1472, K::Text, 60),
                  text("出票人开户行行号", DrawerBankNo).Entry(1473, K::Digits, 12),
-                 text("票据金额", Amount, 100).Entry(1405, K::Amount),
+                 // Read as a keyed amount is tidied: "1." and ".5" are written "1.00" and "0.50".
+                 text("票据金额", Amount, 100)
+                     .Codec(ValueCodec::Amount(ValueCodec::AmountRead::TwoDecimalsTrimmed,
+                                               ValueCodec::AmountRead::TwoDecimalsTrimmed))
+                     .Entry(1405, K::Amount),
                  text("出票日", IssueDate, 100).Codec(ValueCodec::Date()).Entry(1462, K::Date),
                  text("到期日", DueDate).Codec(ValueCodec::Date()).Entry(1467, K::Date),
                  text("承兑人名称", AcceptorName).Entry(1474, K::Text, 60),

@@ -221,7 +221,11 @@ EBillIssueRules::EBillIssueRules()
              .RecordHoldsCode()
              .Entry(1492, K::Choice),
          column("票面到期日", DueDate, 3, Cell::Digits).Codec(ValueCodec::Date()).Entry(1462, K::Date),
-         column("票面金额", Amount, 4, Cell::Amount).Entry(1405, K::Amount),
+         // Read as a keyed amount is tidied: "1." and ".5" are written "1.00" and "0.50".
+         column("票面金额", Amount, 4, Cell::Amount)
+             .Codec(ValueCodec::Amount(ValueCodec::AmountRead::TwoDecimalsTrimmed,
+                                       ValueCodec::AmountRead::TwoDecimalsTrimmed))
+             .Entry(1405, K::Amount),
          column("票面收款人名称", PayeeName, 5, Cell::Text).Entry(1468, K::Text, 60),
          column("票面收款人帐号", PayeeAccount, 6, Cell::Digits, 150, "票面收款人账号").Entry(1470, K::Digits, 32),
          column("票面收款人开户行名称", PayeeBank, 7, Cell::Text, 100).Entry(1472, K::Text, 60),
@@ -352,14 +356,16 @@ RecordCheck EBillIssueRules::ValidateForm(BatchRecord& r, int number, bool fromI
     }
     if (Trimmed(r, Amount).isEmpty())
         return refuse("请输入金额", Amount);
-    // Exact fen, never a double: a text that is no amount is no positive
-    // amount; one too long to be held is over the limit.
-    const std::optional<Money> amount = Money::parse(r[Amount]);
-    if (!amount && Money::isAmountText(r[Amount]))
-        return refuse("金额不能大于1000000000.00元", Amount);
-    if (!amount || amount->fen() <= 0)
-        return refuse("金额必须大于0", Amount);
-    if (amount->fen() > kMaxBillFen)
+    // Exact fen, never a double: a text that is no amount ("1,000.00",
+    // "0.005", "1e3") is told as such, not as a zero.
+    Money amount;
+    switch (CheckAmountText(r[Amount], &amount)) {
+    case AmountTextCheck::Malformed: return refuse("金额格式不正确", Amount);
+    case AmountTextCheck::Zero: return refuse("金额必须大于0", Amount);
+    case AmountTextCheck::TooLarge: return refuse("金额不能大于1000000000.00元", Amount);
+    case AmountTextCheck::Ok: break;
+    }
+    if (amount.fen() > kMaxBillFen)
         return refuse("金额不能大于1000000000.00元", Amount);
     if (Trimmed(r, PayeeName).isEmpty())
         return refuse("请输入票面收款人名称", PayeeName);

@@ -3,6 +3,8 @@
 #include "counter/CounterBatchFile.h"
 #include "framework/TextChecks.h"
 
+#include <utility>
+
 namespace qf {
 
 AddAccountRules::AddAccountRules()
@@ -27,7 +29,7 @@ AddAccountRules::AddAccountRules()
                         .Sheet(2)
                         .Entry(1453, K::Choice)
                         .Label(QStringLiteral("证件类型：")),
-                    HolderIdNumber(FieldColumn(QStringLiteral("证件号码"), 200, IdNumber)
+                    HolderIdCardNumber(FieldColumn(QStringLiteral("证件号码"), 200, IdNumber)
                                        .Txt(2)
                                        .Sheet(3, SheetColumn::Digits, QStringLiteral("身份证号"))
                                        .Entry(1560, K::Digits, 19)
@@ -92,17 +94,29 @@ FieldColumn HolderName(FieldColumn column)
 
 FieldColumn HolderIdNumber(FieldColumn column)
 {
+    // Its characters are told after its length, so the page's own test
+    // holds them; its kind takes 'x' and 'X' besides the digits.
+    column.rule.idNumberChars = true;
     return column.Trim(FieldColumn::Rule::Trim::Spaces)
         .Required(QStringLiteral("身份证号不能为空"))
         .AtMost(18, QStringLiteral("身份证号不能大于%1位"))
         .Passes(IsIdNumberChars, QStringLiteral("身份证号中不能包含特殊字符"));
 }
 
+FieldColumn HolderIdCardNumber(FieldColumn column)
+{
+    // A resident identity card's number has 18 characters: a shorter one
+    // names no card the bank can open an account for.
+    return HolderIdNumber(std::move(column)).AtLeast(18, QStringLiteral("身份证号长度必须为%1位"));
+}
+
 FieldColumn HolderMobile(FieldColumn column)
 {
+    // A mobile number has 11 digits: a shorter one reaches no one.
     return column.Trim(FieldColumn::Rule::Trim::Spaces)
         .Required(QStringLiteral("手机号码不能为空"))
         .DigitsOnly(QStringLiteral("手机号码请输入数字"))
+        .AtLeast(11, QStringLiteral("手机号码长度必须为%1位"))
         .AtMost(11, QStringLiteral("手机号码不能大于%1位"));
 }
 

@@ -36,10 +36,11 @@ void SetAccountOpeningTable(BatchPageTable& table, int pageCode, const QString& 
 // The holder's fields of both pages, as their columns' rules, each trimmed
 // in place: the name (no inner blank, within its column's limit, nothing a
 // '|' file cannot hold), the identity number (at most 18 characters, digits,
-// 'x' or 'X') and the mobile number (digits, at most 11). A record check
-// tests them first, in this order.
+// 'x' or 'X'; a resident identity card's exactly 18) and the mobile number
+// (11 digits). A record check tests them first, in this order.
 FieldColumn HolderName(FieldColumn column);
 FieldColumn HolderIdNumber(FieldColumn column);
+FieldColumn HolderIdCardNumber(FieldColumn column);
 FieldColumn HolderMobile(FieldColumn column);
 
 } // namespace qf

@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <utility>
+
 namespace qf {
 
 namespace {
@@ -87,11 +89,12 @@ AddAllAccountRules::AddAllAccountRules()
                  field(QStringLiteral("证件号码"), 150, IdNumber, QStringLiteral("证件号码："), SheetColumn::Digits)
                      .Entry(1560, K::Digits, 18)),
              day(QStringLiteral("证件生效日期"), EffectiveDate, 1562, QStringLiteral("生效日期：")),
-             // "5", ".5" and "007.1" read "5.00", "0.50" and "7.10"; a
-             // malformed amount stays, for the record check to refuse. Zero
-             // is an amount here: cards and passbooks open with 0.
+             // "5", ".5", " 5 " and "007.1" read "5.00", "0.50", "5.00" and
+             // "7.10", as a keyed amount is written; a malformed amount
+             // stays, for the record check to refuse. Zero is an amount
+             // here: cards and passbooks open with 0.
              field(QStringLiteral("开户金额"), 100, Amount, QStringLiteral("开户金额："), SheetColumn::Amount)
-                 .Codec(ValueCodec::Amount(AR::TwoDecimalsUntrimmed, AR::TwoDecimalsUntrimmed))
+                 .Codec(ValueCodec::Amount(AR::TwoDecimalsTrimmed, AR::TwoDecimalsTrimmed))
                  .Entry(1405, K::Amount, 13)
                  .Trim(Trim::Spaces)
                  .Required(QStringLiteral("金额不能为空"))
@@ -140,7 +143,25 @@ QString AddAllAccountRules::DefaultCustomerType()
 
 RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int listRows, RecordSource) const
 {
-    return CheckCounterRecord(*this, r, number, listRows, m_checkOrder);
+    if (RecordCheck check = CheckCounterRecord(*this, r, number, listRows, m_checkOrder); !check.accepted())
+        return check;
+    // A resident identity card's number has its card's length.
+    if (r[IdType] == DefaultIdType()) {
+        if (RecordCheck check = CheckRecordField(HolderIdCardNumber(EntryOf(IdNumber)), r.fields, number);
+            !check.accepted())
+            return check;
+    }
+    // A place is one of its list, inside its province and city: a file's
+    // code or name that names none is told so, not as an empty field.
+    const RegionTable::Codes codes = m_regions.NamesToCodes(r[Province], r[City], r[District]);
+    for (const auto& [field, code] : {std::pair{Province, &codes.province}, std::pair{City, &codes.city},
+                                      std::pair{District, &codes.district}}) {
+        if (!code->isEmpty())
+            continue;
+        const QString message = EntryOf(field).heading + QStringLiteral("不在可选列表中");
+        return RecordCheck::Refuse(number > 0 ? RecordMessage(number, message) : message, field);
+    }
+    return RecordCheck::Accept();
 }
 
 bool AddAllAccountRules::ParseTxtLine(const QString& line, BatchRecord& r) const
@@ -162,12 +183,17 @@ bool AddAllAccountRules::PlaceExcelRow(const QStringList& cells, BatchRecord& r)
 
 void AddAllAccountRules::PlaceRegionNames(BatchRecord& r) const
 {
-    // A code or name that names no place leaves its field empty, and the
-    // record is refused for it.
+    // Blanks around a code go before it is looked up, as the field's rule
+    // trims them. A code or name that names no place stays as the file
+    // holds it, and the record is refused for it by name.
+    for (const int field : {Province, City, District})
+        r[field] = TrimSpaces(r[field]);
     const RegionTable::Names names = m_regions.ImportedToNames(r[Province], r[City], r[District]);
-    r[Province] = names.province;
-    r[City] = names.city;
-    r[District] = names.district;
+    for (const auto& [field, name] : {std::pair{Province, &names.province}, std::pair{City, &names.city},
+                                      std::pair{District, &names.district}}) {
+        if (!name->isEmpty())
+            r[field] = *name;
+    }
 }
 
 QStringList AddAllAccountRules::WithRegionCodes(const QStringList& row) const

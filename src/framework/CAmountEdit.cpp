@@ -91,6 +91,36 @@ bool CAmountEdit::AcceptChar(const QString& ch)
     }
 }
 
+bool CAmountEdit::TakesText(const QString& text) const
+{
+    if (!qf::FilteredLineEdit::TakesText(text))
+        return false;
+    const auto digits = [](QStringView part) {
+        return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    switch (m_nInputMode) {
+    case DigitsMode:
+        return digits(text);
+    case AmountMode: {
+        const qsizetype point = text.indexOf(u'.');
+        const QStringView whole = point < 0 ? QStringView(text) : QStringView(text).left(point);
+        const QStringView decimals = point < 0 ? QStringView() : QStringView(text).mid(point + 1);
+        return digits(whole) && digits(decimals) && whole.size() <= kAmountIntegerDigits
+            && decimals.size() <= kAmountDecimals;
+    }
+    case DisplayWidthMode:
+        return !text.contains(u'|') && DisplayWidth(text) <= kDisplayWidthLimit;
+    case IdNumberMode:
+        return text.size() <= kIdNumberLength && digits(QStringView(text).left(kIdNumberLength - 1))
+            && (text.size() < kIdNumberLength || digits(QStringView(text).right(1)) || text.endsWith(u'X')
+                || text.endsWith(u'x'));
+    case FreeTextMode:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CAmountEdit::acceptAmountChar(const QString& ch)
 {
     const QString current = text();

@@ -6,7 +6,8 @@
 // page sets the mode before the control is used; text the page sets itself
 // (an import, a chosen record) is not filtered, and neither is a paste.
 // Once it has had the focus, its text sits 4 pixels lower, so it looks
-// centred in the tall fields of the pages.
+// centred in the tall fields of the pages. A paste is taken only where its
+// mode would take the text it leaves (see TakesText).
 //
 // m_nInputMode:
 //   0  digits only, up to the field's limit (setMaxLength: a page's field
@@ -56,6 +57,8 @@ public:
 
 protected:
     bool AcceptChar(const QString& ch) override;
+    // What its mode lets a clerk type, whole: a paste leaving anything else is refused.
+    bool TakesText(const QString& text) const override;
     void AfterChar() override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

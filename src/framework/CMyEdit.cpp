@@ -14,7 +14,7 @@ void CMyEdit::Paste(QClipboard::Mode mode)
     if (isReadOnly())
         return;
     const QString pasted = QGuiApplication::clipboard()->text(mode);
-    if (RefusePaste(qf::AnsiCodec::byteLength(pasted)))
+    if (RefusePaste(qf::AnsiCodec::byteLength(pasted)) || RefusePastedText(pasted))
         return;
     // The clipboard's text replaces the whole field.
     selectAll();

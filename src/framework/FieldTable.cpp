@@ -169,10 +169,10 @@ std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) con
     case Kind::Amount:
         if (amount == AmountRead::LeadingZero && text.startsWith(QLatin1Char('.')))
             return QLatin1Char('0') + text.toString();
-        if (amount == AmountRead::TwoDecimals || amount == AmountRead::TwoDecimalsUntrimmed
-            || amount == AmountRead::TwoDecimalsTrimmed) {
-            // Only a plain amount with at most two decimals parses.
-            const QString trimmed = amount == AmountRead::TwoDecimalsUntrimmed ? text.toString() : text.trimmed().toString();
+        if (amount == AmountRead::TwoDecimals || amount == AmountRead::TwoDecimalsTrimmed) {
+            // Only a plain amount with at most two decimals parses, the
+            // blanks around it cut first.
+            const QString trimmed = text.trimmed().toString();
             if (const std::optional<Money> value = Money::parse(trimmed))
                 return value->toString();
             if (amount == AmountRead::TwoDecimalsTrimmed)

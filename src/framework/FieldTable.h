@@ -21,7 +21,6 @@ public:
         AsIs,
         LeadingZero, // ".5" reads "0.5"
         TwoDecimals, // a plain amount gets two decimals; anything else stays as it stands for the check to refuse
-        TwoDecimalsUntrimmed, // as TwoDecimals, but spaces around the amount leave it as it stands
         TwoDecimalsTrimmed, // as TwoDecimals, but anything else reaches the check trimmed
     };
 

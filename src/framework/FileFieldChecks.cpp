@@ -53,7 +53,33 @@ QString WithLength(const QString& message, int length)
     return text;
 }
 
+// What the field's kind refuses of a text as its rule checks it (empty
+// when it holds).
+QString KindProblem(const FieldColumn& column, const QString& fieldName, const QString& text)
+{
+    if (column.formKind != FormFields::Kind::Digits || text.isEmpty())
+        return QString();
+    const bool digits = column.rule.idNumberChars ? IsIdNumberChars(text) : IsAllDigits(text);
+    return digits ? QString() : DigitsMessage(column, fieldName);
+}
+
 } // namespace
+
+QString CheckFieldKind(const FieldColumn& column, const QString& fieldName, const QString& text)
+{
+    const bool aroundKept = column.rule.trim == FieldColumn::Rule::Trim::CheckOnly;
+    return KindProblem(column, fieldName, aroundKept ? TrimSpaces(text) : text);
+}
+
+QString DigitsMessage(const FieldColumn& column, const QString& fieldName)
+{
+    if (!column.rule.notDigits.isEmpty())
+        return column.rule.notDigits;
+    // An identity number's page tells its characters in its own test.
+    if (column.rule.idNumberChars && !column.rule.notPassed.isEmpty())
+        return column.rule.notPassed;
+    return fieldName + QStringLiteral("请输入数字");
+}
 
 QString CheckFieldRule(const FieldColumn& column, QString& text)
 {
@@ -80,7 +106,7 @@ QString CheckFieldRule(const FieldColumn& column, QString& text)
     }
     if (rule.passes && !rule.passes(checked))
         return rule.notPassed;
-    return QString();
+    return KindProblem(column, column.MessageName(), checked);
 }
 
 QString CheckField(const FieldColumn& column, QString& text)
@@ -133,6 +159,9 @@ QString CheckFileField(int number, const QString& fieldName, const QString& text
 
 QString CheckKeyedField(const QString& fieldName, const QString& text, const FieldColumn& column)
 {
+    // The kind holds on every road that checks the field for its file.
+    if (QString kind = CheckFieldKind(column, fieldName, text); !kind.isEmpty())
+        return kind;
     return FieldTextProblem(fieldName, text, column.limit, column.limitInBytes);
 }
 

@@ -24,8 +24,16 @@ QString CheckFileFieldChars(int number, const QString& fieldName, const QString&
 // The same for a field of a page's field table, its limit counted as the
 // column counts it (bytes or characters).
 QString CheckFileField(int number, const QString& fieldName, const QString& text, const FieldColumn& column);
+// What a field of digits says of a text that is not all ASCII digits: the
+// rule's own message, else "<name>请输入数字".
+QString DigitsMessage(const FieldColumn& column, const QString& fieldName);
+// What the field's kind refuses of its text (a field of digits: anything but
+// ASCII digits, a full-width digit included), named as `fieldName`; empty
+// when the text holds or is empty.
+QString CheckFieldKind(const FieldColumn& column, const QString& fieldName, const QString& text);
 // CheckFileField for a field keyed into a form, named without a record
-// number: "个人客户姓名不能超过70个字节".
+// number: "个人客户姓名不能超过70个字节". A field of digits refuses any
+// other character first (DigitsMessage).
 QString CheckKeyedField(const QString& fieldName, const QString& text, const FieldColumn& column);
 // The same checks but the length (the edit keeps to its limit), named
 // without a record number: "个人客户姓名不能包含'|'或换行符".

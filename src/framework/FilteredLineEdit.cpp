@@ -22,6 +22,11 @@ bool isControlChar(const QString& ch)
     return ch.size() == 1 && ch.at(0).unicode() < 0x20;
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 } // namespace
 
 FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent)
@@ -41,6 +46,26 @@ bool FilteredLineEdit::fitsLimit(const QString& ch) const
     return text().size() - selectedText().size() < m_limit;
 }
 
+void FilteredLineEdit::SetDigitsOnly(bool idNumberChars, const QString& refusal)
+{
+    m_chars = idNumberChars ? Chars::IdNumber : Chars::Digits;
+    m_refusal = refusal;
+}
+
+bool FilteredLineEdit::TakesText(const QString& text) const
+{
+    if (m_chars == Chars::Any)
+        return true;
+    return std::all_of(text.cbegin(), text.cend(), [this](QChar c) {
+        return isAsciiDigit(c) || (m_chars == Chars::IdNumber && (c == u'x' || c == u'X'));
+    });
+}
+
+bool FilteredLineEdit::kindTakes(const QString& ch) const
+{
+    return isControlChar(ch) || FilteredLineEdit::TakesText(ch);
+}
+
 QString FilteredLineEdit::PasteTooLongMessage(int limit)
 {
     return QStringLiteral("复制的内容字数超过此编辑框最大字数长度%1个字符或者%2个汉字")
@@ -56,6 +81,15 @@ bool FilteredLineEdit::RefusePaste(qsizetype length)
     return true;
 }
 
+bool FilteredLineEdit::RefusePastedText(const QString& text)
+{
+    if (TakesText(text))
+        return false;
+    if (!m_refusal.isEmpty())
+        Prompt::instance().message(this, m_refusal);
+    return true;
+}
+
 void FilteredLineEdit::Paste(QClipboard::Mode mode)
 {
     if (isReadOnly())
@@ -64,6 +98,15 @@ void FilteredLineEdit::Paste(QClipboard::Mode mode)
     if (pasted.isEmpty() && !hasSelectedText())
         return;
     if (RefusePaste(text().size() - selectedText().size() + pasted.size()))
+        return;
+    // A paste is typed whole or not at all: a character the field would not
+    // take refuses it, never filtered out of it.
+    QString after = text();
+    if (hasSelectedText())
+        after.replace(selectionStart(), selectedText().size(), pasted);
+    else
+        after.insert(cursorPosition(), pasted);
+    if (RefusePastedText(after))
         return;
     insert(pasted);
 }
@@ -94,7 +137,7 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
     if (chars.size() == 1) {
         // The standard edit does the work, so Ctrl+C copies, Backspace
         // deletes and a selection is replaced as usual.
-        if (AcceptChar(chars.front()) && fitsLimit(chars.front())) {
+        if (kindTakes(chars.front()) && AcceptChar(chars.front()) && fitsLimit(chars.front())) {
             QLineEdit::keyPressEvent(event);
             AfterChar();
         }
@@ -124,7 +167,7 @@ void FilteredLineEdit::inputMethodEvent(QInputMethodEvent* event)
 void FilteredLineEdit::typeCharacters(const QStringList& chars)
 {
     for (const QString& ch : chars) {
-        if (!AcceptChar(ch) || !fitsLimit(ch))
+        if (!kindTakes(ch) || !AcceptChar(ch) || !fitsLimit(ch))
             continue;
         if (isControlChar(ch)) {
             if (ch.at(0).unicode() == kCharBackspace)

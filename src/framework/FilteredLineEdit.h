@@ -33,6 +33,12 @@ public:
     // changes nothing: a cut text would reach the form unnoticed.
     virtual void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
 
+    // The edit of a field of digits: only ASCII digits are typed or pasted
+    // (with idNumberChars 'x' and 'X' too); a paste holding anything else
+    // is refused whole with `refusal` (empty: silently), as a typed
+    // character is.
+    void SetDigitsOnly(bool idNumberChars, const QString& refusal);
+
     // "复制的内容字数超过此编辑框最大字数长度%d个字符或者%d个汉字" for the limit.
     static QString PasteTooLongMessage(int limit);
 
@@ -50,6 +56,12 @@ protected:
     // A paste that would leave the text `length` long (counted as the
     // limit counts) over the limit: tells so and gives true.
     bool RefusePaste(qsizetype length);
+    // A paste that would leave `text` in the edit, which the edit does not
+    // take (TakesText): tells so where the edit has a message, and gives true.
+    bool RefusePastedText(const QString& text);
+    // Whether the edit takes `text` whole, as a paste would leave it: by
+    // default what SetDigitsOnly says.
+    virtual bool TakesText(const QString& text) const;
     // A key press the edit handles before the filter; true when consumed.
     virtual bool PreTranslateKey(QKeyEvent* event);
 
@@ -63,8 +75,13 @@ private:
     // True when a typed character still fits in the limit, the selection
     // being replaced by it.
     bool fitsLimit(const QString& ch) const;
+    // A typed character the field's kind takes (a control character always).
+    bool kindTakes(const QString& ch) const;
 
     int m_limit = 32767;
+    enum class Chars { Any, Digits, IdNumber };
+    Chars m_chars = Chars::Any;
+    QString m_refusal;
 };
 
 // A plain edit whose limit governs typing only: a chosen or imported text

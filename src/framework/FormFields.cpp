@@ -2,6 +2,7 @@
 
 #include "framework/CDateField.h"
 #include "framework/FieldTable.h"
+#include "framework/FileFieldChecks.h"
 #include "framework/FilteredLineEdit.h"
 
 #include <QAbstractButton>
@@ -281,6 +282,8 @@ void LimitTyping(FilteredLineEdit* edit, const FieldColumn& column)
 {
     if (column.TypingLimit() > 0)
         edit->setMaxLength(column.TypingLimit());
+    if (column.formKind == FormFields::Kind::Digits)
+        edit->SetDigitsOnly(column.rule.idNumberChars, DigitsMessage(column, column.MessageName()));
 }
 
 } // namespace qf

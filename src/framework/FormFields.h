@@ -132,7 +132,8 @@ void ShowChoiceText(QComboBox* combo, const QString& text, int choices);
 
 class FilteredLineEdit;
 // Limits what the user may type or paste into an edit of a table's field to
-// its column's limit (none: any), counted as the edit counts.
+// its column's limit (none: any), counted as the edit counts, and to the
+// characters of its kind (a field of digits: ASCII digits).
 void LimitTyping(FilteredLineEdit* edit, const FieldColumn& column);
 
 } // namespace qf

@@ -6,6 +6,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/DefaultListFiles.h"
 #include "framework/ExcelList.h"
+#include "framework/FileFieldChecks.h"
 #include "framework/FilteredLineEdit.h"
 #include "framework/ListHelpers.h"
 #include "framework/PrintListCtrl.h"
@@ -280,6 +281,12 @@ QWidget* CSingleEntryPage::makeControl(const EntryField& field, const qf::FieldC
     case EntryField::Combo:
     case EntryField::Purpose: {
         QComboBox* box = editableBox();
+        if (column.formKind == K::Digits) {
+            // Its edit part takes what the field's kind takes.
+            auto* edit = new qf::PlainLineEdit(box);
+            edit->SetDigitsOnly(column.rule.idNumberChars, qf::DigitsMessage(column, column.MessageName()));
+            box->setLineEdit(edit);
+        }
         if (field.kind == EntryField::Purpose)
             FillSortedComboBox(box, m_table.purposes);
         if (rosterKey(field))

@@ -251,7 +251,7 @@ BatchPageCore::CommitResult BatchPageCore::CommitRecord(BatchRecord& record)
         const int rows = m_main->rowCount();
         // A refusal names the record the form holds: the edited one, or the new last one.
         const int number = m_doc.Editing() ? m_doc.EditRow() + 1 : rows;
-        result.check = m_rules.CheckRecord(record, number, rows, RecordSource::Keyed);
+        result.check = m_rules.CheckRecordAndKinds(record, number, rows, RecordSource::Keyed);
         if (!result.check.accepted())
             return false;
         // The row 修改 opened on, whatever the selection did since, or a new
@@ -690,7 +690,8 @@ struct BatchPageCore::ImportedRows {
 
 RecordResult BatchPageCore::TakeImported(BatchRecord& record, int number, ImportedRows& taken)
 {
-    const RecordCheck check = m_rules.CheckRecord(record, number, int(taken.rows.size()), RecordSource::Imported);
+    const RecordCheck check =
+        m_rules.CheckRecordAndKinds(record, number, int(taken.rows.size()), RecordSource::Imported);
     if (!check.accepted())
         return RecordResult::Refuse(check.message, kCaption);
     // The texts go through one list for the whole import, into a row of the

@@ -61,6 +61,21 @@ RecordCheck BatchPageRules::CheckFields(BatchRecord& record, int number, std::in
     return RecordCheck::Accept();
 }
 
+RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number, int listRows,
+                                                RecordSource source) const
+{
+    if (RecordCheck check = CheckRecord(record, number, listRows, source); !check.accepted())
+        return check;
+    for (const FieldColumn& column : m_table.fields.Columns()) {
+        if (column.field < 0 || column.field >= record.fields.size())
+            continue;
+        if (QString message = CheckFieldKind(column, column.MessageName(), record[column.field]); !message.isEmpty())
+            return RecordCheck::Refuse(source == RecordSource::Imported ? RecordMessage(number, message) : message,
+                                       column.field);
+    }
+    return RecordCheck::Accept();
+}
+
 bool BatchPageRules::ParseTxtLine(const QString& line, BatchRecord& record) const
 {
     return m_table.fields.LineToRecord(line, record.fields);

@@ -233,6 +233,10 @@ public:
     // How many fields a record of the page has.
     virtual int FieldCountOfRecord() const = 0;
     virtual RecordCheck CheckRecord(BatchRecord& record, int number, int listRows, RecordSource source) const = 0;
+    // Every road's check: the page's own (CheckRecord), then the kind of
+    // every field of its table, so a field of digits takes ASCII digits only
+    // whatever the page's steps test. An imported record's refusal names it.
+    RecordCheck CheckRecordAndKinds(BatchRecord& record, int number, int listRows, RecordSource source) const;
 
     // The mappings below come from the page's field table; a page overrides
     // one only for a rule the table cannot say.

@@ -347,7 +347,7 @@ qf::RecordCheck CBatchPageDlg::CheckListRecord(QStringList& record, int number, 
     qf::BatchRecord checked(m_core.Rules().FieldCountOfRecord());
     for (int f = 0; f < checked.fields.size(); ++f)
         checked[f] = record.value(f);
-    const qf::RecordCheck check = m_core.Rules().CheckRecord(
+    const qf::RecordCheck check = m_core.Rules().CheckRecordAndKinds(
         checked, number, m_listMain->GetItemCount(), imported ? qf::RecordSource::Imported : qf::RecordSource::Keyed);
     record = checked.fields;
     return check;

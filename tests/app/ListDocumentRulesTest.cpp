@@ -929,6 +929,114 @@ TEST_P(ListDocumentRules, AValueIsTakenOnImportOnlyWhereOkTakesIt)
     window->Page()->hide();
 }
 
+// The digit fields of the window's table that its text file holds, each
+// with the form's control of it (0: none).
+QList<FormField> DigitFields(ListWindow& window)
+{
+    QList<FormField> fields;
+    const qf::FieldTable* table = window.Page()->ListFields();
+    if (!table)
+        return fields;
+    for (const ListWindow::FileField& f : window.FileFields()) {
+        for (qf::FieldColumn c : table->Columns()) {
+            if (c.heading == f.name && c.formKind == qf::FormFields::Kind::Digits) {
+                c.control = window.ControlOf(c);
+                fields.append({f, c});
+                break;
+            }
+        }
+    }
+    return fields;
+}
+
+// A digit string with its last ASCII digit written full width ("１"): on
+// screen it looks the same.
+QString WithAWideDigit(const QString& digits)
+{
+    QString wide = digits.isEmpty() ? QStringLiteral("12") : digits;
+    for (qsizetype i = wide.size() - 1; i >= 0; --i) {
+        if (wide.at(i) >= u'0' && wide.at(i) <= u'9') {
+            wide[i] = QChar(0xFF10 + (wide.at(i).unicode() - u'0'));
+            break;
+        }
+    }
+    return wide;
+}
+
+// A field of digits takes ASCII digits only, on every road: a text line, a
+// sheet row and 确定 of a keyed text holding letters or a full-width digit
+// never put it in the list (the record is refused and the clerk told why, or
+// the window reads the field from elsewhere), and a paste or typing into its
+// edit never puts it there.
+TEST_P(ListDocumentRules, ADigitFieldTakesAsciiDigitsOnlyOnEveryRoad)
+{
+    const QList<FormField> fields = DigitFields(*window);
+    if (fields.isEmpty())
+        GTEST_SKIP() << "no field of digits in the window's file";
+    const bool textImport = window->OwnFile().isEmpty();
+    const QString path = Path(QStringLiteral("digits.txt"));
+    const QString book = Path(QStringLiteral("digits.xlsx"));
+    // The list holds no row with the value, and a refusal was told.
+    const auto keptOut = [&](const QString& bad, const char* road) {
+        for (const QStringList& row : RowTexts())
+            EXPECT_FALSE(row.contains(bad)) << road << ": " << row.join('|').toStdString();
+        if (Doc().CommittedCount() == 0 || Doc().EntryOpen()) {
+            EXPECT_TRUE(ToldSomething()) << road;
+        }
+    };
+    for (const FormField& f : fields) {
+        const QString valid = LastLineValue(*window, f.file.index);
+        const auto openValid = [&] {
+            FreshWindow();
+            qf::test::WriteBytes(path, window->FileHead() + window->LineWith(f.file.index, valid, 1) + "\r\n");
+            Open(path);
+            return Doc().CommittedCount() == 1;
+        };
+        for (const QString& bad : {QStringLiteral("AB12"), WithAWideDigit(valid)}) {
+            SCOPED_TRACE((f.file.name + QStringLiteral(" \"") + bad + QStringLiteral("\"")).toStdString());
+            if (textImport) {
+                FreshWindow();
+                qf::test::WriteBytes(path, window->FileHead() + window->LineWith(f.file.index, bad, 1) + "\r\n");
+                Open(path);
+                keptOut(bad, "text import");
+            }
+            if (f.column.sheet > 0 && f.column.sheetReads) {
+                ASSERT_TRUE(openValid()) << prompt->messages().join(';').toStdString();
+                const QStringList row = Doc().Rows()->RowTexts(0);
+                FreshWindow();
+                qf::test::MakeWorkbook(book, qf::test::SheetRecord(*window, row, f.column.sheet, qf::test::Cell(bad)));
+                prompt->clear();
+                if (window->OpenWorkbook(book))
+                    keptOut(bad, "workbook import");
+            }
+            if (f.column.control == 0)
+                continue;
+            ASSERT_TRUE(openValid()) << prompt->messages().join(';').toStdString();
+            ModifyFirstRow(f.column.control, [&bad](const QString&) { return bad; });
+            keptOut(bad, "确定");
+        }
+        if (f.column.control == 0)
+            continue;
+        // A paste the field would not take changes nothing; typed, only the
+        // ASCII digit goes in.
+        SCOPED_TRACE(f.file.name.toStdString() + " paste");
+        ASSERT_TRUE(openValid()) << prompt->messages().join(';').toStdString();
+        ClickRow(0);
+        window->PressModify();
+        auto* edit = window->Page()->findChild<QLineEdit*>(QString::number(f.column.control));
+        if (!edit || !edit->isEnabled() || !edit->isVisibleTo(window->Page()) || edit->isReadOnly())
+            continue;
+        edit->setFocus();
+        edit->clear();
+        QApplication::clipboard()->setText(QStringLiteral("AB１２"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString());
+        TypeKeys(edit, QStringLiteral("A１2"));
+        EXPECT_EQ(edit->text(), QStringLiteral("2")) << "typed";
+    }
+    window->Page()->hide();
+}
+
 // The list's rows without their numbers, which an import may renumber.
 QList<QStringList> WithoutNumbers(QList<QStringList> rows)
 {

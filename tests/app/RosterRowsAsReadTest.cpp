@@ -187,7 +187,7 @@ QList<ReadAndEdited> ReadAndEditedFiles()
         // Counter account openings: an identity type and a nationality of no
         // choice stand as they are.
         {"CounterAddAccount",
-         {"000001~|~张三~|~9~|~11010519491231002X~|~13800138000~|~", "000002~|~李四~|~01~|~110105194912310021~|~139~|~"},
+         {"000001~|~张三~|~9~|~11010519491231002X~|~13800138000~|~", "000002~|~李四~|~01~|~110105194912310021~|~13900139000~|~"},
          {{2, "9"}},
          "000001~|~改过的名称~|~9~|~11010519491231002X~|~13800138000~|~"},
         {"CounterAddAllAccount",

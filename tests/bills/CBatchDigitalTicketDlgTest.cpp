@@ -552,7 +552,7 @@ TEST_F(EBillCommands, AnImportSkipsBlankLinesGoesOnPastRefusedRecordsAndStopsAtA
                                 + longName.join('|') + "\r\n" + records[6] + "\n" + badDate.join('|') + "\r\n"
                                 + records[5] + "\r\n");
     Open(file);
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，金额必须大于0"),
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，金额格式不正确"),
                                                QStringLiteral("第3条数据，票面收款人名称不能超过60个字符")}));
     EXPECT_EQ(notice.text(), QStringLiteral("第7行文件格式错误,导入失败!"));
     EXPECT_EQ(Column(1), (QStringList{"330100001", "330100006"}));
@@ -565,7 +565,7 @@ TEST_F(EBillCommands, AnImportSkipsBlankLinesGoesOnPastRefusedRecordsAndStopsAtA
     prompt->pushAnswer(qf::Prompt::Answer::No);
     Open(gbk(records[0] + "\r\n" + badAmount.join('|') + "\r\n" + records[1] + "\r\n"));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
-                                               QStringLiteral("第1条数据，金额必须大于0"),
+                                               QStringLiteral("第1条数据，金额格式不正确"),
                                                QStringLiteral("成功导入1条信息")}));
     prompt->clear();
     EXPECT_EQ(Leave({qf::Prompt::Answer::Cancel}), -1);
@@ -628,7 +628,7 @@ TEST_F(EBillCommands, ModifyOpensWhatTheRowCallsForAndAnotherRowAbandonsIt)
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(list->GetSelectedRows(), QList<int>{4});
-    EXPECT_EQ(Row(3)[4], QStringLiteral("100"));
+    EXPECT_EQ(Row(3)[4], QStringLiteral("100.00"));
     EXPECT_EQ(Text(1491), QStringLiteral("330100005"));
     EXPECT_TRUE(Enabled(kEntryEdits + kRadios + kChoosers + QList<int>{1044, 1043}).isEmpty());
     EXPECT_TRUE(Control(1046)->isEnabled());

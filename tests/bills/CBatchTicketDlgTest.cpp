@@ -306,7 +306,7 @@ TEST_F(BillPoolPage, SaveTakesTenThousandRowsAndSaysSo)
     ui.Click(1047);
     ui.Click(1045);
     ui.Click(1043); // 保存 open again
-    Key({QStringLiteral("x"), QStringLiteral("1.00")});
+    Key({QStringLiteral("9"), QStringLiteral("1.00")});
     ASSERT_EQ(Rows(), 10001);
     prompt->clear();
     ui.Click(1048);

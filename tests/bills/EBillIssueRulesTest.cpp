@@ -378,15 +378,17 @@ TEST(EBillRecordCheck, AmountBoundsInExactFen)
         {"0", "金额必须大于0"},
         {"0.00", "金额必须大于0"},
         {"0.01", ""},
-        {"0.001", "金额必须大于0"},
-        {"1e3", "金额必须大于0"},
+        {"0.001", "金额格式不正确"},
+        {"0.005", "金额格式不正确"},
+        {"1e3", "金额格式不正确"},
+        {"1,000.00", "金额格式不正确"},
         {"1000000000.00", ""},
         {"1000000000", ""},
         {"1000000000.01", "金额不能大于1000000000.00元"},
-        {"1000000000.001", "金额必须大于0"},
+        {"1000000000.001", "金额格式不正确"},
         {"99999999999999999999", "金额不能大于1000000000.00元"},
-        {"12,5", "金额必须大于0"},
-        {"abc", "金额必须大于0"},
+        {"12,5", "金额格式不正确"},
+        {"abc", "金额格式不正确"},
         {" 8.5 ", ""},
         {"  ", "请输入金额"},
     };
@@ -436,7 +438,7 @@ TEST(EBillRecordCheck, TextsThatWouldBreakTheIssueFileAreRefused)
         {R::Remark, QStringLiteral("备\r\n注"), "第4条数据，备注不能包含'|'或换行符"},
         {R::DrawerRemark, QStringLiteral("货款\U0001F600"), "第4条数据，出票人备注含有无法保存的字符"},
         {R::AcceptingBank, QStringLiteral("澜屿|银行"), "第4条数据，承兑人银行名称不能包含'|'或换行符"},
-        {R::Mobile1, QStringLiteral("138|"), "第4条数据，手机1不能包含'|'或换行符"},
+        {R::Mobile1, QStringLiteral("138|"), "第4条数据，手机1请输入数字"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -742,9 +744,9 @@ TEST(EBillImportCheck, AnImportedRecordGetsTheFormsChecksNamedAndTextsTheFileAnd
         const char* message; // empty: taken
     };
     const Case cases[] = {
-        {R::Amount, QStringLiteral("12.3.4"), "第5条数据，金额必须大于0"},
-        {R::Amount, QStringLiteral("1.234"), "第5条数据，金额必须大于0"},
-        {R::Amount, QStringLiteral("abc"), "第5条数据，金额必须大于0"},
+        {R::Amount, QStringLiteral("12.3.4"), "第5条数据，金额格式不正确"},
+        {R::Amount, QStringLiteral("1.234"), "第5条数据，金额格式不正确"},
+        {R::Amount, QStringLiteral("abc"), "第5条数据，金额格式不正确"},
         {R::Amount, QStringLiteral("12345678901234"), "第5条数据，金额不能大于1000000000.00元"},
         {R::Amount, QStringLiteral(" 7.50 "), ""},
         {R::PayeeName, QString(61, QChar(0x7532)), "第5条数据，票面收款人名称不能超过60个字符"},

@@ -55,6 +55,11 @@ struct BatchPage {
 };
 
 const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
+// Amounts a file may hold loosely, and each as a keyed one is written.
+const QStringList kLooseAmounts{QStringLiteral("1."), QStringLiteral(".5"), QStringLiteral(" 1 ")};
+const QList<QPair<QString, QString>> kLooseAmountsTidied{{QStringLiteral("1."), QStringLiteral("1.00")},
+                                                         {QStringLiteral(".5"), QStringLiteral("0.50")},
+                                                         {QStringLiteral(" 1 "), QStringLiteral("1.00")}};
 QString Nines(int n) { return QString(n, QLatin1Char('9')); }
 QStringList Values(std::initializer_list<const char*> values)
 {
@@ -357,6 +362,7 @@ const BatchPage kPages[] = {
       {"票据种类", Values({"1", "2"})},
       {"票面收款人名称", {}, {kSpacesTrimmed}},
       {"票面收款人帐号", {QStringLiteral("6222001"), Nines(32)}},
+      {"票面金额", kLooseAmounts, kLooseAmountsTidied},
       {"票面收款人开户行名称", {}, {kSpacesTrimmed}},
       {"票面收款人开户行行号", Values({"307331000011"})},
       {"承兑人名称", {}, {kSpacesTrimmed}},
@@ -392,7 +398,7 @@ const BatchPage kPages[] = {
       {"出票人账户", {QStringLiteral("6222000055556666"), Nines(32)}},
       {"出票人开户行", {}, {kSpacesTrimmed}},
       {"出票人开户行行号", Values({"301000000011"})},
-      {"票据金额", {}, {}, Values({"1234567.89"})},
+      {"票据金额", kLooseAmounts, kLooseAmountsTidied, Values({"1234567.89"})},
       {"出票日", {}, {}, Values({"99991231"})},
       {"到期日", {}, {}, Values({"00010101", "20240229"})},
       {"承兑人名称", {}, {kSpacesTrimmed}},
@@ -422,12 +428,12 @@ const BatchPage kPages[] = {
       {"收款人账号", {QStringLiteral("88880003"), Nines(32)}},
       {"收方人名称", {}, {kSpacesTrimmed}}}},
     {"CounterAddAccount", [] { return new CGMAddAccountDlg; }, "counter/add-account.txt",
-     "000003~|~王五~|~01~|~110105194912310021~|~137~|~", 1403, nullptr, nullptr, false,
+     "000003~|~王五~|~01~|~110105194912310021~|~13700137000~|~", 1403, nullptr, nullptr, false,
      // The name is trimmed and may hold no blank inside.
      {{"姓名", {}, {kSpacesTrimmed}, {QStringLiteral("中 间")}},
       {"身份类别", Values({"01"})},
       {"证件号码", Values({"11010519491231002X", "110105194912310021"})},
-      {"手机号", Values({"13800138000", "139"})}}},
+      {"手机号", Values({"13800138000"})}}},
     {"CounterAddAllAccount", [] { return new CGMAddAllAccountDlg; }, "counter/gm_add_all_account.txt",
      "000003~|~王五~|~女~|~156~|~002~|~220000~|~220100~|~220104~|~人民大街1号~|~13800138000~|~01~|~"
      "11010519491231002X~|~20200101~|~100.50~|~12~|~130000~|~20400101~|~长春市公安局~|~",
@@ -442,10 +448,10 @@ const BatchPage kPages[] = {
       {"所在市", Values({"220100"})},
       {"所在区", Values({"220104"})},
       {"详细地址", {}, {kSpacesTrimmed}},
-      {"电话号码", Values({"13800138000", "139"})},
+      {"电话号码", Values({"13800138000"})},
       {"证件类型", Values({"01"})},
       {"证件号码", Values({"11010519491231002X", "110105194912310021"})},
-      {"开户金额", Values({"0.00"})},
+      {"开户金额", QStringList{QStringLiteral("0.00")} + kLooseAmounts, kLooseAmountsTidied},
       {"客户类别", Values({"12"})},
       {"邮编", Values({"130000", "000001"})},
       {"发证机关", {}, {kSpacesTrimmed}}}},

@@ -171,7 +171,7 @@ TEST_F(AddAccountCore, FileReadsBackByteForByte)
     ASSERT_EQ(core.ImportTxt(fixture), 2);
     EXPECT_EQ(mainList.RowTexts(0), (QStringList{QStringLiteral("000001"), QStringLiteral("张三"),
                                                  QStringLiteral("身份证"), kId, kMobile}));
-    EXPECT_EQ(mainList.RowTexts(1).value(ColumnOf(R::Mobile)), QStringLiteral("139"));
+    EXPECT_EQ(mainList.RowTexts(1).value(ColumnOf(R::Mobile)), QStringLiteral("13900139000"));
     EXPECT_FALSE(core.Modified());
 
     const QString out = Path(QStringLiteral("out.txt"));

@@ -182,10 +182,20 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
          {{R::Province, QStringLiteral("北京市")}, {R::City, QStringLiteral("北京市")}}},
         {{{R::Gender, QString()}}, "第%d条数据，性别不能为空", {}},
         {{{R::Gender, QStringLiteral("女士")}}, "第%d条数据，性别不能为空", {}},
-        {{{R::Province, QStringLiteral("北")}}, "第%d条数据，所在省不能为空", {}},
-        // A city of another province, and a district of another city.
-        {{{R::City, QStringLiteral("110100")}}, "第%d条数据，所在市不能为空", {}},
-        {{{R::District, QStringLiteral("110105")}}, "第%d条数据，所在区不能为空", {}},
+        // A place that is none of its list says so: a name's prefix, a city
+        // of another province, a district of another city. Blanks around a
+        // code go before it is looked up.
+        {{{R::Province, QStringLiteral("北")}}, "第%d条数据，所在省不在可选列表中", {}},
+        {{{R::City, QStringLiteral("110100")}}, "第%d条数据，所在市不在可选列表中", {}},
+        {{{R::District, QStringLiteral("110105")}}, "第%d条数据，所在区不在可选列表中", {}},
+        {{{R::Province, QStringLiteral(" 220000")}, {R::District, QStringLiteral("220104 ")}}, nullptr, {}},
+        // Digits are ASCII digits; the numbers the bank reads have their lengths.
+        {{{R::Postcode, QStringLiteral("-1")}}, "第%d条数据，邮编请输入数字", {}},
+        {{{R::Postcode, QStringLiteral("1e3")}}, "第%d条数据，邮编请输入数字", {}},
+        {{{R::Postcode, QStringLiteral("１２")}}, "第%d条数据，邮编请输入数字", {}},
+        {{{R::Mobile, QStringLiteral("1380013800８")}}, "第%d条数据，手机号码请输入数字", {}},
+        {{{R::Mobile, QStringLiteral("1")}}, "第%d条数据，手机号码长度必须为11位", {}},
+        {{{R::IdNumber, QStringLiteral("1")}}, "第%d条数据，身份证号长度必须为18位", {}},
         {{{R::Occupation, QStringLiteral("008")}}, "第%d条数据，职业不能为空", {}},
         {{{R::Occupation, QStringLiteral("2")}}, "第%d条数据，职业不能为空", {}},
         {{{R::CustomerType, QStringLiteral("13")}}, "第%d条数据，客户类别不能为空", {}},
@@ -204,6 +214,8 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
         {{{R::Amount, QStringLiteral("5")}}, nullptr, {{R::Amount, QStringLiteral("5.00")}}},
         {{{R::Amount, QStringLiteral(".5")}}, nullptr, {{R::Amount, QStringLiteral("0.50")}}},
         {{{R::Amount, QStringLiteral("007.1")}}, nullptr, {{R::Amount, QStringLiteral("7.10")}}},
+        {{{R::Amount, QStringLiteral(" 1 ")}}, nullptr, {{R::Amount, QStringLiteral("1.00")}}},
+        {{{R::Amount, QStringLiteral("1.")}}, nullptr, {{R::Amount, QStringLiteral("1.00")}}},
         {{{R::Amount, QStringLiteral("1.005")}}, "第%d条数据，开户金额格式不正确", {}},
     };
     QStringList lines;

@@ -119,7 +119,7 @@ TEST_F(AddAccountPage, EntryAddsSixDigitRowsAndTheHiddenButtonsStayOff)
 
     // A refused record keeps the entry open; its number counts the placeholder.
     Click(1229);
-    Fill(QStringLiteral("李 四"), kId, QStringLiteral("139"));
+    Fill(QStringLiteral("李 四"), kId, QStringLiteral("13900139000"));
     prompt->clear();
     Click(1230);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第2条数据，姓名中间不能有空格")});
@@ -187,10 +187,10 @@ TEST_F(AddAccountPage, ModifyAndDeleteNeedASelectedRow)
     List()->SetItemSelected(0, true);
     EXPECT_EQ(Control<QLineEdit>(1403)->text(), QStringLiteral("甲"));
     Click(1231);
-    Control<QLineEdit>(1406)->setText(QStringLiteral("139"));
+    Control<QLineEdit>(1406)->setText(QStringLiteral("13900139000"));
     Click(1230);
     EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("甲"), QStringLiteral("身份证"), kId,
-                                   QStringLiteral("139")}));
+                                   QStringLiteral("13900139000")}));
 }
 
 TEST_F(AddAccountPage, LeaveQuestionAnswers)

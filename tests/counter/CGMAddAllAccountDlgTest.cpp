@@ -233,7 +233,7 @@ TEST_F(AddAllAccountPage, EntryWritesTheRowAndTheTotalsInFen)
     EXPECT_EQ(Combo(1453)->currentText(), QStringLiteral("身份证（含临时身份证）"));
     Control<QLineEdit>(1403)->setText(QStringLiteral("赵六"));
     Control<QLineEdit>(1560)->setText(kIdNumber);
-    Control<QLineEdit>(1406)->setText(QStringLiteral("139"));
+    Control<QLineEdit>(1406)->setText(QStringLiteral("13900139000"));
     Choose(1456, QStringLiteral(" "));
     prompt->clear();
     Click(1230);

@@ -29,7 +29,6 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
     const ValueCodec date = ValueCodec::Date();
     const ValueCodec emptyAs = ValueCodec::EmptyAs(QStringLiteral("0"));
     const ValueCodec sheetOther = ValueCodec::Choice({{kCompany, QStringLiteral("0")}}).SheetOther(kPerson);
-    const ValueCodec untrimmed = ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsUntrimmed);
     const ValueCodec trimmedAmount = ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsTrimmed);
     const ValueCodec sheetWhole = ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
                                                      QString(), kCompany)
@@ -76,10 +75,10 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
          QStringLiteral("1"), QStringLiteral("1")},
         {"a sheet's unknown code reads the other text", &sheetOther, kCompany, QStringLiteral("0"),
          QStringLiteral("9"), std::nullopt, kPerson},
-        {"amount untrimmed: a plain amount gets two decimals", &untrimmed, QString(), QString(),
+        {"amount: a plain amount gets two decimals", &trimmedAmount, QString(), QString(),
          QStringLiteral("007.1"), QStringLiteral("007.1"), QStringLiteral("7.10")},
-        {"amount untrimmed: spaces leave it as it stands", &untrimmed, QString(), QString(), QStringLiteral(" 12 "),
-         QStringLiteral(" 12 "), QStringLiteral(" 12 ")},
+        {"amount: blanks go before it is read, as keyed", &trimmedAmount, QString(), QString(), QStringLiteral(" 1. "),
+         QStringLiteral(" 1. "), QStringLiteral("1.00")},
         {"amount: what does not parse reaches the check trimmed", &trimmedAmount, QString(), QString(),
          QStringLiteral(" 1,234.50 "), QStringLiteral(" 1,234.50 "), QStringLiteral("1,234.50")},
         {"amount: a plain amount still gets two decimals", &trimmedAmount, QString(), QString(),
