@@ -282,6 +282,9 @@ QString BillPoolRules::PreSaveCheck(const QList<QStringList>& rows) const
                 !m.isEmpty())
                 return m;
         }
+        // What the bank cannot read in a field of digits is never saved.
+        if (QString m = CheckRowKinds(row, i + 1); !m.isEmpty())
+            return m;
     }
     return QString();
 }

@@ -627,6 +627,9 @@ QString EBillIssueRules::PreSaveCheck(const QList<QStringList>& rows) const
             if (QString m = CheckFileFieldText(i + 1, m_table.columns.at(c).header, row.at(c), 0); !m.isEmpty())
                 return m;
         }
+        // What the bank cannot read in a field of digits is never saved.
+        if (QString m = CheckRowKinds(row, i + 1); !m.isEmpty())
+            return m;
     }
     return QString();
 }

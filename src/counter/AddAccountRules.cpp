@@ -95,9 +95,9 @@ FieldColumn HolderName(FieldColumn column)
 FieldColumn HolderIdNumber(FieldColumn column)
 {
     // Its characters are told after its length, so the page's own test
-    // holds them; its kind takes 'x' and 'X' besides the digits.
-    column.rule.idNumberChars = true;
-    return column.Trim(FieldColumn::Rule::Trim::Spaces)
+    // tells them.
+    return column.IdNumberChars()
+        .Trim(FieldColumn::Rule::Trim::Spaces)
         .Required(QStringLiteral("身份证号不能为空"))
         .AtMost(18, QStringLiteral("身份证号不能大于%1位"))
         .Passes(IsIdNumberChars, QStringLiteral("身份证号中不能包含特殊字符"));

@@ -118,6 +118,7 @@ GMProxyPayrollRules::GMProxyPayrollRules()
                           .Txt(3)
                           .Sheet(4, SheetColumn::Digits, QStringLiteral("身份证号(可为空)"))
                           .Entry(1406, FormFields::Kind::Digits, 18, QStringLiteral("身份证号"))
+                          .IdNumberChars()
                           .Label(QStringLiteral("身份证号："))
                           .FileText(CounterFieldText)},
                      CounterLineLayout()),

@@ -261,6 +261,13 @@ struct FieldColumn {
         rule.tooLong = message;
         return *this;
     }
+    // An identity number's kind: its digits take 'x' and 'X' too, whoever
+    // tells the characters (a page's own test, or the kind's message).
+    FieldColumn& IdNumberChars()
+    {
+        rule.idNumberChars = true;
+        return *this;
+    }
     // Digits, 'x' and 'X' only (an identity number), checked where digits are.
     FieldColumn& IdNumberCharsOnly(const QString& message)
     {

@@ -126,6 +126,14 @@ Field Edit(const QString& label, int id, const QString& heading, int width, bool
     return Column(Kind::Edit, label, id, heading, width, digits);
 }
 
+// A digit string in a sheet (a number cell may have lost digits) that the
+// form takes as any text: nothing tests it beyond its length.
+Field AnyTextDigitCell(Field field)
+{
+    field.column.formKind = qf::FormFields::Kind::Text;
+    return field;
+}
+
 Field BankBox(const QString& label, int id, const QString& heading)
 {
     return Column(Kind::BankBox, label, id, heading, 180, false);
@@ -226,7 +234,7 @@ ChannelRosterTable InsideRosterTable()
     ChannelRosterTable t = Family(
         "CInsideAccountListDlg", 333, &ProgramFolderFile<kInsideFile>,
         {Account(QStringLiteral("账号："), 1059, QStringLiteral("账号")),
-         Edit(QStringLiteral("虚拟账号："), 1061, QStringLiteral("虚拟账号"), 180, true),
+         AnyTextDigitCell(Edit(QStringLiteral("虚拟账号："), 1061, QStringLiteral("虚拟账号"), 180, true)),
          Name(QStringLiteral("账户名称："), 1060, QStringLiteral("账户名称"), 120),
          Edit(QStringLiteral("虚拟账户名称："), 1062, QStringLiteral("虚拟账户名称"), 180, false)});
     t.page.ids.btnNew = 1069;

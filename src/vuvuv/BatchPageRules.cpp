@@ -76,6 +76,17 @@ RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number,
     return RecordCheck::Accept();
 }
 
+QString BatchPageRules::CheckRowKinds(const QStringList& row, int number) const
+{
+    const QList<FieldColumn>& columns = m_table.fields.Columns();
+    for (int c = 0; c < columns.size() && c + 1 < row.size(); ++c) {
+        if (QString message = CheckFieldKind(columns.at(c), columns.at(c).MessageName(), row.at(c + 1));
+            !message.isEmpty())
+            return RecordMessage(number, message);
+    }
+    return QString();
+}
+
 bool BatchPageRules::ParseTxtLine(const QString& line, BatchRecord& record) const
 {
     return m_table.fields.LineToRecord(line, record.fields);

@@ -237,6 +237,9 @@ public:
     // every field of its table, so a field of digits takes ASCII digits only
     // whatever the page's steps test. An imported record's refusal names it.
     RecordCheck CheckRecordAndKinds(BatchRecord& record, int number, int listRows, RecordSource source) const;
+    // The same kinds over a list row about to be saved (row[0] its number):
+    // the message naming row `number`, empty when every field holds.
+    QString CheckRowKinds(const QStringList& row, int number) const;
 
     // The mappings below come from the page's field table; a page overrides
     // one only for a rule the table cannot say.

@@ -91,7 +91,11 @@ TEST_F(EBillEndToEnd, KeyedBankAcceptanceSavedAndOpenedAgain)
     Click(1049);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入1条信息")});
     ASSERT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(list->Model()->RowTexts(0), row);
+    // The amount read back is written as the edit tidies a keyed one when
+    // the focus leaves it.
+    QStringList read = row;
+    read[4] = QStringLiteral("2500.50");
+    EXPECT_EQ(list->Model()->RowTexts(0), read);
     EXPECT_EQ(Control<QLabel>(1421)->text(), QStringLiteral("1"));
     EXPECT_EQ(Control<QLabel>(1226)->text(), QStringLiteral("2500.50"));
 

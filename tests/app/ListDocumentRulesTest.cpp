@@ -794,34 +794,43 @@ QString LastLineValue(ListWindow& window, int index)
     return line.split(separator).value(index);
 }
 
-// The account, name and amount fields of a window's file with the form's
-// control of each: the fields every road must take alike.
+// A field of a window's file with its column and the form's control of it.
 struct FormField {
     ListWindow::FileField file;
     qf::FieldColumn column;
 };
-QList<FormField> AccountNameAmount(ListWindow& window)
+// The fields of a window's file that `wanted` picks, each with the column of
+// its heading (its control the form's, 0: none).
+QList<FormField> FileFieldsWhere(ListWindow& window,
+                                 const std::function<bool(const ListWindow::FileField&, const qf::FieldColumn&)>& wanted)
 {
     QList<FormField> fields;
     const qf::FieldTable* table = window.Page()->ListFields();
     if (!table)
         return fields;
     for (const ListWindow::FileField& f : window.FileFields()) {
-        using K = ListWindow::FieldKind;
-        const bool wanted = f.kind == K::Amount || (f.kind == K::Digits && f.name.contains(QStringLiteral("账号")))
-            || (f.kind == K::Text && (f.name.endsWith(QStringLiteral("名称")) || f.name.endsWith(QStringLiteral("姓名"))
-                                      || f.name.endsWith(QStringLiteral("户名"))));
-        if (!wanted)
-            continue;
         for (qf::FieldColumn c : table->Columns()) {
             c.control = window.ControlOf(c);
-            if (c.heading == f.name && c.control != 0) {
+            if (c.heading == f.name && wanted(f, c)) {
                 fields.append({f, c});
                 break;
             }
         }
     }
     return fields;
+}
+
+// The account, name and amount fields with a control of their own: the
+// fields every road must take alike.
+QList<FormField> AccountNameAmount(ListWindow& window)
+{
+    return FileFieldsWhere(window, [](const ListWindow::FileField& f, const qf::FieldColumn& c) {
+        using K = ListWindow::FieldKind;
+        const bool wanted = f.kind == K::Amount || (f.kind == K::Digits && f.name.contains(QStringLiteral("账号")))
+            || (f.kind == K::Text && (f.name.endsWith(QStringLiteral("名称")) || f.name.endsWith(QStringLiteral("姓名"))
+                                      || f.name.endsWith(QStringLiteral("户名"))));
+        return wanted && c.control != 0;
+    });
 }
 
 // An input every road is given: a text typed into the form, written in a
@@ -929,24 +938,12 @@ TEST_P(ListDocumentRules, AValueIsTakenOnImportOnlyWhereOkTakesIt)
     window->Page()->hide();
 }
 
-// The digit fields of the window's table that its text file holds, each
-// with the form's control of it (0: none).
+// The digit fields of the window's table that its text file holds.
 QList<FormField> DigitFields(ListWindow& window)
 {
-    QList<FormField> fields;
-    const qf::FieldTable* table = window.Page()->ListFields();
-    if (!table)
-        return fields;
-    for (const ListWindow::FileField& f : window.FileFields()) {
-        for (qf::FieldColumn c : table->Columns()) {
-            if (c.heading == f.name && c.formKind == qf::FormFields::Kind::Digits) {
-                c.control = window.ControlOf(c);
-                fields.append({f, c});
-                break;
-            }
-        }
-    }
-    return fields;
+    return FileFieldsWhere(window, [](const ListWindow::FileField&, const qf::FieldColumn& c) {
+        return c.formKind == qf::FormFields::Kind::Digits;
+    });
 }
 
 // A digit string with its last ASCII digit written full width ("１"): on

@@ -775,6 +775,10 @@ TEST(EBillImportCheck, ASaveRefusesARowThatWouldBreakItsLine)
     EXPECT_EQ(R::instance().PreSaveCheck({row, broken}), QStringLiteral("第2条数据，票面收款人名称不能包含'|'或换行符"));
     broken[5] = QStringLiteral("甲\r");
     EXPECT_FALSE(R::instance().PreSaveCheck({broken}).isEmpty());
+    // Nor is a field of digits saved with anything else in it.
+    QStringList wide = row;
+    wide[1] = QStringLiteral("330１");
+    EXPECT_EQ(R::instance().PreSaveCheck({row, wide}), QStringLiteral("第2条数据，客户账号请输入数字"));
 }
 
 TEST(EBillModify, TheRowsCodesOpenTheirFieldsAndNoMemberCodeSearch)

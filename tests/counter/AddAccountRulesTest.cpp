@@ -72,11 +72,15 @@ const CheckCase kChecks[] = {
     {QStringLiteral(" 张 三 "), kId, kMobile, "第%d条数据，姓名中间不能有空格"},
     {QStringLiteral("   "), kId, kMobile, "第%d条数据，姓名不能为空"},
     {QStringLiteral("张三"), QStringLiteral("1101051949123100211"), kMobile, "第%d条数据，身份证号不能大于18位"},
-    {QStringLiteral("张三"), QStringLiteral("110105-1949123100"), kMobile, "第%d条数据，身份证号中不能包含特殊字符"},
+    {QStringLiteral("张三"), QStringLiteral("110105-19491231002"), kMobile, "第%d条数据，身份证号中不能包含特殊字符"},
     {QStringLiteral("张三"), QStringLiteral("11010519491231002X"), kMobile, nullptr},
-    {QStringLiteral("张三"), QStringLiteral("1101051949"), kMobile, nullptr},
+    // An identity card's number and a mobile number the bank can read: 18
+    // characters, 11 digits, ASCII only.
+    {QStringLiteral("张三"), QStringLiteral("1101051949"), kMobile, "第%d条数据，身份证号长度必须为18位"},
+    {QStringLiteral("张三"), QStringLiteral("1"), kMobile, "第%d条数据，身份证号长度必须为18位"},
     {QStringLiteral("张三"), QString(), kMobile, "第%d条数据，身份证号不能为空"},
-    {QStringLiteral("张三"), kId, QStringLiteral("138"), nullptr},
+    {QStringLiteral("张三"), kId, QStringLiteral("1"), "第%d条数据，手机号码长度必须为11位"},
+    {QStringLiteral("张三"), kId, QStringLiteral("1380013800８"), "第%d条数据，手机号码请输入数字"},
     {QStringLiteral("张三"), kId, QStringLiteral("138001380001"), "第%d条数据，手机号码不能大于11位"},
     {QStringLiteral("张三"), kId, QStringLiteral("13800138000a"), "第%d条数据，手机号码请输入数字"},
     {QStringLiteral("张三"), kId, QString(), "第%d条数据，手机号码不能为空"},

@@ -110,10 +110,10 @@ TEST_F(AddAccountPage, EntryAddsSixDigitRowsAndTheHiddenButtonsStayOff)
     EXPECT_EQ(Row(0).value(0), QStringLiteral("000001"));
     EXPECT_EQ(Enabled(kButtons), (QList<int>{1230, 1232}));
     EXPECT_EQ(Enabled({1403, 1560, 1406, 1453}), (QList<int>{1403, 1560, 1406}));
-    Fill(QStringLiteral(" 张三 "), kId, QStringLiteral("138"));
+    Fill(QStringLiteral(" 张三 "), kId, QStringLiteral("13800138000"));
     Click(1230);
     EXPECT_EQ(Row(0), (QStringList{QStringLiteral("000001"), QStringLiteral("张三"), QStringLiteral("身份证"), kId,
-                                   QStringLiteral("138")}));
+                                   QStringLiteral("13800138000")}));
     EXPECT_EQ(Text(1433), QStringLiteral("1   笔"));
     EXPECT_EQ(Enabled(kButtons), (QList<int>{1229, 1231, 1233, 1239, 1235, 1241, 1237, 1244}));
 

@@ -61,7 +61,8 @@ TEST(CounterPayrollRules, ChecksOfBothPagesInOrder)
         {"amount three decimals", false, {{Intra::Amount, QStringLiteral("12.345")}}, 3, QStringLiteral("第7条数据，金额格式错误"), Intra::Amount},
         {"amount zero", false, {{Intra::Amount, QStringLiteral("0.00")}}, 3, QStringLiteral("第7条数据，转账金额必须大于0"), Intra::Amount},
         {"id number 19", false, {{Intra::IdNumber, QString(19, QLatin1Char('1'))}}, 3, QStringLiteral("第7条数据，身份证号不能超过18个字符"), Intra::IdNumber},
-        {"id number with CR", false, {{Intra::IdNumber, QStringLiteral("1\r")}}, 3, QStringLiteral("第7条数据，身份证号不能包含“~|~”或换行符"), Intra::IdNumber},
+        {"id number with CR", false, {{Intra::IdNumber, QStringLiteral("1\r")}}, 3, QStringLiteral("第7条数据，身份证号请输入数字"), Intra::IdNumber},
+        {"id number full width", false, {{Intra::IdNumber, QStringLiteral("１")}}, 3, QStringLiteral("第7条数据，身份证号请输入数字"), Intra::IdNumber},
         // inter-bank, in its order
         {"inter good", true, {}, 3, QString(), -1},
         {"inter limit", true, {}, 2001, QStringLiteral("数据已超过代发工具文件保存上限条数!"), -1},

@@ -146,12 +146,15 @@ TEST(CAmountEdit, EditingKeysAndCopyPastePassEveryMode)
     QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), QStringLiteral("2394"));
 
-    // Ctrl+V pastes anything, even at the limit; the page's check catches it.
+    // Ctrl+V pastes what the mode takes, whole or not at all.
     edit.m_nInputMode = CAmountEdit::AmountMode;
     QApplication::clipboard()->setText(QStringLiteral("ab-1"));
     edit.clear();
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit.text(), QStringLiteral("ab-1"));
+    EXPECT_EQ(edit.text(), QString());
+    QApplication::clipboard()->setText(QStringLiteral("12.5"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text(), QStringLiteral("12.5"));
 
     // Free text lets Ctrl+X cut.
     edit.m_nInputMode = CAmountEdit::FreeTextMode;

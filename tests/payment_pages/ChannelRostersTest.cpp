@@ -393,7 +393,7 @@ TEST_F(ChannelRoster, AWorkbookRowIsTakenOnlyWhereOkWouldTakeIt)
 }
 
 // Only the real-time roster limits the account, to 30 characters; every
-// roster takes what is typed and checks it whole.
+// roster's account edit takes digits only, as its check does.
 TEST_F(ChannelRoster, OnlyTheRealTimeRosterLimitsTheAccount)
 {
     for (const RosterCase& c : Cases()) {
@@ -405,7 +405,7 @@ TEST_F(ChannelRoster, OnlyTheRealTimeRosterLimitsTheAccount)
         EXPECT_EQ(account->maxLength(), urgent ? 30 : 32767);
         ClickControl(page.get(), c.ids[New]);
         QTest::keyClicks(account, QStringLiteral("1234567890a"));
-        EXPECT_EQ(account->text(), QStringLiteral("1234567890a")) << "the check names a letter, the edit keeps it";
+        EXPECT_EQ(account->text(), QStringLiteral("1234567890")) << "a letter is not typed";
     }
     const RosterCase& quick = Cases().at(0);
     auto page = open(quick);
