@@ -62,13 +62,13 @@ AddAllAccountRules::AddAllAccountRules()
                             .Entry(1403, K::Text, 30)
                             .LimitInBytes()),
              required(QStringLiteral("性别"), 60, Gender, QStringLiteral("性别："), SheetColumn::WholeText)
-                 .Codec(GenderCodec())
+                 .Codec(GenderCodec().ReadingUnknownCodes())
                  .Entry(1454, K::Choice),
              required(QStringLiteral("国籍"), 60, Nationality, QStringLiteral("国籍："))
                  .Codec(NationalityCodec())
                  .Entry(1455, K::Choice),
              required(QStringLiteral("职业"), 60, Occupation, QStringLiteral("职业："), SheetColumn::Code)
-                 .Codec(OccupationCodec())
+                 .Codec(OccupationCodec().ReadingUnknownCodes())
                  .Entry(1456, K::Choice),
              // Region names are written and read as codes by the region table.
              required(QStringLiteral("所在省"), 100, Province, QStringLiteral("所在省："), SheetColumn::Digits)
@@ -83,7 +83,7 @@ AddAllAccountRules::AddAllAccountRules()
              HolderMobile(field(QStringLiteral("电话号码"), 100, Mobile, QStringLiteral("手机号码："), SheetColumn::Digits)
                               .Entry(1406, K::Digits, 11)),
              required(QStringLiteral("证件类型"), 100, IdType, QStringLiteral("证件类型："), SheetColumn::Code)
-                 .Codec(IdTypeCodec())
+                 .Codec(IdTypeCodec().ReadingUnknownCodes())
                  .Entry(1453, K::Choice),
              HolderIdNumber(
                  field(QStringLiteral("证件号码"), 150, IdNumber, QStringLiteral("证件号码："), SheetColumn::Digits)
@@ -100,7 +100,7 @@ AddAllAccountRules::AddAllAccountRules()
                  .Required(QStringLiteral("金额不能为空"))
                  .Passes(IsOpeningAmount, QStringLiteral("开户金额格式不正确")),
              required(QStringLiteral("客户类别"), 100, CustomerType, QStringLiteral("客户类型："), SheetColumn::Code)
-                 .Codec(CustomerTypeCodec())
+                 .Codec(CustomerTypeCodec().ReadingUnknownCodes())
                  .Entry(1460, K::Choice),
              required(QStringLiteral("邮编"), 100, Postcode, QStringLiteral("邮编："), SheetColumn::Digits)
                  .Entry(1563, K::Digits, 6),
@@ -151,14 +151,22 @@ RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int list
             !check.accepted())
             return check;
     }
-    // A place is one of its list, inside its province and city: a file's
-    // code or name that names none is told so, not as an empty field.
-    const RegionTable::Codes codes = m_regions.NamesToCodes(r[Province], r[City], r[District]);
-    for (const auto& [field, code] : {std::pair{Province, &codes.province}, std::pair{City, &codes.city},
-                                      std::pair{District, &codes.district}}) {
-        if (!code->isEmpty())
+    // A choice is one of its list, and a place one of its list inside its
+    // province and city: a file's code or name that names none is told so,
+    // not as an empty field.
+    const RegionTable::Codes places = m_regions.NamesToCodes(r[Province], r[City], r[District]);
+    const auto inList = [&](int field) {
+        switch (field) {
+        case Province: return !places.province.isEmpty();
+        case City: return !places.city.isEmpty();
+        case District: return !places.district.isEmpty();
+        default: return EntryOf(field).codec.Codes(r[field]);
+        }
+    };
+    for (const int field : {Gender, Occupation, Province, City, District, IdType, CustomerType}) {
+        if (inList(field))
             continue;
-        const QString message = EntryOf(field).heading + QStringLiteral("不在可选列表中");
+        const QString message = EntryOf(field).MessageName() + QStringLiteral("不在可选列表中");
         return RecordCheck::Refuse(number > 0 ? RecordMessage(number, message) : message, field);
     }
     return RecordCheck::Accept();

@@ -74,6 +74,13 @@ ValueCodec ValueCodec::KeepingUnknownCodes() const
     return c;
 }
 
+ValueCodec ValueCodec::ReadingUnknownCodes() const
+{
+    ValueCodec c = *this;
+    c.m_readsUnknown = true;
+    return c;
+}
+
 ValueCodec ValueCodec::Date()
 {
     ValueCodec c;
@@ -185,7 +192,7 @@ std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) con
     for (const auto& [shown, code] : m_choices)
         if (text == code)
             return shown;
-    if (m_keepsUnknown)
+    if (m_keepsUnknown || m_readsUnknown)
         return text.toString();
     if (m_otherCodeText.isNull())
         return std::nullopt;

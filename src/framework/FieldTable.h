@@ -55,6 +55,10 @@ public:
     // (such a code) is written as itself, an empty one as `otherShownCode`.
     // The list shows what the file holds, and an edit that leaves it keeps it.
     ValueCodec KeepingUnknownCodes() const;
+    // The same choice, a file's code that none of its texts has read as
+    // itself, for the record check to refuse by name; a shown text with no
+    // code is still written as `otherShownCode`.
+    ValueCodec ReadingUnknownCodes() const;
 
     QString Write(const QString& shown) const;
     // The field's text of a file's text; none: the line is of another form.
@@ -80,6 +84,7 @@ private:
     QString m_sheetOtherText; // null: as a line's text
     bool m_sheetWholeNumbers = false;
     bool m_keepsUnknown = false;
+    bool m_readsUnknown = false;
 };
 
 // How a record is laid out in a line of the page's text file.

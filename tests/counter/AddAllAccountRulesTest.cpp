@@ -181,7 +181,7 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
          nullptr,
          {{R::Province, QStringLiteral("北京市")}, {R::City, QStringLiteral("北京市")}}},
         {{{R::Gender, QString()}}, "第%d条数据，性别不能为空", {}},
-        {{{R::Gender, QStringLiteral("女士")}}, "第%d条数据，性别不能为空", {}},
+        {{{R::Gender, QStringLiteral("女士")}}, "第%d条数据，性别不在可选列表中", {}},
         // A place that is none of its list says so: a name's prefix, a city
         // of another province, a district of another city. Blanks around a
         // code go before it is looked up.
@@ -196,10 +196,10 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
         {{{R::Mobile, QStringLiteral("1380013800８")}}, "第%d条数据，手机号码请输入数字", {}},
         {{{R::Mobile, QStringLiteral("1")}}, "第%d条数据，手机号码长度必须为11位", {}},
         {{{R::IdNumber, QStringLiteral("1")}}, "第%d条数据，身份证号长度必须为18位", {}},
-        {{{R::Occupation, QStringLiteral("008")}}, "第%d条数据，职业不能为空", {}},
-        {{{R::Occupation, QStringLiteral("2")}}, "第%d条数据，职业不能为空", {}},
-        {{{R::CustomerType, QStringLiteral("13")}}, "第%d条数据，客户类别不能为空", {}},
-        {{{R::IdType, QStringLiteral("身份证")}}, "第%d条数据，证件类型不能为空", {}},
+        {{{R::Occupation, QStringLiteral("008")}}, "第%d条数据，职业不在可选列表中", {}},
+        {{{R::Occupation, QStringLiteral("2")}}, "第%d条数据，职业不在可选列表中", {}},
+        {{{R::CustomerType, QStringLiteral("13")}}, "第%d条数据，客户类别不在可选列表中", {}},
+        {{{R::IdType, QStringLiteral("身份证")}}, "第%d条数据，证件类型不在可选列表中", {}},
         // Nothing stays from the line before.
         {{{R::Address, QString()}}, "第%d条数据，详细地址不能为空", {}},
         {{{R::Mobile, QStringLiteral("1380013800a")}}, "第%d条数据，手机号码请输入数字", {}},

@@ -30,6 +30,8 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
     const ValueCodec emptyAs = ValueCodec::EmptyAs(QStringLiteral("0"));
     const ValueCodec sheetOther = ValueCodec::Choice({{kCompany, QStringLiteral("0")}}).SheetOther(kPerson);
     const ValueCodec trimmedAmount = ValueCodec::Amount(AR::AsIs, AR::TwoDecimalsTrimmed);
+    const ValueCodec readsUnknown =
+        ValueCodec::Choice({{kCompany, QStringLiteral("0")}}, QStringLiteral("0")).ReadingUnknownCodes();
     const ValueCodec sheetWhole = ValueCodec::Choice({{kCompany, QStringLiteral("0")}, {kPerson, QStringLiteral("1")}},
                                                      QString(), kCompany)
                                       .SheetWholeNumbers();
@@ -73,6 +75,9 @@ TEST(ValueCodecTest, EachKindWritesAndReadsItsTexts)
          QString()},
         {"a text beside the empty code", &emptyAs, QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("1"),
          QStringLiteral("1"), QStringLiteral("1")},
+        {"an unknown code reads as itself for the check to refuse; an unknown text writes the other code",
+         &readsUnknown, QStringLiteral("x"), QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("7"),
+         QStringLiteral("7")},
         {"a sheet's unknown code reads the other text", &sheetOther, kCompany, QStringLiteral("0"),
          QStringLiteral("9"), std::nullopt, kPerson},
         {"amount: a plain amount gets two decimals", &trimmedAmount, QString(), QString(),
