@@ -4,10 +4,10 @@
 
 // An edit whose typed characters are filtered by its input mode. The owning
 // page sets the mode before the control is used; text the page sets itself
-// (an import, a chosen record) is not filtered, and neither is a paste.
-// Once it has had the focus, its text sits 4 pixels lower, so it looks
-// centred in the tall fields of the pages. A paste is taken only where its
-// mode would take the text it leaves (see TakesText).
+// (an import, a chosen record) is not filtered. A paste is taken whole only
+// where its mode would take the text it leaves (see TakesText), else not at
+// all. Once it has had the focus, its text sits 4 pixels lower, so it looks
+// centred in the tall fields of the pages.
 //
 // m_nInputMode:
 //   0  digits only, up to the field's limit (setMaxLength: a page's field
