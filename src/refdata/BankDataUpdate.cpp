@@ -421,8 +421,10 @@ int RunUpdate(const std::shared_ptr<CUpdateTask>& task)
         result = -2;
     else if (downloader.ReceiveResponse() < 0)
         result = -3;
-    else if (downloader.DownloadToFile() < 0)
+    else if (downloader.DownloadToFile() < 0) {
         result = -4;
+        task->SetFailureReason(downloader.FailureReason());
+    }
     else {
         RunStageHook(UpdateStage::Downloaded);
         // A cancel answered while the archive was arriving or just after

@@ -3,6 +3,7 @@
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -281,6 +282,7 @@ int CHttpDownloader::DownloadToFile()
         return -2;
     }
     DiscardDownload();
+    m_failure.clear();
 
     // A name of its own, made with the file (never one that is there
     // already), so that no other download writes or removes it.
@@ -332,8 +334,10 @@ int CHttpDownloader::DownloadToFile()
                 QCoreApplication::postEvent(m_pOwner,
                                             new PageMessageEvent(WM_UPDATE_PROGRESS, 0, percent));
         }
-        if (!WriteAll(fd, chunk))
+        if (!WriteAll(fd, chunk)) {
+            m_failure = SystemErrorText(errno);
             return abandon(-5);
+        }
         if (chunk.isEmpty())
             break;
     }
@@ -341,8 +345,10 @@ int CHttpDownloader::DownloadToFile()
     const bool flushed = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     fd = -1;
-    if (!flushed || !closed)
+    if (!flushed || !closed) {
+        m_failure = SystemErrorText(errno);
         return abandon(-5);
+    }
     m_file = QFile::decodeName(temporaryName);
     CloseHandles();
     return 0;

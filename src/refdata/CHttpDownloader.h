@@ -59,6 +59,9 @@ public:
 
     // The complete download; empty before DownloadToFile succeeded.
     QString DownloadedFile() const { return m_file; }
+    // Why the file could not take the download (a full disk), for the user;
+    // empty unless DownloadToFile failed with -5.
+    QString FailureReason() const { return m_failure; }
     // Removes the complete download (this downloader's own file, nothing else).
     void DiscardDownload();
 
@@ -93,6 +96,7 @@ private:
 
     std::unique_ptr<Response> m_response;
     QString m_file; // the complete download
+    QString m_failure;
     int m_timeoutSeconds = 30;
     ManualResetEvent m_running{true}; // reset while the download is held
 };
