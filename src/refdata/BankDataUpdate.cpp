@@ -53,22 +53,30 @@ constexpr qsizetype kMaxProfileValue = 255;
 const QString kUpgradeSection = QStringLiteral("upgrade_address");
 const QString kCardBinName = QStringLiteral("cardbin.txt");
 const QString kBankTableName = QStringLiteral("roleid.txt");
-// The one file of the folder whose name is `name` whatever its case; empty
-// when there is none or more than one.
-QString FindTableFile(const QString& folder, const QString& name)
+// The one file of the folder whose name is `name` whatever its case; empty,
+// with the reason for the user, when there is none, more than one, or
+// something else than a file of that name.
+QString FindTableFile(const QString& folder, const QString& name, QString& reason)
 {
     QString found;
-    const QFileInfoList items =
+    int items = 0;
+    bool notAFile = false;
+    const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
                                    | QDir::NoDotAndDotDot);
-    for (const QFileInfo& item : items) {
+    for (const QFileInfo& item : entries) {
         if (item.fileName().compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (!found.isEmpty() || !item.isFile() || item.isSymLink())
-            return QString();
+        ++items;
+        notAFile = notAFile || !item.isFile() || item.isSymLink();
         found = item.absoluteFilePath();
     }
-    return found;
+    if (items == 1 && !notAFile)
+        return found;
+    reason = items == 0 ? QStringLiteral("更新包中没有%1").arg(name)
+        : items > 1     ? QStringLiteral("更新包中有多个%1").arg(name)
+                        : name + QStringLiteral("：") + NotRegularFileText();
+    return QString();
 }
 
 bool SyncFile(const QString& path)
@@ -152,11 +160,9 @@ bool StageTables(const QString& archive, const QString& staging, TableSwap (&swa
     const QString names[2] = {kCardBinName, kBankTableName};
     const TableFileKind kinds[2] = {TableFileKind::CardBins, TableFileKind::Banks};
     for (int i = 0; i < 2; ++i) {
-        const QString fresh = FindTableFile(unpacked, names[i]);
-        if (fresh.isEmpty()) {
-            reason = QStringLiteral("更新包中没有%1").arg(names[i]);
+        const QString fresh = FindTableFile(unpacked, names[i], reason);
+        if (fresh.isEmpty())
             return false;
-        }
         QByteArray bytes;
         const TableFileFault fault = ReadTableFile(kinds[i], fresh, bytes);
         if (!fault.ok()) {

@@ -215,7 +215,7 @@ TEST_F(BankDataUpdateTest, RefusedArchivesLeaveSystemAsItWasAndSayWhy)
          ZipBytes({{"cardbin.txt", kNewCardBin}, {"roleid.txt", kNewBanks}, {"../config.ini", "x"}}), notAnArchive},
         {"two card-BIN tables",
          ZipBytes({{"cardbin.txt", kNewCardBin}, {"CARDBIN.TXT", kNewCardBin}, {"roleid.txt", kNewBanks}}),
-         "更新包中没有cardbin.txt"},
+         "更新包中有多个cardbin.txt"},
         {"not an archive", "PK not really", notAnArchive},
         {"cut short", GoodArchive().left(GoodArchive().size() / 2), notAnArchive},
     };
