@@ -1,5 +1,6 @@
 #include "TableChooserTestSupport.h"
 
+#include "framework/CProgressDlg.h"
 #include "refdata/CFileInputDlg.h"
 #include "refdata/TableImport.h"
 
@@ -9,7 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <tuple>
 
 using qf::RefTable;
@@ -274,6 +278,43 @@ TEST_F(TableImportTest, AFileThatIsNoTableOfItsKindIsRefusedAndTheOldTableStays)
     EXPECT_EQ(m_prompt->messages(), QStringList{bank.failed + QStringLiteral("\n文件超过64MB")});
     EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(bank.target)), bankBytes);
     QFile::remove(picked);
+}
+
+// The import waits here for a load that reads the table file; the window
+// keeps answering meanwhile and shows the progress box.
+TEST_F(TableImportTest, TheImportRunsBehindTheProgressBoxWhileTheWindowAnswers)
+{
+    const Command& c = kCommands[0];
+    installFixture(c.oldFixture, c.target);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
+    RefTableLoader::instance().setLineHook([&](RefTable table, int line) {
+        if (table != RefTable::Banks || line != 2)
+            return;
+        holding = true;
+        for (int waited = 0; !released && waited < 3000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    RefTableLoader::instance().startRun(1u << unsigned(RefTable::Banks));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 10000));
+
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<CProgressDlg*>(widget) && widget->isVisible()) {
+                shown = widget->windowTitle();
+                released = true;
+            }
+        }
+    });
+    poll.start(5);
+    importFile(c.id, qf::test::FixturePath(c.newFixture));
+    poll.stop();
+
+    EXPECT_EQ(shown, QStringLiteral("支付系统行号表导入"));
+    EXPECT_EQ(m_prompt->messages(), QStringList{c.succeeded});
+    EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), qf::test::ReadBytes(qf::test::FixturePath(c.newFixture)));
 }
 
 TEST_F(TableImportTest, OtherCommandsAreNotImports)
