@@ -4,11 +4,9 @@
 #include "platform/ManualResetEvent.h"
 #include "refdata/BankTable.h"
 #include "platform/RegularFile.h"
-#include "platform/SystemError.h"
 
 #include <QFile>
 
-#include <cerrno>
 #include <chrono>
 #include <climits>
 
@@ -401,7 +399,7 @@ bool RefTableLoader::waitForLoad(RefTable table, int timeoutMs)
     return done;
 }
 
-SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourcePath)
+SaveResult RefTableLoader::replaceTableFile(RefTable table, const QByteArray& bytes)
 {
     const auto file = static_cast<std::size_t>(fileOf(table));
     {
@@ -418,16 +416,7 @@ SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourc
     SaveResult result;
     {
         std::lock_guard fileLock(fileMutex(table));
-        QFile source(sourcePath);
-        if (!qf::OpenRegularFile(source)) {
-            result.error = OpenFailureText(errno);
-        } else {
-            const QByteArray bytes = source.readAll();
-            if (source.error() != QFileDevice::NoError)
-                result.error = SystemErrorText(EIO);
-            else
-                result = FileSaver::save(tableFilePath(table), bytes);
-        }
+        result = FileSaver::save(tableFilePath(table), bytes);
         std::lock_guard lock(m_mutex);
         --m_replacing[file];
     }
@@ -522,9 +511,9 @@ void WaitForTableLoad(RefTable table)
     RefTableLoader::instance().waitForLoad(table);
 }
 
-SaveResult ReplaceTableFileAndReload(RefTable table, const QString& sourcePath)
+SaveResult ReplaceTableFileAndReload(RefTable table, const QByteArray& bytes)
 {
-    return RefTableLoader::instance().replaceTableFile(table, sourcePath);
+    return RefTableLoader::instance().replaceTableFile(table, bytes);
 }
 
 } // namespace qf
