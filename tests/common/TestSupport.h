@@ -94,8 +94,9 @@ private:
 // For the life of a scope, the calling thread meets file modes as an
 // ordinary user does: root's rights to read, write and search past them are
 // set aside, and given back after. A test run as root then sees a read-only
-// or unsearchable folder fail as it fails for the clerk. Threads started
-// meanwhile keep root's rights; a program the test starts gets them back.
+// or unsearchable folder fail as it fails for the clerk. A thread started
+// meanwhile lacks them too, for its whole life; a program the test starts
+// has them again.
 class NoRootFileRights {
 public:
     NoRootFileRights();
