@@ -32,8 +32,8 @@ QByteArray ReadSettingsFile(const QString& path)
 
 // A line of an INI file as Qt reads it: a section header or a setting
 // ("key=value"), named by its place; a line Qt passes over and leaves out
-// when it writes the file again (a note after ';' or '#', a line without
-// '='); or a blank one.
+// when it writes the file again (a note after ';', any other line without
+// '=', such as a note after '#'); or a blank one.
 struct IniLine {
     QByteArray text;
     QByteArray place; // "[section]", or "[section]\nkey" for a setting
