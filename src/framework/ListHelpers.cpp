@@ -225,7 +225,7 @@ int AppendUniqueRecord(const QString& path, const QString& record)
     const QString key = RosterFields(record).value(0, record.section(QLatin1Char('|'), 0, 0));
     bool exists = false;
     QByteArray bytes;
-    if (QFileInfo::exists(path)) {
+    if (!NothingAt(path)) {
         RosterReadFailure failure;
         const bool opened = forEachRosterLine(path, [&](const QString& line) {
             exists = RosterFields(line).value(0) == key;

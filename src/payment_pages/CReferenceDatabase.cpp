@@ -136,7 +136,9 @@ CReferenceDatabase* g_referenceDocument = nullptr;
 CReferenceDatabase::CReferenceDatabase()
 {
     const QString path = DatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Only system/ itself is made: a data folder that is gone (a stick
+    // pulled out) is not made again on the local disk.
+    const int folderError = qf::MakeFolder(QFileInfo(path).absolutePath());
     // What SQLite would say of a FIFO, device or unreadable file is English
     // and technical: the user is told why in the interface's language, and
     // the database stays closed.
@@ -144,8 +146,8 @@ CReferenceDatabase::CReferenceDatabase()
         showMessage(QStringLiteral("参考数据库文件%1无法打开（%2）").arg(path, why));
     };
     QString unusable;
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        unusable = qf::SystemErrorText(ENOTDIR);
+    if (folderError != 0)
+        unusable = qf::SystemErrorText(folderError);
     else if (qf::SomethingElseThanAFileAt(path))
         unusable = qf::NotRegularFileText();
     else if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)

@@ -2,10 +2,13 @@
 
 #include "platform/AppDirectory.h"
 #include "platform/ManualResetEvent.h"
+#include "platform/Prompt.h"
 #include "refdata/BankTable.h"
 #include "platform/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 
 #include <chrono>
 #include <climits>
@@ -43,6 +46,38 @@ void clearTable(RefTable table)
         OwnBankTable().clear();
         break;
     }
+}
+
+// The table files told unreadable since they were last opened: a file is
+// told once while it stays so, though both bank tables read it and every
+// run tries it again.
+std::mutex g_toldMutex;
+QSet<QString> g_toldUnreadable;
+
+// Tells, on the interface's thread, why a table file that is there cannot
+// be read; a missing file is no fault (the clerk imports one).
+void tellUnreadable(const QString& path, int error)
+{
+    if (NothingAt(path))
+        return;
+    {
+        std::lock_guard lock(g_toldMutex);
+        if (g_toldUnreadable.contains(path))
+            return;
+        g_toldUnreadable.insert(path);
+    }
+    const QString text = QStringLiteral("参考数据文件%1无法读取（%2）").arg(path, OpenFailureText(error));
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [text] { Prompt::instance().message(nullptr, text, QString(), Prompt::Buttons::Ok, Prompt::Icon::Warning); },
+            Qt::QueuedConnection);
+}
+
+void forgetUnreadable(const QString& path)
+{
+    std::lock_guard lock(g_toldMutex);
+    g_toldUnreadable.remove(path);
 }
 
 bool tableIsEmpty(RefTable table)
@@ -235,8 +270,12 @@ void RefTableLoader::load(RefTable table)
 {
     std::unique_lock fileLock(fileMutex(table));
     QFile file(tableFilePath(table));
-    if (!qf::OpenRegularFile(file))
+    if (!qf::OpenRegularFile(file)) {
+        const int error = errno;
+        tellUnreadable(file.fileName(), error);
         return; // the table keeps what it holds
+    }
+    forgetUnreadable(file.fileName());
 
     const bool bank = table != RefTable::MemberCodes;
     const FileStamp stamp = bank ? stampOf(file) : FileStamp{};

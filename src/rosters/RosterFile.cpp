@@ -72,7 +72,7 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
         RosterLoad load;
         load.limitMessage = format.rowLimitMessage;
         // A file that is there but cannot be read is no empty roster.
-        load.error = file.exists() ? RosterLoad::Error::Unreadable : RosterLoad::Error::Missing;
+        load.error = qf::NothingAt(path) ? RosterLoad::Error::Missing : RosterLoad::Error::Unreadable;
         return load;
     }
     return ReadRosterLines(format, file, check);

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -80,6 +81,29 @@ TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnc
     QStringList names;
     EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open"));
+}
+
+// The reason told is the real one: a data folder that is gone (a stick
+// pulled out) is not made again, and one this user may not write says so.
+TEST_F(ReferenceDatabase, AFolderThatCannotBeMadeIsToldWithItsRealReason)
+{
+    doc.reset();
+    const QString data = appDir.path();
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    doc.emplace();
+    EXPECT_FALSE(QFileInfo::exists(data));
+
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+    doc.reset();
+    {
+        const qf::test::NoRootFileRights plainUser;
+        doc.emplace();
+    }
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = CReferenceDatabase::DatabasePath();
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("参考数据库文件%1无法打开（文件或文件夹不存在）").arg(path),
+                                               QStringLiteral("参考数据库文件%1无法打开（没有权限）").arg(path)}));
 }
 
 TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)

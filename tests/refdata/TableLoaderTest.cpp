@@ -1,7 +1,10 @@
 #include "refdata/TableTestSupport.h"
 
 #include "platform/ManualResetEvent.h"
+#include "platform/ScriptedPrompt.h"
 #include "refdata/BankTableLookups.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -434,4 +437,23 @@ TEST_F(BankTableLoad, EveryRowIsFoundWhateverTheFirstLinesTellOfTheRest)
         EXPECT_EQ(BankTable().findFirst(qf::ByBankNo, QStringLiteral("777"))->bankName, "keyed by name");
         EXPECT_EQ(BankTable().findFirst(qf::ByBankName, QStringLiteral("keyed by name"))->bankNo, "777");
     }
+}
+
+// A table file that is there but cannot be read is told, once while it stays
+// so, though both bank tables read it; a missing one is no fault.
+TEST_F(TableLoaderTest, ATableFileThatCannotBeReadIsToldOnce)
+{
+    qf::ScopedScriptedPrompt prompt;
+    const QString banks = RefTableLoader::tableFilePath(RefTable::Banks);
+    ASSERT_TRUE(QFile::remove(banks));
+    ASSERT_TRUE(QFile::remove(RefTableLoader::tableFilePath(RefTable::MemberCodes)));
+    const qf::test::ScopedFifo fifo(banks);
+    ASSERT_TRUE(fifo.made());
+    RefTableLoader& loader = RefTableLoader::instance();
+    for (int start = 0; start < 2; ++start)
+        for (RefTable table : {RefTable::MemberCodes, RefTable::Banks, RefTable::OwnBanks})
+            loader.loadTable(table);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("参考数据文件%1无法读取（不是普通文件）").arg(banks)});
+    EXPECT_FALSE(fifo.waited());
 }
