@@ -1126,7 +1126,7 @@ QString PartlyShown(const QLabel* label)
     const QRect text = TextPlace(label);
     const QRegion seen = Seen(label, text);
     if (seen.isEmpty() || seen == QRegion(QRect(label->mapTo(label->window(), text.topLeft()), text.size())))
-        return QString();
+        return QString(); // not at all, or whole
     const QRect b = seen.boundingRect();
     return QStringLiteral("\"%1\" shows %2,%3 %4x%5 of %6 px wide")
         .arg(label->text()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()).arg(text.width());
@@ -1157,6 +1157,25 @@ const QLabel* LabelOf(const QWidget* field)
         }
     }
     return label;
+}
+
+// A field in sight without the whole text of its label, where the two fit
+// together in a view `room` wide beside its bar.
+QString WithoutItsLabel(const QWidget* field, int room)
+{
+    const QLabel* label = InputControl(field) ? LabelOf(field) : nullptr;
+    if (!label)
+        return QString();
+    const QRect text = TextPlace(label);
+    const QRect whole(label->mapTo(label->window(), text.topLeft()), text.size());
+    const int span = PlaceIn(field, field->window()).right() - whole.left() + 1;
+    const QRegion seen = Seen(label, text);
+    if (span + 16 > room || seen == QRegion(whole))
+        return QString();
+    return QStringLiteral("%1 without its label %2 (%3 of %4 px seen)")
+        .arg(Name(field), Name(label))
+        .arg(seen.boundingRect().width())
+        .arg(text.width());
 }
 
 // The count and the sum under a page's list.
@@ -1201,69 +1220,60 @@ QByteArray OneRecordFile(ListWindow& window, const QString& amount)
 
 class ClerkScreen : public ScreenLayout, public ::testing::WithParamInterface<ListWindowEntry> {
 protected:
-    QStringList Faults(CBaseDialog* page, bool walk);
+    QStringList Faults(CBaseDialog* page, const QFont& font, bool walk);
 };
 
 } // namespace
 
 // What the clerk sees of the page in `font` at each window size: the
 // figures under the list, and, where the page takes an entry, every field
-// Tab reaches from 新增 to 确定 with its label, the view's sideways moves,
-// and the figures again at 确定.
-QStringList ClerkScreen::Faults(CBaseDialog* page, bool walk)
+// Tab reaches from 新增 to 确定 with its label, and the figures again at
+// 确定.
+QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
 {
     QStringList faults;
-    for (const QFont& font : {QFont(), LargeFont()})
-        for (const QSize& size : {QSize(800, 600), QSize(1366, 723)}) {
-            const QString at = QStringLiteral("%1 x %2%3: ").arg(size.width()).arg(size.height())
-                                   .arg(font == QFont() ? QString() : QStringLiteral(" large"));
-            frame->resize(size);
-            page->setFont(font);
-            QApplication::processEvents();
-            ShowInView(page);
-            for (QScrollBar* bar : view->findChildren<QScrollBar*>())
-                if (!InsideAnotherControl(bar))
-                    bar->setValue(0);
-            QApplication::processEvents();
-            if (!walk) {
-                faults << FigureFaults(page, at + QStringLiteral("first view"));
-                continue;
-            }
-            QPushButton* add = ShownButton(page, QStringLiteral("新增"));
-            QPushButton* ok = ShownButton(page, QStringLiteral("确定"));
-            if (!add || !add->isEnabled() || !ok)
-                continue;
-            // The clerk works in the main window (the import's progress box has gone).
-            frame->activateWindow();
-            if (!QTest::qWaitForWindowActive(frame.get()))
-                return faults << QStringLiteral("the main window is not active");
-            add->click();
-            QApplication::processEvents();
-            FirstField(page)->setFocus(Qt::TabFocusReason);
-            QApplication::processEvents();
-            for (int step = 0; step < 150 && QApplication::focusWidget() != ok; ++step) {
-                QWidget* focus = QApplication::focusWidget();
-                while (focus && InsideAnotherControl(focus))
-                    focus = focus->parentWidget();
-                if (!focus || !page->isAncestorOf(focus))
-                    break;
-                const QLabel* label = InputControl(focus) ? LabelOf(focus) : nullptr;
-                const QRect text = label ? TextPlace(label) : QRect();
-                // Where the label and the field are wider together than the
-                // view (beside its bar), the field alone is brought in.
-                const int span = label ? PlaceIn(focus, frame.get()).right() - label->mapTo(frame.get(), text.topLeft()).x() : 0;
-                if (label && span + 16 <= view->width() && Seen(label, text) != QRegion(QRect(label->mapTo(label->window(), text.topLeft()), text.size())))
-                    faults << at + QStringLiteral("%1 without its label %2 (%3 of %4 px seen)")
-                                       .arg(Name(focus), Name(label))
-                                       .arg(Seen(label, text).boundingRect().width())
-                                       .arg(text.width());
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QApplication::processEvents();
-            }
-            faults << FigureFaults(page, at + QStringLiteral("at 确定"));
-            if (QPushButton* cancel = ShownButton(page, QStringLiteral("取消")))
-                cancel->click();
+    for (const QSize& size : {QSize(800, 600), QSize(1366, 723)}) {
+        const QString at = QStringLiteral("%1 x %2%3: ").arg(size.width()).arg(size.height())
+                               .arg(font == QFont() ? QString() : QStringLiteral(" large"));
+        frame->resize(size);
+        page->setFont(font);
+        QApplication::processEvents();
+        ShowInView(page);
+        for (QScrollBar* bar : view->findChildren<QScrollBar*>())
+            if (!InsideAnotherControl(bar))
+                bar->setValue(0);
+        QApplication::processEvents();
+        if (!walk) {
+            faults << FigureFaults(page, at + QStringLiteral("first view"));
+            continue;
         }
+        QPushButton* add = ShownButton(page, QStringLiteral("新增"));
+        QPushButton* ok = ShownButton(page, QStringLiteral("确定"));
+        if (!add || !add->isEnabled() || !ok)
+            continue;
+        // The clerk works in the main window (the import's progress box has gone).
+        frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(frame.get()))
+            return faults << QStringLiteral("the main window is not active");
+        add->click();
+        QApplication::processEvents();
+        FirstField(page)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (int step = 0; step < 150 && QApplication::focusWidget() != ok; ++step) {
+            QWidget* focus = QApplication::focusWidget();
+            while (focus && InsideAnotherControl(focus))
+                focus = focus->parentWidget();
+            if (!focus || !page->isAncestorOf(focus))
+                break;
+            if (const QString fault = WithoutItsLabel(focus, view->width()); !fault.isEmpty())
+                faults << at + fault;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        faults << FigureFaults(page, at + QStringLiteral("at 确定"));
+        if (QPushButton* cancel = ShownButton(page, QStringLiteral("取消")))
+            cancel->click();
+    }
     page->setFont(QFont());
     return faults;
 }
@@ -1283,7 +1293,8 @@ TEST_P(ClerkScreen, FiguresAreSeenWholeAndEveryFieldWithItsLabel)
             page = p;
     if (!page)
         GTEST_SKIP() << "not a page of the main window";
-    QStringList faults = Faults(page, false);
+    // The application's font first: a larger one widens the fields for good.
+    QStringList faults = Faults(page, QFont(), false);
     if (auto* batch = qobject_cast<CBatchPageDlg*>(page)) {
         // 1234567.89, or the largest amount the page takes.
         for (const QString& amount : {QStringLiteral("1234567.89"), QStringLiteral("1000000.00")}) {
@@ -1296,7 +1307,7 @@ TEST_P(ClerkScreen, FiguresAreSeenWholeAndEveryFieldWithItsLabel)
         }
         ASSERT_EQ(batch->m_listMain->GetItemCount(), 1) << prompt->messages().join(QLatin1Char(';')).toStdString();
     }
-    faults << Faults(page, true);
+    faults << Faults(page, QFont(), true) << Faults(page, LargeFont(), false) << Faults(page, LargeFont(), true);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
