@@ -624,9 +624,12 @@ void CBatchPageDlg::ScrollToShow(QWidget* control)
     // put as the page scrolls down; the rest shows between the header and
     // the bars.
     const bool heads = control == m_staticBreadcrumb || (ButtonsAboveForm() && m_buttonRow.contains(control));
-    const QRect room(0, m_headerBottom,
-                     width() - (m_scrollPage->isVisible() ? m_scrollPage->width() : 0),
-                     height() - m_headerBottom - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0));
+    QRect room(0, m_headerBottom,
+               width() - (m_scrollPage->isVisible() ? m_scrollPage->width() : 0),
+               height() - m_headerBottom - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0));
+    // The totals stay in sight over what scrolls: a control shows above them.
+    if (m_frameTotals->isVisible() && m_frameTotals->y() > room.top())
+        room.setBottom(std::min(room.bottom(), m_frameTotals->y() - 1));
     ScrollIntoSight(m_scrollPageSideways->isVisible() ? m_scrollPageSideways : nullptr,
                     m_scrollPage->isVisible() && !heads ? m_scrollPage : nullptr,
                     SightOf(control, this, room.width()), room);
