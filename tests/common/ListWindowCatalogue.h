@@ -173,6 +173,24 @@ public:
     // window's own file list, whatever filters they are given; none where no
     // chooser reads it.
     virtual QList<QStringList> ChooserRows() { return {}; }
+
+    // ---- values the program puts into a field ----
+    // The headings of the columns a chooser of the window's form fills (a
+    // bank's name from 查找); none where no chooser fills one.
+    virtual QStringList ChosenColumns() { return {}; }
+    // Opens 新增 with a valid record no row holds and fills the column
+    // through its chooser with `value`, the chooser's table made to hold it;
+    // false where the driver cannot.
+    virtual bool EnterChosen(const QString& heading, const QString& value)
+    {
+        (void)heading;
+        (void)value;
+        return false;
+    }
+    // Lines of the window's own file (no line end) that hold a row the
+    // window cannot classify as it would write it (a payee neither 本行 nor
+    // 他行, or of no type): read and kept, they stop no other row.
+    virtual QList<QByteArray> UnclassifiedLines() { return {}; }
 };
 
 // What a window's field table does not say of a field of its text file: the

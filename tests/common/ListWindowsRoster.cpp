@@ -2,6 +2,8 @@
 
 #include "bills/BillRosters.h"
 #include "bills/CDraftAccountChooseDlg.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
 #include "common/PageControls.h"
 #include "framework/CListControl.h"
 #include "payment_pages/ChannelRosters.h"
@@ -10,15 +12,21 @@
 #include "platform/AppDirectory.h"
 #include "platform/ScriptedPrompt.h"
 #include "refdata/BankTable.h"
+#include "refdata/CBankChooseDlg.h"
 #include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/OwnerDataList.h"
 #include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
 #include "rosters/CAccountListOfReceivablesDlg.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -44,7 +52,14 @@ struct RosterKind {
     QStringList notTried = {};
     // The rows the choosers over its file list; none: no chooser reads it.
     std::function<QList<QStringList>()> chooserRows = {};
+    // Lines the page reads but could not write as they stand (no line end).
+    QStringList unclassified = {};
 };
+
+// The number of the bank a chooser is made to offer: an ordinary bank
+// whose clearing bank is the bank itself, so both choosers offer it.
+const QString kChosenBankNo = QStringLiteral("307640519977");
+const QString kChosenClearingNo = QStringLiteral("307640519866");
 
 // What a chooser lists once shown (it reads its file then), after 序号.
 QList<QStringList> ListedRows(CRosterChooseDlg& chooser)
@@ -106,7 +121,11 @@ public:
     ~RosterWindow() override
     {
         m_page.reset();
-        if (m_kind.bankTable && --BankWindows() == 0)
+        if (m_bankChooser) {
+            RegisterTopViewChoosers(nullptr, nullptr, nullptr);
+            OwnBankTable().clear();
+        }
+        if ((m_kind.bankTable && --BankWindows() == 0) || m_bankChooser)
             BankTable().clear();
     }
 
@@ -144,6 +163,14 @@ public:
         FindControl<QLineEdit>(m_page.get(), m_kind.changedField)->setText(QStringLiteral("改过的名称"));
     }
     void PressDelete() override { ClickControl(m_page.get(), m_kind.remove); }
+    // The first row's form with its change, under an account no row holds.
+    bool EnterNewRecord() override
+    {
+        if (!ListWindow::EnterNewRecord())
+            return false;
+        m_page->m_editAccount->setText(QStringLiteral("6222999000002"));
+        return Document().Adding();
+    }
 
     QList<SaveDialog> SaveDialogs() override
     {
@@ -172,6 +199,56 @@ public:
     }
     QString OwnFile() override { return m_page->FilePath(); }
     QList<QStringList> ChooserRows() override { return m_kind.chooserRows ? m_kind.chooserRows() : QList<QStringList>(); }
+
+    // The bank name 查找 fills.
+    QStringList ChosenColumns() override
+    {
+        if (!m_page->Table().bankNameEdit)
+            return {};
+        return {m_page->Table().fields.ColumnShowing(2).heading};
+    }
+    bool EnterChosen(const QString& heading, const QString& value) override
+    {
+        if (!ChosenColumns().contains(heading))
+            return false;
+        OfferBank(value);
+        PressCancel();
+        PressAdd();
+        if (!Document().Adding())
+            return false;
+        m_page->m_editAccount->setText(QStringLiteral("6222999000001"));
+        m_page->m_editName->setText(QStringLiteral("新开户人"));
+        // The payee roster searches the banks of other banks' payees.
+        if (auto* otherBank = m_page->findChild<QRadioButton*>(QStringLiteral("1028")))
+            otherBank->click();
+        bool chosen = false;
+        QTimer::singleShot(0, [&chosen, value] {
+            auto* chooser = qobject_cast<CTableChooseDlg*>(QApplication::activeModalWidget());
+            if (!chooser)
+                return;
+            chooser->findChild<QLineEdit*>(QStringLiteral("1424"))->setText(value);
+            QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("1420")), Qt::LeftButton);
+            auto* list = chooser->findChild<OwnerDataList*>(QStringLiteral("1411"));
+            for (int r = 0; r < list->GetItemCount(); ++r) {
+                if (list->GetItemText(r, 0) == kChosenBankNo) {
+                    list->SetItemSelected(r, true);
+                    chosen = true;
+                }
+            }
+            QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+            if (chooser->isVisible())
+                chooser->reject();
+        });
+        ClickControl(m_page.get(), m_page->Table().ids.find);
+        return chosen && m_page->m_editBankName->text() == value;
+    }
+    QList<QByteArray> UnclassifiedLines() override
+    {
+        QList<QByteArray> lines;
+        for (const QString& line : m_kind.unclassified)
+            lines << AnsiCodec::encode(line);
+        return lines;
+    }
     // The workbook goes into an empty roster.
     bool OpenWorkbook(const QString& path) override
     {
@@ -187,6 +264,24 @@ public:
     }
 
 private:
+    // The bank table with one more bank, named `name`, and the top view's
+    // choosers over it.
+    void OfferBank(const QString& name)
+    {
+        QByteArray table;
+        if (m_kind.bankTable)
+            table = ReadBytes(FixturePath(QString::fromLatin1(m_kind.bankTable)));
+        table += AnsiCodec::encode(QStringLiteral("0|%1|%2|%3\r\n").arg(kChosenBankNo, name, kChosenClearingNo));
+        WriteBytes(QDir(GetAppDirectory()).filePath(QStringLiteral("system/roleid.txt")), table);
+        RefTableLoader::instance().loadTable(RefTable::Banks);
+        RefTableLoader::instance().loadTable(RefTable::OwnBanks);
+        if (!m_bankChooser) {
+            m_bankChooser = std::make_unique<CBankChooseDlg>();
+            m_ownBankChooser = std::make_unique<CBankzrChooseDlg>();
+        }
+        RegisterTopViewChoosers(m_bankChooser.get(), m_ownBankChooser.get(), nullptr);
+    }
+
     static int& BankWindows()
     {
         static int windows = 0;
@@ -194,6 +289,8 @@ private:
     }
 
     RosterKind m_kind;
+    std::unique_ptr<CBankChooseDlg> m_bankChooser;
+    std::unique_ptr<CBankzrChooseDlg> m_ownBankChooser;
     std::unique_ptr<CRosterPageDlg> m_page;
 };
 
@@ -230,6 +327,10 @@ RosterKind ChannelRoster(std::function<CRosterPageDlg*()> make, std::array<int, 
             exportExcel, exportExcel - 1, std::move(values)};
 }
 const QStringList kBankNumbers{QStringLiteral("000000000001"), QStringLiteral("102100099996")};
+// Payees of an older tool or a hand-edited file: a bank kind "2", none, and no payee type.
+const QStringList kUnclassifiedPayees{QStringLiteral("|9990005|赵五|未知银行||2|1|||"),
+                                      QStringLiteral("|9990006|钱六|未知银行|||0|||"),
+                                      QStringLiteral("|9990007|孙七|澜屿银行杭州分行||1||||")};
 
 } // namespace
 
@@ -259,7 +360,8 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
                          {"转账方式", {QStringLiteral("0"), QStringLiteral("1")}}},
                         nullptr,
                         {},
-                        PayeeChooserRows});
+                        PayeeChooserRows,
+                        kUnclassifiedPayees});
     // Payees of other banks: their numbers come from the bank table, and a
     // row shows the clearing bank of its bank's record.
     add("OtherBankPayeeRoster",
