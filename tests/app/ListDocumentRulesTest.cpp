@@ -1208,6 +1208,7 @@ TEST_P(ListDocumentRules, AChosenValueAsLongAsItsTableHoldsReachesTheFileWhole)
                                             [&](const ListWindow::FileField& f) { return f.name == heading; });
             ASSERT_NE(field, fileFields.end());
             FreshWindow();
+            window->OfferChosen(heading, longest);
             const QString path = Path(QStringLiteral("long.txt"));
             qf::test::WriteBytes(path, window->WholeSource() + window->LineWith(field->index, longest, 4) + "\r\n");
             Open(path);

@@ -52,6 +52,9 @@ struct BatchPage {
     // that hold the same value or follow from it (a repeated bank number, a
     // purpose's code).
     std::function<void(QStringList& fields, int index)> completeLine = {};
+    // 查找 (the button's id) and the column of the bank's name it fills; 0: none.
+    int findBank = 0;
+    const char* chosenHeading = nullptr;
 };
 
 const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
@@ -104,6 +107,7 @@ public:
     ~BatchPageWindow() override
     {
         m_page.reset();
+        m_offered.reset();
         if (--Windows() > 0)
             return;
         BankTable().clear();
@@ -143,6 +147,24 @@ public:
             edit->setText(QStringLiteral("改过的名称"));
     }
     void PressDelete() override { m_page->m_btnDelete->click(); }
+
+    QStringList ChosenColumns() override
+    {
+        return m_kind.chosenHeading ? QStringList{QString::fromUtf8(m_kind.chosenHeading)} : QStringList();
+    }
+    void OfferChosen(const QString& heading, const QString& value) override
+    {
+        if (ChosenColumns().contains(heading))
+            m_offered = std::make_unique<OfferedBank>(m_kind.bankTable, value);
+    }
+    bool EnterChosen(const QString& heading, const QString& value) override
+    {
+        if (!ChosenColumns().contains(heading) || !EnterNewRecord())
+            return false;
+        OfferChosen(heading, value);
+        auto* find = m_page->findChild<QAbstractButton*>(QString::number(m_kind.findBank));
+        return find && find->isEnabled() && ChooseBank(find, value);
+    }
 
     bool SearchFirst() override
     {
@@ -242,6 +264,7 @@ private:
 
     BatchPage m_kind;
     EvpPkeyPtr m_bankKey;
+    std::unique_ptr<OfferedBank> m_offered;
     std::unique_ptr<CBatchPageDlg> m_page;
     QByteArray m_source;
 };
@@ -311,7 +334,8 @@ const BatchPage kPages[] = {
      [](QStringList& fields, int index) {
          if (index == 4)
              fields[6] = fields[4];
-     }},
+     },
+     1063, "收款人行名"},
     // The bank number is field 4's, the clearing number that of its table
     // record; the bank name is the file's. Amounts above 1000000.00 are
     // refused.
@@ -329,7 +353,8 @@ const BatchPage kPages[] = {
      [](QStringList& fields, int index) {
          if (index == 4)
              fields[2] = fields[4];
-     }},
+     },
+     1063, "收款人行名"},
     {"AddAccount", [] { return new CBatchTansforAddAccountDlg; }, "vuvuv/add_account.txt",
      "王五|110105194912310021|13700137000|", 1020, nullptr, nullptr, false,
      {{"姓名", {}, {kSpacesTrimmed}},

@@ -12,21 +12,16 @@
 #include "platform/AppDirectory.h"
 #include "platform/ScriptedPrompt.h"
 #include "refdata/BankTable.h"
-#include "refdata/CBankChooseDlg.h"
 #include "refdata/CRecableAccountChooseDlg.h"
-#include "refdata/OwnerDataList.h"
 #include "refdata/TableLoader.h"
-#include "refdata/TopViewChoosers.h"
 #include "rosters/CAccountListOfReceivablesDlg.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <array>
 #include <memory>
@@ -56,10 +51,6 @@ struct RosterKind {
     QStringList unclassified = {};
 };
 
-// The number of the bank a chooser is made to offer: an ordinary bank
-// whose clearing bank is the bank itself, so both choosers offer it.
-const QString kChosenBankNo = QStringLiteral("307640519977");
-const QString kChosenClearingNo = QStringLiteral("307640519866");
 
 // What a chooser lists once shown (it reads its file then), after 序号.
 QList<QStringList> ListedRows(CRosterChooseDlg& chooser)
@@ -121,11 +112,8 @@ public:
     ~RosterWindow() override
     {
         m_page.reset();
-        if (m_bankChooser) {
-            RegisterTopViewChoosers(nullptr, nullptr, nullptr);
-            OwnBankTable().clear();
-        }
-        if ((m_kind.bankTable && --BankWindows() == 0) || m_bankChooser)
+        m_offered.reset();
+        if (m_kind.bankTable && --BankWindows() == 0)
             BankTable().clear();
     }
 
@@ -207,11 +195,16 @@ public:
             return {};
         return {m_page->Table().fields.ColumnShowing(2).heading};
     }
+    void OfferChosen(const QString& heading, const QString& value) override
+    {
+        if (ChosenColumns().contains(heading))
+            m_offered = std::make_unique<OfferedBank>(m_kind.bankTable, value);
+    }
     bool EnterChosen(const QString& heading, const QString& value) override
     {
         if (!ChosenColumns().contains(heading))
             return false;
-        OfferBank(value);
+        OfferChosen(heading, value);
         PressCancel();
         PressAdd();
         if (!Document().Adding())
@@ -221,26 +214,8 @@ public:
         // The payee roster searches the banks of other banks' payees.
         if (auto* otherBank = m_page->findChild<QRadioButton*>(QStringLiteral("1028")))
             otherBank->click();
-        bool chosen = false;
-        QTimer::singleShot(0, [&chosen, value] {
-            auto* chooser = qobject_cast<CTableChooseDlg*>(QApplication::activeModalWidget());
-            if (!chooser)
-                return;
-            chooser->findChild<QLineEdit*>(QStringLiteral("1424"))->setText(value);
-            QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("1420")), Qt::LeftButton);
-            auto* list = chooser->findChild<OwnerDataList*>(QStringLiteral("1411"));
-            for (int r = 0; r < list->GetItemCount(); ++r) {
-                if (list->GetItemText(r, 0) == kChosenBankNo) {
-                    list->SetItemSelected(r, true);
-                    chosen = true;
-                }
-            }
-            QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
-            if (chooser->isVisible())
-                chooser->reject();
-        });
-        ClickControl(m_page.get(), m_page->Table().ids.find);
-        return chosen && m_page->m_editBankName->text() == value;
+        return ChooseBank(FindControl<QAbstractButton>(m_page.get(), m_page->Table().ids.find), value)
+            && m_page->m_editBankName->text() == value;
     }
     QList<QByteArray> UnclassifiedLines() override
     {
@@ -264,24 +239,6 @@ public:
     }
 
 private:
-    // The bank table with one more bank, named `name`, and the top view's
-    // choosers over it.
-    void OfferBank(const QString& name)
-    {
-        QByteArray table;
-        if (m_kind.bankTable)
-            table = ReadBytes(FixturePath(QString::fromLatin1(m_kind.bankTable)));
-        table += AnsiCodec::encode(QStringLiteral("0|%1|%2|%3\r\n").arg(kChosenBankNo, name, kChosenClearingNo));
-        WriteBytes(QDir(GetAppDirectory()).filePath(QStringLiteral("system/roleid.txt")), table);
-        RefTableLoader::instance().loadTable(RefTable::Banks);
-        RefTableLoader::instance().loadTable(RefTable::OwnBanks);
-        if (!m_bankChooser) {
-            m_bankChooser = std::make_unique<CBankChooseDlg>();
-            m_ownBankChooser = std::make_unique<CBankzrChooseDlg>();
-        }
-        RegisterTopViewChoosers(m_bankChooser.get(), m_ownBankChooser.get(), nullptr);
-    }
-
     static int& BankWindows()
     {
         static int windows = 0;
@@ -289,8 +246,7 @@ private:
     }
 
     RosterKind m_kind;
-    std::unique_ptr<CBankChooseDlg> m_bankChooser;
-    std::unique_ptr<CBankzrChooseDlg> m_ownBankChooser;
+    std::unique_ptr<OfferedBank> m_offered;
     std::unique_ptr<CRosterPageDlg> m_page;
 };
 
