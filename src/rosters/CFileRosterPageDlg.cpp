@@ -538,8 +538,7 @@ void CFileRosterPageDlg::OnOpenRoster()
 void CFileRosterPageDlg::OnSaveRoster()
 {
     // A roster not read whole is never written over: its rows go to a file
-    // chosen in the save dialog.
-    // A write the user declined (-1) failed nothing.
+    // chosen in the save dialog. A write the user declined (-1) failed nothing.
     const QString path = Document().UnaskedSavePath();
     if (!ExportTxt(m_list, path, path.isEmpty() ? 1 : 0))
         Refuse(QStringLiteral("导出文本文件失败"));
