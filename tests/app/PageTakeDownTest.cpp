@@ -2,8 +2,9 @@
 // focus: as its own window, and embedded in a parent as the business view
 // shows it. On the way down the field loses the focus and signals it; no
 // slot, lambda or event filter of the page or the field may run on what is
-// left of them by then. Such a call shows as a fault of the sanitizers'
-// run (scripts/sanitize).
+// left of them by then. Such a call works on a page that is gone (a plain
+// run may read garbage and die, or stop in Qt's type check) and is a fault
+// of the sanitizers' run (scripts/sanitize).
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
