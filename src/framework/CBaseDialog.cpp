@@ -215,7 +215,16 @@ CBaseDialog::CBaseDialog(int templateId, QWidget* parent) : QDialog(parent), m_t
     qf::LoadCardBinTable();
 }
 
-CBaseDialog::~CBaseDialog() = default;
+CBaseDialog::~CBaseDialog()
+{
+    // By now the page is no more than a CBaseDialog, and ~QDialog still
+    // hides it: the control that holds the focus loses it and says so (an
+    // edit's editingFinished, a field's check on leaving). Nothing any page
+    // connected to its controls may run on what is left of it: those
+    // connections go first.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void CBaseDialog::EmbedIn(QWidget* host)
 {
@@ -393,8 +402,12 @@ public:
         edit->installEventFilter(this);
         update();
     }
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // ~QWidget takes the focus from an edit whose QLineEdit part is gone
+        // (a page taken down with the focus in it): nothing to show then.
+        if (!qobject_cast<QLineEdit*>(watched))
+            return false;
         switch (event->type()) {
         case QEvent::Resize:
         case QEvent::FontChange:
