@@ -5,6 +5,7 @@
 
 #include "platform/Settings.h"
 #include "refdata/BankDataUpdate.h"
+#include "refdata/TableFileCheck.h"
 
 #include <QSettings>
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)settings->value(key).toString();
     }
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    (void)qf::IsCardBinTableText(bytes);
-    (void)qf::IsBankTableText(bytes);
+    for (const qf::TableFileKind kind : {qf::TableFileKind::CardBins, qf::TableFileKind::Banks,
+                                         qf::TableFileKind::MemberCodes})
+        (void)qf::CheckTableBytes(kind, bytes);
     return 0;
 }

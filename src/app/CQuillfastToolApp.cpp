@@ -8,12 +8,15 @@
 #include "platform/AppDirectory.h"
 #include "platform/InterfaceLanguage.h"
 #include "platform/Prompt.h"
+#include "platform/RegularFile.h"
 #include "platform/Settings.h"
 #include "platform/SingleInstanceLock.h"
+#include "platform/SystemError.h"
 #include "refdata/BankDataUpdate.h"
 #include "refdata/TableLoader.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 
 #include <cstdlib>
@@ -38,7 +41,8 @@ bool CQuillfastToolApp::InitInstance()
     QApplication::setWindowIcon(ProgramIcon());
     qf::InstallChineseQtTexts(qApp);
     // Before any page exists: the first page built reads the card-BIN table.
-    PrepareDataFolder();
+    if (!PrepareDataFolder())
+        return false;
 
     // Each initial update of the top view starts a run of the reference-table loader.
     CQuillfastToolView::SetLoaderStarter([] { qf::StartTableLoader(); });
@@ -76,16 +80,52 @@ void CQuillfastToolApp::OnAppAbout(QWidget* mainWindow)
     about.exec();
 }
 
-void CQuillfastToolApp::PrepareDataFolder()
+bool CQuillfastToolApp::PrepareDataFolder()
 {
-    const QString system = QStringLiteral("system");
-    const QStringList failed =
-        qf::SeedDataFolder(qf::ProgramDirectory() + system, qf::GetAppDirectory() + system);
-    // A file that could not be copied reads as a missing table, as it would
-    // on any start; the reason is left for whoever looks at the log.
-    for (const QString& file : failed)
-        qWarning("cannot prepare %s", qPrintable(file));
-    qf::KeepQtSettingsIn(qf::GetAppDirectory() + system);
+    const bool named = !qEnvironmentVariableIsEmpty("QUILLFAST_HOME");
+    if (named && qf::NothingAt(qf::DataDirectory())) {
+        // A stick that is not plugged in, or a mistyped name: made here, the
+        // folder would stand on the local disk, the clerk's rosters and
+        // tables would seem gone, and what is saved would be hidden again
+        // once the stick is back.
+        const QString question =
+            QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
+                           "是否使用默认数据文件夹%2启动？选择“否”将退出程序。")
+                .arg(QDir::cleanPath(qf::DataDirectory()), QDir::cleanPath(qf::DefaultDataDirectory()));
+        if (qf::Prompt::instance().message(nullptr, question, QString(), qf::Prompt::Buttons::YesNo,
+                                           qf::Prompt::Icon::Question)
+            != qf::Prompt::Answer::Yes)
+            return false;
+        qunsetenv("QUILLFAST_HOME");
+    }
+    const QString folder = QDir::cleanPath(qf::GetAppDirectory());
+    const QString system = qf::GetAppDirectory() + QStringLiteral("system");
+    // The default folder is made with whatever it lacks above it; a folder
+    // the user named is there, and only its system/ is made.
+    QString told = folder;
+    int error = qf::MakeFolder(system, qEnvironmentVariableIsEmpty("QUILLFAST_HOME"));
+    if (error == 0)
+        error = qf::FolderWriteError(folder);
+    if (error == 0) {
+        told = system;
+        error = qf::FolderWriteError(system);
+    }
+    if (error != 0) {
+        // Told once, before a page finds a table it cannot read or a roster
+        // it cannot save.
+        qf::Prompt::instance().message(
+            nullptr,
+            QStringLiteral("数据文件夹%1无法写入（%2），名册、导入的表格和设置将无法保存。").arg(told, qf::SystemErrorText(error)),
+            QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
+    } else {
+        const QStringList failed = qf::SeedDataFolder(qf::ProgramDirectory() + QStringLiteral("system"), system);
+        // A file that could not be copied reads as a missing table, as it
+        // would on any start; the reason is left for whoever looks at the log.
+        for (const QString& file : failed)
+            qWarning("cannot prepare %s", qPrintable(file));
+    }
+    qf::KeepQtSettingsIn(system);
+    return true;
 }
 
 CMyMessageBox* CQuillfastToolApp::CreateNoticeBox(QWidget* mainWindow)

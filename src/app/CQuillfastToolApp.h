@@ -27,9 +27,12 @@ public:
     static bool OnCommand(int command, QWidget* mainWindow);
     static void OnAppAbout(QWidget* mainWindow);
 
-    // Fills the user's data folder from the defaults beside the program,
-    // only with the files it lacks, and keeps Qt's own settings there.
-    static void PrepareDataFolder();
+    // Checks the data folder once: a folder $QUILLFAST_HOME names that is
+    // not there is never made; the user starts with the default data folder
+    // or quits (false). A folder that cannot be made or written is told,
+    // with why. Then fills it from the defaults beside the program, only
+    // with the files it lacks, and keeps Qt's own settings there.
+    static bool PrepareDataFolder();
 
     // The hidden notice box over the main window, with the program icon.
     static CMyMessageBox* CreateNoticeBox(QWidget* mainWindow);

@@ -15,8 +15,8 @@ QString RosterPath()
 }
 
 // The fields of a bill roster: account, name, bank and bank number, in the
-// list, in the line and in the form in that order. Name and bank are
-// limited in GBK bytes.
+// list, in the line and in the form in that order. The name is limited in
+// GBK bytes; the bank's name in characters, typing in bytes.
 qf::FieldTable BillRosterFields()
 {
     using qf::FieldColumn;
@@ -29,7 +29,9 @@ qf::FieldTable BillRosterFields()
                                .LimitInBytes()
                                .Trim(FieldColumn::Rule::Trim::Spaces)
                                .Required(QStringLiteral("请输入名称")),
-                           FieldColumn(QStringLiteral("开户行"), 200, 2).Txt(2).Entry(1401, K::Text, 60).LimitInBytes(),
+                           // 查找 fills in a bank's name of up to 60 characters, which the
+                           // file holds whole; the clerk types up to 60 bytes.
+                           FieldColumn(QStringLiteral("开户行"), 200, 2).Txt(2).Entry(1401, K::Text, 60).TypedBytes(60),
                            FieldColumn(QStringLiteral("开户行行号"), 200, 3).Txt(3).Entry(1515, K::Digits, 12)},
                           qf::LineLayout::Roster());
 }

@@ -3,43 +3,38 @@
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
 #include "framework/WrapLayout.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 
-QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
-                               const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip,
-                               CounterTipPlace place)
+#include <algorithm>
+
+void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
+                       const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip, CounterTipPlace place)
 {
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(8, 2, 8, 4);
+    // Up to `perRow` pairs a row, fewer where the window is narrower, so the
+    // form never stands wider than the window and Tab never swings the view
+    // from the start of a row to its end and back.
+    auto* pairs = new qf::PairsLayout(group);
+    pairs->setContentsMargins(8, 2, 8, 4);
     // Tight enough that five fields a row, each as wide as its longest
     // value, fit a 1366-pixel window.
-    grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(4);
-    for (int i = 0; i < fields.size(); ++i) {
-        const CounterFormSlot& f = fields.at(i);
+    pairs->setSpacings(3, 4);
+    pairs->setMostPairsARow(perRow);
+    for (const CounterFormSlot& f : fields) {
         auto* label = new CMyTransparentStatic(form.LabelText(f.field), group);
         label->setObjectName(QString::number(f.labelId));
-        const int row = i / perRow;
-        const int column = 2 * (i % perRow);
-        // Fields beside the tall tip stand at the top of their row.
-        const Qt::Alignment align =
-            place == CounterTipPlace::InLastRow && row == (fields.size() - 1) / perRow ? Qt::AlignTop : Qt::Alignment();
-        grid->addWidget(label, row, column, align);
-        grid->addWidget(form.Make(f.field), row, column + 1, align);
-        grid->setColumnMinimumWidth(column + 1, 110);
+        QWidget* field = form.Make(f.field);
+        field->setMinimumWidth(std::max({field->minimumWidth(), field->minimumSizeHint().width(), 110}));
+        pairs->addPair(label, field);
     }
     // On a narrow window a tip beside the frame moves below it, whole.
     auto* line = new qf::WrapLayout(formArea, 6);
     line->addWidget(group);
-    if (place == CounterTipPlace::InLastRow) {
-        const int used = 2 * int(fields.size() % perRow);
-        grid->addWidget(tip, int(fields.size() / perRow), used, 1, 2 * perRow - used);
-    } else {
+    if (place == CounterTipPlace::InLastRow)
+        pairs->addRow(nullptr, tip);
+    else
         line->addWidget(tip);
-    }
-    return grid;
 }

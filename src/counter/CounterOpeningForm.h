@@ -3,7 +3,6 @@
 #include <QList>
 
 class CMyInfoStatic;
-class QGridLayout;
 class QGroupBox;
 class QWidget;
 
@@ -18,13 +17,13 @@ struct CounterFormSlot {
     int field;
 };
 
-// Where the red tip stands: beside the group, or inside it, over the free
-// places of the fields' last row.
+// Where the red tip stands: beside the group, or inside it, on a row of its
+// own under the fields.
 enum class CounterTipPlace { BesideGroup, InLastRow };
 
 // Lays out the entry group of a counter account-opening page in the page's
-// form area: label and control pairs in rows of `perRow`, and the tip.
-// Returns the group's grid.
-QGridLayout* LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
-                               const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip,
-                               CounterTipPlace place = CounterTipPlace::BesideGroup);
+// form area: label and control pairs in rows of at most `perRow`, fewer
+// where the window is narrower, and the tip.
+void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
+                       const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip,
+                       CounterTipPlace place = CounterTipPlace::BesideGroup);

@@ -37,7 +37,7 @@ namespace {
 
 bool OpenRegionFile(QFile& file)
 {
-    return file.exists() && qf::OpenRegularFile(file);
+    return qf::OpenRegularFile(file);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ QString RegionTable::Load(const QString& path)
 {
     m_rows.clear();
     QFile file(path);
-    if (!file.exists())
+    if (qf::NothingAt(path))
         return kMissingFileText;
     // A file that is there but cannot be read (a FIFO, no permission) is
     // not said to be missing.

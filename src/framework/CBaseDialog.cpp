@@ -94,9 +94,8 @@ public:
                 page->ScrollToShow(focus);
             } else if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widget()
                        && area->widget()->isAncestorOf(focus)) {
-                const QRect shown(focus->mapTo(area->viewport(), QPoint(0, 0)), focus->size());
-                ScrollIntoSight(area->horizontalScrollBar(), area->verticalScrollBar(), shown,
-                                area->viewport()->rect());
+                ScrollIntoSight(area->horizontalScrollBar(), area->verticalScrollBar(),
+                                SightOf(focus, area->viewport(), area->viewport()->width()), area->viewport()->rect());
             }
             if (w->isWindow())
                 break;
@@ -155,9 +154,42 @@ void AppendInReadingOrder(const QWidget* parent, const QSet<const QWidget*>& hol
 
 } // namespace
 
+namespace {
+
+// The margin kept between a control brought into sight and the edge.
+constexpr int kSightMargin = 6;
+
+} // namespace
+
+QRect SightOf(const QWidget* control, const QWidget* in, int roomWidth)
+{
+    // The label of the control's row: the nearest sibling to its left that
+    // stands in the same row (overlapping by half the lower one's height),
+    // when that is a text.
+    QRect sight = control->rect();
+    const QRect at = control->geometry();
+    const QWidget* nearest = nullptr;
+    for (const QObject* o : control->parentWidget() ? control->parentWidget()->children() : QObjectList()) {
+        auto* w = qobject_cast<const QWidget*>(o);
+        if (!w || w == control || w->isHidden() || w->isWindow() || w->geometry().right() >= at.left())
+            continue;
+        const QRect r = w->geometry();
+        const int overlap = std::min(r.bottom(), at.bottom()) - std::max(r.top(), at.top()) + 1;
+        if (2 * overlap >= std::min(r.height(), at.height()) && (!nearest || r.right() > nearest->geometry().right()))
+            nearest = w;
+    }
+    if (auto* label = qobject_cast<const QLabel*>(nearest); label && !label->text().trimmed().isEmpty()) {
+        const QRect withLabel = sight.united(label->geometry().translated(-at.topLeft()));
+        // Where both cannot be seen together, the control is.
+        if (withLabel.width() + 2 * kSightMargin <= roomWidth)
+            sight = withLabel;
+    }
+    return QRect(control->mapTo(in, sight.topLeft()), sight.size());
+}
+
 void ScrollIntoSight(QScrollBar* horizontal, QScrollBar* vertical, const QRect& shown, const QRect& room)
 {
-    constexpr int kMargin = 6;
+    constexpr int kMargin = kSightMargin;
     // How far the content must move for the span [from, to] to show in
     // [low, high].
     const auto step = [](int from, int to, int low, int high) {
@@ -183,7 +215,16 @@ CBaseDialog::CBaseDialog(int templateId, QWidget* parent) : QDialog(parent), m_t
     qf::LoadCardBinTable();
 }
 
-CBaseDialog::~CBaseDialog() = default;
+CBaseDialog::~CBaseDialog()
+{
+    // By now the page is no more than a CBaseDialog, and ~QDialog still
+    // hides it: the control that holds the focus loses it and says so (an
+    // edit's editingFinished, a field's check on leaving). Nothing any page
+    // connected to its controls may run on what is left of it: those
+    // connections go first.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void CBaseDialog::EmbedIn(QWidget* host)
 {
@@ -361,8 +402,12 @@ public:
         edit->installEventFilter(this);
         update();
     }
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // ~QWidget takes the focus from an edit whose QLineEdit part is gone
+        // (a page taken down with the focus in it): nothing to show then.
+        if (!qobject_cast<QLineEdit*>(watched))
+            return false;
         switch (event->type()) {
         case QEvent::Resize:
         case QEvent::FontChange:

@@ -142,6 +142,12 @@ int EntryFieldMinimumWidth(const QLineEdit* edit, const QString& longest);
 // field all the same shows its head, and whole in the field's tooltip.
 void SetEntryFieldMinimumWidths(QWidget* root);
 
+// What comes into sight with `control` when the focus brings it there, in
+// `in`'s coordinates: the control and the label that leads its row, where
+// both fit in a room `roomWidth` wide, else the control alone. A field is
+// never shown without the label that says what it takes.
+QRect SightOf(const QWidget* control, const QWidget* in, int roomWidth);
+
 // Scrolls the bars (either may be null) so that a control `shown` there,
 // in the coordinates of `room` (the part of its scrolled area in sight),
 // comes whole into sight with a margin; of a control larger than the room,

@@ -92,7 +92,7 @@ QString CCardBinManageDlg::ListFilePath()
 void CCardBinManageDlg::LoadList()
 {
     QFile file(ListFilePath());
-    if (!file.exists())
+    if (qf::NothingAt(file.fileName()))
         return;
     // A list that is there but cannot be read is never written over: 确定
     // would replace it with what the window shows.

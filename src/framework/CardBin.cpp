@@ -80,7 +80,7 @@ void LoadCardBinTable()
     // which the user is told.
     QString unreadable;
     QByteArray bytes;
-    if (!file.exists())
+    if (qf::NothingAt(file.fileName()))
         return;
     if (!qf::OpenRegularFile(file)) {
         unreadable = OpenFailureText(errno);

@@ -203,7 +203,10 @@ struct FieldColumn {
     QString label;
     FieldColumn& Label(const QString& text) { label = text; return *this; }
     // What the edit lets a clerk type where it is less than what the checks
-    // take (a name typed up to 20 characters, read from a file up to 30); 0: the limit.
+    // take (a name typed up to 20 characters, read from a file up to 30; a
+    // bank's name typed up to 60 bytes, chosen up to 60 characters); 0: the
+    // limit. It judges typing only: a text the program puts into the field
+    // (a chooser's, a file's) is checked against the limit.
     int typed = 0;
     bool typedInBytes = false; // the typing limit counts GBK bytes where the check counts characters
     FieldColumn& Typed(int chars) { typed = chars; return *this; }

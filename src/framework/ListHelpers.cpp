@@ -148,7 +148,7 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
     // once it holds them do the rows go, so a failed rewrite changes nothing.
     EntryController::FileWrite file;
     if (!fileName.isEmpty())
-        file = [&](const QVector<ListDocument::FileRow>&) { return host->ExportTxt(list, fileName, 0) != 0; };
+        file = [&](const QVector<ListDocument::FileRow>&) { return host->ExportTxt(list, fileName, 0) > 0; };
     EntryController& entry = host->EntryCommands();
     if (entry.Delete(rows, file).isEmpty()) {
         if (entry.FileRefused() && failure == RewriteFailure::Tell)
@@ -225,7 +225,7 @@ int AppendUniqueRecord(const QString& path, const QString& record)
     const QString key = RosterFields(record).value(0, record.section(QLatin1Char('|'), 0, 0));
     bool exists = false;
     QByteArray bytes;
-    if (QFileInfo::exists(path)) {
+    if (!NothingAt(path)) {
         RosterReadFailure failure;
         const bool opened = forEachRosterLine(path, [&](const QString& line) {
             exists = RosterFields(line).value(0) == key;

@@ -14,6 +14,8 @@ PaintedStatic::PaintedStatic(const QString& text, const QColor& color, Qt::Align
 {
     setFont(SelfPaint::Font());
     setAutoFillBackground(false);
+    // Says where the text stands, for whoever places or measures it.
+    setAlignment(alignment | Qt::AlignTop);
 }
 
 namespace {

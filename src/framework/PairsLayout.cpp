@@ -182,13 +182,57 @@ void PairsLayout::setGeometry(const QRect& rect)
     arrange(rect.marginsRemoved(contentsMargins()), true);
 }
 
+QList<PairsLayout::Column> PairsLayout::columnsIn(int width) const
+{
+    const int label = labelWidth();
+    if (m_most <= 0) {
+        // Columns alike, each as wide as the widest pair needs.
+        const int columns = std::max(1, (width + m_horizontal) / (pairWidth() + m_horizontal));
+        const int columnWidth = (width - (columns - 1) * m_horizontal) / columns;
+        QList<Column> all;
+        for (int c = 0; c < columns; ++c)
+            all.append({c * (columnWidth + m_horizontal), label, std::max(0, columnWidth - label - m_horizontal)});
+        return all;
+    }
+    // Each column as wide as its own pairs need, as many as fit up to the
+    // most; what is left goes to the fields in equal parts.
+    for (int columns = m_most;; --columns) {
+        QList<int> labels(columns, 0);
+        QList<int> fields(columns, 0);
+        int c = 0;
+        for (const Entry& e : m_entries) {
+            if (e.ownRow) {
+                c = 0;
+                continue;
+            }
+            if (e.label && !e.label->isEmpty())
+                labels[c] = std::max({labels[c], LeastWidth(e.label), e.label->sizeHint().width()});
+            if (e.field && !e.field->isEmpty())
+                fields[c] = std::max(fields[c], LeastWidth(e.field));
+            c = (c + 1) % columns;
+        }
+        int needed = (columns - 1) * m_horizontal;
+        for (int i = 0; i < columns; ++i)
+            needed += labels[i] + m_horizontal + fields[i];
+        if (needed > width && columns > 1)
+            continue;
+        const int spare = std::max(0, width - needed);
+        QList<Column> all;
+        int x = 0;
+        for (int i = 0; i < columns; ++i) {
+            const int field = fields[i] + spare / columns + (i < spare % columns ? 1 : 0);
+            all.append({x, labels[i], field});
+            x += labels[i] + m_horizontal + field + m_horizontal;
+        }
+        return all;
+    }
+}
+
 int PairsLayout::arrange(const QRect& area, bool apply) const
 {
     const int label = labelWidth();
-    const int pair = pairWidth();
-    const int columns = std::max(1, (area.width() + m_horizontal) / (pair + m_horizontal));
-    const int columnWidth = (area.width() - (columns - 1) * m_horizontal) / columns;
-    const int fieldWidth = std::max(0, columnWidth - label - m_horizontal);
+    const QList<Column> layout = columnsIn(area.width());
+    const int columns = int(layout.size());
 
     // The entries a row holds, then the row laid out at the height its
     // tallest item needs.
@@ -209,12 +253,14 @@ int PairsLayout::arrange(const QRect& area, bool apply) const
                 const int left = e->label ? label + m_horizontal : 0;
                 return QRect(area.x() + left, y, area.width() - left, height);
             }
-            return QRect(area.x() + column * (columnWidth + m_horizontal) + label + m_horizontal, y, fieldWidth,
-                         height);
+            const Column& at = layout.at(column);
+            return QRect(area.x() + at.x + at.label + m_horizontal, y, at.field, height);
         };
         int height = 0;
-        for (const Entry* e : row) {
-            height = std::max({height, HeightAt(e->label, label), HeightAt(e->field, fieldRect(e, 0, 0).width())});
+        for (int c = 0; c < row.size(); ++c) {
+            const Entry* e = row.at(c);
+            height = std::max({height, HeightAt(e->label, ownRow ? label : layout.at(c).label),
+                               HeightAt(e->field, fieldRect(e, c, 0).width())});
         }
         if (height == 0)
             continue; // nothing shown
@@ -225,8 +271,8 @@ int PairsLayout::arrange(const QRect& area, bool apply) const
             for (int c = 0; c < row.size(); ++c) {
                 const Entry* e = row.at(c);
                 if (e->label)
-                    e->label->setGeometry(
-                        QRect(area.x() + (ownRow ? 0 : c * (columnWidth + m_horizontal)), y, label, height));
+                    e->label->setGeometry(ownRow ? QRect(area.x(), y, label, height)
+                                                 : QRect(area.x() + layout.at(c).x, y, layout.at(c).label, height));
                 if (e->field)
                     e->field->setGeometry(fieldRect(e, c, height));
             }

@@ -23,6 +23,15 @@ public:
     // takes the whole row) and the field across the rest of the row.
     void addRow(QWidget* label, QWidget* field);
     void setSpacings(int horizontal, int vertical);
+    // At most this many pairs a row, and each column of pairs only as wide
+    // as its own labels and fields need, so a form that once stood in a
+    // fixed grid keeps its look where the window holds it; 0: no most, the
+    // columns alike.
+    void setMostPairsARow(int most)
+    {
+        m_most = most;
+        invalidate();
+    }
 
     // A field with no label on a row of its own.
     void addItem(QLayoutItem* item) override;
@@ -43,6 +52,14 @@ private:
         bool ownRow = false;
     };
     void add(QWidget* label, QLayoutItem* field, bool ownRow);
+    // Where a column of pairs stands in a row: its left edge, the width of
+    // its labels and of its fields.
+    struct Column {
+        int x;
+        int label;
+        int field;
+    };
+    QList<Column> columnsIn(int width) const;
     int labelWidth() const;
     int pairWidth() const;
     // Lays the entries out in `rect` (only measures without `apply`);
@@ -52,6 +69,7 @@ private:
     QList<Entry> m_entries;
     int m_horizontal = 8;
     int m_vertical = 4;
+    int m_most = 0;
 };
 
 } // namespace qf

@@ -113,8 +113,11 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
             QLayoutItem* item = shown.at(i);
             const int w = item->minimumSize().width() + spare / count + (i - first < spare % count ? 1 : 0);
             widths << w;
-            const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->minimumSize().height();
-            height = std::max({height, h, item->sizeHint().height()});
+            // A widget whose height follows its width (fields that wrap to
+            // fewer a row) is as high as it is at the width it gets.
+            const int h = item->hasHeightForWidth() ? item->heightForWidth(w)
+                                                    : std::max(item->minimumSize().height(), item->sizeHint().height());
+            height = std::max(height, h);
         }
         if (apply)
             for (qsizetype i = first; i < end; ++i) {

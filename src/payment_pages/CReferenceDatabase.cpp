@@ -129,20 +129,6 @@ void insertRow(CppSQLite3Statement& statement, const QByteArrayList& fields, int
 }
 
 // The lines an import left out: how many, and the first of them.
-struct LeftOutLines {
-    int count = 0;
-    int firstLine = 0;
-    QString firstReason;
-
-    void add(int line, const QString& reason)
-    {
-        if (count++ == 0) {
-            firstLine = line;
-            firstReason = reason;
-        }
-    }
-};
-
 CReferenceDatabase* g_referenceDocument = nullptr;
 
 } // namespace
@@ -150,7 +136,9 @@ CReferenceDatabase* g_referenceDocument = nullptr;
 CReferenceDatabase::CReferenceDatabase()
 {
     const QString path = DatabasePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Only system/ itself is made: a data folder that is gone (a stick
+    // pulled out) is not made again on the local disk.
+    const int folderError = qf::MakeFolder(QFileInfo(path).absolutePath());
     // What SQLite would say of a FIFO, device or unreadable file is English
     // and technical: the user is told why in the interface's language, and
     // the database stays closed.
@@ -158,8 +146,8 @@ CReferenceDatabase::CReferenceDatabase()
         showMessage(QStringLiteral("参考数据库文件%1无法打开（%2）").arg(path, why));
     };
     QString unusable;
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        unusable = qf::SystemErrorText(ENOTDIR);
+    if (folderError != 0)
+        unusable = qf::SystemErrorText(folderError);
     else if (qf::SomethingElseThanAFileAt(path))
         unusable = qf::NotRegularFileText();
     else if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)
@@ -221,17 +209,22 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
         return -3;
     }
 
-    LeftOutLines leftOut;
     const auto rolledBack = [this](const QString& message) {
         rollBackQuietly();
         showMessage(message);
         return -4;
+    };
+    // A line the table cannot take refuses the whole file: half a table
+    // would pass for the bank's data.
+    const auto refused = [&rolledBack](int line, const QString& why) {
+        return rolledBack(QStringLiteral("第%1行%2，数据文件未导入").arg(line).arg(why));
     };
     try {
         CppSQLite3Statement insert = m_database.Prepare(insertSqlOf(type));
         const int columnCount = columnCountOf(type);
         QByteArray line;
         int lineNumber = 0;
+        int rows = 0;
         while (!file->atEnd()) {
             const int read = ReadDataFileLine(file.get(), line);
             ++lineNumber;
@@ -240,43 +233,35 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
                 // garbled names: none of it is taken.
                 return rolledBack(QStringLiteral("第%1行不是UTF-8文本，数据文件未导入").arg(lineNumber));
             }
-            if (read == kDataFileLineTooLong) {
-                leftOut.add(lineNumber, QStringLiteral("超过%1字节").arg(kMaxDataFileLineBytes));
-                continue;
-            }
-            if (read == kDataFileLineNotGbk) {
-                leftOut.add(lineNumber, QStringLiteral("含有GBK无法表示的字符"));
-                continue;
-            }
+            if (read == kDataFileLineTooLong)
+                return refused(lineNumber, QStringLiteral("超过%1字节").arg(kMaxDataFileLineBytes));
+            if (read == kDataFileLineNotGbk)
+                return refused(lineNumber, QStringLiteral("含有GBK无法表示的字符"));
             if (line.isEmpty())
                 continue;
-            if (line.size() > kMaxDataFileLineBytes) {
-                leftOut.add(lineNumber, QStringLiteral("超过%1字节").arg(kMaxDataFileLineBytes));
-                continue;
-            }
+            if (line.size() > kMaxDataFileLineBytes)
+                return refused(lineNumber, QStringLiteral("超过%1字节").arg(kMaxDataFileLineBytes));
             try {
                 insertRow(insert, line.split('|'), columnCount);
-            } catch (const CppSQLite3Exception& refused) {
-                // Only a line with more fields than the table has columns is
-                // the line's own fault; any other failure (a full disk, an
-                // I/O error) may have ended SQLite's transaction, and going
-                // on would commit the later rows one by one.
-                if (refused.Code() != SQLITE_RANGE)
-                    return rolledBack(refused.Message());
-                leftOut.add(lineNumber, QStringLiteral("字段多于%1个").arg(columnCount));
+                ++rows;
+            } catch (const CppSQLite3Exception& failure) {
+                // A line with more fields than the table has columns is the
+                // line's own fault; any other failure (a full disk, an I/O
+                // error) is reported as it is.
+                if (failure.Code() != SQLITE_RANGE)
+                    return rolledBack(failure.Message());
+                return refused(lineNumber, QStringLiteral("字段多于%1个").arg(columnCount));
             }
         }
+        // An empty file would only empty the table.
+        if (rows == 0)
+            return rolledBack(QStringLiteral("数据文件为空，数据文件未导入"));
         m_database.Execute("commit transaction;");
     } catch (const CppSQLite3Exception&) {
         return rolledBack(QStringLiteral("Import Data File Exception!"));
     } catch (const std::bad_alloc&) {
         return rolledBack(QStringLiteral("Import Data File Exception!"));
     }
-    if (leftOut.count > 0)
-        showMessage(QStringLiteral("有%1行未导入，第一行是第%2行：%3")
-                        .arg(leftOut.count)
-                        .arg(leftOut.firstLine)
-                        .arg(leftOut.firstReason));
     return 0;
 }
 

@@ -46,13 +46,13 @@ public:
 
     // Replaces one table with the rows of a '|' data file in one
     // transaction that commits whole or leaves the old rows: 0 when it
-    // committed (lines refused on their own, too many fields, too long or
-    // with a character GBK lacks, are counted and the first one named in one
-    // message), -1 for an empty path, -2 when the file cannot be opened, -3
+    // committed, -1 for an empty path, -2 when the file cannot be opened, -3
     // when the transaction cannot begin (a closed database) or the table
-    // cannot be emptied, -4 when the import was rolled back: a row failed
-    // for another reason than its own fields, a line is not UTF-8, or the
-    // commit failed. Nothing is changed then.
+    // cannot be emptied, -4 when the import was rolled back, with a message
+    // naming why: the file holds no row, a line is refused (too many fields,
+    // too long, not UTF-8, a character GBK lacks; the first such line is
+    // named), a row failed for another reason, or the commit failed. Nothing
+    // is changed then.
     int ImportDataFile(const QString& path, ReferenceTableType type);
     // 0, or -1 after the failure was shown.
     int ClearReferenceTable(ReferenceTableType type);

@@ -7,6 +7,11 @@
 #include <QStandardPaths>
 #include <mutex>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qf {
 namespace {
 
@@ -27,6 +32,11 @@ QString DataDirectory()
     const QString home = qEnvironmentVariable("QUILLFAST_HOME");
     if (!home.isEmpty())
         return withSlash(QDir(home).absolutePath());
+    return DefaultDataDirectory();
+}
+
+QString DefaultDataDirectory()
+{
     return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
@@ -47,7 +57,7 @@ QString PrivateKeyDirectory()
         if (!g_override.isEmpty())
             return g_override;
     }
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    return DefaultDataDirectory();
 }
 
 void SetAppDirectory(const QString& directory)
@@ -94,6 +104,39 @@ QStringList SeedDataFolder(const QString& defaultsFolder, const QString& targetF
         QFile(destination).setPermissions(QFile(destination).permissions() | QFileDevice::WriteOwner);
     }
     return failed;
+}
+
+int MakeFolder(const QString& folder, bool withParents)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    if (withParents) {
+        const QString parent = QFileInfo(path).path();
+        if (parent != path)
+            if (const int error = MakeFolder(parent, true))
+                return error;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0777) == 0)
+        return 0;
+    const int error = errno;
+    // A folder already there is no failure, whatever mkdir said of it (a
+    // read-only disk says EROFS even where the folder stands).
+    struct stat st {};
+    if (::stat(native.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    return error;
+}
+
+int FolderWriteError(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    // As this process may: the effective user, not the real one.
+    return ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
 QString ToLocalPath(const QString& windowsPath)

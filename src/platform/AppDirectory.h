@@ -19,6 +19,21 @@ void SetAppDirectory(const QString& directory);
 // elsewhere, with a trailing '/'.
 QString DataDirectory();
 
+// The data folder when $QUILLFAST_HOME names none: the user's application
+// data folder, with a trailing '/'.
+QString DefaultDataDirectory();
+
+// Makes the folder. 0 when a folder stands there afterwards (made now or
+// already there), else the errno that says why not: ENOENT when a folder
+// above it is missing, ENOTDIR when something else is in the way, EACCES,
+// EROFS. Only withParents makes the missing folders above it too, so a
+// folder on a stick that is not plugged in is never made on the local disk.
+int MakeFolder(const QString& folder, bool withParents = false);
+
+// 0 when the program may make and change files in the folder, else the
+// errno that says why not (ENOENT, ENOTDIR, EACCES, EROFS).
+int FolderWriteError(const QString& folder);
+
 // The folder of the user's private key with a trailing '/': the data folder
 // (or the folder a test set), except that $QUILLFAST_HOME never moves it. A
 // folder on a stick may be FAT or exFAT, which know neither owners nor

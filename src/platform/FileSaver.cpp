@@ -27,6 +27,17 @@ std::atomic<bool> g_forceNamedTemporary{false};
 // (far more than a person starts at once), and each looks at all of them
 // for what killed saves left.
 constexpr int kTemporaryNames = 64;
+// Not a system error: every temporary name of the target is held by a save
+// that is running.
+constexpr int kAllNamesHeld = -1;
+
+// Why a save failed, from the system's error or the one above.
+QString SaveErrorText(int error)
+{
+    if (error == kAllNamesHeld)
+        return QStringLiteral("此文件的另一次保存正在进行，请稍后再试");
+    return SystemErrorText(error);
+}
 
 // ".qfsave-", a digest of the target's name and the number of the name:
 // short enough beside a target of 255 bytes, and found again by the next
@@ -238,7 +249,7 @@ public:
             m_name = name;
             return true;
         }
-        error = EEXIST;
+        error = kAllNamesHeld;
         return false;
     }
 
@@ -316,7 +327,7 @@ private:
                     break;
             }
         }
-        error = EEXIST;
+        error = kAllNamesHeld;
         return false;
     }
 
@@ -427,7 +438,7 @@ SaveResult FileSaver::save(const QString& path, const Writer& writer)
     TemporaryFile temporary(folder.fd(), fileName);
     int error = 0;
     if (!temporary.create(error))
-        return Failure(SystemErrorText(error), AccessDenied(target));
+        return Failure(SaveErrorText(error), error != kAllNamesHeld && AccessDenied(target));
 
     {
         DescriptorDevice out(temporary.fd());
@@ -454,7 +465,7 @@ SaveResult FileSaver::save(const QString& path, const Writer& writer)
         mode = existing.st_mode & 07777;
     }
     if (!temporary.sync(error) || !temporary.replace(fileName, mode, error))
-        return Failure(SystemErrorText(error));
+        return Failure(SaveErrorText(error));
     SaveResult result;
     result.ok = true;
     return result;

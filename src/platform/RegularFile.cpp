@@ -67,6 +67,12 @@ bool SomethingElseThanAFileAt(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
+bool NothingAt(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT;
+}
+
 QString OpenFailureText(int error)
 {
     return error == EINVAL ? NotRegularFileText() : SystemErrorText(error);

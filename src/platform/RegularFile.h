@@ -28,6 +28,11 @@ int CreateRegularFileDescriptor(const QString& path, mode_t mode);
 // library that opens the path itself: look before it does.
 bool SomethingElseThanAFileAt(const QString& path);
 
+// True only when the system says nothing is at the path (ENOENT). A file
+// behind a folder that cannot be searched is not missing: it cannot be
+// read, and a reader says so.
+bool NothingAt(const QString& path);
+
 // Why one of the opens above failed, from its errno, in the interface's
 // language ("不是普通文件" for anything but a regular file).
 QString OpenFailureText(int error);

@@ -1,7 +1,11 @@
 #include "platform/Settings.h"
 
+#include "platform/FileSaver.h"
 #include "platform/RegularFile.h"
 
+#include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -20,9 +24,107 @@ QString SettingsFileOrNowhere(const QString& path)
     return SomethingElseThanAFileAt(path) ? kNowhere + QStringLiteral("/settings.ini") : path;
 }
 
+QByteArray ReadSettingsFile(const QString& path)
+{
+    QFile file(path);
+    return OpenRegularFile(file) ? file.readAll() : QByteArray();
+}
+
+// A line of an INI file as Qt reads it: a section header or a setting
+// ("key=value"), named by its place; a line Qt passes over and leaves out
+// when it writes the file again (a note after ';', any other line without
+// '=', such as a note after '#'); or a blank one.
+struct IniLine {
+    QByteArray text;
+    QByteArray place; // "[section]", or "[section]\nkey" for a setting
+    bool passedOver = false;
+};
+
+QList<IniLine> IniLines(const QByteArray& bytes)
+{
+    QList<IniLine> lines;
+    // Settings before any section are Qt's [General] ones, and written there.
+    QByteArray section = "[General]";
+    QList<QByteArray> texts = bytes.split('\n');
+    if (bytes.endsWith('\n'))
+        texts.removeLast();
+    for (QByteArray& text : texts) {
+        if (text.endsWith('\r'))
+            text.chop(1);
+        const QByteArray trimmed = text.trimmed();
+        IniLine line{text, QByteArray(), false};
+        if (trimmed.startsWith('[')) {
+            section = trimmed;
+            line.place = section;
+        } else if (!trimmed.startsWith(';') && trimmed.contains('=')) {
+            line.place = section + '\n' + trimmed.left(trimmed.indexOf('=')).trimmed();
+        } else {
+            line.passedOver = !trimmed.isEmpty();
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// `written` with the lines of `before` that Qt passed over put back, each
+// after the nearest line above it that is still there (a section header or
+// a setting), else at the top.
+QByteArray WithPassedOverLines(const QByteArray& before, const QByteArray& written)
+{
+    const QList<IniLine> now = IniLines(written);
+    QSet<QByteArray> places;
+    for (const IniLine& line : now)
+        places.insert(line.place);
+    QHash<QByteArray, QByteArray> keptAfter; // by place; the top has the empty one
+    QByteArray anchor;
+    for (const IniLine& line : IniLines(before)) {
+        if (line.passedOver)
+            keptAfter[anchor] += line.text + '\n';
+        else if (places.contains(line.place))
+            anchor = line.place;
+    }
+    if (keptAfter.isEmpty())
+        return written;
+    QByteArray merged = keptAfter.value(QByteArray());
+    for (const IniLine& line : now) {
+        merged += line.text + '\n';
+        if (!line.place.isEmpty())
+            merged += keptAfter.value(line.place);
+    }
+    return merged;
+}
+
+// Qt's INI settings drop, when they write their file again, every line they
+// pass over. The file as it was when the settings were opened is kept, and
+// what Qt wrote is given those lines back when the settings go.
+class IniFileSettings final : public QSettings {
+public:
+    explicit IniFileSettings(const QString& path)
+        : QSettings(path, QSettings::IniFormat), m_before(ReadSettingsFile(path))
+    {
+    }
+
+    ~IniFileSettings() override
+    {
+        sync();
+        // A line Qt cannot parse is a format error to it, yet it writes.
+        if (status() == QSettings::AccessError || m_before.isEmpty())
+            return;
+        const QByteArray written = ReadSettingsFile(fileName());
+        if (written == m_before)
+            return;
+        const QByteArray merged = WithPassedOverLines(m_before, written);
+        if (merged != written)
+            FileSaver::save(fileName(), merged);
+    }
+
+private:
+    QByteArray m_before;
+};
+
 std::unique_ptr<QSettings> IniSettings(const QString& path)
 {
-    return std::make_unique<QSettings>(SettingsFileOrNowhere(path), QSettings::IniFormat);
+    return std::make_unique<IniFileSettings>(SettingsFileOrNowhere(path));
 }
 
 } // namespace

@@ -12,6 +12,8 @@ namespace qf {
 // user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), under the
 // organisation and application names the program has always used. A FIFO,
 // device or folder in its place reads as no settings and is never written.
+// Notes and lines Qt does not understand are kept, where they stood, when
+// the file is written again (once the returned object goes).
 std::unique_ptr<QSettings> AppSettings();
 
 QString SettingsOrganization();

@@ -1,6 +1,5 @@
 #include "platform/SingleInstanceLock.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -10,22 +9,34 @@
 #include <unistd.h>
 
 namespace qf {
+namespace {
+
+// Only a folder of the user's own that nobody else can write is safe to
+// lock in, and only one the user can write is sure to hold the lock file.
+bool IsPrivateFolder(const QString& folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
+           && (st.st_mode & 0077) == 0 && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
 
 QString SingleInstanceLock::lockFolder()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(QString::fromLocal8Bit(runtime)).exists())
-        return QString::fromLocal8Bit(runtime);
-    // No session folder: a private one in the temporary folder ($TMPDIR or /tmp).
-    const QString folder = QDir::tempPath() + QStringLiteral("/quillfast-%1").arg(getuid());
-    const QByteArray native = QFile::encodeName(folder);
-    mkdir(native.constData(), 0700);
-    // Only a folder of our own that nobody else can write is safe to lock in.
-    struct stat st {};
-    if (lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()
-        || (st.st_mode & 0077) != 0)
-        return QString();
-    return folder;
+    const QString forTests = qEnvironmentVariable("QUILLFAST_LOCK_DIR");
+    if (!forTests.isEmpty())
+        return IsPrivateFolder(forTests) ? forTests : QString();
+    // Named from the user id, never from $XDG_RUNTIME_DIR or $TMPDIR: a
+    // terminal, a remote login or a desktop session may each say another
+    // folder, and each would then hold a lock of its own.
+    const QString runtime = QStringLiteral("/run/user/%1").arg(getuid());
+    if (IsPrivateFolder(runtime))
+        return runtime;
+    const QString folder = QStringLiteral("/tmp/quillfast-%1").arg(getuid());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return IsPrivateFolder(folder) ? folder : QString();
 }
 
 SingleInstanceLock::SingleInstanceLock(const QString& name)

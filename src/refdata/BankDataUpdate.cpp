@@ -1,9 +1,9 @@
 #include "refdata/BankDataUpdate.h"
 
-#include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
-#include "refdata/BankTable.h"
+#include "platform/SystemError.h"
+#include "refdata/TableFileCheck.h"
 #include "refdata/ZipArchive.h"
 #include "platform/RegularFile.h"
 
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -52,57 +53,30 @@ constexpr qsizetype kMaxProfileValue = 255;
 const QString kUpgradeSection = QStringLiteral("upgrade_address");
 const QString kCardBinName = QStringLiteral("cardbin.txt");
 const QString kBankTableName = QStringLiteral("roleid.txt");
-constexpr int kBinLength = 6;
-constexpr int kKeyLength = 4;
-
-bool IsAsciiDigits(const QString& text, qsizetype length = -1)
-{
-    if (text.isEmpty() || (length >= 0 && text.size() != length))
-        return false;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
-// Hands every line of a GBK table that is not blank to `line` until it says
-// no; a CR before the LF is dropped. False when the bytes are not GBK text,
-// hold no line or a line was refused.
-bool EveryTableLine(const QByteArray& bytes, const std::function<bool(const QString&)>& line)
-{
-    const QString text = AnsiToUnicode(bytes);
-    if (text.isEmpty())
-        return false;
-    int lines = 0;
-    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        if (raw.isEmpty())
-            continue;
-        if (!line(raw.toString()))
-            return false;
-        ++lines;
-    }
-    return lines > 0;
-}
-
-// The one file of the folder whose name is `name` whatever its case; empty
-// when there is none or more than one.
-QString FindTableFile(const QString& folder, const QString& name)
+// The one file of the folder whose name is `name` whatever its case; empty,
+// with the reason for the user, when there is none, more than one, or
+// something else than a file of that name.
+QString FindTableFile(const QString& folder, const QString& name, QString& reason)
 {
     QString found;
-    const QFileInfoList items =
+    int items = 0;
+    bool notAFile = false;
+    const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
                                    | QDir::NoDotAndDotDot);
-    for (const QFileInfo& item : items) {
+    for (const QFileInfo& item : entries) {
         if (item.fileName().compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (!found.isEmpty() || !item.isFile() || item.isSymLink())
-            return QString();
+        ++items;
+        notAFile = notAFile || !item.isFile() || item.isSymLink();
         found = item.absoluteFilePath();
     }
-    return found;
+    if (items == 1 && !notAFile)
+        return found;
+    reason = items == 0 ? QStringLiteral("更新包中没有%1").arg(name)
+        : items > 1     ? QStringLiteral("更新包中有多个%1").arg(name)
+                        : name + QStringLiteral("：") + NotRegularFileText();
+    return QString();
 }
 
 bool SyncFile(const QString& path)
@@ -151,31 +125,54 @@ void PutOldBack(const TableSwap& swap)
         QFile::remove(swap.target);
 }
 
+// The system's reason for a failed file operation, when errno holds one the
+// user can act on; empty otherwise.
+QString FileSystemReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case EIO:
+        return SystemErrorText(error);
+    default:
+        return QString();
+    }
+}
+
 // Unpacks the archive into the staging folder and checks the two tables;
-// the fresh files in `swaps` on success.
-bool StageTables(const QString& archive, const QString& staging, TableSwap (&swaps)[2])
+// the fresh files in `swaps` on success, else why not in `reason`.
+bool StageTables(const QString& archive, const QString& staging, TableSwap (&swaps)[2], QString& reason)
 {
     UnzipLimits limits;
-    limits.maxTotalBytes = quint64(2 * kMaxBankDataTableBytes);
+    limits.maxTotalBytes = quint64(2 * kMaxTableFileBytes);
     const QString unpacked = staging + QStringLiteral("/unpacked");
-    if (UnzipToFolder(archive, unpacked, limits) != 1)
+    errno = 0;
+    if (UnzipToFolder(archive, unpacked, limits) != 1) {
+        reason = FileSystemReason(errno);
+        if (reason.isEmpty())
+            reason = QStringLiteral("更新包不是有效的压缩文件");
         return false;
+    }
 
     const QString names[2] = {kCardBinName, kBankTableName};
-    bool (*const checks[2])(const QByteArray&) = {&IsCardBinTableText, &IsBankTableText};
+    const TableFileKind kinds[2] = {TableFileKind::CardBins, TableFileKind::Banks};
     for (int i = 0; i < 2; ++i) {
-        const QString fresh = FindTableFile(unpacked, names[i]);
-        if (fresh.isEmpty() || QFileInfo(fresh).size() > kMaxBankDataTableBytes)
+        const QString fresh = FindTableFile(unpacked, names[i], reason);
+        if (fresh.isEmpty())
             return false;
-        QFile file(fresh);
-        if (!qf::OpenRegularFile(file))
+        QByteArray bytes;
+        const TableFileFault fault = ReadTableFile(kinds[i], fresh, bytes);
+        if (!fault.ok()) {
+            reason = names[i] + QStringLiteral("：") + fault.Text();
             return false;
-        const QByteArray bytes = file.read(kMaxBankDataTableBytes + 1);
-        if (file.error() != QFileDevice::NoError || bytes.size() > kMaxBankDataTableBytes
-            || !checks[i](bytes))
+        }
+        if (!SyncFile(fresh)) {
+            reason = SystemErrorText(errno);
             return false;
-        if (!SyncFile(fresh))
-            return false;
+        }
         swaps[i].fresh = fresh;
         swaps[i].target = GetAppDirectory() + QStringLiteral("system/") + names[i];
         swaps[i].backup = staging + QLatin1Char('/') + names[i] + QStringLiteral(".old");
@@ -291,47 +288,34 @@ int DecimalValue(const QString& text)
     return int(negative ? -value : value);
 }
 
-bool IsCardBinTableText(const QByteArray& bytes)
+int InstallBankData(const QString& archive, QString& reason)
 {
-    return EveryTableLine(bytes, [](const QString& line) {
-        const QStringList fields = line.split(QLatin1Char(','));
-        return fields.size() == 2 && IsAsciiDigits(TrimSpaces(fields.at(0)), kBinLength)
-            && IsAsciiDigits(TrimSpaces(fields.at(1)), kKeyLength);
-    });
-}
-
-bool IsBankTableText(const QByteArray& bytes)
-{
-    return EveryTableLine(bytes, [](const QString& line) {
-        const BankRecord record = ParseBankLine(line);
-        return line.count(QLatin1Char('|')) >= 3 && IsAsciiDigits(record.bankNo)
-            && !record.bankName.isEmpty();
-    });
-}
-
-int InstallBankData()
-{
-    const QString archive = CHttpDownloader::ArchiveFilePath();
+    reason.clear();
     const QString system = GetAppDirectory() + QStringLiteral("system");
     // Beside the tables, so that every move into place is a rename.
     QTemporaryDir staging(system + QStringLiteral("/.update-XXXXXX"));
+    if (!staging.isValid()) {
+        reason = SystemErrorText(errno);
+        return -1;
+    }
     TableSwap swaps[2];
-    if (!staging.isValid() || !StageTables(archive, staging.path(), swaps))
+    if (!StageTables(archive, staging.path(), swaps, reason))
         return -1;
 
     bool ok = true;
     for (TableSwap& swap : swaps) {
         ok = KeepOldAside(swap) && RenameFile(swap.fresh, swap.target);
-        swap.placed = ok;
-        if (!ok)
+        if (!ok) {
+            reason = SystemErrorText(errno);
             break;
+        }
+        swap.placed = true;
     }
     if (!ok) {
         for (const TableSwap& swap : swaps)
             PutOldBack(swap);
         return -1;
     }
-    QFile::remove(archive);
     return 0;
 }
 
@@ -348,6 +332,18 @@ CUpdateTask::CUpdateTask(QObject* dialog, const void* document)
 }
 
 CUpdateTask::~CUpdateTask() = default;
+
+QString CUpdateTask::FailureReason() const
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_failureReason;
+}
+
+void CUpdateTask::SetFailureReason(const QString& reason)
+{
+    std::lock_guard lock(m_stateMutex);
+    m_failureReason = reason;
+}
 
 void CUpdateTask::PostResult(int code)
 {
@@ -431,19 +427,25 @@ int RunUpdate(const std::shared_ptr<CUpdateTask>& task)
         result = -2;
     else if (downloader.ReceiveResponse() < 0)
         result = -3;
-    else if (downloader.DownloadToFile() < 0)
+    else if (downloader.DownloadToFile() < 0) {
         result = -4;
+        task->SetFailureReason(downloader.FailureReason());
+    }
     else {
         RunStageHook(UpdateStage::Downloaded);
         // A cancel answered while the archive was arriving or just after
         // it holds: nothing is installed then.
         if (task->BeginInstall()) {
             RunStageHook(UpdateStage::Installing);
-            result = InstallBankData();
+            QString reason;
+            result = InstallBankData(downloader.DownloadedFile(), reason);
+            task->SetFailureReason(reason);
         } else {
             result = -4;
         }
     }
+    // The download is this update's own file: whatever became of it, it goes.
+    downloader.DiscardDownload();
     task->PostResult(result);
     return result;
 }

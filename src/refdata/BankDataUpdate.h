@@ -35,28 +35,13 @@ int ReadUpgradeAddress(QString& port, QString& host, QString& path);
 // before it), 0 when there is none; the way the port text becomes a number.
 int DecimalValue(const QString& text);
 
-// What a table brought by the archive may weigh; the bank-number table of
-// the whole payment system is a few megabytes.
-constexpr qint64 kMaxBankDataTableBytes = 64ll * 1024 * 1024;
-
-// True when the bytes are a card-BIN table (system/cardbin.txt): GBK text,
-// at least one entry, every line that is not blank a six-digit BIN, ',' and
-// a four-digit key (blanks around each allowed).
-bool IsCardBinTableText(const QByteArray& bytes);
-// True when the bytes are a bank-number table (system/roleid.txt): GBK
-// text, at least one record, every line that is not blank holding the four
-// fields kind|bank number|bank name|clearing number with a bank number of
-// digits and a bank name.
-bool IsBankTableText(const QByteArray& bytes);
-
-// Installs the downloaded archive (CHttpDownloader::ArchiveFilePath) into
-// system/: it must hold cardbin.txt and roleid.txt, each a table of its kind
-// within kMaxBankDataTableBytes; nothing else is taken from it. Both tables
-// are replaced, or neither. Success deletes the archive and returns 0;
-// failure keeps it and returns -1. The tables are not reloaded here: the
-// card-BIN table is read at the next start, the bank tables at the next
-// loader run.
-int InstallBankData();
+// Installs a downloaded archive into system/: it must hold cardbin.txt and
+// roleid.txt, each passing the check of its kind (TableFileCheck.h);
+// nothing else is taken from it. Both tables are replaced, or neither.
+// Returns 0, or -1 with `reason` saying why for the user (the table and its
+// first bad line, or the system's reason: a full disk, a read-only folder).
+// The archive is left where it is; the tables are not reloaded here.
+int InstallBankData(const QString& archive, QString& reason);
 
 class UpdateRelay;
 
@@ -92,6 +77,9 @@ public:
 
     // The worker's message to the dialog.
     void PostResult(int code);
+    // Why the installation failed, for the user; empty when it did not.
+    QString FailureReason() const;
+    void SetFailureReason(const QString& reason);
 
     QString m_strHost;
     int m_nPort = 8080;
@@ -105,7 +93,8 @@ public:
     CHttpDownloader m_downloader;
 
 private:
-    std::mutex m_stateMutex;
+    mutable std::mutex m_stateMutex;
+    QString m_failureReason;
     std::condition_variable m_stateChanged;
     bool m_held = false;
     bool m_stopped = false;

@@ -3,6 +3,7 @@
 #include "platform/AppDirectory.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +89,15 @@ struct CHttpDownloader::Response {
     QByteArray pending;
     bool finished = false;
     CURLcode result = CURLE_OK;
+    const std::atomic<bool>* stop = nullptr;
+
+    // libcurl asks this while it waits and while data comes: a stop ends the
+    // transfer there and then, in whatever step it is.
+    static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        const auto* response = static_cast<const Response*>(self);
+        return response->stop && response->stop->load() ? 1 : 0;
+    }
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* self)
     {
@@ -122,16 +132,19 @@ CHttpDownloader::CHttpDownloader(QObject* owner) : m_pOwner(owner) {}
 CHttpDownloader::~CHttpDownloader()
 {
     CloseHandles();
+    DiscardDownload();
 }
 
-QString CHttpDownloader::TemporaryFilePath()
+QString CHttpDownloader::TemporaryFilePattern()
 {
-    return GetAppDirectory() + QStringLiteral("system/etransfer.tmp");
+    return GetAppDirectory() + QStringLiteral("system/etransfer-XXXXXX.tmp");
 }
 
-QString CHttpDownloader::ArchiveFilePath()
+void CHttpDownloader::DiscardDownload()
 {
-    return GetAppDirectory() + QStringLiteral("system/UnionBankNo.zip");
+    if (!m_file.isEmpty())
+        ::unlink(QFile::encodeName(m_file).constData());
+    m_file.clear();
 }
 
 int CHttpDownloader::Open(const QString& address, int port)
@@ -163,6 +176,10 @@ int CHttpDownloader::Open(const QString& address, int port)
 
 int CHttpDownloader::SendRequest(int port, const QString& path)
 {
+    if (Stopped()) {
+        CloseHandles();
+        return -6;
+    }
     if (!m_hConnect) {
         ShowDownloadMessage(QStringLiteral("网络连接失败，请检查网络"));
         CloseHandles();
@@ -186,6 +203,7 @@ int CHttpDownloader::SendRequest(int port, const QString& path)
     }
     m_hRequest = request;
     m_response = std::make_unique<Response>();
+    m_response->stop = &m_stopEvent;
 
     const long timeout = m_timeoutSeconds;
     curl_easy_setopt(request, CURLOPT_URL, url.toEncoded().constData());
@@ -204,6 +222,9 @@ int CHttpDownloader::SendRequest(int port, const QString& path)
     curl_easy_setopt(request, CURLOPT_HEADERDATA, m_response.get());
     curl_easy_setopt(request, CURLOPT_WRITEFUNCTION, &Response::OnData);
     curl_easy_setopt(request, CURLOPT_WRITEDATA, m_response.get());
+    curl_easy_setopt(request, CURLOPT_XFERINFOFUNCTION, &Response::OnProgress);
+    curl_easy_setopt(request, CURLOPT_XFERINFODATA, m_response.get());
+    curl_easy_setopt(request, CURLOPT_NOPROGRESS, 0L);
     if (curl_multi_add_handle(static_cast<CURLM*>(m_hSession), request) != CURLM_OK) {
         CloseHandles();
         return -5;
@@ -221,8 +242,14 @@ int CHttpDownloader::ReceiveResponse()
 
 int CHttpDownloader::AwaitAnswer(bool (*reached)(const Response&))
 {
-    if (m_hRequest && Run(reached, false) == Drive::Reached)
+    const Drive drive = m_hRequest ? Run(reached) : Drive::Failed;
+    if (drive == Drive::Reached)
         return 0;
+    // A stopped update says nothing more: the user has been told already.
+    if (drive == Drive::Stopped || Stopped()) {
+        CloseHandles();
+        return -6;
+    }
     CURLcode code = m_hRequest ? CURLE_GOT_NOTHING : CURLE_FAILED_INIT;
     if (m_response && m_response->result != CURLE_OK)
         code = m_response->result;
@@ -249,13 +276,21 @@ int CHttpDownloader::DownloadToFile()
         CloseHandles();
         return -1;
     }
+    // A stopped update makes no file.
+    if (Stopped()) {
+        CloseHandles();
+        return -2;
+    }
+    DiscardDownload();
+    m_failure.clear();
 
-    const QString temporary = TemporaryFilePath();
-    const QByteArray temporaryName = QFile::encodeName(temporary);
+    // A name of its own, made with the file (never one that is there
+    // already), so that no other download writes or removes it.
+    const QString temporary = TemporaryFilePattern();
+    QByteArray temporaryName = QFile::encodeName(temporary);
     QDir().mkpath(QFileInfo(temporary).path());
-    // Anything but a regular file in its place (a FIFO, a folder, a device)
-    // fails the download at once.
-    int fd = CreateRegularFileDescriptor(temporary, 0644);
+    constexpr int kSuffixLength = 4; // ".tmp"
+    int fd = ::mkostemps(temporaryName.data(), kSuffixLength, O_CLOEXEC);
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM)
             ShowDownloadMessage(
@@ -278,10 +313,10 @@ int CHttpDownloader::DownloadToFile()
     qint64 lastPosted = 0;
     for (;;) {
         m_running.wait();
-        if (TakeStop())
+        if (Stopped())
             return abandon(-2);
         if (m_response->pending.isEmpty()) {
-            const Drive drive = Run([](const Response& r) { return !r.pending.isEmpty(); }, true);
+            const Drive drive = Run([](const Response& r) { return !r.pending.isEmpty(); });
             if (drive == Drive::Stopped)
                 return abandon(-2);
             if (drive == Drive::Failed)
@@ -299,8 +334,10 @@ int CHttpDownloader::DownloadToFile()
                 QCoreApplication::postEvent(m_pOwner,
                                             new PageMessageEvent(WM_UPDATE_PROGRESS, 0, percent));
         }
-        if (!WriteAll(fd, chunk))
+        if (!WriteAll(fd, chunk)) {
+            m_failure = SystemErrorText(errno);
             return abandon(-5);
+        }
         if (chunk.isEmpty())
             break;
     }
@@ -308,13 +345,11 @@ int CHttpDownloader::DownloadToFile()
     const bool flushed = ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     fd = -1;
-    if (!flushed || !closed)
+    if (!flushed || !closed) {
+        m_failure = SystemErrorText(errno);
         return abandon(-5);
-    // rename() swaps the complete file in at once; an older archive stays
-    // whole until then.
-    if (std::rename(temporaryName.constData(), QFile::encodeName(ArchiveFilePath()).constData())
-        != 0)
-        return abandon(-4);
+    }
+    m_file = QFile::decodeName(temporaryName);
     CloseHandles();
     return 0;
 }
@@ -339,6 +374,7 @@ int CHttpDownloader::CloseHandles()
 
 void CHttpDownloader::Stop()
 {
+    // For good: a download belongs to one update.
     m_stopEvent = true;
     // A held download wakes to see the stop.
     m_running.set();
@@ -354,13 +390,7 @@ void CHttpDownloader::Resume()
     m_running.set();
 }
 
-bool CHttpDownloader::TakeStop()
-{
-    // The stop resets itself when it is seen.
-    return m_stopEvent.exchange(false);
-}
-
-CHttpDownloader::Drive CHttpDownloader::Run(bool (*reached)(const Response&), bool stoppable)
+CHttpDownloader::Drive CHttpDownloader::Run(bool (*reached)(const Response&))
 {
     auto* session = static_cast<CURLM*>(m_hSession);
     Response& response = *m_response;
@@ -377,12 +407,12 @@ CHttpDownloader::Drive CHttpDownloader::Run(bool (*reached)(const Response&), bo
                 response.result = message->data.result;
             }
         }
+        if (Stopped())
+            return Drive::Stopped;
         if (reached(response))
             return Drive::Reached;
         if (response.finished)
             return response.result == CURLE_OK ? Drive::Finished : Drive::Failed;
-        if (stoppable && TakeStop())
-            return Drive::Stopped;
         curl_multi_poll(session, nullptr, 0, 100, nullptr);
     }
 }

@@ -25,11 +25,13 @@ bool UpdateAddressIsSecure(const QString& address, int port);
 // of tables, and an archive stores them with some room for its own records.
 constexpr qint64 kMaxUpdateArchiveBytes = 129ll * 1024 * 1024;
 
-// Fetches one file with a single GET and stores it as system/UnionBankNo.zip
-// in the data folder. The steps are called in order on a worker thread; each
-// returns 0 or a negative value, closes every handle when it fails and shows
-// its own message (on the GUI thread, through Prompt: the worker waits for the
-// box, so the GUI thread must not block waiting for the worker meanwhile).
+// Fetches one file with a single GET and stores it in a temporary file of
+// its own in the data folder's system/ (so two downloads never share a
+// file), which it owns until DiscardDownload or its end. The steps are called
+// in order on a worker thread; each returns 0 or a negative value, closes
+// every handle when it fails and shows its own message (on the GUI thread,
+// through Prompt: the worker waits for the box, so the GUI thread must not
+// block waiting for the worker meanwhile). A stopped download shows nothing.
 class CHttpDownloader {
 public:
     explicit CHttpDownloader(QObject* owner);
@@ -44,18 +46,28 @@ public:
     // -4: no connection (the host was not usable); -5: no request could be
     // made; -6: the server was not reached or the request not sent.
     int SendRequest(int port, const QString& path);
-    // -6: the answer ended or stalled before its headers were complete.
+    // -6: the answer ended or stalled before its headers were complete, or
+    // the download was stopped.
     int ReceiveResponse();
-    // -1: the file cannot be written; -2: stopped; -3: the data stopped
+    // -1: the file cannot be made; -2: stopped; -3: the data stopped
     // coming; -4: not a 200 answer with a content length of at most
-    // kMaxUpdateArchiveBytes (more data than that is not kept either), or
-    // the file could not take its final name; -5: a chunk could not be
-    // written.
+    // kMaxUpdateArchiveBytes (more data than that is not kept either);
+    // -5: a chunk could not be written. The complete file is DownloadedFile();
+    // a failed one is gone.
     int DownloadToFile();
     int CloseHandles();
 
-    // Any thread. Stop ends the download before its next chunk; Hold keeps
-    // it from taking the next chunk until Resume (or Stop).
+    // The complete download; empty before DownloadToFile succeeded.
+    QString DownloadedFile() const { return m_file; }
+    // Why the file could not take the download (a full disk), for the user;
+    // empty unless DownloadToFile failed with -5.
+    QString FailureReason() const { return m_failure; }
+    // Removes the complete download (this downloader's own file, nothing else).
+    void DiscardDownload();
+
+    // Any thread. Stop ends the transfer within a poll interval, whatever
+    // step it is in, and for good: no later step touches the network or a
+    // file. Hold keeps it from taking the next chunk until Resume (or Stop).
     void Stop();
     void Hold();
     void Resume();
@@ -63,18 +75,18 @@ public:
     // Seconds without a byte before a step gives up with a time-out.
     void SetTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
 
-    // The files of a download, in the data folder's system/.
-    static QString TemporaryFilePath();
-    static QString ArchiveFilePath();
+    // The name pattern of the downloads' files in the data folder's system/
+    // (the X's stand for what makes each one's name its own).
+    static QString TemporaryFilePattern();
 
 private:
     struct Connection;
     struct Response;
     enum class Drive { Reached, Finished, Failed, Stopped };
 
-    Drive Run(bool (*reached)(const Response&), bool stoppable);
+    Drive Run(bool (*reached)(const Response&));
     int AwaitAnswer(bool (*reached)(const Response&));
-    bool TakeStop();
+    bool Stopped() const { return m_stopEvent; }
 
     void* m_hSession = nullptr; // libcurl multi handle
     std::unique_ptr<Connection> m_hConnect;
@@ -83,6 +95,8 @@ private:
     std::atomic<bool> m_stopEvent{false};
 
     std::unique_ptr<Response> m_response;
+    QString m_file; // the complete download
+    QString m_failure;
     int m_timeoutSeconds = 30;
     ManualResetEvent m_running{true}; // reset while the download is held
 };

@@ -1,7 +1,9 @@
 #include "refdata/CUpdateInfoDlg.h"
 
 #include "platform/Prompt.h"
+#include "framework/CardBin.h"
 #include "refdata/BankDataUpdate.h"
+#include "refdata/TableLoader.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -13,11 +15,21 @@ namespace {
 // The result stays on screen this long before the box closes.
 constexpr int kResultShownMs = 1000;
 
-void RunUpdateCommand(QWidget* frame, const void* document, const QString& failure)
+void RunUpdateCommand(QWidget* frame, const void* document, const QString& failure, const QString& success)
 {
     CUpdateInfoDlg dialog(frame, document);
-    if (dialog.exec() != QDialog::Accepted || dialog.m_nResult != 0)
-        qf::Prompt::instance().message(frame, failure, QStringLiteral("提示"));
+    if (dialog.exec() != QDialog::Accepted || dialog.m_nResult != 0) {
+        QString text = failure;
+        if (!dialog.m_strFailure.isEmpty())
+            text += QLatin1Char('\n') + dialog.m_strFailure;
+        qf::Prompt::instance().message(frame, text, QStringLiteral("提示"));
+        return;
+    }
+    // The replaced tables are the ones in use from now on.
+    qf::ClearCardBinTable();
+    qf::LoadCardBinTable();
+    qf::RefTableLoader::instance().startRun((1u << unsigned(qf::RefTable::Banks)) | (1u << unsigned(qf::RefTable::OwnBanks)));
+    qf::Prompt::instance().message(frame, success, QStringLiteral("提示"));
 }
 
 } // namespace
@@ -110,6 +122,8 @@ bool CUpdateInfoDlg::event(QEvent* e)
     if (e->type() == WM_UPDATE_RESULT) {
         m_nResult = int(static_cast<PageMessageEvent*>(e)->lParam());
         m_bResultIn = true;
+        if (m_pTask)
+            m_strFailure = m_pTask->FailureReason();
         // A result that comes in after the user cancelled changes nothing.
         if (!m_bCancelled)
             QTimer::singleShot(kResultShownMs, this, [this] { done(QDialog::Accepted); });
@@ -122,12 +136,13 @@ namespace qf {
 
 void OnBankDataUpdateCommand(QWidget* frame, const void* document)
 {
-    RunUpdateCommand(frame, document, QStringLiteral("更新支付系统联行号和卡BIN失败"));
+    RunUpdateCommand(frame, document, QStringLiteral("更新支付系统联行号和卡BIN失败"),
+                     QStringLiteral("更新支付系统联行号和卡BIN成功"));
 }
 
 void OnCardBinUpdateCommand(QWidget* frame, const void* document)
 {
-    RunUpdateCommand(frame, document, QStringLiteral("更新卡BIN失败"));
+    RunUpdateCommand(frame, document, QStringLiteral("更新卡BIN失败"), QStringLiteral("更新卡BIN成功"));
 }
 
 } // namespace qf

@@ -34,6 +34,7 @@ public:
     std::shared_ptr<qf::CUpdateTask> m_pTask;
     qf::UpdateWorker* m_pWorker = nullptr;
     int m_nResult = -1;
+    QString m_strFailure; // why the installation failed, when it did
     QString m_strCaption = QStringLiteral("更新银行信息");
     QString m_strHost;
     QString m_strPath;
@@ -56,8 +57,9 @@ private:
 
 namespace qf {
 
-// Command 32780 of the main frame: runs the update box and, unless it ended
-// with OK and result 0, shows "更新支付系统联行号和卡BIN失败".
+// Command 32780 of the main frame: runs the update box; unless it ended with
+// OK and result 0, shows "更新支付系统联行号和卡BIN失败" (with the reason when
+// the installation gave one), else reloads the replaced tables and says so.
 void OnBankDataUpdateCommand(QWidget* frame, const void* document);
 // The same run reporting "更新卡BIN失败"; nothing issues it.
 void OnCardBinUpdateCommand(QWidget* frame, const void* document);

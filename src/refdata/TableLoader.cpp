@@ -2,13 +2,14 @@
 
 #include "platform/AppDirectory.h"
 #include "platform/ManualResetEvent.h"
+#include "platform/Prompt.h"
 #include "refdata/BankTable.h"
 #include "platform/RegularFile.h"
-#include "platform/SystemError.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 
-#include <cerrno>
 #include <chrono>
 #include <climits>
 
@@ -45,6 +46,38 @@ void clearTable(RefTable table)
         OwnBankTable().clear();
         break;
     }
+}
+
+// The table files told unreadable since they were last opened: a file is
+// told once while it stays so, though both bank tables read it and every
+// run tries it again.
+std::mutex g_toldMutex;
+QSet<QString> g_toldUnreadable;
+
+// Tells, on the interface's thread, why a table file that is there cannot
+// be read; a missing file is no fault (the clerk imports one).
+void tellUnreadable(const QString& path, int error)
+{
+    if (NothingAt(path))
+        return;
+    {
+        std::lock_guard lock(g_toldMutex);
+        if (g_toldUnreadable.contains(path))
+            return;
+        g_toldUnreadable.insert(path);
+    }
+    const QString text = QStringLiteral("参考数据文件%1无法读取（%2）").arg(path, OpenFailureText(error));
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app,
+            [text] { Prompt::instance().message(nullptr, text, QString(), Prompt::Buttons::Ok, Prompt::Icon::Warning); },
+            Qt::QueuedConnection);
+}
+
+void forgetUnreadable(const QString& path)
+{
+    std::lock_guard lock(g_toldMutex);
+    g_toldUnreadable.remove(path);
 }
 
 bool tableIsEmpty(RefTable table)
@@ -237,8 +270,12 @@ void RefTableLoader::load(RefTable table)
 {
     std::unique_lock fileLock(fileMutex(table));
     QFile file(tableFilePath(table));
-    if (!qf::OpenRegularFile(file))
+    if (!qf::OpenRegularFile(file)) {
+        const int error = errno;
+        tellUnreadable(file.fileName(), error);
         return; // the table keeps what it holds
+    }
+    forgetUnreadable(file.fileName());
 
     const bool bank = table != RefTable::MemberCodes;
     const FileStamp stamp = bank ? stampOf(file) : FileStamp{};
@@ -401,7 +438,7 @@ bool RefTableLoader::waitForLoad(RefTable table, int timeoutMs)
     return done;
 }
 
-SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourcePath)
+SaveResult RefTableLoader::replaceTableFile(RefTable table, const QByteArray& bytes)
 {
     const auto file = static_cast<std::size_t>(fileOf(table));
     {
@@ -418,16 +455,7 @@ SaveResult RefTableLoader::replaceTableFile(RefTable table, const QString& sourc
     SaveResult result;
     {
         std::lock_guard fileLock(fileMutex(table));
-        QFile source(sourcePath);
-        if (!qf::OpenRegularFile(source)) {
-            result.error = OpenFailureText(errno);
-        } else {
-            const QByteArray bytes = source.readAll();
-            if (source.error() != QFileDevice::NoError)
-                result.error = SystemErrorText(EIO);
-            else
-                result = FileSaver::save(tableFilePath(table), bytes);
-        }
+        result = FileSaver::save(tableFilePath(table), bytes);
         std::lock_guard lock(m_mutex);
         --m_replacing[file];
     }
@@ -522,9 +550,9 @@ void WaitForTableLoad(RefTable table)
     RefTableLoader::instance().waitForLoad(table);
 }
 
-SaveResult ReplaceTableFileAndReload(RefTable table, const QString& sourcePath)
+SaveResult ReplaceTableFileAndReload(RefTable table, const QByteArray& bytes)
 {
-    return RefTableLoader::instance().replaceTableFile(table, sourcePath);
+    return RefTableLoader::instance().replaceTableFile(table, bytes);
 }
 
 } // namespace qf

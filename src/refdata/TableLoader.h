@@ -60,12 +60,13 @@ public:
     // load takes; false only when the timeout passed first.
     bool waitForLoad(RefTable table, int timeoutMs = -1);
 
-    // Replaces the table's file by a copy of sourcePath, then starts a run of
+    // Replaces the table's file by `bytes` (a file that passed the check of
+    // its kind, TableFileCheck.h) through the saver, then starts a run of
     // the tables read from that file (the two bank tables share roleid.txt).
-    // Loads reading the file are stopped and the copy waits until they have
-    // closed it. A failed copy leaves the old file and is reported; the run
+    // Loads reading the file are stopped and the save waits until they have
+    // closed it. A failed save leaves the old file and is reported; the run
     // starts either way.
-    SaveResult replaceTableFile(RefTable table, const QString& sourcePath);
+    SaveResult replaceTableFile(RefTable table, const QByteArray& bytes);
 
     // One load of the table on the calling thread, with the pre-wait.
     void loadTable(RefTable table);
@@ -169,7 +170,7 @@ void StartTableLoader();
 // Waits until the table's running load (if any) has ended.
 void WaitForTableLoad(RefTable table);
 // Replaces system/roleid.txt (Banks or OwnBanks) or system/vipcode.txt
-// (MemberCodes) by a copy of the chosen file and reloads the tables.
-SaveResult ReplaceTableFileAndReload(RefTable table, const QString& sourcePath);
+// (MemberCodes) by checked bytes and reloads the tables.
+SaveResult ReplaceTableFileAndReload(RefTable table, const QByteArray& bytes);
 
 } // namespace qf

@@ -4,7 +4,6 @@
 #include "framework/CListControl.h"
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
-#include "platform/Prompt.h"
 #include "refdata/BankTableLookups.h"
 #include "refdata/CRecableAccountChooseDlg.h"
 #include "refdata/RosterCodes.h"
@@ -36,7 +35,9 @@ qf::FieldTable PayeeFields()
     QList<qf::FieldColumn> columns = qf::PayeeRoster::Columns();
     qf::RosterAccountRule(columns[Account].Entry(1399, K::Digits, 30), QStringLiteral("收款账号不能空"));
     columns[Name].Entry(1400, K::Text).Trim(qf::FieldColumn::Rule::Trim::Spaces).Required(QStringLiteral("请输入账户名称"));
-    columns[BankName].Entry(1401, K::Text, 60).LimitInBytes();
+    // An other bank's name comes from 查找, up to 60 characters, and the
+    // file holds it whole; the clerk types an own bank's up to 60 bytes.
+    columns[BankName].Entry(1401, K::Text, 60).TypedBytes(60);
     columns[BankNo].Entry(0, K::Digits);
     columns[OwnBank].Entry(1027, K::Choice);
     columns[PayeeType].Entry(1453, K::Choice);
@@ -45,11 +46,23 @@ qf::FieldTable PayeeFields()
     return qf::FieldTable(std::move(columns), qf::LineLayout::Roster());
 }
 
+// A payee is of a bank kind (本行 or 他行) and of a type; the page cannot
+// classify one without them.
+bool Classified(const QStringList& fields)
+{
+    const QString own = fields.value(OwnBank);
+    return (own == kOwnBank || own == kOtherBank) && !fields.value(PayeeType).isEmpty();
+}
+
+// What keeps a row written anew out of the file, named as it is wrong.
 QString WriteRefusal(const QStringList& fields, int number)
 {
     if (fields.value(PayeeType).isEmpty())
         return QString::asprintf("第%d条记录,收款人类型不能为空,请选择收款人类型", number);
-    if (fields.value(OwnBank) != kOwnBank && fields.value(TransferMode).isEmpty())
+    const QString own = fields.value(OwnBank);
+    if (own != kOwnBank && own != kOtherBank)
+        return QString::asprintf("第%d条记录,不能判断此账户信息是否为本行或他行,请选择是否为本行账号", number);
+    if (own == kOtherBank && fields.value(TransferMode).isEmpty())
         return QString::asprintf("第%d条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式", number);
     return QString();
 }
@@ -138,7 +151,13 @@ CAccountListOfReceivablesDlg::CAccountListOfReceivablesDlg(QWidget* parent) : CR
     Fields()
         .Text(BankNo, &m_strBankNo, nullptr)
         .Custom(
-            OwnBank, m_radioOwnBank, [this] { return OtherBankChosen() ? kOtherBank : kOwnBank; },
+            OwnBank, m_radioOwnBank,
+            [this] {
+                // Neither chosen (a row the page could not classify): none.
+                if (m_radioOwnBank->isChecked())
+                    return kOwnBank;
+                return m_radioOtherBank->isChecked() ? kOtherBank : QString();
+            },
             [this](const QString& own) {
                 if (own == kOwnBank || own == kOtherBank)
                     SetOwnBankChoice(own == kOwnBank);
@@ -190,6 +209,16 @@ void CAccountListOfReceivablesDlg::SetOwnBankChoice(bool own)
     m_radioOtherBank->setChecked(!own);
 }
 
+void CAccountListOfReceivablesDlg::ClearOwnBankChoice()
+{
+    // Radios of one group keep one checked unless let go of each other.
+    for (QRadioButton* radio : {m_radioOwnBank, m_radioOtherBank}) {
+        radio->setAutoExclusive(false);
+        radio->setChecked(false);
+        radio->setAutoExclusive(true);
+    }
+}
+
 QList<QWidget*> CAccountListOfReceivablesDlg::AllControls() const
 {
     return CRosterPageDlg::AllControls()
@@ -216,14 +245,19 @@ bool CAccountListOfReceivablesDlg::AfterModify(int row)
     SetEnabled({m_btnOk, m_btnCancel, m_editAccount, m_editName}, true);
     const QStringList record = RowRecord(row);
     const QString own = record.value(OwnBank);
-    if (own == kOwnBank) {
+    if (!Classified(record)) {
+        // A row of an older tool or a hand-edited file: the clerk chooses
+        // 是 or 否, which opens what that kind of payee needs.
+        ForgetBank();
+        ClearOwnBankChoice();
+    } else if (own == kOwnBank) {
         // The row keeps the bank number it has; an own-bank payee has no
         // clearing bank.
         m_strBankNo = record.value(BankNo);
         m_strClearingBankNo.clear();
         m_bankRecord.reset();
         SetEnabled({m_editBankName, m_comboPayeeType}, true);
-    } else if (own == kOtherBank) {
+    } else {
         ForgetBank();
         SetEnabled({m_btnFind, m_comboPayeeType, m_comboTransferMode}, true);
         // The row keeps the numbers it shows unless another bank is chosen;
@@ -231,9 +265,6 @@ bool CAccountListOfReceivablesDlg::AfterModify(int row)
         m_strBankNo = record.value(BankNo);
         m_strClearingBankNo = record.value(ClearingBankNo);
         m_bankRecord = qf::BankTableLookups::FindBankRecord(record.value(BankNo), 0);
-    } else {
-        qf::Prompt::instance().message(this, QStringLiteral("不能判断此账户信息是否为本行或他行"));
-        return false;
     }
     SetEnabled({m_radioOwnBank, m_radioOtherBank}, true);
     return true;
@@ -294,6 +325,8 @@ void CAccountListOfReceivablesDlg::OnFindPayeeBank()
 
 qf::RecordCheck CAccountListOfReceivablesDlg::CheckRecordExtra(const QStringList& record)
 {
+    if (record.value(OwnBank).isEmpty())
+        return qf::RecordCheck::Refuse(QStringLiteral("请选择是否为本行账号"), OwnBank);
     if (record.value(OwnBank) == kOtherBank && record.value(BankName).isEmpty())
         return qf::RecordCheck::Refuse(QStringLiteral("请选择收款账号开户行"), BankName);
     return qf::RecordCheck::Accept();

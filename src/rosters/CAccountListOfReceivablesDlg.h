@@ -54,6 +54,8 @@ private:
     QString TransferKind() const;
     void ForgetBank();
     void SetOwnBankChoice(bool own);
+    // Neither 是 nor 否.
+    void ClearOwnBankChoice();
     bool OtherBankChosen() const;
 
     // The record the other bank's numbers come from: chosen with 查找, or

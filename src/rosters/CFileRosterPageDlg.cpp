@@ -538,7 +538,7 @@ void CFileRosterPageDlg::OnOpenRoster()
 void CFileRosterPageDlg::OnSaveRoster()
 {
     // A roster not read whole is never written over: its rows go to a file
-    // chosen in the save dialog.
+    // chosen in the save dialog. A write the user declined (-1) failed nothing.
     const QString path = Document().UnaskedSavePath();
     if (!ExportTxt(m_list, path, path.isEmpty() ? 1 : 0))
         Refuse(QStringLiteral("导出文本文件失败"));
@@ -564,7 +564,7 @@ void CFileRosterPageDlg::OnSaveRosterAs()
         // A path from a save dialog is a file the user gave this roster.
         Document().Chosen(path);
     }
-    if (ExportTxt(m_list, path, 0))
+    if (ExportTxt(m_list, path, 0) > 0)
         Document().Chosen(path);
     else
         Refuse(m_table.saveAsFailed);
@@ -598,6 +598,10 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
     }
     if (path.isEmpty())
         return 0;
+    // Over the roster the list holds, without a dialog: a change another
+    // program made to it since is written over only when the user says so.
+    if (!ask && path == File().path() && !MayWriteOverChanges(path))
+        return -1;
     // Each row the user did not change as it was read, the others anew.
     QList<QStringList> fields;
     QList<QByteArray> lines;
@@ -607,6 +611,7 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
     }
     if (!qf::WriteRosterFile(m_table.format, path, fields, lines).ok)
         return 0;
+    RememberFileState(path);
     // A file chosen in the dialog is the roster's from now on.
     if (ask)
         Document().Chosen(path);
@@ -643,6 +648,9 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     // pages that choose from it. Where the open sums up, the refusal is 确定's
     // own message; otherwise it names its record.
     m_readAccounts.clear();
+    // What the file holds as it is read: a later save asks before it goes
+    // over what another program changes after.
+    const qf::RosterFileState read = qf::RosterFileState::Of(path);
     int number = 0;
     const qf::RosterRowCheck check = [&](QStringList& fields) -> qf::RecordResult {
         ++number;
@@ -678,6 +686,7 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
         document.AppendRead(std::move(rows), QVector<QByteArray>(load.lines.cbegin(), load.lines.cend()));
         document.Opened(path, load.Complete());
+        RememberFileState(read);
     }
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);
@@ -703,7 +712,7 @@ qf::UnsavedAnswer CFileRosterPageDlg::OfferSave()
     // Only a roster read whole, or chosen here, is written without the save dialog.
     return qf::AskAboutUnsaved(this, Document(), question, [this] {
         const QString path = Document().UnaskedSavePath();
-        return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0) != 0;
+        return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0) > 0;
     });
 }
 

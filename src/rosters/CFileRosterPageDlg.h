@@ -104,6 +104,9 @@ public:
     // the list, where an edited row keeps its own.
     qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
     void SetHostDialog(CBaseDialog* host) override;
+    // Writes the list to `name` (asked for in a save dialog when `ask`): 1
+    // written, 0 not, -1 the user would not write over a change another
+    // program made to the roster since the page read or wrote it.
     int ExportTxt(CListControl* list, QString name, int ask) override;
     int ImportTxt(CListControl* list, QString path, int checkColumn, QString* count, QString* sum) override;
 

@@ -407,7 +407,8 @@ qf::RecordCheck CRosterPageDlg::CheckListRecord(QStringList& record, int number,
         return Check::Refuse(m_table.duplicateMessage, 0);
     if (Check completed = CompleteRecord(record, imported); !completed.accepted())
         return completed;
-    // No longer than the form takes: what cannot be typed is not imported either.
+    // No longer than the file holds, which may be more than the clerk can
+    // type: a chooser's text and a row read from the file are judged by it.
     for (const qf::FieldColumn& column : m_table.fields.Columns()) {
         if (column.field < 0 || column.limit <= 0)
             continue;
@@ -614,25 +615,25 @@ bool CRosterPageDlg::MayRewrite()
     return false;
 }
 
-bool CRosterPageDlg::MayWriteOverChanges()
+bool CRosterWindowDlg::MayWriteOverChanges(const QString& path)
 {
-    if (!qf::RosterFileState::Of(File().path()).ChangedSince(m_fileState))
+    if (!qf::RosterFileState::Of(path).ChangedSince(m_fileState))
         return true;
-    return qf::Prompt::instance().message(this, qf::RosterChangedElsewhereQuestion(File().path()), kCaption,
+    return qf::Prompt::instance().message(this, qf::RosterChangedElsewhereQuestion(path), kCaption,
                                           qf::Prompt::Buttons::YesNo)
         == qf::Prompt::Answer::Yes;
 }
 
 bool CRosterPageDlg::RewriteRoster(const QVector<qf::ListDocument::FileRow>& rows)
 {
-    if (!MayRewrite() || !MayWriteOverChanges())
+    if (!MayRewrite() || !MayWriteOverChanges(File().path()))
         return false;
     const qf::RosterWrite write = WriteRosterRows(rows);
     if (!write.ok) {
         Refuse(write.message);
         return false;
     }
-    m_fileState = qf::RosterFileState::Of(File().path());
+    RememberFileState(File().path());
     return true;
 }
 
@@ -666,7 +667,7 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
         return -2;
     // What the file holds as it is read: a write asks before it goes over
     // what another writer changes after.
-    m_fileState = qf::RosterFileState::Of(path);
+    RememberFileState(path);
     // What the page shows of a row (trimmed, completed) is no change: it
     // keeps its line.
     qf::RosterRows read = qf::ReadRosterRows(m_table, path, [this](QStringList& record, int) {

@@ -142,9 +142,19 @@ protected:
     static void SetEnabled(const QList<QWidget*>& controls, bool on);
     // A refused check: the message (caption "提示") and the focus.
     void Refuse(const QString& message, QWidget* focus = nullptr);
+    // What the roster file at path holds as the page reads or writes it.
+    void RememberFileState(const QString& path) { m_fileState = qf::RosterFileState::Of(path); }
+    void RememberFileState(const qf::RosterFileState& state) { m_fileState = state; }
+    // A write over a change another writer made to the roster file at path
+    // since the page last read or wrote it goes ahead only when the user
+    // says so.
+    bool MayWriteOverChanges(const QString& path);
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    qf::RosterFileState m_fileState; // what the file held when last read or written
 };
 
 // A roster page: the roster's rows in list 1393, a form of account, name,
@@ -310,12 +320,8 @@ protected:
 
 private:
     void LoadPage();
-    // A write over a change another writer made to the roster file since
-    // the page read it goes ahead only when the user says so.
-    bool MayWriteOverChanges();
 
     qf::RosterPageTable m_table;
-    qf::RosterFileState m_fileState; // what the file held when last read or written
     qf::FormFields m_fields;
     QGridLayout* m_formGrid = nullptr;
 };

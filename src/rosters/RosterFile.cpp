@@ -72,7 +72,7 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
         RosterLoad load;
         load.limitMessage = format.rowLimitMessage;
         // A file that is there but cannot be read is no empty roster.
-        load.error = file.exists() ? RosterLoad::Error::Unreadable : RosterLoad::Error::Missing;
+        load.error = qf::NothingAt(path) ? RosterLoad::Error::Missing : RosterLoad::Error::Unreadable;
         return load;
     }
     return ReadRosterLines(format, file, check);
@@ -156,7 +156,7 @@ QString CheckRosterRow(const RosterFormat& format, const QStringList& fields, co
         return QStringLiteral("第%1条数据，记录过长，名册文件的一行不能超过%2个字节")
             .arg(number)
             .arg(ImportLineReader::kMaxLineBytes);
-    return QString();
+    return format.writeRefusal ? format.writeRefusal(fields, number) : QString();
 }
 
 RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows,
@@ -166,15 +166,17 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
     QByteArray bytes;
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList& row = rows.at(r);
+        // A row kept as it was read is the clerk's own, whatever the format
+        // would say of it now: it stops no other row's write.
+        if (const QByteArray read = lines.value(r); !read.isNull()) {
+            bytes += read + "\r\n";
+            continue;
+        }
         if (format.writeRefusal) {
             if (QString message = format.writeRefusal(row, r + 1); !message.isEmpty()) {
                 write.message = message;
                 return write;
             }
-        }
-        if (const QByteArray read = lines.value(r); !read.isNull()) {
-            bytes += read + "\r\n";
-            continue;
         }
         bool encodable = true;
         bytes += RosterLine(format, row, &encodable);
@@ -200,16 +202,21 @@ QByteArray EditedRosterLine(const RosterFormat& format, const FieldTable& table,
     QStringList read;
     if (readLine.isNull() || format.Line().Read(AnsiCodec::decode(readLine), &read) != RosterLineCodec::Fit::Ok)
         return QByteArray();
-    const QStringList before = table.TxtFields(rowBefore);
     QStringList fields = table.TxtFields(rowAfter);
-    QList<bool> fixed(fields.size(), false);
+    // A field is left as it was where the list shows what it showed before:
+    // its codes may agree while the texts do not (an empty choice the codec
+    // writes as one of its codes, now chosen).
+    QList<bool> kept(fields.size(), true);
     for (const auto& [position, text] : table.Layout().fixedTexts)
-        fixed[position] = true;
-    for (const FieldColumn& column : table.Columns())
-        if (column.txt >= 0 && column.codec.CodecKind() == ValueCodec::Kind::Fixed)
-            fixed[column.txt] = true;
+        kept[position] = false;
+    for (int c = 0; c < table.Columns().size(); ++c) {
+        const FieldColumn& column = table.Columns().at(c);
+        if (column.txt >= 0
+            && (column.codec.CodecKind() == ValueCodec::Kind::Fixed || rowBefore.value(c + 1) != rowAfter.value(c + 1)))
+            kept[column.txt] = false;
+    }
     for (int p = 0; p < fields.size(); ++p) {
-        if (!fixed.at(p) && fields.at(p) == before.value(p) && p < read.size())
+        if (kept.at(p) && p < read.size())
             fields[p] = read.at(p);
         else
             fields[p] = RemoveLineFeeds(fields.at(p));

@@ -34,8 +34,9 @@ struct RosterFormat {
     bool closingPipeRequired = false;
     // Fields the file holds as codes.
     QList<RosterFieldCode> codes;
-    // A row the file may not take: the message naming it by its number
-    // (序号), empty when it may be written.
+    // A row the file may not take as it is written anew (keyed or edited):
+    // the message naming it by its number (序号) and what is wrong with it,
+    // empty when it may be written. A row kept as it was read is not judged.
     std::function<QString(const QStringList& fields, int number)> writeRefusal;
     // The most rows the load takes, and what it says when a line more follows
     // (empty: RosterRowLimitMessage()).
@@ -97,7 +98,8 @@ QByteArray RosterLine(const RosterFormat& format, const QStringList& fields, boo
 
 // The checks a row must pass before it goes into the file, so that every
 // line stays readable: no '|', CR or LF, only what GBK holds, at most the
-// line length the load takes. `names` are the fields' names for the message.
+// line length the load takes, and the format's write refusal. `names` are
+// the fields' names for the message.
 QString CheckRosterRow(const RosterFormat& format, const QStringList& fields, const QStringList& names,
                        int number);
 
@@ -109,8 +111,8 @@ struct RosterWrite {
 // Rewrites the roster with the rows; a row the format refuses, or a file
 // that cannot be made, leaves the old file as it was. A row with a line in
 // `lines` (the line it was read from, the user has not changed it since) is
-// written with those bytes and CR LF; any other is encoded anew and refused
-// when GBK cannot hold it.
+// written with those bytes and CR LF, unjudged; any other is judged by the
+// format's write refusal, encoded anew and refused when GBK cannot hold it.
 RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, const QList<QStringList>& rows,
                             const QList<QByteArray>& lines = {});
 

@@ -137,6 +137,11 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
 
     m_frameTotals = new QGroupBox(this);
     m_frameTotals->setObjectName(QString::number(ids.totalsFrame));
+    // Opaque: where it stays in sight over the list, no row shows through.
+    m_frameTotals->setAutoFillBackground(true);
+    QPalette totals = m_frameTotals->palette();
+    totals.setColor(QPalette::Window, qf::SelfPaint::kPageBackground);
+    m_frameTotals->setPalette(totals);
     m_staticCountLabel = new CMyTransparentStatic(ids.countLabel.text, this);
     m_staticCountLabel->setObjectName(QString::number(ids.countLabel.id));
     m_staticCount = new CMyTransparentStatic(m_core.Table().countResetText, this);
@@ -449,7 +454,9 @@ void CBatchPageDlg::LayoutPage()
     // What the window leaves below the page (the top bar and the status
     // line), which the lists and totals count on.
     const int below = clientBottom - height();
-    int bandWidth = std::max(clientWidth - 50, 860);
+    // The form takes the window's width: a form that can wrap its fields
+    // to fewer a row does, rather than scroll sideways on every Tab.
+    int bandWidth = clientWidth - 50;
     // A form whose fields need more room than the page gives it (a larger
     // font, groups wrapped to another row) gets that room.
     int formHeight = FormHeight();
@@ -525,8 +532,10 @@ void CBatchPageDlg::LayoutPage()
     }
 
     // A larger font takes a taller line.
-    m_staticBreadcrumb->setGeometry(0, 0, width(), std::max(23, m_staticBreadcrumb->sizeHint().height()));
-    m_header->setGeometry(0, 0, width(), headerBottom);
+    // Both end where the page's bar begins, so nothing needs scrolling to.
+    const int headerWidth = width() - (range > 0 ? kScrollBarWidth : 0);
+    m_staticBreadcrumb->setGeometry(0, 0, headerWidth, std::max(23, m_staticBreadcrumb->sizeHint().height()));
+    m_header->setGeometry(0, 0, headerWidth, headerBottom);
     m_formArea->setGeometry(kLeft + dx, formTop + dy, bandWidth, formHeight);
 
     // Buttons that head the page stay put as it scrolls down, and move
@@ -544,21 +553,40 @@ void CBatchPageDlg::LayoutPage()
     if (m_listSearch)
         m_listSearch->setGeometry(listRect);
 
-    // The totals keep their places, each text at least as wide as it reads
-    // (the total as wide as the largest it can reach).
-    const int textY = bottom - 110;
-    int tx = listX + 405;
-    const auto place = [&tx, textY](QLabel* label, int width, const QString& widest, int gap) {
+    // The totals stand under the list, each text at least as wide as it
+    // reads (the total as wide as the largest it can reach). The clerk checks
+    // the batch by them, so they are never shown in part: where the list
+    // reaches beyond what the page shows, they stay in sight at its lower
+    // and right edges, over the list, until the page scrolls them home.
+    struct Placed {
+        QLabel* label;
+        int width;
+        int height;
+        int gap;
+    };
+    QList<Placed> texts;
+    int totalsWidth = 5;
+    const auto measure = [&texts, &totalsWidth](QLabel* label, int width, const QString& widest, int gap) {
         const QFontMetrics fm = label->fontMetrics();
         width = std::max({width, fm.horizontalAdvance(label->text()) + 4, fm.horizontalAdvance(widest) + 4});
-        label->setGeometry(tx, textY, width, std::max(20, qf::SelfPaint::LineHeight(label->font(), label->text())));
-        tx += width + gap;
+        texts.append({label, width, std::max(20, qf::SelfPaint::LineHeight(label->font(), label->text())), gap});
+        totalsWidth += width + gap;
     };
-    place(m_staticCountLabel, 50, QString(), 3);
-    place(m_staticCount, 80, QString(), 10);
-    place(m_staticTotalLabel, 50, QString(), 10);
-    place(m_staticTotal, 130, QStringLiteral("99999999999999900.00"), 12);
-    m_frameTotals->setGeometry(listX + 400, bottom - 118, std::max(350, tx - listX - 400), 30);
+    measure(m_staticCountLabel, 50, QString(), 3);
+    measure(m_staticCount, 80, QString(), 10);
+    measure(m_staticTotalLabel, 50, QString(), 10);
+    measure(m_staticTotal, 130, QStringLiteral("99999999999999900.00"), 12);
+    totalsWidth = std::max(350, totalsWidth);
+    const int shownRight = width() - (range > 0 ? kScrollBarWidth : 0);
+    const int shownBottom = height() - (wide > 0 ? kScrollBarWidth : 0);
+    const int totalsX = std::max(0, std::min(listX + 400, shownRight - totalsWidth - 2));
+    const int totalsY = std::max(headerBottom, std::min(bottom - 118, shownBottom - 30 - 2));
+    m_frameTotals->setGeometry(totalsX, totalsY, totalsWidth, 30);
+    int tx = totalsX + 5;
+    for (const Placed& text : std::as_const(texts)) {
+        text.label->setGeometry(tx, totalsY + 8, text.width, text.height);
+        tx += text.width + text.gap;
+    }
     // The header covers whatever scrolls under it; the breadcrumb, the
     // buttons that head the page and the bars stay on top.
     m_header->raise();
@@ -596,12 +624,15 @@ void CBatchPageDlg::ScrollToShow(QWidget* control)
     // put as the page scrolls down; the rest shows between the header and
     // the bars.
     const bool heads = control == m_staticBreadcrumb || (ButtonsAboveForm() && m_buttonRow.contains(control));
-    const QRect room(0, m_headerBottom,
-                     width() - (m_scrollPage->isVisible() ? m_scrollPage->width() : 0),
-                     height() - m_headerBottom - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0));
+    QRect room(0, m_headerBottom,
+               width() - (m_scrollPage->isVisible() ? m_scrollPage->width() : 0),
+               height() - m_headerBottom - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0));
+    // The totals stay in sight over what scrolls: a control shows above them.
+    if (m_frameTotals->isVisible() && m_frameTotals->y() > room.top())
+        room.setBottom(std::min(room.bottom(), m_frameTotals->y() - 1));
     ScrollIntoSight(m_scrollPageSideways->isVisible() ? m_scrollPageSideways : nullptr,
                     m_scrollPage->isVisible() && !heads ? m_scrollPage : nullptr,
-                    QRect(control->mapTo(this, QPoint(0, 0)), control->size()), room);
+                    SightOf(control, this, room.width()), room);
 }
 
 bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType)

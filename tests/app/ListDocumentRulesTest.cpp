@@ -1268,6 +1268,113 @@ TEST_P(ListDocumentRules, AFileWithALineLeftOutIsNotWhole)
     EXPECT_EQ(qf::test::ReadBytes(source), before) << "never rewritten without the left-out line";
 }
 
+// A value the program puts into a field is judged by what the window's file
+// holds, never by the edit's typing limit: the longest bank name the bank
+// table holds (60 characters), chosen through 查找 or read from the
+// window's own file and confirmed unchanged, reaches the file whole.
+TEST_P(ListDocumentRules, AChosenValueAsLongAsItsTableHoldsReachesTheFileWhole)
+{
+    const QStringList headings = window->ChosenColumns();
+    if (headings.isEmpty())
+        GTEST_SKIP() << "no chooser fills a field";
+    QString longest = QStringLiteral("中国邮政储蓄银行股份有限公司内蒙古自治区呼伦贝尔市鄂温克族自治旗支行");
+    longest += QString(60 - longest.size(), QChar(0x884C));
+    ASSERT_EQ(longest.size(), 60);
+    const QByteArray encoded = qf::AnsiCodec::encode(longest);
+    const QList<ListWindow::FileField> fileFields = qf::test::FileFieldsOf(*window->Page()->ListFields());
+    QString heading;
+    const auto holdsLongest = [&] {
+        const int column = int(window->Page()->ListFields()->Headings().indexOf(heading)) + 1;
+        for (const QStringList& row : RowTexts())
+            if (row.value(column) == longest)
+                return true;
+        return false;
+    };
+    for (const QString& chosen : headings) {
+        heading = chosen;
+        SCOPED_TRACE(heading.toStdString());
+        {
+            SCOPED_TRACE("chosen");
+            FreshWindow();
+            Open(Source(false));
+            prompt->clear();
+            ASSERT_TRUE(window->EnterChosen(heading, longest));
+            window->PressOk();
+            EXPECT_TRUE(Doc().Idle()) << prompt->messages().join(';').toStdString();
+            EXPECT_TRUE(holdsLongest());
+            const QStringList files = WriteTextFiles(QStringLiteral("chosen"));
+            EXPECT_FALSE(files.isEmpty());
+            for (const QString& file : files)
+                EXPECT_TRUE(qf::test::ReadBytes(file).contains(encoded)) << file.toStdString();
+        }
+        {
+            SCOPED_TRACE("read from the file, 修改 + 确定 with nothing changed");
+            const auto field = std::find_if(fileFields.begin(), fileFields.end(),
+                                            [&](const ListWindow::FileField& f) { return f.name == heading; });
+            ASSERT_NE(field, fileFields.end());
+            FreshWindow();
+            window->OfferChosen(heading, longest);
+            const QString path = Path(QStringLiteral("long.txt"));
+            qf::test::WriteBytes(path, window->WholeSource() + window->LineWith(field->index, longest, 4) + "\r\n");
+            Open(path);
+            ASSERT_TRUE(holdsLongest()) << prompt->messages().join(';').toStdString();
+            const int last = Doc().CommittedCount() - 1;
+            ClickRow(last);
+            prompt->clear();
+            window->PressModify();
+            ASSERT_TRUE(Doc().Editing()) << prompt->messages().join(';').toStdString();
+            window->PressOk();
+            EXPECT_TRUE(Doc().Idle()) << prompt->messages().join(';').toStdString();
+            EXPECT_TRUE(holdsLongest());
+            for (const QString& file : WriteTextFiles(QStringLiteral("kept")))
+                EXPECT_TRUE(qf::test::ReadBytes(file).contains(encoded)) << file.toStdString();
+        }
+    }
+    window->Page()->hide();
+}
+
+// A roster row the window could not write as it stands (a payee neither
+// 本行 nor 他行, or of no type), kept as it was read, stops no 新增, 修改 or
+// 删除 of another row; 修改 of it opens an entry that repairs it.
+TEST_P(ListDocumentRules, ARowKeptAsReadStopsNoOtherRow)
+{
+    const QList<QByteArray> lines = window->UnclassifiedLines();
+    if (lines.isEmpty())
+        GTEST_SKIP() << "the window writes every row it reads";
+    for (const QByteArray& line : lines) {
+        SCOPED_TRACE(qf::AnsiCodec::decode(line).toStdString());
+        FreshWindow();
+        const QByteArray source = window->WholeSource() + line + "\r\n";
+        const QString path = Path(QStringLiteral("unclassified.txt"));
+        qf::test::WriteBytes(path, source);
+        Open(path);
+        const int records = Doc().CommittedCount();
+        ASSERT_GE(records, 2);
+        const QString own = window->OwnFile();
+
+        prompt->clear();
+        ASSERT_TRUE(window->EnterNewRecord());
+        window->PressOk();
+        EXPECT_TRUE(Doc().Idle()) << prompt->messages().join(';').toStdString();
+        EXPECT_EQ(Doc().CommittedCount(), records + 1);
+        EXPECT_TRUE(qf::test::ReadBytes(own).startsWith(source)) << "新增 beside it";
+
+        EXPECT_TRUE(window->EditRow(0, *prompt)) << prompt->messages().join(';').toStdString();
+        EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(';').toStdString();
+        window->DeleteRow(0, *prompt);
+        EXPECT_EQ(Doc().CommittedCount(), records);
+        EXPECT_EQ(prompt->messages().size(), 1) << prompt->messages().join(';').toStdString();
+        EXPECT_TRUE(qf::test::ReadBytes(own).contains("\n" + line + "\r\n")) << "the row is written as it was read";
+
+        ClickRow(records - 2);
+        prompt->clear();
+        window->PressModify();
+        EXPECT_TRUE(Doc().Editing()) << "修改 of it: " << prompt->messages().join(';').toStdString();
+        window->PressCancel();
+    }
+    window->Page()->hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryListWindow, ListDocumentRules, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),
                          [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
                              return std::string(info.param.name);

@@ -444,6 +444,43 @@ INSTANTIATE_TEST_SUITE_P(Rosters, RosterOwnFile,
                                            "UrgentChannelRoster", "NormalChannelRoster",
                                            "OutsideCollectionChannelRoster", "InsideChannelRoster"));
 
+// A roster at a file the clerk chooses asks the same before its 保存名册
+// writes over a change another program made since the file was read.
+using FileRosterSave = RosterOwnFile;
+
+TEST_P(FileRosterSave, SaveOverAFileChangedSinceItWasReadAsksFirst)
+{
+    const QByteArray added = AddLineElsewhere();
+    ASSERT_TRUE(window->EditRow(0, *prompt)) << prompt->messages().join(';').toStdString();
+    QAbstractButton* save = window->UnaskedSaveButton();
+    ASSERT_TRUE(save);
+    const QString question
+        = QStringLiteral("名册文件%1读入后已被其他程序修改，保存将覆盖这些修改。是否仍要保存？").arg(file);
+    // 否: nothing is written, and nothing said to have failed.
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    save->click();
+    EXPECT_EQ(prompt->messages(), QStringList{question});
+    EXPECT_EQ(qf::test::ReadBytes(file), window->WholeSource() + added);
+    EXPECT_TRUE(Doc().Modified());
+    // 是: the clerk's list is written over the other change.
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    save->click();
+    EXPECT_EQ(prompt->messages(), QStringList{question});
+    const QByteArray written = qf::test::ReadBytes(file);
+    EXPECT_FALSE(written.contains(added));
+    const QByteArray source = window->WholeSource();
+    EXPECT_TRUE(written.endsWith(source.mid(source.indexOf('\n') + 1))) << "the rows kept as read";
+    EXPECT_FALSE(Doc().Modified());
+    // Written by the page, the file asks nothing the next time.
+    window->DeleteRow(0, *prompt);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
+    EXPECT_EQ(qf::test::ReadBytes(file), source.mid(source.indexOf('\n') + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rosters, FileRosterSave, ::testing::Values("DisbursementRoster", "PayrollRoster"));
+
 // A channel roster leaves out a later line that repeats an account: the file
 // was not taken whole, so neither a delete nor leaving the page rewrites it.
 TEST(ChannelRosterRepeats, ALineLeftOutKeepsTheFileFromBeingRewritten)

@@ -18,6 +18,9 @@
 #include "framework/FieldTable.h"
 #include "framework/FilteredLineEdit.h"
 #include "framework/FormFields.h"
+#include "platform/AnsiCodec.h"
+#include "framework/CMyTransparentStatic.h"
+#include "vuvuv/CBatchPageDlg.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -30,6 +33,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -1079,3 +1083,235 @@ TEST_F(ScreenLayout, DISABLED_WritesScreenshots)
         }
     }
 }
+
+namespace {
+
+// What the clerk sees of `part` (in `w`'s coordinates): what its parents
+// and the window leave of it, less what a bar, a header or a control stacked
+// above it covers.
+QRegion Seen(const QWidget* w, const QRect& part)
+{
+    const QWidget* window = w->window();
+    const QRect place(w->mapTo(window, part.topLeft()), part.size());
+    QRegion seen(place & ShownPart(w, window) & window->rect());
+    for (const QWidget* child = w; child != window; child = child->parentWidget()) {
+        const QObjectList& siblings = child->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(child)) + 1; i < siblings.size(); ++i) {
+            auto* over = qobject_cast<const QWidget*>(siblings.at(i));
+            if (over && over->isVisible() && !over->isWindow()
+                && (over->autoFillBackground() || qobject_cast<const QScrollBar*>(over)
+                    || qobject_cast<const QAbstractScrollArea*>(over) || InputControl(over)
+                    || qobject_cast<const QAbstractButton*>(over)))
+                seen -= ShownPart(over, window);
+        }
+    }
+    return seen;
+}
+
+// Where a label draws its text, in its own coordinates.
+QRect TextPlace(const QLabel* label)
+{
+    const QFontMetrics fm = label->fontMetrics();
+    const QStringList lines = QString(label->text()).remove(QLatin1Char('&')).split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(line.trimmed()));
+    return QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                               QSize(widest, fm.height() * int(lines.size())), label->contentsRect());
+}
+
+// A text shown in part: some of it in sight, not all.
+QString PartlyShown(const QLabel* label)
+{
+    const QRect text = TextPlace(label);
+    const QRegion seen = Seen(label, text);
+    if (seen.isEmpty() || seen == QRegion(QRect(label->mapTo(label->window(), text.topLeft()), text.size())))
+        return QString(); // not at all, or whole
+    const QRect b = seen.boundingRect();
+    return QStringLiteral("\"%1\" shows %2,%3 %4x%5 of %6 px wide")
+        .arg(label->text()).arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height()).arg(text.width());
+}
+
+// The label that leads `field`'s row: the nearest text to its left in the
+// same row of its parent, with no other field between.
+const QLabel* LabelOf(const QWidget* field)
+{
+    const QRect f = field->geometry();
+    const QLabel* label = nullptr;
+    int nearest = INT_MIN;
+    for (const QObject* o : field->parentWidget()->children()) {
+        auto* w = qobject_cast<const QWidget*>(o);
+        if (!w || w == field || !w->isVisible() || w->geometry().right() >= f.left())
+            continue;
+        const QRect r = w->geometry();
+        const int overlap = std::min(r.bottom(), f.bottom()) - std::max(r.top(), f.top()) + 1;
+        if (2 * overlap < std::min(r.height(), f.height()) || r.right() <= nearest)
+            continue;
+        auto* text = qobject_cast<const QLabel*>(w);
+        if (text && !text->text().trimmed().isEmpty()) {
+            nearest = r.right();
+            label = text;
+        } else if (InputControl(w)) {
+            nearest = r.right();
+            label = nullptr;
+        }
+    }
+    return label;
+}
+
+// A field in sight without the whole text of its label, where the two fit
+// together in a view `room` wide beside its bar.
+QString WithoutItsLabel(const QWidget* field, int room)
+{
+    const QLabel* label = InputControl(field) ? LabelOf(field) : nullptr;
+    if (!label)
+        return QString();
+    const QRect text = TextPlace(label);
+    const QRect whole(label->mapTo(label->window(), text.topLeft()), text.size());
+    const int span = PlaceIn(field, field->window()).right() - whole.left() + 1;
+    const QRegion seen = Seen(label, text);
+    if (span + 16 > room || seen == QRegion(whole))
+        return QString();
+    return QStringLiteral("%1 without its label %2 (%3 of %4 px seen)")
+        .arg(Name(field), Name(label))
+        .arg(seen.boundingRect().width())
+        .arg(text.width());
+}
+
+// The count and the sum under a page's list.
+QList<const QLabel*> Figures(QWidget* page)
+{
+    QList<const QLabel*> figures;
+    if (auto* batch = qobject_cast<CBatchPageDlg*>(page))
+        for (const QLabel* figure : {batch->m_staticCount, batch->m_staticTotal})
+            if (figure->isVisible())
+                figures << figure;
+    return figures;
+}
+
+QStringList FigureFaults(QWidget* page, const QString& when)
+{
+    QStringList faults;
+    for (const QLabel* figure : Figures(page))
+        if (const QString part = PartlyShown(figure); !part.isEmpty())
+            faults << when + QStringLiteral(": ") + Name(figure) + QLatin1Char(' ') + part;
+    return faults;
+}
+
+// One record of the window's file, its amount (where it has one) the
+// largest of those given that the window takes.
+QByteArray OneRecordFile(ListWindow& window, const QString& amount)
+{
+    const QList<ListWindow::FileField> fields = window.FileFields();
+    int index = fields.isEmpty() ? 0 : fields.first().index;
+    QString value;
+    for (const ListWindow::FileField& field : fields)
+        if (field.kind == ListWindow::FieldKind::Amount) {
+            index = field.index;
+            value = amount;
+        }
+    if (value.isEmpty()) {
+        const QByteArray last = window.WholeSource().trimmed().split('\n').last().trimmed();
+        const QString line = qf::AnsiCodec::decode(last);
+        value = line.split(line.contains(QLatin1String("~|~")) ? QStringLiteral("~|~") : QStringLiteral("|")).value(index);
+    }
+    return window.FileHead() + window.LineWith(index, value, 1) + "\r\n";
+}
+
+class ClerkScreen : public ScreenLayout, public ::testing::WithParamInterface<ListWindowEntry> {
+protected:
+    QStringList Faults(CBaseDialog* page, const QFont& font, bool walk);
+};
+
+} // namespace
+
+// What the clerk sees of the page in `font` at each window size: the
+// figures under the list, and, where the page takes an entry, every field
+// Tab reaches from 新增 to 确定 with its label, and the figures again at
+// 确定.
+QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
+{
+    QStringList faults;
+    for (const QSize& size : {QSize(800, 600), QSize(1366, 723)}) {
+        const QString at = QStringLiteral("%1 x %2%3: ").arg(size.width()).arg(size.height())
+                               .arg(font == QFont() ? QString() : QStringLiteral(" large"));
+        frame->resize(size);
+        page->setFont(font);
+        QApplication::processEvents();
+        ShowInView(page);
+        for (QScrollBar* bar : view->findChildren<QScrollBar*>())
+            if (!InsideAnotherControl(bar))
+                bar->setValue(0);
+        QApplication::processEvents();
+        if (!walk) {
+            faults << FigureFaults(page, at + QStringLiteral("first view"));
+            continue;
+        }
+        QPushButton* add = ShownButton(page, QStringLiteral("新增"));
+        QPushButton* ok = ShownButton(page, QStringLiteral("确定"));
+        if (!add || !add->isEnabled() || !ok)
+            continue;
+        // The clerk works in the main window (the import's progress box has gone).
+        frame->activateWindow();
+        if (!QTest::qWaitForWindowActive(frame.get()))
+            return faults << QStringLiteral("the main window is not active");
+        add->click();
+        QApplication::processEvents();
+        FirstField(page)->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (int step = 0; step < 150 && QApplication::focusWidget() != ok; ++step) {
+            QWidget* focus = QApplication::focusWidget();
+            while (focus && InsideAnotherControl(focus))
+                focus = focus->parentWidget();
+            if (!focus || !page->isAncestorOf(focus))
+                break;
+            if (const QString fault = WithoutItsLabel(focus, view->width()); !fault.isEmpty())
+                faults << at + fault;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        faults << FigureFaults(page, at + QStringLiteral("at 确定"));
+        if (QPushButton* cancel = ShownButton(page, QStringLiteral("取消")))
+            cancel->click();
+    }
+    page->setFont(QFont());
+    return faults;
+}
+
+// At the least and at a usual window: the count and the sum under the list
+// seen whole or not at all, when the page first shows and wherever Tab takes
+// the view on its way to 确定 with a record of a large amount in the list;
+// every field Tab reaches shows with its label.
+TEST_P(ClerkScreen, FiguresAreSeenWholeAndEveryFieldWithItsLabel)
+{
+    const std::unique_ptr<ListWindow> window = GetParam().make();
+    ASSERT_TRUE(window);
+    window->Page()->hide();
+    CBaseDialog* page = nullptr;
+    for (CBaseDialog* p : view->Pages())
+        if (p->objectName() == window->Page()->objectName())
+            page = p;
+    if (!page)
+        GTEST_SKIP() << "not a page of the main window";
+    // The application's font first: a larger one widens the fields for good.
+    QStringList faults = Faults(page, QFont(), false);
+    if (auto* batch = qobject_cast<CBatchPageDlg*>(page)) {
+        // 1234567.89, or the largest amount the page takes.
+        for (const QString& amount : {QStringLiteral("1234567.89"), QStringLiteral("1000000.00")}) {
+            const QString path = appDir.filePath(QStringLiteral("one.txt"));
+            qf::test::WriteBytes(path, OneRecordFile(*window, amount));
+            prompt->pushFile(path);
+            batch->m_btnOpenTxt->click();
+            if (batch->m_listMain->GetItemCount() == 1)
+                break;
+        }
+        ASSERT_EQ(batch->m_listMain->GetItemCount(), 1) << prompt->messages().join(QLatin1Char(';')).toStdString();
+    }
+    faults << Faults(page, QFont(), true) << Faults(page, LargeFont(), false) << Faults(page, LargeFont(), true);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListWindow, ClerkScreen, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),
+                         [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -7,6 +7,7 @@
 #include "framework/CBaseDialog.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AppDirectory.h"
+#include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/CVipCodeChooseDlg.h"
@@ -40,12 +41,15 @@ namespace {
 // message box with its first button and printing its text.
 class ProgramProcess : public QProcess {
 public:
-    explicit ProgramProcess(const QString& runtimeDir, const QString& configDir)
+    // The lock goes to lockDir (the tests' own place for it); the session
+    // says its runtime folder is sessionRuntimeDir.
+    ProgramProcess(const QString& lockDir, const QString& configDir, const QString& sessionRuntimeDir = QString())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUILLFAST_AUTO_ANSWER"), QStringLiteral("1"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        env.insert(QStringLiteral("QUILLFAST_LOCK_DIR"), lockDir);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), sessionRuntimeDir.isEmpty() ? lockDir : sessionRuntimeDir);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
         env.insert(QStringLiteral("QUILLFAST_HOME"), configDir + QStringLiteral("/data"));
         setProcessEnvironment(env);
@@ -80,6 +84,121 @@ TEST(Startup, OneInstancePerSessionAndAKilledOneFreesTheName)
     EXPECT_TRUE(third.waitForFinished(10000));
 }
 
+// A session whose runtime folder cannot be written (here one where nobody
+// may make a file) still gets one program.
+TEST(Startup, TwoStartsWithAnUnwritableRuntimeFolderGiveOneProgram)
+{
+    QTemporaryDir lock, config;
+    ProgramProcess first(lock.path(), config.path(), QStringLiteral("/proc"));
+    ASSERT_TRUE(first.waitForStarted(10000));
+    EXPECT_FALSE(first.waitForFinished(2000)) << first.readAllStandardError().toStdString();
+
+    ProgramProcess second(lock.path(), config.path(), QStringLiteral("/proc"));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardError().contains("message: 客户端已经启动"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(10000));
+}
+
+namespace {
+
+QString MissingHomeQuestion(const QString& home, const QString& fallback)
+{
+    return QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
+                          "是否使用默认数据文件夹%2启动？选择“否”将退出程序。")
+        .arg(home, fallback);
+}
+
+QString UnwritableFolderWarning(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("数据文件夹%1无法写入（%2），名册、导入的表格和设置将无法保存。").arg(folder, reason);
+}
+
+// Starts the program in this process and ends it again; true when it
+// started. What it said is in the prompt; the data folder it ran with, if
+// any, in dataFolder.
+bool StartAndEnd(QString* dataFolder = nullptr)
+{
+    CQuillfastToolApp program;
+    const bool started = program.InitInstance();
+    if (started) {
+        if (dataFolder)
+            *dataFolder = qf::GetAppDirectory();
+        program.MainFrame()->setProperty("exitConfirmed", true);
+    }
+    program.ExitInstance();
+    CQuillfastToolView::SetLoaderStarter({});
+    return started;
+}
+
+} // namespace
+
+// A stick that is not plugged in: its folder is not made on the local disk.
+// The clerk starts with the default data folder or quits.
+TEST(Startup, AMissingQuillfastHomeIsNeverMadeTheClerkTakesTheDefaultFolderOrQuits)
+{
+    for (const qf::Prompt::Answer answer : {qf::Prompt::Answer::Yes, qf::Prompt::Answer::No}) {
+        const bool start = answer == qf::Prompt::Answer::Yes;
+        SCOPED_TRACE(start ? "start" : "quit");
+        QTemporaryDir base;
+        const QString stick = base.filePath(QStringLiteral("media/stick/QuillfastData"));
+        const QString fallback = base.filePath(QStringLiteral("share/QuillfastTool"));
+        qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(stick));
+        qf::test::ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(base.filePath(QStringLiteral("share"))));
+        qf::ScopedScriptedPrompt prompt;
+        prompt->pushAnswer(answer);
+        QString dataFolder;
+
+        EXPECT_EQ(StartAndEnd(&dataFolder), start);
+        ASSERT_FALSE(prompt->calls().isEmpty());
+        EXPECT_EQ(prompt->calls().at(0).text, MissingHomeQuestion(stick, fallback));
+        EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::YesNo);
+        EXPECT_FALSE(QFileInfo::exists(base.filePath(QStringLiteral("media"))));
+        EXPECT_EQ(QFileInfo::exists(fallback + QStringLiteral("/system/cardbin.txt")), start);
+        EXPECT_EQ(dataFolder, start ? fallback + QLatin1Char('/') : QString());
+    }
+}
+
+// A folder the program may not write is told once, with why, before any
+// page complains of a table or a roster.
+TEST(Startup, ADataFolderThatCannotBeWrittenIsToldOnceFirstWithItsReason)
+{
+    QTemporaryDir base;
+    const QString stick = base.filePath(QStringLiteral("stick"));
+    const QString share = base.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(stick));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(stick, readOnly));
+    ASSERT_TRUE(QFile::setPermissions(share, readOnly));
+    const struct {
+        const char* name;
+        QByteArray home;
+        QString told;
+    } cases[] = {
+        {"a read-only QUILLFAST_HOME", QFile::encodeName(stick), stick},
+        {"a default folder that cannot be made", QByteArray(), share + QStringLiteral("/QuillfastTool")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", c.home);
+        qf::test::ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(share));
+        qf::ScopedScriptedPrompt prompt;
+        {
+            const qf::test::NoRootFileRights plainUser;
+            EXPECT_TRUE(StartAndEnd());
+        }
+        const QString told = UnwritableFolderWarning(c.told, QStringLiteral("没有权限"));
+        ASSERT_FALSE(prompt->messages().isEmpty());
+        EXPECT_EQ(prompt->messages().first(), told);
+        EXPECT_EQ(prompt->messages().count(told), 1) << prompt->messages().join('\n').toStdString();
+    }
+    QFile::setPermissions(stick, readOnly | QFile::WriteOwner);
+    QFile::setPermissions(share, readOnly | QFile::WriteOwner);
+}
+
 TEST(Startup, QtsOwnSettingsStayInTheDataFolder)
 {
     QTemporaryDir home;
@@ -107,7 +226,7 @@ TEST(Startup, QtsOwnSettingsStayInTheDataFolder)
 TEST(Startup, SeedsTheDataFolderAndShowsTheWindowsWithTheProgramIcon)
 {
     QTemporaryDir runtime, config, home;
-    qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qf::test::ScopedEnv lockEnv("QUILLFAST_LOCK_DIR", QFile::encodeName(runtime.path()));
     qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
     qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     // A roster the user already has is kept; the missing table is copied.
@@ -182,7 +301,7 @@ bool HasLatinLetter(const QString& text)
 TEST(Startup, QtsOwnDialogsAndMenusSpeakChinese)
 {
     QTemporaryDir runtime, config, home;
-    qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qf::test::ScopedEnv lockEnv("QUILLFAST_LOCK_DIR", QFile::encodeName(runtime.path()));
     qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
     qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QDir().mkpath(home.path() + QStringLiteral("/system"));

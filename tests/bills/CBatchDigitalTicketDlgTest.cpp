@@ -147,13 +147,18 @@ TEST_F(EBillPage, OpensWithItsDisabledFormAndTheListBelowIt)
     EXPECT_EQ(endorsement->currentIndex(), 0);
     EXPECT_EQ(Control<QDateEdit>(1462)->date(), QDate(2024, 5, 20));
 
-    // The tall form: the list begins 8 pixels below 其他信息, the totals under it.
+    // The tall form: the list begins 8 pixels below 其他信息, the totals under
+    // it; where the list reaches below what the page shows, they stay in
+    // sight at its lower edge, over the list.
     QWidget* other = Control(1539);
     const int otherBottom = other->mapTo(page.get(), QPoint(0, other->height())).y();
     EXPECT_EQ(List(1057)->geometry().top(), otherBottom + 8);
     EXPECT_LT(Control(1045)->geometry().bottom(), page->findChild<QWidget*>("m_formArea")->geometry().top());
     EXPECT_GT(List(1057)->height(), 100);
-    EXPECT_LT(List(1057)->geometry().bottom(), Control(1449)->geometry().top());
+    const QRect list = List(1057)->geometry();
+    const QRect totals = Control(1449)->geometry();
+    EXPECT_TRUE(list.bottom() < totals.top() || (list.bottom() >= page->height() && page->rect().contains(totals)))
+        << list.bottom() << " " << totals.top() << " " << page->height();
 }
 
 TEST_F(EBillPage, NewOpensTheAccountAndFirstChoicesAndATypeOpensItsFields)

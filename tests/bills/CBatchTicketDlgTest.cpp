@@ -20,6 +20,9 @@
 #include <QRadioButton>
 
 #include <functional>
+#include <vector>
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -382,7 +385,9 @@ TEST_F(BillPoolPage, LeavingAsksAndSavesOnlyWhereAllowed)
             }
         }
         EXPECT_EQ(asked, c.dialog);
-        EXPECT_EQ(PostedCodes(), c.result < 0 ? QList<int>{114} : QList<int>{});
+        // Element by element: QList's == hands an empty list's null data to
+        // memcmp.
+        EXPECT_THAT(PostedCodes(), ::testing::ElementsAreArray(c.result < 0 ? std::vector<int>{114} : std::vector<int>{}));
         EXPECT_EQ(Rows() > 0, c.result < 0) << "the rows stay only on a refused leave";
         EXPECT_EQ(qf::test::ReadBytes(source), sourceBefore) << "the imported file is never rewritten";
         if (c.saveAsFirst) {

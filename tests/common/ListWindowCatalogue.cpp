@@ -4,14 +4,26 @@
 #include "framework/CListControl.h"
 #include "framework/FieldTable.h"
 #include "framework/ListDocument.h"
+#include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
 #include "platform/ScriptedPrompt.h"
+#include "refdata/BankTable.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/OwnerDataList.h"
+#include "refdata/TableLoader.h"
+#include "refdata/TopViewChoosers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +136,73 @@ QByteArray ListWindow::LineWith(int index, const QString& value, int number)
         fields << QString();
     fields[index] = value;
     return AnsiCodec::encode(fields.join(separator));
+}
+
+struct OfferedBank::Choosers {
+    CBankChooseDlg bank;
+    CBankzrChooseDlg ownBank;
+};
+
+OfferedBank::OfferedBank(const char* fixture, const QString& name) : m_choosers(std::make_unique<Choosers>())
+{
+    const QString path = QDir(GetAppDirectory()).filePath(QStringLiteral("system/roleid.txt"));
+    if (QFile::exists(path))
+        m_found = ReadBytes(path);
+    QByteArray table;
+    if (fixture)
+        table = ReadBytes(FixturePath(QString::fromLatin1(fixture)));
+    if (!table.isEmpty() && !table.endsWith('\n'))
+        table += "\r\n";
+    // An ordinary bank and a super e-banking one, each its own clearing
+    // bank, so that every chooser offers one whatever kind it asks for.
+    table += AnsiCodec::encode(QStringLiteral("0|307640519977|%1|307640519866\r\n"
+                                              "1|307640519978|%1|307640519978\r\n")
+                                   .arg(name));
+    WriteBytes(path, table);
+    // The loader's wait before a table serves the program's start; a test loads at once.
+    RefTableLoader::instance().setPreWaitMs(0);
+    RefTableLoader::instance().loadTable(RefTable::Banks);
+    RefTableLoader::instance().loadTable(RefTable::OwnBanks);
+    RegisterTopViewChoosers(&m_choosers->bank, &m_choosers->ownBank, nullptr);
+}
+
+OfferedBank::~OfferedBank()
+{
+    RegisterTopViewChoosers(nullptr, nullptr, nullptr);
+    const QString path = QDir(GetAppDirectory()).filePath(QStringLiteral("system/roleid.txt"));
+    if (m_found.isNull()) {
+        QFile::remove(path);
+        BankTable().clear();
+        OwnBankTable().clear();
+        return;
+    }
+    WriteBytes(path, m_found);
+    RefTableLoader::instance().loadTable(RefTable::Banks);
+    RefTableLoader::instance().loadTable(RefTable::OwnBanks);
+}
+
+bool ChooseBank(QAbstractButton* find, const QString& name)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen, name] {
+        auto* chooser = qobject_cast<CTableChooseDlg*>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        chooser->findChild<QLineEdit*>(QStringLiteral("1424"))->setText(name);
+        QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("1420")), Qt::LeftButton);
+        auto* list = chooser->findChild<OwnerDataList*>(QStringLiteral("1411"));
+        for (int r = 0; r < list->GetItemCount() && !chosen; ++r) {
+            if (list->GetItemText(r, 1) == name) {
+                list->SetItemSelected(r, true);
+                chosen = true;
+            }
+        }
+        QTest::mouseClick(chooser->findChild<QPushButton*>(QStringLiteral("1")), Qt::LeftButton);
+        if (chooser->isVisible())
+            chooser->reject();
+    });
+    QTest::mouseClick(find, Qt::LeftButton);
+    return chosen;
 }
 
 std::vector<ListWindowEntry> ListWindowCatalogue()

@@ -173,6 +173,30 @@ public:
     // window's own file list, whatever filters they are given; none where no
     // chooser reads it.
     virtual QList<QStringList> ChooserRows() { return {}; }
+
+    // ---- values the program puts into a field ----
+    // The headings of the columns a chooser of the window's form fills (a
+    // bank's name from 查找); none where no chooser fills one.
+    virtual QStringList ChosenColumns() { return {}; }
+    // The chooser's table of that column made to hold `value` too.
+    virtual void OfferChosen(const QString& heading, const QString& value)
+    {
+        (void)heading;
+        (void)value;
+    }
+    // Opens 新增 with a valid record no row holds and fills the column
+    // through its chooser with `value`, offered as OfferChosen offers it;
+    // false where the driver cannot.
+    virtual bool EnterChosen(const QString& heading, const QString& value)
+    {
+        (void)heading;
+        (void)value;
+        return false;
+    }
+    // Lines of the window's own file (no line end) that hold a row the
+    // window cannot classify as it would write it (a payee neither 本行 nor
+    // 他行, or of no type): read and kept, they stop no other row.
+    virtual QList<QByteArray> UnclassifiedLines() { return {}; }
 };
 
 // What a window's field table does not say of a field of its text file: the
@@ -202,6 +226,26 @@ QList<ListWindow::FileField> AfterLeadingBar(QList<ListWindow::FileField> fields
 // window reads a heading; sheet column `sheet` (1-based; 0: none) holds
 // `cell` instead, an empty text leaving it empty.
 QList<PlacedCell> SheetRecord(ListWindow& window, const QStringList& row, int sheet = 0, const Cell& cell = {});
+
+// The bank table (system/roleid.txt) of a fixture's banks (none: no
+// fixture) and one bank more named `name`, of both kinds, whose clearing
+// bank is the bank's own, loaded, with the top view's bank choosers over
+// it. The choosers go with the object, and the table it found comes back.
+class OfferedBank {
+public:
+    OfferedBank(const char* fixture, const QString& name);
+    ~OfferedBank();
+    OfferedBank(const OfferedBank&) = delete;
+    OfferedBank& operator=(const OfferedBank&) = delete;
+
+private:
+    struct Choosers;
+    std::unique_ptr<Choosers> m_choosers;
+    QByteArray m_found; // the table file as it was; null: none
+};
+// Clicks `find` and answers the bank chooser it opens: searches for `name`
+// and picks the first bank of that name. True when one was offered.
+bool ChooseBank(QAbstractButton* find, const QString& name);
 
 struct ListWindowEntry {
     const char* name;

@@ -52,6 +52,8 @@ struct BatchPage {
     // that hold the same value or follow from it (a repeated bank number, a
     // purpose's code).
     std::function<void(QStringList& fields, int index)> completeLine = {};
+    // Each 查找 (the button's id) and the column of the bank's name it fills.
+    QList<QPair<int, const char*>> chosen = {};
 };
 
 const QPair<QString, QString> kSpacesTrimmed{QStringLiteral("  两头有空格  "), QStringLiteral("两头有空格")};
@@ -109,6 +111,7 @@ public:
     ~BatchPageWindow() override
     {
         m_page.reset();
+        m_offered.reset();
         if (--Windows() > 0)
             return;
         BankTable().clear();
@@ -148,6 +151,28 @@ public:
             edit->setText(QStringLiteral("改过的名称"));
     }
     void PressDelete() override { m_page->m_btnDelete->click(); }
+
+    QStringList ChosenColumns() override
+    {
+        QStringList headings;
+        for (const auto& [button, heading] : m_kind.chosen)
+            headings << QString::fromUtf8(heading);
+        return headings;
+    }
+    void OfferChosen(const QString& heading, const QString& value) override
+    {
+        if (ChosenColumns().contains(heading))
+            m_offered = std::make_unique<OfferedBank>(m_kind.bankTable, value);
+    }
+    bool EnterChosen(const QString& heading, const QString& value) override
+    {
+        if (!ChosenColumns().contains(heading) || !EnterNewRecord())
+            return false;
+        OfferChosen(heading, value);
+        const int id = m_kind.chosen.at(ChosenColumns().indexOf(heading)).first;
+        auto* find = m_page->findChild<QAbstractButton*>(QString::number(id));
+        return find && find->isEnabled() && ChooseBank(find, value);
+    }
 
     bool SearchFirst() override
     {
@@ -247,6 +272,7 @@ private:
 
     BatchPage m_kind;
     EvpPkeyPtr m_bankKey;
+    std::unique_ptr<OfferedBank> m_offered;
     std::unique_ptr<CBatchPageDlg> m_page;
     QByteArray m_source;
 };
@@ -316,7 +342,8 @@ const BatchPage kPages[] = {
      [](QStringList& fields, int index) {
          if (index == 4)
              fields[6] = fields[4];
-     }},
+     },
+     {{1063, "收款人行名"}}},
     // The bank number is field 4's, the clearing number that of its table
     // record; the bank name is the file's. Amounts above 1000000.00 are
     // refused.
@@ -334,7 +361,8 @@ const BatchPage kPages[] = {
      [](QStringList& fields, int index) {
          if (index == 4)
              fields[2] = fields[4];
-     }},
+     },
+     {{1063, "收款人行名"}}},
     {"AddAccount", [] { return new CBatchTansforAddAccountDlg; }, "vuvuv/add_account.txt",
      "王五|110105194912310021|13700137000|", 1020, nullptr, nullptr, false,
      {{"姓名", {}, {kSpacesTrimmed}},
@@ -384,7 +412,9 @@ const BatchPage kPages[] = {
       {"手机2", Values({"13800000000"})},
       {"手机3", Values({"13800000000"})},
       {"是否金融机构票", Values({"CS02", "CS01"})},
-      {"是否分包流转", Values({"1", "0"})}}},
+      {"是否分包流转", Values({"1", "0"})}},
+     {},
+     {{1410, "票面收款人开户行名称"}, {1535, "承兑人开户行名称"}}},
     {"BillPool", [] { return new CBatchTicketDlg; }, "bills/bill_pool_two_rows.txt",
      "3000000000000003|2|戊公司|6222000055556666|||3.00|20240315|20240315|丁公司|6222000077778888|303000000011|"
      "南湖村镇银行|302000000022|西川农商银行||||||HT-89",
@@ -412,7 +442,12 @@ const BatchPage kPages[] = {
       {"收款人账号", {QStringLiteral("6222000033334444"), Nines(32)}},
       {"收款人开户行行名", {}, {kSpacesTrimmed}},
       {"收款人开户行行号", Values({"302000000011"})},
-      {"银承协议编号(银承)/交易合同号码(商承)", {}, {kSpacesTrimmed}}}},
+      {"银承协议编号(银承)/交易合同号码(商承)", {}, {kSpacesTrimmed}}},
+     {},
+     {{1410, "出票人开户行"},
+      {1479, "承兑人开户行"},
+      {1485, "付款行(银承)/付款人开户行(商承)"},
+      {1490, "收款人开户行行名"}}},
     {"CounterPayroll", [] { return new CGMProxyPayrollDlg; }, "counter/gm_proxy_payroll.txt",
      "000003~|~王五~|~6222000055556666~|~3.00~|~~|~", 1403, nullptr, nullptr, true,
      // The check trims the name, the account and the amount.

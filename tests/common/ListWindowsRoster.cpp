@@ -2,6 +2,8 @@
 
 #include "bills/BillRosters.h"
 #include "bills/CDraftAccountChooseDlg.h"
+#include "framework/CAmountEdit.h"
+#include "framework/CMyEdit.h"
 #include "common/PageControls.h"
 #include "framework/CListControl.h"
 #include "payment_pages/ChannelRosters.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include <array>
 #include <memory>
@@ -44,7 +47,10 @@ struct RosterKind {
     QStringList notTried = {};
     // The rows the choosers over its file list; none: no chooser reads it.
     std::function<QList<QStringList>()> chooserRows = {};
+    // Lines the page reads but could not write as they stand (no line end).
+    QStringList unclassified = {};
 };
+
 
 // What a chooser lists once shown (it reads its file then), after 序号.
 QList<QStringList> ListedRows(CRosterChooseDlg& chooser)
@@ -106,6 +112,7 @@ public:
     ~RosterWindow() override
     {
         m_page.reset();
+        m_offered.reset();
         if (m_kind.bankTable && --BankWindows() == 0)
             BankTable().clear();
     }
@@ -144,6 +151,14 @@ public:
         FindControl<QLineEdit>(m_page.get(), m_kind.changedField)->setText(QStringLiteral("改过的名称"));
     }
     void PressDelete() override { ClickControl(m_page.get(), m_kind.remove); }
+    // The first row's form with its change, under an account no row holds.
+    bool EnterNewRecord() override
+    {
+        if (!ListWindow::EnterNewRecord())
+            return false;
+        m_page->m_editAccount->setText(QStringLiteral("6222999000002"));
+        return Document().Adding();
+    }
 
     QList<SaveDialog> SaveDialogs() override
     {
@@ -172,6 +187,43 @@ public:
     }
     QString OwnFile() override { return m_page->FilePath(); }
     QList<QStringList> ChooserRows() override { return m_kind.chooserRows ? m_kind.chooserRows() : QList<QStringList>(); }
+
+    // The bank name 查找 fills.
+    QStringList ChosenColumns() override
+    {
+        if (!m_page->Table().bankNameEdit)
+            return {};
+        return {m_page->Table().fields.ColumnShowing(2).heading};
+    }
+    void OfferChosen(const QString& heading, const QString& value) override
+    {
+        if (ChosenColumns().contains(heading))
+            m_offered = std::make_unique<OfferedBank>(m_kind.bankTable, value);
+    }
+    bool EnterChosen(const QString& heading, const QString& value) override
+    {
+        if (!ChosenColumns().contains(heading))
+            return false;
+        OfferChosen(heading, value);
+        PressCancel();
+        PressAdd();
+        if (!Document().Adding())
+            return false;
+        m_page->m_editAccount->setText(QStringLiteral("6222999000001"));
+        m_page->m_editName->setText(QStringLiteral("新开户人"));
+        // The payee roster searches the banks of other banks' payees.
+        if (auto* otherBank = m_page->findChild<QRadioButton*>(QStringLiteral("1028")))
+            otherBank->click();
+        return ChooseBank(FindControl<QAbstractButton>(m_page.get(), m_page->Table().ids.find), value)
+            && m_page->m_editBankName->text() == value;
+    }
+    QList<QByteArray> UnclassifiedLines() override
+    {
+        QList<QByteArray> lines;
+        for (const QString& line : m_kind.unclassified)
+            lines << AnsiCodec::encode(line);
+        return lines;
+    }
     // The workbook goes into an empty roster.
     bool OpenWorkbook(const QString& path) override
     {
@@ -194,6 +246,7 @@ private:
     }
 
     RosterKind m_kind;
+    std::unique_ptr<OfferedBank> m_offered;
     std::unique_ptr<CRosterPageDlg> m_page;
 };
 
@@ -230,6 +283,10 @@ RosterKind ChannelRoster(std::function<CRosterPageDlg*()> make, std::array<int, 
             exportExcel, exportExcel - 1, std::move(values)};
 }
 const QStringList kBankNumbers{QStringLiteral("000000000001"), QStringLiteral("102100099996")};
+// Payees of an older tool or a hand-edited file: a bank kind "2", none, and no payee type.
+const QStringList kUnclassifiedPayees{QStringLiteral("|9990005|赵五|未知银行||2|1|||"),
+                                      QStringLiteral("|9990006|钱六|未知银行|||0|||"),
+                                      QStringLiteral("|9990007|孙七|澜屿银行杭州分行||1||||")};
 
 } // namespace
 
@@ -259,7 +316,8 @@ void AddRosterListWindows(std::vector<ListWindowEntry>& windows)
                          {"转账方式", {QStringLiteral("0"), QStringLiteral("1")}}},
                         nullptr,
                         {},
-                        PayeeChooserRows});
+                        PayeeChooserRows,
+                        kUnclassifiedPayees});
     // Payees of other banks: their numbers come from the bank table, and a
     // row shows the clearing bank of its bank's record.
     add("OtherBankPayeeRoster",

@@ -47,6 +47,8 @@ int main(int argc, char* argv[])
         SetFolder("XDG_CACHE_HOME", home.filePath(QStringLiteral(".cache")));
         SetFolder("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")),
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        SetFolder("QUILLFAST_LOCK_DIR", home.filePath(QStringLiteral("run")),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         SetFolder("QUILLFAST_HOME", home.filePath(QStringLiteral("data")));
     }
     QApplication app(argc, argv);

@@ -10,6 +10,9 @@
 #include <csignal>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+
+#include <linux/capability.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,6 +113,39 @@ ScopedEnv::~ScopedEnv()
         qputenv(m_name, m_old);
     else
         qunsetenv(m_name);
+}
+
+namespace {
+
+// The calling thread's capabilities (pid 0: this thread only).
+bool ThreadCapabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+
+} // namespace
+
+NoRootFileRights::NoRootFileRights()
+{
+    __user_cap_data_struct data[2]{};
+    if (!ThreadCapabilities(data, false))
+        return;
+    m_savedEffective[0] = data[0].effective;
+    m_savedEffective[1] = data[1].effective;
+    for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        data[cap / 32].effective &= ~(1u << (cap % 32));
+    m_dropped = ThreadCapabilities(data, true);
+}
+
+NoRootFileRights::~NoRootFileRights()
+{
+    __user_cap_data_struct data[2]{};
+    if (!m_dropped || !ThreadCapabilities(data, false))
+        return;
+    data[0].effective = m_savedEffective[0];
+    data[1].effective = m_savedEffective[1];
+    ThreadCapabilities(data, true);
 }
 
 QByteArray ReadBytes(const QString& path)

@@ -91,6 +91,24 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// For the life of a scope, the calling thread meets file modes as an
+// ordinary user does: root's rights to read, write and search past them are
+// set aside, and given back after. A test run as root then sees a read-only
+// or unsearchable folder fail as it fails for the clerk. A thread started
+// meanwhile lacks them too, for its whole life; a program the test starts
+// has them again.
+class NoRootFileRights {
+public:
+    NoRootFileRights();
+    ~NoRootFileRights();
+    NoRootFileRights(const NoRootFileRights&) = delete;
+    NoRootFileRights& operator=(const NoRootFileRights&) = delete;
+
+private:
+    unsigned m_savedEffective[2] = {0, 0};
+    bool m_dropped = false;
+};
+
 QByteArray ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const QByteArray& bytes);
 // A fixture file under tests/fixtures/.

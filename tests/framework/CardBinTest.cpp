@@ -148,6 +148,27 @@ TEST(CardBin, ATableThatCannotBeReadIsTold)
     ClearCardBinTable();
 }
 
+// A system folder that cannot be searched hides a table that is there: it
+// cannot be read, which is not the same as missing.
+TEST(CardBin, ATableInAFolderThatCannotBeSearchedIsTold)
+{
+    test::TempAppDirectory app;
+    ScopedScriptedPrompt prompt;
+    const QString path = app.filePath(QStringLiteral("system/cardbin.txt"));
+    test::WriteBytes(path, "622188,0001\r\n");
+    const QString system = app.filePath(QStringLiteral("system"));
+    ASSERT_TRUE(QFile::setPermissions(system, QFile::ReadOwner | QFile::WriteOwner));
+    ClearCardBinTable();
+    {
+        const test::NoRootFileRights plainUser;
+        LoadCardBinTable();
+    }
+    QFile::setPermissions(system, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(CardBinEntries().isEmpty());
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("卡BIN文件%1无法读取（没有权限）").arg(path)});
+    ClearCardBinTable();
+}
+
 TEST(CardBin, ExactlyOneFinalDigitPassesMod11_10)
 {
     // For any 14-digit prefix one and only one check digit makes a valid

@@ -290,7 +290,9 @@ TEST(RosterFiles, AddingToARosterThatCannotBeReadOrWrittenIsTold)
     const QList<Case> cases = {
         {fifo, QStringLiteral("名册文件%1无法读取（不是普通文件），未添加到名册").arg(fifo)},
         {folder, QStringLiteral("名册文件%1无法读取（不是普通文件），未添加到名册").arg(folder)},
-        {loop, QStringLiteral("名册文件%1写入失败（符号链接循环），未添加到名册").arg(loop)},
+        // A link to itself is something there that cannot be read, not a
+        // missing roster.
+        {loop, QStringLiteral("名册文件%1无法读取（符号链接循环），未添加到名册").arg(loop)},
         {full, QStringLiteral("名册文件%1写入失败（文件过大），未添加到名册").arg(full)},
     };
     for (const Case& c : cases) {

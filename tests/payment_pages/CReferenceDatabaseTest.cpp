@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -82,6 +83,29 @@ TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnc
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open"));
 }
 
+// The reason told is the real one: a data folder that is gone (a stick
+// pulled out) is not made again, and one this user may not write says so.
+TEST_F(ReferenceDatabase, AFolderThatCannotBeMadeIsToldWithItsRealReason)
+{
+    doc.reset();
+    const QString data = appDir.path();
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    doc.emplace();
+    EXPECT_FALSE(QFileInfo::exists(data));
+
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_TRUE(QFile::setPermissions(data, QFile::ReadOwner | QFile::ExeOwner));
+    doc.reset();
+    {
+        const qf::test::NoRootFileRights plainUser;
+        doc.emplace();
+    }
+    QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = CReferenceDatabase::DatabasePath();
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("参考数据库文件%1无法打开（文件或文件夹不存在）").arg(path),
+                                               QStringLiteral("参考数据库文件%1无法打开（没有权限）").arg(path)}));
+}
+
 TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
 {
     const QString line1024 = QString(1023, QLatin1Char('a')) + QStringLiteral("|b");
@@ -101,7 +125,9 @@ TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
         {"carriage return cuts the line", QByteArray("x|y\rz\n"), false, 0, 0, {{"x", "y"}}, {}},
         {"blank lines are skipped", QByteArray("\na|b\n\n\r\nc|d\n"), false, 0, 0, {{"a", "b"}, {"c", "d"}}, {}},
         {"no final line feed", QByteArray("a|b\nc|d"), false, 0, 0, {{"a", "b"}, {"c", "d"}}, {}},
-        {"empty file", QByteArray(""), false, 0, 0, {}, {}},
+        {"empty file", QByteArray(""), false, 0, -4, {{"old", "row"}}, {QStringLiteral("数据文件为空，数据文件未导入")}},
+        {"blank lines only", QByteArray("\n\r\n"), false, 0, -4, {{"old", "row"}},
+         {QStringLiteral("数据文件为空，数据文件未导入")}},
         {"byte-order mark", QByteArray("\xEF\xBB\xBF" "a|b\n"), false, 0, 0, {{"a", "b"}}, {}},
         {"fields unchanged, empty ones empty", QByteArray(" a |\n"), false, 0, 0, {{" a ", ""}}, {}},
         {"UTF-8 text", QStringLiteral("中国银行|104\n").toUtf8(), false, 0, 0, {{"中国银行", "104"}}, {}},
@@ -109,16 +135,16 @@ TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
          QStringLiteral("1|𠀀银行\n2|\u9FA6银行\n3|中国银行\n4|银ก\n").toUtf8(),
          false,
          0,
-         0,
-         {{"3", "中国银行"}},
-         {QStringLiteral("有3行未导入，第一行是第1行：含有GBK无法表示的字符")}},
+         -4,
+         {{"old", "row"}},
+         {QStringLiteral("第1行含有GBK无法表示的字符，数据文件未导入")}},
         {"a field too many is left out and named",
          QByteArray("c|d\na|b|\ne|f\ng|h|i\n"),
          false,
          0,
-         0,
-         {{"c", "d"}, {"e", "f"}},
-         {QStringLiteral("有2行未导入，第一行是第2行：字段多于2个")}},
+         -4,
+         {{"old", "row"}},
+         {QStringLiteral("第2行字段多于2个，数据文件未导入")}},
         {"a line without '|' fills the first column", QByteArray("whole line\n"), false, 2, 0,
          {{"whole line", "<NULL>", "<NULL>"}}, {}},
         {"1023 bytes are taken", line1023.toUtf8(), false, 0, 0, {{QString(1021, QLatin1Char('a')), "b"}}, {}},
@@ -126,11 +152,11 @@ TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
          (line1024 + QStringLiteral("\nc|d\n") + chinese1024).toUtf8(),
          false,
          0,
-         0,
-         {{"c", "d"}},
-         {QStringLiteral("有2行未导入，第一行是第1行：超过1023字节")}},
-        {"a line far over the limit is read past", QByteArray(6000, 'a') + "|b\nc|d\n", false, 0, 0, {{"c", "d"}},
-         {QStringLiteral("有1行未导入，第一行是第1行：超过1023字节")}},
+         -4,
+         {{"old", "row"}},
+         {QStringLiteral("第1行超过1023字节，数据文件未导入")}},
+        {"a line far over the limit is read past", "c|d\n" + QByteArray(6000, 'a') + "|b\nc|d\n", false, 0, -4,
+         {{"old", "row"}}, {QStringLiteral("第2行超过1023字节，数据文件未导入")}},
         {"a carriage return still cuts a long line", "x|y\r" + QByteArray(6000, 'z') + "\nc|d\n", false, 0, 0,
          {{"x", "y"}, {"c", "d"}}, {}},
         {"a type without a table", QByteArray("a|b\n"), false, 7, -3, {{"old", "row"}},

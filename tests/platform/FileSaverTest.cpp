@@ -379,6 +379,31 @@ TEST_F(FileSaverNamedTest, DozensOfSavesOfOneFileAtOnceAllSucceed)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
 }
 
+// With every temporary name of a file held by a save that runs, one more
+// save of it is refused saying so, and takes nothing of theirs; once they
+// are done, a save goes through again.
+TEST_F(FileSaverNamedTest, SaveWithEveryTemporaryNameHeldSaysAnotherSaveRuns)
+{
+    const QString target = path(QStringLiteral("batch.txt"));
+    WriteBytes(target, "old");
+    constexpr int kNames = 64;
+    std::vector<std::unique_ptr<HeldSave>> saves;
+    for (int i = 0; i < kNames; ++i) {
+        saves.push_back(std::make_unique<HeldSave>(target, QByteArray(100, 'h')));
+        ASSERT_TRUE(saves.back()->started()) << "save " << i;
+    }
+    const qf::SaveResult refused = FileSaver::save(target, QByteArray("new"));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QStringLiteral("此文件的另一次保存正在进行，请稍后再试"));
+    EXPECT_FALSE(refused.accessDenied);
+    EXPECT_EQ(ReadBytes(target), QByteArray("old"));
+    for (int i = 0; i < kNames; ++i)
+        EXPECT_TRUE(saves[size_t(i)]->finish()) << "save " << i;
+    ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
+    EXPECT_EQ(ReadBytes(target), QByteArray("new"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
+}
+
 // No mode bit of the file saved changes, not even for the moment between
 // the new file taking its place and the end of the save: another process
 // looking at it all the while sees its own mode only.

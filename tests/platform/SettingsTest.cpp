@@ -36,6 +36,23 @@ QStringList EverythingIn(const QString& folder)
     return found;
 }
 
+// The program's own settings and an INI file beside it, with their path
+// under the configuration folder config; both are read and written alike.
+struct SettingsFile {
+    const char* name;
+    QString path;
+    std::function<std::unique_ptr<QSettings>()> open;
+};
+
+QList<SettingsFile> SettingsFilesIn(const QString& config)
+{
+    const QString beside = config + QStringLiteral("/beside.ini");
+    return {
+        {"AppSettings", SettingsPathIn(config), [] { return qf::AppSettings(); }},
+        {"IniFile", beside, [beside] { return qf::IniFile(beside); }},
+    };
+}
+
 } // namespace
 
 TEST(Settings, IniFileInTheUsersConfigurationFolder)
@@ -63,15 +80,7 @@ TEST(Settings, AFifoInPlaceOfASettingsFileReadsAsNoSettingsWithoutWaiting)
     ASSERT_TRUE(config.isValid());
     const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(SettingsPathIn(config.path())).path()));
-    const struct {
-        const char* name;
-        QString path;
-        std::function<std::unique_ptr<QSettings>()> open;
-    } cases[] = {
-        {"AppSettings", SettingsPathIn(config.path()), [] { return qf::AppSettings(); }},
-        {"IniFile", config.filePath(QStringLiteral("beside.ini")),
-         [&config] { return qf::IniFile(config.filePath(QStringLiteral("beside.ini"))); }},
-    };
+    const QList<SettingsFile> cases = SettingsFilesIn(config.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const qf::test::ScopedFifo fifo(c.path);
@@ -87,5 +96,39 @@ TEST(Settings, AFifoInPlaceOfASettingsFileReadsAsNoSettingsWithoutWaiting)
         EXPECT_FALSE(fifo.waited());
         EXPECT_TRUE(IsFifo(c.path));
         EXPECT_EQ(EverythingIn(config.path()).size(), 2) << "the settings folder and the FIFO, nothing else";
+    }
+}
+
+// A settings file edited by hand keeps its notes and the lines the program
+// does not understand when the program writes it again, each where it stood.
+TEST(Settings, ARewriteKeepsWhatItDoesNotUnderstand)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QList<SettingsFile> cases = SettingsFilesIn(config.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.path).path()));
+        qf::test::WriteBytes(c.path, "; written by hand\r\n"
+                                     "[Recent%20File%20List]\r\n"
+                                     "File1=/data/a.txt\r\n"
+                                     "# the stick's files\r\n"
+                                     "no equals sign here\r\n");
+        c.open()->setValue(QStringLiteral("Recent File List/File2"), QStringLiteral("/data/b.txt"));
+        EXPECT_EQ(qf::test::ReadBytes(c.path), QByteArray("; written by hand\n"
+                                                          "[Recent%20File%20List]\n"
+                                                          "File1=/data/a.txt\n"
+                                                          "# the stick's files\n"
+                                                          "no equals sign here\n"
+                                                          "File2=/data/b.txt\n"));
+        // Without the setting they followed, they stay in their section.
+        c.open()->remove(QStringLiteral("Recent File List/File1"));
+        EXPECT_EQ(qf::test::ReadBytes(c.path), QByteArray("; written by hand\n"
+                                                          "[Recent%20File%20List]\n"
+                                                          "# the stick's files\n"
+                                                          "no equals sign here\n"
+                                                          "File2=/data/b.txt\n"));
+        EXPECT_EQ(c.open()->value(QStringLiteral("Recent File List/File2")).toString(), QStringLiteral("/data/b.txt"));
     }
 }

@@ -14,16 +14,16 @@
 
 namespace {
 
-// Runs the test with its own runtime folder, so it never meets a real instance.
+// Runs the test with its own lock folder, so it never meets a real instance.
 class SingleInstanceLockTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_runtime.isValid());
-        m_saved = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        m_saved = qgetenv("QUILLFAST_LOCK_DIR");
+        qputenv("QUILLFAST_LOCK_DIR", QFile::encodeName(m_runtime.path()));
     }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_saved); }
+    void TearDown() override { qputenv("QUILLFAST_LOCK_DIR", m_saved); }
 
     QTemporaryDir m_runtime;
     QByteArray m_saved;
@@ -53,25 +53,37 @@ TEST_F(SingleInstanceLockTest, ALockFileThatCannotBeMadeIsNotAnotherInstance)
     EXPECT_FALSE(lock.heldElsewhere());
 }
 
-TEST_F(SingleInstanceLockTest, WithoutASessionFolderTheLockIsInAPrivateFolderOfTheTemporaryFolder)
+// Whatever the session says of its runtime folder (one to write in, one
+// nobody may make a file in, none at all) or of the temporary folder, the
+// lock is in one place: the user's runtime folder, else a private folder of
+// the user's own in /tmp. So one user runs one program.
+TEST(SingleInstanceLockPlace, IsOneWhateverTheSessionSays)
 {
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    qf::test::ScopedEnv noSession("XDG_RUNTIME_DIR", QByteArray());
-    qf::test::ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
-    const QString folder = temporary.path() + QStringLiteral("/quillfast-%1").arg(getuid());
-    {
-        qf::SingleInstanceLock first(QStringLiteral("DorvexClient.exe"));
-        ASSERT_TRUE(first.acquired());
-        EXPECT_EQ(first.lockFilePath(), folder + QStringLiteral("/DorvexClient.exe.lock"));
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0077, 0u);
-        EXPECT_FALSE(qf::SingleInstanceLock(QStringLiteral("DorvexClient.exe")).acquired());
+    const qf::test::ScopedEnv noTestFolder("QUILLFAST_LOCK_DIR", QByteArray());
+    QTemporaryDir runtime, temporary;
+    const QByteArray sessions[] = {QFile::encodeName(runtime.path()), "/proc", QByteArray()};
+    QStringList folders;
+    for (const QByteArray& session : sessions) {
+        const qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", session);
+        const qf::test::ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+        folders << qf::SingleInstanceLock::lockFolder();
     }
-    // A folder there that others may write is not trusted with the lock.
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
-    EXPECT_FALSE(qf::SingleInstanceLock(QStringLiteral("DorvexClient.exe")).acquired());
+    const QString uid = QString::number(getuid());
+    const QString folder = folders.constFirst();
+    EXPECT_TRUE(folder == QStringLiteral("/run/user/") + uid || folder == QStringLiteral("/tmp/quillfast-") + uid)
+        << folder.toStdString();
+    EXPECT_EQ(folders, QStringList(3, folder));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+}
+
+TEST_F(SingleInstanceLockTest, AFolderOthersMayWriteIsNotTrustedWithTheLock)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(m_runtime.path()).constData(), 0777), 0);
+    qf::SingleInstanceLock lock(QStringLiteral("DorvexClient.exe"));
+    EXPECT_FALSE(lock.acquired());
+    EXPECT_FALSE(lock.heldElsewhere());
 }
 
 TEST_F(SingleInstanceLockTest, LockOfAKilledProcessIsFree)

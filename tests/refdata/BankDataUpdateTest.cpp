@@ -3,12 +3,16 @@
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
 #include "refdata/BankDataUpdate.h"
+#include "refdata/BankTable.h"
+#include "refdata/TableFileCheck.h"
+#include "refdata/TableLoader.h"
 #include "refdata/CUpdateInfoDlg.h"
 #include "refdata/LoopbackHttpServer.h"
 #include "refdata/ZipTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,7 +28,6 @@ namespace {
 const QString kReadFailed = QStringLiteral("读取配置文件信息失败,请检查配置文件升级配置");
 const QString kUpdateFailed = QStringLiteral("更新支付系统联行号和卡BIN失败");
 const QString kCancelQuestion = QStringLiteral("是否取消更新？");
-const QString kArchiveName = QStringLiteral("UnionBankNo.zip");
 
 const QByteArray kOldCardBin = "607549,1001\r\n";
 const QByteArray kOldBanks = AnsiCodec::encode(QStringLiteral("0|102100099996|旧银行|102100099996\r\n"));
@@ -86,18 +89,18 @@ protected:
                     + "\r\nURIPath=" + path + "\r\n");
     }
 
-    // Everything in system/ but the downloaded archive.
-    QMap<QString, QByteArray> systemFiles() const
-    {
-        QMap<QString, QByteArray> files = Snapshot(m_app.filePath(QStringLiteral("system")));
-        files.remove(kArchiveName);
-        return files;
-    }
+    QMap<QString, QByteArray> systemFiles() const { return Snapshot(m_app.filePath(QStringLiteral("system"))); }
+    // An archive handed to the installation, outside system/.
+    QString archivePath() const { return m_app.filePath(QStringLiteral("UnionBankNo.zip")); }
     QByteArray file(const char* name) const
     {
         return ReadBytes(m_app.filePath(QStringLiteral("system/") + QLatin1String(name)));
     }
-    bool archiveThere() const { return QFileInfo::exists(CHttpDownloader::ArchiveFilePath()); }
+    // A download's file in system/.
+    bool downloadLeft() const
+    {
+        return !QDir(m_app.filePath(QStringLiteral("system"))).entryList({QStringLiteral("etransfer-*")}, QDir::Files).isEmpty();
+    }
 
     TempAppDirectory m_app;
     ScopedScriptedPrompt m_prompt;
@@ -158,8 +161,8 @@ TEST_F(BankDataUpdateTest, TablesAreRecognisedByTheirFormat)
         {"not GBK", "0|102|\xff\xff|102\r\n", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsCardBinTableText(c.bytes), c.cardBin) << c.name;
-        EXPECT_EQ(IsBankTableText(c.bytes), c.banks) << c.name;
+        EXPECT_EQ(CheckTableBytes(TableFileKind::CardBins, c.bytes).ok(), c.cardBin) << c.name;
+        EXPECT_EQ(CheckTableBytes(TableFileKind::Banks, c.bytes).ok(), c.banks) << c.name;
     }
 }
 
@@ -167,18 +170,19 @@ TEST_F(BankDataUpdateTest, InstallTakesOnlyTheTwoTablesAndRemovesTheArchive)
 {
     LoadCardBinTable();
     const QList<CardBinEntry> loaded = CardBinEntries();
-    WriteBytes(CHttpDownloader::ArchiveFilePath(),
+    WriteBytes(archivePath(),
                ZipBytes({{"CardBin.txt", kNewCardBin},
                          {"roleid.txt", kNewBanks},
                          {"config.ini", "[upgrade_address]\r\nURI=evil\r\n"},
                          {"recacc.txt", "replaced roster"},
                          {"docs/readme.txt", "hello"}}));
 
-    EXPECT_EQ(InstallBankData(), 0);
+    QString reason;
+    EXPECT_EQ(InstallBankData(archivePath(), reason), 0);
+    EXPECT_TRUE(reason.isEmpty());
 
     EXPECT_EQ(file("cardbin.txt"), kNewCardBin);
     EXPECT_EQ(file("roleid.txt"), kNewBanks);
-    EXPECT_FALSE(archiveThere());
     const QStringList left = QDir(m_app.filePath(QStringLiteral("system")))
                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(left, QStringList({QStringLiteral("cardbin.txt"), QStringLiteral("recacc.txt"),
@@ -189,36 +193,44 @@ TEST_F(BankDataUpdateTest, InstallTakesOnlyTheTwoTablesAndRemovesTheArchive)
     ClearCardBinTable();
 }
 
-TEST_F(BankDataUpdateTest, RefusedArchivesLeaveSystemAsItWasAndKeepTheArchive)
+TEST_F(BankDataUpdateTest, RefusedArchivesLeaveSystemAsItWasAndSayWhy)
 {
-    const QByteArray badBanks = AnsiCodec::encode(QStringLiteral("0|102|工行\r\n"));
+    const QByteArray badBanks = AnsiCodec::encode(QStringLiteral("0|102100099996|工行|102100099996\r\n0|102|工行\r\n"));
+    const QString notAnArchive = QStringLiteral("更新包不是有效的压缩文件");
     struct Case {
         const char* name;
         QByteArray archive;
+        QString reason;
     };
     const QList<Case> cases = {
-        {"no card BINs", ZipBytes({{"roleid.txt", kNewBanks}})},
-        {"no bank numbers", ZipBytes({{"cardbin.txt", kNewCardBin}})},
-        {"tables in a folder", ZipBytes({{"data/cardbin.txt", kNewCardBin}, {"data/roleid.txt", kNewBanks}})},
-        {"bank table of another format", ZipBytes({{"cardbin.txt", kNewCardBin}, {"roleid.txt", badBanks}})},
-        {"card BINs of another format", ZipBytes({{"cardbin.txt", kNewBanks}, {"roleid.txt", kNewBanks}})},
+        {"no card BINs", ZipBytes({{"roleid.txt", kNewBanks}}), "更新包中没有cardbin.txt"},
+        {"no bank numbers", ZipBytes({{"cardbin.txt", kNewCardBin}}), "更新包中没有roleid.txt"},
+        {"tables in a folder", ZipBytes({{"data/cardbin.txt", kNewCardBin}, {"data/roleid.txt", kNewBanks}}),
+         "更新包中没有cardbin.txt"},
+        {"bank table of another format", ZipBytes({{"cardbin.txt", kNewCardBin}, {"roleid.txt", badBanks}}),
+         "roleid.txt：第2行格式不正确"},
+        {"card BINs of another format", ZipBytes({{"cardbin.txt", kNewBanks}, {"roleid.txt", kNewBanks}}),
+         "cardbin.txt：第1行格式不正确"},
         {"an entry leaving the folder",
-         ZipBytes({{"cardbin.txt", kNewCardBin}, {"roleid.txt", kNewBanks}, {"../config.ini", "x"}})},
+         ZipBytes({{"cardbin.txt", kNewCardBin}, {"roleid.txt", kNewBanks}, {"../config.ini", "x"}}), notAnArchive},
         {"two card-BIN tables",
-         ZipBytes({{"cardbin.txt", kNewCardBin}, {"CARDBIN.TXT", kNewCardBin}, {"roleid.txt", kNewBanks}})},
-        {"not an archive", "PK not really"},
-        {"cut short", GoodArchive().left(GoodArchive().size() / 2)},
+         ZipBytes({{"cardbin.txt", kNewCardBin}, {"CARDBIN.TXT", kNewCardBin}, {"roleid.txt", kNewBanks}}),
+         "更新包中有多个cardbin.txt"},
+        {"not an archive", "PK not really", notAnArchive},
+        {"cut short", GoodArchive().left(GoodArchive().size() / 2), notAnArchive},
     };
     const QMap<QString, QByteArray> before = systemFiles();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(CHttpDownloader::ArchiveFilePath(), c.archive);
-        EXPECT_EQ(InstallBankData(), -1);
+        WriteBytes(archivePath(), c.archive);
+        QString reason;
+        EXPECT_EQ(InstallBankData(archivePath(), reason), -1);
+        EXPECT_EQ(reason, c.reason);
         EXPECT_EQ(systemFiles(), before);
-        EXPECT_EQ(ReadBytes(CHttpDownloader::ArchiveFilePath()), c.archive);
     }
-    QFile::remove(CHttpDownloader::ArchiveFilePath());
-    EXPECT_EQ(InstallBankData(), -1);
+    QFile::remove(archivePath());
+    QString reason;
+    EXPECT_EQ(InstallBankData(archivePath(), reason), -1);
     EXPECT_EQ(systemFiles(), before);
 }
 
@@ -228,12 +240,13 @@ TEST_F(BankDataUpdateTest, TableThatCannotTakeItsPlaceRollsTheOtherBack)
     QFile::remove(m_app.filePath(QStringLiteral("system/roleid.txt")));
     ASSERT_TRUE(QDir().mkpath(m_app.filePath(QStringLiteral("system/roleid.txt/inside"))));
     const QMap<QString, QByteArray> before = systemFiles();
-    WriteBytes(CHttpDownloader::ArchiveFilePath(), GoodArchive());
+    WriteBytes(archivePath(), GoodArchive());
 
-    EXPECT_EQ(InstallBankData(), -1);
+    QString reason;
+    EXPECT_EQ(InstallBankData(archivePath(), reason), -1);
+    EXPECT_FALSE(reason.isEmpty()) << "the system's reason is kept";
     EXPECT_EQ(systemFiles(), before);
     EXPECT_EQ(file("cardbin.txt"), kOldCardBin);
-    EXPECT_TRUE(archiveThere());
 }
 
 TEST_F(BankDataUpdateTest, DownloadFromTheConfiguredServerInstallsTheTables)
@@ -256,7 +269,7 @@ TEST_F(BankDataUpdateTest, DownloadFromTheConfiguredServerInstallsTheTables)
     EXPECT_TRUE(server.lastRequest().startsWith("GET /updates/bank.zip HTTP/1.1\r\n"));
     EXPECT_EQ(file("cardbin.txt"), kNewCardBin);
     EXPECT_EQ(file("roleid.txt"), kNewBanks);
-    EXPECT_FALSE(archiveThere());
+    EXPECT_FALSE(downloadLeft());
     EXPECT_TRUE(m_prompt->calls().isEmpty());
 }
 
@@ -284,7 +297,7 @@ TEST_F(BankDataUpdateTest, FailuresEndInTheFramesMessageAndLeaveSystemAsItWas)
         {"port 0", local + "PORT=0\r\n", {kUpdateFailed}},
         {"not found", local + "PORT=" + QByteArray::number(notFound.port()) + "\r\n", {kUpdateFailed}},
         {"hostile archive", local + "PORT=" + QByteArray::number(hostileServer.port()) + "\r\n",
-         {kUpdateFailed}},
+         {kUpdateFailed + QStringLiteral("\n更新包不是有效的压缩文件")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +312,7 @@ TEST_F(BankDataUpdateTest, FailuresEndInTheFramesMessageAndLeaveSystemAsItWas)
         for (const auto& call : m_prompt->calls())
             EXPECT_EQ(call.caption, QStringLiteral("提示"));
         EXPECT_EQ(systemFiles(), before);
+        EXPECT_FALSE(downloadLeft()) << "a refused download leaves nothing behind";
     }
 
     m_prompt->clear();
@@ -356,6 +370,8 @@ TEST_F(BankDataUpdateTest, CancelQuestionHoldsTheDownloadNoResumesYesStops)
         writeConfigFor(server.port());
         const QMap<QString, QByteArray> before = systemFiles();
 
+        std::atomic<bool> downloaded{false};
+        SetUpdateStageHook([&downloaded](UpdateStage stage) { downloaded = downloaded || stage == UpdateStage::Downloaded; });
         HookPrompt prompt;
         bool completedWhileAsked = true;
         prompt.hook = [&](const QString& text) {
@@ -364,7 +380,7 @@ TEST_F(BankDataUpdateTest, CancelQuestionHoldsTheDownloadNoResumesYesStops)
             server.release();
             EXPECT_TRUE(QTest::qWaitFor([&server] { return server.restSent(); }, 20000));
             QTest::qWait(300);
-            completedWhileAsked = archiveThere();
+            completedWhileAsked = downloaded;
             return answer;
         };
         Prompt::install(&prompt);
@@ -383,6 +399,7 @@ TEST_F(BankDataUpdateTest, CancelQuestionHoldsTheDownloadNoResumesYesStops)
         const int result = dialog->m_nResult;
         dialog.reset(); // the worker may still be finishing
         StopUpdateWorkers();
+        SetUpdateStageHook({});
         Prompt::install(&*m_prompt);
 
         EXPECT_EQ(prompt.texts, QStringList{kCancelQuestion});
@@ -395,8 +412,6 @@ TEST_F(BankDataUpdateTest, CancelQuestionHoldsTheDownloadNoResumesYesStops)
         } else {
             EXPECT_EQ(ended, QDialog::Rejected);
             EXPECT_EQ(systemFiles(), before);
-            EXPECT_FALSE(archiveThere());
-            EXPECT_FALSE(QFileInfo::exists(CHttpDownloader::TemporaryFilePath()));
         }
     }
 }
@@ -493,6 +508,132 @@ TEST_F(BankDataUpdateTest, CancelOnceTheInstallationHasBegunIsIgnoredAndTheResul
     EXPECT_EQ(result, 0);
     EXPECT_EQ(file("cardbin.txt"), kNewCardBin);
     EXPECT_EQ(file("roleid.txt"), kNewBanks);
+}
+
+
+// An update whose cancel came while its server had not answered: a late
+// answer must not reach the files of the update started after it.
+TEST_F(BankDataUpdateTest, ALateAnswerToACancelledUpdateLeavesTheNextUpdateWhole)
+{
+    const QByteArray lateBanks = AnsiCodec::encode(QStringLiteral("0|888800000001|迟到银行|888800000001\r\n"));
+    QByteArray noise;
+    for (int i = 0; i < 200000; ++i)
+        noise.append(char((i * 7919) % 251));
+    const QByteArray late = ZipBytes({{"cardbin.txt", kNewCardBin}, {"roleid.txt", lateBanks}, {"noise.bin", noise}});
+    std::atomic<bool> asked{false};
+    std::atomic<bool> answerLate{false};
+    LoopbackHttpServer first([&](ServerConnection& c, const QByteArray&) {
+        asked = true;
+        while (!answerLate)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        c.send(HttpAnswer("200 OK", "Content-Length: " + QByteArray::number(late.size()) + "\r\n", late));
+    });
+    const QByteArray archive =
+        ZipBytes({{"cardbin.txt", kNewCardBin}, {"roleid.txt", kNewBanks}, {"noise.bin", noise}});
+    SplitServer second(archive);
+
+    HookPrompt prompt;
+    Prompt::install(&prompt);
+    writeConfigFor(first.port());
+    CUpdateInfoDlg cancelled;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (asked) {
+            poll.stop();
+            cancelled.findChild<QPushButton*>(QStringLiteral("2"))->click();
+        }
+    });
+    poll.start(5);
+    EXPECT_EQ(cancelled.exec(), QDialog::Rejected);
+
+    writeConfigFor(second.port());
+    CUpdateInfoDlg next;
+    auto* progress = next.findChild<QProgressBar*>(QStringLiteral("1378"));
+    QTimer nextPoll;
+    QObject::connect(&nextPoll, &QTimer::timeout, [&] {
+        if (progress->value() > 0) {
+            nextPoll.stop();
+            answerLate = true;
+            QTest::qWait(500);
+            second.release();
+        }
+    });
+    nextPoll.start(5);
+    EXPECT_EQ(next.exec(), QDialog::Accepted);
+    EXPECT_EQ(next.m_nResult, 0);
+    StopUpdateWorkers();
+    Prompt::install(&*m_prompt);
+
+    EXPECT_EQ(prompt.texts, QStringList{kCancelQuestion});
+    EXPECT_EQ(file("cardbin.txt"), kNewCardBin);
+    EXPECT_EQ(file("roleid.txt"), kNewBanks);
+    EXPECT_EQ(Snapshot(m_app.filePath(QStringLiteral("system"))).keys(),
+              QStringList({"cardbin.txt", "config.ini", "recacc.txt", "roleid.txt"}))
+        << "no download is left behind";
+}
+
+// A cancel while the server has not sent its headers ends the transfer at
+// once; nothing is said after the failure the frame reports.
+TEST_F(BankDataUpdateTest, ACancelBeforeTheHeadersEndsTheTransferAndSaysNothingMore)
+{
+    std::atomic<bool> asked{false};
+    std::atomic<bool> dropped{false};
+    LoopbackHttpServer server([&](ServerConnection& c, const QByteArray&) {
+        asked = true;
+        c.waitForClientClose();
+        dropped = true;
+    });
+    writeConfigFor(server.port());
+    const QMap<QString, QByteArray> before = Snapshot(m_app.filePath(QStringLiteral("system")));
+
+    HookPrompt prompt;
+    Prompt::install(&prompt);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (asked) {
+            poll.stop();
+            if (auto* box = qobject_cast<CUpdateInfoDlg*>(QApplication::activeModalWidget()))
+                box->findChild<QPushButton*>(QStringLiteral("2"))->click();
+        }
+    });
+    poll.start(5);
+    OnBankDataUpdateCommand(nullptr, nullptr);
+    // The time-out of the transfer is 30 s: the connection goes long before.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dropped.load(); }, 10000));
+    StopUpdateWorkers();
+    Prompt::install(&*m_prompt);
+
+    EXPECT_EQ(prompt.texts, QStringList({kCancelQuestion, kUpdateFailed}));
+    EXPECT_EQ(Snapshot(m_app.filePath(QStringLiteral("system"))), before);
+}
+
+// A successful update says so, and the replaced tables are the ones in use.
+TEST_F(BankDataUpdateTest, ASuccessfulUpdateSaysSoAndTheNewTablesAreInUse)
+{
+    RefTableLoader::instance().setPreWaitMs(0);
+    LoadCardBinTable();
+    const QByteArray archive = GoodArchive();
+    LoopbackHttpServer server([&archive](ServerConnection& c, const QByteArray&) {
+        c.send(HttpAnswer("200 OK", "Content-Length: " + QByteArray::number(archive.size()) + "\r\n", archive));
+    });
+    writeConfigFor(server.port());
+
+    OnBankDataUpdateCommand(nullptr, nullptr);
+    ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
+
+    ASSERT_EQ(m_prompt->messages(), QStringList{QStringLiteral("更新支付系统联行号和卡BIN成功")});
+    EXPECT_EQ(m_prompt->calls().at(0).caption, QStringLiteral("提示"));
+    EXPECT_EQ(Snapshot(m_app.filePath(QStringLiteral("system"))).keys(),
+              QStringList({"cardbin.txt", "config.ini", "recacc.txt", "roleid.txt"}));
+    const std::optional<BankRecord> bank = BankTable().findByKey(QStringLiteral("102100099996"));
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->bankName, QStringLiteral("工商银行"));
+    EXPECT_EQ(BankTable().size(), 2);
+    EXPECT_EQ(CardBinEntries(), (QList<CardBinEntry>{{"621753", "2001"}, {"623218", "3001"}}));
+    ClearCardBinTable();
+    BankTable().clear();
+    OwnBankTable().clear();
+    MemberCodeTable().clear();
 }
 
 } // namespace

@@ -95,7 +95,11 @@ protected:
         return m_owner.percents;
     }
 
-    bool temporaryLeft() const { return QFileInfo::exists(CHttpDownloader::TemporaryFilePath()); }
+    // The downloads' files in system/.
+    QStringList downloads() const
+    {
+        return QDir(m_app.filePath(QStringLiteral("system"))).entryList({QStringLiteral("etransfer-*")}, QDir::AllEntries);
+    }
 
     TempAppDirectory m_app;
     ScopedScriptedPrompt m_prompt;
@@ -111,13 +115,13 @@ TEST_F(HttpDownloaderTest, DownloadReportsRisingProgressTo100AndReplacesTheArchi
         for (qsizetype at = 0; at < body.size(); at += 256 * 1024)
             c.send(body.mid(at, 256 * 1024));
     });
-    WriteBytes(CHttpDownloader::ArchiveFilePath(), "older archive");
-
     CHttpDownloader downloader(&m_owner);
     EXPECT_EQ(RunSteps(downloader, kLocal, server.port()), QList<int>({0, 0, 0, 0}));
 
-    EXPECT_EQ(ReadBytes(CHttpDownloader::ArchiveFilePath()), body);
-    EXPECT_FALSE(temporaryLeft());
+    EXPECT_EQ(ReadBytes(downloader.DownloadedFile()), body);
+    EXPECT_EQ(downloads(), QStringList{QFileInfo(downloader.DownloadedFile()).fileName()});
+    downloader.DiscardDownload();
+    EXPECT_TRUE(downloads().isEmpty());
     EXPECT_TRUE(m_prompt->calls().isEmpty());
     const QList<long long> percents = progress();
     ASSERT_FALSE(percents.isEmpty());
@@ -160,8 +164,8 @@ TEST_F(HttpDownloaderTest, FailedAnswersGiveTheirStepsResultAndLeaveNoFile)
             [&c](ServerConnection& connection, const QByteArray&) { connection.send(c.answer); });
         CHttpDownloader downloader(&m_owner);
         EXPECT_EQ(RunSteps(downloader, kLocal, server.port()), c.steps);
-        EXPECT_FALSE(temporaryLeft());
-        EXPECT_FALSE(QFileInfo::exists(CHttpDownloader::ArchiveFilePath()));
+        EXPECT_TRUE(downloads().isEmpty());
+        EXPECT_TRUE(downloader.DownloadedFile().isEmpty());
         const QStringList shown = m_prompt->messages();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
@@ -192,7 +196,7 @@ TEST_F(HttpDownloaderTest, UnreachableOrSilentServerFailsTheRequestStep)
     EXPECT_EQ(RunSteps(waiting, kLocal, silent.port()),
               QList<int>({0, -6}));
     EXPECT_EQ(m_prompt->messages(), QStringList{kTimedOut});
-    EXPECT_FALSE(temporaryLeft());
+    EXPECT_TRUE(downloads().isEmpty());
 }
 
 TEST_F(HttpDownloaderTest, SchemeAndPortChooseTls)
@@ -255,7 +259,7 @@ TEST_F(HttpDownloaderTest, TlsIsUsedAndAnUntrustedCertificateIsRefused)
         EXPECT_EQ(handshakes, 1);
         EXPECT_EQ(m_prompt->messages(),
                   QStringList{kRequestFailed + QString::number(CURLE_PEER_FAILED_VERIFICATION)});
-        EXPECT_FALSE(QFileInfo::exists(CHttpDownloader::ArchiveFilePath()));
+        EXPECT_TRUE(downloads().isEmpty());
     }
     SSL_CTX_free(context);
 }
@@ -307,13 +311,13 @@ private:
     std::unique_ptr<QThread> m_thread;
 };
 
-TEST_F(HttpDownloaderTest, StopMidDownloadRemovesTheTemporaryFileAndKeepsTheOlderArchive)
+TEST_F(HttpDownloaderTest, StopMidDownloadRemovesItsFileAndLeavesOthersAlone)
 {
     LoopbackHttpServer server([](ServerConnection& c, const QByteArray&) {
         c.send(HttpAnswer("200 OK", "Content-Length: 1000000\r\n", Body(20000)));
         c.waitForClientClose();
     });
-    WriteBytes(CHttpDownloader::ArchiveFilePath(), "older archive");
+    WriteBytes(m_app.filePath(QStringLiteral("system/etransfer-other.tmp")), "another download");
 
     CHttpDownloader downloader(&m_owner);
     StepWorker worker(downloader, server.port());
@@ -322,8 +326,8 @@ TEST_F(HttpDownloaderTest, StopMidDownloadRemovesTheTemporaryFileAndKeepsTheOlde
     ASSERT_TRUE(worker.finish());
 
     EXPECT_EQ(worker.result(), QList<int>({0, 0, 0, -2}));
-    EXPECT_FALSE(temporaryLeft());
-    EXPECT_EQ(ReadBytes(CHttpDownloader::ArchiveFilePath()), QByteArray("older archive"));
+    EXPECT_EQ(downloads(), QStringList{QStringLiteral("etransfer-other.tmp")});
+    EXPECT_EQ(ReadBytes(m_app.filePath(QStringLiteral("system/etransfer-other.tmp"))), QByteArray("another download"));
     EXPECT_TRUE(m_prompt->calls().isEmpty());
 }
 
@@ -340,12 +344,12 @@ TEST_F(HttpDownloaderTest, HeldDownloadTakesNoChunkUntilResumed)
     ASSERT_TRUE(QTest::qWaitFor([&sent] { return sent.load(); }, 20000));
     QTest::qWait(100);
     EXPECT_TRUE(progress().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(CHttpDownloader::ArchiveFilePath()));
+    EXPECT_TRUE(downloader.DownloadedFile().isEmpty());
 
     downloader.Resume();
     ASSERT_TRUE(worker.finish());
     EXPECT_EQ(worker.result(), QList<int>({0, 0, 0, 0}));
-    EXPECT_EQ(ReadBytes(CHttpDownloader::ArchiveFilePath()), Body(5000));
+    EXPECT_EQ(ReadBytes(downloader.DownloadedFile()), Body(5000));
     EXPECT_EQ(progress(), QList<long long>{100});
 }
 
@@ -366,23 +370,23 @@ TEST_F(HttpDownloaderTest, WorkerMessagesAreShownOnTheGuiThread)
     EXPECT_TRUE(prompt.texts.front().startsWith(kRequestFailed));
 }
 
-TEST_F(HttpDownloaderTest, TemporaryFileThatCannotBeOpenedFailsWithItsMessage)
+TEST_F(HttpDownloaderTest, AFileThatCannotBeMadeFailsWithItsMessage)
 {
-    const QString temporary = CHttpDownloader::TemporaryFilePath();
-    const QString system = QFileInfo(temporary).path();
+    const QString pattern = CHttpDownloader::TemporaryFilePattern();
+    const QString system = QFileInfo(pattern).path();
     struct Case {
         const char* name;
         std::function<bool()> arrange; // false: not possible here
         QString message;
     };
     const QList<Case> cases = {
-        {"a folder in the way",
-         [&temporary] { return QDir().mkpath(temporary); },
-         QStringLiteral("打开文件失败") + temporary + QStringLiteral("失败")},
-        // Opened as it was, it would wait for a reader for good.
-        {"a FIFO in the way",
-         [&temporary] { return ::mkfifo(QFile::encodeName(temporary).constData(), 0600) == 0; },
-         QStringLiteral("打开文件失败") + temporary + QStringLiteral("失败")},
+        {"a file in place of the folder",
+         [&system] {
+             QDir(system).removeRecursively();
+             WriteBytes(system, "not a folder");
+             return QFileInfo(system).isFile();
+         },
+         QStringLiteral("打开文件失败") + pattern + QStringLiteral("失败")},
         {"no write permission",
          [&system] {
              return ::geteuid() != 0
@@ -393,6 +397,7 @@ TEST_F(HttpDownloaderTest, TemporaryFileThatCannotBeOpenedFailsWithItsMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_prompt->clear();
+        QDir().mkpath(system);
         if (!c.arrange())
             continue; // as root every folder is writable
         LoopbackHttpServer server([](ServerConnection& connection, const QByteArray&) {
@@ -402,11 +407,10 @@ TEST_F(HttpDownloaderTest, TemporaryFileThatCannotBeOpenedFailsWithItsMessage)
         EXPECT_EQ(RunSteps(downloader, kLocal, server.port()),
                   QList<int>({0, 0, 0, -1}));
         EXPECT_EQ(m_prompt->messages(), QStringList{c.message});
-        EXPECT_FALSE(QFileInfo::exists(CHttpDownloader::ArchiveFilePath()));
+        EXPECT_TRUE(downloader.DownloadedFile().isEmpty());
         QFile::setPermissions(system, QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                           | QFileDevice::ExeOwner);
-        QDir(temporary).removeRecursively();
-        QFile::remove(temporary);
+        QFile::remove(system);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "TableChooserTestSupport.h"
 
+#include "framework/CProgressDlg.h"
 #include "refdata/CFileInputDlg.h"
 #include "refdata/TableImport.h"
 
@@ -9,7 +10,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
+#include <tuple>
 
 using qf::RefTable;
 using qf::RefTableLoader;
@@ -163,6 +168,8 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
     for (const Command& c : kCommands) {
         SCOPED_TRACE(c.id);
         installFixture(c.oldFixture, c.target);
+        qf::StartTableLoader();
+        ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
         const QByteArray before = qf::test::ReadBytes(m_app->filePath(c.target));
 
         m_prompt->clear();
@@ -173,12 +180,17 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
         EXPECT_TRUE(m_prompt->calls().isEmpty()) << "a cancelled import says nothing";
         EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), before);
 
-        for (const QString& picked : {m_app->filePath(QStringLiteral("missing.txt")), m_app->filePath(QStringLiteral("adirectory.txt")),
-                                      m_app->filePath(QStringLiteral("afifo.txt"))}) {
+        const std::pair<QString, QString> refusals[] = {
+            {QStringLiteral("missing.txt"), QStringLiteral("文件或文件夹不存在")},
+            {QStringLiteral("adirectory.txt"), QStringLiteral("不是普通文件")},
+            {QStringLiteral("afifo.txt"), QStringLiteral("不是普通文件")},
+        };
+        for (const auto& [name, why] : refusals) {
+            const QString picked = m_app->filePath(name);
             SCOPED_TRACE(picked.toStdString());
             m_prompt->clear();
             importFile(c.id, picked);
-            EXPECT_EQ(m_prompt->messages(), QStringList{c.failed});
+            EXPECT_EQ(m_prompt->messages(), QStringList{c.failed + QLatin1Char('\n') + why});
             EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), before);
             EXPECT_EQ(QDir(m_app->filePath(QStringLiteral("system"))).entryList(QDir::Files).size(),
                       c.id == 32788 ? 1 : 2)
@@ -186,9 +198,123 @@ TEST_F(TableImportTest, CancelAMissingOrUnreadableFileChangeNothing)
         }
     }
     EXPECT_FALSE(fifo.waited());
-    // The old tables were loaded again.
+    // The old tables stay loaded.
     EXPECT_FALSE(BankTable().isEmpty());
     EXPECT_FALSE(MemberCodeTable().isEmpty());
+}
+
+// A file that is no table of its kind is refused naming its first bad line
+// (counted as an editor counts, blank lines too); the old file and the
+// loaded table stay, and nothing says success.
+TEST_F(TableImportTest, AFileThatIsNoTableOfItsKindIsRefusedAndTheOldTableStays)
+{
+    const auto gbk = [](const QString& text) { return qf::AnsiCodec::encode(text); };
+    const QString bankLines = QStringLiteral("0|777700000001|新行号表测试银行|777700000001\r\n"
+                                             "1|777700000002|新行号表测试支行|777700000002\r\n");
+    const QString memberLines = QStringLiteral("会员代码|会员名称\r\nN001|新会员公司\r\nN002|又一会员公司\r\n");
+    const QByteArray html = "<!DOCTYPE html>\r\n<html><body>404 Not Found</body></html>\r\n";
+    const QByteArray cardBins = "622200,1234\r\n622201,5678\r\n";
+    struct Case {
+        const char* name;
+        QByteArray bank;   // picked for 32788
+        QString bankWhy;   // after the failure line
+        QByteArray member; // picked for 32882
+        QString memberWhy;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), "文件为空", QByteArray(), "文件为空"},
+        {"blank lines and a header only", "\r\n\n", "文件为空", gbk(QStringLiteral("会员代码|会员名称\r\n\r\n")),
+         "文件为空"},
+        {"an HTML page", html, "第1行格式不正确", html, "第2行格式不正确"},
+        {"a malformed line after a blank one",
+         gbk(bankLines + QStringLiteral("\r\n0|77770000000X|坏行号银行|777700000003\r\n") + bankLines),
+         "第4行格式不正确",
+         gbk(QStringLiteral("会员代码|会员名称\r\nN001|新会员公司\r\n\r\nN003 没有名称\r\nN002|又一会员公司\r\n")),
+         "第4行格式不正确"},
+        {"a card-BIN table", cardBins, "第1行格式不正确", cardBins, "第2行格式不正确"},
+        {"a table saved as UTF-8", bankLines.toUtf8(), "第1行不是GBK编码的文本", memberLines.toUtf8(),
+         "第1行不是GBK编码的文本"},
+        {"a line longer than a table line", gbk(bankLines) + "0|1|" + QByteArray(1020, 'a') + "|1\r\n",
+         "第3行格式不正确", gbk(memberLines) + "N9|" + QByteArray(1021, 'a') + "\n", "第4行格式不正确"},
+    };
+    const Command& bank = kCommands[0];
+    const Command& member = kCommands[1];
+    installFixture(bank.oldFixture, bank.target);
+    installFixture(member.oldFixture, member.target);
+    qf::StartTableLoader();
+    ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
+    const QList<BankRecord> banksBefore = BankTable().select(nullptr);
+    const QList<qf::MemberCode> membersBefore = MemberCodeTable().select(nullptr);
+    ASSERT_FALSE(banksBefore.isEmpty());
+    ASSERT_FALSE(membersBefore.isEmpty());
+    const QByteArray bankBytes = qf::test::ReadBytes(m_app->filePath(bank.target));
+    const QByteArray memberBytes = qf::test::ReadBytes(m_app->filePath(member.target));
+    const QString picked = m_app->filePath(QStringLiteral("picked.txt"));
+
+    for (const Case& c : cases) {
+        for (const auto& [command, bytes, why] : {std::tuple(&bank, c.bank, c.bankWhy),
+                                                  std::tuple(&member, c.member, c.memberWhy)}) {
+            SCOPED_TRACE(std::string(c.name) + " / " + std::to_string(command->id));
+            qf::test::WriteBytes(picked, bytes);
+            m_prompt->clear();
+            importFile(command->id, picked);
+            EXPECT_EQ(m_prompt->messages(), QStringList{command->failed + QLatin1Char('\n') + why});
+            EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(bank.target)), bankBytes);
+            EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(member.target)), memberBytes);
+            EXPECT_EQ(BankTable().select(nullptr), banksBefore);
+            EXPECT_EQ(MemberCodeTable().select(nullptr), membersBefore);
+            EXPECT_EQ(QDir(m_app->filePath(QStringLiteral("system"))).entryList(QDir::Files | QDir::Hidden).size(), 2)
+                << "nothing is left behind";
+        }
+    }
+
+    // A file over the bound is refused before it is read.
+    QFile large(picked);
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_TRUE(large.resize(64ll * 1024 * 1024 + 1));
+    large.close();
+    m_prompt->clear();
+    importFile(bank.id, picked);
+    EXPECT_EQ(m_prompt->messages(), QStringList{bank.failed + QStringLiteral("\n文件超过64MB")});
+    EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(bank.target)), bankBytes);
+    QFile::remove(picked);
+}
+
+// The import waits here for a load that reads the table file; the window
+// keeps answering meanwhile and shows the progress box.
+TEST_F(TableImportTest, TheImportRunsBehindTheProgressBoxWhileTheWindowAnswers)
+{
+    const Command& c = kCommands[0];
+    installFixture(c.oldFixture, c.target);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
+    RefTableLoader::instance().setLineHook([&](RefTable table, int line) {
+        if (table != RefTable::Banks || line != 2)
+            return;
+        holding = true;
+        for (int waited = 0; !released && waited < 3000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    RefTableLoader::instance().startRun(1u << unsigned(RefTable::Banks));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 10000));
+
+    QString shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<CProgressDlg*>(widget) && widget->isVisible()) {
+                shown = widget->windowTitle();
+                released = true;
+            }
+        }
+    });
+    poll.start(5);
+    importFile(c.id, qf::test::FixturePath(c.newFixture));
+    poll.stop();
+
+    EXPECT_EQ(shown, QStringLiteral("支付系统行号表导入"));
+    EXPECT_EQ(m_prompt->messages(), QStringList{c.succeeded});
+    EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), qf::test::ReadBytes(qf::test::FixturePath(c.newFixture)));
 }
 
 TEST_F(TableImportTest, OtherCommandsAreNotImports)

@@ -1,7 +1,10 @@
 #include "refdata/TableTestSupport.h"
 
 #include "platform/ManualResetEvent.h"
+#include "platform/ScriptedPrompt.h"
 #include "refdata/BankTableLookups.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -302,7 +305,7 @@ TEST_F(TableLoaderTest, AnImportWaitsForTheReaderAndEndsWithTheNewFile)
 
     startHeld(RefTable::Banks, 2);
     auto import = std::async(std::launch::async,
-                             [&] { return qf::ReplaceTableFileAndReload(RefTable::Banks, source); });
+                             [&] { return qf::ReplaceTableFileAndReload(RefTable::Banks, qf::test::ReadBytes(source)); });
     ASSERT_TRUE(eventually([&] { return loader.isReplacing(RefTable::Banks); }));
     EXPECT_EQ(import.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
     EXPECT_EQ(qf::test::ReadBytes(target), oldBytes) << "never replaced while it is read";
@@ -335,7 +338,7 @@ TEST_F(TableLoaderTest, AMemberCodeImportLeavesTheBankLoadRunning)
     RefTableLoader& loader = RefTableLoader::instance();
     startHeld(RefTable::Banks, 2);
     const qf::SaveResult result = qf::ReplaceTableFileAndReload(
-        RefTable::MemberCodes, qf::test::FixturePath("refdata/vipcode-new.txt"));
+        RefTable::MemberCodes, qf::test::ReadBytes(qf::test::FixturePath("refdata/vipcode-new.txt")));
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(loader.isLoading(RefTable::Banks));
     EXPECT_FALSE(loader.isStopPending(RefTable::Banks));
@@ -349,19 +352,6 @@ TEST_F(TableLoaderTest, AMemberCodeImportLeavesTheBankLoadRunning)
               1)
         << "only the member codes load again";
     EXPECT_EQ(MemberCodeTable().select(nullptr), (QList<qf::MemberCode>{{"N001", "新会员"}}));
-    EXPECT_EQ(BankTable().size(), 8);
-}
-
-TEST_F(TableLoaderTest, AFailedCopyKeepsTheOldFileAndStillReloads)
-{
-    const QString target = m_app->filePath("system/roleid.txt");
-    const QByteArray oldBytes = qf::test::ReadBytes(target);
-    const qf::SaveResult result =
-        qf::ReplaceTableFileAndReload(RefTable::Banks, m_app->filePath("no-such-file.txt"));
-    EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.error.isEmpty());
-    ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
-    EXPECT_EQ(qf::test::ReadBytes(target), oldBytes);
     EXPECT_EQ(BankTable().size(), 8);
 }
 
@@ -447,4 +437,23 @@ TEST_F(BankTableLoad, EveryRowIsFoundWhateverTheFirstLinesTellOfTheRest)
         EXPECT_EQ(BankTable().findFirst(qf::ByBankNo, QStringLiteral("777"))->bankName, "keyed by name");
         EXPECT_EQ(BankTable().findFirst(qf::ByBankName, QStringLiteral("keyed by name"))->bankNo, "777");
     }
+}
+
+// A table file that is there but cannot be read is told, once while it stays
+// so, though both bank tables read it; a missing one is no fault.
+TEST_F(TableLoaderTest, ATableFileThatCannotBeReadIsToldOnce)
+{
+    qf::ScopedScriptedPrompt prompt;
+    const QString banks = RefTableLoader::tableFilePath(RefTable::Banks);
+    ASSERT_TRUE(QFile::remove(banks));
+    ASSERT_TRUE(QFile::remove(RefTableLoader::tableFilePath(RefTable::MemberCodes)));
+    const qf::test::ScopedFifo fifo(banks);
+    ASSERT_TRUE(fifo.made());
+    RefTableLoader& loader = RefTableLoader::instance();
+    for (int start = 0; start < 2; ++start)
+        for (RefTable table : {RefTable::MemberCodes, RefTable::Banks, RefTable::OwnBanks})
+            loader.loadTable(table);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("参考数据文件%1无法读取（不是普通文件）").arg(banks)});
+    EXPECT_FALSE(fifo.waited());
 }

@@ -154,43 +154,74 @@ protected:
     std::unique_ptr<CAccountListOfReceivablesDlg> page;
 };
 
-TEST_F(PayeeRosterPage, OwnBankFirmLineAndUnknownBankKindRow)
+// A row the page cannot classify (a bank kind "2" or none, no payee type)
+// opens in 修改 with neither 是 nor 否 chosen: 确定 asks for the choice, and
+// the clerk's choice repairs the row.
+TEST_F(PayeeRosterPage, ModifyOfAnUnclassifiedRowOpensAnEntryToRepairIt)
 {
-    Open(QStringLiteral("|9990007|戊|未知行||2|0|||\r\n"));
-    ASSERT_EQ(List()->GetItemCount(), 1);
-    EXPECT_EQ(List()->GetItemText(0, 5), QStringLiteral("2")) << "a code no choice knows stands as it is";
-
-    // 修改 on a row neither 本行 nor 他行: the message, and the page stays
-    // Idle with the unsaved flag as it was.
-    for (const bool modified : {false, true}) {
+    struct Case {
+        QString line;
+        QString repaired;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("|9990007|戊|未知行||2|0|||\r\n"), QStringLiteral("|9990007|戊|澜屿银行杭州分行||1|1|||\r\n")},
+        {QStringLiteral("|9990008|己|未知行|||0|||\r\n"), QStringLiteral("|9990008|己|澜屿银行杭州分行||1|1|||\r\n")},
+        {QStringLiteral("|9990009|庚|澜屿银行杭州分行||1||||\r\n"),
+         QStringLiteral("|9990009|庚|澜屿银行杭州分行||1|1|||\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        Open(c.line);
+        ASSERT_EQ(List()->GetItemCount(), 1);
         m_prompt->clear();
-        if (modified)
-            page->Document().RowsChanged();
+        SelectRow(0);
         Click(1335);
-        EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("不能判断此账户信息是否为本行或他行")});
-        EXPECT_FALSE(Control(1334)->isEnabled());
-        EXPECT_EQ(page->Modified(), modified);
+        EXPECT_TRUE(m_prompt->messages().isEmpty()) << m_prompt->messages().join('/').toStdString();
+        ASSERT_TRUE(page->Editing());
+        EXPECT_FALSE(Control<QRadioButton>(1027)->isChecked());
+        EXPECT_FALSE(Control<QRadioButton>(1028)->isChecked());
+        EXPECT_TRUE(Control(1027)->isEnabled());
+        EXPECT_TRUE(Control(1028)->isEnabled());
+
+        Click(1334);
+        EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("请选择是否为本行账号")});
+        EXPECT_TRUE(page->Editing()) << "the entry stays open";
+        EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(c.line));
+
+        m_prompt->clear();
+        Click(1027);
+        SetText(1401, QStringLiteral("澜屿银行杭州分行"));
+        Choose(1453, QStringLiteral("个人"));
+        Click(1334);
+        EXPECT_TRUE(m_prompt->messages().isEmpty()) << m_prompt->messages().join('/').toStdString();
+        EXPECT_FALSE(page->Editing());
+        EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(c.repaired));
     }
+}
 
-    // Any write while that row stands names it and leaves the file.
-    m_prompt->clear();
-    KeyOwn(QStringLiteral("3301002"), QStringLiteral("杭州甲公司"), QStringLiteral("澜屿银行杭州分行"),
-           QStringLiteral("企业"));
-    EXPECT_EQ(m_prompt->messages(),
-              QStringList{QStringLiteral("第1条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")});
-    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|9990007|戊|未知行||2|0|||\r\n")));
-
-    // The refused entry never reached the list; deleting that row lets the
-    // next write through: an own-bank firm line.
-    Click(1336);
-    ASSERT_EQ(List()->GetItemCount(), 1);
-    SelectRow(0);
-    m_prompt->pushAnswer(Answer::Yes);
-    Click(1337);
-    EXPECT_EQ(qf::test::ReadBytes(file()), QByteArray());
-    KeyOwn(QStringLiteral("3301002"), QStringLiteral("杭州甲公司"), QStringLiteral("澜屿银行杭州分行"),
-           QStringLiteral("企业"));
-    EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|3301002|杭州甲公司|澜屿银行杭州分行||1|0|||\r\n")));
+// The write's own check, on a row written anew: each message names what is
+// wrong with the row it names.
+TEST_F(PayeeRosterPage, EveryWriteRefusalNamesWhatIsWrongWithItsRow)
+{
+    const auto& refusal = page->Table().format.writeRefusal;
+    ASSERT_TRUE(refusal);
+    struct Case {
+        QStringList fields; // account, name, bank, number, 本行/他行, type, clearing, mode
+        QString message;
+    };
+    const QList<Case> cases{
+        {{"1", "甲", "", "", "本行", "企业", "", ""}, QString()},
+        {{"1", "甲", "行", "2", "他行", "个人", "3", "普通"}, QString()},
+        {{"1", "甲", "", "", "本行", "", "", ""}, QStringLiteral("第4条记录,收款人类型不能为空,请选择收款人类型")},
+        {{"1", "甲", "", "", "2", "企业", "", ""},
+         QStringLiteral("第4条记录,不能判断此账户信息是否为本行或他行,请选择是否为本行账号")},
+        {{"1", "甲", "", "", "", "企业", "", ""},
+         QStringLiteral("第4条记录,不能判断此账户信息是否为本行或他行,请选择是否为本行账号")},
+        {{"1", "甲", "行", "2", "他行", "企业", "3", ""},
+         QStringLiteral("第4条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(refusal(c.fields, 4), c.message) << c.fields.join('|').toStdString();
 }
 
 TEST_F(PayeeRosterPage, OtherBankPayeeThroughFindTakesTheChosenRecordsNumbers)
@@ -364,7 +395,7 @@ TEST_F(PayeeRosterPage, NewCancelAndOwnBankForgetTheBankNumbers)
     }
 }
 
-TEST_F(PayeeRosterPage, UnknownCodesStandAsTheyAreAndANeitherBankRowStopsEveryWrite)
+TEST_F(PayeeRosterPage, UnknownCodesStandAsTheyAreAndAnUnclassifiedRowStopsNoWrite)
 {
     // The chooser's file: a blank line, a transfer mode "7" on row 6, and
     // row 7 with bank kind and payee type "2". No bank table.
@@ -375,47 +406,26 @@ TEST_F(PayeeRosterPage, UnknownCodesStandAsTheyAreAndANeitherBankRowStopsEveryWr
     EXPECT_EQ(Rows(List()).at(5).at(7), QStringLiteral("7"));
     EXPECT_EQ(Rows(List()).at(6), (QStringList{"9990007", "孙七", "未知银行", "", "2", "2", "", ""}));
 
-    // Row 7 is neither 本行 nor 他行 and has no transfer mode: no write goes.
+    // Row 7, neither 本行 nor 他行, is kept as read: 修改 + 确定 of row 1
+    // writes every row, each line as the file held it.
+    QByteArray rows = source;
+    rows.replace("\r\n\r\n", "\r\n");
     SelectRow(0);
     Click(1335);
     Click(1334);
-    EXPECT_EQ(m_prompt->messages(),
-              QStringList{QStringLiteral("第7条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")});
-    EXPECT_EQ(m_prompt->calls().value(0).caption, QStringLiteral("提示"));
-    EXPECT_EQ(qf::test::ReadBytes(file()), source);
-    // The entry stays open over the list the file holds, so leaving asks
-    // first; 取消 makes the page Idle again and its list usable.
-    EXPECT_TRUE(page->Editing());
-    EXPECT_TRUE(Control(1334)->isEnabled());
-    m_prompt->clear();
-    m_prompt->pushAnswer(Answer::No);
-    EXPECT_EQ(page->ConfirmLeave(), -1);
-    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
-    Click(1336);
+    EXPECT_TRUE(m_prompt->messages().isEmpty()) << m_prompt->messages().join('/').toStdString();
     EXPECT_FALSE(page->Editing());
-    EXPECT_FALSE(Control(1334)->isEnabled());
-    for (int id : {1333, 1335, 1337, 1393})
-        EXPECT_TRUE(Control(id)->isEnabled()) << id;
+    EXPECT_EQ(qf::test::ReadBytes(file()), rows);
 
-    // Deleting row 6 alone still leaves row 7, now the 6th, unwritable: nothing goes.
-    m_prompt->clear();
+    // Deleting row 6 leaves row 7 as it was read.
     SelectRow(5);
     m_prompt->pushAnswer(Answer::Yes);
     Click(1337);
-    EXPECT_EQ(m_prompt->messages(),
-              (QStringList{QStringLiteral("确认删除选中的信息？"),
-                           QStringLiteral("第6条记录,当收款账户为他行时，转账方式不能为空,请选择转账方式")}))
-        << "the write's own reason, and no second box";
-    EXPECT_EQ(List()->GetItemCount(), 8);
-    EXPECT_EQ(qf::test::ReadBytes(file()), source);
-
-    // Both together: the rest is written, each line as the file held it.
-    const QByteArray clean = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt")));
-    SelectRow(5);
-    List()->SetItemSelected(6, true);
-    m_prompt->pushAnswer(Answer::Yes);
-    Click(1337);
-    EXPECT_EQ(qf::test::ReadBytes(file()), clean);
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
+    EXPECT_EQ(List()->GetItemCount(), 7);
+    const QByteArray sixth = Gbk(QStringLiteral("|6217006|王五|招商银行上海分行|308290003001|0|1|308290003011|7|\r\n"));
+    ASSERT_TRUE(rows.contains(sixth));
+    EXPECT_EQ(qf::test::ReadBytes(file()), rows.replace(sixth, QByteArray()));
 }
 
 TEST_F(PayeeRosterPage, TextsTheFileCannotHoldAreRefusedByTheRowsNumber)
