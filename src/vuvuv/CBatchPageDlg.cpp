@@ -6,6 +6,8 @@
 #include "framework/CMyMessageBox.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
+#include "framework/WrapLayout.h"
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
 #include "refdata/BankTable.h"
@@ -16,7 +18,6 @@
 #include "refdata/TopViewChoosers.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -460,12 +461,15 @@ void CBatchPageDlg::LayoutPage()
     // A form whose fields need more room than the page gives it (a larger
     // font, groups wrapped to another row) gets that room.
     int formHeight = FormHeight();
-    bandWidth = std::max(bandWidth, BandMinimumWidth());
+    // The form itself stays within what the page shows beside its bar,
+    // however wide the band below it must be.
+    int formWidth = std::min(bandWidth, width() - kLeft - kScrollBarWidth - 4);
     if (QLayout* form = m_formArea->layout()) {
-        bandWidth = std::max(bandWidth, form->totalMinimumSize().width());
-        formHeight = std::max(formHeight, form->hasHeightForWidth() ? form->totalHeightForWidth(bandWidth)
+        formWidth = std::max(formWidth, form->totalMinimumSize().width());
+        formHeight = std::max(formHeight, form->hasHeightForWidth() ? form->totalHeightForWidth(formWidth)
                                                                     : form->totalMinimumSize().height());
     }
+    bandWidth = std::max({bandWidth, formWidth, BandMinimumWidth()});
     const bool buttonsAbove = ButtonsAboveForm();
     const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 : kFormTop;
     const int buttonTop = buttonsAbove ? kFormTop : kButtonTop - kFormHeight + formHeight;
@@ -536,7 +540,7 @@ void CBatchPageDlg::LayoutPage()
     const int headerWidth = width() - (range > 0 ? kScrollBarWidth : 0);
     m_staticBreadcrumb->setGeometry(0, 0, headerWidth, std::max(23, m_staticBreadcrumb->sizeHint().height()));
     m_header->setGeometry(0, 0, headerWidth, headerBottom);
-    m_formArea->setGeometry(kLeft + dx, formTop + dy, bandWidth, formHeight);
+    m_formArea->setGeometry(kLeft + dx, formTop + dy, formWidth, formHeight);
 
     // Buttons that head the page stay put as it scrolls down, and move
     // sideways with it, so that the last of them can be reached.
@@ -669,17 +673,25 @@ bool CBatchPageDlg::RunPayerChooser(QWidget* account, QWidget* name, QWidget* ba
     return true;
 }
 
-QGridLayout* CBatchPageDlg::FormGroup(int id, const QString& title)
+qf::PairsLayout* CBatchPageDlg::FormGroup(int id, const QString& title, int most)
 {
-    auto* group = WithId(new QGroupBox(title, m_formArea), id);
-    auto* row = new QHBoxLayout(m_formArea);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(group);
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    return grid;
+    return FormPairs(WithId(new QGroupBox(title, m_formArea), id), most);
+}
+
+qf::PairsLayout* CBatchPageDlg::FormPairs(QWidget* holder, int most)
+{
+    // A form wider than the window would swing the view sideways on every
+    // Tab: its pairs wrap to fewer a row instead, and what stands beside
+    // the group moves below it.
+    if (holder != m_formArea) {
+        auto* row = new qf::WrapLayout(m_formArea, 6);
+        row->addWidget(holder);
+    }
+    auto* pairs = new qf::PairsLayout(holder);
+    pairs->setContentsMargins(6, 2, 6, 2);
+    pairs->setSpacings(6, 4);
+    pairs->setMostPairsARow(most);
+    return pairs;
 }
 
 int CBatchPageDlg::FormHeight() const
