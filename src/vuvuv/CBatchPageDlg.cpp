@@ -470,27 +470,47 @@ void CBatchPageDlg::LayoutPage()
                                                                     : form->totalMinimumSize().height());
     }
     bandWidth = std::max({bandWidth, formWidth, BandMinimumWidth()});
+
+    // The button row: each button at least as wide as its text, going on
+    // to another row where the page shows less than the row's width.
+    struct PlacedButton {
+        QPushButton* button;
+        int x;
+        int row;
+        int width;
+    };
+    QList<PlacedButton> buttons;
+    int buttonsRight = kLeft;
+    int buttonRows = 1;
+    {
+        int x = kLeft;
+        for (QPushButton* b : std::as_const(m_buttonRow)) {
+            if (b->isHidden()
+                && (b->objectName().startsWith(QLatin1String("m_"))
+                    || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
+                continue; // a role the page lacks or hides
+            const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
+            if (x > kLeft && x + w > kLeft + formWidth) {
+                x = kLeft;
+                ++buttonRows;
+            }
+            buttons.append({b, x, buttonRows - 1, w});
+            x += w + 6;
+            buttonsRight = std::max(buttonsRight, x);
+        }
+    }
+    const int moreButtonRows = (buttonRows - 1) * (kButtonHeight + 6);
+
     const bool buttonsAbove = ButtonsAboveForm();
-    const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 : kFormTop;
+    const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 + moreButtonRows : kFormTop;
     const int buttonTop = buttonsAbove ? kFormTop : kButtonTop - kFormHeight + formHeight;
-    const int bandTop = buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop;
+    const int bandTop = (buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop)
+        + (buttonsAbove ? 0 : moreButtonRows);
     // The breadcrumb, and the buttons when they head the page, stay in
     // place; the rest scrolls beneath them.
     const int headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
     m_headerBottom = headerBottom;
 
-    // The button row: each button at least as wide as its text.
-    QList<QPair<QPushButton*, int>> buttons;
-    int buttonsRight = kLeft;
-    for (QPushButton* b : std::as_const(m_buttonRow)) {
-        if (b->isHidden()
-            && (b->objectName().startsWith(QLatin1String("m_"))
-                || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
-            continue; // a role the page lacks or hides
-        const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-        buttons.append({b, w});
-        buttonsRight += w + 6;
-    }
 
     // A form or a button row wider than the window: the page scrolls
     // sideways by `dx`, and the totals stay clear of that bar. Its list then
@@ -544,11 +564,9 @@ void CBatchPageDlg::LayoutPage()
 
     // Buttons that head the page stay put as it scrolls down, and move
     // sideways with it, so that the last of them can be reached.
-    int x = kLeft;
-    for (const auto& [b, w] : std::as_const(buttons)) {
-        b->setGeometry(x + dx, buttonTop + (buttonsAbove ? 0 : dy), w, kButtonHeight);
-        x += w + 6;
-    }
+    for (const PlacedButton& b : std::as_const(buttons))
+        b.button->setGeometry(b.x + dx, buttonTop + b.row * (kButtonHeight + 6) + (buttonsAbove ? 0 : dy), b.width,
+                              kButtonHeight);
     const int listX = kLeft + dx;
     const int listY = LayoutBand(listX, bandTop + dy, bandWidth);
     const int bottom = clientBottom + dy;
