@@ -174,13 +174,61 @@ QSize PairsLayout::minimumSize() const
 
 QSize PairsLayout::sizeHint() const
 {
-    return minimumSize();
+    // As many pairs a row as the form was drawn with, where it has a most.
+    if (m_most <= 0)
+        return minimumSize();
+    QList<int> labels(m_most, 0);
+    QList<int> fields(m_most, 0);
+    const QMargins m = contentsMargins();
+    const int width = std::max(measure(m_most, labels, fields) + m.left() + m.right(), minimumSize().width());
+    return QSize(width, heightForWidth(width));
 }
 
 void PairsLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect.marginsRemoved(contentsMargins()), true);
+}
+
+int PairsLayout::measure(int columns, QList<int>& labels, QList<int>& fields) const
+{
+    const QList<QList<Slot>> rows = rowsOf(columns);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QList<Slot>& row : rows) {
+            for (const Slot& s : row) {
+                const Entry* e = s.entry;
+                // Pairs that share another's room come once the columns
+                // are known.
+                if (e->ownRow || (s.span > 1 || !e->label) != (pass == 1))
+                    continue;
+                const int labelNeeds = e->label && !e->label->isEmpty()
+                    ? std::max(LeastWidth(e->label), e->label->sizeHint().width())
+                    : 0;
+                const int fieldNeeds = LeastWidth(e->field);
+                if (s.span == 1 && e->label) {
+                    labels[s.column] = std::max(labels[s.column], labelNeeds);
+                    fields[s.column] = std::max(fields[s.column], fieldNeeds);
+                    continue;
+                }
+                if (s.span == 1) {
+                    // No label: the field takes the label's room too.
+                    fields[s.column] = std::max(fields[s.column], fieldNeeds - labels[s.column] - m_horizontal);
+                    continue;
+                }
+                if (e->label)
+                    labels[s.column] = std::max(labels[s.column], labelNeeds);
+                int room = e->label ? -labels[s.column] - m_horizontal : 0;
+                for (int c = s.column; c < s.column + s.span; ++c)
+                    room += labels[c] + m_horizontal + fields[c] + (c > s.column ? m_horizontal : 0);
+                const int last = s.column + s.span - 1;
+                fields[last] += std::max(0, fieldNeeds - room);
+            }
+        }
+    }
+    int needed = (columns - 1) * m_horizontal;
+    for (int i = 0; i < columns; ++i)
+        needed += labels[i] + m_horizontal + fields[i];
+    return needed;
 }
 
 QList<PairsLayout::Column> PairsLayout::columnsIn(int width) const
@@ -201,40 +249,7 @@ QList<PairsLayout::Column> PairsLayout::columnsIn(int width) const
     for (int columns = m_most;; --columns) {
         QList<int> labels(columns, 0);
         QList<int> fields(columns, 0);
-        const QList<QList<Slot>> rows = rowsOf(columns);
-        for (int pass = 0; pass < 2; ++pass) {
-            for (const QList<Slot>& row : rows) {
-                for (const Slot& s : row) {
-                    const Entry* e = s.entry;
-                    if (e->ownRow || (s.span > 1) != (pass == 1))
-                        continue;
-                    const int labelNeeds = e->label && !e->label->isEmpty()
-                        ? std::max(LeastWidth(e->label), e->label->sizeHint().width())
-                        : 0;
-                    const int fieldNeeds = LeastWidth(e->field);
-                    if (s.span == 1 && e->label) {
-                        labels[s.column] = std::max(labels[s.column], labelNeeds);
-                        fields[s.column] = std::max(fields[s.column], fieldNeeds);
-                        continue;
-                    }
-                    if (s.span == 1) {
-                        // No label: the field takes the label's room too.
-                        fields[s.column] = std::max(fields[s.column], fieldNeeds - labels[s.column] - m_horizontal);
-                        continue;
-                    }
-                    if (e->label)
-                        labels[s.column] = std::max(labels[s.column], labelNeeds);
-                    int room = e->label ? -labels[s.column] - m_horizontal : 0;
-                    for (int c = s.column; c < s.column + s.span; ++c)
-                        room += labels[c] + m_horizontal + fields[c] + (c > s.column ? m_horizontal : 0);
-                    const int last = s.column + s.span - 1;
-                    fields[last] += std::max(0, fieldNeeds - room);
-                }
-            }
-        }
-        int needed = (columns - 1) * m_horizontal;
-        for (int i = 0; i < columns; ++i)
-            needed += labels[i] + m_horizontal + fields[i];
+        const int needed = measure(columns, labels, fields);
         if (needed > width && columns > 1)
             continue;
         const int spare = std::max(0, width - needed);

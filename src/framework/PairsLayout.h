@@ -63,6 +63,9 @@ private:
         int field;
     };
     QList<Column> columnsIn(int width) const;
+    // The width `columns` columns of pairs need, and each column's label
+    // and field widths.
+    int measure(int columns, QList<int>& labels, QList<int>& fields) const;
     // An entry in its row: the first column it stands in and how many.
     struct Slot {
         const Entry* entry;

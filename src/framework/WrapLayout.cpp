@@ -117,17 +117,24 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
             used += (end > first ? m_gap : 0) + w;
             ++end;
         }
-        // What is left goes to them in equal parts; the row is as high as
-        // the tallest of them needs.
+        // What is left goes first to widgets narrower than they ask to be
+        // (a form of wrapping pairs, up to the pairs a row it was drawn
+        // with), then to all in equal parts; the row is as high as the
+        // tallest of them needs.
         const int count = int(end - first);
-        const int spare = m_keepWidths ? 0 : std::max(0, area.width() - used);
-        int x = area.x();
-        int height = 0;
+        int spare = m_keepWidths ? 0 : std::max(0, area.width() - used);
         QList<int> widths;
         for (qsizetype i = first; i < end; ++i) {
+            const int grow = std::min(spare, std::max(0, shown.at(i)->sizeHint().width() - widthOf(shown.at(i))));
+            widths << widthOf(shown.at(i)) + grow;
+            spare -= grow;
+        }
+        int x = area.x();
+        int height = 0;
+        for (qsizetype i = first; i < end; ++i) {
             QLayoutItem* item = shown.at(i);
-            const int w = widthOf(item) + spare / count + (i - first < spare % count ? 1 : 0);
-            widths << w;
+            const int w = widths[i - first] + spare / count + (i - first < spare % count ? 1 : 0);
+            widths[i - first] = w;
             // A widget whose height follows its width (fields that wrap to
             // fewer a row) is as high as it is at the width it gets.
             const int h = item->hasHeightForWidth() ? item->heightForWidth(w)
