@@ -1245,8 +1245,8 @@ protected:
 
 // What the clerk sees of the page in `font` at each window size: the
 // figures under the list, and, where the page takes an entry, every field
-// Tab reaches from 新增 to 确定 with its label, and the figures again at
-// 确定.
+// Tab reaches from 新增 to 确定 with its label and the view standing still
+// sideways, and the figures again at 确定.
 QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
 {
     QStringList faults;
@@ -1305,10 +1305,11 @@ QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
     return faults;
 }
 
-// At the least and at a usual window: the count and the sum under the list
-// seen whole or not at all, when the page first shows and wherever Tab takes
-// the view on its way to 确定 with a record of a large amount in the list;
-// every field Tab reaches shows with its label.
+// At the least, a middling and a usual window: the count and the sum under
+// the list seen whole or not at all, when the page first shows and wherever
+// Tab takes the view on its way to 确定 with a record of a large amount in
+// the list; every field Tab reaches shows with its label, and the form does
+// not swing sideways from one field to the next.
 TEST_P(ClerkScreen, FiguresAreSeenWholeAndEveryFieldWithItsLabel)
 {
     const std::unique_ptr<ListWindow> window = GetParam().make();
