@@ -7,16 +7,15 @@
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
-#include "framework/WrapLayout.h"
+#include "framework/PairsLayout.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// Columns of one field in the frame's grid: label, field, "*", button.
-constexpr int kColumnsPerField = 4;
 constexpr int kRowHeight = 28;
 
 } // namespace
@@ -26,10 +25,9 @@ CGMPayrollPageDlg::CGMPayrollPageDlg(int templateId, const qf::CounterPayrollRul
     : CBatchPayrollPageDlg(templateId, rules, breadcrumb, parent), m_rules(rules)
 {
     m_groupEntry = WithId(new QGroupBox(QStringLiteral("柜面代发信息"), FormArea()), 1427);
-    m_grid = new QGridLayout(m_groupEntry);
-    m_grid->setContentsMargins(8, 2, 8, 4);
-    m_grid->setHorizontalSpacing(6);
-    m_grid->setVerticalSpacing(4);
+    // Two fields a row where the window holds them.
+    m_pairs = FormPairs(m_groupEntry, 2);
+    m_pairs->setContentsMargins(8, 2, 8, 4);
     // Made on the page and moved into the frame in the order they are
     // placed, which is the order the focus takes.
     m_form = std::make_unique<qf::FormBuilder>(rules.Table().fields, Fields(), this);
@@ -56,34 +54,30 @@ QList<QWidget*> CGMPayrollPageDlg::FormControls(const QList<QWidget*>& buttons) 
 
 void CGMPayrollPageDlg::AddField(int labelId, const QString& label, QWidget* field, int starId, QWidget* button)
 {
-    const int row = m_fields / 2;
-    const int column = (m_fields % 2) * kColumnsPerField;
     ++m_fields;
     field->setParent(m_groupEntry);
-    m_grid->addWidget(WithId(new CMyTransparentStatic(label, m_groupEntry), labelId), row, column);
-    m_grid->addWidget(field, row, column + 1);
-    m_grid->setColumnMinimumWidth(column + 1, 190);
+    field->setMinimumWidth(std::max(field->minimumWidth(), 190));
+    QList<QWidget*> beside;
     if (starId != 0) {
         auto* star = new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry);
         if (starId > 0)
             star->setObjectName(QString::number(starId));
         else
             star->setObjectName(QStringLiteral("m_staticStar"));
-        m_grid->addWidget(star, row, column + 2);
+        beside << star;
     }
     if (button) {
         button->setParent(m_groupEntry);
-        m_grid->addWidget(button, row, column + 3);
+        beside << button;
     }
+    m_pairs->addPair(WithId(new CMyTransparentStatic(label, m_groupEntry), labelId), qf::FormBuilder::Line(field, beside));
 }
 
 void CGMPayrollPageDlg::FinishForm(int tipId, const QString& tip)
 {
     m_staticTip = WithId(new CMyInfoStatic(tip, FormArea()), tipId);
     // On a narrow window the tip moves below the frame, whole.
-    auto* row = new qf::WrapLayout(FormArea(), 6);
-    row->addWidget(m_groupEntry);
-    row->addWidget(m_staticTip);
+    FormArea()->layout()->addWidget(m_staticTip);
     // The tip's lines stay readable beside the frame.
     SetFormHeight(std::max((m_fields + 1) / 2 * kRowHeight + 30, m_staticTip->sizeHint().height()));
     InitPage();

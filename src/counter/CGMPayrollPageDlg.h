@@ -8,12 +8,12 @@
 class CAmountEdit;
 class CMyEdit;
 class CMyInfoStatic;
-class QGridLayout;
 class QGroupBox;
 
 namespace qf {
 class CounterPayrollRules;
 class FormBuilder;
+class PairsLayout;
 }
 
 // What the two counter payroll pages share beyond the payroll-style layer:
@@ -56,6 +56,6 @@ private:
     const qf::CounterPayrollRules& m_rules;
     CEncryptClass m_crypt;
     std::unique_ptr<qf::FormBuilder> m_form;
-    QGridLayout* m_grid = nullptr;
+    qf::PairsLayout* m_pairs = nullptr;
     int m_fields = 0;
 };

@@ -6,9 +6,9 @@
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FieldTable.h"
 #include "framework/FormFields.h"
+#include "framework/PairsLayout.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 
 namespace qf {
@@ -69,19 +69,25 @@ QWidget* FormBuilder::MakeLabel(int field, int labelId)
     return label;
 }
 
-QWidget* FormBuilder::Place(QGridLayout* grid, int row, int column, int field, QWidget* extra, int labelId)
+QLayout* FormBuilder::Line(QWidget* control, const QList<QWidget*>& beside)
 {
-    QWidget* control = Make(field);
-    grid->addWidget(MakeLabel(field, labelId), row, column);
-    if (!extra) {
-        grid->addWidget(control, row, column + 1);
-        return control;
-    }
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
     line->addWidget(control, 1);
-    line->addWidget(extra);
-    grid->addLayout(line, row, column + 1);
+    for (QWidget* w : beside)
+        line->addWidget(w);
+    return line;
+}
+
+QWidget* FormBuilder::Place(PairsLayout* pairs, int field, const QList<QWidget*>& beside, int labelId, int span)
+{
+    QWidget* control = Make(field);
+    QWidget* label = MakeLabel(field, labelId);
+    if (beside.isEmpty())
+        pairs->addPair(label, control, span);
+    else
+        pairs->addPair(label, Line(control, beside), span);
     return control;
 }
 

@@ -4,7 +4,6 @@
 #include <QMap>
 #include <QString>
 
-class QGridLayout;
 class QLayout;
 class QWidget;
 
@@ -12,6 +11,7 @@ namespace qf {
 
 class FieldTable;
 class FormFields;
+class PairsLayout;
 
 // Makes a page's entry form from its field table, so that a field is named
 // once: each field's control is created with its id as object name, takes
@@ -46,11 +46,14 @@ public:
         return control;
     }
 
-    // The field's label and control in a grid: the label at (row, column),
-    // the control, with `extra` after it (a chooser's button), at column + 1.
-    // Gives the control.
+    // The field's label and control as the next pair of a form, with
+    // `beside` after the control (a chooser's button, a required mark),
+    // spanning the room of `span` pairs. Gives the control.
     // A label named `labelId` where the form numbers it (0: unnamed).
-    QWidget* Place(QGridLayout* grid, int row, int column, int field, QWidget* extra = nullptr, int labelId = 0);
+    QWidget* Place(PairsLayout* pairs, int field, const QList<QWidget*>& beside = {}, int labelId = 0, int span = 1);
+    // A control and what stands beside it as one field of a form, the
+    // control taking what room the line has to spare.
+    static QLayout* Line(QWidget* control, const QList<QWidget*>& beside);
     // The field's label (its column's label, else its heading and a colon).
     QString LabelText(int field) const;
     // The field's label as a control, for a page that lays out the field's

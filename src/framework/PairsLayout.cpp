@@ -36,7 +36,7 @@ PairsLayout::~PairsLayout()
         delete item;
 }
 
-void PairsLayout::add(QWidget* label, QLayoutItem* field, bool ownRow)
+void PairsLayout::add(QWidget* label, QLayoutItem* field, bool ownRow, int span)
 {
     Entry entry;
     if (label) {
@@ -45,20 +45,21 @@ void PairsLayout::add(QWidget* label, QLayoutItem* field, bool ownRow)
     }
     entry.field = field;
     entry.ownRow = ownRow;
+    entry.span = std::max(1, span);
     m_entries.append(entry);
     invalidate();
 }
 
-void PairsLayout::addPair(QWidget* label, QWidget* field)
+void PairsLayout::addPair(QWidget* label, QWidget* field, int span)
 {
     addChildWidget(field);
-    add(label, new QWidgetItem(field), false);
+    add(label, new QWidgetItem(field), false, span);
 }
 
-void PairsLayout::addPair(QWidget* label, QLayout* field)
+void PairsLayout::addPair(QWidget* label, QLayout* field, int span)
 {
     addChildLayout(field);
-    add(label, field, false);
+    add(label, field, false, span);
 }
 
 void PairsLayout::addRow(QWidget* label, QWidget* field)
@@ -173,13 +174,61 @@ QSize PairsLayout::minimumSize() const
 
 QSize PairsLayout::sizeHint() const
 {
-    return minimumSize();
+    // As many pairs a row as the form was drawn with, where it has a most.
+    if (m_most <= 0)
+        return minimumSize();
+    QList<int> labels(m_most, 0);
+    QList<int> fields(m_most, 0);
+    const QMargins m = contentsMargins();
+    const int width = std::max(measure(m_most, labels, fields) + m.left() + m.right(), minimumSize().width());
+    return QSize(width, heightForWidth(width));
 }
 
 void PairsLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
     arrange(rect.marginsRemoved(contentsMargins()), true);
+}
+
+int PairsLayout::measure(int columns, QList<int>& labels, QList<int>& fields) const
+{
+    const QList<QList<Slot>> rows = rowsOf(columns);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QList<Slot>& row : rows) {
+            for (const Slot& s : row) {
+                const Entry* e = s.entry;
+                // Pairs that share another's room come once the columns
+                // are known.
+                if (e->ownRow || (s.span > 1 || !e->label) != (pass == 1))
+                    continue;
+                const int labelNeeds = e->label && !e->label->isEmpty()
+                    ? std::max(LeastWidth(e->label), e->label->sizeHint().width())
+                    : 0;
+                const int fieldNeeds = LeastWidth(e->field);
+                if (s.span == 1 && e->label) {
+                    labels[s.column] = std::max(labels[s.column], labelNeeds);
+                    fields[s.column] = std::max(fields[s.column], fieldNeeds);
+                    continue;
+                }
+                if (s.span == 1) {
+                    // No label: the field takes the label's room too.
+                    fields[s.column] = std::max(fields[s.column], fieldNeeds - labels[s.column] - m_horizontal);
+                    continue;
+                }
+                if (e->label)
+                    labels[s.column] = std::max(labels[s.column], labelNeeds);
+                int room = e->label ? -labels[s.column] - m_horizontal : 0;
+                for (int c = s.column; c < s.column + s.span; ++c)
+                    room += labels[c] + m_horizontal + fields[c] + (c > s.column ? m_horizontal : 0);
+                const int last = s.column + s.span - 1;
+                fields[last] += std::max(0, fieldNeeds - room);
+            }
+        }
+    }
+    int needed = (columns - 1) * m_horizontal;
+    for (int i = 0; i < columns; ++i)
+        needed += labels[i] + m_horizontal + fields[i];
+    return needed;
 }
 
 QList<PairsLayout::Column> PairsLayout::columnsIn(int width) const
@@ -195,25 +244,12 @@ QList<PairsLayout::Column> PairsLayout::columnsIn(int width) const
         return all;
     }
     // Each column as wide as its own pairs need, as many as fit up to the
-    // most; what is left goes to the fields in equal parts.
+    // most; what is left goes to the fields in equal parts. A pair that
+    // spans columns widens the last of them where they hold too little.
     for (int columns = m_most;; --columns) {
         QList<int> labels(columns, 0);
         QList<int> fields(columns, 0);
-        int c = 0;
-        for (const Entry& e : m_entries) {
-            if (e.ownRow) {
-                c = 0;
-                continue;
-            }
-            if (e.label && !e.label->isEmpty())
-                labels[c] = std::max({labels[c], LeastWidth(e.label), e.label->sizeHint().width()});
-            if (e.field && !e.field->isEmpty())
-                fields[c] = std::max(fields[c], LeastWidth(e.field));
-            c = (c + 1) % columns;
-        }
-        int needed = (columns - 1) * m_horizontal;
-        for (int i = 0; i < columns; ++i)
-            needed += labels[i] + m_horizontal + fields[i];
+        const int needed = measure(columns, labels, fields);
         if (needed > width && columns > 1)
             continue;
         const int spare = std::max(0, width - needed);
@@ -228,53 +264,79 @@ QList<PairsLayout::Column> PairsLayout::columnsIn(int width) const
     }
 }
 
+QList<QList<PairsLayout::Slot>> PairsLayout::rowsOf(int columns) const
+{
+    QList<QList<Slot>> rows;
+    QList<Slot> row;
+    int used = 0;
+    const auto endRow = [&] {
+        if (!row.isEmpty())
+            rows.append(row);
+        row.clear();
+        used = 0;
+    };
+    for (const Entry& e : m_entries) {
+        if (e.ownRow) {
+            endRow();
+            rows.append({Slot{&e, 0, columns}});
+            continue;
+        }
+        if ((!e.label || e.label->isEmpty()) && (!e.field || e.field->isEmpty()))
+            continue;
+        const int span = std::min(e.span, columns);
+        if (used + span > columns)
+            endRow();
+        row.append(Slot{&e, used, span});
+        used += span;
+        if (used == columns)
+            endRow();
+    }
+    endRow();
+    return rows;
+}
+
 int PairsLayout::arrange(const QRect& area, bool apply) const
 {
     const int label = labelWidth();
     const QList<Column> layout = columnsIn(area.width());
     const int columns = int(layout.size());
 
-    // The entries a row holds, then the row laid out at the height its
-    // tallest item needs.
+    // Each row laid out at the height its tallest item needs.
     int y = area.y();
     bool first = true;
-    qsizetype i = 0;
-    while (i < m_entries.size()) {
-        QList<const Entry*> row;
-        if (m_entries.at(i).ownRow) {
-            row << &m_entries.at(i++);
-        } else {
-            while (i < m_entries.size() && !m_entries.at(i).ownRow && row.size() < columns)
-                row << &m_entries.at(i++);
-        }
-        const bool ownRow = row.constFirst()->ownRow;
-        const auto fieldRect = [&](const Entry* e, int column, int height) {
+    for (const QList<Slot>& row : rowsOf(columns)) {
+        const bool ownRow = row.constFirst().entry->ownRow;
+        const auto labelRect = [&](const Slot& s, int height) {
+            return ownRow ? QRect(area.x(), y, label, height)
+                          : QRect(area.x() + layout.at(s.column).x, y, layout.at(s.column).label, height);
+        };
+        const auto fieldRect = [&](const Slot& s, int height) {
+            const Entry* e = s.entry;
             if (ownRow) {
                 const int left = e->label ? label + m_horizontal : 0;
                 return QRect(area.x() + left, y, area.width() - left, height);
             }
-            const Column& at = layout.at(column);
-            return QRect(area.x() + at.x + at.label + m_horizontal, y, at.field, height);
+            const Column& at = layout.at(s.column);
+            const Column& last = layout.at(s.column + s.span - 1);
+            const int left = e->label ? at.x + at.label + m_horizontal : at.x;
+            const int right = last.x + last.label + m_horizontal + last.field;
+            return QRect(area.x() + left, y, right - left, height);
         };
         int height = 0;
-        for (int c = 0; c < row.size(); ++c) {
-            const Entry* e = row.at(c);
-            height = std::max({height, HeightAt(e->label, ownRow ? label : layout.at(c).label),
-                               HeightAt(e->field, fieldRect(e, c, 0).width())});
-        }
+        for (const Slot& s : row)
+            height = std::max({height, HeightAt(s.entry->label, labelRect(s, 0).width()),
+                               HeightAt(s.entry->field, fieldRect(s, 0).width())});
         if (height == 0)
             continue; // nothing shown
         if (!first)
             y += m_vertical;
         first = false;
         if (apply) {
-            for (int c = 0; c < row.size(); ++c) {
-                const Entry* e = row.at(c);
-                if (e->label)
-                    e->label->setGeometry(ownRow ? QRect(area.x(), y, label, height)
-                                                 : QRect(area.x() + layout.at(c).x, y, layout.at(c).label, height));
-                if (e->field)
-                    e->field->setGeometry(fieldRect(e, c, height));
+            for (const Slot& s : row) {
+                if (s.entry->label)
+                    s.entry->label->setGeometry(labelRect(s, height));
+                if (s.entry->field)
+                    s.entry->field->setGeometry(fieldRect(s, height));
             }
         }
         y += height;

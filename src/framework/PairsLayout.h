@@ -16,9 +16,11 @@ public:
     explicit PairsLayout(QWidget* parent = nullptr);
     ~PairsLayout() override;
 
-    // The next pair.
-    void addPair(QWidget* label, QWidget* field);
-    void addPair(QWidget* label, QLayout* field);
+    // The next pair. A pair may span the room of `span` pairs of its row
+    // (a long name); it starts a new row where the row has less left. A pair
+    // without a label has its field in the label's room too.
+    void addPair(QWidget* label, QWidget* field, int span = 1);
+    void addPair(QWidget* label, QLayout* field, int span = 1);
     // A row of its own: the label in the label column (none: the field
     // takes the whole row) and the field across the rest of the row.
     void addRow(QWidget* label, QWidget* field);
@@ -50,8 +52,9 @@ private:
         QLayoutItem* label = nullptr;
         QLayoutItem* field = nullptr;
         bool ownRow = false;
+        int span = 1;
     };
-    void add(QWidget* label, QLayoutItem* field, bool ownRow);
+    void add(QWidget* label, QLayoutItem* field, bool ownRow, int span = 1);
     // Where a column of pairs stands in a row: its left edge, the width of
     // its labels and of its fields.
     struct Column {
@@ -60,6 +63,17 @@ private:
         int field;
     };
     QList<Column> columnsIn(int width) const;
+    // The width `columns` columns of pairs need, and each column's label
+    // and field widths.
+    int measure(int columns, QList<int>& labels, QList<int>& fields) const;
+    // An entry in its row: the first column it stands in and how many.
+    struct Slot {
+        const Entry* entry;
+        int column;
+        int span;
+    };
+    // The shown entries in rows of `columns` pair columns, in reading order.
+    QList<QList<Slot>> rowsOf(int columns) const;
     int labelWidth() const;
     int pairWidth() const;
     // Lays the entries out in `rect` (only measures without `apply`);

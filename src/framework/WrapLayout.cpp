@@ -58,7 +58,7 @@ QSize WrapLayout::minimumSize() const
     int width = 0;
     for (const QLayoutItem* item : m_items)
         if (!item->isEmpty())
-            width = std::max(width, item->minimumSize().width());
+            width = std::max(width, widthOf(item));
     const QMargins m = contentsMargins();
     return QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
 }
@@ -83,6 +83,21 @@ void WrapLayout::setGeometry(const QRect& rect)
     arrange(rect, true);
 }
 
+WrapLayout* WrapLayout::ButtonRow(const QList<QWidget*>& buttons, QWidget* parent)
+{
+    auto* row = new WrapLayout(parent);
+    row->setKeepWidths(true);
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+int WrapLayout::widthOf(const QLayoutItem* item) const
+{
+    const int least = item->minimumSize().width();
+    return m_keepWidths ? std::max(least, item->sizeHint().width()) : least;
+}
+
 int WrapLayout::arrange(const QRect& rect, bool apply) const
 {
     const QRect area = rect.marginsRemoved(contentsMargins());
@@ -96,23 +111,30 @@ int WrapLayout::arrange(const QRect& rect, bool apply) const
         qsizetype end = first;
         int used = 0;
         while (end < shown.size()) {
-            const int w = shown.at(end)->minimumSize().width();
+            const int w = widthOf(shown.at(end));
             if (end > first && used + m_gap + w > area.width())
                 break;
             used += (end > first ? m_gap : 0) + w;
             ++end;
         }
-        // What is left goes to them in equal parts; the row is as high as
-        // the tallest of them needs.
+        // What is left goes first to widgets narrower than they ask to be
+        // (a form of wrapping pairs, up to the pairs a row it was drawn
+        // with), then to all in equal parts; the row is as high as the
+        // tallest of them needs.
         const int count = int(end - first);
-        const int spare = std::max(0, area.width() - used);
-        int x = area.x();
-        int height = 0;
+        int spare = m_keepWidths ? 0 : std::max(0, area.width() - used);
         QList<int> widths;
         for (qsizetype i = first; i < end; ++i) {
+            const int grow = std::min(spare, std::max(0, shown.at(i)->sizeHint().width() - widthOf(shown.at(i))));
+            widths << widthOf(shown.at(i)) + grow;
+            spare -= grow;
+        }
+        int x = area.x();
+        int height = 0;
+        for (qsizetype i = first; i < end; ++i) {
             QLayoutItem* item = shown.at(i);
-            const int w = item->minimumSize().width() + spare / count + (i - first < spare % count ? 1 : 0);
-            widths << w;
+            const int w = widths[i - first] + spare / count + (i - first < spare % count ? 1 : 0);
+            widths[i - first] = w;
             // A widget whose height follows its width (fields that wrap to
             // fewer a row) is as high as it is at the width it gets.
             const int h = item->hasHeightForWidth() ? item->heightForWidth(w)

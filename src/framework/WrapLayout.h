@@ -14,6 +14,17 @@ public:
     explicit WrapLayout(QWidget* parent = nullptr, int spacing = 6);
     ~WrapLayout() override;
 
+    // Widgets that keep their own width, left to right, leaving what is
+    // left of a row empty (a row of buttons); by default they share it.
+    void setKeepWidths(bool keep)
+    {
+        m_keepWidths = keep;
+        invalidate();
+    }
+
+    // A row of buttons that goes on to another row where it is narrow.
+    static WrapLayout* ButtonRow(const QList<QWidget*>& buttons, QWidget* parent = nullptr);
+
     void addItem(QLayoutItem* item) override;
     int count() const override;
     QLayoutItem* itemAt(int index) const override;
@@ -27,9 +38,12 @@ public:
 
 private:
     int arrange(const QRect& rect, bool apply) const;
+    // The width a widget takes at least in a row.
+    int widthOf(const QLayoutItem* item) const;
 
     QList<QLayoutItem*> m_items;
     int m_gap;
+    bool m_keepWidths = false;
 };
 
 } // namespace qf

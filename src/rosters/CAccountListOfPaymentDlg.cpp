@@ -15,6 +15,7 @@
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
 #include "framework/UnsavedQuestion.h"
+#include "framework/WrapLayout.h"
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
 #include "platform/RegularFile.h"
@@ -149,11 +150,9 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CRosterWin
     m_btnExportTxt = qf::MakeChooserButton(QStringLiteral("导出TXT"), 1553, m_groupForm);
     m_btnImportExcel = qf::MakeChooserButton(QStringLiteral("导入Excel"), 1339, m_groupForm);
     m_btnExportExcel = qf::MakeChooserButton(QStringLiteral("导出Excel"), 1340, m_groupForm);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit, m_btnImportTxt,
-                           m_btnExportTxt, m_btnImportExcel, m_btnExportExcel})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    // The buttons go on to another row where the window is narrow.
+    auto* buttons = qf::WrapLayout::ButtonRow({m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit,
+                                               m_btnImportTxt, m_btnExportTxt, m_btnImportExcel, m_btnExportExcel});
     grid->addLayout(buttons, r, 0, 1, 3);
 
     m_list = new CListControl(this);

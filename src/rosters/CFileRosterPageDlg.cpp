@@ -14,6 +14,7 @@
 #include "framework/PageTextFile.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
+#include "framework/WrapLayout.h"
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
@@ -170,7 +171,9 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     m_groupButtons = new QGroupBox(m_formArea);
     m_groupButtons->setObjectName(QStringLiteral("1436"));
     area->addWidget(m_groupButtons);
-    auto* buttons = new QHBoxLayout(m_groupButtons);
+    // The buttons go on to another row where the window is narrow.
+    auto* buttons = qf::WrapLayout::ButtonRow({}, m_groupButtons);
+    buttons->setContentsMargins(9, 9, 9, 9);
     const auto add = [&](const QString& text, int id, bool shown) {
         QPushButton* b = qf::MakeChooserButton(text, id, m_groupButtons);
         buttons->addWidget(b);
@@ -200,7 +203,6 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     m_btnImportExcel = add(QStringLiteral("导入Excel"), 1339, false);
     m_btnExportExcel = add(QStringLiteral("导出Excel"), 1340, false);
     m_btnExportExcel->setEnabled(false);
-    buttons->addStretch();
 
     m_list = new CListControl(this);
     m_list->setObjectName(QString::number(table.listId));

@@ -10,6 +10,7 @@
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
 #include "framework/UnsavedQuestion.h"
+#include "framework/WrapLayout.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "refdata/CBankChooseDlg.h"
@@ -233,10 +234,8 @@ int CRosterPageDlg::NextFormRow() const
 
 void CRosterPageDlg::InitPage()
 {
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    // The buttons go on to another row where the window is narrow.
+    auto* buttons = qf::WrapLayout::ButtonRow({m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit});
     m_formGrid->addLayout(buttons, NextFormRow(), 0, 1, 3);
     Document().SetLists(m_list->Model());
     // The list belongs to the roster's own file; nothing of it was left
@@ -793,8 +792,13 @@ void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget*
     }
     // A larger font takes a taller line.
     breadcrumb->setGeometry(0, 0, area.width(), std::max(23, breadcrumb->sizeHint().height()));
+    // A form whose rows wrap takes the window's width and the height that
+    // width gives it; others as wide as they ask.
     const QSize hint = form->sizeHint();
-    form->setGeometry(kLeft, kGroupTop, std::max(area.width() - 50, hint.width()), hint.height());
+    const int width = std::max(area.width() - 50, form->hasHeightForWidth() ? form->minimumSizeHint().width() : hint.width());
+    form->setGeometry(kLeft, kGroupTop, width,
+                      form->hasHeightForWidth() ? std::max(form->heightForWidth(width), form->minimumSizeHint().height())
+                                                : hint.height());
     const int below = form->geometry().bottom();
     list->setGeometry(kLeft, below + 30, area.width() - 50, std::max(60, area.bottom() - below - 130));
 }

@@ -6,6 +6,8 @@
 #include "framework/CMyMessageBox.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
+#include "framework/WrapLayout.h"
 #include "framework/ShellLink.h"
 #include "platform/Prompt.h"
 #include "refdata/BankTable.h"
@@ -16,7 +18,6 @@
 #include "refdata/TopViewChoosers.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -460,33 +461,56 @@ void CBatchPageDlg::LayoutPage()
     // A form whose fields need more room than the page gives it (a larger
     // font, groups wrapped to another row) gets that room.
     int formHeight = FormHeight();
-    bandWidth = std::max(bandWidth, BandMinimumWidth());
+    // The form itself stays within what the page shows beside its bar,
+    // however wide the band below it must be.
+    int formWidth = std::min(bandWidth, width() - kLeft - kScrollBarWidth - 4);
     if (QLayout* form = m_formArea->layout()) {
-        bandWidth = std::max(bandWidth, form->totalMinimumSize().width());
-        formHeight = std::max(formHeight, form->hasHeightForWidth() ? form->totalHeightForWidth(bandWidth)
+        formWidth = std::max(formWidth, form->totalMinimumSize().width());
+        formHeight = std::max(formHeight, form->hasHeightForWidth() ? form->totalHeightForWidth(formWidth)
                                                                     : form->totalMinimumSize().height());
     }
+    bandWidth = std::max({bandWidth, formWidth, BandMinimumWidth()});
+
+    // The button row: each button at least as wide as its text, going on
+    // to another row where the page shows less than the row's width.
+    struct PlacedButton {
+        QPushButton* button;
+        int x;
+        int row;
+        int width;
+    };
+    QList<PlacedButton> buttons;
+    int buttonsRight = kLeft;
+    int buttonRows = 1;
+    {
+        int x = kLeft;
+        for (QPushButton* b : std::as_const(m_buttonRow)) {
+            if (b->isHidden()
+                && (b->objectName().startsWith(QLatin1String("m_"))
+                    || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
+                continue; // a role the page lacks or hides
+            const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
+            if (x > kLeft && x + w > kLeft + formWidth) {
+                x = kLeft;
+                ++buttonRows;
+            }
+            buttons.append({b, x, buttonRows - 1, w});
+            x += w + 6;
+            buttonsRight = std::max(buttonsRight, x);
+        }
+    }
+    const int moreButtonRows = (buttonRows - 1) * (kButtonHeight + 6);
+
     const bool buttonsAbove = ButtonsAboveForm();
-    const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 : kFormTop;
+    const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 + moreButtonRows : kFormTop;
     const int buttonTop = buttonsAbove ? kFormTop : kButtonTop - kFormHeight + formHeight;
-    const int bandTop = buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop;
+    const int bandTop = (buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop)
+        + (buttonsAbove ? 0 : moreButtonRows);
     // The breadcrumb, and the buttons when they head the page, stay in
     // place; the rest scrolls beneath them.
     const int headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
     m_headerBottom = headerBottom;
 
-    // The button row: each button at least as wide as its text.
-    QList<QPair<QPushButton*, int>> buttons;
-    int buttonsRight = kLeft;
-    for (QPushButton* b : std::as_const(m_buttonRow)) {
-        if (b->isHidden()
-            && (b->objectName().startsWith(QLatin1String("m_"))
-                || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
-            continue; // a role the page lacks or hides
-        const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-        buttons.append({b, w});
-        buttonsRight += w + 6;
-    }
 
     // A form or a button row wider than the window: the page scrolls
     // sideways by `dx`, and the totals stay clear of that bar. Its list then
@@ -536,15 +560,13 @@ void CBatchPageDlg::LayoutPage()
     const int headerWidth = width() - (range > 0 ? kScrollBarWidth : 0);
     m_staticBreadcrumb->setGeometry(0, 0, headerWidth, std::max(23, m_staticBreadcrumb->sizeHint().height()));
     m_header->setGeometry(0, 0, headerWidth, headerBottom);
-    m_formArea->setGeometry(kLeft + dx, formTop + dy, bandWidth, formHeight);
+    m_formArea->setGeometry(kLeft + dx, formTop + dy, formWidth, formHeight);
 
     // Buttons that head the page stay put as it scrolls down, and move
     // sideways with it, so that the last of them can be reached.
-    int x = kLeft;
-    for (const auto& [b, w] : std::as_const(buttons)) {
-        b->setGeometry(x + dx, buttonTop + (buttonsAbove ? 0 : dy), w, kButtonHeight);
-        x += w + 6;
-    }
+    for (const PlacedButton& b : std::as_const(buttons))
+        b.button->setGeometry(b.x + dx, buttonTop + b.row * (kButtonHeight + 6) + (buttonsAbove ? 0 : dy), b.width,
+                              kButtonHeight);
     const int listX = kLeft + dx;
     const int listY = LayoutBand(listX, bandTop + dy, bandWidth);
     const int bottom = clientBottom + dy;
@@ -669,17 +691,25 @@ bool CBatchPageDlg::RunPayerChooser(QWidget* account, QWidget* name, QWidget* ba
     return true;
 }
 
-QGridLayout* CBatchPageDlg::FormGroup(int id, const QString& title)
+qf::PairsLayout* CBatchPageDlg::FormGroup(int id, const QString& title, int most)
 {
-    auto* group = WithId(new QGroupBox(title, m_formArea), id);
-    auto* row = new QHBoxLayout(m_formArea);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(group);
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(4);
-    return grid;
+    return FormPairs(WithId(new QGroupBox(title, m_formArea), id), most);
+}
+
+qf::PairsLayout* CBatchPageDlg::FormPairs(QWidget* holder, int most)
+{
+    // A form wider than the window would swing the view sideways on every
+    // Tab: its pairs wrap to fewer a row instead, and what stands beside
+    // the group moves below it.
+    if (holder != m_formArea) {
+        auto* row = new qf::WrapLayout(m_formArea, 6);
+        row->addWidget(holder);
+    }
+    auto* pairs = new qf::PairsLayout(holder);
+    pairs->setContentsMargins(6, 2, 6, 2);
+    pairs->setSpacings(6, 4);
+    pairs->setMostPairsARow(most);
+    return pairs;
 }
 
 int CBatchPageDlg::FormHeight() const

@@ -11,6 +11,7 @@
 
 namespace qf {
 class FormBuilder;
+class PairsLayout;
 }
 
 class CBankChooseDlg;
@@ -18,7 +19,6 @@ class CListControl;
 class CRecableAccountChooseDlg;
 class CMyTransparentStatic;
 class QAbstractButton;
-class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -147,9 +147,13 @@ protected:
     // The height of the form area in pixels (at least the default, 64).
     void SetFormHeight(int height) { m_formHeight = height; }
     // A titled group box (named by its id) in the form area's row, and the
-    // grid the page lays its fields out in; widgets beside the group go into
-    // the row (FormArea()->layout()).
-    QGridLayout* FormGroup(int id, const QString& title);
+    // pairs the page lays its fields out in, up to `most` a row and fewer
+    // where the window is narrower; widgets beside the group go into the
+    // row (FormArea()->layout()) and move below it where the row is full.
+    qf::PairsLayout* FormGroup(int id, const QString& title, int most);
+    // The same for a group the page makes itself, or for the form area
+    // itself where the form stands in no group.
+    qf::PairsLayout* FormPairs(QWidget* holder, int most);
     // Ends construction: lists, totals, states (the dialog initialisation).
     void InitPage();
     // Checks or clears an option button, also the checked one of a group.

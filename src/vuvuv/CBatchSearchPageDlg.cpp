@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -117,10 +118,12 @@ void CBatchSearchPageDlg::AfterResetForm(int)
     }
 }
 
-int CBatchSearchPageDlg::ArrangeSearchRow()
+int CBatchSearchPageDlg::ArrangeSearchRow(int width)
 {
-    // One row, each control at its width or as much more as its text takes
-    // in the page's font, centred on the row's middle.
+    // Each control at its width or as much more as its text takes in the
+    // page's font, centred on its row's middle; the row goes on to another
+    // between its groups (the fields, the match, the query, the buttons)
+    // where the band is narrower than the row.
     const auto textWidth = [](QWidget* w, const QString& text) { return w->fontMetrics().horizontalAdvance(text); };
     const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
         + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 4;
@@ -130,15 +133,29 @@ int CBatchSearchPageDlg::ArrangeSearchRow()
     const int field = std::max(24, m_editQuery->sizeHint().height());
     const int buttonHeight = std::max(kButtonHeight, m_btnFind->sizeHint().height());
     const int rowTop = 9;
-    const int middle = rowTop + std::max({line, field, buttonHeight}) / 2;
-    const auto place = [middle](QWidget* w, int x, int width, int height) {
-        w->setGeometry(x, middle - height / 2, width, height);
+    const int rowHeight = std::max({line, field, buttonHeight});
+    int row = 0;
+    const auto place = [&](QWidget* w, int x, int width, int height) {
+        w->setGeometry(x, rowTop + row * (rowHeight + 6) + rowHeight / 2 - height / 2, width, height);
     };
     int x = 10;
+    int widest = 0;
+    // Starts a group `needed` wide: on another row where this one is full.
+    const auto group = [&](int needed) {
+        widest = std::max(widest, 10 + needed + 10);
+        if (x > 10 && x + needed > width - 10) {
+            x = 10;
+            ++row;
+        }
+    };
     const int label = std::max(62, textWidth(m_staticSearch, m_staticSearch->text()) + 2);
+    const int optionWidths[4] = {96, 96, 58, 96};
+    int fields = label + 2;
+    for (int i = 0; i < 3; ++i)
+        fields += option(m_radioField[i], optionWidths[i]);
+    group(fields);
     place(m_staticSearch, x, label, line);
     x += label + 2;
-    const int optionWidths[4] = {96, 96, 58, 96};
     for (int i = 0; i < 4; ++i) {
         const int w = option(m_radioField[i], optionWidths[i]);
         place(m_radioField[i], x, w, line);
@@ -146,28 +163,38 @@ int CBatchSearchPageDlg::ArrangeSearchRow()
             x += w;
     }
     x += 16;
+    group(option(m_radioExact, 84) + option(m_radioFuzzy, 84));
     for (QRadioButton* r : {m_radioExact, m_radioFuzzy}) {
         place(r, x, option(r, 84), line);
         x += option(r, 84);
     }
     const int query = std::max(170, m_editQuery->minimumWidth());
-    place(m_editQuery, x, query, field);
     const int bound = std::max(72, m_editLow->minimumWidth());
+    group(std::max(query, 2 * bound + 26));
+    place(m_editQuery, x, query, field);
     place(m_editLow, x, bound, field);
     place(m_editRangeDash, x + bound + 1, 24, field);
     place(m_editHigh, x + bound + 26, bound, field);
     x += std::max(query, 2 * bound + 26) + 10;
+    group(button(m_btnFind) + 6 + button(m_btnReturn));
     for (QPushButton* b : {m_btnFind, m_btnReturn}) {
         place(b, x, button(b), buttonHeight);
         x += button(b) + 6;
     }
-    m_searchHeight = std::max(kSearchHeight, 2 * middle - rowTop);
-    return x;
+    // Rows below the first keep a margin above the frame's lower edge.
+    const int rows = row == 0 ? 2 * (rowHeight / 2) : row * (rowHeight + 6) + rowHeight + rowTop;
+    m_searchHeight = std::max(kSearchHeight, rowTop + rows);
+    return widest;
+}
+
+int CBatchSearchPageDlg::BandMinimumWidth()
+{
+    return ArrangeSearchRow(INT_MAX);
 }
 
 int CBatchSearchPageDlg::LayoutBand(int left, int top, int width)
 {
-    ArrangeSearchRow();
+    ArrangeSearchRow(width);
     m_frameSearch->setGeometry(left, top, width, m_searchHeight);
     return m_frameSearch->geometry().bottom() + 1 + 10;
 }

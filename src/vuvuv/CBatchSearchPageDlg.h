@@ -24,7 +24,7 @@ protected:
 
     void AfterResetForm(int clearModified) override;
     int LayoutBand(int left, int top, int width) override;
-    int BandMinimumWidth() override { return ArrangeSearchRow(); }
+    int BandMinimumWidth() override;
     void RepaintBand() override;
 
 public:
@@ -41,8 +41,10 @@ public:
     QLabel* m_staticSearch = nullptr;     // 查询条件:
 
 private:
-    // Places the search row's controls; where it ends.
-    int ArrangeSearchRow();
+    // Places the search row's controls in a band `width` wide, a group going
+    // on to another row where the row has no room left for it; gives the
+    // widest group's width (the least the band needs).
+    int ArrangeSearchRow(int width);
     int m_searchHeight = 44;
 
 private:

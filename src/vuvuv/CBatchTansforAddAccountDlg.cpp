@@ -4,10 +4,12 @@
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
 #include "vuvuv/BatchAddAccountRules.h"
 
-#include <QGridLayout>
 #include <QPushButton>
+
+#include <algorithm>
 
 using R = qf::BatchAddAccountRules;
 
@@ -34,19 +36,15 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
     auto star = [form](int id) { return WithId(new CMyTransparentStatic(QStringLiteral("*"), form), id); };
     // The group box and the four lines of the tip need more than the default.
     SetFormHeight(kFormHeight);
-    QGridLayout* grid = FormGroup(40015, QStringLiteral("开户信息"));
+    qf::PairsLayout* pairs = FormGroup(40015, QStringLiteral("开户信息"), 2);
     const struct {
         int field;
         int star;
     } rows[] = {{R::Name, 65534}, {R::IdNumber, 40020}, {R::Mobile, 40021}};
-    // Three rows of label, edit and mark; two side by side in the first line.
-    int i = 0;
+    // Label, edit and mark; two side by side in the first line.
     for (const auto& row : rows) {
-        const int line = i / 2;
-        const int column = (i % 2) * 3;
-        Form().Place(grid, line, column, row.field);
-        grid->addWidget(star(row.star), line, column + 2);
-        ++i;
+        QWidget* control = Form().Place(pairs, row.field, {star(row.star)});
+        control->setMinimumWidth(std::max(control->minimumWidth(), 220));
     }
     m_editName = Form().Control<CAmountEdit>(R::Name);
     m_editIdNumber = Form().Control<CAmountEdit>(R::IdNumber);
@@ -54,9 +52,6 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
     m_editIdNumber->SetInputMode(CAmountEdit::IdNumberMode);
     m_editMobile = Form().Control<CAmountEdit>(R::Mobile);
     form->layout()->addWidget(m_staticTip);
-    for (int c : {1, 4})
-        grid->setColumnMinimumWidth(c, 220);
-    grid->setColumnStretch(6, 1);
 
     InitPage();
 }

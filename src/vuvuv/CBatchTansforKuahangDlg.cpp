@@ -5,6 +5,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
 #include "platform/Prompt.h"
 #include "refdata/BankTable.h"
 #include "refdata/CBankChooseDlg.h"
@@ -16,8 +17,8 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QGridLayout>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,29 +93,18 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     m_staticAmountWords->setParent(box);
     m_staticAmountWords->setObjectName(QStringLiteral("1089"));
 
-    auto* grid = new QGridLayout(box);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
-    grid->addWidget(Form().MakeLabel(R::PayeeType), 0, 0);
-    grid->addLayout(Row({m_radioCompany, m_radioPerson}, false), 0, 1);
-    Form().Place(grid, 0, 2, R::Mode);
-    grid->addWidget(Form().MakeLabel(R::Account), 0, 4);
-    grid->addLayout(Row({m_editAccount, m_btnChoosePayee}, true), 0, 5);
-    // The name (32 Chinese characters) has a row's first three columns.
-    grid->addWidget(Form().MakeLabel(R::Name), 1, 0);
-    grid->addWidget(m_editName, 1, 1, 1, 3);
-    grid->addWidget(Form().MakeLabel(R::BankName), 1, 4);
-    grid->addLayout(Row({m_editBankName, m_btnFindBank}, true), 1, 5);
-    Form().Place(grid, 2, 0, R::Amount);
-    Form().Place(grid, 2, 2, R::Remark);
-    // The words have the rest of the row, kept while they are empty.
-    grid->addWidget(m_staticAmountWords, 2, 4, 1, 2);
-    for (int c : {1, 3, 5})
-        grid->setColumnStretch(c, 1);
-    auto* formLayout = new QHBoxLayout(form);
-    formLayout->setContentsMargins(0, 0, 0, 0);
-    formLayout->addWidget(m_framePayee);
+    // Three pairs a row where the window holds them; the name (32 Chinese
+    // characters) has the room of two, the words the rest of their row.
+    qf::PairsLayout* pairs = FormPairs(box, 3);
+    pairs->setSpacings(6, 2);
+    pairs->addPair(Form().MakeLabel(R::PayeeType), Row({m_radioCompany, m_radioPerson}, false));
+    Form().Place(pairs, R::Mode);
+    Form().Place(pairs, R::Account, {m_btnChoosePayee});
+    Form().Place(pairs, R::Name, {}, 0, 2);
+    Form().Place(pairs, R::BankName, {m_btnFindBank});
+    Form().Place(pairs, R::Amount);
+    Form().Place(pairs, R::Remark);
+    pairs->addPair(nullptr, m_staticAmountWords);
 
     // Controls of the dialog that no user reaches.
     m_framePayer = WithId(new QGroupBox(QStringLiteral("付款账户信息"), form), 40014);

@@ -5,16 +5,18 @@
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/TableLoader.h"
 #include "refdata/TopViewChoosers.h"
 #include "vuvuv/BatchKuahangPayrollRules.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 using R = qf::BatchKuahangPayrollRules;
 
@@ -56,38 +58,20 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
                          1567);
 
     auto star = [form](int id) { return WithId(new CMyTransparentStatic(QStringLiteral("*"), form), id); };
-    auto* accountRow = new QHBoxLayout;
-    accountRow->setContentsMargins(0, 0, 0, 0);
-    accountRow->addWidget(m_editAccount, 1);
-    accountRow->addWidget(m_btnChoosePayee);
-    accountRow->addWidget(star(65534));
-    auto* nameRow = new QHBoxLayout;
-    nameRow->setContentsMargins(0, 0, 0, 0);
-    nameRow->addWidget(m_editName, 1);
-    nameRow->addWidget(star(40020));
-    auto* bankRow = new QHBoxLayout;
-    bankRow->setContentsMargins(0, 0, 0, 0);
-    bankRow->addWidget(m_editBankName, 1);
-    bankRow->addWidget(m_btnFindBank);
-    bankRow->addWidget(star(40021));
 
     // The group box and the four lines of the tip need more than the default.
     SetFormHeight(kFormHeight);
-    QGridLayout* grid = FormGroup(40015, QStringLiteral("收款账户信息"));
-    grid->addWidget(Form().MakeLabel(R::Account), 0, 0);
-    grid->addLayout(accountRow, 0, 1);
-    grid->addWidget(Form().MakeLabel(R::Name), 0, 2);
-    grid->addLayout(nameRow, 0, 3);
+    qf::PairsLayout* pairs = FormGroup(40015, QStringLiteral("收款账户信息"), 2);
+    Form().Place(pairs, R::Account, {m_btnChoosePayee, star(65534)});
+    Form().Place(pairs, R::Name, {star(40020)});
     // The bank's name, as long as a chosen bank's, has a line of its own.
-    grid->addWidget(Form().MakeLabel(R::BankName), 1, 0);
-    grid->addLayout(bankRow, 1, 1, 1, 3);
-    Form().Place(grid, 2, 0, R::Amount);
+    Form().Place(pairs, R::BankName, {m_btnFindBank, star(40021)}, 0, 2);
+    Form().Place(pairs, R::Amount);
     // The words beside the amount, on room kept for them while empty.
-    grid->addWidget(m_staticAmountWords, 2, 2, 1, 2);
+    pairs->addPair(nullptr, m_staticAmountWords);
     form->layout()->addWidget(m_staticTip);
-    for (int c : {1, 3})
-        grid->setColumnMinimumWidth(c, 220);
-    grid->setColumnStretch(4, 1);
+    for (QWidget* field : {static_cast<QWidget*>(m_editAccount), static_cast<QWidget*>(m_editName)})
+        field->setMinimumWidth(std::max(field->minimumWidth(), 220));
 
     // The dialog's hidden transfer modes; the first of the sorted list stays
     // selected.

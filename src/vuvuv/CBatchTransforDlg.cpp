@@ -4,6 +4,7 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
 #include "framework/CardBin.h"
 #include "framework/PurposeLists.h"
 #include "platform/Prompt.h"
@@ -16,11 +17,12 @@
 #include "vuvuv/BatchTransferRules.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 using R = qf::BatchTransferRules;
 
@@ -55,26 +57,23 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     typeButtons->addWidget(m_radioPerson);
     typeButtons->addStretch();
 
-    auto* grid = new QGridLayout(form);
-    grid->setContentsMargins(0, 2, 0, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(Form().MakeLabel(R::PayeeType), 0, 0);
-    grid->addLayout(typeButtons, 0, 1);
-    Form().Place(grid, 0, 2, R::Account, m_btnChoosePayee);
-    Form().Place(grid, 0, 4, R::Name);
-    grid->addWidget(new CMyTransparentStatic(QStringLiteral("收款人账户开户行:"), form), 1, 0);
-    grid->addWidget(m_editBankName, 1, 1);
-    Form().Place(grid, 1, 2, R::Amount);
+    // Three pairs a row where the window holds them.
+    qf::PairsLayout* pairs = FormPairs(form, 3);
+    pairs->setContentsMargins(0, 2, 0, 2);
+    pairs->addPair(Form().MakeLabel(R::PayeeType), typeButtons);
+    Form().Place(pairs, R::Account, {m_btnChoosePayee});
+    Form().Place(pairs, R::Name);
+    pairs->addPair(new CMyTransparentStatic(QStringLiteral("收款人账户开户行:"), form), m_editBankName);
+    Form().Place(pairs, R::Amount);
     // The purpose list picks by the start of a text: bound below.
     m_comboPurpose = Form().Make<QComboBox>(R::Purpose);
-    Form().Place(grid, 1, 4, R::Purpose);
+    Form().Place(pairs, R::Purpose);
     m_editAccount = Form().Control<CAmountEdit>(R::Account);
     m_editName = Form().Control<CMyEdit>(R::Name);
     m_editAmount = Form().Control<CAmountEdit>(R::Amount);
-    for (int c : {1, 3, 5})
-        grid->setColumnMinimumWidth(c, 190);
-    grid->setColumnStretch(6, 1);
+    for (QWidget* field : {static_cast<QWidget*>(m_editBankName), static_cast<QWidget*>(m_editAmount),
+                           static_cast<QWidget*>(m_comboPurpose)})
+        field->setMinimumWidth(std::max(field->minimumWidth(), 190));
 
     // Controls of the dialog that no user reaches.
     m_editPurposeCode = WithId(new QLineEdit(form), Entry(R::PurposeCode).control);

@@ -5,11 +5,13 @@
 #include "framework/CMyInfoStatic.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
 #include "vuvuv/ProxyPayrollRules.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+
+#include <algorithm>
 
 using R = qf::ProxyPayrollRules;
 
@@ -29,29 +31,23 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
 
     m_staticNote = WithId(new CMyInfoStatic(QStringLiteral("温馨提示：\r\n1、每次最多支持1万笔数据的文件上传。"), form), 1567);
 
-    auto* grid = new QGridLayout(m_groupEntry);
-    grid->setContentsMargins(6, 4, 6, 4);
-    grid->setHorizontalSpacing(6);
-    // Label, field and its mark, side by side.
+    // Label, field and its mark, three side by side where the window holds them.
+    qf::PairsLayout* pairs = FormPairs(m_groupEntry, 3);
+    pairs->setContentsMargins(6, 4, 6, 4);
     const struct {
         int field;
         int label;
         int star;
     } fields[] = {{R::Name, 1428, 65532}, {R::Account, 1430, 65533}, {R::Amount, 1429, 65534}};
-    int column = 0;
     for (const auto& f : fields) {
-        Form().Place(grid, 0, column, f.field, nullptr, f.label);
-        grid->addWidget(WithId(new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry), f.star), 0, column + 2);
-        grid->setColumnMinimumWidth(column + 1, 170);
-        column += 3;
+        QWidget* control = Form().Place(
+            pairs, f.field, {WithId(new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry), f.star)}, f.label);
+        control->setMinimumWidth(std::max(control->minimumWidth(), 170));
     }
     m_editName = Form().Control<CMyEdit>(R::Name);
     m_editAccount = Form().Control<CAmountEdit>(R::Account);
     m_editAmount = Form().Control<CAmountEdit>(R::Amount);
-    auto* row = new QHBoxLayout(form);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_groupEntry);
-    row->addWidget(m_staticNote, 1);
+    FormArea()->layout()->addWidget(m_staticNote);
 
     InitPage();
 }

@@ -4,13 +4,13 @@
 #include "framework/CMyEdit.h"
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FormBuilder.h"
+#include "framework/PairsLayout.h"
 #include "refdata/BankTable.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/TableLoader.h"
 #include "refdata/TopViewChoosers.h"
 #include "vuvuv/ProxyReimbursementRules.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -72,26 +72,12 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     ownBank->addWidget(m_radioOwnBank);
     ownBank->addWidget(m_radioOtherBank);
 
-    auto* grid = new QGridLayout(m_groupEntry);
-    grid->setContentsMargins(6, 2, 6, 2);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(2);
     // Two fields a row: the name takes 32 Chinese characters whole.
-    const int fields[] = {R::Agreement, R::Customer, R::Account, R::Name, R::BankName, R::BankNo, R::Amount, R::OwnBank};
-    constexpr int kPerRow = 2;
-    for (int i = 0; i < int(std::size(fields)); ++i) {
-        const int row = i / kPerRow;
-        const int column = 2 * (i % kPerRow);
-        if (fields[i] == R::OwnBank) {
-            grid->addWidget(Form().MakeLabel(R::OwnBank), row, column);
-            grid->addLayout(ownBank, row, column + 1);
-        } else {
-            Form().Place(grid, row, column, fields[i], fields[i] == R::BankName ? m_btnFindBank : nullptr);
-        }
-    }
-    auto* row = new QHBoxLayout(form);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_groupEntry);
+    qf::PairsLayout* pairs = FormPairs(m_groupEntry, 2);
+    pairs->setSpacings(6, 2);
+    for (const int field : {R::Agreement, R::Customer, R::Account, R::Name, R::BankName, R::BankNo, R::Amount})
+        Form().Place(pairs, field, field == R::BankName ? QList<QWidget*>{m_btnFindBank} : QList<QWidget*>{});
+    pairs->addPair(Form().MakeLabel(R::OwnBank), ownBank);
 
     // 退出 stays hidden: the page is left through the menu and the top bar.
     m_btnExit->hide();

@@ -1218,6 +1218,24 @@ QByteArray OneRecordFile(ListWindow& window, const QString& amount)
     return window.FileHead() + window.LineWith(index, value, 1) + "\r\n";
 }
 
+// Where every sideways bar around and in the pages stands.
+QList<int> SidewaysPlaces(const QWidget* view)
+{
+    QList<int> places;
+    for (const QScrollBar* bar : view->findChildren<QScrollBar*>())
+        if (bar->orientation() == Qt::Horizontal && !InsideAnotherControl(bar))
+            places << bar->value();
+    return places;
+}
+
+QString Joined(const QList<int>& values)
+{
+    QStringList texts;
+    for (int v : values)
+        texts << QString::number(v);
+    return texts.join(QLatin1Char(','));
+}
+
 class ClerkScreen : public ScreenLayout, public ::testing::WithParamInterface<ListWindowEntry> {
 protected:
     QStringList Faults(CBaseDialog* page, const QFont& font, bool walk);
@@ -1227,12 +1245,12 @@ protected:
 
 // What the clerk sees of the page in `font` at each window size: the
 // figures under the list, and, where the page takes an entry, every field
-// Tab reaches from 新增 to 确定 with its label, and the figures again at
-// 确定.
+// Tab reaches from 新增 to 确定 with its label and the view standing still
+// sideways, and the figures again at 确定.
 QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
 {
     QStringList faults;
-    for (const QSize& size : {QSize(800, 600), QSize(1366, 723)}) {
+    for (const QSize& size : {QSize(800, 600), QSize(1024, 700), QSize(1366, 723)}) {
         const QString at = QStringLiteral("%1 x %2%3: ").arg(size.width()).arg(size.height())
                                .arg(font == QFont() ? QString() : QStringLiteral(" large"));
         frame->resize(size);
@@ -1257,9 +1275,14 @@ QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
             return faults << QStringLiteral("the main window is not active");
         add->click();
         QApplication::processEvents();
+        // The form stands still sideways from its first view to 确定, where
+        // one label and its field fit the view (not so in the larger font
+        // at the least window: a 32-character name alone is wider).
+        const bool steady = font == QFont() || size.width() > 800;
+        const QList<int> firstView = SidewaysPlaces(view);
         FirstField(page)->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
-        for (int step = 0; step < 150 && QApplication::focusWidget() != ok; ++step) {
+        for (int step = 0; step < 150; ++step) {
             QWidget* focus = QApplication::focusWidget();
             while (focus && InsideAnotherControl(focus))
                 focus = focus->parentWidget();
@@ -1267,6 +1290,10 @@ QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
                 break;
             if (const QString fault = WithoutItsLabel(focus, view->width()); !fault.isEmpty())
                 faults << at + fault;
+            if (const QList<int> now = SidewaysPlaces(view); steady && now != firstView)
+                faults << at + QStringLiteral("the view swings sideways to %1 at %2").arg(Joined(now), Name(focus));
+            if (focus == ok)
+                break;
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QApplication::processEvents();
         }
@@ -1278,10 +1305,11 @@ QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
     return faults;
 }
 
-// At the least and at a usual window: the count and the sum under the list
-// seen whole or not at all, when the page first shows and wherever Tab takes
-// the view on its way to 确定 with a record of a large amount in the list;
-// every field Tab reaches shows with its label.
+// At the least, a middling and a usual window: the count and the sum under
+// the list seen whole or not at all, when the page first shows and wherever
+// Tab takes the view on its way to 确定 with a record of a large amount in
+// the list; every field Tab reaches shows with its label, and the form does
+// not swing sideways from one field to the next.
 TEST_P(ClerkScreen, FiguresAreSeenWholeAndEveryFieldWithItsLabel)
 {
     const std::unique_ptr<ListWindow> window = GetParam().make();

@@ -98,3 +98,61 @@ TEST(PairsLayout, AHiddenPairTakesNoRowOfItsOwn)
     EXPECT_GT(form.words->geometry().top(), at.at(0).bottom());
     EXPECT_LE(form.words->geometry().top(), at.at(0).bottom() + 1 + 4 + 4);
 }
+
+TEST(PairsLayout, APairSpanningSeveralKeepsItsRoomAndTheReadingOrderAtEveryWidth)
+{
+    // Three a row at most: 甲 乙 丙 / 丁 (a long name, the room of two) 戊 /
+    // the words, with no label.
+    QWidget widget;
+    auto* layout = new qf::PairsLayout(&widget);
+    layout->setSpacings(8, 4);
+    layout->setMostPairsARow(3);
+    QList<QWidget*> fields;
+    for (const QString& text : {QStringLiteral("甲:"), QStringLiteral("乙:"), QStringLiteral("丙:"), QStringLiteral("丁:"),
+                                QStringLiteral("戊:")}) {
+        fields << new QLineEdit;
+        fields.last()->setMinimumWidth(text == QStringLiteral("丁:") ? 400 : 150);
+        layout->addPair(new QLabel(text), fields.last(), text == QStringLiteral("丁:") ? 2 : 1);
+    }
+    auto* words = new QLabel(QStringLiteral("壹佰元整"));
+    words->setMinimumWidth(150);
+    layout->addPair(nullptr, words);
+    fields << words;
+    const auto at = [&](int width) {
+        widget.resize(width, layout->heightForWidth(width));
+        layout->setGeometry(widget.rect());
+        QList<QRect> places;
+        for (QWidget* f : fields)
+            places << f->geometry();
+        return places;
+    };
+
+    // Where the window holds them: the form as it was drawn.
+    QList<QRect> wide = at(1300);
+    EXPECT_EQ(wide.at(1).top(), wide.at(0).top());
+    EXPECT_EQ(wide.at(2).top(), wide.at(0).top());
+    EXPECT_GT(wide.at(3).top(), wide.at(0).bottom());
+    EXPECT_EQ(wide.at(3).left(), wide.at(0).left()) << "丁 starts in the first column";
+    EXPECT_EQ(wide.at(3).right(), wide.at(1).right()) << "and ends where the second column's field does";
+    EXPECT_EQ(wide.at(4).top(), wide.at(3).top());
+    EXPECT_EQ(wide.at(4).left(), wide.at(2).left());
+    EXPECT_GT(wide.at(5).top(), wide.at(3).bottom());
+    EXPECT_EQ(wide.at(5).left(), 0) << "a pair without a label takes the label's room too";
+
+    // Narrower down to one pair a row: nothing beyond the width, 丁 as wide
+    // as it needs, and every field after the one before in reading order.
+    const int least = layout->minimumSize().width();
+    for (int width = least; width <= 1300; width += 23) {
+        SCOPED_TRACE(width);
+        const QList<QRect> places = at(width);
+        EXPECT_GE(places.at(3).width(), 400);
+        for (int i = 0; i < places.size(); ++i) {
+            EXPECT_LE(places.at(i).right(), width - 1) << i;
+            if (i > 0) {
+                EXPECT_TRUE(places.at(i).top() > places.at(i - 1).bottom()
+                            || (places.at(i).top() == places.at(i - 1).top() && places.at(i).left() > places.at(i - 1).right()))
+                    << i;
+            }
+        }
+    }
+}
