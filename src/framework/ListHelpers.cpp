@@ -147,11 +147,17 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
     // Given a file, it is written first, from the rows the list keeps: only
     // once it holds them do the rows go, so a failed rewrite changes nothing.
     EntryController::FileWrite file;
+    // A write the user declined (-1: the file changed elsewhere) failed nothing.
+    bool declined = false;
     if (!fileName.isEmpty())
-        file = [&](const QVector<ListDocument::FileRow>&) { return host->ExportTxt(list, fileName, 0) > 0; };
+        file = [&](const QVector<ListDocument::FileRow>&) {
+            const int written = host->ExportTxt(list, fileName, 0);
+            declined = written < 0;
+            return written > 0;
+        };
     EntryController& entry = host->EntryCommands();
     if (entry.Delete(rows, file).isEmpty()) {
-        if (entry.FileRefused() && failure == RewriteFailure::Tell)
+        if (entry.FileRefused() && failure == RewriteFailure::Tell && !declined)
             Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
         return 0;
     }

@@ -566,9 +566,8 @@ void CFileRosterPageDlg::OnSaveRosterAs()
         // A path from a save dialog is a file the user gave this roster.
         Document().Chosen(path);
     }
-    if (ExportTxt(m_list, path, 0) > 0)
-        Document().Chosen(path);
-    else
+    // The user chose and confirmed the file: no question of an outside change.
+    if (WriteRoster(path, true) <= 0)
         Refuse(m_table.saveAsFailed);
     m_btnSave->setEnabled(!File().empty());
 }
@@ -600,9 +599,14 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
     }
     if (path.isEmpty())
         return 0;
+    return WriteRoster(path, ask != 0);
+}
+
+int CFileRosterPageDlg::WriteRoster(const QString& path, bool chosen)
+{
     // Over the roster the list holds, without a dialog: a change another
     // program made to it since is written over only when the user says so.
-    if (!ask && path == File().path() && !MayWriteOverChanges(path))
+    if (!chosen && path == File().path() && !MayWriteOverChanges(path))
         return -1;
     // Each row the user did not change as it was read, the others anew.
     QList<QStringList> fields;
@@ -615,7 +619,7 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         return 0;
     RememberFileState(path);
     // A file chosen in the dialog is the roster's from now on.
-    if (ask)
+    if (chosen)
         Document().Chosen(path);
     Document().Written(path);
     return 1;

@@ -108,6 +108,10 @@ public:
     // written, 0 not, -1 the user would not write over a change another
     // program made to the roster since the page read or wrote it.
     int ExportTxt(CListControl* list, QString name, int ask) override;
+    // Writes the list to path (1; 0: failed; -1: the user declined to write
+    // over an outside change). chosen: the user gave path in a dialog, and
+    // it becomes the roster's file.
+    int WriteRoster(const QString& path, bool chosen);
     int ImportTxt(CListControl* list, QString path, int checkColumn, QString* count, QString* sum) override;
 
     CBaseDialog* m_pHostDialog = nullptr;

@@ -479,6 +479,24 @@ TEST_P(FileRosterSave, SaveOverAFileChangedSinceItWasReadAsksFirst)
     EXPECT_EQ(qf::test::ReadBytes(file), source.mid(source.indexOf('\n') + 1));
 }
 
+// 否 to that question on 删除 keeps the row and the other program's change,
+// and names no failure: the clerk chose not to write.
+TEST_P(FileRosterSave, DeleteDeclinedOverAChangedFileSaysNoFailure)
+{
+    const QByteArray added = AddLineElsewhere();
+    const int rows = Doc().CommittedCount();
+    window->ClickRow(0);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::No);
+    window->PressDelete();
+    EXPECT_EQ(prompt->messages(),
+              (QStringList{QStringLiteral("确认删除选中的信息？"),
+                           QStringLiteral("名册文件%1读入后已被其他程序修改，保存将覆盖这些修改。是否仍要保存？").arg(file)}));
+    EXPECT_EQ(Doc().CommittedCount(), rows);
+    EXPECT_EQ(qf::test::ReadBytes(file), window->WholeSource() + added);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rosters, FileRosterSave, ::testing::Values("DisbursementRoster", "PayrollRoster"));
 
 // A channel roster leaves out a later line that repeats an account: the file
