@@ -128,7 +128,6 @@ void insertRow(CppSQLite3Statement& statement, const QByteArrayList& fields, int
     statement.Execute();
 }
 
-// The lines an import left out: how many, and the first of them.
 CReferenceDatabase* g_referenceDocument = nullptr;
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace qf {
 namespace {
 
@@ -24,10 +26,16 @@ QString SettingsFileOrNowhere(const QString& path)
     return SomethingElseThanAFileAt(path) ? kNowhere + QStringLiteral("/settings.ini") : path;
 }
 
-QByteArray ReadSettingsFile(const QString& path)
+// The file's bytes; none where it cannot be read (an empty file is read).
+std::optional<QByteArray> ReadSettingsFile(const QString& path)
 {
     QFile file(path);
-    return OpenRegularFile(file) ? file.readAll() : QByteArray();
+    if (!OpenRegularFile(file))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
 }
 
 // A line of an INI file as Qt reads it: a section header or a setting
@@ -100,7 +108,7 @@ QByteArray WithPassedOverLines(const QByteArray& before, const QByteArray& writt
 class IniFileSettings final : public QSettings {
 public:
     explicit IniFileSettings(const QString& path)
-        : QSettings(path, QSettings::IniFormat), m_before(ReadSettingsFile(path))
+        : QSettings(path, QSettings::IniFormat), m_before(ReadSettingsFile(path).value_or(QByteArray()))
     {
     }
 
@@ -110,11 +118,12 @@ public:
         // A line Qt cannot parse is a format error to it, yet it writes.
         if (status() == QSettings::AccessError || m_before.isEmpty())
             return;
-        const QByteArray written = ReadSettingsFile(fileName());
-        if (written == m_before)
+        // What Qt wrote, unread, is never replaced by the kept lines alone.
+        const std::optional<QByteArray> written = ReadSettingsFile(fileName());
+        if (!written || *written == m_before)
             return;
-        const QByteArray merged = WithPassedOverLines(m_before, written);
-        if (merged != written)
+        const QByteArray merged = WithPassedOverLines(m_before, *written);
+        if (merged != *written)
             FileSaver::save(fileName(), merged);
     }
 

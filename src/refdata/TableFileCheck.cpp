@@ -7,6 +7,7 @@
 #include "refdata/BankTable.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -73,41 +74,12 @@ bool IsAscii(const char* data, qsizetype size)
     return true;
 }
 
-// Well-formed UTF-8 (no overlong forms, no surrogates).
+// Well-formed UTF-8: Qt's decoder refuses overlong forms and surrogates.
 bool IsUtf8(const char* data, qsizetype size)
 {
-    const auto* in = reinterpret_cast<const unsigned char*>(data);
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char c = in[i];
-        int more = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return false;
-        }
-        if (i + more >= size)
-            return false;
-        if (in[i + 1] < low || in[i + 1] > high)
-            return false;
-        for (int k = 2; k <= more; ++k) {
-            if (in[i + k] < 0x80 || in[i + k] > 0xBF)
-                return false;
-        }
-        i += more + 1;
-    }
-    return true;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(QByteArrayView(data, size));
+    return !decoder.hasError();
 }
 
 // The GBK text of a line, or a null text when the bytes are not GBK (the
