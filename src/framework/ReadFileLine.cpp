@@ -1,6 +1,5 @@
 #include "framework/ReadFileLine.h"
 
-#include "platform/AnsiCodec.h"
 
 #include <QIODevice>
 
@@ -74,17 +73,23 @@ namespace qf {
 
 ImportLineReader::Result ImportLineReader::Next(QString& line)
 {
+    if (!m_decided && m_file && m_file->isReadable()) {
+        m_decided = true;
+        m_encoding = DecideTextEncoding(*m_file);
+    }
+    const TextLineDecoder decoder(m_encoding);
     bool endOfFile = false;
     while (ReadFileLine(m_file, m_bytes, &endOfFile, kMaxLineBytes) >= 0 && !endOfFile) {
         ++m_lineNumber;
         if (m_bytes.isEmpty())
             continue;
         if (m_bytes.size() > kMaxLineBytes)
-            return Result::TooLong;
-        // A UTF-8 file would come in as mojibake: its first line is refused.
-        if (m_lineNumber == 1 && m_bytes.startsWith("\xEF\xBB\xBF"))
-            return Result::TooLong;
-        line = AnsiCodec::decode(m_bytes);
+            return Result::BadLine;
+        if (!decoder.Decode(m_bytes, m_lineNumber == 1, line, m_gbk))
+            return Result::BadLine;
+        // A first line that held the mark alone is blank.
+        if (line.isEmpty())
+            continue;
         return Result::Line;
     }
     return Result::End;
