@@ -170,7 +170,11 @@ TEST(AnsiCodec, DecodesEveryTwoByteSequenceAsIconvDoes)
             const QString expected = privateUse ? QString(QChar(privateUse)) : IconvDecode(input);
             if (AnsiCodec::decode(input) != expected && ++differences < 5)
                 ADD_FAILURE() << "bytes " << input.toHex().toStdString();
-            // The same pair inside a line, between ASCII.
+            // The same pair inside a line, between ASCII; where the pair is
+            // no character and its trail byte starts one with the 'b' after
+            // it (a cell of the third user-defined area), iconv cannot say.
+            if (expected.size() != 1 && PrivateUseOf(trail, 'b'))
+                continue;
             const QByteArray inLine = "a" + input + "b";
             const QString expectedInLine = privateUse ? QLatin1Char('a') + expected + QLatin1Char('b') : IconvDecode(inLine);
             if (AnsiCodec::decode(inLine) != expectedInLine && ++differences < 5)

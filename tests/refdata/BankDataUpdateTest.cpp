@@ -197,7 +197,7 @@ TEST_F(BankDataUpdateTest, InstallTakesOnlyTheTwoTablesAndRemovesTheArchive)
 
 TEST_F(BankDataUpdateTest, RefusedArchivesLeaveSystemAsItWasAndSayWhy)
 {
-    const QByteArray badBanks = AnsiCodec::encode(QStringLiteral("0|102100099996|工行|102100099996\r\n0|102|工行\r\n"));
+    const QByteArray badBanks = AnsiCodec::encode(QStringLiteral("0|102100099996|工行|102100099996\r\n0|102\r\n"));
     const QString notAnArchive = QStringLiteral("更新包不是有效的压缩文件");
     struct Case {
         const char* name;
