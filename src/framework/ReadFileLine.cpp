@@ -78,14 +78,22 @@ ImportLineReader::Result ImportLineReader::Next(QString& line)
         m_encoding = DecideTextEncoding(*m_file);
     }
     const TextLineDecoder decoder(m_encoding);
+    // The limit is on the line as the program writes it (GBK): a character
+    // GBK writes in two bytes takes up to three in UTF-8, and the mark three.
+    const qsizetype most = m_encoding == TextEncoding::Gbk ? kMaxLineBytes : kMaxLineBytes * 3 / 2 + 3;
     bool endOfFile = false;
-    while (ReadFileLine(m_file, m_bytes, &endOfFile, kMaxLineBytes) >= 0 && !endOfFile) {
+    m_tooLong = false;
+    while (ReadFileLine(m_file, m_bytes, &endOfFile, most) >= 0 && !endOfFile) {
         ++m_lineNumber;
         if (m_bytes.isEmpty())
             continue;
-        if (m_bytes.size() > kMaxLineBytes)
+        m_tooLong = m_bytes.size() > most;
+        if (m_tooLong)
             return Result::BadLine;
         if (!decoder.Decode(m_bytes, m_lineNumber == 1, line, m_gbk))
+            return Result::BadLine;
+        m_tooLong = m_encoding == TextEncoding::Utf8 && m_gbk.size() > kMaxLineBytes;
+        if (m_tooLong)
             return Result::BadLine;
         // A first line that held the mark alone is blank.
         if (line.isEmpty())

@@ -36,8 +36,8 @@ namespace qf {
 // each line is decoded in the file's encoding, decided once before the first
 // line (TextEncoding.h: UTF-8 or GBK). A line that cannot be taken is a
 // format error of that line (BadLine): one longer than the program's files
-// ever held (1023 bytes), or one of a UTF-8 file holding a character GBK
-// cannot write (the program writes GBK).
+// ever held (1023 bytes, in GBK), or one of a UTF-8 file holding a
+// character GBK cannot write (the program writes GBK).
 class ImportLineReader {
 public:
     static constexpr qsizetype kMaxLineBytes = 1023;
@@ -51,8 +51,9 @@ public:
     // The line last read as the program writes it (GBK): a GBK file's own
     // bytes, a UTF-8 file's line converted.
     const QByteArray& Bytes() const { return m_encoding == TextEncoding::Gbk ? m_bytes : m_gbk; }
-    // The line last read was longer than kMaxLineBytes.
-    bool LastLineTooLong() const { return m_bytes.size() > kMaxLineBytes; }
+    // The line last read was a BadLine for its length: longer than
+    // kMaxLineBytes as the program writes it.
+    bool LastLineTooLong() const { return m_tooLong; }
     // The encoding decided for the file (GBK until the first line is read).
     TextEncoding Encoding() const { return m_encoding; }
     // "第%d行文件格式错误,导入失败!" for the line last read.
@@ -66,6 +67,7 @@ private:
     QByteArray m_gbk;
     TextEncoding m_encoding = TextEncoding::Gbk;
     bool m_decided = false;
+    bool m_tooLong = false;
     int m_lineNumber = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
+#include "framework/CBaseDialog.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/ListDocument.h"
 #include "platform/AnsiCodec.h"
@@ -44,14 +45,18 @@ protected:
                 return f;
         return std::nullopt;
     }
-    // The file of three data lines whose name fields hold the names, as a
-    // Linux editor saves it: the window's GBK lines made UTF-8.
-    QByteArray Utf8File(int index, const QStringList& names)
+    // The file of data lines whose name fields hold the names, as a Linux
+    // editor saves it: the window's GBK lines made UTF-8, each 囧 then made
+    // `lacking` (a character GBK cannot hold, which no GBK line can carry).
+    QByteArray Utf8File(int index, const QStringList& names, const QString& lacking = QString())
     {
         QByteArray gbk = window->FileHead();
         for (int i = 0; i < names.size(); ++i)
             gbk += window->LineWith(index, names.at(i), i + 1) + "\r\n";
-        return qf::AnsiCodec::decode(gbk).toUtf8();
+        QString text = qf::AnsiCodec::decode(gbk);
+        if (!lacking.isEmpty())
+            text.replace(QStringLiteral("囧"), lacking);
+        return text.toUtf8();
     }
     void Open(const QByteArray& bytes)
     {
@@ -88,7 +93,7 @@ protected:
         }
         return files;
     }
-    QString Told() const
+    QString Told()
     {
         return prompt->messages().join(QLatin1Char(';')) + QLatin1Char(';') + (g_pNoticeBox ? g_pNoticeBox->Text() : QString());
     }
@@ -114,8 +119,9 @@ TEST_P(TextFileEncoding, AUtf8FileWithOrWithoutTheMarkIsReadAsWrittenAndWrittenI
         EXPECT_TRUE(Shows(QStringLiteral("王五")));
         for (const QStringList& row : window->ChooserRows())
             EXPECT_FALSE(row.join(QString()).contains(QChar(0xFFFD))) << row.join('|').toStdString();
-        if (!window->ChooserRows().isEmpty())
+        if (!window->ChooserRows().isEmpty()) {
             EXPECT_TRUE(window->ChooserRows().first().join(QString()).contains(QStringLiteral("张三")));
+        }
         // A roster rewrites its file at once, keeping its other rows as read.
         window->DeleteRow(2, *prompt);
         ASSERT_EQ(window->Document().CommittedCount(), 2) << Told().toStdString();
@@ -140,7 +146,7 @@ TEST_P(TextFileEncoding, AUtf8LineHoldingWhatGbkCannotWriteIsRefusedByItsNumber)
     // An emoji and a character of CJK extension B.
     for (const QString& lacking : {QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\xF0\xA0\x80\x80")}) {
         window = GetParam().make();
-        Open(Utf8File(name->index, {QStringLiteral("张三"), QStringLiteral("张") + lacking, QStringLiteral("王五")}));
+        Open(Utf8File(name->index, {QStringLiteral("张三"), QStringLiteral("张囧"), QStringLiteral("王五")}, lacking));
         EXPECT_LT(window->Document().CommittedCount(), 3);
         EXPECT_FALSE(Shows(QStringLiteral("张") + lacking));
         EXPECT_FALSE(Shows(QStringLiteral("张") + QChar(0xFFFD)));
