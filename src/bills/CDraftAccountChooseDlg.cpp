@@ -93,7 +93,7 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
         break;
     case qf::RosterLoad::Error::TooFewPipes:
     case qf::RosterLoad::Error::TooManyPipes:
-    case qf::RosterLoad::Error::LineTooLong:
+    case qf::RosterLoad::Error::BadLine:
         prompt.message(this, load.Message(), QStringLiteral("提示"));
         break;
     case qf::RosterLoad::Error::None:

@@ -1,10 +1,10 @@
 #include "counter/RegionTable.h"
 
 #include "framework/TextChecks.h"
-#include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
+#include "platform/TextEncoding.h"
 
 #include <QFile>
 
@@ -61,7 +61,7 @@ QString RegionTable::Load(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return UnreadableText(SystemErrorText(EIO));
-    LoadText(AnsiCodec::decode(bytes));
+    LoadText(DecodeTextFile(bytes));
     return QString();
 }
 

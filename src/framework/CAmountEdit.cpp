@@ -3,6 +3,7 @@
 #include "framework/FieldTable.h"
 #include "framework/FormFields.h"
 #include "framework/Money.h"
+#include "framework/TextChecks.h"
 #include "framework/TypedCharacters.h"
 
 #include <QFocusEvent>
@@ -22,7 +23,7 @@ constexpr int kTextDrop = 4;
 
 bool isDigit(const QString& ch)
 {
-    return ch.size() == 1 && ch.at(0) >= u'0' && ch.at(0) <= u'9';
+    return ch.size() == 1 && qf::IsAsciiDigit(ch.at(0));
 }
 
 bool isChar(const QString& ch, char16_t c)
@@ -95,9 +96,7 @@ bool CAmountEdit::TakesText(const QString& text) const
 {
     if (!qf::FilteredLineEdit::TakesText(text))
         return false;
-    const auto digits = [](QStringView part) {
-        return std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    };
+    const auto digits = [](QStringView part) { return qf::IsAllDigits(part); };
     switch (m_nInputMode) {
     case DigitsMode:
         return digits(text);

@@ -177,7 +177,7 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     }
     if (taken > 0)
         page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());
-    if (outcome.tooLong) {
+    if (outcome.badLine) {
         prompt.message(page, ImportLineReader::LineErrorMessage(outcome.lineNumber), kCaption);
         return -4;
     }

@@ -2,6 +2,7 @@
 
 #include "framework/Money.h"
 #include "framework/RosterLineCodec.h"
+#include "framework/TextChecks.h"
 
 #include <QDate>
 
@@ -19,10 +20,10 @@ bool IsDay(QStringView text)
         return false;
     int digits[8];
     for (int i = 0; i < 8; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
+        const QChar c = text.at(i);
+        if (!IsAsciiDigit(c))
             return false;
-        digits[i] = c - u'0';
+        digits[i] = c.unicode() - u'0';
     }
     const int year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
     return QDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7]).isValid();
@@ -149,7 +150,7 @@ std::optional<QString> ValueCodec::ReadSheet(const QString& text) const
         QStringView trimmed = QStringView(text).trimmed();
         if (trimmed.endsWith(u".00")) {
             const QStringView whole = trimmed.chopped(3);
-            if (!whole.isEmpty() && std::all_of(whole.begin(), whole.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            if (!whole.isEmpty() && IsAllDigits(whole))
                 trimmed = whole;
         }
         cell = trimmed.toString();

@@ -1,5 +1,6 @@
 #include "framework/FilteredLineEdit.h"
 
+#include "framework/TextChecks.h"
 #include "framework/TypedCharacters.h"
 #include "platform/Prompt.h"
 
@@ -20,11 +21,6 @@ namespace {
 bool isControlChar(const QString& ch)
 {
     return ch.size() == 1 && ch.at(0).unicode() < 0x20;
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 } // namespace
@@ -57,7 +53,7 @@ bool FilteredLineEdit::TakesText(const QString& text) const
     if (m_chars == Chars::Any)
         return true;
     return std::all_of(text.cbegin(), text.cend(), [this](QChar c) {
-        return isAsciiDigit(c) || (m_chars == Chars::IdNumber && (c == u'x' || c == u'X'));
+        return IsAsciiDigit(c) || (m_chars == Chars::IdNumber && (c == u'x' || c == u'X'));
     });
 }
 

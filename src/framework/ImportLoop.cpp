@@ -102,8 +102,8 @@ ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
         outcome.lineNumber = reader.LineNumber();
         if (next == ImportLineReader::Result::End)
             break;
-        if (next == ImportLineReader::Result::TooLong) {
-            outcome.tooLong = true;
+        if (next == ImportLineReader::Result::BadLine) {
+            outcome.badLine = true;
             break;
         }
         // A blank line ends nothing: the lines after it are read too.

@@ -63,7 +63,9 @@ struct ImportOutcome {
     int taken = 0;
     int refused = 0;
     bool cancelled = false;   // the progress callback said stop, or the clerk did at a refusal box
-    bool tooLong = false;     // a line of more than 1023 bytes: lineNumber names it
+    // A line that cannot be taken (more than 1023 bytes, or a UTF-8 line
+    // holding what GBK cannot write): lineNumber names it.
+    bool badLine = false;
     bool formatError = false; // the codec found a line of another form
     bool stopped = false;     // the codec stopped the import
     bool badCell = false;     // a date, time, truth value or error cell stopped it
@@ -71,7 +73,7 @@ struct ImportOutcome {
     // Every line or row of the file became a row of the list.
     bool whole() const
     {
-        return !cancelled && !tooLong && !formatError && !stopped && !badCell && refused == 0;
+        return !cancelled && !badLine && !formatError && !stopped && !badCell && refused == 0;
     }
 };
 

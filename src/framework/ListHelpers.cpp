@@ -5,11 +5,13 @@
 #include "framework/Money.h"
 #include "framework/ReadFileLine.h"
 #include "framework/RosterLineCodec.h"
+#include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
+#include "platform/TextEncoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +36,7 @@ Money leadingAmount(const QString& text)
         const QChar c = text.at(end);
         if (c == QLatin1Char('.') && !point) {
             point = true;
-        } else if (c.isDigit() && c.unicode() < 0x80) {
+        } else if (IsAsciiDigit(c)) {
             if (point && ++decimals > 2)
                 break;
         } else {
@@ -46,16 +48,18 @@ Money leadingAmount(const QString& text)
 }
 
 // Why a roster could not be read through: it could not be opened (the
-// system's reason), or a line is longer than a roster line may be.
+// system's reason), or a line cannot be taken.
 struct RosterReadFailure {
     QString reason;
-    int longLine = 0; // the number of the first line over the limit, 0 when none
+    int badLine = 0;      // the number of the first line that cannot be taken, 0 when none
+    bool overLong = false; // that line is longer than a roster line may be (else GBK cannot write it)
 };
 
-// Calls visit for each non-blank line of a GBK roster file until it returns
-// false. A line over the import limit is never held: it is left out, and
-// its number given in `failure`. False when the file cannot be opened or
-// read (the reason in `failure`).
+// Calls visit for each non-blank line of a roster file, read in the file's
+// encoding, until it returns false. A line that cannot be taken (over the
+// import limit, or holding what GBK cannot write) is left out, and its
+// number given in `failure`. False when the file cannot be opened or read
+// (the reason in `failure`).
 bool forEachRosterLine(const QString& path, const std::function<bool(const QString&)>& visit,
                        RosterReadFailure* failure = nullptr)
 {
@@ -65,19 +69,17 @@ bool forEachRosterLine(const QString& path, const std::function<bool(const QStri
             failure->reason = OpenFailureText(errno);
         return false;
     }
-    QByteArray line;
-    bool endOfFile = false;
-    int number = 0;
-    while (ReadFileLine(&file, line, &endOfFile, ImportLineReader::kMaxLineBytes) >= 0 && !endOfFile) {
-        ++number;
-        if (line.size() > ImportLineReader::kMaxLineBytes) {
-            if (failure && !failure->longLine)
-                failure->longLine = number;
+    ImportLineReader reader(&file);
+    QString line;
+    for (ImportLineReader::Result next; (next = reader.Next(line)) != ImportLineReader::Result::End;) {
+        if (next == ImportLineReader::Result::BadLine) {
+            if (failure && !failure->badLine) {
+                failure->badLine = reader.LineNumber();
+                failure->overLong = reader.LastLineTooLong();
+            }
             continue;
         }
-        if (line.isEmpty())
-            continue;
-        if (!visit(AnsiCodec::decode(line)))
+        if (!visit(line))
             break;
     }
     if (file.error() != QFileDevice::NoError) {
@@ -239,11 +241,13 @@ int AppendUniqueRecord(const QString& path, const QString& record)
         }, &failure);
         if (!opened)
             return unreadable(failure.reason);
-        if (failure.longLine && !exists)
+        if (failure.badLine && !exists && failure.overLong)
             return refuse(QStringLiteral("名册文件%1第%2行超过%3字节，未添加到名册")
                               .arg(path)
-                              .arg(failure.longLine)
+                              .arg(failure.badLine)
                               .arg(ImportLineReader::kMaxLineBytes));
+        if (failure.badLine && !exists)
+            return refuse(QStringLiteral("名册文件%1第%2行含有无法保存的字符，未添加到名册").arg(path).arg(failure.badLine));
         if (!exists) {
             QFile old(path);
             if (!qf::OpenRegularFile(old))
@@ -251,6 +255,15 @@ int AppendUniqueRecord(const QString& path, const QString& record)
             bytes = old.readAll();
             if (old.error() != QFileDevice::NoError)
                 return unreadable(SystemErrorText(EIO));
+            // A roster made as UTF-8 is written anew in GBK, the program's
+            // encoding: a GBK record after UTF-8 lines would garble the file.
+            // Every line was read above, so GBK holds them all.
+            if (DecideTextEncoding(bytes) == TextEncoding::Utf8) {
+                QByteArrayView text(bytes);
+                if (text.startsWith(kUtf8ByteOrderMark))
+                    text = text.sliced(kUtf8ByteOrderMark.size());
+                bytes = AnsiCodec::encode(QString::fromUtf8(text));
+            }
         }
     }
     if (exists)

@@ -1,6 +1,5 @@
 #include "framework/ReadFileLine.h"
 
-#include "platform/AnsiCodec.h"
 
 #include <QIODevice>
 
@@ -74,17 +73,31 @@ namespace qf {
 
 ImportLineReader::Result ImportLineReader::Next(QString& line)
 {
+    if (!m_decided && m_file && m_file->isReadable()) {
+        m_decided = true;
+        m_encoding = DecideTextEncoding(*m_file);
+    }
+    const TextLineDecoder decoder(m_encoding);
+    // The limit is on the line as the program writes it (GBK): a character
+    // GBK writes in two bytes takes up to three in UTF-8, and the mark three.
+    const qsizetype most = m_encoding == TextEncoding::Gbk ? kMaxLineBytes : kMaxLineBytes * 3 / 2 + 3;
     bool endOfFile = false;
-    while (ReadFileLine(m_file, m_bytes, &endOfFile, kMaxLineBytes) >= 0 && !endOfFile) {
+    m_tooLong = false;
+    while (ReadFileLine(m_file, m_bytes, &endOfFile, most) >= 0 && !endOfFile) {
         ++m_lineNumber;
         if (m_bytes.isEmpty())
             continue;
-        if (m_bytes.size() > kMaxLineBytes)
-            return Result::TooLong;
-        // A UTF-8 file would come in as mojibake: its first line is refused.
-        if (m_lineNumber == 1 && m_bytes.startsWith("\xEF\xBB\xBF"))
-            return Result::TooLong;
-        line = AnsiCodec::decode(m_bytes);
+        m_tooLong = m_bytes.size() > most;
+        if (m_tooLong)
+            return Result::BadLine;
+        if (!decoder.Decode(m_bytes, m_lineNumber == 1, line, m_gbk))
+            return Result::BadLine;
+        m_tooLong = m_encoding == TextEncoding::Utf8 && m_gbk.size() > kMaxLineBytes;
+        if (m_tooLong)
+            return Result::BadLine;
+        // A first line that held the mark alone is blank.
+        if (line.isEmpty())
+            continue;
         return Result::Line;
     }
     return Result::End;

@@ -25,26 +25,37 @@ qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile = nullptr
 
 } // namespace qf
 
+#include "platform/TextEncoding.h"
+
 #include <QString>
 
 namespace qf {
 
-// Reads the lines of a '|' import file: blank lines are skipped (nothing
-// after them is lost), each line is decoded from GBK, and a line longer than
-// the program's files ever held (1023 bytes) is a format error of that line
-// (TooLong), as is a first line that starts with a UTF-8 byte-order mark.
+// Reads the lines of a '|' file from outside (an import, a roster, a
+// chooser's file): blank lines are skipped (nothing after them is lost), and
+// each line is decoded in the file's encoding, decided once before the first
+// line (TextEncoding.h: UTF-8 or GBK). A line that cannot be taken is a
+// format error of that line (BadLine): one longer than the program's files
+// ever held (1023 bytes, in GBK), or one of a UTF-8 file holding a
+// character GBK cannot write (the program writes GBK).
 class ImportLineReader {
 public:
     static constexpr qsizetype kMaxLineBytes = 1023;
-    enum class Result { Line, End, TooLong };
+    enum class Result { Line, End, BadLine };
 
     explicit ImportLineReader(QIODevice* file) : m_file(file) {}
 
     Result Next(QString& line);
     // The number of the line last read, blank lines counted.
     int LineNumber() const { return m_lineNumber; }
-    // The bytes of the line last read, as the file holds them.
-    const QByteArray& Bytes() const { return m_bytes; }
+    // The line last read as the program writes it (GBK): a GBK file's own
+    // bytes, a UTF-8 file's line converted.
+    const QByteArray& Bytes() const { return m_encoding == TextEncoding::Gbk ? m_bytes : m_gbk; }
+    // The line last read was a BadLine for its length: longer than
+    // kMaxLineBytes as the program writes it.
+    bool LastLineTooLong() const { return m_tooLong; }
+    // The encoding decided for the file (GBK until the first line is read).
+    TextEncoding Encoding() const { return m_encoding; }
     // "第%d行文件格式错误,导入失败!" for the line last read.
     QString LineErrorMessage() const { return LineErrorMessage(m_lineNumber); }
     // The same for a line (or sheet row) of that number.
@@ -53,6 +64,10 @@ public:
 private:
     QIODevice* m_file;
     QByteArray m_bytes;
+    QByteArray m_gbk;
+    TextEncoding m_encoding = TextEncoding::Gbk;
+    bool m_decided = false;
+    bool m_tooLong = false;
     int m_lineNumber = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/AnsiCodec.h"
 
+#include <algorithm>
+
 namespace qf {
 namespace {
 
@@ -99,9 +101,14 @@ QDate DayOfDateText(const QString& text)
     return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt());
 }
 
-bool IsAllDigits(const QString& text)
+bool IsAsciiDigit(QChar c)
 {
-    return everyAnsiByte(text, isAsciiDigit);
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsAllDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), IsAsciiDigit);
 }
 
 bool IsIdNumberChars(const QString& text)

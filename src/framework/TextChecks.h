@@ -28,8 +28,11 @@ int CountTildePipeSeparators(const QString& text);
 // The text with every line feed removed (carriage returns stay).
 QString RemoveLineFeeds(const QString& text);
 
-// True when every character is '0' to '9'; true for an empty text.
-bool IsAllDigits(const QString& text);
+// The one digits predicate of the program (field kinds, edits, imports,
+// tables): an ASCII digit '0' to '9'. A full-width digit is no digit.
+bool IsAsciiDigit(QChar c);
+// True when every character is an ASCII digit; true for an empty text.
+bool IsAllDigits(QStringView text);
 // A day as records and files hold it: "%04d%02d%02d".
 QString DateTextOfDay(const QDate& day);
 // The day of such a text; invalid unless it is eight digits of a real day.

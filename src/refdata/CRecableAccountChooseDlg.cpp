@@ -149,7 +149,7 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     };
     const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
     ShowLoadedRows(list);
-    if (outcome.tooLong) {
+    if (outcome.badLine) {
         prompt.message(this, qf::ImportLineReader::LineErrorMessage(outcome.lineNumber), QStringLiteral("提示"));
         return -4;
     }

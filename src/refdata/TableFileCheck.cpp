@@ -4,10 +4,10 @@
 #include "platform/AnsiCodec.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
+#include "platform/TextEncoding.h"
 #include "refdata/BankTable.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -20,66 +20,34 @@ constexpr int kKeyLength = 4;
 // Progress is told about once per this many bytes.
 constexpr qint64 kProgressEvery = 256 * 1024;
 
-bool IsAsciiDigits(QStringView text, qsizetype length = -1)
+bool IsDigitsOfLength(const QString& text, qsizetype length)
 {
-    if (text.isEmpty() || (length >= 0 && text.size() != length))
-        return false;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    return text.size() == length && IsAllDigits(text);
 }
 
-bool IsAsciiLettersAndDigits(QStringView text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (!((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z')))
-            return false;
-    }
-    return true;
-}
-
+// Split as the loader splits it: a field the line lacks reads as empty, so
+// a line without its clearing number holds a bank all the same.
 bool IsBankLine(const QString& line)
 {
     const BankRecord record = ParseBankLine(line);
-    return line.count(QLatin1Char('|')) >= 3 && IsAsciiDigits(record.bankNo)
+    return line.count(QLatin1Char('|')) >= 2 && !record.bankNo.isEmpty() && IsAllDigits(record.bankNo)
         && !TrimSpaces(record.bankName).isEmpty();
 }
 
+// Field 0 the code, field 1 the name: the code is any text the split leaves
+// (no '|'), not blank.
 bool IsMemberLine(const QString& line)
 {
-    // Split as the loader splits it: field 0 the code, field 1 the name.
     const BankRecord fields = ParseBankLine(line);
-    return line.contains(QLatin1Char('|')) && IsAsciiLettersAndDigits(fields.kind)
+    return line.contains(QLatin1Char('|')) && !TrimSpaces(fields.kind).isEmpty()
         && !TrimSpaces(fields.bankNo).isEmpty();
 }
 
 bool IsCardBinLine(const QString& line)
 {
     const QStringList fields = line.split(QLatin1Char(','));
-    return fields.size() == 2 && IsAsciiDigits(TrimSpaces(fields.at(0)), kBinLength)
-        && IsAsciiDigits(TrimSpaces(fields.at(1)), kKeyLength);
-}
-
-bool IsAscii(const char* data, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i) {
-        if (static_cast<unsigned char>(data[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-// Well-formed UTF-8: Qt's decoder refuses overlong forms and surrogates.
-bool IsUtf8(const char* data, qsizetype size)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(QByteArrayView(data, size));
-    return !decoder.hasError();
+    return fields.size() == 2 && IsDigitsOfLength(TrimSpaces(fields.at(0)), kBinLength)
+        && IsDigitsOfLength(TrimSpaces(fields.at(1)), kKeyLength);
 }
 
 // The GBK text of a line, or a null text when the bytes are not GBK (the
@@ -95,6 +63,34 @@ QString StrictGbk(const char* data, qsizetype size)
     return text;
 }
 
+// The lines of a file decided UTF-8 in GBK, the loader's encoding, the mark
+// dropped and the line ends kept; a line GBK cannot write refuses the file.
+TableFileFault TableBytesAsGbk(QByteArray& bytes)
+{
+    if (DecideTextEncoding(bytes) == TextEncoding::Gbk)
+        return {};
+    const TextLineDecoder decoder(TextEncoding::Utf8);
+    QByteArray gbk;
+    gbk.reserve(bytes.size());
+    QString text;
+    QByteArray line;
+    int lineNumber = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        ++lineNumber;
+        if (!decoder.Decode(QByteArrayView(bytes).sliced(start, end - start), lineNumber == 1, text, line))
+            return {TableFileFault::NoGbkForm, lineNumber, {}};
+        gbk += line;
+        if (end < bytes.size())
+            gbk += '\n';
+        start = end + 1;
+    }
+    bytes = gbk;
+    return {};
+}
+
 } // namespace
 
 QString TableFileFault::Text() const
@@ -107,6 +103,8 @@ QString TableFileFault::Text() const
         return QStringLiteral("文件为空");
     case NotGbk:
         return QStringLiteral("第%1行不是GBK编码的文本").arg(line);
+    case NoGbkForm:
+        return QStringLiteral("第%1行含有无法保存的字符").arg(line);
     case TooLarge:
         return QStringLiteral("文件超过%1MB").arg(kMaxTableFileBytes / (1024 * 1024));
     case BadLine:
@@ -125,18 +123,6 @@ TableFileFault CheckTableBytes(TableFileKind kind, const QByteArray& bytes,
     bool (*const lineRule)(const QString&) = kind == TableFileKind::Banks ? &IsBankLine
         : kind == TableFileKind::MemberCodes                              ? &IsMemberLine
                                                                           : &IsCardBinLine;
-    // A table saved as UTF-8 may decode as GBK line by line, garbled: when
-    // every line with other than ASCII is UTF-8, the file is taken for
-    // UTF-8, and named by its first such line.
-    int firstWide = 0;
-    bool allWideUtf8 = true;
-    const auto looksUtf8 = [&] { return firstWide > 0 && allWideUtf8; };
-    const auto refuse = [&](TableFileFault::Kind why, int line, bool wide) {
-        if (wide && looksUtf8())
-            return TableFileFault{TableFileFault::NotGbk, firstWide, {}};
-        return TableFileFault{why, line, {}};
-    };
-
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
     int lineNumber = 0;
@@ -159,27 +145,19 @@ TableFileFault CheckTableBytes(TableFileKind kind, const QByteArray& bytes,
         start = end + 1;
         if (length == 0)
             continue; // a blank line, which the loader passes over
-        const bool wide = !IsAscii(line, length);
-        if (wide) {
-            if (firstWide == 0)
-                firstWide = lineNumber;
-            allWideUtf8 = allWideUtf8 && IsUtf8(line, length);
-        }
         if (length > kMaxTableLineBytes)
-            return refuse(TableFileFault::BadLine, lineNumber, wide);
+            return {TableFileFault::BadLine, lineNumber, {}};
         const QString text = StrictGbk(line, length);
         if (text.isNull())
-            return refuse(TableFileFault::NotGbk, lineNumber, wide);
+            return {TableFileFault::NotGbk, lineNumber, {}};
         if (header) {
             header = false; // the loader skips it whatever it holds
             continue;
         }
         if (!lineRule(text))
-            return refuse(TableFileFault::BadLine, lineNumber, wide);
+            return {TableFileFault::BadLine, lineNumber, {}};
         ++records;
     }
-    if (looksUtf8())
-        return {TableFileFault::NotGbk, firstWide, {}};
     if (records == 0)
         return {TableFileFault::Empty, 0, {}};
     if (progress && !progress(size))
@@ -202,7 +180,9 @@ TableFileFault ReadTableFile(TableFileKind kind, const QString& path, QByteArray
         bytes.clear();
         return {TableFileFault::Unreadable, 0, SystemErrorText(EIO)};
     }
-    const TableFileFault fault = CheckTableBytes(kind, bytes, progress);
+    TableFileFault fault = TableBytesAsGbk(bytes);
+    if (fault.ok())
+        fault = CheckTableBytes(kind, bytes, progress);
     if (!fault.ok())
         bytes.clear();
     return fault;

@@ -18,9 +18,9 @@ constexpr qint64 kMaxTableFileBytes = 64ll * 1024 * 1024;
 
 // Why a table file was refused, or that it passed.
 struct TableFileFault {
-    enum Kind { None, Empty, NotGbk, TooLarge, BadLine, Unreadable, Cancelled };
+    enum Kind { None, Empty, NotGbk, NoGbkForm, TooLarge, BadLine, Unreadable, Cancelled };
     Kind kind = None;
-    int line = 0;      // NotGbk, BadLine: the line, counted as an editor counts
+    int line = 0;      // NotGbk, NoGbkForm, BadLine: the line, counted as an editor counts
     QString error;     // Unreadable: the system's reason
 
     bool ok() const { return kind == None; }
@@ -31,21 +31,24 @@ struct TableFileFault {
 // Told how many bytes have been checked; false stops the check (Cancelled).
 using TableCheckProgress = std::function<bool(qint64 done)>;
 
-// The one check of a table file, with the rules its loader reads it by:
-// GBK text (a file that is UTF-8 is refused as not GBK), within
-// kMaxTableFileBytes, at least one record, and every line that is not blank
-// no longer than a table line and of the kind's form:
-// - Banks: kind|bank number|bank name|clearing number (more fields allowed),
-//   the bank number ASCII digits, the name not blank;
-// - MemberCodes: the first line a header (any text), then code|name, the
-//   code ASCII letters and digits, the name not blank;
+// The one check of a table file's GBK bytes, with the rules its loader
+// reads it by: GBK text, within kMaxTableFileBytes, at least one record, and
+// every line that is not blank no longer than a table line and of the kind's
+// form, split as the loader splits it (a field a line lacks reads as empty):
+// - Banks: kind|bank number|bank name[|clearing number] (more fields
+//   allowed), the bank number ASCII digits, the name not blank;
+// - MemberCodes: the first line a header (any text), then code|name, neither
+//   blank (the code any text without '|');
 // - CardBins: BIN,key: six and four ASCII digits, blanks around each allowed.
 // A CR before the LF belongs to the line end.
 TableFileFault CheckTableBytes(TableFileKind kind, const QByteArray& bytes,
                                const TableCheckProgress& progress = {});
 
 // Reads a picked file (a regular file only, never past the bound) into
-// `bytes` and checks it.
+// `bytes`, in GBK, and checks it. The file's encoding is decided as for
+// every file from outside (TextEncoding.h): one decided UTF-8 is converted
+// to GBK, the encoding the tables are kept and loaded in, and refused
+// (NoGbkForm) when a line holds what GBK cannot write.
 TableFileFault ReadTableFile(TableFileKind kind, const QString& path, QByteArray& bytes,
                              const TableCheckProgress& progress = {});
 

@@ -584,7 +584,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome.whole());
     ShowLastRead(false);
 
-    if (outcome.formatError || outcome.tooLong) {
+    if (outcome.formatError || outcome.badLine) {
         ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(outcome.lineNumber));
         return kFormatError;
     }

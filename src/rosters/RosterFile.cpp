@@ -38,7 +38,7 @@ int RosterLoad::Result() const
     case Error::HeadPipes:
     case Error::TooFewPipes:
     case Error::TooManyPipes:
-    case Error::LineTooLong:
+    case Error::BadLine:
         return -4;
     case Error::RowLimit:
         return -5;
@@ -57,7 +57,7 @@ QString RosterLoad::Message() const
     case Error::TooFewPipes:
         return RosterFormatErrorMessage();
     case Error::TooManyPipes:
-    case Error::LineTooLong:
+    case Error::BadLine:
         return ImportLineReader::LineErrorMessage(lineNumber);
     case Error::RowLimit:
         return limitMessage.isEmpty() ? RosterRowLimitMessage() : limitMessage;
@@ -123,8 +123,8 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
     import.boxParent = boxParent;
     const ImportOutcome outcome = ImportTextLines(file, import);
     load.refused = outcome.refused;
-    if (outcome.tooLong)
-        load.error = RosterLoad::Error::LineTooLong;
+    if (outcome.badLine)
+        load.error = RosterLoad::Error::BadLine;
     load.lineNumber = load.error == RosterLoad::Error::None ? 0 : outcome.lineNumber;
     return load;
 }

@@ -55,7 +55,7 @@ QString RosterRowLimitMessage();
 QString RosterFormatErrorMessage();
 
 struct RosterLoad {
-    enum class Error { None, Missing, Unreadable, HeadPipes, TooFewPipes, TooManyPipes, LineTooLong, RowLimit };
+    enum class Error { None, Missing, Unreadable, HeadPipes, TooFewPipes, TooManyPipes, BadLine, RowLimit };
     QList<QStringList> rows;  // the fields 1..n of each line, codes as texts
     QList<QByteArray> lines; // the line each row was read from, without its line end
     Error error = Error::None;

@@ -770,7 +770,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     import.progress = [this](qint64 done, qint64 total) { return GoOn(done, total); };
     StartProgress(false);
     const ImportOutcome outcome = ImportTextLines(file, import);
-    if (outcome.tooLong) {
+    if (outcome.badLine) {
         Show(table.txtFormatErrorShownIn, ImportLineReader::LineErrorMessage(outcome.lineNumber));
         result = kImportFormatError;
     }

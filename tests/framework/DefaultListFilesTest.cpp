@@ -104,8 +104,16 @@ TEST_F(DefaultListFiles, ImportCases)
          {{"1", "a", "1"}, {"2", "c", "2"}}, {QStringLiteral("第3行文件格式错误,导入失败!")}},
         {"a '|' too few on line 3", "|a|1|\r\n|c|2|\r\n|e|\r\n", 2, -4,
          {{"1", "a", "1"}, {"2", "c", "2"}}, {format}},
-        {"a UTF-8 file with its byte-order mark", "\xEF\xBB\xBF|a|1|\r\n|c|2|\r\n", 2, -4, {{"9", "old", "row"}},
-         {QStringLiteral("第1行文件格式错误,导入失败!")}},
+        // UTF-8, with the mark or without, is read as UTF-8.
+        {"a UTF-8 file with its byte-order mark", "\xEF\xBB\xBF|\xE5\xBC\xA0\xE4\xB8\x89|1|\r\n|c|2|\r\n", 2, 2,
+         {{"1", "张三", "1"}, {"2", "c", "2"}}, {summary.arg(2).arg(2)}},
+        // The limit is on the line's GBK bytes: 1200 bytes of UTF-8 are 800.
+        {"a long UTF-8 line", "|" + QString(400, QChar(0x5F20)).toUtf8() + "|1|\r\n", 2, 1,
+         {{"1", QString(400, QChar(0x5F20)), "1"}}, {summary.arg(1).arg(1)}},
+        {"a UTF-8 line over 1023 bytes in GBK", "|a|1|\r\n|" + QString(512, QChar(0x5F20)).toUtf8() + "|2|\r\n", 0, -4,
+         {{"1", "a", "1"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
+        {"a UTF-8 file with a character GBK lacks", "|\xE5\xBC\xA0|1|\r\n|\xF0\x9F\x98\x80|2|\r\n", 0, -4,
+         {{"1", "张", "1"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
         {"an empty field clears the one before", "|a|1|\r\n||2|\r\n", 0, 2, {{"1", "a", "1"}, {"2", "", "2"}}, {}},
     };
     for (const Case& c : cases) {

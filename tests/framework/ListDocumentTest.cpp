@@ -228,7 +228,7 @@ TEST(ImportLoop, TextLinesPassBlankLinesAndAHeaderOnlyAsTheFirstLine)
     EXPECT_FALSE(outcome.whole());
 
     EXPECT_EQ(ReadThrough("a\r\n" + QByteArray(1024, 'x') + "\r\nc\r\n", &outcome).size(), 1);
-    EXPECT_TRUE(outcome.tooLong);
+    EXPECT_TRUE(outcome.badLine);
     EXPECT_EQ(outcome.lineNumber, 2);
 
     ReadThrough("a\r\nb\r\nc\r\n", &outcome,

@@ -1,5 +1,7 @@
 #include "platform/AnsiCodec.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -117,7 +119,44 @@ QByteArray IconvEncode(char16_t unit)
     return done ? QByteArray(out, outPtr - out) : QByteArray();
 }
 
+// The private-use character Windows' code page 936 gives a cell of GBK's
+// user-defined areas (which iconv leaves out); 0 for any other cell.
+char16_t PrivateUseOf(int lead, int trail)
+{
+    if (lead >= 0xAA && lead <= 0xAF && trail >= 0xA1 && trail <= 0xFE)
+        return char16_t(0xE000 + (lead - 0xAA) * 94 + (trail - 0xA1));
+    if (lead >= 0xF8 && lead <= 0xFE && trail >= 0xA1 && trail <= 0xFE)
+        return char16_t(0xE234 + (lead - 0xF8) * 94 + (trail - 0xA1));
+    if (lead >= 0xA1 && lead <= 0xA7 && trail >= 0x40 && trail <= 0xA0 && trail != 0x7F)
+        return char16_t(0xE4C6 + (lead - 0xA1) * 96 + (trail - 0x40) - (trail > 0x7F ? 1 : 0));
+    return 0;
+}
+
 } // namespace
+
+TEST(AnsiCodec, MapsTheUserDefinedAreasToPrivateUseAndBack)
+{
+    const struct {
+        const char* bytes;
+        char16_t unit;
+    } cells[] = {
+        {"\xAA\xA1", 0xE000}, {"\xAA\xFE", 0xE05D}, {"\xAB\xA1", 0xE05E}, {"\xAF\xFE", 0xE233},
+        {"\xF8\xA1", 0xE234}, {"\xFE\xFE", 0xE4C5}, {"\xA1\x40", 0xE4C6}, {"\xA1\x7E", 0xE504},
+        {"\xA1\x80", 0xE505}, {"\xA1\xA0", 0xE525}, {"\xA2\x40", 0xE526}, {"\xA7\xA0", 0xE765},
+    };
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(QByteArray(cell.bytes).toHex().toStdString());
+        const QString text = QStringLiteral("名") + QChar(cell.unit) + QStringLiteral("a");
+        bool ok = false;
+        EXPECT_EQ(AnsiCodec::encode(text, &ok), QByteArray("\xC3\xFB") + cell.bytes + "a");
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(AnsiCodec::decode(QByteArray("\xC3\xFB") + cell.bytes + "a"), text);
+        EXPECT_EQ(AnsiCodec::byteLength(text), 5);
+    }
+    // 0x7F is no trail byte of the third area; a character past the areas has no form.
+    EXPECT_EQ(AnsiCodec::decode(QByteArray("\xA1\x7F")).size(), 2);
+    EXPECT_FALSE(AnsiCodec::canEncode(QString(QChar(0xE766))));
+}
 
 TEST(AnsiCodec, DecodesEveryTwoByteSequenceAsIconvDoes)
 {
@@ -126,12 +165,19 @@ TEST(AnsiCodec, DecodesEveryTwoByteSequenceAsIconvDoes)
         for (int trail = 0; trail < 256; ++trail) {
             const char bytes[] = {char(lead), char(trail)};
             const QByteArray input(bytes, 2);
-            const QString expected = IconvDecode(input);
+            // iconv, but for the user-defined areas.
+            const char16_t privateUse = PrivateUseOf(lead, trail);
+            const QString expected = privateUse ? QString(QChar(privateUse)) : IconvDecode(input);
             if (AnsiCodec::decode(input) != expected && ++differences < 5)
                 ADD_FAILURE() << "bytes " << input.toHex().toStdString();
-            // The same pair inside a line, between ASCII.
+            // The same pair inside a line, between ASCII; where the pair is
+            // no character and its trail byte starts one with the 'b' after
+            // it (a cell of the third user-defined area), iconv cannot say.
+            if (expected.size() != 1 && PrivateUseOf(trail, 'b'))
+                continue;
             const QByteArray inLine = "a" + input + "b";
-            if (AnsiCodec::decode(inLine) != IconvDecode(inLine) && ++differences < 5)
+            const QString expectedInLine = privateUse ? QLatin1Char('a') + expected + QLatin1Char('b') : IconvDecode(inLine);
+            if (AnsiCodec::decode(inLine) != expectedInLine && ++differences < 5)
                 ADD_FAILURE() << "bytes a" << input.toHex().toStdString() << "b";
         }
     }
@@ -140,13 +186,20 @@ TEST(AnsiCodec, DecodesEveryTwoByteSequenceAsIconvDoes)
 
 TEST(AnsiCodec, EncodesEveryBmpCharacterAsIconvDoes)
 {
+    // iconv, but for the user-defined areas.
+    QHash<char16_t, QByteArray> userDefined;
+    for (int lead = 0x81; lead < 0xFF; ++lead)
+        for (int trail = 0x40; trail < 0xFF; ++trail)
+            if (const char16_t unit = PrivateUseOf(lead, trail))
+                userDefined.insert(unit, QByteArray(1, char(lead)) + char(trail));
+    ASSERT_EQ(userDefined.size(), 0xE766 - 0xE000);
     int differences = 0;
     int withoutForm = 0;
     for (int unit = 1; unit < 0x10000; ++unit) {
         if (unit >= 0xD800 && unit < 0xE000)
             continue; // surrogates: half a character, '?' (above)
         const QString text{QChar(char16_t(unit))};
-        const QByteArray expected = IconvEncode(char16_t(unit));
+        const QByteArray expected = userDefined.value(char16_t(unit), IconvEncode(char16_t(unit)));
         bool ok = false;
         const QByteArray bytes = AnsiCodec::encode(text, &ok);
         const bool same = expected.isEmpty() ? bytes == "?" && !ok && !AnsiCodec::canEncode(text)

@@ -157,7 +157,9 @@ TEST_F(BankDataUpdateTest, TablesAreRecognisedByTheirFormat)
         {"third field", "621753,2001,9\r\n", false, false},
         {"bank number not digits", AnsiCodec::encode(QStringLiteral("0|10A|工行|1\r\n")), false, false},
         {"no bank name", "0|102||102\r\n", false, false},
-        {"three fields", AnsiCodec::encode(QStringLiteral("0|102|工行\r\n")), false, false},
+        {"no clearing number", AnsiCodec::encode(QStringLiteral("0|102|工行\r\n")), false, true},
+        {"two fields", AnsiCodec::encode(QStringLiteral("0|102\r\n")), false, false},
+        {"a full-width digit", AnsiCodec::encode(QStringLiteral("0|10２|工行|102\r\n")), false, false},
         {"not GBK", "0|102|\xff\xff|102\r\n", false, false},
     };
     for (const Case& c : cases) {
@@ -195,7 +197,7 @@ TEST_F(BankDataUpdateTest, InstallTakesOnlyTheTwoTablesAndRemovesTheArchive)
 
 TEST_F(BankDataUpdateTest, RefusedArchivesLeaveSystemAsItWasAndSayWhy)
 {
-    const QByteArray badBanks = AnsiCodec::encode(QStringLiteral("0|102100099996|工行|102100099996\r\n0|102|工行\r\n"));
+    const QByteArray badBanks = AnsiCodec::encode(QStringLiteral("0|102100099996|工行|102100099996\r\n0|102\r\n"));
     const QString notAnArchive = QStringLiteral("更新包不是有效的压缩文件");
     struct Case {
         const char* name;

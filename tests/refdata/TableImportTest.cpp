@@ -232,8 +232,10 @@ TEST_F(TableImportTest, AFileThatIsNoTableOfItsKindIsRefusedAndTheOldTableStays)
          gbk(QStringLiteral("会员代码|会员名称\r\nN001|新会员公司\r\n\r\nN003 没有名称\r\nN002|又一会员公司\r\n")),
          "第4行格式不正确"},
         {"a card-BIN table", cardBins, "第1行格式不正确", cardBins, "第2行格式不正确"},
-        {"a table saved as UTF-8", bankLines.toUtf8(), "第1行不是GBK编码的文本", memberLines.toUtf8(),
-         "第1行不是GBK编码的文本"},
+        {"a UTF-8 line holding what GBK cannot write", bankLines.toUtf8() + "0|777700000009|\xF0\x9F\x98\x80\r\n",
+         "第3行含有无法保存的字符", memberLines.toUtf8() + "N9|\xF0\xA0\x80\x80\r\n", "第4行含有无法保存的字符"},
+        {"neither GBK nor UTF-8", "0|777700000001|\xD5\xC5\xFF|1\r\n", "第1行不是GBK编码的文本",
+         "code|name\r\nN1|\xD5\xC5\xFF\r\n", "第2行不是GBK编码的文本"},
         {"a line longer than a table line", gbk(bankLines) + "0|1|" + QByteArray(1020, 'a') + "|1\r\n",
          "第3行格式不正确", gbk(memberLines) + "N9|" + QByteArray(1021, 'a') + "\n", "第4行格式不正确"},
     };
@@ -278,6 +280,73 @@ TEST_F(TableImportTest, AFileThatIsNoTableOfItsKindIsRefusedAndTheOldTableStays)
     EXPECT_EQ(m_prompt->messages(), QStringList{bank.failed + QStringLiteral("\n文件超过64MB")});
     EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(bank.target)), bankBytes);
     QFile::remove(picked);
+}
+
+// A table in the forms its loader reads passes: a bank line without its
+// clearing number, a member code of any text. A table is read in its
+// encoding, decided as for every file from outside, and kept in GBK, which
+// the loader reads: a UTF-8 table is converted, a GBK table copied byte for
+// byte.
+TEST_F(TableImportTest, TablesAsClerksMakeThemAreTakenAndKeptInGbk)
+{
+    struct Case {
+        const char* name;
+        QByteArray bank, bankKept;
+        QStringList banks; // as the chooser lists them
+        QByteArray member, memberKept;
+        QStringList members;
+    };
+    const QByteArray zhangsanUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89";
+    const QByteArray zhangsanGbk = "\xD5\xC5\xC8\xFD";
+    // GBK 小 (D0 A1) is also well-formed UTF-8, Cyrillic С (GBK A7 B3).
+    const QByteArray xiaoGbk = "\xD0\xA1";
+    const Case cases[] = {
+        {"GBK, no clearing number, a code with '-'", "0|777700000001|" + zhangsanGbk + "\r\n",
+         "0|777700000001|" + zhangsanGbk + "\r\n", {"777700000001|张三"},
+         "code|name\r\nN-001 A|" + zhangsanGbk + "\r\n", "code|name\r\nN-001 A|" + zhangsanGbk + "\r\n",
+         {"N-001 A|张三"}},
+        {"UTF-8", "0|777700000001|" + zhangsanUtf8 + "|777700000001\n", "0|777700000001|" + zhangsanGbk + "|777700000001\n",
+         {"777700000001|张三"}, "code|name\nN1|" + zhangsanUtf8 + "\n", "code|name\nN1|" + zhangsanGbk + "\n", {"N1|张三"}},
+        {"UTF-8 with the mark", "\xEF\xBB\xBF" "0|777700000001|" + zhangsanUtf8 + "\r\n",
+         "0|777700000001|" + zhangsanGbk + "\r\n", {"777700000001|张三"},
+         "\xEF\xBB\xBF" "N0|" + zhangsanUtf8 + "\r\nN1|" + zhangsanUtf8 + "\r\n",
+         "N0|" + zhangsanGbk + "\r\nN1|" + zhangsanGbk + "\r\n", {"N1|张三"}},
+        {"GBK with a short wide line that is UTF-8 too",
+         "0|777700000001|" + xiaoGbk + "\r\n0|777700000002|" + zhangsanGbk + "\r\n",
+         "0|777700000001|" + xiaoGbk + "\r\n0|777700000002|" + zhangsanGbk + "\r\n",
+         {"777700000001|小", "777700000002|张三"},
+         "code|name\r\nN1|" + xiaoGbk + "\r\nN2|" + zhangsanGbk + "\r\n",
+         "code|name\r\nN1|" + xiaoGbk + "\r\nN2|" + zhangsanGbk + "\r\n", {"N1|小", "N2|张三"}},
+        // Bytes that read both ways: the one rule reads them as UTF-8, as
+        // every other road reads that file.
+        {"wide lines that are all UTF-8 too", "0|777700000001|" + xiaoGbk + "\r\n", "0|777700000001|\xA7\xB3\r\n",
+         {"777700000001|С"}, "code|name\r\nN1|" + xiaoGbk + "\r\n", "code|name\r\nN1|\xA7\xB3\r\n", {"N1|С"}},
+    };
+    const QString picked = m_app->filePath(QStringLiteral("picked.txt"));
+    g_bankKindFilter = QStringLiteral("0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [command, bytes, kept] : {std::tuple(&kCommands[0], c.bank, c.bankKept),
+                                                   std::tuple(&kCommands[1], c.member, c.memberKept)}) {
+            qf::test::WriteBytes(picked, bytes);
+            m_prompt->clear();
+            importFile(command->id, picked);
+            EXPECT_EQ(m_prompt->messages(), QStringList{command->succeeded});
+            EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(command->target)).toHex(), kept.toHex());
+        }
+        CBankChooseDlg bank;
+        ChooserDriver bankUi(bank);
+        bank.open();
+        bankUi.click("1412");
+        EXPECT_EQ(bankUi.rows(), c.banks);
+        bank.reject();
+        CVipCodeChooseDlg member;
+        ChooserDriver memberUi(member);
+        member.open();
+        memberUi.click("1412");
+        EXPECT_EQ(memberUi.rows(), c.members);
+        member.reject();
+    }
 }
 
 // The import waits here for a load that reads the table file; the window

@@ -311,8 +311,9 @@ TEST_F(CollectionAgreementPage, ImportsRefuseAnotherBanksPayerAsOkDoes)
 
 // A code the table does not know, or a seventh field other than "1" or "0",
 // would be written back as something else: the record is refused by number.
-// A UTF-8 file is refused at its first line, before any record comes in.
-TEST_F(CollectionAgreementPage, UnknownCodesAndUtf8FilesAreRefused)
+// A UTF-8 file is read as written; a line of it GBK cannot hold stops the
+// import there, by its number.
+TEST_F(CollectionAgreementPage, UnknownCodesAndCharactersGbkLacksAreRefused)
 {
     const QString path = Path(QStringLiteral("codes.txt"));
     WriteGbk(path, QStringLiteral("C3|丙||99|D3|139|0\r\nC4|丁|1|01|D|1|x\r\nC5|戊|1|01|D|1|\r\nC6|己|1|01|D|1|1\r\n"));
@@ -328,10 +329,12 @@ TEST_F(CollectionAgreementPage, UnknownCodesAndUtf8FilesAreRefused)
 
     qf::test::EmptyList(page->Document());
     prompt->clear();
-    qf::test::WriteBytes(path, QByteArray("\xEF\xBB\xBF") + (kHeader + QStringLiteral("\r\nC1|客户1|6221|01|D1|138|1\r\n")).toUtf8());
+    qf::test::WriteBytes(path, QByteArray("\xEF\xBB\xBF") + (kHeader + QStringLiteral("\r\nC1|客户1|6221|01|D1|138|1\r\n")).toUtf8()
+                                   + "C2|\xF0\x9F\x98\x80|6222|01|D2|139|1\r\n");
     EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), CAccountListOfPaymentDlg::kFormatError);
-    EXPECT_EQ(Rows(), 0);
-    EXPECT_EQ(notice.text(), QStringLiteral("第1行文件格式错误,导入失败!"));
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(Row(0).mid(1).join(QLatin1Char('|')), QStringLiteral("C1|客户1|6221|公民身份证|D1|138|本行"));
+    EXPECT_EQ(notice.text(), QStringLiteral("第3行文件格式错误,导入失败!"));
 }
 
 // A header is passed by only as the first line; further down it is a record

@@ -94,6 +94,30 @@ int main(int argc, char** argv)
     iconv_close(toGbk);
     iconv_close(fromGbk);
 
+    // GBK's user-defined areas, where a bank registers the rare characters of
+    // names, lie in Unicode's private-use area as Windows' code page 936 puts
+    // them, both ways; iconv's CP936 leaves them out. Row after row from
+    // U+E000: AAA1..AFFE, then F8A1..FEFE (trail bytes A1..FE), then
+    // A140..A7A0 (trail bytes 40..7E and 80..A0).
+    std::uint16_t privateUse = 0xE000;
+    const auto userDefined = [&](unsigned firstLead, unsigned lastLead, unsigned firstTrail, unsigned lastTrail) {
+        for (unsigned lead = firstLead; lead <= lastLead; ++lead) {
+            for (unsigned trail = firstTrail; trail <= lastTrail; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const std::size_t cell = (lead - 0x80) * 256 + trail;
+                if (pairs[cell] == 0 && units[privateUse] == 0) {
+                    pairs[cell] = privateUse;
+                    units[privateUse] = static_cast<std::uint16_t>(lead << 8 | trail);
+                }
+                ++privateUse;
+            }
+        }
+    };
+    userDefined(0xAA, 0xAF, 0xA1, 0xFE);
+    userDefined(0xF8, 0xFE, 0xA1, 0xFE);
+    userDefined(0xA1, 0xA7, 0x40, 0xA0);
+
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out)
         return 1;
