@@ -81,14 +81,21 @@ QString DigitsMessage(const FieldColumn& column, const QString& fieldName)
     return fieldName + QStringLiteral("请输入数字");
 }
 
+QString KeptTrimmed(const FieldColumn& column, const QString& text)
+{
+    using Trim = FieldColumn::Rule::Trim;
+    if (column.rule.trim == Trim::Spaces)
+        return TrimSpaces(text);
+    if (column.rule.trim == Trim::Blanks)
+        return text.trimmed();
+    return text;
+}
+
 QString CheckFieldRule(const FieldColumn& column, QString& text)
 {
     using Trim = FieldColumn::Rule::Trim;
     const FieldColumn::Rule& rule = column.rule;
-    if (rule.trim == Trim::Spaces)
-        text = TrimSpaces(text);
-    else if (rule.trim == Trim::Blanks)
-        text = text.trimmed();
+    text = KeptTrimmed(column, text);
     const QString checked = rule.trim == Trim::CheckOnly ? TrimSpaces(text) : text;
     if (checked.isEmpty())
         return rule.empty;

@@ -254,7 +254,10 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
          {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|6223||D3||本行"}, {}},
         {"five separators", a + "\r\nC2|乙|6222|18|D2|\r\n" + b + "\r\n", -4, {"C1|甲|6221|公民身份证|D1|138|本行"},
          "第2行文件格式错误,导入失败!"},
-        {"seven separators", kHeader + "\r\n" + a + "|\r\n", -4, {}, "第2行文件格式错误,导入失败!"},
+        {"a closing separator, and fields after the seventh", kHeader + "\r\n" + a + "|\r\n" + b + "|x|\r\n", 2,
+         {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||本行"}, {}},
+        {"a contact with blanks around, checked without them", "C4|丁|6224|01|D4| 13800138000 |1\r\n", 1,
+         {"C4|丁|6224|公民身份证|D4| 13800138000 |本行"}, {}},
         {"a line over 1023 bytes", a + "\r\n" + QString(1024, QLatin1Char('1')) + "\r\n", -4,
          {"C1|甲|6221|公民身份证|D1|138|本行"}, "第2行文件格式错误,导入失败!"},
     };
