@@ -34,18 +34,23 @@ protected:
 
     QString Path(const QString& name) const { return appDir.filePath(name); }
     const qf::ListDocument& Doc() { return window->Document(); }
+    // A new window of the same kind, its list empty: a roster's own file,
+    // which it loads, goes first.
     void Fresh()
     {
         window->Page()->hide();
+        if (const QString own = window->OwnFile(); !own.isEmpty())
+            QFile::remove(own);
         window = GetParam().make();
         prompt->clear();
+        notice.box()->hide();
     }
     // What the window told: its boxes and its notice box.
     QString Told()
     {
         QStringList told = prompt->messages();
-        if (g_pNoticeBox && g_pNoticeBox->isVisible())
-            told << g_pNoticeBox->Text();
+        if (notice.isShown())
+            told << notice.text();
         return told.join(QLatin1Char(';'));
     }
     // The summary, where the window shows one, counts every record.
@@ -91,6 +96,7 @@ protected:
 
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
+    qf::ScopedNoticeBox notice;
     std::unique_ptr<ListWindow> window;
 };
 
@@ -180,7 +186,9 @@ TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsItsDigitsWhenKeptExactl
     const QStringList heading = window->WorkbookHeading() ? Table().SheetHeaders() : QStringList();
     const int firstSheetRow = heading.isEmpty() ? 1 : 2;
     bool tried = false;
-    for (const qf::FieldColumn& column : Table().Columns()) {
+    // The window is made anew for each case: its table is copied.
+    const QList<qf::FieldColumn> columns = Table().Columns();
+    for (const qf::FieldColumn& column : columns) {
         if (column.sheet <= 0 || !column.sheetReads || column.cell != qf::SheetColumn::Digits)
             continue;
         const QList<qf::test::PlacedCell> sheet = Sheet(rows.mid(0, 2), heading);
@@ -202,8 +210,12 @@ TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsItsDigitsWhenKeptExactl
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             Fresh();
-            QList<qf::test::PlacedCell> cells = sheet;
             // The first record's cell, made a number.
+            QList<qf::test::PlacedCell> cells;
+            for (const qf::test::PlacedCell& cell : sheet) {
+                if (cell.row != firstSheetRow - 1 || cell.column != column.sheet - 1)
+                    cells.append(cell);
+            }
             cells.append(qf::test::NumberCell(firstSheetRow - 1, column.sheet - 1, c.number));
             if (!OpenBook(cells))
                 GTEST_SKIP() << "the window reads no workbook";
@@ -244,11 +256,16 @@ TEST_P(ImportFirstRow, ABankNumberWithBlanksAroundIsTaken)
     const QList<QStringList> rows = SourceRows();
     ASSERT_GE(rows.size(), 1) << Told().toStdString();
     bool tried = false;
-    for (const qf::FieldColumn& column : Table().Columns()) {
+    // The window is made anew for each case: its table is copied.
+    const QList<qf::FieldColumn> columns = Table().Columns();
+    for (const qf::FieldColumn& column : columns) {
         if (!column.heading.contains(QStringLiteral("行号")))
             continue;
         const QString number = Table().SheetRow(rows.at(0)).value(column.sheet - 1);
-        const QString padded = QStringLiteral(" ") + rows.at(0).value(Table().ColumnOf(column.field)) + QStringLiteral(" ");
+        const QString shown = rows.at(0).value(Table().ColumnOf(column.field));
+        if (shown.isEmpty())
+            continue;
+        const QString padded = QStringLiteral(" ") + shown + QStringLiteral(" ");
         SCOPED_TRACE((column.heading + QStringLiteral(" \"") + padded + QStringLiteral("\"")).toStdString());
         if (column.txt >= 0 && window->OwnFile().isEmpty()) {
             for (const ListWindow::FileField& f : window->FileFields()) {
