@@ -128,9 +128,9 @@ struct SheetImport {
     QWidget* boxParent = nullptr;
 };
 // Reads the rows of the reader's used range from firstRow, the heading
-// passed by. A row with
-// no value is passed by; a date, time, truth value or error cell stops the
-// import (badCell) and the window tells SheetCellFormatMessage().
+// passed by. A row with no value is passed by; a date, time, truth value or
+// error cell stops the import (badCell) and the window tells
+// SheetRowCellMessage() of the row read last (lineNumber).
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import);
 
 // The question asked before the boxes of a refused record beyond every
