@@ -26,7 +26,6 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 const QString kCannotCreate = QStringLiteral("创建Excel服务失败!");
 const QString kMismatch = QStringLiteral("excel文件格式与列表格式不匹配");
-const QString kCellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
 // Workbooks are written as .xlsx only, so the save dialog offers nothing else.
 const QString kExportFilter = QStringLiteral("Excel 文件(*.xlsx)|*.xlsx||");
 const QString kWorkbookExtension = QStringLiteral("xlsx");
@@ -154,9 +153,9 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     int rowsRead = 0;
     int rowsAdded = 0;
     bool limitReached = false;
-    bool numberInDigits = false;
+    QString cellRefused;
     SheetImport import;
-    import.headingRow = 0; // no heading: the records start at the sheet's first row
+    import.firstRow = 1; // no heading: the records start at the sheet's first row
     import.lastColumn = columns - 1;
     // A number is read as its column of the page's table says: an amount
     // with more decimals than two reaches the check as it stands and is
@@ -165,9 +164,9 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         return digitColumns.contains(column) ? SheetColumn::Digits : table.SheetKind(column);
     };
     import.boxParent = page;
-    import.record = [&](const QStringList& cells, bool numberWhereDigits, int, int) -> RecordResult {
-        if (numberWhereDigits) {
-            numberInDigits = true;
+    import.record = [&](const QStringList& cells, const QString& cellRefusal, int, int) -> RecordResult {
+        if (!cellRefusal.isEmpty()) {
+            cellRefused = cellRefusal;
             return RecordVerdict::FormatError;
         }
         // A row of empty texts counts for nothing.
@@ -211,11 +210,11 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     if (rowsAdded > 0)
         page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, false);
 
-    if (outcome.badCell || numberInDigits) {
+    if (outcome.badCell || !cellRefused.isEmpty()) {
         // The rows taken so far stay, and the totals say so.
         if (rowsAdded > 0)
             SumListColumn(sumOut, list, amountColumn, countOut);
-        prompt.message(page, kCellFormat);
+        prompt.message(page, outcome.badCell ? SheetRowCellMessage(outcome.lineNumber) : cellRefused);
         return -1;
     }
     // As the text import: the rows taken so far stay, and the totals say so.

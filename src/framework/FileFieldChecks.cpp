@@ -81,14 +81,21 @@ QString DigitsMessage(const FieldColumn& column, const QString& fieldName)
     return fieldName + QStringLiteral("请输入数字");
 }
 
+QString KeptTrimmed(const FieldColumn& column, const QString& text)
+{
+    using Trim = FieldColumn::Rule::Trim;
+    if (column.rule.trim == Trim::Spaces)
+        return TrimSpaces(text);
+    if (column.rule.trim == Trim::Blanks)
+        return text.trimmed();
+    return text;
+}
+
 QString CheckFieldRule(const FieldColumn& column, QString& text)
 {
     using Trim = FieldColumn::Rule::Trim;
     const FieldColumn::Rule& rule = column.rule;
-    if (rule.trim == Trim::Spaces)
-        text = TrimSpaces(text);
-    else if (rule.trim == Trim::Blanks)
-        text = text.trimmed();
+    text = KeptTrimmed(column, text);
     const QString checked = rule.trim == Trim::CheckOnly ? TrimSpaces(text) : text;
     if (checked.isEmpty())
         return rule.empty;
@@ -113,10 +120,11 @@ QString CheckField(const FieldColumn& column, QString& text)
 {
     if (QString message = CheckFieldRule(column, text); !message.isEmpty())
         return message;
-    // The text as the record keeps it is what the file carries: blanks a
-    // rule checks without (CheckOnly) count towards its limit too.
-    return column.rule.fileText ? column.rule.fileText(column, text)
-                                : CheckKeyedField(column.MessageName(), text, column);
+    // Blanks a rule checks without (CheckOnly) count towards no limit: the
+    // field's limit is of what it holds, not of the blanks typed around it.
+    const QString held = column.rule.trim == FieldColumn::Rule::Trim::CheckOnly ? TrimSpaces(text) : text;
+    return column.rule.fileText ? column.rule.fileText(column, held)
+                                : CheckKeyedField(column.MessageName(), held, column);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)

@@ -45,6 +45,8 @@ QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
 // test, then what the file cannot carry and the limit, counted as the column
 // counts it), named without a record number; empty when the text passes.
 QString CheckField(const FieldColumn& column, QString& text);
+// The text as the record keeps it under the field's trim rule.
+QString KeptTrimmed(const FieldColumn& column, const QString& text);
 // The rule alone (trim, required, digits, length, the page's own test),
 // without the checks of what a '|' file cannot carry: for a file that
 // carries any text in the field (a workbook's cell), or a page that names

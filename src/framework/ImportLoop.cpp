@@ -8,6 +8,7 @@
 #include <QFileDevice>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace qf {
@@ -82,6 +83,33 @@ bool Count(RecordVerdict verdict, ImportOutcome& outcome)
     return false;
 }
 
+// A text a spreadsheet may have made of a number: digits, with at most one
+// '.' among them.
+bool ReadsAsNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool digit = false;
+    bool point = false;
+    for (const QChar c : t) {
+        if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digit = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+// The first row of a sheet is its heading when it does not read as a record
+// and none of its cells holds a number: a heading names its columns, where
+// a record that fails its check still holds its account or amount, and is
+// refused naming its row.
+bool IsSheetHeading(const QStringList& cells, const std::function<bool(const QStringList&)>& readsAsRecord)
+{
+    return std::none_of(cells.cbegin(), cells.cend(), ReadsAsNumber) && !readsAsRecord(cells);
+}
+
 } // namespace
 
 ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
@@ -109,7 +137,9 @@ ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
         // A blank line ends nothing: the lines after it are read too.
         if (text.trimmed().isEmpty())
             continue;
-        if (std::exchange(firstLine, false) && import.isHeader && import.isHeader(text))
+        // The heading only where the line does not read as a record.
+        if (std::exchange(firstLine, false) && import.isHeader && import.isHeader(text)
+            && !(import.readsAsRecord && import.readsAsRecord(text)))
             continue;
         const RecordResult result = import.recordBytes
                                         ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
@@ -137,7 +167,9 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
     RecordBoxes boxes;
     // Only rows holding a value are visited: a cell with a format alone may
     // lie far below the data, and the rows between count for nothing.
-    for (int r = reader.nextRowWithCells(import.headingRow); r > 0 && r <= range.lastRow();
+    // Until a row holding a value was seen, the next such row may be the heading.
+    bool headingMayCome = bool(import.readsAsRecord);
+    for (int r = reader.nextRowWithCells(import.firstRow - 1); r > 0 && r <= range.lastRow();
          r = reader.nextRowWithCells(r)) {
         if (import.progress && !import.progress(outcome.read, reader.valueRowCount())) {
             outcome.cancelled = true;
@@ -184,7 +216,10 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!filled)
             continue;
-        const RecordResult result = import.record(cells, numberInDigits, outcome.read + 1, r);
+        if (std::exchange(headingMayCome, false) && !numberInDigits && IsSheetHeading(cells, import.readsAsRecord))
+            continue;
+        const QString cellRefusal = numberInDigits ? SheetRowCellMessage(r) : QString();
+        const RecordResult result = import.record(cells, cellRefusal, outcome.read + 1, r);
         const bool goOn = Count(result.verdict, outcome);
         if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;

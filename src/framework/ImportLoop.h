@@ -82,8 +82,12 @@ using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 struct TextImport {
     // The first line that is not blank is passed by when this says it is a
-    // header (decoded text). Unset: no header.
+    // header (decoded text) and it does not read as a record. Unset: no header.
     std::function<bool(const QString& firstLine)> isHeader;
+    // True when the line passes the window's record check: such a first
+    // line is a record, whatever heading word it holds (a payee named
+    // "收款人账号测试公司"). Unset: a line isHeader names is never a record.
+    std::function<bool(const QString& firstLine)> readsAsRecord;
     // Each data line: number counts the records from 1 (this one included),
     // lineNumber the file's lines as an editor counts them.
     std::function<RecordResult(const QString& line, int number, int lineNumber)> record;
@@ -99,8 +103,15 @@ struct TextImport {
 ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import);
 
 struct SheetImport {
-    // The sheet row of the heading; the records are the rows below it.
-    int headingRow = 1;
+    // The first sheet row read.
+    int firstRow = 1;
+    // True when the row's texts pass the window's record check. Set: the
+    // first row holding a value is the heading when it does not read as a
+    // record and no cell of it holds a number (a number cell, or a text of
+    // digits) - a sheet without a heading row loses no record, and a row
+    // holding numbers is refused as any bad record is. Unset: every row from
+    // firstRow is a record.
+    std::function<bool(const QStringList& cells)> readsAsRecord;
     // The sheet columns read, from 1: sheet column c is cells[c - 1].
     int lastColumn = 0;
     // Only these sheet columns are read, in this order; the others stay
@@ -108,17 +119,20 @@ struct SheetImport {
     QList<int> onlyColumns;
     // The kind of text each sheet column holds. Unset: Text.
     std::function<SheetColumn(int column)> columnKind;
-    // Each row that holds a value: numberInDigits tells that a number stood
-    // where only text may, or a text longer than any field (SheetCellToText:
-    // the codec refuses the record with SheetCellFormatMessage()). number
-    // counts the records from 1.
-    std::function<RecordResult(const QStringList& cells, bool numberInDigits, int number, int sheetRow)> record;
+    // Each row that holds a value. cellRefusal, when not empty, is the
+    // refusal of a cell that no field can take (a number a spreadsheet may
+    // have cut where digits stand, a text longer than any field:
+    // SheetCellToText), naming the row (SheetRowCellMessage): the codec
+    // refuses the record with it. number counts the records from 1.
+    std::function<RecordResult(const QStringList& cells, const QString& cellRefusal, int number, int sheetRow)>
+        record;
     ImportProgress progress;
     QWidget* boxParent = nullptr;
 };
-// Reads the rows of the reader's used range below the heading. A row with
-// no value is passed by; a date, time, truth value or error cell stops the
-// import (badCell) and the window tells SheetCellFormatMessage().
+// Reads the rows of the reader's used range from firstRow, the heading
+// passed by. A row with no value is passed by; a date, time, truth value or
+// error cell stops the import (badCell) and the window tells
+// SheetRowCellMessage() of the row read last (lineNumber).
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import);
 
 // The question asked before the boxes of a refused record beyond every

@@ -88,11 +88,14 @@ SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column)
     if (cell.isNumeric()) {
         switch (column) {
         case SheetColumn::Digits:
-            return {Outcome::RefuseRecord, QString()};
-        case SheetColumn::Code:
-            if (cell.number < 0 || cell.number != std::floor(cell.number))
+        case SheetColumn::Code: {
+            // A spreadsheet keeps 15 significant digits: a longer number
+            // (a 19-digit account) has already lost its last ones.
+            const double most = column == SheetColumn::Digits ? 999999999999999.0 : HUGE_VAL;
+            if (cell.number < 0 || cell.number != std::floor(cell.number) || cell.number > most)
                 return {Outcome::RefuseRecord, QString()};
             return {Outcome::Taken, WorkbookNumberText(cell.number)};
+        }
         case SheetColumn::Amount: {
             const QString typed = WorkbookNumberText(cell.number);
             const qsizetype point = typed.indexOf(QLatin1Char('.'));
@@ -113,6 +116,11 @@ SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column)
 QString SheetCellFormatMessage()
 {
     return QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+}
+
+QString SheetRowCellMessage(int sheetRow)
+{
+    return QStringLiteral("第%1行，").arg(sheetRow) + SheetCellFormatMessage();
 }
 
 } // namespace qf

@@ -53,7 +53,8 @@ enum class SheetColumn {
     WholeText, // a number as "%.2f" cut before its '.'
     Amount,    // a number as "%.2f", or as typed when it has more decimals (refused later)
     Code,      // a whole number as its digits (1 → "1"); another number is refused
-    Digits,    // a number is refused: a spreadsheet keeps only 15 significant digits
+    Digits,    // a whole number a spreadsheet keeps exactly (at most 15 digits, not
+               // negative) as its digits; another number is refused
 };
 
 struct SheetCellText {
@@ -70,5 +71,8 @@ SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column);
 
 // "excel格式错误，请将单元格设置成文本格式": the message of both refusals.
 QString SheetCellFormatMessage();
+// That message naming the sheet row it refuses, as the text road names its
+// line: "第%d行，excel格式错误，请将单元格设置成文本格式".
+QString SheetRowCellMessage(int sheetRow);
 
 } // namespace qf

@@ -123,7 +123,11 @@ Field Name(const QString& label, int id, const QString& heading, int width = 180
 
 Field Edit(const QString& label, int id, const QString& heading, int width, bool digits)
 {
-    return Column(Kind::Edit, label, id, heading, width, digits);
+    Field field = Column(Kind::Edit, label, id, heading, width, digits);
+    // A number (a bank's) is kept without the blanks around it, as an account is.
+    if (digits)
+        field.column.Trim(qf::FieldColumn::Rule::Trim::Spaces);
+    return field;
 }
 
 // A digit string in a sheet (a number cell may have lost digits) that the

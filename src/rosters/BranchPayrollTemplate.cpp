@@ -41,10 +41,10 @@ SheetColumn ColumnKind(const FieldTable& fields, int column)
     return SheetColumn::Text;
 }
 
-QString CheckRow(const FieldTable& fields, const QStringList& record, bool numberInDigits, int number)
+QString CheckRow(const FieldTable& fields, const QStringList& record, const QString& cellRefusal, int number)
 {
-    if (numberInDigits)
-        return SheetCellFormatMessage();
+    if (!cellRefusal.isEmpty())
+        return cellRefusal;
     const QList<const FieldColumn*> read = SheetFields(fields);
     for (const FieldColumn* c : read) {
         if (QString message = CheckFileFieldText(number, c->heading, record.value(c->field), 0); !message.isEmpty())

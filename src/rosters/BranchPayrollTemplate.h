@@ -27,11 +27,12 @@ SheetColumn ColumnKind(const FieldTable& fields, int column);
 
 // Why a sheet row's record (the table's fields) is refused, empty when it is
 // taken; the import goes on either way. `number` is the row's count among
-// the rows read, which a refusal names. numberInDigits: a number stood in a
-// column of digits (it has lost its digits beyond the 15th already). A '|',
+// the rows read, which a refusal names. cellRefusal: the loop's refusal of
+// a cell no field takes (a number a spreadsheet may have cut), naming its
+// row, which this gives back. A '|',
 // line break or text GBK cannot hold would break the transfer file's line;
 // an amount that is no plain amount of at most two decimals is refused.
-QString CheckRow(const FieldTable& fields, const QStringList& record, bool numberInDigits, int number);
+QString CheckRow(const FieldTable& fields, const QStringList& record, const QString& cellRefusal, int number);
 
 // The transfer file's line of a list row: columns 1 to 5 as shown, joined by '|'.
 QString ConversionLine(const QStringList& listRow);

@@ -53,6 +53,21 @@ QString ImportSummary(int read, int taken)
 
 // A line or sheet row that did not decode: a code outside its field's
 // choices refuses the record by name; a line of another form stops the import.
+// The header line holds this word.
+const QString kHeaderWord = QStringLiteral("个人客户编号");
+
+// The first seven fields of a line: what a line holds after its seventh '|'
+// (a closing '|', a field of another program) is not read.
+bool LineToRecord(const QString& line, QStringList& record, qf::FieldTable::Unread* unread)
+{
+    qsizetype end = -1;
+    for (int n = 0; n < A::FieldCount && (end = line.indexOf(QLatin1Char('|'), end + 1)) >= 0; ++n) {
+        if (n == A::FieldCount - 1)
+            return A::Fields().LineToRecord(QStringView(line).left(end), record, unread);
+    }
+    return A::Fields().LineToRecord(line, record, unread);
+}
+
 qf::RecordResult RefuseUnread(const qf::FieldTable::Unread& unread, int number)
 {
     if (unread.column < 0)
@@ -562,15 +577,19 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     // The rows replace the list once the file was read.
     QVector<QStringList> rows;
     qf::TextImport import;
-    import.isHeader = [](const QString& line) { return line == A::FileHeader(); };
+    import.isHeader = [](const QString& line) { return line.contains(kHeaderWord); };
+    import.readsAsRecord = [](const QString& line) {
+        QStringList record(A::FieldCount);
+        return LineToRecord(line, record, nullptr) && A::CheckRecord(record, 1, true).accepted();
+    };
     import.boxParent = this;
     import.record = [&](const QString& line, int number, int) -> qf::RecordResult {
         if (rows.size() == A::kTxtImportLimit)
             return qf::RecordVerdict::Stop;
-        if (line.count(QLatin1Char('|')) != A::FieldCount - 1)
+        if (line.count(QLatin1Char('|')) < A::FieldCount - 1)
             return qf::RecordVerdict::FormatError;
         QStringList record(A::FieldCount);
-        if (qf::FieldTable::Unread unread; !A::Fields().LineToRecord(line, record, &unread))
+        if (qf::FieldTable::Unread unread; !LineToRecord(line, record, &unread))
             return RefuseUnread(unread, number);
         return ImportRecord(record, number, rows);
     };
@@ -714,18 +733,23 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     }
     ImportOpened();
 
-    // The first used row is the heading; sheet column c is field c.
+    // The first used row is the heading unless it reads as a record; sheet
+    // column c is field c.
     QVector<QStringList> rows;
     qf::SheetImport import;
-    import.headingRow = range.firstRow;
+    import.firstRow = range.firstRow;
+    import.readsAsRecord = [](const QStringList& cells) {
+        QStringList record(A::FieldCount);
+        return A::Fields().SheetRowToRecord(cells, record) && A::CheckRecord(record, 1, true).accepted();
+    };
     import.lastColumn = range.lastColumn();
     import.columnKind = [](int column) { return A::Fields().SheetKind(column); };
     import.boxParent = page;
-    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int) -> qf::RecordResult {
+    import.record = [&](const QStringList& cells, const QString& cellRefusal, int number, int) -> qf::RecordResult {
         if (number > A::kWorkbookSaveLimit)
             return qf::RecordVerdict::Stop;
-        if (numberInDigits)
-            return qf::RecordResult::Refuse(qf::SheetCellFormatMessage(), QString());
+        if (!cellRefusal.isEmpty())
+            return qf::RecordResult::Refuse(cellRefusal, QString());
         QStringList record(A::FieldCount);
         if (qf::FieldTable::Unread unread; !A::Fields().SheetRowToRecord(cells, record, &unread))
             return RefuseUnread(unread, number);
@@ -738,7 +762,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     ShowLastRead(true);
     if (outcome.badCell) {
         // The rows read before the cell stay.
-        prompt.message(page, qf::SheetCellFormatMessage());
+        prompt.message(page, qf::SheetRowCellMessage(outcome.lineNumber));
         return -1;
     }
     if (outcome.stopped) {

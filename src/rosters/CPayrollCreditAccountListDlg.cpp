@@ -141,17 +141,19 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     const qf::FieldTable& fields = Table().fields;
     QVector<QStringList> rows;
     qf::SheetImport import;
-    import.headingRow = T::kFirstDataRow - 1;
+    // The template's titles and headings stand above its first data row.
+    import.firstRow = T::kFirstDataRow;
     import.lastColumn = fields.SheetColumnCount();
     import.onlyColumns = T::ReadColumns(fields);
     import.columnKind = [&fields](int column) { return T::ColumnKind(fields, column); };
     import.boxParent = this;
-    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) -> qf::RecordResult {
+    import.record = [&](const QStringList& cells, const QString& cellRefusal, int number,
+                        int sheetRow) -> qf::RecordResult {
         if (sheetRow > T::kLastDataRow)
             return {qf::RecordVerdict::Stop, Table().format.rowLimitMessage, QString()};
         QStringList record(qf::RosterEntry::FieldCount);
         fields.SheetRowToRecord(cells, record);
-        if (const QString refused = T::CheckRow(fields, record, numberInDigits, number); !refused.isEmpty())
+        if (const QString refused = T::CheckRow(fields, record, cellRefusal, number); !refused.isEmpty())
             return qf::RecordResult::Refuse(refused, kCaption);
         // The record as the roster keeps it: the name trimmed, the amount
         // with two decimals.
@@ -178,7 +180,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     }
     if (outcome.badCell) {
         // The rows read before the cell stay; there is no summary.
-        prompt.message(this, qf::SheetCellFormatMessage());
+        prompt.message(this, qf::SheetRowCellMessage(outcome.lineNumber));
         return -1;
     }
     if (list->GetItemCount() > 0)

@@ -21,10 +21,9 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
     using K = FormFields::Kind;
     t.SetFields(FieldTable({PayeeAccountColumn(Account).Label(QStringLiteral("收款人账号：")),
                             PayeeNameColumn(Name, 120).Label(QStringLiteral("收款人名称：")),
-                            FieldColumn(QStringLiteral("收款人行号"), 80, BankNo)
+                            BankNumberColumn(QStringLiteral("收款人行号"), 80, BankNo)
                                 .TxtWritten(2)
-                                .SheetWritten(3)
-                                .Entry(0, K::Digits),
+                                .SheetWritten(3),
                             FieldColumn(QStringLiteral("收款人行名"), 80, BankName)
                                 .Txt(3)
                                 .Sheet(4, SheetColumn::WholeText)
@@ -32,14 +31,12 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
                                 .Label(QStringLiteral("收款人账户开户行："))
                                 .Trim(FieldColumn::Rule::Trim::Blanks)
                                 .Required(QStringLiteral("收款账户开户行不能为空，请点击查询按钮选择开户行")),
-                            FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
+                            BankNumberColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
                                 .Txt(4)
-                                .Sheet(5, SheetColumn::Digits)
-                                .Entry(0, K::Digits),
-                            FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
+                                .Sheet(5, SheetColumn::Digits),
+                            BankNumberColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
                                 .Txt(5)
-                                .Sheet(6, SheetColumn::Digits)
-                                .Entry(0, K::Digits),
+                                .Sheet(6, SheetColumn::Digits),
                             FieldColumn(QStringLiteral("金额"), 150, Amount)
                                 .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
                                 .Txt(6)

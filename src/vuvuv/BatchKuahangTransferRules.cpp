@@ -41,7 +41,7 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                      .Txt(3)
                      .Sheet(4, SheetColumn::Amount)
                      .Entry(1405, K::Amount),
-                 FieldColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5).Entry(0, K::Digits),
+                 BankNumberColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5),
                  FieldColumn(QStringLiteral("收款人行名"), 150, BankName)
                      .Txt(5)
                      .Sheet(6)
@@ -49,14 +49,12 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                      .Label(QStringLiteral("收款人账户开户行:"))
                      .Trim(FieldColumn::Rule::Trim::Blanks)
                      .Required(QStringLiteral("收款账户开户行不能为空，请点击查询按钮选择开户行")),
-                 FieldColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
+                 BankNumberColumn(QStringLiteral("收款人开户行行号"), 150, BankNo)
                      .TxtWritten(6)
-                     .Sheet(7, SheetColumn::Digits)
-                     .Entry(0, K::Digits),
-                 FieldColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
+                     .Sheet(7, SheetColumn::Digits),
+                 BankNumberColumn(QStringLiteral("收款人清算行行号"), 150, ClearingNo)
                      .Txt(7)
-                     .Sheet(8, SheetColumn::Digits)
-                     .Entry(0, K::Digits),
+                     .Sheet(8, SheetColumn::Digits),
                  FieldColumn(QStringLiteral("备注"), 150, Remark)
                      .Txt(8)
                      .Sheet(9)

@@ -27,7 +27,6 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
 const QString kWorkbookExtension = QStringLiteral("xlsx");
-const QString kCellFormatMessage = SheetCellFormatMessage();
 
 QString ImportSummary(int total, int taken)
 {
@@ -706,6 +705,13 @@ RecordResult BatchPageCore::TakeImported(BatchRecord& record, int number, Import
     return RecordVerdict::Taken;
 }
 
+bool BatchPageCore::ReadsAsRecord(BatchRecord& record) const
+{
+    // Checked as the first record of an empty list: a first line or row that
+    // passes is a record, whatever heading word it holds.
+    return m_rules.CheckRecordAndKinds(record, 1, 0, RecordSource::Imported).accepted();
+}
+
 void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
 {
     if (taken.accepted == 0) {
@@ -747,6 +753,10 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     TextImport import;
     import.isHeader = [&table](const QString& text) {
         return table.headerAlwaysFirstLine || (!table.headerWord.isEmpty() && text.contains(table.headerWord));
+    };
+    import.readsAsRecord = [this](const QString& text) {
+        BatchRecord record(Table().fieldCount);
+        return m_rules.ParseTxtLine(text, record) && ReadsAsRecord(record);
     };
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
@@ -825,23 +835,28 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
 
     ImportedRows taken;
     SheetImport import;
-    // The header is the first used row (or sheet row 1); every row below it
-    // to the last used row is read.
-    import.headingRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
+    // The first used row (or sheet row 1) is the heading unless it reads as
+    // a record; every row to the last used row is read.
+    import.firstRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
+    import.readsAsRecord = [this](const QStringList& cells) {
+        BatchRecord record(Table().fieldCount);
+        return m_rules.PlaceExcelRow(cells, record) && ReadsAsRecord(record);
+    };
     import.lastColumn = lastColumn;
     // Each cell is read as its column's kind in the page's table.
     import.columnKind = [&table](int c) { return table.fields.SheetKind(c); };
     import.boxParent = m_parent;
-    import.record = [&](const QStringList& cells, bool numberInDigits, int number, int sheetRow) -> RecordResult {
+    import.record = [&](const QStringList& cells, const QString& cellRefusal, int number,
+                        int sheetRow) -> RecordResult {
         if (table.excelImportLimited && number > table.recordLimit) {
             Show(table.excelLimitShownIn, table.excelLimitText);
             return RecordVerdict::Stop;
         }
-        if (numberInDigits) {
+        if (!cellRefusal.isEmpty()) {
             // A spreadsheet number has lost the digits after the 15th already.
             if (table.cellFormatErrorShownIn == ShownIn::MessageBox)
-                return RecordResult::Refuse(kCellFormatMessage, QString());
-            Notice(kCellFormatMessage);
+                return RecordResult::Refuse(cellRefusal, QString());
+            Notice(cellRefusal);
             return RecordVerdict::Refused;
         }
         BatchRecord record(table.fieldCount);
@@ -857,7 +872,7 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
     const int count = int(taken.rows.size());
     EndImport(taken, outcome);
     if (outcome.badCell) {
-        Show(table.cellFormatErrorShownIn, kCellFormatMessage, QString());
+        Show(table.cellFormatErrorShownIn, SheetRowCellMessage(outcome.lineNumber), QString());
         return kImportCancelled;
     }
     // A row of another form counts among the rows read.

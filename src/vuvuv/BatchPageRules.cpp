@@ -64,6 +64,12 @@ RecordCheck BatchPageRules::CheckFields(BatchRecord& record, int number, std::in
 RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number, int listRows,
                                                 RecordSource source) const
 {
+    // Every field the page's check passes by is kept trimmed as its rule
+    // says too (a bank number with a blank around it, as an account).
+    for (const FieldColumn& column : m_table.fields.Columns()) {
+        if (column.field >= 0 && column.field < record.fields.size())
+            record[column.field] = KeptTrimmed(column, record[column.field]);
+    }
     if (RecordCheck check = CheckRecord(record, number, listRows, source); !check.accepted())
         return check;
     for (const FieldColumn& column : m_table.fields.Columns()) {
@@ -204,6 +210,13 @@ FieldColumn PayeeAccountColumn(int field)
         .Trim(FieldColumn::Rule::Trim::Spaces)
         .Required(QStringLiteral("收款账号不能为空"))
         .DigitsOnly(QStringLiteral("收款账号请输入数字"));
+}
+
+FieldColumn BankNumberColumn(const QString& heading, int width, int field)
+{
+    return FieldColumn(heading, width, field)
+        .Entry(0, FormFields::Kind::Digits)
+        .Trim(FieldColumn::Rule::Trim::Spaces);
 }
 
 FieldColumn PayeeNameColumn(int field, int width)

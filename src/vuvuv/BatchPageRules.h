@@ -322,5 +322,8 @@ RecordCheck CheckAmountField(int number, QString& text, int field, const QString
 // only, with the pages' messages.
 FieldColumn PayeeAccountColumn(int field);
 FieldColumn PayeeNameColumn(int field, int width);
+// A bank or clearing number: filled by the bank chooser, never typed, and
+// read from a file trimmed of the blanks around it, as an account is.
+FieldColumn BankNumberColumn(const QString& heading, int width, int field);
 
 } // namespace qf

@@ -551,18 +551,18 @@ TEST_F(EBillCommands, AnImportSkipsBlankLinesGoesOnPastRefusedRecordsAndStopsAtA
     longName[4] = QString(61, QChar(0x7532));
     QStringList badDate = records[4].split('|');
     badDate[2] = QStringLiteral("20240230");
-    // The first line is the header whatever it holds, here a record; a bare
-    // LF ends a line too.
+    // The first line is the header unless it reads as a record, as here; a
+    // bare LF ends a line too.
     const QByteArray file = gbk(records[1] + "\r\n" + records[1] + "\n\r\n" + badAmount.join('|') + "\r\n"
                                 + longName.join('|') + "\r\n" + records[6] + "\n" + badDate.join('|') + "\r\n"
                                 + records[5] + "\r\n");
     Open(file);
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，金额格式不正确"),
-                                               QStringLiteral("第3条数据，票面收款人名称不能超过60个字符")}));
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3条数据，金额格式不正确"),
+                                               QStringLiteral("第4条数据，票面收款人名称不能超过60个字符")}));
     EXPECT_EQ(notice.text(), QStringLiteral("第7行文件格式错误,导入失败!"));
-    EXPECT_EQ(Column(1), (QStringList{"330100001", "330100006"}));
-    EXPECT_EQ(Column(0), (QStringList{"1", "2"}));
-    EXPECT_EQ(Total(), QStringLiteral("5007.50"));
+    EXPECT_EQ(Column(1), (QStringList{"330100001", "330100001", "330100006"}));
+    EXPECT_EQ(Column(0), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Total(), QStringLiteral("10007.50"));
 
     // Without the format error the import ends with its summary, and the
     // refused records keep the page unsaved: leaving asks.
@@ -833,9 +833,9 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
     QList<PlacedCell> kinds = sheet({bank, commercial, bank, bank, bank, {}, notABill, bankBank});
     kinds = put(kinds, 2, 2, 1.0);        // 票据种类 numeric 1
     kinds = put(kinds, 2, 4, 1234.56);    // 票面金额 keeps its decimals
-    kinds = put(kinds, 4, 1, 330100001.0); // 客户账号 as a number
-    kinds = put(kinds, 5, 27, 13800000000.0); // 手机号1 as a number
-    kinds = put(kinds, 6, 13, 1.5);       // a code that is no whole number
+    kinds = put(kinds, 4, 1, 330100001.0); // 客户账号 as a number: its digits
+    kinds = put(kinds, 5, 27, 13800000000.0); // 手机号1 as a number: its digits
+    kinds = put(kinds, 6, 13, 1.5);       // a code that is no whole number: refused, its row named
     QList<PlacedCell> dated = put(sheet({bank, commercial, bank, bank}), 4, 24, qf::test::Date{});
     QList<PlacedCell> wide = sheet({bank});
     QList<PlacedCell> widest = wide;
@@ -851,8 +851,10 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
     };
     const Case cases[] = {
         {"cells by kind, then a row that is no bill", kinds,
-         {cellFormat, cellFormat, cellFormat, QStringLiteral("第8行文件格式错误,导入失败!"), summary2.arg(6)}, 2, 1},
-        {"a date after two good rows", dated, {cellFormat}, 2, 1},
+         {QStringLiteral("第6行，") + cellFormat, QStringLiteral("第8行文件格式错误,导入失败!"),
+          QStringLiteral("总共导入6条信息\r\n成功导入4条信息")},
+         4, 1},
+        {"a date after two good rows", dated, {QStringLiteral("第4行，") + cellFormat}, 2, 1},
         {"34 columns", wide, {QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}, 1, 0},
         // A workbook the page cannot take leaves the list as it was.
         {"35 columns", widest, {QStringLiteral("excel文件格式与列表格式不匹配")}, 1, 0},
@@ -873,13 +875,16 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
     qf::test::MakeWorkbook(Path(QStringLiteral("cells.xlsx")), kinds);
     prompt->pushFile(Path(QStringLiteral("cells.xlsx")));
     Click(1550);
-    ASSERT_EQ(List(1057)->GetItemCount(), 2);
+    ASSERT_EQ(List(1057)->GetItemCount(), 4);
     EXPECT_EQ(Row(0).mid(1, 4), (QStringList{"330100001", "银行承兑汇票", "20241130", "1234.56"}));
     EXPECT_EQ(Row(1).mid(1, 3), (QStringList{"330100002", "商业承兑汇票", "20250101"}));
-    EXPECT_EQ(Total(), QStringLiteral("1246.90"));
+    EXPECT_EQ(Row(2).value(1), QStringLiteral("330100001")) << "the account stored as a number";
+    EXPECT_TRUE(Row(3).contains(QStringLiteral("13800000000"))) << "the mobile stored as a number";
+    EXPECT_EQ(Total(), QStringLiteral("11246.90"));
     const auto& calls = prompt->calls();
-    const auto format = std::find_if(calls.begin(), calls.end(),
-                                     [&](const qf::ScriptedPrompt::Call& call) { return call.text == cellFormat; });
+    const auto format = std::find_if(calls.begin(), calls.end(), [&](const qf::ScriptedPrompt::Call& call) {
+        return call.text == QStringLiteral("第6行，") + cellFormat;
+    });
     ASSERT_NE(format, calls.end());
     EXPECT_EQ(format->caption, qf::AppTitle());
 }

@@ -548,9 +548,9 @@ TEST_P(CounterPayrollPages, WorkbookCellsThatRefuseOrStop)
 
     prompt->pushFile(path);
     ui.Click(1237);
-    EXPECT_EQ(notice.text(), kCellFormat);
+    EXPECT_EQ(notice.text(), QStringLiteral("第5行，") + kCellFormat) << "the date's row";
     EXPECT_EQ(prompt->messages(), QStringList{}) << "the date ends the import without a summary";
-    ASSERT_EQ(Rows(), 2) << "the rows before the date stay; the numeric account is refused";
+    ASSERT_EQ(Rows(), 2) << "the rows before the date stay; the 16-digit numeric account is refused";
     EXPECT_EQ(Row(0).value(amount + 1), QStringLiteral("1.50"));
     EXPECT_EQ(Row(1).value(amount + 1), QStringLiteral("12.50"));
     EXPECT_EQ(ui.Label(1435), QStringLiteral("14.00   元"));

@@ -20,7 +20,11 @@ using qf::test::WriteBytes;
 namespace {
 
 const QString kSummary = QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息");
-const QString kCellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+// The refusal of a cell, naming its sheet row.
+QString RowCellFormat(int row)
+{
+    return QStringLiteral("第%1行，excel格式错误，请将单元格设置成文本格式").arg(row);
+}
 const QString kMismatch = QStringLiteral("excel文件格式与列表格式不匹配");
 const QString kCannotCreate = QStringLiteral("创建Excel服务失败!");
 const QString kUnreadable = QStringLiteral("无法读取该Excel文件：");
@@ -94,8 +98,9 @@ TEST_F(ExcelList, ImportCases)
         {"the .xls twin gives the same rows", "list.xls", 4, {}, 3, {}, 4, listRows, {kSummary.arg(4).arg(4)}, "4", nullptr},
         {"a text column named as digit strings takes its texts", "list.xlsx", 4, {}, 3, {4}, 4, listRows,
          {kSummary.arg(4).arg(4)}, "4", nullptr},
-        {"a number in a digit-string column refuses", "list.xlsx", 4, {}, 3, {2}, -1, {}, {kCellFormat}, nullptr,
-         nullptr},
+        {"a whole number in a digit-string column reads as its digits; a fraction refuses, naming its row",
+         "list.xlsx", 4, {}, 3, {2}, -1, {{"1", QStringLiteral("张三"), "12345", "12345.60", "6222020200000000001"}},
+         {RowCellFormat(2)}, "1", nullptr},
         {"rows go after the present ones, numbered on; a duplicate first cell is skipped without an amount column",
          "list.xlsx", 4, {{"1", "x", "", "", ""}, {"7", QStringLiteral("王五"), "", "", ""}}, 0, {}, 3,
          {{"1", "x", "", "", ""},
@@ -104,8 +109,8 @@ TEST_F(ExcelList, ImportCases)
           {"9", QStringLiteral("李四 "), "1234.50", "0.13", QStringLiteral("工资")},
           {"10", "a\rb", "6222020200000000000.00", "0.00", QStringLiteral("备注")}},
          {kSummary.arg(4).arg(3)}, "5", nullptr},
-        {"a date stops the import", "kinds.xlsx", 5, {}, 0, {}, -1, {}, {kCellFormat}, nullptr, nullptr},
-        {"the .xls date stops it too", "kinds.xls", 5, {}, 0, {}, -1, {}, {kCellFormat}, nullptr, nullptr},
+        {"a date stops the import", "kinds.xlsx", 5, {}, 0, {}, -1, {}, {RowCellFormat(1)}, nullptr, nullptr},
+        {"the .xls date stops it too", "kinds.xls", 5, {}, 0, {}, -1, {}, {RowCellFormat(1)}, nullptr, nullptr},
         {"a used range wider than the list", "wide.xlsx", 2, {}, 0, {}, -1, {}, {kMismatch}, nullptr, nullptr},
         {"wide.xlsx fits six columns; its second row repeats the first cell", "wide.xlsx", 5, {}, 0, {}, 1,
          {{"1", "x", "1.00", "2.00", "3.00", ""}}, {kSummary.arg(2).arg(1)}, "1", nullptr},
@@ -117,8 +122,8 @@ TEST_F(ExcelList, ImportCases)
          {kSummary.arg(2).arg(2)}, "2", "100.00"},
         {"a used column beyond the list's last column", "row5.xlsx", 3, {}, 3, {}, -1, {}, {kMismatch}, nullptr,
          nullptr},
-        {"rows added before a refused cell stay", "row5.xlsx", 4, {}, 3, {3}, -1,
-         {{"1", "", QStringLiteral("账号"), QStringLiteral("户名"), QStringLiteral("金额")}}, {kCellFormat}, "1",
+        {"rows added before a refused cell stay", "row5.xlsx", 4, {}, 3, {4}, -1,
+         {{"1", "", QStringLiteral("账号"), QStringLiteral("户名"), QStringLiteral("金额")}}, {RowCellFormat(7)}, "1",
          "0.00"},
     };
     for (const Case& c : cases) {

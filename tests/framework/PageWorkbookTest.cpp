@@ -35,7 +35,17 @@ TEST(SheetCellToText, ByColumnKind)
         {qf::WorkbookCell{CellKind::Number, {}, 2.675}, SheetColumn::Amount, Outcome::Taken, "2.675"},
         {one, SheetColumn::Code, Outcome::Taken, "1"},
         {fraction, SheetColumn::Code, Outcome::RefuseRecord, ""},
-        {number, SheetColumn::Digits, Outcome::RefuseRecord, ""},
+        {number, SheetColumn::Digits, Outcome::Taken, "1234567"},
+        // A mobile a spreadsheet made a number; the most digits it keeps
+        // exactly, and past them, a fraction, a sign.
+        {qf::WorkbookCell{CellKind::Number, {}, 13800138000}, SheetColumn::Digits, Outcome::Taken, "13800138000"},
+        {qf::WorkbookCell{CellKind::Number, {}, 999999999999999}, SheetColumn::Digits, Outcome::Taken,
+         "999999999999999"},
+        {qf::WorkbookCell{CellKind::Number, {}, 1000000000000000}, SheetColumn::Digits, Outcome::RefuseRecord, ""},
+        {qf::WorkbookCell{CellKind::Number, {}, 6222020200000000001.0}, SheetColumn::Digits, Outcome::RefuseRecord,
+         ""},
+        {fraction, SheetColumn::Digits, Outcome::RefuseRecord, ""},
+        {qf::WorkbookCell{CellKind::Number, {}, -5}, SheetColumn::Digits, Outcome::RefuseRecord, ""},
         {text, SheetColumn::Digits, Outcome::Taken, "6222020200000000001"},
         {qf::WorkbookCell{}, SheetColumn::Digits, Outcome::Taken, ""},
         {date, SheetColumn::Text, Outcome::StopImport, ""},

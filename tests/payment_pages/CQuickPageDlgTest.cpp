@@ -390,11 +390,11 @@ TEST_F(QuickPage, WorkbookImportRefusesNumericNumbersAndFieldBreakingCells)
     // 0-based here: sheet column A is list column 1.
     MakeWorkbook(numericPath, {{0, 0, QStringLiteral("123456789012")},
                                {0, 1, QStringLiteral("张三")},
-                               {0, 2, 102100099996.0},
+                               {0, 2, 1021000999960000001.0}, // more digits than a spreadsheet keeps
                                {0, 4, QStringLiteral("5.00")}});
     prompt->pushFile(numericPath);
     ClickControl(page, 1133);
-    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("excel格式错误，请将单元格设置成文本格式")}));
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("第1行，excel格式错误，请将单元格设置成文本格式")}));
     EXPECT_EQ(records()->GetItemCount(), 0);
 
     prompt->clear();

@@ -791,8 +791,9 @@ TEST_F(ChannelPage, WorkbookAmountsAreRefusedNotRoundedAndNoColumnIsCut)
     }
 }
 
-// A numeric cell in a column of digit strings refuses a workbook import, and
-// so does a document type code outside the table.
+// A numeric cell of more digits than a spreadsheet keeps in a column of
+// digit strings refuses a workbook import, naming its row, and so does a
+// document type code outside the table.
 TEST_F(ChannelPage, WorkbookImportsRefuseNumericDigitStringsAndUnknownTypeCodes)
 {
     struct Case {
@@ -801,7 +802,7 @@ TEST_F(ChannelPage, WorkbookImportsRefuseNumericDigitStringsAndUnknownTypeCodes)
         QString typeCode;  // payroll page: column 2
         QString message;
     };
-    const QString cellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+    const QString cellFormat = QStringLiteral("第1行，excel格式错误，请将单元格设置成文本格式");
     const Case cases[] = {
         {[] { return new CNormalPageDlg; }, 3, {}, cellFormat},
         {[] { return new CNormalPageDlg; }, 5, {}, cellFormat},
@@ -821,7 +822,7 @@ TEST_F(ChannelPage, WorkbookImportsRefuseNumericDigitStringsAndUnknownTypeCodes)
         const QStringList record = validRecord(page->Table());
         for (int col = 1; col < record.size(); ++col) {
             if (col == c.numericColumn)
-                cells << PlacedCell{0, col - 1, 12345678.0};
+                cells << PlacedCell{0, col - 1, 6222020200000000001.0}; // more digits than a spreadsheet keeps
             else
                 cells << PlacedCell{0, col - 1, col == 2 && !c.typeCode.isEmpty() ? c.typeCode : record.at(col)};
         }

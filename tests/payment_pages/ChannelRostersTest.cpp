@@ -333,12 +333,12 @@ TEST_F(ChannelRoster, AWorkbookNumberInAnAccountColumnIsRefused)
     auto page = open(c);
     const QString book = appDir.filePath(QStringLiteral("in.xlsx"));
     QList<PlacedCell> cells = TextRow(0, {"1111111111", "甲", "1", "甲行"});
-    cells.append({1, 0, 2222222222.0});
+    cells.append({1, 0, 6222020200000000001.0}); // more digits than a spreadsheet keeps
     cells.append({1, 1, QStringLiteral("乙")});
     MakeWorkbook(book, cells);
     prompt->pushFile(book);
     ClickControl(page.get(), c.ids[Import]);
-    EXPECT_TRUE(prompt->messages().contains(QStringLiteral("excel格式错误，请将单元格设置成文本格式")));
+    EXPECT_TRUE(prompt->messages().contains(QStringLiteral("第2行，excel格式错误，请将单元格设置成文本格式")));
     EXPECT_FALSE(QFile::exists(path(c.file)));
 }
 

@@ -29,7 +29,11 @@ using qf::test::PlacedCell;
 using qf::test::TextRow;
 
 const QString kAccount = QStringLiteral("6217000010001234567");
-const QString kCellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
+// The refusal of a cell, naming its sheet row.
+QString RowCellFormat(int row)
+{
+    return QStringLiteral("第%1行，excel格式错误，请将单元格设置成文本格式").arg(row);
+}
 const QString kFailed = QStringLiteral("文件导入失败");
 
 QString Summary(int read, int taken)
@@ -126,7 +130,7 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
     ASSERT_EQ(prompt->calls().value(0).kind, qf::ScriptedPrompt::Kind::OpenFile);
     EXPECT_EQ(prompt->calls().value(0).filter,
               QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"));
-    EXPECT_EQ(prompt->messages(), (QStringList{kCellFormat, QStringLiteral("第5条数据，姓名不能包含'|'或换行符"),
+    EXPECT_EQ(prompt->messages(), (QStringList{RowCellFormat(9), QStringLiteral("第5条数据，姓名不能包含'|'或换行符"),
                                                QStringLiteral("第6条数据，账号不能包含'|'或换行符"), Summary(7, 4)}));
     EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
     EXPECT_EQ(Rows(), (QList<QStringList>{{"1", "张三", kAccount, "1234.50", "5017", "报销款"},
@@ -227,7 +231,7 @@ TEST_F(BranchTemplate, TheSheetMustBeTheTemplate)
         {"9 columns", wide(8, 5), {mismatch, kFailed}, {}},
         {"8 columns ending above row 5", wide(7, 3), {Summary(0, 0)}, {}},
         {"a used range from row 3, data from row 5", fromRow3, {Summary(2, 2)}, {"甲", "乙"}},
-        {"a date after two good rows", dated, {kCellFormat, kFailed}, {"甲", "乙"}},
+        {"a date after two good rows", dated, {RowCellFormat(7), kFailed}, {"甲", "乙"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -254,7 +254,10 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
          {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|6223||D3||本行"}, {}},
         {"five separators", a + "\r\nC2|乙|6222|18|D2|\r\n" + b + "\r\n", -4, {"C1|甲|6221|公民身份证|D1|138|本行"},
          "第2行文件格式错误,导入失败!"},
-        {"seven separators", kHeader + "\r\n" + a + "|\r\n", -4, {}, "第2行文件格式错误,导入失败!"},
+        {"a closing separator, and fields after the seventh", kHeader + "\r\n" + a + "|\r\n" + b + "|x|\r\n", 2,
+         {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||本行"}, {}},
+        {"a contact with blanks around, checked without them", "C4|丁|6224|01|D4| 13800138000 |1\r\n", 1,
+         {"C4|丁|6224|公民身份证|D4| 13800138000 |本行"}, {}},
         {"a line over 1023 bytes", a + "\r\n" + QString(1024, QLatin1Char('1')) + "\r\n", -4,
          {"C1|甲|6221|公民身份证|D1|138|本行"}, "第2行文件格式错误,导入失败!"},
     };
@@ -540,7 +543,7 @@ TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
     // unsaved; the save that the next import offers still asks for a file,
     // so the source keeps the line it refused.
     const QString source = Path(QStringLiteral("source.txt"));
-    const QByteArray sourceBytes = qf::AnsiCodec::encode(QStringLiteral("C2|乙|6222|01|D2||1\r\nC3|丙|6223|01|D3||0|\r\n"));
+    const QByteArray sourceBytes = qf::AnsiCodec::encode(QStringLiteral("C2|乙|6222|01|D2||1\r\nC3|丙|6223|01|D3||7\r\n"));
     qf::test::WriteBytes(source, sourceBytes);
     prompt->clear();
     prompt->pushAnswer(Answer::No);
@@ -709,9 +712,10 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     EXPECT_EQ(Rows(), 1) << "a workbook that cannot be read leaves the list";
     EXPECT_TRUE(page->Modified());
 
-    // Two good rows, a numeric account (refused), a numeric 1 in column 7, an
-    // empty row, a row with only a contact (refused as 确定 would), then a
-    // date: the rows before stay.
+    // Two good rows, a numeric account a spreadsheet keeps exactly (its
+    // digits), a numeric 1 in column 7, an empty row, a row with only a
+    // contact (refused as 确定 would), a 19-digit numeric account (refused
+    // naming its row), then a date: the rows before stay.
     const QString kinds = Path(QStringLiteral("kinds.xlsx"));
     QList<PlacedCell> cells = TextRow(0, header);
     cells += TextRow(1, {"C1", "甲", "6221", "01", "D1", "138", "1"});
@@ -722,21 +726,23 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     cells.append({4, 6, 1.0});
     cells.append({4, 1, 12.0});
     cells += TextRow(6, {"", "", "", "", "", "139", "0"});
-    cells += TextRow(7, {"C8", "庚", "6228", "01", "D8", "", "1"});
-    cells.append({7, 4, Date{}});
+    cells += TextRow(7, {"C7", "己", "", "01", "D7", "", "1"});
+    cells.append({7, 2, 6222020200000000001.0});
+    cells += TextRow(8, {"C8", "庚", "6228", "01", "D8", "", "1"});
+    cells.append({8, 4, Date{}});
     MakeWorkbook(kinds, cells);
     prompt->clear();
     prompt->pushAnswer(Answer::No);
     prompt->pushFile(kinds);
     Click(1339);
-    EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("excel格式错误，请将单元格设置成文本格式"),
-                                               QStringLiteral("第5条数据，个人客户编号不能为空"),
-                                               QStringLiteral("excel格式错误，请将单元格设置成文本格式")}));
+    EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("第5条数据，个人客户编号不能为空"),
+                                               QStringLiteral("第8行，excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("第9行，excel格式错误，请将单元格设置成文本格式")}));
     QStringList rows;
     for (int r = 0; r < Rows(); ++r)
         rows << Row(r).join(QLatin1Char('|'));
     EXPECT_EQ(rows, (QStringList{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||本行",
-                                 "3|C4|12|6224||D4||本行"}));
+                                 "3|C3|丙|6222003|公民身份证|D3||本行", "4|C4|12|6224||D4||本行"}));
     EXPECT_TRUE(page->Modified());
 }
 
@@ -745,21 +751,23 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
 TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
 {
     // A sheet and a text file whose every record is refused (a numeric
-    // account; an unknown own-bank code), far longer than the boxes a clerk
-    // should sit through.
+    // account of 19 digits; an unknown own-bank code), far longer than the
+    // boxes a clerk should sit through.
     const QString book = Path(QStringLiteral("refused.xlsx"));
     QList<PlacedCell> cells = TextRow(0, kHeader.split(QLatin1Char('|')));
     QString text = kHeader + QStringLiteral("\r\n");
     for (int r = 1; r <= 300; ++r) {
         cells += TextRow(r, {QStringLiteral("C%1").arg(r), QStringLiteral("甲"), QString(), QStringLiteral("01"),
                              QStringLiteral("D"), QString(), QStringLiteral("1")});
-        cells.append(qf::test::NumberCell(r, 2, 6222000.0 + r));
+        cells.append(qf::test::NumberCell(r, 2, 6222020200000000000.0 + 4096.0 * r));
         text += QStringLiteral("C%1|客户|6222%1|01|D|138|7\r\n").arg(r);
     }
     MakeWorkbook(book, cells);
     const QString txt = Path(QStringLiteral("refused.txt"));
     WriteGbk(txt, text);
-    const QString cellBox = qf::SheetCellFormatMessage();
+    const auto cellBox = [](int n) {
+        return QStringLiteral("第%1行，excel格式错误，请将单元格设置成文本格式").arg(n + 1);
+    };
     const auto lineBox = [](int n) {
         return QStringLiteral("第%1条数据，付方账号是否澜屿银行“7”不是可选的值").arg(n);
     };
@@ -790,7 +798,7 @@ TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
         // The record read when the offer is declined is refused too.
         QStringList expected;
         for (int n = 1; n <= c.boxes; ++n) {
-            expected << (c.workbook ? cellBox : lineBox(n));
+            expected << (c.workbook ? cellBox(n) : lineBox(n));
             if (n % 3 == 0 && (n < c.boxes || c.endsAtOffer))
                 expected << qf::RefusalsStopQuestion(n);
         }
@@ -798,7 +806,7 @@ TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
         EXPECT_EQ(prompt->messages(), expected) << c.what;
         // Each refusal box lets the clerk stop there; the offer is a question.
         for (const qf::ScriptedPrompt::Call& call : prompt->calls()) {
-            if (call.text == cellBox || call.text.startsWith(QStringLiteral("第"))) {
+            if (call.text.startsWith(QStringLiteral("第"))) {
                 EXPECT_EQ(call.buttons, qf::Prompt::Buttons::OkCancel) << c.what;
             } else if (call.text.startsWith(QStringLiteral("已有"))) {
                 EXPECT_EQ(call.buttons, qf::Prompt::Buttons::YesNo) << c.what;

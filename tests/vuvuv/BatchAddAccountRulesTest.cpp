@@ -182,15 +182,16 @@ TEST_F(AddAccountRulesTest, WorkbooksRoundTripAndRefuseNumbersAndWiderSheets)
     ASSERT_EQ(core.OpenExcel(Path(QStringLiteral("book.xlsx"))), 2);
     EXPECT_EQ(core.CommittedRows(), rows);
 
-    // Numeric identity and mobile numbers refuse their records; a numeric
-    // name gets two decimals; a fourth column is read and ignored.
+    // An 18-digit identity number stored as a number refuses its record,
+    // naming its row; a mobile number stored as a number reads as its digits;
+    // a numeric name gets two decimals; a fourth column is read and ignored.
     prompt->clear();
-    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/employee_cells.xlsx"))), 2);
-    const QString cellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
-    EXPECT_EQ(prompt->messages(),
-              (QStringList{cellFormat, cellFormat, QStringLiteral("总共导入4条信息\r\n成功导入2条信息")}));
-    EXPECT_EQ(mainList.RowTexts(1),
-              (QStringList{QStringLiteral("2"), QStringLiteral("12.00"), QStringLiteral("110105194912310045"),
+    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/employee_cells.xlsx"))), 3);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("总共导入4条信息\r\n成功导入3条信息")}));
+    EXPECT_EQ(mainList.RowTexts(1).value(3), QStringLiteral("13800138002"));
+    EXPECT_EQ(mainList.RowTexts(2),
+              (QStringList{QStringLiteral("3"), QStringLiteral("12.00"), QStringLiteral("110105194912310045"),
                            QStringLiteral("13800138003")}));
 
     // Five used columns: refused, nothing read.

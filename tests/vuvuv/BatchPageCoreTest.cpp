@@ -538,14 +538,14 @@ TEST_F(BatchPageCoreTest, WorkbookImportPoliciesOfTheTable)
          {"2", "3", "4"}, {}, {limit, summary3}},
         {"data below the first used row", kAsTheTransferPage, lowTable, 2, {"4", "5"}, {},
          {QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}},
-        // From sheet row 2: the header in row 3 is read as a record and refused.
+        // From sheet row 2: the header in row 3, the first row holding a
+        // value, reads as no record and is passed by.
         {"data from sheet row 2",
          [](BatchPageTable& t) {
              t.excelReadsFromSheetRow2 = true;
              t.recordLimit = 10;
          },
-         lowTable, 2, {"4", "5"}, {},
-         {QStringLiteral("第1条数据，请选择企业或个人账户类型"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
+         lowTable, 2, {"4", "5"}, {}, {QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}},
         {"a wider sheet refused", kAsTheTransferPage, wide, BatchPageCore::kImportCancelled, {}, {},
          {QStringLiteral("excel文件格式与列表格式不匹配")}},
         {"a wider sheet read", [](BatchPageTable& t) { t.refuseWiderSheet = false; }, wide, 1, {"2"}, {},
@@ -612,7 +612,7 @@ TEST_F(BatchPageCoreTest, AWideSheetIsReadByTheCellsItsRowsHold)
         {"a value beyond", false, 2, {"1", "2"},
          {QStringLiteral("第3条数据，请选择企业或个人账户类型"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
         {"a date beyond", true, BatchPageCore::kImportCancelled, {"1"},
-         {QStringLiteral("excel格式错误，请将单元格设置成文本格式")}},
+         {QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -741,8 +741,9 @@ TEST_F(BatchPageCoreTest, ACancelledImportKeepsTheRowsBeforeAndStaysUnsaved)
     for (int i = 1; i <= 5; ++i)
         lines << TransferLine(i);
     WriteBytes(txt, AnsiCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
-    QMap<int, QStringList> sheet{{1, {QStringLiteral("收款人账号")}}};
-    for (int r = 2; r <= 6; ++r)
+    // No heading row: each step of the progress is a record.
+    QMap<int, QStringList> sheet;
+    for (int r = 1; r <= 5; ++r)
         sheet.insert(r, SheetTransfer(r));
     const QString xlsx = Path(QStringLiteral("five.xlsx"));
     WriteSheet(xlsx, sheet);

@@ -435,11 +435,12 @@ TEST_F(BatchTransferRulesTest, WorkbookCellKinds)
 {
     ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_cells.xlsx"))),
               BatchPageCore::kImportCancelled);
-    const QString cellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
-    // Row 3: an account stored as a number; row 4: a type stored as a number;
-    // row 6: a date, which ends the import (no summary).
-    EXPECT_EQ(prompt->messages(),
-              (QStringList{cellFormat, QStringLiteral("第3条数据，请选择企业或个人账户类型"), cellFormat}));
+    // Row 3: a 19-digit account stored as a number; row 4: a type stored as
+    // a number; row 6: a date, which ends the import (no summary). The
+    // refusals of cells name their rows.
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("第3条数据，请选择企业或个人账户类型"),
+                                               QStringLiteral("第6行，excel格式错误，请将单元格设置成文本格式")}));
     EXPECT_EQ(prompt->calls().at(0).caption, AppTitle());
     ASSERT_EQ(mainList.rowCount(), 2);
     EXPECT_EQ(Cell(0, ColAccount), QStringLiteral("6222020200000000001"));
