@@ -7,6 +7,7 @@
 #include "refdata/TableImport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QTimer>
@@ -107,9 +108,15 @@ TEST_F(TableImportTest, TheTwoDialogsAcceptOnlyAPathPickedWithBrowse)
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(dlg->findChild<QLabel*>(QStringLiteral("staticPath"))->text(), QStringLiteral("文件路径"));
 
-        // 确定 before 浏览, and a typed path, are refused; the dialog stays.
+        // 确定 before 浏览 is refused, and the path box takes no typing (nor
+        // a paste): the dialog stays.
         Click(dlg, "1");
+        EXPECT_TRUE(edit->isReadOnly());
+        edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("/tmp/typed.txt"));
+        QApplication::clipboard()->setText(QStringLiteral("/tmp/pasted.txt"));
+        QTest::keySequence(edit, QKeySequence::Paste);
+        EXPECT_EQ(edit->text(), QString());
         Click(dlg, "1");
         EXPECT_EQ(m_prompt->messages(), (QStringList{kBadPath, kBadPath}));
         EXPECT_EQ(m_prompt->calls().at(0).caption, QStringLiteral("QuillfastTool"));
@@ -125,7 +132,10 @@ TEST_F(TableImportTest, TheTwoDialogsAcceptOnlyAPathPickedWithBrowse)
         m_prompt->pushFile(QStringLiteral("/data/picked.txt"));
         Click(dlg, "1409");
         EXPECT_EQ(edit->text(), QStringLiteral("/data/picked.txt"));
-        edit->setText(QStringLiteral("/data/other.txt"));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        EXPECT_EQ(edit->text(), QStringLiteral("/data/picked.txt")) << "the box shows what is imported";
         Click(dlg, "1");
         EXPECT_EQ(dlg->result(), QDialog::Accepted);
         EXPECT_EQ(dlg->GetFilePath(), QStringLiteral("/data/picked.txt"));
