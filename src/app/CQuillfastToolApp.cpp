@@ -29,11 +29,17 @@ bool CQuillfastToolApp::InitInstance()
 {
     m_instanceLock = std::make_unique<qf::SingleInstanceLock>(QStringLiteral("DorvexClient.exe"));
     // Only a lock another instance holds stops the start; a session whose
-    // lock file cannot be made runs without the check rather than not at all.
+    // lock file cannot be made runs without the check rather than not at
+    // all, but the clerk is told so and why.
     if (m_instanceLock->heldElsewhere()) {
         qf::Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动"));
         std::exit(0);
     }
+    if (!m_instanceLock->acquired())
+        qf::Prompt::instance().message(
+            nullptr,
+            QStringLiteral("无法检查客户端是否已经启动（%1），请勿同时运行两个客户端。").arg(m_instanceLock->failure()),
+            QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
     // The application name alone names the data folder
     // (~/.local/share/QuillfastTool); the settings name their organisation
     // themselves.

@@ -34,6 +34,7 @@
 
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +160,27 @@ TEST(Startup, AMissingQuillfastHomeIsNeverMadeTheClerkTakesTheDefaultFolderOrQui
         EXPECT_EQ(QFileInfo::exists(fallback + QStringLiteral("/system/cardbin.txt")), start);
         EXPECT_EQ(dataFolder, start ? fallback + QLatin1Char('/') : QString());
     }
+}
+
+// No safe folder for the single-instance lock (here the one it must use
+// belongs to another user): the program starts, but says so and why first;
+// it never runs without the check in silence.
+TEST(Startup, ALockThatCannotBeHadIsToldNotPassedOverInSilence)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    QTemporaryDir runtime, home;
+    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534), 0);
+    qf::test::ScopedEnv lockEnv("QUILLFAST_LOCK_DIR", QFile::encodeName(runtime.path()));
+    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    qf::ScopedScriptedPrompt prompt;
+    EXPECT_TRUE(StartAndEnd());
+    ASSERT_FALSE(prompt->calls().isEmpty());
+    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("无法检查客户端是否已经启动（%1：该文件夹属于其他用户），"
+                                                         "请勿同时运行两个客户端。")
+                                              .arg(runtime.path()));
+    EXPECT_EQ(prompt->calls().at(0).icon, qf::Prompt::Icon::Warning);
+    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), ::getuid(), ::getgid()), 0);
 }
 
 // A folder the program may not write is told once, with why, before any
