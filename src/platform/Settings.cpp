@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSettings>
@@ -39,12 +40,24 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path)
     return bytes;
 }
 
+// A scratch INI file for Qt to read or write: in the temporary folder, else
+// (a TMPDIR that cannot be written) beside the settings file itself.
+bool OpenScratch(QTemporaryFile& file, const QString& settingsFile)
+{
+    const QString name = QStringLiteral("/quillfast-settings-XXXXXX.ini");
+    file.setFileTemplate(QDir::tempPath() + name);
+    if (file.open())
+        return true;
+    file.setFileTemplate(QFileInfo(settingsFile).path() + name);
+    return file.open();
+}
+
 // Qt's reading of INI bytes: the settings they hold. Qt reads INI files
 // only from a file, so the bytes go to a scratch file first.
-bool ParseIni(const QByteArray& bytes, QSettings::SettingsMap& map)
+bool ParseIni(const QByteArray& bytes, const QString& settingsFile, QSettings::SettingsMap& map)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quillfast-settings-XXXXXX.ini"));
-    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
+    QTemporaryFile file;
+    if (!OpenScratch(file, settingsFile) || file.write(bytes) != bytes.size() || !file.flush())
         return false;
     const QSettings ini(file.fileName(), QSettings::IniFormat);
     for (const QString& key : ini.allKeys())
@@ -54,10 +67,10 @@ bool ParseIni(const QByteArray& bytes, QSettings::SettingsMap& map)
 }
 
 // Qt's writing of the settings as INI: its sections and lines.
-std::optional<QByteArray> WriteIni(const QSettings::SettingsMap& map)
+std::optional<QByteArray> WriteIni(const QSettings::SettingsMap& map, const QString& settingsFile)
 {
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/quillfast-settings-XXXXXX.ini"));
-    if (!file.open())
+    QTemporaryFile file;
+    if (!OpenScratch(file, settingsFile))
         return std::nullopt;
     {
         QSettings ini(file.fileName(), QSettings::IniFormat);
@@ -191,7 +204,8 @@ QByteArray MergeChanges(const QByteArray& current, const QByteArray& before, con
 // that changed.
 bool ReadKeepingLines(QIODevice& device, QSettings::SettingsMap& map)
 {
-    return ParseIni(device.readAll(), map);
+    const auto* file = qobject_cast<QFileDevice*>(&device);
+    return ParseIni(device.readAll(), file ? file->fileName() : QString(), map);
 }
 
 bool WriteKeepingLines(QIODevice& device, const QSettings::SettingsMap& map)
@@ -201,10 +215,10 @@ bool WriteKeepingLines(QIODevice& device, const QSettings::SettingsMap& map)
         return false;
     const QByteArray current = ReadSettingsFile(file->fileName()).value_or(QByteArray());
     QSettings::SettingsMap held;
-    if (!ParseIni(current, held))
+    if (!ParseIni(current, file->fileName(), held))
         return false;
-    const std::optional<QByteArray> before = WriteIni(held);
-    const std::optional<QByteArray> after = WriteIni(map);
+    const std::optional<QByteArray> before = WriteIni(held, file->fileName());
+    const std::optional<QByteArray> after = WriteIni(map, file->fileName());
     if (!before || !after)
         return false;
     const QByteArray merged = current.trimmed().isEmpty() ? *after : MergeChanges(current, *before, *after);

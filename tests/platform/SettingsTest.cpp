@@ -212,3 +212,26 @@ TEST(Settings, OverlappingSettingsKeepBothChangesAndEachNoteOnce)
         EXPECT_EQ(qf::test::ReadBytes(f.path), QByteArray("; note\n[Folders]\n# kept\ntxt=/c\nxlsx=/b\n"));
     }
 }
+
+// A TMPDIR that cannot be written (here one that is not there) loses
+// neither what the settings hold nor what is written, and leaves nothing
+// behind.
+TEST(Settings, ATemporaryFolderThatCannotBeWrittenLosesNothing)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const qf::test::ScopedEnv tmpEnv("TMPDIR", QFile::encodeName(config.filePath(QStringLiteral("no-such-folder"))));
+    for (const auto& f : SettingsFilesIn(config.path())) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f.path).path()));
+        qf::test::WriteBytes(f.path, "; note\n[Folders]\ntxt=/a\n");
+        auto settings = f.open();
+        EXPECT_EQ(settings->value(QStringLiteral("Folders/txt")).toString(), QStringLiteral("/a"));
+        settings->setValue(QStringLiteral("Folders/txt"), QStringLiteral("/b"));
+        settings.reset();
+        EXPECT_EQ(qf::test::ReadBytes(f.path), QByteArray("; note\n[Folders]\ntxt=/b\n"));
+        const QStringList left = QDir(QFileInfo(f.path).path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, QStringList{QFileInfo(f.path).fileName()});
+    }
+}
