@@ -283,6 +283,13 @@ void CMainFrame::saveDocument()
                                                          QStringLiteral("所有文件 (*.*)|*.*||"), QString(), true);
     if (path.isEmpty())
         return;
+    // The document is empty: saving it over a file that holds data (a batch
+    // file, a table) would only destroy that data.
+    if (CQuillfastToolDoc::WouldEmpty(path)) {
+        qf::Prompt::instance().message(this, CQuillfastToolDoc::kKeepsFileText, QStringLiteral("提示"),
+                                       qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
+        return;
+    }
     const qf::SaveResult saved = qf::FileSaver::save(path, CQuillfastToolDoc::Serialize());
     if (!saved.ok) {
         qf::Prompt::instance().message(this, saved.error, QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Error);

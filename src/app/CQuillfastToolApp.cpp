@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cstdlib>
@@ -29,11 +30,17 @@ bool CQuillfastToolApp::InitInstance()
 {
     m_instanceLock = std::make_unique<qf::SingleInstanceLock>(QStringLiteral("DorvexClient.exe"));
     // Only a lock another instance holds stops the start; a session whose
-    // lock file cannot be made runs without the check rather than not at all.
+    // lock file cannot be made runs without the check rather than not at
+    // all, but the clerk is told so and why.
     if (m_instanceLock->heldElsewhere()) {
         qf::Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动"));
         std::exit(0);
     }
+    if (!m_instanceLock->acquired())
+        qf::Prompt::instance().message(
+            nullptr,
+            QStringLiteral("无法检查客户端是否已经启动（%1），请勿同时运行两个客户端。").arg(m_instanceLock->failure()),
+            QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
     // The application name alone names the data folder
     // (~/.local/share/QuillfastTool); the settings name their organisation
     // themselves.
@@ -82,19 +89,36 @@ void CQuillfastToolApp::OnAppAbout(QWidget* mainWindow)
 
 bool CQuillfastToolApp::PrepareDataFolder()
 {
-    const bool named = !qEnvironmentVariableIsEmpty("QUILLFAST_HOME");
-    if (named && qf::NothingAt(qf::DataDirectory())) {
-        // A stick that is not plugged in, or a mistyped name: made here, the
-        // folder would stand on the local disk, the clerk's rosters and
-        // tables would seem gone, and what is saved would be hidden again
-        // once the stick is back.
+    while (!qEnvironmentVariableIsEmpty("QUILLFAST_HOME") && qf::NothingAt(qf::DataDirectory())) {
+        // A stick that is not plugged in, or a mistyped name: made behind the
+        // clerk's back, the folder would stand on the local disk, the
+        // clerk's rosters and tables would seem gone, and what is saved would
+        // be hidden again once the stick is back. So it is made only when the
+        // clerk says so (a new stick being prepared), and only where the
+        // folder above it is there: a missing one is a stick not plugged in.
+        const QString home = QDir::cleanPath(qf::DataDirectory());
+        const QString fallback = QDir::cleanPath(qf::DefaultDataDirectory());
+        const bool canMake = QFileInfo(QFileInfo(home).path()).isDir();
         const QString question =
-            QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
-                           "是否使用默认数据文件夹%2启动？选择“否”将退出程序。")
-                .arg(QDir::cleanPath(qf::DataDirectory()), QDir::cleanPath(qf::DefaultDataDirectory()));
-        if (qf::Prompt::instance().message(nullptr, question, QString(), qf::Prompt::Buttons::YesNo,
-                                           qf::Prompt::Icon::Question)
-            != qf::Prompt::Answer::Yes)
+            canMake ? QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
+                                     "是否新建该文件夹？选择“否”将使用默认数据文件夹%2启动，选择“取消”将退出程序。")
+                          .arg(home, fallback)
+                    : QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
+                                     "是否使用默认数据文件夹%2启动？选择“否”将退出程序。")
+                          .arg(home, fallback);
+        const qf::Prompt::Answer answer =
+            qf::Prompt::instance().message(nullptr, question, QString(),
+                                           canMake ? qf::Prompt::Buttons::YesNoCancel : qf::Prompt::Buttons::YesNo,
+                                           qf::Prompt::Icon::Question);
+        if (canMake && answer == qf::Prompt::Answer::Yes) {
+            // Only the folder named; the question comes again if it cannot be made.
+            if (const int error = qf::MakeFolder(home))
+                qf::Prompt::instance().message(
+                    nullptr, QStringLiteral("无法新建数据文件夹%1（%2）。").arg(home, qf::SystemErrorText(error)),
+                    QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
+            continue;
+        }
+        if (answer != (canMake ? qf::Prompt::Answer::No : qf::Prompt::Answer::Yes))
             return false;
         qunsetenv("QUILLFAST_HOME");
     }

@@ -28,8 +28,9 @@ public:
     static void OnAppAbout(QWidget* mainWindow);
 
     // Checks the data folder once: a folder $QUILLFAST_HOME names that is
-    // not there is never made; the user starts with the default data folder
-    // or quits (false). A folder that cannot be made or written is told,
+    // not there is made only when the user says so, and only where the
+    // folder above it is there; else the user starts with the default data
+    // folder or quits (false). A folder that cannot be made or written is told,
     // with why. Then fills it from the defaults beside the program, only
     // with the files it lacks, and keeps Qt's own settings there.
     static bool PrepareDataFolder();

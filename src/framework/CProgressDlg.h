@@ -29,6 +29,8 @@ class QProgressBar;
 //      after the last record box.SetFinished(1);
 //   5. when the page stops by itself: box.SetFinished(1); if (box.isVisible()) box.close();
 //      the box then closes without asking.
+// Work that blocks (reading, checking and replacing a large file) runs on a
+// worker behind the box through RunBehindProgress (WorkerProgress.h) instead.
 class CProgressDlg : public QDialog {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@ void ScriptedPrompt::clear()
     m_answers.clear();
     m_files.clear();
     m_calls.clear();
+    m_beforeAnswer = nullptr;
 }
 
 Prompt::Answer ScriptedPrompt::showMessage(QWidget*, const QString& text, const QString& caption,
@@ -29,6 +30,8 @@ Prompt::Answer ScriptedPrompt::showMessage(QWidget*, const QString& text, const 
     call.icon = icon;
     call.defaultButton = defaultButton;
     m_calls << call;
+    if (m_beforeAnswer)
+        m_beforeAnswer(text);
     return m_answers.isEmpty() ? FirstButton(buttons) : m_answers.dequeue();
 }
 

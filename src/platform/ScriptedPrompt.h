@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 namespace qf {
 
 // Answers message boxes and file dialogs from queues and records every call,
@@ -31,6 +33,9 @@ public:
 
     void pushAnswer(Answer answer) { m_answers.enqueue(answer); }
     void pushFile(const QString& path) { m_files.enqueue(path); }
+    // Called with each message box's text before it is answered (a test may
+    // wait there for another thread); empty for none.
+    void setBeforeAnswer(std::function<void(const QString& text)> hook) { m_beforeAnswer = std::move(hook); }
 
     const QList<Call>& calls() const { return m_calls; }
     // The texts of the message boxes shown, in order.
@@ -49,6 +54,7 @@ private:
     QQueue<Answer> m_answers;
     QQueue<QString> m_files;
     QList<Call> m_calls;
+    std::function<void(const QString&)> m_beforeAnswer;
 };
 
 // Installs a scripted prompt for the life of a scope (a test).

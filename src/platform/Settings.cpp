@@ -1,13 +1,15 @@
 #include "platform/Settings.h"
 
-#include "platform/FileSaver.h"
 #include "platform/RegularFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <optional>
 
@@ -38,102 +40,201 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path)
     return bytes;
 }
 
-// A line of an INI file as Qt reads it: a section header or a setting
-// ("key=value"), named by its place; a line Qt passes over and leaves out
-// when it writes the file again (a note after ';', any other line without
-// '=', such as a note after '#'); or a blank one.
+// A scratch INI file for Qt to read or write: in the temporary folder, else
+// (a TMPDIR that cannot be written) beside the settings file itself.
+bool OpenScratch(QTemporaryFile& file, const QString& settingsFile)
+{
+    const QString name = QStringLiteral("/quillfast-settings-XXXXXX.ini");
+    file.setFileTemplate(QDir::tempPath() + name);
+    if (file.open())
+        return true;
+    file.setFileTemplate(QFileInfo(settingsFile).path() + name);
+    return file.open();
+}
+
+// Qt's reading of INI bytes: the settings they hold. Qt reads INI files
+// only from a file, so the bytes go to a scratch file first.
+bool ParseIni(const QByteArray& bytes, const QString& settingsFile, QSettings::SettingsMap& map)
+{
+    QTemporaryFile file;
+    if (!OpenScratch(file, settingsFile) || file.write(bytes) != bytes.size() || !file.flush())
+        return false;
+    const QSettings ini(file.fileName(), QSettings::IniFormat);
+    for (const QString& key : ini.allKeys())
+        if (!key.isEmpty()) // "=value": no setting Qt could give back
+            map.insert(key, ini.value(key));
+    return true;
+}
+
+// Qt's writing of the settings as INI: its sections and lines.
+std::optional<QByteArray> WriteIni(const QSettings::SettingsMap& map, const QString& settingsFile)
+{
+    QTemporaryFile file;
+    if (!OpenScratch(file, settingsFile))
+        return std::nullopt;
+    {
+        QSettings ini(file.fileName(), QSettings::IniFormat);
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            ini.setValue(it.key(), it.value());
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            return std::nullopt;
+    }
+    return ReadSettingsFile(file.fileName());
+}
+
+// A line of an INI file, with its line end: a section header or a setting
+// ("key=value"), named by its place; anything else (a note after ';' or
+// '#', a line without '=', a blank one) has no place.
 struct IniLine {
-    QByteArray text;
+    QByteArray text; // with its line end, if it has one
+    QByteArray section;
     QByteArray place; // "[section]", or "[section]\nkey" for a setting
-    bool passedOver = false;
+    bool blank = false;
 };
 
 QList<IniLine> IniLines(const QByteArray& bytes)
 {
     QList<IniLine> lines;
-    // Settings before any section are Qt's [General] ones, and written there.
+    // Settings before any section are Qt's [General] ones.
     QByteArray section = "[General]";
-    QList<QByteArray> texts = bytes.split('\n');
-    if (bytes.endsWith('\n'))
-        texts.removeLast();
-    for (QByteArray& text : texts) {
-        if (text.endsWith('\r'))
-            text.chop(1);
-        const QByteArray trimmed = text.trimmed();
-        IniLine line{text, QByteArray(), false};
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        IniLine line{bytes.mid(at, next - at), QByteArray(), QByteArray(), false};
+        at = next;
+        const QByteArray trimmed = line.text.trimmed();
         if (trimmed.startsWith('[')) {
             section = trimmed;
             line.place = section;
-        } else if (!trimmed.startsWith(';') && trimmed.contains('=')) {
+        } else if (!trimmed.startsWith(';') && !trimmed.startsWith('#') && trimmed.indexOf('=') > 0) {
             line.place = section + '\n' + trimmed.left(trimmed.indexOf('=')).trimmed();
-        } else {
-            line.passedOver = !trimmed.isEmpty();
         }
+        line.blank = trimmed.isEmpty();
+        line.section = section;
         lines << line;
     }
     return lines;
 }
 
-// `written` with the lines of `before` that Qt passed over put back, each
-// after the nearest line above it that is still there (a section header or
-// a setting), else at the top.
-QByteArray WithPassedOverLines(const QByteArray& before, const QByteArray& written)
+// Qt's lines by place, without their line ends.
+QHash<QByteArray, QByteArray> LinesByPlace(const QByteArray& bytes)
 {
-    const QList<IniLine> now = IniLines(written);
-    QSet<QByteArray> places;
-    for (const IniLine& line : now)
-        places.insert(line.place);
-    QHash<QByteArray, QByteArray> keptAfter; // by place; the top has the empty one
-    QByteArray anchor;
-    for (const IniLine& line : IniLines(before)) {
-        if (line.passedOver)
-            keptAfter[anchor] += line.text + '\n';
-        else if (places.contains(line.place))
-            anchor = line.place;
-    }
-    if (keptAfter.isEmpty())
-        return written;
-    QByteArray merged = keptAfter.value(QByteArray());
-    for (const IniLine& line : now) {
-        merged += line.text + '\n';
+    QHash<QByteArray, QByteArray> byPlace;
+    for (const IniLine& line : IniLines(bytes))
         if (!line.place.isEmpty())
-            merged += keptAfter.value(line.place);
+            byPlace.insert(line.place, line.text.trimmed());
+    return byPlace;
+}
+
+// `current` with the settings that differ between `before` and `after`
+// (Qt's writing of what the file holds and of what it is to hold) changed
+// in place: a changed setting's line replaced, a removed one's dropped, a
+// new one added after the last line of its section (the section added at
+// the end when there is none). Every other line stays byte for byte.
+QByteArray MergeChanges(const QByteArray& current, const QByteArray& before, const QByteArray& after)
+{
+    const QHash<QByteArray, QByteArray> was = LinesByPlace(before);
+    const QList<IniLine> wanted = IniLines(after);
+    QHash<QByteArray, QByteArray> now;
+    for (const IniLine& line : wanted)
+        if (!line.place.isEmpty())
+            now.insert(line.place, line.text.trimmed());
+
+    const QList<IniLine> lines = IniLines(current);
+    const QByteArray eol = current.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    QSet<QByteArray> present;
+    for (const IniLine& line : lines)
+        present.insert(line.place);
+    // New settings, by section, in Qt's order; new sections with their header.
+    QHash<QByteArray, QByteArray> added;
+    QList<QByteArray> newSections;
+    for (const IniLine& line : wanted) {
+        if (line.place.isEmpty() || line.place == line.section || was.contains(line.place)
+            || present.contains(line.place))
+            continue;
+        if (!present.contains(line.section) && !added.contains(line.section))
+            newSections << line.section;
+        added[line.section] += line.text.trimmed() + eol;
+    }
+    // Where each section's new settings go: after its last line that is not blank.
+    QHash<QByteArray, qsizetype> lastOf;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (!lines.at(i).blank && present.contains(lines.at(i).section))
+            lastOf[lines.at(i).section] = i;
+
+    QByteArray merged;
+    const auto endLine = [&merged, &eol] {
+        if (!merged.isEmpty() && !merged.endsWith('\n'))
+            merged += eol;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const IniLine& line = lines.at(i);
+        const bool setting = !line.place.isEmpty() && line.place != line.section;
+        if (setting && was.contains(line.place) && !now.contains(line.place))
+            continue; // removed
+        if (setting && was.contains(line.place) && now.value(line.place) != was.value(line.place)) {
+            const bool ended = line.text.endsWith('\n');
+            merged += now.value(line.place);
+            if (ended)
+                merged += line.text.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+        } else {
+            merged += line.text;
+        }
+        if (lastOf.value(line.section, -1) == i && added.contains(line.section)) {
+            endLine();
+            merged += added.take(line.section);
+        }
+    }
+    for (const QByteArray& section : newSections) {
+        endLine();
+        if (!merged.isEmpty())
+            merged += eol;
+        merged += section + eol + added.value(section);
     }
     return merged;
 }
 
-// Qt's INI settings drop, when they write their file again, every line they
-// pass over. The file as it was when the settings were opened is kept, and
-// what Qt wrote is given those lines back when the settings go.
-class IniFileSettings final : public QSettings {
-public:
-    explicit IniFileSettings(const QString& path)
-        : QSettings(path, QSettings::IniFormat), m_before(ReadSettingsFile(path).value_or(QByteArray()))
-    {
-    }
+// Qt's INI settings write their file whole from what they parsed of it, so
+// notes, lines they do not understand and values that are not UTF-8 would
+// be lost or garbled. This format reads as Qt's INI does; its writing reads
+// the file again (Qt holds the file's lock meanwhile, so no other settings
+// object writes in between) and changes only the lines of the settings
+// that changed.
+bool ReadKeepingLines(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const auto* file = qobject_cast<QFileDevice*>(&device);
+    return ParseIni(device.readAll(), file ? file->fileName() : QString(), map);
+}
 
-    ~IniFileSettings() override
-    {
-        sync();
-        // A line Qt cannot parse is a format error to it, yet it writes.
-        if (status() == QSettings::AccessError || m_before.isEmpty())
-            return;
-        // What Qt wrote, unread, is never replaced by the kept lines alone.
-        const std::optional<QByteArray> written = ReadSettingsFile(fileName());
-        if (!written || *written == m_before)
-            return;
-        const QByteArray merged = WithPassedOverLines(m_before, *written);
-        if (merged != *written)
-            FileSaver::save(fileName(), merged);
-    }
+bool WriteKeepingLines(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    if (!file)
+        return false;
+    const QByteArray current = ReadSettingsFile(file->fileName()).value_or(QByteArray());
+    QSettings::SettingsMap held;
+    if (!ParseIni(current, file->fileName(), held))
+        return false;
+    const std::optional<QByteArray> before = WriteIni(held, file->fileName());
+    const std::optional<QByteArray> after = WriteIni(map, file->fileName());
+    if (!before || !after)
+        return false;
+    const QByteArray merged = current.trimmed().isEmpty() ? *after : MergeChanges(current, *before, *after);
+    return device.write(merged) == merged.size();
+}
 
-private:
-    QByteArray m_before;
-};
+QSettings::Format KeepingLinesFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), ReadKeepingLines, WriteKeepingLines);
+    return format;
+}
 
 std::unique_ptr<QSettings> IniSettings(const QString& path)
 {
-    return std::make_unique<IniFileSettings>(SettingsFileOrNowhere(path));
+    return std::make_unique<QSettings>(SettingsFileOrNowhere(path), KeepingLinesFormat());
 }
 
 } // namespace

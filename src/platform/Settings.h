@@ -12,8 +12,10 @@ namespace qf {
 // user's configuration folder ($XDG_CONFIG_HOME, else ~/.config), under the
 // organisation and application names the program has always used. A FIFO,
 // device or folder in its place reads as no settings and is never written.
-// Notes and lines Qt does not understand are kept, where they stood, when
-// the file is written again (once the returned object goes).
+// A write (sync, or once the returned object goes) reads the file again
+// under the settings' lock and changes only the lines of the settings that
+// changed: every other line (notes, lines Qt does not understand, values
+// that are not UTF-8) stays byte for byte where it stood.
 std::unique_ptr<QSettings> AppSettings();
 
 QString SettingsOrganization();

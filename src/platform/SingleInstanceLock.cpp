@@ -1,47 +1,122 @@
 #include "platform/SingleInstanceLock.h"
 
+#include "platform/AppDirectory.h"
+#include "platform/SystemError.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace qf {
 namespace {
 
-// Only a folder of the user's own that nobody else can write is safe to
-// lock in, and only one the user can write is sure to hold the lock file.
-bool IsPrivateFolder(const QString& folder)
+// A descriptor of the folder when it is safe to lock in: a folder, not a
+// link to one, that this user owns, no other user may write (else another
+// could take the lock file first and switch the check off, or on for good)
+// and this user may. -1 with the reason otherwise. The checks are made on
+// the opened folder, so nothing can be swapped in between.
+int OpenPrivateFolder(const QString& folder, QString* reason)
 {
-    const QByteArray native = QFile::encodeName(folder);
+    const QString shown = QDir::toNativeSeparators(folder);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = QStringLiteral("%1：%2").arg(shown, errno == ELOOP ? QStringLiteral("该文件夹是符号链接") : SystemErrorText(errno));
+        return -1;
+    }
     struct stat st {};
-    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
-           && (st.st_mode & 0077) == 0 && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
+    QString why;
+    if (::fstat(fd, &st) != 0)
+        why = SystemErrorText(errno);
+    else if (st.st_uid != ::getuid())
+        why = QStringLiteral("该文件夹属于其他用户");
+    else if ((st.st_mode & 0022) != 0)
+        why = QStringLiteral("其他用户可以写入该文件夹");
+    else if (::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        why = SystemErrorText(errno);
+    if (why.isEmpty())
+        return fd;
+    ::close(fd);
+    *reason = QStringLiteral("%1：%2").arg(shown, why);
+    return -1;
+}
+
+bool IsPrivateFolder(const QString& folder, QString* reason)
+{
+    const int fd = OpenPrivateFolder(folder, reason);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// The user's home as the user database names it: the same in every session.
+QString UserHome()
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir
+        && found->pw_dir[0] == '/')
+        return QFile::decodeName(found->pw_dir);
+    return QDir::homePath();
 }
 
 } // namespace
 
-QString SingleInstanceLock::lockFolder()
+QString SingleInstanceLock::ChooseFolder(const QString& runtime, const QString& shared, const QString& own,
+                                         QString* reason)
 {
-    const QString forTests = qEnvironmentVariable("QUILLFAST_LOCK_DIR");
-    if (!forTests.isEmpty())
-        return IsPrivateFolder(forTests) ? forTests : QString();
-    // Named from the user id, never from $XDG_RUNTIME_DIR or $TMPDIR: a
-    // terminal, a remote login or a desktop session may each say another
-    // folder, and each would then hold a lock of its own.
-    const QString runtime = QStringLiteral("/run/user/%1").arg(getuid());
-    if (IsPrivateFolder(runtime))
+    QString why;
+    if (IsPrivateFolder(runtime, &why))
         return runtime;
-    const QString folder = QStringLiteral("/tmp/quillfast-%1").arg(getuid());
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
-    return IsPrivateFolder(folder) ? folder : QString();
+    // A folder made here is made for this user only; one that is already
+    // there must prove itself the same way.
+    ::mkdir(QFile::encodeName(shared).constData(), 0700);
+    if (IsPrivateFolder(shared, &why))
+        return shared;
+    const QString parent = QFileInfo(own).path();
+    MakeFolder(parent, true);
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    if (IsPrivateFolder(own, &why))
+        return own;
+    if (reason)
+        *reason = why;
+    return QString();
+}
+
+QString SingleInstanceLock::lockFolder(QString* reason)
+{
+    QString why;
+    QString folder;
+    const QString forTests = qEnvironmentVariable("QUILLFAST_LOCK_DIR");
+    if (!forTests.isEmpty()) {
+        if (IsPrivateFolder(forTests, &why))
+            folder = forTests;
+    } else {
+        // Named from the user id, never from $XDG_RUNTIME_DIR or $TMPDIR: a
+        // terminal, a remote login or a desktop session may each say another
+        // folder, and each would then hold a lock of its own.
+        const uid_t uid = ::getuid();
+        folder = ChooseFolder(QStringLiteral("/run/user/%1").arg(uid), QStringLiteral("/tmp/quillfast-%1").arg(uid),
+                              UserHome() + QStringLiteral("/.local/share/QuillfastTool/lock"), &why);
+    }
+    if (folder.isEmpty() && reason)
+        *reason = why;
+    return folder;
 }
 
 SingleInstanceLock::SingleInstanceLock(const QString& name)
 {
-    const QString folder = lockFolder();
+    const QString folder = lockFolder(&m_failure);
     if (folder.isEmpty())
         return;
     QString fileName = name;
@@ -49,10 +124,14 @@ SingleInstanceLock::SingleInstanceLock(const QString& name)
     m_path = folder + QLatin1Char('/') + fileName + QStringLiteral(".lock");
     const int fd = ::open(QFile::encodeName(m_path).constData(),
                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        m_failure = QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(m_path), SystemErrorText(errno));
         return;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         m_heldElsewhere = errno == EWOULDBLOCK;
+        if (!m_heldElsewhere)
+            m_failure = QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(m_path), SystemErrorText(errno));
         ::close(fd);
         return;
     }

@@ -36,6 +36,9 @@ CTableFileInputDlg::CTableFileInputDlg(const Look& look, QWidget* parent)
     m_editPath = new QLineEdit(this);
     m_editPath->setObjectName(QStringLiteral("1407"));
     m_editPath->setGeometry(units(look.edit.x(), look.edit.y(), 173, 14));
+    // Only a path picked with 浏览 is imported, so the box shows that path
+    // and takes no typing: what it shows is what is imported.
+    m_editPath->setReadOnly(true);
     QPushButton* browse = makeButton(QStringLiteral("浏览"), 1409, units(look.browse.x(), look.browse.y(), 50, 14), this);
     auto* label = new QLabel(QStringLiteral("文件路径"), this);
     label->setObjectName(QStringLiteral("staticPath"));

@@ -7,7 +7,8 @@ class QLineEdit;
 class QPushButton;
 
 // The small dialog of a table import: 浏览 picks a text file, 确定 accepts
-// only a path picked that way (text typed into the edit is never read).
+// only a path picked that way. The path box is read-only: it shows the path
+// that will be imported and takes no typing.
 class CTableFileInputDlg : public QDialog {
     Q_OBJECT
 public:

@@ -1,8 +1,6 @@
 #include "refdata/TableImport.h"
 
-#include "framework/CProgressDlg.h"
-#include "framework/ProgressRun.h"
-#include "platform/ManualResetEvent.h"
+#include "framework/WorkerProgress.h"
 #include "platform/Prompt.h"
 #include "refdata/CFileInputDlg.h"
 #include "refdata/TableFileCheck.h"
@@ -10,51 +8,10 @@
 
 #include <QFileInfo>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 
 namespace qf {
-namespace {
-
-// One import as its worker carries it out: the check of the picked file,
-// then, when it passed and was not cancelled, the replacement.
-struct ImportRun {
-    std::atomic<qint64> done{0};
-    std::atomic<bool> cancelled{false};
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool finished = false;
-    TableFileFault fault;
-    SaveResult saved;
-    bool replaced = false;
-};
-
-void RunImport(ImportRun& run, RefTable table, TableFileKind kind, const QString& path)
-{
-    try {
-        QByteArray bytes;
-        run.fault = ReadTableFile(kind, path, bytes, [&run](qint64 done) {
-            run.done = done;
-            return !run.cancelled;
-        });
-        if (run.fault.ok() && !run.cancelled) {
-            run.saved = ReplaceTableFileAndReload(table, bytes);
-            run.replaced = true;
-        }
-    } catch (const std::bad_alloc&) {
-        run.fault = {TableFileFault::TooLarge, 0, {}};
-    }
-    std::lock_guard lock(run.mutex);
-    run.finished = true;
-    run.ended.notify_all();
-}
-
-} // namespace
 
 TableImportOutcome ImportTableFile(RefTable table, const QString& path, QWidget* owner, const QString& caption)
 {
@@ -63,36 +20,35 @@ TableImportOutcome ImportTableFile(RefTable table, const QString& path, QWidget*
     const qint64 total = info.isFile() ? info.size() : 0;
 
     // The check and the copy run on a worker; the window's thread keeps the
-    // progress box answering meanwhile.
-    ImportRun run;
-    std::thread worker([&run, table, kind, path] { RunImport(run, table, kind, path); });
-    CProgressDlg box(owner);
-    ManualResetEvent cancel;
-    ProgressRun progress(box, cancel);
-    progress.Begin(caption);
-    bool asking = true;
-    for (;;) {
-        {
-            std::unique_lock lock(run.mutex);
-            if (run.ended.wait_for(lock, std::chrono::milliseconds(10), [&run] { return run.finished; }))
-                break;
+    // progress box answering meanwhile. Nothing is replaced before the
+    // worker has passed BeginChanges, which a standing cancel question holds.
+    TableFileFault fault;
+    SaveResult saved;
+    bool replaced = false;
+    const bool ran = RunBehindProgress(owner, caption, total, [&](WorkerProgress& progress) {
+        try {
+            QByteArray bytes;
+            fault = ReadTableFile(kind, path, bytes, [&progress](qint64 done) {
+                progress.Report(done);
+                return !progress.Cancelled();
+            });
+            if (!fault.ok() || !progress.BeginChanges())
+                return;
+            saved = ReplaceTableFileAndReload(table, bytes);
+            replaced = true;
+        } catch (const std::bad_alloc&) {
+            fault = {TableFileFault::TooLarge, 0, {}};
         }
-        if (asking && !progress.Step(run.done, total)) {
-            run.cancelled = true;
-            asking = false;
-        }
-    }
-    worker.join();
-    progress.Finish();
+    });
 
     TableImportOutcome outcome;
-    outcome.replaced = run.replaced && run.saved.ok;
-    if (run.fault.kind == TableFileFault::Cancelled || (run.cancelled && !run.replaced))
+    outcome.replaced = replaced && saved.ok;
+    if (!ran || fault.kind == TableFileFault::Cancelled)
         outcome.cancelled = true;
-    else if (!run.fault.ok())
-        outcome.reason = run.fault.Text();
-    else if (!run.saved.ok)
-        outcome.reason = run.saved.error;
+    else if (!fault.ok())
+        outcome.reason = fault.Text();
+    else if (!saved.ok)
+        outcome.reason = saved.error;
     return outcome;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -290,6 +291,7 @@ TEST_F(Shell, OpenAndSaveKeepTheTitleAndTheRecentList)
     frame->OnCommand(57603);
     EXPECT_EQ(qf::test::ReadBytes(file), QByteArray()) << "the document saves nothing";
     EXPECT_TRUE(QFile::exists(file));
+    EXPECT_TRUE(prompt->messages().isEmpty());
     for (int i = 0; i < 5; ++i) {
         const QString other = appDir.filePath(QStringLiteral("f%1.txt").arg(i));
         prompt->pushFile(other);
@@ -298,6 +300,48 @@ TEST_F(Shell, OpenAndSaveKeepTheTitleAndTheRecentList)
     EXPECT_EQ(CMainFrame::RecentFiles().size(), 4);
     EXPECT_EQ(CMainFrame::RecentFiles().first(), appDir.filePath(QStringLiteral("f4.txt")));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("欢迎使用澜屿银行汇笺"));
+}
+
+// Ctrl+S on the bar, its file picked over one that holds data (a batch
+// file, the bank-number table, a link to one): the file keeps its bytes and
+// the user is told why. An empty file may take the empty document.
+TEST_F(Shell, CtrlSNeverEmptiesAFileThatHoldsData)
+{
+    const QByteArray batch = "\xb1\xbe\xd0\xd0|6222000011112222|\xd5\xc5\xc8\xfd|100.00\r\n";
+    const QString batchFile = appDir.filePath(QStringLiteral("batch.txt"));
+    const QString table = appDir.filePath(QStringLiteral("system/roleid.txt"));
+    const QString link = appDir.filePath(QStringLiteral("link.txt"));
+    const QString empty = appDir.filePath(QStringLiteral("empty.txt"));
+    qf::test::WriteBytes(batchFile, batch);
+    qf::test::WriteBytes(empty, QByteArray());
+    ASSERT_TRUE(QFile::link(batchFile, link));
+    const QByteArray tableBytes = "0|102100099996|\xd6\xd0\xb9\xfa\xb9\xa4\xc9\xcc\xd2\xf8\xd0\xd0|102100099996\r\n";
+    qf::test::WriteBytes(table, tableBytes);
+    const QString refusal = QStringLiteral("本文档不含任何数据，不能覆盖已有内容的文件，该文件保持不变。");
+    struct Case {
+        QString path;
+        QByteArray after;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {batchFile, batch, {refusal}},
+        {table, tableBytes, {refusal}},
+        {link, batch, {refusal}},
+        {empty, QByteArray(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        prompt->clear();
+        prompt->pushFile(c.path);
+        top->setFocus();
+        QTest::keySequence(top, QKeySequence(Qt::CTRL | Qt::Key_S));
+        ASSERT_EQ(prompt->calls().size(), 1 + c.messages.size());
+        EXPECT_EQ(prompt->calls().first().kind, qf::ScriptedPrompt::Kind::SaveFile);
+        EXPECT_EQ(prompt->messages(), c.messages);
+        EXPECT_EQ(qf::test::ReadBytes(c.path), c.after);
+        EXPECT_EQ(qf::test::ReadBytes(batchFile), batch);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(Shell, ScreenshotShowsBarAndWelcomePage)

@@ -34,6 +34,7 @@
 
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -135,9 +136,10 @@ bool StartAndEnd(QString* dataFolder = nullptr)
 
 } // namespace
 
-// A stick that is not plugged in: its folder is not made on the local disk.
-// The clerk starts with the default data folder or quits.
-TEST(Startup, AMissingQuillfastHomeIsNeverMadeTheClerkTakesTheDefaultFolderOrQuits)
+// A stick that is not plugged in (the folder above the named one is missing
+// too): its folder is not made on the local disk. The clerk starts with the
+// default data folder or quits.
+TEST(Startup, AMissingQuillfastHomeOnAMissingStickIsNeverMadeTheClerkTakesTheDefaultFolderOrQuits)
 {
     for (const qf::Prompt::Answer answer : {qf::Prompt::Answer::Yes, qf::Prompt::Answer::No}) {
         const bool start = answer == qf::Prompt::Answer::Yes;
@@ -159,6 +161,71 @@ TEST(Startup, AMissingQuillfastHomeIsNeverMadeTheClerkTakesTheDefaultFolderOrQui
         EXPECT_EQ(QFileInfo::exists(fallback + QStringLiteral("/system/cardbin.txt")), start);
         EXPECT_EQ(dataFolder, start ? fallback + QLatin1Char('/') : QString());
     }
+}
+
+// A new stick being prepared: the folder above the named one is there. The
+// clerk may have the folder made (是), start with the default folder (否) or
+// quit (取消); nothing above it is ever made.
+TEST(Startup, AMissingQuillfastHomeIsMadeOnlyWhenTheClerkSaysSo)
+{
+    const QString seeded = QStringLiteral("/system/cardbin.txt");
+    const struct {
+        const char* name;
+        qf::Prompt::Answer answer;
+        bool start;
+        bool made;
+    } cases[] = {
+        {"make it", qf::Prompt::Answer::Yes, true, true},
+        {"the default folder", qf::Prompt::Answer::No, true, false},
+        {"quit", qf::Prompt::Answer::Cancel, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir base;
+        const QString stick = base.filePath(QStringLiteral("stick"));
+        const QString home = stick + QStringLiteral("/QuillfastData");
+        const QString fallback = base.filePath(QStringLiteral("share/QuillfastTool"));
+        ASSERT_TRUE(QDir().mkpath(stick));
+        qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home));
+        qf::test::ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(base.filePath(QStringLiteral("share"))));
+        qf::ScopedScriptedPrompt prompt;
+        prompt->pushAnswer(c.answer);
+        QString dataFolder;
+
+        EXPECT_EQ(StartAndEnd(&dataFolder), c.start);
+        ASSERT_FALSE(prompt->calls().isEmpty());
+        EXPECT_EQ(prompt->calls().at(0).text,
+                  QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
+                                 "是否新建该文件夹？选择“否”将使用默认数据文件夹%2启动，选择“取消”将退出程序。")
+                      .arg(home, fallback));
+        EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::YesNoCancel);
+        EXPECT_EQ(QFileInfo::exists(home + seeded), c.made);
+        EXPECT_EQ(QFileInfo::exists(fallback + seeded), c.start && !c.made);
+        EXPECT_EQ(dataFolder, !c.start ? QString() : (c.made ? home : fallback) + QLatin1Char('/'));
+        EXPECT_EQ(QDir(stick).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  c.made ? QStringList{QStringLiteral("QuillfastData")} : QStringList());
+    }
+}
+
+// No safe folder for the single-instance lock (here the one it must use
+// belongs to another user): the program starts, but says so and why first;
+// it never runs without the check in silence.
+TEST(Startup, ALockThatCannotBeHadIsToldNotPassedOverInSilence)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    QTemporaryDir runtime, home;
+    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534), 0);
+    qf::test::ScopedEnv lockEnv("QUILLFAST_LOCK_DIR", QFile::encodeName(runtime.path()));
+    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    qf::ScopedScriptedPrompt prompt;
+    EXPECT_TRUE(StartAndEnd());
+    ASSERT_FALSE(prompt->calls().isEmpty());
+    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("无法检查客户端是否已经启动（%1：该文件夹属于其他用户），"
+                                                         "请勿同时运行两个客户端。")
+                                              .arg(runtime.path()));
+    EXPECT_EQ(prompt->calls().at(0).icon, qf::Prompt::Icon::Warning);
+    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), ::getuid(), ::getgid()), 0);
 }
 
 // A folder the program may not write is told once, with why, before any

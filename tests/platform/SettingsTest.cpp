@@ -99,36 +99,139 @@ TEST(Settings, AFifoInPlaceOfASettingsFileReadsAsNoSettingsWithoutWaiting)
     }
 }
 
-// A settings file edited by hand keeps its notes and the lines the program
-// does not understand when the program writes it again, each where it stood.
-TEST(Settings, ARewriteKeepsWhatItDoesNotUnderstand)
+// A settings file edited by hand: a rewrite changes only the lines of the
+// settings that changed and keeps every other line byte for byte (notes
+// after ';' or '#', with '=' or without, lines Qt does not understand, a
+// value that is not UTF-8, the file's line ends), each where it stood.
+TEST(Settings, ARewriteKeepsEveryLineItDoesNotChange)
 {
     QTemporaryDir config;
     ASSERT_TRUE(config.isValid());
     const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    const QList<SettingsFile> cases = SettingsFilesIn(config.path());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.path).path()));
-        qf::test::WriteBytes(c.path, "; written by hand\r\n"
-                                     "[Recent%20File%20List]\r\n"
-                                     "File1=/data/a.txt\r\n"
-                                     "# the stick's files\r\n"
-                                     "no equals sign here\r\n");
-        c.open()->setValue(QStringLiteral("Recent File List/File2"), QStringLiteral("/data/b.txt"));
-        EXPECT_EQ(qf::test::ReadBytes(c.path), QByteArray("; written by hand\n"
-                                                          "[Recent%20File%20List]\n"
-                                                          "File1=/data/a.txt\n"
-                                                          "# the stick's files\n"
-                                                          "no equals sign here\n"
-                                                          "File2=/data/b.txt\n"));
-        // Without the setting they followed, they stay in their section.
-        c.open()->remove(QStringLiteral("Recent File List/File1"));
-        EXPECT_EQ(qf::test::ReadBytes(c.path), QByteArray("; written by hand\n"
-                                                          "[Recent%20File%20List]\n"
-                                                          "# the stick's files\n"
-                                                          "no equals sign here\n"
-                                                          "File2=/data/b.txt\n"));
-        EXPECT_EQ(c.open()->value(QStringLiteral("Recent File List/File2")).toString(), QStringLiteral("/data/b.txt"));
+    const QByteArray byHand = "; written by hand\r\n"
+                              "# a=b is a note, not a setting\r\n"
+                              "=value without a key\r\n"
+                              "Name=\xd6\xd0\xce\xc4\r\n"
+                              "[Recent%20File%20List]\r\n"
+                              "File1=/data/a.txt\r\n"
+                              "# the stick's files\r\n"
+                              "no equals sign here\r\n"
+                              "\r\n"
+                              "[Folders]\r\n"
+                              "txt = /data\r\n";
+    using Change = std::function<void(QSettings&)>;
+    const struct {
+        const char* name;
+        QByteArray before;
+        Change change;
+        QByteArray after;
+    } cases[] = {
+        {"a setting added to its section", byHand,
+         [](QSettings& s) { s.setValue(QStringLiteral("Recent File List/File2"), QStringLiteral("/data/b.txt")); },
+         "; written by hand\r\n"
+         "# a=b is a note, not a setting\r\n"
+         "=value without a key\r\n"
+         "Name=\xd6\xd0\xce\xc4\r\n"
+         "[Recent%20File%20List]\r\n"
+         "File1=/data/a.txt\r\n"
+         "# the stick's files\r\n"
+         "no equals sign here\r\n"
+         "File2=/data/b.txt\r\n"
+         "\r\n"
+         "[Folders]\r\n"
+         "txt = /data\r\n"},
+        {"a setting changed in its line", byHand,
+         [](QSettings& s) { s.setValue(QStringLiteral("Folders/txt"), QStringLiteral("/home/出纳")); },
+         "; written by hand\r\n"
+         "# a=b is a note, not a setting\r\n"
+         "=value without a key\r\n"
+         "Name=\xd6\xd0\xce\xc4\r\n"
+         "[Recent%20File%20List]\r\n"
+         "File1=/data/a.txt\r\n"
+         "# the stick's files\r\n"
+         "no equals sign here\r\n"
+         "\r\n"
+         "[Folders]\r\n"
+         "txt=/home/\xe5\x87\xba\xe7\xba\xb3\r\n"},
+        {"a setting removed, its notes stay", byHand,
+         [](QSettings& s) { s.remove(QStringLiteral("Recent File List/File1")); },
+         "; written by hand\r\n"
+         "# a=b is a note, not a setting\r\n"
+         "=value without a key\r\n"
+         "Name=\xd6\xd0\xce\xc4\r\n"
+         "[Recent%20File%20List]\r\n"
+         "# the stick's files\r\n"
+         "no equals sign here\r\n"
+         "\r\n"
+         "[Folders]\r\n"
+         "txt = /data\r\n"},
+        {"a new section at the end, a file without a last line end", "; note\nOwnBankNo=1",
+         [](QSettings& s) { s.setValue(QStringLiteral("Folders/xlsx"), QStringLiteral("/data")); },
+         "; note\nOwnBankNo=1\n\n[Folders]\nxlsx=/data\n"},
+        {"no file yet", QByteArray(),
+         [](QSettings& s) { s.setValue(QStringLiteral("OwnBankNo"), QStringLiteral("307640519866")); },
+         "[General]\nOwnBankNo=307640519866\n"},
+    };
+    const QList<SettingsFile> files = SettingsFilesIn(config.path());
+    for (const auto& f : files) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + " / " + c.name);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(f.path).path()));
+            QFile::remove(f.path);
+            if (!c.before.isNull())
+                qf::test::WriteBytes(f.path, c.before);
+            c.change(*f.open());
+            EXPECT_EQ(qf::test::ReadBytes(f.path), c.after);
+        }
+        // What the hand wrote still reads as before.
+        qf::test::WriteBytes(f.path, byHand);
+        EXPECT_EQ(f.open()->value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/data/a.txt"));
+        EXPECT_EQ(f.open()->value(QStringLiteral("Folders/txt")).toString(), QStringLiteral("/data"));
+    }
+}
+
+// Two settings objects open at once, each changing its own setting: the
+// second write reads the file again, so both settings are there and every
+// note is there once.
+TEST(Settings, OverlappingSettingsKeepBothChangesAndEachNoteOnce)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    for (const auto& f : SettingsFilesIn(config.path())) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f.path).path()));
+        qf::test::WriteBytes(f.path, "; note\n[Folders]\n# kept\ntxt=/a\n");
+        auto first = f.open();
+        auto second = f.open();
+        EXPECT_EQ(first->value(QStringLiteral("Folders/txt")).toString(), QStringLiteral("/a"));
+        first->setValue(QStringLiteral("Folders/xlsx"), QStringLiteral("/b"));
+        second->setValue(QStringLiteral("Folders/txt"), QStringLiteral("/c"));
+        first.reset();
+        second.reset();
+        EXPECT_EQ(qf::test::ReadBytes(f.path), QByteArray("; note\n[Folders]\n# kept\ntxt=/c\nxlsx=/b\n"));
+    }
+}
+
+// A TMPDIR that cannot be written (here one that is not there) loses
+// neither what the settings hold nor what is written, and leaves nothing
+// behind.
+TEST(Settings, ATemporaryFolderThatCannotBeWrittenLosesNothing)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const qf::test::ScopedEnv tmpEnv("TMPDIR", QFile::encodeName(config.filePath(QStringLiteral("no-such-folder"))));
+    for (const auto& f : SettingsFilesIn(config.path())) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f.path).path()));
+        qf::test::WriteBytes(f.path, "; note\n[Folders]\ntxt=/a\n");
+        auto settings = f.open();
+        EXPECT_EQ(settings->value(QStringLiteral("Folders/txt")).toString(), QStringLiteral("/a"));
+        settings->setValue(QStringLiteral("Folders/txt"), QStringLiteral("/b"));
+        settings.reset();
+        EXPECT_EQ(qf::test::ReadBytes(f.path), QByteArray("; note\n[Folders]\ntxt=/b\n"));
+        const QStringList left = QDir(QFileInfo(f.path).path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, QStringList{QFileInfo(f.path).fileName()});
     }
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,97 @@ TEST_F(SingleInstanceLockTest, AFolderOthersMayWriteIsNotTrustedWithTheLock)
     qf::SingleInstanceLock lock(QStringLiteral("DorvexClient.exe"));
     EXPECT_FALSE(lock.acquired());
     EXPECT_FALSE(lock.heldElsewhere());
+    EXPECT_EQ(lock.failure(), m_runtime.path() + QStringLiteral("：其他用户可以写入该文件夹"));
+}
+
+namespace {
+
+constexpr uid_t kAnotherUser = 65534;
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+uid_t OwnerOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_uid : uid_t(-1);
+}
+
+} // namespace
+
+// Where the runtime folder is missing, the folder in /tmp is used only when
+// it is this user's alone; one another user made first (or left open, or a
+// link) is passed over for a folder in the user's home, never locked in.
+TEST(SingleInstanceLockPlace, AFolderAnotherUserMadeFirstIsPassedOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    QTemporaryDir base;
+    const QString runtime = base.filePath(QStringLiteral("run/user/0"));
+    const QString tmp = base.filePath(QStringLiteral("tmp"));
+    const QString shared = tmp + QStringLiteral("/quillfast-0");
+    const QString own = base.filePath(QStringLiteral("home/.local/share/QuillfastTool/lock"));
+    const QString elsewhere = base.filePath(QStringLiteral("elsewhere"));
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"the runtime folder", [&] { ASSERT_TRUE(QDir().mkpath(runtime)); ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0); },
+         runtime},
+        {"no runtime folder: a new one in /tmp", [] {}, shared},
+        {"the /tmp folder made by another user",
+         [&] {
+             ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 0700), 0);
+             ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), kAnotherUser, kAnotherUser), 0);
+         },
+         own},
+        {"the /tmp folder open to others",
+         [&] {
+             ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 0700), 0);
+             ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+         },
+         own},
+        {"the /tmp folder a link to a folder of ours",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             ASSERT_TRUE(QFile::link(elsewhere, shared));
+         },
+         own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& path : {base.filePath(QStringLiteral("run")), tmp, base.filePath(QStringLiteral("home")), elsewhere}) {
+            QFile::remove(path + QStringLiteral("/quillfast-0"));
+            QDir(path).removeRecursively();
+        }
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+        c.prepare();
+        QString reason;
+        EXPECT_EQ(qf::SingleInstanceLock::ChooseFolder(runtime, shared, own, &reason), c.chosen);
+        EXPECT_EQ(OwnerOf(c.chosen), ::getuid());
+        EXPECT_EQ(ModeOf(c.chosen) & 0077, 0u);
+        EXPECT_TRUE(S_ISDIR(ModeOf(c.chosen)));
+    }
+}
+
+// No folder to lock in: the lock is not had and the reason says why (the
+// start tells it), never taken for another instance.
+TEST_F(SingleInstanceLockTest, NoSafeFolderGivesTheReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    ASSERT_EQ(::chown(QFile::encodeName(m_runtime.path()).constData(), kAnotherUser, kAnotherUser), 0);
+    qf::SingleInstanceLock lock(QStringLiteral("DorvexClient.exe"));
+    EXPECT_FALSE(lock.acquired());
+    EXPECT_FALSE(lock.heldElsewhere());
+    EXPECT_EQ(lock.failure(), m_runtime.path() + QStringLiteral("：该文件夹属于其他用户"));
+    ASSERT_EQ(::chown(QFile::encodeName(m_runtime.path()).constData(), ::getuid(), ::getgid()), 0);
 }
 
 TEST_F(SingleInstanceLockTest, LockOfAKilledProcessIsFree)

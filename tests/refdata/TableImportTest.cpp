@@ -1,10 +1,13 @@
 #include "TableChooserTestSupport.h"
 
 #include "framework/CProgressDlg.h"
+#include "framework/WorkerProgress.h"
+#include "platform/ManualResetEvent.h"
 #include "refdata/CFileInputDlg.h"
 #include "refdata/TableImport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QTimer>
@@ -13,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <tuple>
 
@@ -104,9 +108,15 @@ TEST_F(TableImportTest, TheTwoDialogsAcceptOnlyAPathPickedWithBrowse)
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(dlg->findChild<QLabel*>(QStringLiteral("staticPath"))->text(), QStringLiteral("文件路径"));
 
-        // 确定 before 浏览, and a typed path, are refused; the dialog stays.
+        // 确定 before 浏览 is refused, and the path box takes no typing (nor
+        // a paste): the dialog stays.
         Click(dlg, "1");
+        EXPECT_TRUE(edit->isReadOnly());
+        edit->setFocus();
         QTest::keyClicks(edit, QStringLiteral("/tmp/typed.txt"));
+        QApplication::clipboard()->setText(QStringLiteral("/tmp/pasted.txt"));
+        QTest::keySequence(edit, QKeySequence::Paste);
+        EXPECT_EQ(edit->text(), QString());
         Click(dlg, "1");
         EXPECT_EQ(m_prompt->messages(), (QStringList{kBadPath, kBadPath}));
         EXPECT_EQ(m_prompt->calls().at(0).caption, QStringLiteral("QuillfastTool"));
@@ -122,7 +132,10 @@ TEST_F(TableImportTest, TheTwoDialogsAcceptOnlyAPathPickedWithBrowse)
         m_prompt->pushFile(QStringLiteral("/data/picked.txt"));
         Click(dlg, "1409");
         EXPECT_EQ(edit->text(), QStringLiteral("/data/picked.txt"));
-        edit->setText(QStringLiteral("/data/other.txt"));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QStringLiteral("x"));
+        EXPECT_EQ(edit->text(), QStringLiteral("/data/picked.txt")) << "the box shows what is imported";
         Click(dlg, "1");
         EXPECT_EQ(dlg->result(), QDialog::Accepted);
         EXPECT_EQ(dlg->GetFilePath(), QStringLiteral("/data/picked.txt"));
@@ -384,6 +397,75 @@ TEST_F(TableImportTest, TheImportRunsBehindTheProgressBoxWhileTheWindowAnswers)
     EXPECT_EQ(shown, QStringLiteral("支付系统行号表导入"));
     EXPECT_EQ(m_prompt->messages(), QStringList{c.succeeded});
     EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), qf::test::ReadBytes(qf::test::FixturePath(c.newFixture)));
+}
+
+// Presses 取消 on the progress box at the first turn of the event loop that
+// finds it up.
+void CancelWhenTheBoxIsUp(std::shared_ptr<bool> pressed)
+{
+    QTimer::singleShot(0, [pressed] {
+        if (*pressed)
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<CProgressDlg*>(widget) && widget->isVisible()) {
+                *pressed = true;
+                Click(widget, "2");
+                return;
+            }
+        }
+        CancelWhenTheBoxIsUp(pressed);
+    });
+}
+
+// 取消 in the progress box, "是否取消任务？" answered only once the worker has
+// checked the file and stands where it would replace the table: 是 keeps the
+// old file and the loaded table and says nothing of success; 否 lets the
+// import finish.
+TEST_F(TableImportTest, ACancelConfirmedAfterTheCheckKeepsTheOldTable)
+{
+    qf::ManualResetEvent atPause;
+    qf::SetWorkerPauseHook([&atPause] { atPause.set(); });
+    for (const Command& c : kCommands) {
+        for (const qf::Prompt::Answer answer : {qf::Prompt::Answer::Yes, qf::Prompt::Answer::No}) {
+            SCOPED_TRACE(std::to_string(c.id) + (answer == qf::Prompt::Answer::Yes ? " 是" : " 否"));
+            installFixture(c.oldFixture, c.target);
+            qf::StartTableLoader();
+            ASSERT_TRUE(RefTableLoader::instance().waitUntilIdle(10000));
+            const QList<BankRecord> banksBefore = BankTable().select(nullptr);
+            const QList<qf::MemberCode> membersBefore = MemberCodeTable().select(nullptr);
+            const QByteArray oldBytes = qf::test::ReadBytes(m_app->filePath(c.target));
+            const QByteArray newBytes = qf::test::ReadBytes(qf::test::FixturePath(c.newFixture));
+            ASSERT_NE(oldBytes, newBytes);
+
+            m_prompt->clear();
+            atPause.reset();
+            m_prompt->setBeforeAnswer([&atPause](const QString& text) {
+                if (text == QStringLiteral("是否取消任务？")) {
+                    EXPECT_TRUE(atPause.waitFor(10000)) << "the worker reached the point of replacing";
+                }
+            });
+            m_prompt->pushAnswer(answer);
+            m_prompt->pushFile(qf::test::FixturePath(c.newFixture));
+            const auto pressed = std::make_shared<bool>(false);
+            runCommand(c.id, [pressed](CTableFileInputDlg* dialog) {
+                Click(dialog, "1409");
+                Click(dialog, "1");
+                CancelWhenTheBoxIsUp(pressed);
+            });
+            *pressed = true;
+
+            if (answer == qf::Prompt::Answer::Yes) {
+                EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("是否取消任务？")});
+                EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), oldBytes);
+                EXPECT_EQ(BankTable().select(nullptr), banksBefore);
+                EXPECT_EQ(MemberCodeTable().select(nullptr), membersBefore);
+            } else {
+                EXPECT_EQ(m_prompt->messages(), (QStringList{QStringLiteral("是否取消任务？"), c.succeeded}));
+                EXPECT_EQ(qf::test::ReadBytes(m_app->filePath(c.target)), newBytes);
+            }
+        }
+    }
+    qf::SetWorkerPauseHook({});
 }
 
 TEST_F(TableImportTest, OtherCommandsAreNotImports)
