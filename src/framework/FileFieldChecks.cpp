@@ -106,7 +106,8 @@ QString CheckFieldRule(const FieldColumn& column, QString& text)
     }
     if (rule.passes && !rule.passes(checked))
         return rule.notPassed;
-    return KindProblem(column, column.MessageName(), checked);
+    // A rule that tests for digits has tested the kind.
+    return rule.notDigits.isEmpty() ? KindProblem(column, column.MessageName(), checked) : QString();
 }
 
 QString CheckField(const FieldColumn& column, QString& text)
@@ -115,8 +116,9 @@ QString CheckField(const FieldColumn& column, QString& text)
         return message;
     // The text as the record keeps it is what the file carries: blanks a
     // rule checks without (CheckOnly) count towards its limit too.
+    // The rule has tested the kind.
     return column.rule.fileText ? column.rule.fileText(column, text)
-                                : CheckKeyedField(column.MessageName(), text, column);
+                                : FieldTextProblem(column.MessageName(), text, column.limit, column.limitInBytes);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)
