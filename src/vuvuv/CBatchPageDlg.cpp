@@ -795,7 +795,6 @@ void CBatchPageDlg::OnNew()
     const int row = m_core.BeginNewRecord();
     RepaintFrames();
     SelectRow(m_listMain, row);
-    ShowRowInSight(m_listMain, row);
     m_listMain->setFocus();
     RefreshTotals();
     AfterNew();

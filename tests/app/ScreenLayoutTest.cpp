@@ -806,10 +806,11 @@ QStringList OutOfReach(const QWidget* view, const QWidget* page)
 
 TEST_F(ScreenLayout, EveryControlOfEveryPageIsInReachInTheRestoredMainWindow)
 {
-    // The restored window's least size: what does not fit, scrolls.
+    // The restored window's least size, its frame included: what does not
+    // fit, scrolls.
     frame->resize(frame->minimumSize());
     QApplication::processEvents();
-    ASSERT_EQ(frame->size(), QSize(800, 600));
+    ASSERT_EQ(frame->frameGeometry().size(), QSize(800, 600));
     ExpectNoFaultInBothFonts([this](CBaseDialog* page) { return OutOfReach(view, page); });
 }
 
