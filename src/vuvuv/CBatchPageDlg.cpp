@@ -668,13 +668,22 @@ void CBatchPageDlg::ScrollToShow(QWidget* control)
 
 void CBatchPageDlg::ShowRowInSight(CListControl* list, int row)
 {
-    if (row < 0 || !m_scrollPage->isVisible())
+    if (row < 0)
+        return;
+    list->EnsureVisible(row);
+    if (!m_scrollPage->isVisible())
         return;
     QWidget* rows = list->viewport();
-    const QRect place(rows->mapTo(this, QPoint(0, list->rowViewportPosition(row))), QSize(1, list->rowHeight(row)));
-    const QRect room(0, m_headerBottom, width() - m_scrollPage->width(),
-                     height() - m_headerBottom - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0));
-    ScrollIntoSight(nullptr, m_scrollPage, place, room);
+    const int top = list->rowViewportPosition(row);
+    const int bottom = top + list->rowHeight(row);
+    const int shownTop = rows->mapTo(this, QPoint(0, top)).y();
+    const int shownBottom = height() - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0);
+    if (top >= 0 && bottom <= rows->height() && shownTop >= m_headerBottom
+        && shownTop + (bottom - top) <= shownBottom)
+        return;
+    // At its end the page shows the list whole, the totals under it.
+    m_scrollPage->setValue(m_scrollPage->maximum());
+    list->EnsureVisible(row);
 }
 
 bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType)

@@ -1536,3 +1536,41 @@ INSTANTIATE_TEST_SUITE_P(EveryListWindow, ClerkScreen, ::testing::ValuesIn(qf::t
                          [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
                              return std::string(info.param.name);
                          });
+
+// At the least window a record just committed shows whole: the page scrolls
+// to its row (the list scrolls to it in its own bar), and no totals stand
+// over it, its amount included.
+TEST_P(FormStaysStill, ARecordCommittedAtTheLeastWindowShowsWhole)
+{
+    auto* page = qobject_cast<CBatchPageDlg*>(window->Page());
+    if (!page)
+        GTEST_SKIP() << "no batch page";
+    // The page's room in an 800×600 window under the menu, the top bar and
+    // the status line.
+    page->resize(800, 470);
+    QApplication::processEvents();
+    const QString path = appDir.filePath(QStringLiteral("whole.txt"));
+    qf::test::WriteBytes(path, window->WholeSource());
+    window->Open(path);
+    ASSERT_TRUE(window->EnterNewRecord()) << prompt->messages().join(QLatin1Char(';')).toStdString();
+    QApplication::processEvents();
+    page->m_scrollPage->setValue(0); // the clerk at the form
+    window->PressOk();
+    QApplication::processEvents();
+    if (window->OkButton()->isEnabled())
+        GTEST_SKIP() << "the driver's record was not committed at this size: "
+                     << prompt->messages().join(QLatin1Char(';')).toStdString();
+    CListControl* list = page->m_listMain;
+    const int row = list->GetFirstSelected();
+    ASSERT_EQ(row, list->GetItemCount() - 1);
+    QWidget* rows = list->viewport();
+    const int top = list->rowViewportPosition(row);
+    for (const int y : {top + 1, top + list->rowHeight(row) / 2, top + list->rowHeight(row) - 2}) {
+        const QPoint at(30, y);
+        EXPECT_TRUE(InSight(rows, at) && ClickReaches(rows, at))
+            << "the row's line " << y - top << " at " << rows->mapTo(page, at).y() << " of " << page->height()
+            << " px: " << Reached(rows, at).toStdString() << "; page scrolled " << page->m_scrollPage->value() << " of "
+            << page->m_scrollPage->maximum() << ", list at " << list->y() << " " << list->height() << " px high, focus "
+            << (QApplication::focusWidget() ? Name(QApplication::focusWidget()).toStdString() : std::string("none"));
+    }
+}
