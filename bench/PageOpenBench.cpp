@@ -40,16 +40,15 @@ double OpenOnce(const std::function<QWidget*()>& make, QSize size)
     return ms;
 }
 
-void OpenPage(benchmark::State& state, const std::function<QWidget*()>& make, bool& opened)
+void OpenPage(benchmark::State& state, const std::function<QWidget*()>& make, double& firstMs)
 {
     qf::ScopedScriptedPrompt prompt;
     const QSize size = state.range(0) == 0 ? QSize(1366, 700) : QSize(800, 530);
-    if (!opened) {
-        // The page's first opening in the process (the first of all pays
-        // for the fonts and the style too).
-        state.counters["first_ms"] = OpenOnce(make, size);
-        opened = true;
-    }
+    // The page's first opening in the process (the first of all pays for
+    // the fonts and the style too), kept for every run the library makes.
+    if (firstMs < 0)
+        firstMs = OpenOnce(make, size);
+    state.counters["first_ms"] = firstMs;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -62,8 +61,8 @@ void OpenPage(benchmark::State& state, const std::function<QWidget*()>& make, bo
 #define QF_PAGE_BENCH(name, Page)                                                                                   \
     void BM_OpenPage_##name(benchmark::State& state)                                                               \
     {                                                                                                              \
-        static bool opened = false;                                                                                \
-        OpenPage(state, [] { return static_cast<QWidget*>(new Page); }, opened);                                   \
+        static double firstMs = -1;                                                                                \
+        OpenPage(state, [] { return static_cast<QWidget*>(new Page); }, firstMs);                                  \
     }                                                                                                              \
     BENCHMARK(BM_OpenPage_##name)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3)
 
