@@ -84,6 +84,28 @@ void BM_ImportTxtThroughCore(benchmark::State& state)
 }
 BENCHMARK(BM_ImportTxtThroughCore)->Arg(1000)->Arg(5000)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 
+// The check every imported or keyed record takes (the page's rules, then
+// each field's kind), on one valid record: nanoseconds a record.
+void BM_RecordCheck(benchmark::State& state)
+{
+    const qf::BatchPageRules& rules = qf::BatchTransferRules::instance();
+    qf::BatchRecord read(rules.FieldCountOfRecord());
+    if (!rules.ParseTxtLine(QStringLiteral("6222020200000000123|某某科技有限公司第123分公司|124.23|5001|工资|1"), read)) {
+        state.SkipWithError("the line was not read");
+        return;
+    }
+    for (auto _ : state) {
+        qf::BatchRecord record = read;
+        const qf::RecordCheck check = rules.CheckRecordAndKinds(record, 1, 1, qf::RecordSource::Imported);
+        if (!check.accepted()) {
+            state.SkipWithError(check.message.toStdString().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(record.fields.constData());
+    }
+}
+BENCHMARK(BM_RecordCheck)->Unit(benchmark::kNanosecond);
+
 // The same import from the page's 打开TXT, shown offscreen, until its list
 // has been laid out and painted.
 void BM_ImportTxtThroughShownPage(benchmark::State& state)

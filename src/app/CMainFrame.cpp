@@ -46,7 +46,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("CMainFrame"));
     setWindowTitle(QStringLiteral("欢迎使用澜屿银行汇笺"));
     setWindowIcon(ProgramIcon());
-    setMinimumSize(800, 600);
+    fitLeastSize();
 
     m_wndSplitter = new CMySplitter(Qt::Vertical, this);
     m_wndSplitter->setObjectName(QStringLiteral("59648"));
@@ -65,6 +65,30 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     buildStatusBar();
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { scopeAccelerators(now); });
     initialUpdate();
+}
+
+void CMainFrame::fitLeastSize()
+{
+    // What the window manager adds around the window (nothing before it shows).
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize least = (kLeastWindow - frame).expandedTo(QSize(0, 0));
+    if (minimumSize() != least)
+        setMinimumSize(least);
+}
+
+bool CMainFrame::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        fitLeastSize();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
 }
 
 CMainFrame::~CMainFrame()

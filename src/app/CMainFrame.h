@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QSize>
 
 class CBusinessView;
 class CQuillfastToolView;
@@ -33,8 +34,14 @@ public:
     // The frame's accelerators: new, open, save and the two pane moves.
     static constexpr int kAccelerators[] = {57600, 57601, 57603, 57680, 57681};
 
+    // The least window, its frame included: the smallest screen's.
+    static constexpr QSize kLeastWindow{800, 600};
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The frame's size is known once the window shows and each time the
+    // window manager moves or redraws it: the least size follows it.
+    bool event(QEvent* event) override;
 
 private:
     void buildMenu();
@@ -50,6 +57,8 @@ private:
     // The view that has the focus (the top view when neither has).
     QWidget* activeView() const;
     static void addRecentFile(const QString& path);
+    // The least size of the window's inside: the least window less its frame.
+    void fitLeastSize();
 
     CMySplitter* m_wndSplitter = nullptr;
     QMap<int, QAction*> m_actions;

@@ -528,6 +528,9 @@ int EntryFieldMinimumWidth(const QLineEdit* edit, const QString& longest)
 
 void SetEntryFieldMinimumWidths(QWidget* root)
 {
+    // The layouts above a widened field, each once, inner before outer: a
+    // layout activated per field would be laid out again for every field.
+    QList<QLayout*> above;
     for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
         QWidget* owner = edit->parentWidget();
         if (qobject_cast<QComboBox*>(owner) || qobject_cast<QAbstractSpinBox*>(owner))
@@ -540,12 +543,14 @@ void SetEntryFieldMinimumWidths(QWidget* root)
         if (edit->minimumWidth() >= least)
             continue;
         edit->setMinimumWidth(least);
-        // The layouts above it learn the new width now, not at the next
-        // pass of the event loop, so a page laid out when shown sees it.
         for (QWidget* w = owner; w && w != root->parentWidget(); w = w->parentWidget())
-            if (QLayout* layout = w->layout())
-                layout->activate();
+            if (QLayout* layout = w->layout(); layout && !above.contains(layout))
+                above << layout;
     }
+    // The layouts above learn the new widths now, not at the next pass of
+    // the event loop, so a page laid out when shown sees them.
+    for (QLayout* layout : std::as_const(above))
+        layout->activate();
 }
 
 QString FieldTooLongMessage(int maxChars)

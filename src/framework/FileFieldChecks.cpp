@@ -113,7 +113,8 @@ QString CheckFieldRule(const FieldColumn& column, QString& text)
     }
     if (rule.passes && !rule.passes(checked))
         return rule.notPassed;
-    return KindProblem(column, column.MessageName(), checked);
+    // A rule that tests for digits has tested the kind.
+    return rule.notDigits.isEmpty() ? KindProblem(column, column.MessageName(), checked) : QString();
 }
 
 QString CheckField(const FieldColumn& column, QString& text)
@@ -122,9 +123,10 @@ QString CheckField(const FieldColumn& column, QString& text)
         return message;
     // Blanks a rule checks without (CheckOnly) count towards no limit: the
     // field's limit is of what it holds, not of the blanks typed around it.
+    // The rule has tested the kind.
     const QString held = column.rule.trim == FieldColumn::Rule::Trim::CheckOnly ? TrimSpaces(text) : text;
     return column.rule.fileText ? column.rule.fileText(column, held)
-                                : CheckKeyedField(column.MessageName(), held, column);
+                                : FieldTextProblem(column.MessageName(), held, column.limit, column.limitInBytes);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)

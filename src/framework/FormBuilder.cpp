@@ -80,6 +80,17 @@ QLayout* FormBuilder::Line(QWidget* control, const QList<QWidget*>& beside)
     return line;
 }
 
+QLayout* FormBuilder::Choice(const QList<QWidget*>& buttons)
+{
+    auto* choice = new QHBoxLayout;
+    choice->setContentsMargins(0, 0, 0, 0);
+    choice->setSpacing(4);
+    for (QWidget* w : buttons)
+        choice->addWidget(w);
+    choice->addStretch(1);
+    return choice;
+}
+
 QWidget* FormBuilder::Place(PairsLayout* pairs, int field, const QList<QWidget*>& beside, int labelId, int span)
 {
     QWidget* control = Make(field);

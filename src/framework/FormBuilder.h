@@ -54,6 +54,9 @@ public:
     // A control and what stands beside it as one field of a form, the
     // control taking what room the line has to spare.
     static QLayout* Line(QWidget* control, const QList<QWidget*>& beside);
+    // The option buttons of one choice as one field of a form: side by side
+    // at their own widths, whatever room the field has, the rest left empty.
+    static QLayout* Choice(const QList<QWidget*>& buttons);
     // The field's label (its column's label, else its heading and a colon).
     QString LabelText(int field) const;
     // The field's label as a control, for a page that lays out the field's

@@ -16,6 +16,10 @@ PaintedStatic::PaintedStatic(const QString& text, const QColor& color, Qt::Align
     setAutoFillBackground(false);
     // Says where the text stands, for whoever places or measures it.
     setAlignment(alignment | Qt::AlignTop);
+    // As high as its lines: a layout centres it on the row it shares with
+    // what it names (a field, option buttons), rather than drawing its text
+    // at the top of a taller row.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 namespace {
@@ -27,16 +31,25 @@ int Lines(const QString& text)
 
 } // namespace
 
+int PaintedStatic::TextHeight() const
+{
+    if (m_textHeight < 0 || m_measured != text()) {
+        m_measured = text();
+        m_textHeight = Lines(m_measured) * SelfPaint::LineHeight(SelfPaint::Font(), m_measured);
+    }
+    return m_textHeight;
+}
+
 QSize PaintedStatic::sizeHint() const
 {
     const QSize hint = QLabel::sizeHint();
-    return {hint.width(), std::max(hint.height(), Lines(text()) * SelfPaint::LineHeight(SelfPaint::Font(), text()))};
+    return {hint.width(), std::max(hint.height(), TextHeight())};
 }
 
 QSize PaintedStatic::minimumSizeHint() const
 {
     const QSize hint = QLabel::minimumSizeHint();
-    return {hint.width(), std::max(hint.height(), Lines(text()) * SelfPaint::LineHeight(SelfPaint::Font(), text()))};
+    return {hint.width(), std::max(hint.height(), TextHeight())};
 }
 
 void PaintedStatic::paintEvent(QPaintEvent*)

@@ -22,7 +22,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The height of its lines, shaped once for each text it shows.
+    int TextHeight() const;
+
     QColor m_color;
+    mutable QString m_measured;
+    mutable int m_textHeight = -1;
     Qt::Alignment m_alignment;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/PairsLayout.h"
 
+#include <QLayoutItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void PairsLayout::add(QWidget* label, QLayoutItem* field, bool ownRow, int span)
     Entry entry;
     if (label) {
         addChildWidget(label);
-        entry.label = new QWidgetItem(label);
+        entry.label = new QWidgetItemV2(label);
     }
     entry.field = field;
     entry.ownRow = ownRow;
@@ -53,7 +54,7 @@ void PairsLayout::add(QWidget* label, QLayoutItem* field, bool ownRow, int span)
 void PairsLayout::addPair(QWidget* label, QWidget* field, int span)
 {
     addChildWidget(field);
-    add(label, new QWidgetItem(field), false, span);
+    add(label, new QWidgetItemV2(field), false, span);
 }
 
 void PairsLayout::addPair(QWidget* label, QLayout* field, int span)
@@ -65,7 +66,7 @@ void PairsLayout::addPair(QWidget* label, QLayout* field, int span)
 void PairsLayout::addRow(QWidget* label, QWidget* field)
 {
     addChildWidget(field);
-    add(label, new QWidgetItem(field), true);
+    add(label, new QWidgetItemV2(field), true);
 }
 
 void PairsLayout::setSpacings(int horizontal, int vertical)
@@ -138,16 +139,37 @@ bool PairsLayout::hasHeightForWidth() const
 
 int PairsLayout::heightForWidth(int width) const
 {
+    // The layouts above ask for the same one or two widths over and over.
+    for (const int* kept : m_heightAt)
+        if (kept[0] == width)
+            return kept[1];
     const QMargins m = contentsMargins();
-    return arrange(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
+    const int height = arrange(QRect(0, 0, width - m.left() - m.right(), 0), false) + m.top() + m.bottom();
+    m_heightAt[1][0] = m_heightAt[0][0];
+    m_heightAt[1][1] = m_heightAt[0][1];
+    m_heightAt[0][0] = width;
+    m_heightAt[0][1] = height;
+    return height;
+}
+
+void PairsLayout::invalidate()
+{
+    m_minimum = QSize();
+    m_hint = QSize();
+    m_labelWidth = -1;
+    m_heightAt[0][0] = m_heightAt[1][0] = -1;
+    QLayout::invalidate();
 }
 
 int PairsLayout::labelWidth() const
 {
+    if (m_labelWidth >= 0)
+        return m_labelWidth;
     int width = 0;
     for (const Entry& e : m_entries)
         if (e.label && !e.label->isEmpty())
             width = std::max({width, LeastWidth(e.label), e.label->sizeHint().width()});
+    m_labelWidth = width;
     return width;
 }
 
@@ -162,6 +184,8 @@ int PairsLayout::pairWidth() const
 
 QSize PairsLayout::minimumSize() const
 {
+    if (m_minimum.isValid())
+        return m_minimum;
     // One pair a row, or the widest row of its own.
     int width = pairWidth();
     for (const Entry& e : m_entries)
@@ -169,7 +193,8 @@ QSize PairsLayout::minimumSize() const
             width = std::max(width, (e.label ? labelWidth() + m_horizontal : 0) + LeastWidth(e.field));
     const QMargins m = contentsMargins();
     width += m.left() + m.right();
-    return QSize(width, heightForWidth(width));
+    m_minimum = QSize(width, heightForWidth(width));
+    return m_minimum;
 }
 
 QSize PairsLayout::sizeHint() const
@@ -177,11 +202,14 @@ QSize PairsLayout::sizeHint() const
     // As many pairs a row as the form was drawn with, where it has a most.
     if (m_most <= 0)
         return minimumSize();
+    if (m_hint.isValid())
+        return m_hint;
     QList<int> labels(m_most, 0);
     QList<int> fields(m_most, 0);
     const QMargins m = contentsMargins();
     const int width = std::max(measure(m_most, labels, fields) + m.left() + m.right(), minimumSize().width());
-    return QSize(width, heightForWidth(width));
+    m_hint = QSize(width, heightForWidth(width));
+    return m_hint;
 }
 
 void PairsLayout::setGeometry(const QRect& rect)
@@ -219,13 +247,13 @@ int PairsLayout::measure(int columns, QList<int>& labels, QList<int>& fields) co
                     labels[s.column] = std::max(labels[s.column], labelNeeds);
                 int room = e->label ? -labels[s.column] - m_horizontal : 0;
                 for (int c = s.column; c < s.column + s.span; ++c)
-                    room += labels[c] + m_horizontal + fields[c] + (c > s.column ? m_horizontal : 0);
+                    room += labels[c] + m_horizontal + fields[c] + (c > s.column ? PairGap() : 0);
                 const int last = s.column + s.span - 1;
                 fields[last] += std::max(0, fieldNeeds - room);
             }
         }
     }
-    int needed = (columns - 1) * m_horizontal;
+    int needed = (columns - 1) * PairGap();
     for (int i = 0; i < columns; ++i)
         needed += labels[i] + m_horizontal + fields[i];
     return needed;
@@ -236,11 +264,11 @@ QList<PairsLayout::Column> PairsLayout::columnsIn(int width) const
     const int label = labelWidth();
     if (m_most <= 0) {
         // Columns alike, each as wide as the widest pair needs.
-        const int columns = std::max(1, (width + m_horizontal) / (pairWidth() + m_horizontal));
-        const int columnWidth = (width - (columns - 1) * m_horizontal) / columns;
+        const int columns = std::max(1, (width + PairGap()) / (pairWidth() + PairGap()));
+        const int columnWidth = (width - (columns - 1) * PairGap()) / columns;
         QList<Column> all;
         for (int c = 0; c < columns; ++c)
-            all.append({c * (columnWidth + m_horizontal), label, std::max(0, columnWidth - label - m_horizontal)});
+            all.append({c * (columnWidth + PairGap()), label, std::max(0, columnWidth - label - m_horizontal)});
         return all;
     }
     // Each column as wide as its own pairs need, as many as fit up to the
@@ -258,7 +286,7 @@ QList<PairsLayout::Column> PairsLayout::columnsIn(int width) const
         for (int i = 0; i < columns; ++i) {
             const int field = fields[i] + spare / columns + (i < spare % columns ? 1 : 0);
             all.append({x, labels[i], field});
-            x += labels[i] + m_horizontal + field + m_horizontal;
+            x += labels[i] + m_horizontal + field + PairGap();
         }
         return all;
     }

@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QList>
 
+#include <algorithm>
+
 namespace qf {
 
 // Lays a form's label-and-field pairs in rows of as many pairs as its width
@@ -46,6 +48,8 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    // Forgets the measures kept (a widget's hint changed, a pair came or went).
+    void invalidate() override;
 
 private:
     struct Entry {
@@ -76,9 +80,20 @@ private:
     QList<QList<Slot>> rowsOf(int columns) const;
     int labelWidth() const;
     int pairWidth() const;
+    // The room between one pair and the next beside it, wider than between
+    // a label and its field, so that what ends a field (a required mark)
+    // stands apart from the next pair's label.
+    int PairGap() const { return std::max(12, 2 * m_horizontal); }
     // Lays the entries out in `rect` (only measures without `apply`);
     // returns the height they take.
     int arrange(const QRect& rect, bool apply) const;
+
+    // What the last measures gave, kept until invalidate(): a form is asked
+    // for them many times a pass by the layouts above it.
+    mutable QSize m_minimum;
+    mutable QSize m_hint;
+    mutable int m_labelWidth = -1;
+    mutable int m_heightAt[2][2] = {{-1, 0}, {-1, 0}}; // width, height; the newest first
 
     QList<Entry> m_entries;
     int m_horizontal = 8;

@@ -20,6 +20,14 @@ WrapLayout::~WrapLayout()
 void WrapLayout::addItem(QLayoutItem* item)
 {
     m_items.append(item);
+    invalidate();
+}
+
+void WrapLayout::invalidate()
+{
+    m_minimum = QSize();
+    m_heightAt[0][0] = m_heightAt[1][0] = -1;
+    QLayout::invalidate();
 }
 
 int WrapLayout::count() const
@@ -34,7 +42,10 @@ QLayoutItem* WrapLayout::itemAt(int index) const
 
 QLayoutItem* WrapLayout::takeAt(int index)
 {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    invalidate();
+    return m_items.takeAt(index);
 }
 
 Qt::Orientations WrapLayout::expandingDirections() const
@@ -49,18 +60,30 @@ bool WrapLayout::hasHeightForWidth() const
 
 int WrapLayout::heightForWidth(int width) const
 {
-    return arrange(QRect(0, 0, width, 0), false);
+    // The layouts above ask for the same one or two widths over and over.
+    for (const int* kept : m_heightAt)
+        if (kept[0] == width)
+            return kept[1];
+    const int height = arrange(QRect(0, 0, width, 0), false);
+    m_heightAt[1][0] = m_heightAt[0][0];
+    m_heightAt[1][1] = m_heightAt[0][1];
+    m_heightAt[0][0] = width;
+    m_heightAt[0][1] = height;
+    return height;
 }
 
 QSize WrapLayout::minimumSize() const
 {
     // The widest single widget; the height is the one of that width.
+    if (m_minimum.isValid())
+        return m_minimum;
     int width = 0;
     for (const QLayoutItem* item : m_items)
         if (!item->isEmpty())
             width = std::max(width, widthOf(item));
     const QMargins m = contentsMargins();
-    return QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
+    m_minimum = QSize(width + m.left() + m.right(), heightForWidth(width + m.left() + m.right()));
+    return m_minimum;
 }
 
 QSize WrapLayout::sizeHint() const

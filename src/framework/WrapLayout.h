@@ -35,11 +35,17 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    // Forgets the measures kept.
+    void invalidate() override;
 
 private:
     int arrange(const QRect& rect, bool apply) const;
     // The width a widget takes at least in a row.
     int widthOf(const QLayoutItem* item) const;
+
+    // What the last measures gave, kept until invalidate().
+    mutable QSize m_minimum;
+    mutable int m_heightAt[2][2] = {{-1, 0}, {-1, 0}}; // width, height; the newest first
 
     QList<QLayoutItem*> m_items;
     int m_gap;

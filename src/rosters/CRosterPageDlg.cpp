@@ -23,7 +23,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QHeaderView>
 #include <QPainter>
+#include <QTableView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSet>
@@ -36,6 +38,9 @@ namespace {
 const QString kCaption = QStringLiteral("提示");
 constexpr int kLeft = 20;
 constexpr int kGroupTop = 30;
+// The rows a roster's list shows at least, and the margin under it.
+constexpr int kLeastListRows = 5;
+constexpr int kBottomMargin = 10;
 
 QPushButton* MakeButton(const QString& text, int id, QWidget* parent)
 {
@@ -777,30 +782,33 @@ namespace qf {
 
 void LayoutRosterPage(QWidget* page, QLabel* breadcrumb, QWidget* form, QWidget* list)
 {
-    // The measures come from the main window's client area when the page
-    // sits in it, else from the page itself.
-    QRect area(0, 0, page->width(), page->height() + 80);
-    // A page inside another page (a tab of a roster container) has only its
-    // own room.
+    // The width comes from the main window's client area when the page sits
+    // in it, else from the page itself. A page inside another page (a tab
+    // of a roster container) has only its own room.
+    int areaWidth = page->width();
     bool nested = false;
     for (QWidget* w = page->parentWidget(); w && !w->isWindow(); w = w->parentWidget())
         nested = nested || qobject_cast<CBaseDialog*>(w);
-    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(page) && !nested) {
-        area = frame->rect();
-        if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
-            area.setBottom(area.bottom() - main->menuWidget()->height());
-    }
+    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(page) && !nested)
+        areaWidth = frame->width();
     // A larger font takes a taller line.
-    breadcrumb->setGeometry(0, 0, area.width(), std::max(23, breadcrumb->sizeHint().height()));
+    breadcrumb->setGeometry(0, 0, areaWidth, std::max(23, breadcrumb->sizeHint().height()));
     // A form whose rows wrap takes the window's width and the height that
-    // width gives it; others as wide as they ask.
+    // width gives it (not the height of its narrowest shape); others as
+    // wide and high as they ask.
     const QSize hint = form->sizeHint();
-    const int width = std::max(area.width() - 50, form->hasHeightForWidth() ? form->minimumSizeHint().width() : hint.width());
-    form->setGeometry(kLeft, kGroupTop, width,
-                      form->hasHeightForWidth() ? std::max(form->heightForWidth(width), form->minimumSizeHint().height())
-                                                : hint.height());
-    const int below = form->geometry().bottom();
-    list->setGeometry(kLeft, below + 30, area.width() - 50, std::max(60, area.bottom() - below - 130));
+    const bool wraps = form->hasHeightForWidth();
+    const int width = std::max(areaWidth - 50, wraps ? form->minimumSizeHint().width() : hint.width());
+    form->setGeometry(kLeft, kGroupTop, width, wraps ? form->heightForWidth(width) : hint.height());
+    // The list takes the height left under the form, with a bar of its own;
+    // at least its titles and five rows, the page scrolling to them where
+    // the window is shorter.
+    const int top = form->geometry().bottom() + 30;
+    int least = 126;
+    if (auto* table = qobject_cast<QTableView*>(list))
+        least = table->horizontalHeader()->sizeHint().height() + kLeastListRows * table->verticalHeader()->defaultSectionSize()
+            + 2 * table->frameWidth();
+    list->setGeometry(kLeft, top, areaWidth - 50, std::max(least, page->height() - top - kBottomMargin));
 }
 
 } // namespace qf

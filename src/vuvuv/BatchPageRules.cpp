@@ -55,9 +55,13 @@ QString BatchPageRules::CheckFieldText(int number, int field, const QString& tex
 
 RecordCheck BatchPageRules::CheckFields(BatchRecord& record, int number, std::initializer_list<int> fields) const
 {
-    for (const int field : fields)
+    for (const int field : fields) {
         if (RecordCheck c = CheckRecordField(EntryOf(field), record.fields, number); !c.accepted())
             return c;
+        // A field its rule accepted holds its kind too.
+        if (field >= 0 && field < 64)
+            record.kindsChecked |= quint64(1) << field;
+    }
     return RecordCheck::Accept();
 }
 
@@ -70,10 +74,13 @@ RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number,
         if (column.field >= 0 && column.field < record.fields.size())
             record[column.field] = KeptTrimmed(column, record[column.field]);
     }
+    record.kindsChecked = 0;
     if (RecordCheck check = CheckRecord(record, number, listRows, source); !check.accepted())
         return check;
     for (const FieldColumn& column : m_table.fields.Columns()) {
         if (column.field < 0 || column.field >= record.fields.size())
+            continue;
+        if (column.field < 64 && (record.kindsChecked & (quint64(1) << column.field)))
             continue;
         if (QString message = CheckFieldKind(column, column.MessageName(), record[column.field]); !message.isEmpty())
             return RecordCheck::Refuse(source == RecordSource::Imported ? RecordMessage(number, message) : message,

@@ -18,6 +18,9 @@ namespace qf {
 // record is filled, checked, then written into a list row.
 struct BatchRecord {
     QStringList fields;
+    // The fields (bit f: field f) whose kind a step of the page's check has
+    // tested already, so the check of every field's kind tests each once.
+    quint64 kindsChecked = 0;
 
     explicit BatchRecord(int fieldCount = 0) : fields(QList<QString>(fieldCount)) {}
     QString& operator[](int field) { return fields[field]; }

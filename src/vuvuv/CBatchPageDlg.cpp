@@ -42,16 +42,20 @@ const QString kCaption = QStringLiteral("提示");
 // The rows of the lists are 20 pixels high, whatever the font.
 constexpr int kRowHeight = 20;
 
-// Geometry of the fixed upper part of the page.
+// Geometry of the page.
 constexpr int kLeft = 20;
 constexpr int kFormTop = 30;
 constexpr int kFormHeight = 64;
-constexpr int kButtonTop = 100;
 constexpr int kButtonHeight = 26;
-constexpr int kBandTop = 134;
-// The least height of the list on a page that scrolls: its titles and ten
-// rows.
-constexpr int kMinListHeight = 10 * kRowHeight + 24;
+// The least height of the list: its titles and five rows.
+constexpr int kMinListHeight = 5 * kRowHeight + 26;
+// The least part of a list that stands above the totals in sight: its
+// titles and a row.
+constexpr int kLeastShownList = kRowHeight + 26;
+// The totals' frame, the gap above it and the margin below it.
+constexpr int kTotalsHeight = 30;
+constexpr int kTotalsGap = 4;
+constexpr int kBottomMargin = 4;
 constexpr int kScrollBarWidth = 16;
 
 // Column 0 and the table's right columns right-aligned, the others centred.
@@ -440,175 +444,183 @@ void CBatchPageDlg::RepaintFrames()
     update();
 }
 
+// ---- layout ----
+//
+// A page is, from the top: the breadcrumb, its form, its buttons (above the
+// form on a page they head), the band (a search frame), then its list with
+// the totals under it. The list takes the height the window leaves under
+// the form, with a bar of its own, and at least its titles and five rows;
+// where the window holds less, the page scrolls. The totals stand under the
+// list wherever it is, so they never cover a control or a row.
+
+QList<CBatchPageDlg::PlacedButton> CBatchPageDlg::ButtonRows(int width, int* rows, int* right) const
+{
+    // Each button at least as wide as its text, going on to another row
+    // where the page shows less than the row's width.
+    QList<PlacedButton> buttons;
+    *rows = 1;
+    *right = kLeft;
+    int x = kLeft;
+    for (QPushButton* b : std::as_const(m_buttonRow)) {
+        if (b->isHidden()
+            && (b->objectName().startsWith(QLatin1String("m_"))
+                || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
+            continue; // a role the page lacks or hides
+        const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
+        if (x > kLeft && x + w > kLeft + width) {
+            x = kLeft;
+            ++*rows;
+        }
+        buttons.append({b, x, *rows - 1, w});
+        x += w + 6;
+        *right = std::max(*right, x);
+    }
+    return buttons;
+}
+
+QSize CBatchPageDlg::FormSize(int width) const
+{
+    // A form whose fields can wrap to fewer a row does, rather than scroll
+    // sideways on every Tab; it is as high as its fields need at that width.
+    QLayout* form = m_formArea->layout();
+    if (!form)
+        return QSize(width, FormHeight());
+    width = std::max(width, form->totalMinimumSize().width());
+    return QSize(width, form->hasHeightForWidth() ? form->totalHeightForWidth(width) : form->totalMinimumSize().height());
+}
+
+QSize CBatchPageDlg::TotalsSize() const
+{
+    // Each text at least as wide as it reads, the total as wide as the
+    // largest it can reach.
+    int width = 5;
+    int height = kTotalsHeight;
+    for (const TotalsText& t : TotalsTexts()) {
+        width += t.width + t.gap;
+        height = std::max(height, t.height + 10);
+    }
+    return QSize(std::max(350, width), height);
+}
+
+QList<CBatchPageDlg::TotalsText> CBatchPageDlg::TotalsTexts() const
+{
+    QList<TotalsText> texts;
+    const auto add = [&texts](QLabel* label, int width, const QString& widest, int gap) {
+        const QFontMetrics fm = label->fontMetrics();
+        width = std::max({width, fm.horizontalAdvance(label->text()) + 4, fm.horizontalAdvance(widest) + 4});
+        texts.append({label, width, std::max(20, qf::SelfPaint::LineHeight(label->font(), label->text())), gap});
+    };
+    add(m_staticCountLabel, 50, QString(), 3);
+    add(m_staticCount, 80, QString(), 10);
+    add(m_staticTotalLabel, 50, QString(), 10);
+    add(m_staticTotal, 130, QStringLiteral("99999999999999900.00"), 12);
+    return texts;
+}
+
+void CBatchPageDlg::PlaceTotals(int x, int y, const QSize& size)
+{
+    m_frameTotals->setGeometry(x, y, size.width(), size.height());
+    int tx = x + 5;
+    for (const TotalsText& t : TotalsTexts()) {
+        t.label->setGeometry(tx, y + (size.height() - t.height) / 2, t.width, t.height);
+        tx += t.width + t.gap;
+    }
+}
+
+QPoint CBatchPageDlg::SetPageBars(int range, int wide)
+{
+    const int shownBottom = height() - (wide > 0 ? kScrollBarWidth : 0);
+    for (QScrollBar* bar : {m_scrollPage, m_scrollPageSideways}) {
+        const bool down = bar == m_scrollPage;
+        const QSignalBlocker quiet(bar);
+        bar->setRange(0, down ? range : wide);
+        bar->setPageStep(std::max(1, down ? shownBottom - m_headerBottom : width()));
+        bar->setSingleStep(kRowHeight);
+        bar->setVisible((down ? range : wide) > 0);
+        if (down)
+            bar->setGeometry(width() - kScrollBarWidth, m_headerBottom, kScrollBarWidth,
+                             std::max(0, shownBottom - m_headerBottom));
+        else
+            bar->setGeometry(0, height() - kScrollBarWidth, std::max(0, width() - (range > 0 ? kScrollBarWidth : 0)),
+                             kScrollBarWidth);
+    }
+    return QPoint(m_scrollPageSideways->value(), m_scrollPage->value());
+}
+
 void CBatchPageDlg::LayoutPage()
 {
-    // The main window's client area when the page sits in it, so the lists
-    // and totals keep their places below the button bar.
+    // The form takes the width the page shows beside its bar; the band and
+    // the lists at least the main window's width less the margins.
     int clientWidth = width();
-    int clientBottom = height() + 80;
-    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(this)) {
+    if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(this))
         clientWidth = frame->width();
-        clientBottom = frame->height();
-        if (auto* main = qobject_cast<QMainWindow*>(frame); main && main->menuWidget())
-            clientBottom -= main->menuWidget()->height();
-    }
-    // What the window leaves below the page (the top bar and the status
-    // line), which the lists and totals count on.
-    const int below = clientBottom - height();
-    // The form takes the window's width: a form that can wrap its fields
-    // to fewer a row does, rather than scroll sideways on every Tab.
-    int bandWidth = clientWidth - 50;
-    // A form whose fields need more room than the page gives it (a larger
-    // font, groups wrapped to another row) gets that room.
-    int formHeight = FormHeight();
-    // The form itself stays within what the page shows beside its bar,
-    // however wide the band below it must be.
-    int formWidth = std::min(bandWidth, width() - kLeft - kScrollBarWidth - 4);
-    if (QLayout* form = m_formArea->layout()) {
-        formWidth = std::max(formWidth, form->totalMinimumSize().width());
-        formHeight = std::max(formHeight, form->hasHeightForWidth() ? form->totalHeightForWidth(formWidth)
-                                                                    : form->totalMinimumSize().height());
-    }
-    bandWidth = std::max({bandWidth, formWidth, BandMinimumWidth()});
+    const QSize form = FormSize(std::min(clientWidth - 50, width() - kLeft - kScrollBarWidth - 4));
+    const int bandWidth = std::max({clientWidth - 50, form.width(), BandMinimumWidth()});
 
-    // The button row: each button at least as wide as its text, going on
-    // to another row where the page shows less than the row's width.
-    struct PlacedButton {
-        QPushButton* button;
-        int x;
-        int row;
-        int width;
-    };
-    QList<PlacedButton> buttons;
-    int buttonsRight = kLeft;
     int buttonRows = 1;
-    {
-        int x = kLeft;
-        for (QPushButton* b : std::as_const(m_buttonRow)) {
-            if (b->isHidden()
-                && (b->objectName().startsWith(QLatin1String("m_"))
-                    || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
-                continue; // a role the page lacks or hides
-            const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
-            if (x > kLeft && x + w > kLeft + formWidth) {
-                x = kLeft;
-                ++buttonRows;
-            }
-            buttons.append({b, x, buttonRows - 1, w});
-            x += w + 6;
-            buttonsRight = std::max(buttonsRight, x);
-        }
-    }
-    const int moreButtonRows = (buttonRows - 1) * (kButtonHeight + 6);
+    int buttonsRight = kLeft;
+    const QList<PlacedButton> buttons = ButtonRows(form.width(), &buttonRows, &buttonsRight);
+    const int buttonsHeight = buttonRows * kButtonHeight + (buttonRows - 1) * 6;
 
-    const bool buttonsAbove = ButtonsAboveForm();
-    const int formTop = buttonsAbove ? kFormTop + kButtonHeight + 8 + moreButtonRows : kFormTop;
-    const int buttonTop = buttonsAbove ? kFormTop : kButtonTop - kFormHeight + formHeight;
-    const int bandTop = (buttonsAbove ? formTop + formHeight + 8 : buttonTop + kBandTop - kButtonTop)
-        + (buttonsAbove ? 0 : moreButtonRows);
     // The breadcrumb, and the buttons when they head the page, stay in
     // place; the rest scrolls beneath them.
-    const int headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
-    m_headerBottom = headerBottom;
+    const bool buttonsAbove = ButtonsAboveForm();
+    const int formTop = buttonsAbove ? kFormTop + buttonsHeight + 8 : kFormTop;
+    const int buttonTop = buttonsAbove ? kFormTop : formTop + form.height() + 6;
+    const int bandTop = buttonsAbove ? formTop + form.height() + 8 : buttonTop + buttonsHeight + 8;
+    m_headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
 
-
-    // A form or a button row wider than the window: the page scrolls
-    // sideways by `dx`, and the totals stay clear of that bar. Its list then
-    // takes the width its columns want, so no second bar scrolls the list
-    // sideways under the page's.
+    // A form, a band or a button row wider than the window: the page
+    // scrolls sideways. Its list then takes the width its columns want, so
+    // no second bar scrolls the list sideways under the page's.
+    int listWidth = bandWidth;
     int wide = std::max(0, std::max(kLeft + bandWidth, buttonsRight) + kScrollBarWidth - width());
-    int listWidth = std::max(clientWidth - 50, bandWidth);
     if (wide > 0) {
         for (const CListControl* list : {m_listMain, m_listSearch})
             if (list)
                 listWidth = std::max(listWidth, list->WantedWidth());
         wide = std::max(wide, kLeft + listWidth + kScrollBarWidth - width());
     }
-    if (wide > 0)
-        clientBottom -= std::max(0, kScrollBarWidth + below - 88);
 
-    // A window too short for the form and a usable list: the page is laid
-    // out as tall as it needs and scrolled by `dy`.
-    const int needed = LayoutBand(kLeft, bandTop, bandWidth) + kMinListHeight + 120;
-    const int range = std::max(0, needed - clientBottom);
-    int dy = 0;
-    {
-        const QSignalBlocker quiet(m_scrollPage);
-        m_scrollPage->setRange(0, range);
-        m_scrollPage->setPageStep(std::max(1, height() - headerBottom));
-        m_scrollPage->setSingleStep(kRowHeight);
-        m_scrollPage->setVisible(range > 0);
-        m_scrollPage->setGeometry(width() - kScrollBarWidth, headerBottom, kScrollBarWidth,
-                                  std::max(0, height() - headerBottom - (wide > 0 ? kScrollBarWidth : 0)));
-        dy = -m_scrollPage->value();
-        clientBottom += range;
-    }
-    int dx = 0;
-    {
-        const QSignalBlocker quiet(m_scrollPageSideways);
-        m_scrollPageSideways->setRange(0, wide);
-        m_scrollPageSideways->setPageStep(std::max(1, width()));
-        m_scrollPageSideways->setSingleStep(kRowHeight);
-        m_scrollPageSideways->setVisible(wide > 0);
-        m_scrollPageSideways->setGeometry(0, height() - kScrollBarWidth,
-                                          std::max(0, width() - (range > 0 ? kScrollBarWidth : 0)), kScrollBarWidth);
-        dx = -m_scrollPageSideways->value();
-    }
+    // The list takes what the window leaves under the band and above the
+    // totals; a window too short for a usable list scrolls the page.
+    const QSize totals = TotalsSize();
+    const int shownBottom = height() - (wide > 0 ? kScrollBarWidth : 0);
+    const int listTop = LayoutBand(kLeft, bandTop, bandWidth);
+    const int listHeight = std::max(kMinListHeight, shownBottom - listTop - kTotalsGap - totals.height() - kBottomMargin);
+    const int range = std::max(0, listTop + listHeight + kTotalsGap + totals.height() + kBottomMargin - shownBottom);
+    const QPoint scrolled = SetPageBars(range, wide);
+    const int dx = -scrolled.x();
+    const int dy = -scrolled.y();
 
-    // A larger font takes a taller line.
-    // Both end where the page's bar begins, so nothing needs scrolling to.
+    // The header ends where the page's bar begins, so nothing needs
+    // scrolling to; a larger font takes a taller line.
     const int headerWidth = width() - (range > 0 ? kScrollBarWidth : 0);
     m_staticBreadcrumb->setGeometry(0, 0, headerWidth, std::max(23, m_staticBreadcrumb->sizeHint().height()));
-    m_header->setGeometry(0, 0, headerWidth, headerBottom);
-    m_formArea->setGeometry(kLeft + dx, formTop + dy, formWidth, formHeight);
-
+    m_header->setGeometry(0, 0, headerWidth, m_headerBottom);
+    m_formArea->setGeometry(kLeft + dx, formTop + dy, form.width(), form.height());
     // Buttons that head the page stay put as it scrolls down, and move
     // sideways with it, so that the last of them can be reached.
-    for (const PlacedButton& b : std::as_const(buttons))
+    for (const PlacedButton& b : buttons)
         b.button->setGeometry(b.x + dx, buttonTop + b.row * (kButtonHeight + 6) + (buttonsAbove ? 0 : dy), b.width,
                               kButtonHeight);
-    const int listX = kLeft + dx;
-    const int listY = LayoutBand(listX, bandTop + dy, bandWidth);
-    const int bottom = clientBottom + dy;
-    const QRect listRect(listX, listY, listWidth, (bottom - 120) - listY);
+    const int listY = LayoutBand(kLeft + dx, bandTop + dy, bandWidth);
+    // Where the page scrolls and the list reaches below what it shows, the
+    // list ends above the totals at the lower edge, so they are in sight
+    // whole without covering a row; it grows as the page scrolls to its end.
+    int shownListHeight = listHeight;
+    const int totalsTop = shownBottom - kBottomMargin - totals.height();
+    if (listY + listHeight + kTotalsGap > totalsTop && totalsTop - kTotalsGap - listY >= kLeastShownList)
+        shownListHeight = totalsTop - kTotalsGap - listY;
+    const QRect listRect(kLeft + dx, listY, listWidth, shownListHeight);
     m_listMain->setGeometry(listRect);
     if (m_listSearch)
         m_listSearch->setGeometry(listRect);
+    // The totals under the list, at its right where the page shows it.
+    const int shownRight = headerWidth;
+    const int totalsX = std::max(kLeft + dx, std::min(kLeft + dx + 400, shownRight - totals.width() - 2));
+    PlaceTotals(totalsX, listRect.bottom() + 1 + kTotalsGap, totals);
 
-    // The totals stand under the list, each text at least as wide as it
-    // reads (the total as wide as the largest it can reach). The clerk checks
-    // the batch by them, so they are never shown in part: where the list
-    // reaches beyond what the page shows, they stay in sight at its lower
-    // and right edges, over the list, until the page scrolls them home.
-    struct Placed {
-        QLabel* label;
-        int width;
-        int height;
-        int gap;
-    };
-    QList<Placed> texts;
-    int totalsWidth = 5;
-    const auto measure = [&texts, &totalsWidth](QLabel* label, int width, const QString& widest, int gap) {
-        const QFontMetrics fm = label->fontMetrics();
-        width = std::max({width, fm.horizontalAdvance(label->text()) + 4, fm.horizontalAdvance(widest) + 4});
-        texts.append({label, width, std::max(20, qf::SelfPaint::LineHeight(label->font(), label->text())), gap});
-        totalsWidth += width + gap;
-    };
-    measure(m_staticCountLabel, 50, QString(), 3);
-    measure(m_staticCount, 80, QString(), 10);
-    measure(m_staticTotalLabel, 50, QString(), 10);
-    measure(m_staticTotal, 130, QStringLiteral("99999999999999900.00"), 12);
-    totalsWidth = std::max(350, totalsWidth);
-    const int shownRight = width() - (range > 0 ? kScrollBarWidth : 0);
-    const int shownBottom = height() - (wide > 0 ? kScrollBarWidth : 0);
-    const int totalsX = std::max(0, std::min(listX + 400, shownRight - totalsWidth - 2));
-    const int totalsY = std::max(headerBottom, std::min(bottom - 118, shownBottom - 30 - 2));
-    m_frameTotals->setGeometry(totalsX, totalsY, totalsWidth, 30);
-    int tx = totalsX + 5;
-    for (const Placed& text : std::as_const(texts)) {
-        text.label->setGeometry(tx, totalsY + 8, text.width, text.height);
-        tx += text.width + text.gap;
-    }
     // The header covers whatever scrolls under it; the breadcrumb, the
     // buttons that head the page and the bars stay on top.
     m_header->raise();
@@ -649,12 +661,29 @@ void CBatchPageDlg::ScrollToShow(QWidget* control)
     QRect room(0, m_headerBottom,
                width() - (m_scrollPage->isVisible() ? m_scrollPage->width() : 0),
                height() - m_headerBottom - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0));
-    // The totals stay in sight over what scrolls: a control shows above them.
-    if (m_frameTotals->isVisible() && m_frameTotals->y() > room.top())
-        room.setBottom(std::min(room.bottom(), m_frameTotals->y() - 1));
     ScrollIntoSight(m_scrollPageSideways->isVisible() ? m_scrollPageSideways : nullptr,
                     m_scrollPage->isVisible() && !heads ? m_scrollPage : nullptr,
                     SightOf(control, this, room.width()), room);
+}
+
+void CBatchPageDlg::ShowRowInSight(CListControl* list, int row)
+{
+    if (row < 0)
+        return;
+    list->EnsureVisible(row);
+    if (!m_scrollPage->isVisible())
+        return;
+    QWidget* rows = list->viewport();
+    const int top = list->rowViewportPosition(row);
+    const int bottom = top + list->rowHeight(row);
+    const int shownTop = rows->mapTo(this, QPoint(0, top)).y();
+    const int shownBottom = height() - (m_scrollPageSideways->isVisible() ? m_scrollPageSideways->height() : 0);
+    if (top >= 0 && bottom <= rows->height() && shownTop >= m_headerBottom
+        && shownTop + (bottom - top) <= shownBottom)
+        return;
+    // At its end the page shows the list whole, the totals under it.
+    m_scrollPage->setValue(m_scrollPage->maximum());
+    list->EnsureVisible(row);
 }
 
 bool CBatchPageDlg::RunPayeeChooser(CRecableAccountChooseDlg& chooser, const QString& bankKind, const int* payeeType)
@@ -807,6 +836,8 @@ void CBatchPageDlg::OnCommit()
     UpdateAmountWords();
     RefreshTotals();
     AfterCommit();
+    // The record written shows whole, its amount too.
+    ShowRowInSight(m_listMain, result.row);
 }
 
 void CBatchPageDlg::OnCancelEntry()
@@ -977,6 +1008,11 @@ void CBatchPageDlg::showEvent(QShowEvent* event)
     if (parentWidget() && !isWindow())
         setGeometry(parentWidget()->rect());
     ResetForm(1);
+    // A page opens at its top, whatever it showed when it was left.
+    for (QScrollBar* bar : {m_scrollPage, m_scrollPageSideways}) {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(0);
+    }
     LayoutPage();
 }
 

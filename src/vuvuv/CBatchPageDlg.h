@@ -240,6 +240,32 @@ private:
     // The page's controls in the entry's table of states.
     void SetUpEntryStates();
 
+    // LayoutPage's parts: the button rows in `width`, the form's size in
+    // (at least) `width`, the totals' texts and size, and the totals placed.
+    struct PlacedButton {
+        QPushButton* button;
+        int x;
+        int row;
+        int width;
+    };
+    QList<PlacedButton> ButtonRows(int width, int* rows, int* right) const;
+    QSize FormSize(int width) const;
+    struct TotalsText {
+        QLabel* label;
+        int width;
+        int height;
+        int gap;
+    };
+    QList<TotalsText> TotalsTexts() const;
+    QSize TotalsSize() const;
+    void PlaceTotals(int x, int y, const QSize& size);
+    // The page's bars for a page `range` taller and `wide` wider than it
+    // shows; gives how far it is scrolled.
+    QPoint SetPageBars(int range, int wide);
+    // Scrolls the page so that the list's row shows whole (a record added
+    // or edited).
+    void ShowRowInSight(CListControl* list, int row);
+
     qf::BatchPageCore m_core;
     qf::FormFields m_fields;
     std::unique_ptr<qf::FormBuilder> m_form;

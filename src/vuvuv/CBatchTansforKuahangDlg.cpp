@@ -33,18 +33,6 @@ constexpr int kTemplateId = 398;
 const QString kCompany = QStringLiteral("企业");
 const QString kPerson = QStringLiteral("个人");
 
-QHBoxLayout* Row(std::initializer_list<QWidget*> widgets, bool stretch)
-{
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    for (QWidget* w : widgets)
-        row->addWidget(w, stretch && w == *widgets.begin() ? 1 : 0);
-    if (!stretch)
-        row->addStretch();
-    return row;
-}
-
 } // namespace
 
 CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
@@ -94,17 +82,17 @@ CBatchTansforKuahangDlg::CBatchTansforKuahangDlg(QWidget* parent)
     m_staticAmountWords->setObjectName(QStringLiteral("1089"));
 
     // Three pairs a row where the window holds them; the name (32 Chinese
-    // characters) has the room of two, the words the rest of their row.
+    // characters) has the room of two, and so has the amount with its
+    // capital words beside it.
     qf::PairsLayout* pairs = FormPairs(box, 3);
     pairs->setSpacings(6, 2);
-    pairs->addPair(Form().MakeLabel(R::PayeeType), Row({m_radioCompany, m_radioPerson}, false));
+    pairs->addPair(Form().MakeLabel(R::PayeeType), qf::FormBuilder::Choice({m_radioCompany, m_radioPerson}));
     Form().Place(pairs, R::Mode);
     Form().Place(pairs, R::Account, {m_btnChoosePayee});
     Form().Place(pairs, R::Name, {}, 0, 2);
     Form().Place(pairs, R::BankName, {m_btnFindBank});
-    Form().Place(pairs, R::Amount);
+    Form().Place(pairs, R::Amount, {m_staticAmountWords}, 0, 2);
     Form().Place(pairs, R::Remark);
-    pairs->addPair(nullptr, m_staticAmountWords);
 
     // Controls of the dialog that no user reaches.
     m_framePayer = WithId(new QGroupBox(QStringLiteral("付款账户信息"), form), 40014);

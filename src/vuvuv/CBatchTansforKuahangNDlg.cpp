@@ -66,9 +66,9 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     Form().Place(pairs, R::Name, {star(40020)});
     // The bank's name, as long as a chosen bank's, has a line of its own.
     Form().Place(pairs, R::BankName, {m_btnFindBank, star(40021)}, 0, 2);
-    Form().Place(pairs, R::Amount);
-    // The words beside the amount, on room kept for them while empty.
-    pairs->addPair(nullptr, m_staticAmountWords);
+    // The words beside the amount, on room kept for them while empty, the
+    // two with the room of two pairs.
+    Form().Place(pairs, R::Amount, {m_staticAmountWords}, 0, 2);
     form->layout()->addWidget(m_staticTip);
     for (QWidget* field : {static_cast<QWidget*>(m_editAccount), static_cast<QWidget*>(m_editName)})
         field->setMinimumWidth(std::max(field->minimumWidth(), 220));

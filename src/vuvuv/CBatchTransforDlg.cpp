@@ -51,16 +51,10 @@ CBatchTransforDlg::CBatchTransforDlg(QWidget* parent)
     m_editBankName = WithId(new QLineEdit(form), 1034);
     m_editBankName->setEnabled(false);
 
-    auto* typeButtons = new QHBoxLayout;
-    typeButtons->setContentsMargins(0, 0, 0, 0);
-    typeButtons->addWidget(m_radioCompany);
-    typeButtons->addWidget(m_radioPerson);
-    typeButtons->addStretch();
-
     // Three pairs a row where the window holds them.
     qf::PairsLayout* pairs = FormPairs(form, 3);
     pairs->setContentsMargins(0, 2, 0, 2);
-    pairs->addPair(Form().MakeLabel(R::PayeeType), typeButtons);
+    pairs->addPair(Form().MakeLabel(R::PayeeType), qf::FormBuilder::Choice({m_radioCompany, m_radioPerson}));
     Form().Place(pairs, R::Account, {m_btnChoosePayee});
     Form().Place(pairs, R::Name);
     pairs->addPair(new CMyTransparentStatic(QStringLiteral("收款人账户开户行:"), form), m_editBankName);

@@ -67,17 +67,12 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     m_editBankName->setEnabled(false);
     m_editBankNo->setEnabled(false);
 
-    auto* ownBank = new QHBoxLayout;
-    ownBank->setContentsMargins(0, 0, 0, 0);
-    ownBank->addWidget(m_radioOwnBank);
-    ownBank->addWidget(m_radioOtherBank);
-
     // Two fields a row: the name takes 32 Chinese characters whole.
     qf::PairsLayout* pairs = FormPairs(m_groupEntry, 2);
     pairs->setSpacings(6, 2);
     for (const int field : {R::Agreement, R::Customer, R::Account, R::Name, R::BankName, R::BankNo, R::Amount})
         Form().Place(pairs, field, field == R::BankName ? QList<QWidget*>{m_btnFindBank} : QList<QWidget*>{});
-    pairs->addPair(Form().MakeLabel(R::OwnBank), ownBank);
+    pairs->addPair(Form().MakeLabel(R::OwnBank), qf::FormBuilder::Choice({m_radioOwnBank, m_radioOtherBank}));
 
     // 退出 stays hidden: the page is left through the menu and the top bar.
     m_btnExit->hide();

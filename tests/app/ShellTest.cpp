@@ -78,7 +78,8 @@ ModalSeen RunCommandAndCloseItsDialog(CMainFrame& frame, int command, bool* hand
 TEST_F(Shell, StartsOnTheWelcomePageWithTheFixedBar)
 {
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("欢迎使用澜屿银行汇笺"));
-    EXPECT_EQ(frame->minimumSize(), QSize(800, 600));
+    // The least window, its frame included, fits the smallest screen.
+    EXPECT_EQ(frame->minimumSize() + (frame->frameGeometry().size() - frame->size()), QSize(800, 600));
     EXPECT_EQ(visiblePages(), QList<QWidget*>{view->WelcomePage()});
     EXPECT_EQ(view->CurrentPage(), nullptr);
     EXPECT_EQ(top->height(), 60);

@@ -361,8 +361,9 @@ TEST_F(EBillPage, AShortWindowScrollsSoTheListAndTotalsStayReachable)
     QApplication::processEvents();
     ASSERT_TRUE(scroll->isVisible());
     EXPECT_GT(scroll->maximum(), 0);
-    EXPECT_GE(List(1057)->height(), 150);
     scroll->setValue(scroll->maximum());
+    // At the end the list shows whole: its titles and five rows at least.
+    EXPECT_GE(List(1057)->height(), 5 * 20 + 26);
     EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
     EXPECT_GE(List(1057)->geometry().top(), 0);
     QWidget* other = Control(1539);

@@ -55,7 +55,8 @@ TEST(PairsLayout, PutsAsManyPairsARowAsTheWidthHoldsInReadingOrder)
         int width;
         int perRow;
     };
-    for (const Case c : {Case{pair, 1}, Case{2 * pair + 8, 2}, Case{3 * pair + 16, 3}, Case{5 * pair, 4}}) {
+    // Pairs side by side stand twice the spacing apart.
+    for (const Case c : {Case{pair, 1}, Case{2 * pair + 16, 2}, Case{3 * pair + 32, 3}, Case{5 * pair, 4}}) {
         SCOPED_TRACE(c.width);
         const QList<QRect> at = form.At(c.width);
         for (int i = 0; i < at.size(); ++i) {
@@ -81,7 +82,7 @@ TEST(PairsLayout, PutsAsManyPairsARowAsTheWidthHoldsInReadingOrder)
         EXPECT_EQ(words.left(), label + 8);
         EXPECT_EQ(words.right(), c.width - 1);
     }
-    EXPECT_GT(form.layout->heightForWidth(pair), form.layout->heightForWidth(2 * pair + 8))
+    EXPECT_GT(form.layout->heightForWidth(pair), form.layout->heightForWidth(2 * pair + 16))
         << "fewer pairs a row take more rows";
 }
 
@@ -92,7 +93,7 @@ TEST(PairsLayout, AHiddenPairTakesNoRowOfItsOwn)
                        static_cast<QWidget*>(form.labels.at(3)), static_cast<QWidget*>(form.fields.at(3))})
         w->hide();
     const int pair = form.layout->minimumSize().width();
-    const QList<QRect> at = form.At(2 * pair + 8);
+    const QList<QRect> at = form.At(2 * pair + 16);
     EXPECT_EQ(at.at(0).top(), at.at(1).top());
     // The row of its own follows the first row at the row spacing.
     EXPECT_GT(form.words->geometry().top(), at.at(0).bottom());
@@ -155,4 +156,24 @@ TEST(PairsLayout, APairSpanningSeveralKeepsItsRoomAndTheReadingOrderAtEveryWidth
             }
         }
     }
+}
+
+TEST(PairsLayout, ItsMeasuresFollowAFieldThatWidensAndAPairShownAgain)
+{
+    // The layout keeps its measures between passes: a field's new least
+    // width, or a pair hidden and shown, must reach them.
+    Form form;
+    const int before = form.layout->minimumSize().width();
+    const int height = form.layout->heightForWidth(before);
+    form.fields.at(1)->setMinimumWidth(400);
+    EXPECT_EQ(form.layout->minimumSize().width(), before + 100);
+    form.labels.at(3)->hide();
+    form.fields.at(3)->hide();
+    const int width = form.layout->minimumSize().width();
+    const int fewer = form.layout->heightForWidth(width);
+    EXPECT_LT(fewer, form.layout->heightForWidth(before + 100) + 1);
+    form.labels.at(3)->show();
+    form.fields.at(3)->show();
+    EXPECT_GT(form.layout->heightForWidth(width), fewer) << "the pair shown again takes its row";
+    EXPECT_GE(form.layout->heightForWidth(before), height);
 }
