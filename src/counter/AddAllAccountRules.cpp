@@ -145,11 +145,12 @@ RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int list
 {
     if (RecordCheck check = CheckCounterRecord(*this, r, number, listRows, m_checkOrder); !check.accepted())
         return check;
-    // A resident identity card's number has its card's length.
+    // A resident identity card's number has its card's length, and its
+    // holder a mainland mobile.
     if (r[IdType] == DefaultIdType()) {
-        if (RecordCheck check = CheckRecordField(HolderIdCardNumber(EntryOf(IdNumber)), r.fields, number);
-            !check.accepted())
-            return check;
+        for (const FieldColumn& column : {HolderIdCardNumber(EntryOf(IdNumber)), HolderIdCardMobile(EntryOf(Mobile))})
+            if (RecordCheck check = CheckRecordField(column, r.fields, number); !check.accepted())
+                return check;
     }
     // A choice is one of its list, and a place one of its list inside its
     // province and city: a file's code or name that names none is told so,
