@@ -98,7 +98,8 @@ AddAllAccountRules::AddAllAccountRules()
                  .Entry(1405, K::Amount, 13)
                  .Trim(Trim::Spaces)
                  .Required(QStringLiteral("金额不能为空"))
-                 .Passes(IsOpeningAmount, QStringLiteral("开户金额格式不正确")),
+                 .Passes(IsOpeningAmount, QStringLiteral("开户金额格式不正确"))
+                 .AmountFormat(QStringLiteral("开户金额格式不正确")),
              required(QStringLiteral("客户类别"), 100, CustomerType, QStringLiteral("客户类型："), SheetColumn::Code)
                  .Codec(CustomerTypeCodec().ReadingUnknownCodes())
                  .Entry(1460, K::Choice),

@@ -123,6 +123,12 @@ bool CAmountEdit::TakesText(const QString& text) const
     }
 }
 
+bool CAmountEdit::TrimsPaste() const
+{
+    return m_nInputMode == DigitsMode || m_nInputMode == AmountMode || m_nInputMode == IdNumberMode
+        || qf::FilteredLineEdit::TrimsPaste();
+}
+
 bool CAmountEdit::acceptAmountChar(const QString& ch)
 {
     // The text as it stands once the selection has made way for the character.

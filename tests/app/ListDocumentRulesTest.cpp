@@ -1113,6 +1113,59 @@ QList<QPair<qf::FieldColumn, QLineEdit*>> FieldEdits(ListWindow& window)
     return edits;
 }
 
+// A spreadsheet's cell or a copied number pasted into an amount or identity
+// edit comes in without its line end and the blanks around it; what the
+// field still cannot take is refused whole with the reason 确定 gives for it,
+// never in silence.
+TEST_P(ListDocumentRules, APastedNumberLosesItsLineEndOrIsRefusedWithTheFieldsReason)
+{
+    // 修改 of a row: every other field of the form holds, so 确定 speaks of
+    // the pasted one.
+    Open(Source(false));
+    ClickRow(0);
+    window->PressModify();
+    ASSERT_TRUE(Doc().Editing());
+    int tried = 0;
+    for (const auto& [column, edit] : FieldEdits(*window)) {
+        const bool amount = column.formKind == qf::FormFields::Kind::Amount;
+        if (!amount && !column.rule.idNumberChars)
+            continue;
+        ++tried;
+        SCOPED_TRACE((column.MessageName() + QStringLiteral(" ") + edit->objectName()).toStdString());
+        const QString taken = amount ? QStringLiteral("1234.50") : QStringLiteral("110101199001011234");
+        const QString kept = edit->text();
+        for (const char* end : {"\n", "\r\n", " \t"}) {
+            edit->setFocus();
+            edit->selectAll();
+            QApplication::clipboard()->setText(taken + QString::fromLatin1(end));
+            prompt->clear();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(edit->text(), taken) << QByteArray(end).toHex().constData();
+            EXPECT_EQ(prompt->messages(), QStringList());
+        }
+        const QString refused = amount ? QStringLiteral("1,234.50") : QStringLiteral("1101 01199001011234");
+        edit->setText(kept);
+        edit->selectAll();
+        QApplication::clipboard()->setText(refused);
+        prompt->clear();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), kept) << "a refused paste changes nothing";
+        const QStringList told = prompt->messages();
+        ASSERT_EQ(told.size(), 1) << "the paste was refused in silence";
+        if (!amount)
+            continue;
+        // The reason is the one 确定 gives for that text in the field.
+        edit->setText(refused);
+        prompt->clear();
+        window->PressOk();
+        EXPECT_TRUE(prompt->messages().value(0).endsWith(told.constFirst()))
+            << told.constFirst().toStdString() << " / 确定: " << prompt->messages().join(';').toStdString();
+        edit->setText(kept);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no amount or identity edit";
+}
+
 // A character of the field's kind that makes its text one longer, as its
 // limit counts: a digit, or a letter where the limit counts GBK bytes and a
 // Chinese character where it counts characters.
