@@ -374,8 +374,9 @@ qf::RecordCheck CFileRosterPageDlg::CheckListRecord(QStringList& record, int num
 
 void CFileRosterPageDlg::OnNew()
 {
-    if (m_table.newRowLimit > 0 && Document().CommittedCount() >= m_table.newRowLimit) {
-        Refuse(m_table.newRowLimitMessage);
+    // One limit for what the page reads and what 新增 adds.
+    if (Document().CommittedCount() >= m_table.format.rowLimit) {
+        Refuse(m_table.format.NewRowLimitMessage());
         return;
     }
     // Adding from here on: the selection changes below do not reset the form.
