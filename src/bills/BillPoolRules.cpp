@@ -133,7 +133,8 @@ BillPoolRules::BillPoolRules()
                  text("票据金额", Amount, 100)
                      .Codec(ValueCodec::Amount(ValueCodec::AmountRead::TwoDecimalsTrimmed,
                                                ValueCodec::AmountRead::TwoDecimalsTrimmed))
-                     .Entry(1405, K::Amount),
+                     .Entry(1405, K::Amount)
+                     .AmountFormat(QStringLiteral("金额格式不正确")),
                  text("出票日", IssueDate, 100).Codec(ValueCodec::Date()).Entry(1462, K::Date),
                  text("到期日", DueDate).Codec(ValueCodec::Date()).Entry(1467, K::Date),
                  text("承兑人名称", AcceptorName).Entry(1474, K::Text, 60),

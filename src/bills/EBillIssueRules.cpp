@@ -225,7 +225,8 @@ EBillIssueRules::EBillIssueRules()
          column("票面金额", Amount, 4, Cell::Amount)
              .Codec(ValueCodec::Amount(ValueCodec::AmountRead::TwoDecimalsTrimmed,
                                        ValueCodec::AmountRead::TwoDecimalsTrimmed))
-             .Entry(1405, K::Amount),
+             .Entry(1405, K::Amount)
+             .AmountFormat(QStringLiteral("金额格式不正确")),
          column("票面收款人名称", PayeeName, 5, Cell::Text).Entry(1468, K::Text, 60),
          column("票面收款人帐号", PayeeAccount, 6, Cell::Digits, 150, "票面收款人账号").Entry(1470, K::Digits, 32),
          column("票面收款人开户行名称", PayeeBank, 7, Cell::Text, 100).Entry(1472, K::Text, 60),

@@ -35,7 +35,7 @@ AddAccountRules::AddAccountRules()
                                        .Entry(1560, K::Digits, 19)
                                        .Typed(18)
                                        .Label(QStringLiteral("身份证号："))),
-                    HolderMobile(FieldColumn(QStringLiteral("手机号"), 200, Mobile)
+                    HolderIdCardMobile(FieldColumn(QStringLiteral("手机号"), 200, Mobile)
                                      .Txt(3)
                                      .Sheet(4, SheetColumn::Digits)
                                      .Entry(1406, K::Digits, 18)
@@ -112,12 +112,19 @@ FieldColumn HolderIdCardNumber(FieldColumn column)
 
 FieldColumn HolderMobile(FieldColumn column)
 {
-    // A mobile number has 11 digits: a shorter one reaches no one.
+    // Mobiles of Hong Kong, Macao and Taiwan are shorter than the
+    // mainland's: only the length's most holds for every holder.
     return column.Trim(FieldColumn::Rule::Trim::Spaces)
         .Required(QStringLiteral("手机号码不能为空"))
         .DigitsOnly(QStringLiteral("手机号码请输入数字"))
-        .AtLeast(11, QStringLiteral("手机号码长度必须为%1位"))
         .AtMost(11, QStringLiteral("手机号码不能大于%1位"));
+}
+
+FieldColumn HolderIdCardMobile(FieldColumn column)
+{
+    // A resident identity card's holder has a mainland mobile of 11 digits:
+    // a shorter one reaches no one.
+    return HolderMobile(std::move(column)).AtLeast(11, QStringLiteral("手机号码长度必须为%1位"));
 }
 
 } // namespace qf

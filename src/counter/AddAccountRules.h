@@ -37,10 +37,13 @@ void SetAccountOpeningTable(BatchPageTable& table, int pageCode, const QString& 
 // in place: the name (no inner blank, within its column's limit, nothing a
 // '|' file cannot hold), the identity number (at most 18 characters, digits,
 // 'x' or 'X'; a resident identity card's exactly 18) and the mobile number
-// (11 digits). A record check tests them first, in this order.
+// (at most 11 digits; a resident identity card holder's exactly 11). A
+// record check tests them first, in this order.
 FieldColumn HolderName(FieldColumn column);
 FieldColumn HolderIdNumber(FieldColumn column);
 FieldColumn HolderIdCardNumber(FieldColumn column);
 FieldColumn HolderMobile(FieldColumn column);
+// The same with its 11 digits required, for a resident identity card's holder.
+FieldColumn HolderIdCardMobile(FieldColumn column);
 
 } // namespace qf

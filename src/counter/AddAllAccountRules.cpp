@@ -98,7 +98,8 @@ AddAllAccountRules::AddAllAccountRules()
                  .Entry(1405, K::Amount, 13)
                  .Trim(Trim::Spaces)
                  .Required(QStringLiteral("金额不能为空"))
-                 .Passes(IsOpeningAmount, QStringLiteral("开户金额格式不正确")),
+                 .Passes(IsOpeningAmount, QStringLiteral("开户金额格式不正确"))
+                 .AmountFormat(QStringLiteral("开户金额格式不正确")),
              required(QStringLiteral("客户类别"), 100, CustomerType, QStringLiteral("客户类型："), SheetColumn::Code)
                  .Codec(CustomerTypeCodec().ReadingUnknownCodes())
                  .Entry(1460, K::Choice),
@@ -145,11 +146,12 @@ RecordCheck AddAllAccountRules::CheckRecord(BatchRecord& r, int number, int list
 {
     if (RecordCheck check = CheckCounterRecord(*this, r, number, listRows, m_checkOrder); !check.accepted())
         return check;
-    // A resident identity card's number has its card's length.
+    // A resident identity card's number has its card's length, and its
+    // holder a mainland mobile.
     if (r[IdType] == DefaultIdType()) {
-        if (RecordCheck check = CheckRecordField(HolderIdCardNumber(EntryOf(IdNumber)), r.fields, number);
-            !check.accepted())
-            return check;
+        for (const FieldColumn& column : {HolderIdCardNumber(EntryOf(IdNumber)), HolderIdCardMobile(EntryOf(Mobile))})
+            if (RecordCheck check = CheckRecordField(column, r.fields, number); !check.accepted())
+                return check;
     }
     // A choice is one of its list, and a place one of its list inside its
     // province and city: a file's code or name that names none is told so,

@@ -120,6 +120,7 @@ struct CEncryptClass::State {
     qf::X509Ptr m_pCertContext;
     SessionKey m_hSessionKey;
     qf::EvpPkeyPtr m_hExchangeKey;
+    QString exchangeKeyProblem;
 
     ~State()
     {
@@ -278,11 +279,13 @@ int CEncryptClass::GenerateSessionKey()
 
 int CEncryptClass::GetExchangeKey()
 {
+    s_state->exchangeKeyProblem.clear();
     if (s_state->m_hProv == nullptr)
         return 0;
     qf::EvpPkeyPtr key;
-    const auto status = qf::ExchangeKeyFile(KeyFilePath())
-                            .LoadOrCreate(s_state->m_hProv, Options().exchangeKeyBits, key);
+    const qf::ExchangeKeyFile file(KeyFilePath());
+    const auto status = file.LoadOrCreate(s_state->m_hProv, Options().exchangeKeyBits, key);
+    s_state->exchangeKeyProblem = file.ExposureMessage();
     if (status != qf::ExchangeKeyFile::Status::Loaded && status != qf::ExchangeKeyFile::Status::Created)
         return 0;
     s_state->m_hExchangeKey = std::move(key);
@@ -393,6 +396,11 @@ bool CEncryptClass::SetSessionKeyMode(qf::DesMode mode)
 bool CEncryptClass::HasExchangeKey() const
 {
     return static_cast<bool>(s_state->m_hExchangeKey);
+}
+
+QString CEncryptClass::ExchangeKeyProblem() const
+{
+    return s_state->exchangeKeyProblem;
 }
 
 int CEncryptClass::DecryptData(qf::ByteVector& data, std::uint32_t& length)

@@ -63,6 +63,9 @@ public:
     // (CBC from a zero IV until set), and whether a user key pair is held.
     bool SetSessionKeyMode(qf::DesMode mode);
     bool HasExchangeKey() const;
+    // Why the user key pair was refused for its file's or folder's mode or
+    // owner, naming it and the mend; empty when it was not.
+    QString ExchangeKeyProblem() const;
 
     // Decrypts the first length bytes of data in place; length becomes the
     // plain length.

@@ -71,6 +71,7 @@ FieldColumn CounterPayrollRules::AmountColumn(int field, int txt, int sheet)
         .Txt(txt)
         .Sheet(sheet, SheetColumn::Amount, QStringLiteral("金额(元)"))
         .Entry(1405, FormFields::Kind::Amount, 16)
+        .AmountFormat(QStringLiteral("金额格式错误"))
         .Label(QStringLiteral("金额："));
 }
 

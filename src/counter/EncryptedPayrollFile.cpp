@@ -125,7 +125,11 @@ int SaveEncryptedPayrollFile(QWidget* parent, CEncryptClass& crypt, const QStrin
     EncryptedPayrollFile file;
     if (const EncryptedPayrollFile::Failure failure = file.Build(crypt, payload, name);
         failure != EncryptedPayrollFile::None) {
-        Tell(parent, QStringLiteral("文件加密失败%1,请重新安装密楔驱动程序").arg(static_cast<int>(failure)));
+        // A key refused for its mode is mended by the clerk, not by a driver.
+        const QString problem = failure == EncryptedPayrollFile::PublicKey ? crypt.ExchangeKeyProblem() : QString();
+        Tell(parent, !problem.isEmpty()
+                         ? problem
+                         : QStringLiteral("文件加密失败%1,请重新安装密楔驱动程序").arg(static_cast<int>(failure)));
         return 0;
     }
     if (!FileSaver::save(path, file.FileBytes()).ok) {

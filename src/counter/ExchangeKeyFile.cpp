@@ -66,6 +66,16 @@ bool OwnedAndNotWritableByOthers(const struct stat& info)
     return info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// What the clerk is told of a key file or folder that others may reach.
+QString ExposureOf(const struct stat& info, const QString& path, bool folder)
+{
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("%1%2不属于当前用户，请改由本人所有后重试")
+            .arg(folder ? QStringLiteral("密钥文件夹") : QStringLiteral("密钥文件"), path);
+    return folder ? QStringLiteral("密钥文件夹%1不能允许他人写入，请将其权限改为700后重试").arg(path)
+                  : QStringLiteral("密钥文件%1的权限必须为600（仅本人可读写），请修改后重试").arg(path);
+}
+
 bool EnsureKeyFolder(const QString& folder)
 {
     if (QFileInfo(folder).isDir())
@@ -79,12 +89,18 @@ bool EnsureKeyFolder(const QString& folder)
 
 ExchangeKeyFile::Status ExchangeKeyFile::LoadOrCreate(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const
 {
+    m_exposure.clear();
     // A folder that someone else owns or may write to could have its key
     // swapped or read: it is not used, and no key is written into it.
     struct stat folder {};
-    if (::lstat(QFile::encodeName(QFileInfo(m_path).absolutePath()).constData(), &folder) == 0) {
-        if (!S_ISDIR(folder.st_mode) || !OwnedAndNotWritableByOthers(folder))
+    const QString folderPath = QFileInfo(m_path).absolutePath();
+    if (::lstat(QFile::encodeName(folderPath).constData(), &folder) == 0) {
+        if (!S_ISDIR(folder.st_mode))
             return Status::Refused;
+        if (!OwnedAndNotWritableByOthers(folder)) {
+            m_exposure = ExposureOf(folder, folderPath, true);
+            return Status::Refused;
+        }
     } else if (errno != ENOENT) {
         return Status::Failed;
     }
@@ -105,8 +121,10 @@ ExchangeKeyFile::Status ExchangeKeyFile::Load(OSSL_LIB_CTX* context, int fd, Evp
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return Status::Failed;
-    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0 || !OwnedAndNotWritableByOthers(info))
+    if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0 || !OwnedAndNotWritableByOthers(info)) {
+        m_exposure = ExposureOf(info, m_path, false);
         return Status::Refused;
+    }
     std::vector<char> bytes;
     const bool read = ReadAll(fd, bytes);
     EvpPkeyPtr loaded;

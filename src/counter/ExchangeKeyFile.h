@@ -24,11 +24,18 @@ public:
     // or others may write (no key is made in it).
     Status LoadOrCreate(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const;
 
+    // Why the last LoadOrCreate refused the file or its folder for its mode
+    // or owner, naming it and the mend ("密钥文件…的权限必须为600（仅本人可读写）…");
+    // empty after any other outcome. The refusal itself stands: the clerk
+    // mends the mode, the program never loosens or tightens it.
+    const QString& ExposureMessage() const { return m_exposure; }
+
 private:
     Status Load(OSSL_LIB_CTX* context, int fd, EvpPkeyPtr& key) const;
     Status Create(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const;
 
     QString m_path;
+    mutable QString m_exposure;
 };
 
 } // namespace qf

@@ -71,7 +71,9 @@ bool CAmountEdit::AcceptChar(const QString& ch)
 {
     if (isChar(ch, qf::kCharCopy) || isChar(ch, qf::kCharBackspace) || isChar(ch, qf::kCharPaste))
         return true;
-    const qsizetype length = text().size();
+    // A typed character replaces the selection: a field entered by Tab,
+    // its text selected, takes what is typed in its place.
+    const qsizetype length = text().size() - selectedText().size();
     switch (m_nInputMode) {
     case DigitsMode:
         return isDigit(ch);
@@ -120,12 +122,23 @@ bool CAmountEdit::TakesText(const QString& text) const
     }
 }
 
+bool CAmountEdit::TrimsPaste() const
+{
+    return m_nInputMode == DigitsMode || m_nInputMode == AmountMode || m_nInputMode == IdNumberMode
+        || qf::FilteredLineEdit::TrimsPaste();
+}
+
 bool CAmountEdit::acceptAmountChar(const QString& ch)
 {
-    const QString current = text();
+    // The text as it stands once the selection has made way for the character.
+    QString current = text();
+    int caret = cursorPosition();
+    if (hasSelectedText()) {
+        caret = selectionStart();
+        current.remove(caret, selectedText().size());
+    }
     const qsizetype length = current.size();
     const qsizetype point = current.indexOf(u'.');
-    const int caret = cursorPosition();
     if (point < 0 && length >= kAmountIntegerDigits) {
         // The integer part is full: whatever was typed, the point follows,
         // where the field's limit leaves room for it.

@@ -59,6 +59,7 @@ protected:
     bool AcceptChar(const QString& ch) override;
     // What its mode lets a clerk type, whole: a paste leaving anything else is refused.
     bool TakesText(const QString& text) const override;
+    bool TrimsPaste() const override;
     void AfterChar() override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

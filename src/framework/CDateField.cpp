@@ -2,6 +2,7 @@
 
 #include "framework/TextChecks.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 CDateField::CDateField(QWidget* parent) : QDateEdit(parent)
@@ -38,4 +39,25 @@ void CDateField::ForgetRecordText()
 {
     m_kept.clear();
     m_keeping = false;
+}
+
+bool CDateField::focusNextPrevChild(bool next)
+{
+    // Past the picker's own walk through its parts, to the form's order.
+    return QWidget::focusNextPrevChild(next);
+}
+
+void CDateField::keyPressEvent(QKeyEvent* event)
+{
+    const bool left = event->key() == Qt::Key_Left;
+    if ((left || event->key() == Qt::Key_Right) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        const int to = currentSectionIndex() + (left ? -1 : 1);
+        if (to >= 0 && to < sectionCount()) {
+            setCurrentSectionIndex(to);
+            setSelectedSection(currentSection());
+        }
+        event->accept();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
 }

@@ -24,6 +24,14 @@ public:
     // A new record: the day shown is what it takes, nothing is kept.
     void ForgetRecordText();
 
+protected:
+    // One Tab leaves the field, as it leaves any other (Shift+Tab goes
+    // back): a clerk who presses it once types the next value into the next
+    // field, never into the month. Left and Right move between the year,
+    // the month and the day.
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QString m_kept;
     bool m_keeping = false;

@@ -238,6 +238,9 @@ struct FieldColumn {
         int least = 0;      // the shortest text, in characters
         QString tooShort;
         QString tooLong;    // longer than the limit; empty: the file's own wording
+        // An amount's edit refuses a paste that is no amount with it (the
+        // page's amount-format message, as its check words it keyed).
+        QString notAmount;
         bool leastFirst = false; // the length is checked before the digits
         // The longest text the check takes where that is less than the
         // limit the form and the file hold; 0: the limit.
@@ -263,6 +266,7 @@ struct FieldColumn {
         return *this;
     }
     FieldColumn& TooLong(const QString& message) { rule.tooLong = message; return *this; }
+    FieldColumn& AmountFormat(const QString& message) { rule.notAmount = message; return *this; }
     FieldColumn& AtMost(int chars, const QString& message)
     {
         rule.most = chars;

@@ -81,8 +81,9 @@ bool FilteredLineEdit::RefusePastedText(const QString& text)
 {
     if (TakesText(text))
         return false;
-    if (!m_refusal.isEmpty())
-        Prompt::instance().message(this, m_refusal);
+    // Never in silence: a clerk whose paste vanished looks for a fault
+    // elsewhere.
+    Prompt::instance().message(this, m_refusal.isEmpty() ? QStringLiteral("粘贴的内容不符合此编辑框的格式") : m_refusal);
     return true;
 }
 
@@ -90,7 +91,9 @@ void FilteredLineEdit::Paste(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
-    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (TrimsPaste())
+        pasted = pasted.trimmed();
     if (pasted.isEmpty() && !hasSelectedText())
         return;
     if (RefusePaste(text().size() - selectedText().size() + pasted.size()))

@@ -35,9 +35,12 @@ public:
 
     // The edit of a field of digits: only ASCII digits are typed or pasted
     // (with idNumberChars 'x' and 'X' too); a paste holding anything else
-    // is refused whole with `refusal` (empty: silently), as a typed
-    // character is.
+    // is refused whole with `refusal`, as a typed character is.
     void SetDigitsOnly(bool idNumberChars, const QString& refusal);
+    // What a paste the edit does not take is refused with: the page's own
+    // message for the field (its digits or amount-format message).
+    void SetRefusal(const QString& refusal) { m_refusal = refusal; }
+    const QString& Refusal() const { return m_refusal; }
 
     // "复制的内容字数超过此编辑框最大字数长度%d个字符或者%d个汉字" for the limit.
     static QString PasteTooLongMessage(int limit);
@@ -62,6 +65,11 @@ protected:
     // Whether the edit takes `text` whole, as a paste would leave it: by
     // default what SetDigitsOnly says.
     virtual bool TakesText(const QString& text) const;
+    // Whether a paste comes in without the blanks and line ends around it:
+    // a number's field (digits, an amount, an identity number), where a
+    // spreadsheet's cell or a copied line brings its line end along and no
+    // blank belongs. A text's field takes a paste as it is.
+    virtual bool TrimsPaste() const { return m_chars != Chars::Any; }
     // A key press the edit handles before the filter; true when consumed.
     virtual bool PreTranslateKey(QKeyEvent* event);
 

@@ -284,6 +284,8 @@ void LimitTyping(FilteredLineEdit* edit, const FieldColumn& column)
         edit->setMaxLength(column.TypingLimit());
     if (column.formKind == FormFields::Kind::Digits)
         edit->SetDigitsOnly(column.rule.idNumberChars, DigitsMessage(column, column.MessageName()));
+    else if (column.formKind == FormFields::Kind::Amount)
+        edit->SetRefusal(column.rule.notAmount);
 }
 
 } // namespace qf

@@ -311,6 +311,10 @@ QWidget* CSingleEntryPage::makeControl(const EntryField& field, const qf::FieldC
     }
     if (column.formKind == K::Amount) {
         auto* edit = new CAmountEdit(group);
+        // A paste that is no amount is refused as 确定 refuses it.
+        for (const qf::CheckStep& step : m_table.checks)
+            if (step.kind == qf::CheckStep::Amount && step.field == field.field)
+                edit->SetRefusal(step.texts.value(1));
         connect(edit, &QLineEdit::textChanged, this, [this] { showAmountWords(); });
         edit->installEventFilter(this);
         return edit;

@@ -421,6 +421,8 @@ qf::RecordCheck CChannelRosterDlg::CheckRecordExtra(const QStringList& record)
 
 void CChannelRosterDlg::OnNew()
 {
+    if (!MayAddRow())
+        return;
     Fields().Clear();
     m_bSkipSelChange = 1;
     EntryCommands().New(false);

@@ -355,6 +355,10 @@ void CAccountListOfPaymentDlg::OnSelectionChanged()
 
 void CAccountListOfPaymentDlg::OnNew()
 {
+    if (Document().CommittedCount() >= A::kTxtImportLimit) {
+        Refuse(QStringLiteral("已超过代发工具上限三千条!新增失败"));
+        return;
+    }
     // Adding from here on: the selection changes below do not reset the form.
     const int row = EntryCommands().New();
     m_fields.Clear();

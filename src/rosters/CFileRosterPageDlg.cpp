@@ -64,7 +64,7 @@ FieldColumn RosterEntryColumn(RosterEntry::Field field, const QString& heading, 
             .Trim(FieldColumn::Rule::Trim::Spaces)
             .Required(QStringLiteral("请输入账户名称"));
     case RosterEntry::Amount:
-        return column.Entry(1342, K::Amount);
+        return column.Entry(1342, K::Amount).AmountFormat(QStringLiteral("转账金额格式不正确"));
     case RosterEntry::Remark:
         return column.Entry(1343, K::Text).Typed(10);
     case RosterEntry::FieldCount:
@@ -157,6 +157,7 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
         m_editAmount = new CAmountEdit(entryHolder);
         m_editAmount->setObjectName(QString::number(table.fields.ColumnShowing(E::Amount).control));
         m_editAmount->SetInputMode(CAmountEdit::AmountMode);
+        qf::LimitTyping(m_editAmount, table.fields.ColumnShowing(E::Amount));
         grid->addWidget(qf::MakeRosterStatic(QStringLiteral("工资金额："), 1429, entryHolder), 0, column++);
         grid->addWidget(m_editAmount, 0, column++);
     }
@@ -373,8 +374,9 @@ qf::RecordCheck CFileRosterPageDlg::CheckListRecord(QStringList& record, int num
 
 void CFileRosterPageDlg::OnNew()
 {
-    if (m_table.newRowLimit > 0 && Document().CommittedCount() >= m_table.newRowLimit) {
-        Refuse(m_table.newRowLimitMessage);
+    // One limit for what the page reads and what 新增 adds.
+    if (Document().CommittedCount() >= m_table.format.rowLimit) {
+        Refuse(m_table.format.NewRowLimitMessage());
         return;
     }
     // Adding from here on: the selection changes below do not reset the form.

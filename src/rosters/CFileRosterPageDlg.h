@@ -53,8 +53,6 @@ struct FileRosterTable {
     bool checkOnOpen = false;       // 打开名册 checks every row and sums up
     bool askBeforeOpen = false;     // 打开名册 offers to save unsaved rows first
     bool keepFailedSaveAsPath = false; // a failed 另存为名册 still remembers its path
-    int newRowLimit = 0;            // 新增 is refused at this many rows; 0 no limit
-    QString newRowLimitMessage;
     QString namePrefix;   // proposed by the leave question's save dialog, before the date
     QString saveAsFailed; // 另存为名册 could not write
     QString excelName;    // 导出Excel's proposed name; empty: no such command

@@ -23,8 +23,7 @@ const FileRosterTable& DisbursementRosterTable()
         t.format.rowLimit = 3000;
         t.format.rowLimitMessage = QStringLiteral("已超过代发工具上限三千条!导入终止");
         t.askBeforeOpen = true;
-        t.newRowLimit = 3000;
-        t.newRowLimitMessage = QStringLiteral("已超过通用发放上限三千条!新增失败");
+        t.format.newRowLimitMessage = QStringLiteral("已超过通用发放上限三千条!新增失败");
         t.namePrefix = QStringLiteral("通用发放账号信息-");
         t.saveAsFailed = QStringLiteral("导出通用发放账号信息失败");
         return t;

@@ -105,10 +105,12 @@ RosterFormat RosterPageFormat(const RosterPageTable& table)
 }
 
 RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
-                          const std::function<bool(QStringList& record, int number)>& show)
+                          const std::function<bool(QStringList& record, int number)>& show, bool keepUnread)
 {
     RosterRows read;
-    read.load = LoadRosterFile(RosterPageFormat(table), path);
+    RosterFormat format = RosterPageFormat(table);
+    format.keepsUnread = keepUnread;
+    read.load = LoadRosterFile(format, path);
     QList<QStringList>& rows = read.load.rows;
     read.records.reserve(rows.size());
     read.lines.reserve(rows.size());
@@ -444,8 +446,18 @@ void CRosterPageDlg::ShowRefusal(const qf::RecordCheck& check)
 
 // ---- buttons ----
 
+bool CRosterPageDlg::MayAddRow()
+{
+    if (Document().CommittedCount() + m_unread.size() < m_table.format.rowLimit)
+        return true;
+    Refuse(m_table.format.NewRowLimitMessage());
+    return false;
+}
+
 void CRosterPageDlg::OnNew()
 {
+    if (!MayAddRow())
+        return;
     // Adding from here on: the selection changes below do not reset the form.
     const int row = EntryCommands().New();
     m_fields.Clear();
@@ -651,6 +663,11 @@ qf::RosterWrite CRosterPageDlg::WriteRosterRows(const QVector<qf::ListDocument::
         fields << row.texts.mid(1);
         lines << row.line;
     }
+    // The lines the page keeps unread follow, as the file held them.
+    for (const QByteArray& line : m_unread) {
+        fields << QStringList();
+        lines << line;
+    }
     return qf::WriteRosterFile(Format(), File().path(), fields, lines);
 }
 
@@ -674,9 +691,8 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     RememberFileState(path);
     // What the page shows of a row (trimmed, completed) is no change: it
     // keeps its line.
-    qf::RosterRows read = qf::ReadRosterRows(m_table, path, [this](QStringList& record, int) {
-        return CheckLoadedRecord(record).accepted();
-    });
+    qf::RosterRows read = qf::ReadRosterRows(
+        m_table, path, [this](QStringList& record, int) { return CheckLoadedRecord(record).accepted(); }, true);
     const qf::RosterLoad& load = read.load;
     if (load.error == qf::RosterLoad::Error::Unreadable) {
         // Something that is no roster stands there: the list keeps what it
@@ -695,8 +711,12 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     const qsizetype taken = rows.size();
     qf::ListDocument& document = Document();
     document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
-    // A line left out is a line a rewrite would lose.
-    document.Opened(path, load.Complete() && !read.leftOut);
+    // A line left out is a line a rewrite would lose; the lines past the
+    // limit are kept and written back after the rows, so a roster made
+    // longer elsewhere can still lose rows by 删除.
+    const bool whole = load.WholeButUnread() && !read.leftOut;
+    m_unread = whole ? load.unread : QList<QByteArray>();
+    document.Opened(path, whole);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
     document.AppendRead(std::move(rows), std::move(read.lines));
@@ -765,6 +785,7 @@ void CRosterPageDlg::LeaveRoster()
     // of it may be written back.
     Document().Clear();
     Document().Opened(FilePath(), false);
+    m_unread.clear();
     m_fields.Clear();
     ShowRowCount(0);
     ResetForm(1);

@@ -92,8 +92,10 @@ struct RosterRows {
     QVector<QByteArray> lines; // the line each record was read from
     bool leftOut = false;      // a line read was left out
 };
+// With keepUnread the lines past the table's limit are kept unread in
+// `load.unread` (for the page that writes the roster back).
 RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
-                          const std::function<bool(QStringList& record, int number)>& show);
+                          const std::function<bool(QStringList& record, int number)>& show, bool keepUnread = false);
 // The texts every roster page keeps of a record: the name and, where the
 // page has its edit, the bank name trimmed.
 void KeepRosterTexts(const RosterPageTable& table, QStringList& record);
@@ -227,6 +229,9 @@ public slots:
     virtual void OnDelete();
     void OnExit();
     virtual void OnFindBank();
+    // 新增 may open: the roster holds fewer rows than its limit, those read
+    // and those kept unread; else says so with the limit's message.
+    bool MayAddRow();
 
 protected:
     // ---- the form ----
@@ -322,6 +327,9 @@ private:
     void LoadPage();
 
     qf::RosterPageTable m_table;
+    // The file's lines past the limit (a roster made longer elsewhere),
+    // written back after the rows so that none is lost.
+    QList<QByteArray> m_unread;
     qf::FormFields m_fields;
     QGridLayout* m_formGrid = nullptr;
 };

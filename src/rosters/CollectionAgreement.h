@@ -18,7 +18,8 @@ namespace agreement {
 
 enum Field { Customer, Name, Account, DocType, DocNumber, Contact, OwnBank, FieldCount };
 
-// At most this many rows come from a text file, and go into a workbook.
+// At most this many rows come from a text file, and 新增 keys no more: a
+// list the page made is one its own text import reads whole.
 constexpr int kTxtImportLimit = 3000;
 constexpr int kWorkbookSaveLimit = 5000;
 

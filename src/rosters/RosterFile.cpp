@@ -22,6 +22,16 @@ QString RosterRowLimitMessage()
     return ListImportLimitMessage();
 }
 
+QString RosterNewRowLimitMessage()
+{
+    return QStringLiteral("已超过代发工具上限一万条!新增失败");
+}
+
+QString RosterFormat::NewRowLimitMessage() const
+{
+    return newRowLimitMessage.isEmpty() ? RosterNewRowLimitMessage() : newRowLimitMessage;
+}
+
 QString RosterFormatErrorMessage()
 {
     return QStringLiteral("导入文件格式错误，导入失败！");
@@ -88,8 +98,13 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
     TextImport import;
     import.recordBytes = [&](const QString& line, const QByteArray& bytes, int, int) -> RecordResult {
         if (load.rows.size() >= format.rowLimit) {
+            // Past the limit a line is kept as it stands, unread, so the
+            // roster can be written back without it being lost.
             load.error = RosterLoad::Error::RowLimit;
-            return RecordVerdict::Stop;
+            if (!format.keepsUnread)
+                return RecordVerdict::Stop;
+            load.unread << QByteArray(bytes.constData(), bytes.size());
+            return RecordVerdict::Taken;
         }
         if (const RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != RosterLineCodec::Fit::Ok) {
             if (load.linesRead < 2)
@@ -123,6 +138,8 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
     import.boxParent = boxParent;
     const ImportOutcome outcome = ImportTextLines(file, import);
     load.refused = outcome.refused;
+    load.readToEnd = load.error == RosterLoad::Error::RowLimit && !outcome.badLine && !outcome.formatError
+        && !outcome.stopped && !outcome.cancelled;
     if (outcome.badLine)
         load.error = RosterLoad::Error::BadLine;
     load.lineNumber = load.error == RosterLoad::Error::None ? 0 : outcome.lineNumber;

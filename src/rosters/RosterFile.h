@@ -42,6 +42,16 @@ struct RosterFormat {
     // (empty: RosterRowLimitMessage()).
     int rowLimit = kRosterRowLimit;
     QString rowLimitMessage;
+    // What 新增 says once the roster holds rowLimit rows, read or kept
+    // unread: one limit for what the page reads and what it may add, so a
+    // roster the page wrote is one it reads whole. Empty:
+    // RosterNewRowLimitMessage().
+    QString newRowLimitMessage;
+    QString NewRowLimitMessage() const;
+    // The load goes on past the limit and keeps the later lines unread
+    // (RosterLoad::unread), for a page that writes the roster back; else it
+    // stops there.
+    bool keepsUnread = false;
     // The page's field table, when it names the fields (a roster page's):
     // each line's fields are read into a record through it and a row's
     // columns 1..n written as its line, in place of `codes`. It must
@@ -52,6 +62,8 @@ struct RosterFormat {
 };
 
 QString RosterRowLimitMessage();
+// "已超过代发工具上限一万条!新增失败": 新增 on a roster of kRosterRowLimit rows.
+QString RosterNewRowLimitMessage();
 QString RosterFormatErrorMessage();
 
 struct RosterLoad {
@@ -63,9 +75,18 @@ struct RosterLoad {
     int linesRead = 0;  // the well-formed lines, refused ones too
     int refused = 0;    // lines the row check turned away
     QString limitMessage;
+    // The lines after the row limit, as the file holds them (no line end),
+    // in order: a roster made past its limit elsewhere loses none of them
+    // when the page writes it back (WholeButUnread).
+    QList<QByteArray> unread;
+    bool readToEnd = false; // the limit was reached and every later line kept in `unread`
 
     // Every row of the file is in `rows` (a missing file is an empty roster).
     bool Complete() const { return refused == 0 && (error == Error::None || error == Error::Missing); }
+    // Every line of the file is in `rows` or, past the limit, in `unread`:
+    // written back with its unread lines after its rows, the file loses
+    // nothing.
+    bool WholeButUnread() const { return refused == 0 && (Complete() || (error == Error::RowLimit && readToEnd)); }
     // The rows loaded, -2 missing, -4 malformed, -5 the row limit.
     int Result() const;
     // What to tell the user; empty when there is nothing to tell.

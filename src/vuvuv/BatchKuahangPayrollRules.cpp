@@ -42,6 +42,7 @@ BatchKuahangPayrollRules::BatchKuahangPayrollRules()
                                 .Txt(6)
                                 .Sheet(7, SheetColumn::Amount)
                                 .Entry(1405, K::Amount)
+                     .AmountFormat(AmountFormatMessage(QStringLiteral("转账金额")))
                                 .Label(QStringLiteral("金额："))},
                            LineLayout::Closed()),
                 50, true);

@@ -40,7 +40,8 @@ BatchKuahangTransferRules::BatchKuahangTransferRules()
                      .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
                      .Txt(3)
                      .Sheet(4, SheetColumn::Amount)
-                     .Entry(1405, K::Amount),
+                     .Entry(1405, K::Amount)
+                     .AmountFormat(AmountFormatMessage(QStringLiteral("转账金额"))),
                  BankNumberColumn(QStringLiteral("收款人行号"), 150, BankNo).Txt(4).SheetWritten(5),
                  FieldColumn(QStringLiteral("收款人行名"), 150, BankName)
                      .Txt(5)

@@ -237,6 +237,11 @@ FieldColumn PayeeNameColumn(int field, int width)
         .Required(QStringLiteral("请输入账户名称"));
 }
 
+QString AmountFormatMessage(const QString& fieldName)
+{
+    return fieldName + QStringLiteral("格式不正确");
+}
+
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount)
 {
     text = TrimSpaces(text);
@@ -244,7 +249,7 @@ RecordCheck CheckAmountField(int number, QString& text, int field, const QString
         return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("请输入") + fieldName), field);
     switch (CheckAmountText(text, amount)) {
     case AmountTextCheck::Malformed:
-        return RecordCheck::Refuse(RecordMessage(number, fieldName + QStringLiteral("格式不正确")), field);
+        return RecordCheck::Refuse(RecordMessage(number, AmountFormatMessage(fieldName)), field);
     case AmountTextCheck::TooLarge:
         return RecordCheck::Refuse(RecordMessage(number, fieldName + QStringLiteral("过大")), field);
     case AmountTextCheck::Zero:

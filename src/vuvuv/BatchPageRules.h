@@ -318,6 +318,9 @@ bool SplitTxtLine(QStringView line, QStringView* fields, int count);
 // the field's name ("第%d条数据，请输入转账金额", "...转账金额格式不正确",
 // "...转账金额过大", "...转账金额必须大于0"). The amount comes back when accepted.
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount = nullptr);
+// What CheckAmountField says of a malformed amount, without a record number
+// ("转账金额格式不正确"): the amount edit's reason for a paste it refuses.
+QString AmountFormatMessage(const QString& fieldName);
 
 // The payee's account and name of the transfer pages, first on a line and a
 // sheet row: their controls (1020, 1019), the account's 30 digits and the

@@ -16,7 +16,8 @@ BatchTransferRules::BatchTransferRules()
                      .Codec(ValueCodec::Amount(AR::LeadingZero, AR::AsIs))
                      .Txt(2)
                      .Sheet(3, SheetColumn::Amount)
-                     .Entry(1405, K::Amount),
+                     .Entry(1405, K::Amount)
+                     .AmountFormat(AmountFormatMessage(QStringLiteral("转账金额"))),
                  // Kept in the hidden 1461: the code of the purpose chosen.
                  FieldColumn(QStringLiteral("摘要码"), 150, PurposeCode)
                      .Txt(3)

@@ -36,6 +36,7 @@ ProxyPayrollRules::ProxyPayrollRules()
                                 .Txt(2, QStringLiteral("工资金额"))
                                 .Sheet(3, SheetColumn::Amount, QStringLiteral("金额"))
                                 .Entry(1405, K::Amount)
+                     .AmountFormat(AmountFormatMessage(QStringLiteral("转账金额")))
                                 .Label(QStringLiteral("工资金额："))}),
                 60, true);
     t.fieldCount = FieldCount;

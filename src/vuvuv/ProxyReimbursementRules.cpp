@@ -73,6 +73,7 @@ ProxyReimbursementRules::ProxyReimbursementRules()
                                 .Sheet(7, SheetColumn::Amount)
                                 .Trimmed()
                                 .Entry(1565, K::Amount)
+                                .AmountFormat(QStringLiteral("应扣金额格式不正确"))
                                 .Label(QStringLiteral("应扣金额：")),
                             FieldColumn(QStringLiteral("付方账号是否澜屿银行"), 60, OwnBank)
                                 .Codec(OwnBankCodec())

@@ -1115,6 +1115,59 @@ QList<QPair<qf::FieldColumn, QLineEdit*>> FieldEdits(ListWindow& window)
     return edits;
 }
 
+// A spreadsheet's cell or a copied number pasted into an amount or identity
+// edit comes in without its line end and the blanks around it; what the
+// field still cannot take is refused whole with the reason 确定 gives for it,
+// never in silence.
+TEST_P(ListDocumentRules, APastedNumberLosesItsLineEndOrIsRefusedWithTheFieldsReason)
+{
+    // 修改 of a row: every other field of the form holds, so 确定 speaks of
+    // the pasted one.
+    Open(Source(false));
+    ClickRow(0);
+    window->PressModify();
+    ASSERT_TRUE(Doc().Editing());
+    int tried = 0;
+    for (const auto& [column, edit] : FieldEdits(*window)) {
+        const bool amount = column.formKind == qf::FormFields::Kind::Amount;
+        if (!amount && !column.rule.idNumberChars)
+            continue;
+        ++tried;
+        SCOPED_TRACE((column.MessageName() + QStringLiteral(" ") + edit->objectName()).toStdString());
+        const QString taken = amount ? QStringLiteral("1234.50") : QStringLiteral("110101199001011234");
+        const QString kept = edit->text();
+        for (const char* end : {"\n", "\r\n", " \t"}) {
+            edit->setFocus();
+            edit->selectAll();
+            QApplication::clipboard()->setText(taken + QString::fromLatin1(end));
+            prompt->clear();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(edit->text(), taken) << QByteArray(end).toHex().constData();
+            EXPECT_EQ(prompt->messages(), QStringList());
+        }
+        const QString refused = amount ? QStringLiteral("1,234.50") : QStringLiteral("1101 01199001011234");
+        edit->setText(kept);
+        edit->selectAll();
+        QApplication::clipboard()->setText(refused);
+        prompt->clear();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), kept) << "a refused paste changes nothing";
+        const QStringList told = prompt->messages();
+        ASSERT_EQ(told.size(), 1) << "the paste was refused in silence";
+        if (!amount)
+            continue;
+        // The reason is the one 确定 gives for that text in the field.
+        edit->setText(refused);
+        prompt->clear();
+        window->PressOk();
+        EXPECT_TRUE(prompt->messages().value(0).endsWith(told.constFirst()))
+            << told.constFirst().toStdString() << " / 确定: " << prompt->messages().join(';').toStdString();
+        edit->setText(kept);
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no amount or identity edit";
+}
+
 // A character of the field's kind that makes its text one longer, as its
 // limit counts: a digit, or a letter where the limit counts GBK bytes and a
 // Chinese character where it counts characters.
@@ -1375,6 +1428,81 @@ TEST_P(ListDocumentRules, ARowKeptAsReadStopsNoOtherRow)
         window->PressCancel();
     }
     window->Page()->hide();
+}
+
+// A file of `rows` numbered lines (the window's head first), CR LF each.
+QByteArray NumberedFile(ListWindow& window, int rows)
+{
+    QByteArray bytes = window.FileHead();
+    for (int n = 1; n <= rows; ++n)
+        bytes += window.NumberedLine(n) + "\r\n";
+    return bytes;
+}
+
+// One limit for both roads: a window that holds as many rows as it reads
+// refuses 新增 with the limit's message, so it never writes a file it would
+// not read whole.
+TEST_P(ListDocumentRules, NewPastWhatTheWindowReadsIsRefusedWithTheLimitsMessage)
+{
+    const ListWindow::RowLimit limit = window->NewRowLimit();
+    if (limit.rows == 0)
+        GTEST_SKIP() << "新增 has no limit";
+    ASSERT_FALSE(window->NumberedLine(1).isNull());
+    qf::test::WriteBytes(Path(QStringLiteral("full.txt")), NumberedFile(*window, limit.rows));
+    Open(Path(QStringLiteral("full.txt")));
+    ASSERT_EQ(Doc().CommittedCount(), limit.rows) << prompt->messages().join(';').toStdString();
+    const QString own = window->OwnFile();
+    const QByteArray before = own.isEmpty() ? QByteArray() : qf::test::ReadBytes(own);
+    prompt->clear();
+    window->PressAdd();
+    EXPECT_FALSE(Doc().EntryOpen());
+    EXPECT_EQ(prompt->messages(), QStringList{limit.refusal});
+    EXPECT_EQ(Doc().CommittedCount(), limit.rows);
+    if (!own.isEmpty()) {
+        EXPECT_EQ(qf::test::ReadBytes(own), before);
+    }
+
+    // One row fewer, and 新增 opens again.
+    window->DeleteRow(0, *prompt);
+    ASSERT_EQ(Doc().CommittedCount(), limit.rows - 1);
+    prompt->clear();
+    window->PressAdd();
+    EXPECT_TRUE(Doc().Adding()) << prompt->messages().join(';').toStdString();
+    window->PressCancel();
+}
+
+// A roster made past its limit elsewhere shows what the limit lets it read,
+// and can still lose rows by 删除: the file keeps every row it held but the
+// one deleted, the unread ones included, and comes back under the limit.
+TEST_P(ListDocumentRules, ARosterPastItsLimitLosesRowsByDeleteAndNoOther)
+{
+    const ListWindow::RowLimit limit = window->NewRowLimit();
+    const QString own = window->OwnFile();
+    if (limit.rows == 0 || own.isEmpty())
+        GTEST_SKIP() << "no roster file of its own with a limit";
+    const int rows = limit.rows + 2;
+    qf::test::WriteBytes(Path(QStringLiteral("long.txt")), NumberedFile(*window, rows));
+    Open(Path(QStringLiteral("long.txt")));
+    ASSERT_EQ(Doc().CommittedCount(), limit.rows);
+    prompt->clear();
+    window->PressAdd();
+    EXPECT_EQ(prompt->messages(), QStringList{limit.refusal}) << "新增 past what the file holds";
+
+    for (const int gone : {2, 1}) {
+        window->DeleteRow(gone - 1, *prompt);
+        EXPECT_EQ(prompt->messages().size(), 1) << prompt->messages().join(';').toStdString();
+    }
+    QByteArray expected = window->FileHead();
+    for (int n = 3; n <= rows; ++n)
+        expected += window->NumberedLine(n) + "\r\n";
+    EXPECT_EQ(qf::test::ReadBytes(own), expected) << "a row was lost";
+
+    // Read again, the roster is whole: every row shows, and 新增 stays refused.
+    FreshWindow();
+    Open(own);
+    EXPECT_EQ(Doc().CommittedCount(), limit.rows);
+    EXPECT_EQ(prompt->messages(), QStringList());
+    EXPECT_TRUE(window->EditRow(0, *prompt)) << prompt->messages().join(';').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryListWindow, ListDocumentRules, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),

@@ -147,7 +147,6 @@ TEST_F(BillRosterPage, ARosterNotReadWholeIsNeverRewritten)
         {"a format error", "|1|a|||\r\n|2|b|||\r\n|3|c\r\n", QStringLiteral("导入文件格式错误，导入失败！"), 2},
         {"a line over 1023 bytes", "|1|a|||\r\n|2|" + QByteArray(1100, 'b') + "|||\r\n",
          QStringLiteral("第2行文件格式错误,导入失败!"), 1},
-        {"10,001 rows", limit, QStringLiteral("已超过代发工具上限一万条!导入终止"), 10000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,6 +167,25 @@ TEST_F(BillRosterPage, ARosterNotReadWholeIsNeverRewritten)
         EXPECT_EQ(List()->GetItemCount(), c.rows);
         EXPECT_EQ(qf::test::ReadBytes(file()), c.bytes);
     }
+    // Past the limit the roster is told, 新增 is refused with the limit's
+    // message, and 删除 writes back every other row, the unread one too.
+    qf::test::WriteBytes(file(), limit);
+    prompt->clear();
+    Reshow();
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止")});
+    EXPECT_EQ(List()->GetItemCount(), 10000);
+    prompt->clear();
+    Click(1333);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("已超过代发工具上限一万条!新增失败")});
+    List()->ClearSelection();
+    List()->SetItemSelected(0, true);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    Click(1337);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("确认删除选中的信息？")});
+    EXPECT_EQ(List()->GetItemCount(), 9999);
+    EXPECT_EQ(qf::test::ReadBytes(file()), limit.mid(QByteArray("|100000|n|||\r\n").size()));
+
     qf::test::WriteBytes(file(), limit.chopped(QByteArray("|110000|n|||\r\n").size()));
     prompt->clear();
     Reshow();

@@ -193,6 +193,24 @@ public:
         (void)value;
         return false;
     }
+    // ---- the row limit ----
+    // The most rows the window reads, which is also the most 新增 keys, and
+    // what 新增 says at it; rows 0 where 新增 has no limit or the window
+    // has no 新增.
+    struct RowLimit {
+        int rows = 0;
+        QString refusal;
+    };
+    virtual RowLimit NewRowLimit() { return {}; }
+    // A data line (GBK, no line end) of WholeSource's form that the window
+    // takes and that differs from the line of every other number (its
+    // account); null where the driver has none.
+    virtual QByteArray NumberedLine(int number)
+    {
+        (void)number;
+        return QByteArray();
+    }
+
     // Lines of the window's own file (no line end) that hold a row the
     // window cannot classify as it would write it (a payee neither 本行 nor
     // 他行, or of no type): read and kept, they stop no other row.

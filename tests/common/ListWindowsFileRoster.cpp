@@ -25,7 +25,8 @@ namespace {
 class FileRosterWindow : public ListWindow {
 public:
     bool KeepsReadLines() override { return true; }
-    FileRosterWindow(CFileRosterPageDlg* page, QList<FieldValues> values) : m_page(page), m_values(std::move(values))
+    FileRosterWindow(CFileRosterPageDlg* page, QList<FieldValues> values, RowLimit limit)
+        : m_page(page), m_values(std::move(values)), m_limit(std::move(limit))
     {
         // The card BINs of the fixture, for the 19-digit cards: a test may
         // make a second window before the first goes, and the last one to
@@ -100,6 +101,8 @@ public:
     }
     // Every line gets a valid account of its own (field 1); the
     // disbursement roster's amount field is always ".00".
+    RowLimit NewRowLimit() override { return m_limit; }
+    QByteArray NumberedLine(int number) override { return LineWith(0, QString(), number); }
     QByteArray LineWith(int index, const QString& value, int number) override
     {
         QStringList fields{QString(), Account15(100 + number), QStringLiteral("N"),
@@ -118,12 +121,13 @@ private:
 
     std::unique_ptr<CFileRosterPageDlg> m_page;
     QList<FieldValues> m_values;
+    RowLimit m_limit;
 };
 
 template <typename Page>
-ListWindowEntry FileRoster(const char* name, QList<FieldValues> values)
+ListWindowEntry FileRoster(const char* name, QList<FieldValues> values, ListWindow::RowLimit limit = {})
 {
-    return {name, [values] { return std::make_unique<FileRosterWindow>(new Page, values); }};
+    return {name, [values, limit] { return std::make_unique<FileRosterWindow>(new Page, values, limit); }};
 }
 
 // Accounts the rosters take: own-bank personal accounts, 15 digits or a card
@@ -143,7 +147,9 @@ void AddFileRosterListWindows(std::vector<ListWindowEntry>& windows)
     const FieldValues account{"账号", ValidAccounts()};
     // A remark longer than the clerk may type comes back whole.
     windows.push_back(FileRoster<CProxyReimbursementListDlg>(
-        "DisbursementRoster", {account, {"备注", {QString(11, QChar(0x6C49))}}}));
+        "DisbursementRoster", {account, {"备注", {QString(11, QChar(0x6C49))}}},
+        {3000, QStringLiteral("已超过通用发放上限三千条!新增失败")}));
+    // Its form stands hidden: no 新增.
     windows.push_back(FileRoster<CPayrollCreditAccountListDlg>(
         "PayrollRoster",
         {account, {"金额", {QStringLiteral("1500")}}, {"摘要码", {QStringLiteral("5017"), QStringLiteral("5001")}}}));

@@ -186,6 +186,8 @@ public:
         return AnsiCodec::encode(fields.join(QLatin1Char('|')));
     }
     QString OwnFile() override { return m_page->FilePath(); }
+    RowLimit NewRowLimit() override { return {10000, QStringLiteral("已超过代发工具上限一万条!新增失败")}; }
+    QByteArray NumberedLine(int number) override { return LineWith(0, QString(), number); }
     QList<QStringList> ChooserRows() override { return m_kind.chooserRows ? m_kind.chooserRows() : QList<QStringList>(); }
 
     // The bank name 查找 fills.

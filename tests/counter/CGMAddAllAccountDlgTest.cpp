@@ -11,6 +11,7 @@
 #include "common/TestWorkbook.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
+#include "framework/FileFieldChecks.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
@@ -90,8 +91,9 @@ protected:
         Choose(1458, region.at(1));
         Choose(1459, region.at(2));
         Control<QLineEdit>(1561)->setText(address);
-        Control<QLineEdit>(1406)->setText(QStringLiteral("13800138000"));
-        Control<QLineEdit>(1560)->setText(kIdNumber);
+        Choose(1453, holder.idType);
+        Control<QLineEdit>(1406)->setText(holder.mobile);
+        Control<QLineEdit>(1560)->setText(holder.idNumber);
         Control<QDateEdit>(1562)->setDate(QDate(2020, 1, 1));
         Control<QLineEdit>(1405)->setText(amount);
         Control<QLineEdit>(1563)->setText(QStringLiteral("130000"));
@@ -99,6 +101,19 @@ protected:
         Control<QLineEdit>(1564)->setText(QStringLiteral("长春市公安局"));
         Click(1230);
     }
+    // The page made anew: an empty list, nothing unsaved.
+    void FreshPage()
+    {
+        page.reset();
+        page = std::make_unique<CGMAddAllAccountDlg>();
+        ASSERT_TRUE(qf::test::ShowPage(page.get()));
+    }
+    // Who the next Key keys in: by default a resident identity card's holder.
+    struct Holder {
+        QString idType = QStringLiteral("身份证（含临时身份证）");
+        QString idNumber = kIdNumber;
+        QString mobile = QStringLiteral("13800138000");
+    } holder;
     // The seventeen values a keyed customer is written with.
     static QStringList CodeValues(const QString& name)
     {
@@ -317,6 +332,69 @@ TEST_F(AddAllAccountPage, LeaveQuestionAnswers)
             EXPECT_EQ(qf::test::ReadBytes(file), qf::AnsiCodec::encode(CodeLine(1, QStringLiteral("张三")) + "\r\n"));
         }
         page->ClearPage();
+    }
+}
+
+// Holders of Hong Kong, Macao and Taiwan have shorter mobiles: only a
+// resident identity card's holder needs 11 digits, by 确定 and by import.
+TEST_F(AddAllAccountPage, OnlyAnIdentityCardsHolderNeedsAnElevenDigitMobile)
+{
+    const struct {
+        const char* what;
+        const char* idType;
+        const char* code;
+        const char* idNumber;
+        const char* mobile;
+        const char* refusal; // "%d": the record's number; nullptr: taken
+        const char* keyed;   // what 确定 says, where the form says it otherwise
+    } cases[] = {
+        {"a Taiwan resident, 10 digits", "台湾居民居住证", "37", "830000199001011234", "0912345678", nullptr, nullptr},
+        {"a Hong Kong resident, 8 digits", "港澳居民居住证", "36", "810000199001011234", "91234567", nullptr, nullptr},
+        // No clerk types twelve digits into the form: its own limit speaks first.
+        {"a Taiwan resident, 12 digits", "台湾居民居住证", "37", "830000199001011234", "091234567890",
+         "第%d条数据，手机号码不能大于11位", "输入的字符请不要多于 11 个。"},
+        {"an identity card's holder, 10 digits", "身份证（含临时身份证）", "01", "11010519491231002X", "1380013800",
+         "第%d条数据，手机号码长度必须为11位", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshPage();
+        holder = {QString::fromUtf8(c.idType), QString::fromLatin1(c.idNumber), QString::fromLatin1(c.mobile)};
+        prompt->clear();
+        Key(QStringLiteral("张三"));
+        // 确定: the row, or the message with the mobile focused.
+        const QStringList told = prompt->messages();
+        if (c.refusal) {
+            EXPECT_EQ(told, QStringList{c.keyed ? QString::fromUtf8(c.keyed) : qf::RecordMessage(c.refusal, 1)});
+            EXPECT_TRUE(Control(1406)->hasFocus());
+            EXPECT_EQ(List()->GetItemCount(), 1) << "only the pending row";
+        } else {
+            EXPECT_EQ(told, QStringList());
+            ASSERT_EQ(List()->GetItemCount(), 1);
+            EXPECT_EQ(Row(0).mid(9, 3), (QStringList{holder.mobile, holder.idType, holder.idNumber}));
+        }
+
+        // The same holder's line imported.
+        QStringList values = CodeValues(QStringLiteral("李四"));
+        values[8] = holder.mobile;
+        values[9] = QString::fromLatin1(c.code);
+        values[10] = holder.idNumber;
+        const QString source = Path(QStringLiteral("holder.txt"));
+        qf::test::WriteBytes(source, qf::AnsiCodec::encode(QStringLiteral("000001~|~") + values.join(QStringLiteral("~|~"))
+                                                           + QStringLiteral("~|~\r\n")));
+        FreshPage();
+        prompt->clear();
+        prompt->pushFile(source);
+        Click(1235);
+        const int rows = List()->GetItemCount();
+        if (c.refusal) {
+            EXPECT_TRUE(prompt->messages().contains(qf::RecordMessage(c.refusal, 1))) << prompt->messages().join(';').toStdString();
+            EXPECT_EQ(rows, 0);
+        } else {
+            EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入1条信息\r\n成功导入1条信息"));
+            ASSERT_EQ(rows, 1);
+            EXPECT_EQ(Row(0).mid(9, 3), (QStringList{holder.mobile, holder.idType, holder.idNumber}));
+        }
     }
 }
 

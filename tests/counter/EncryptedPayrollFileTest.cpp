@@ -135,7 +135,15 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
              WriteBytes(folder.keyFile(), QByteArray(data, size));
              ::chmod(QFile::encodeName(folder.keyFile()).constData(), 0644);
          },
-         QStringLiteral("文件加密失败1,请重新安装密楔驱动程序"), "old.M"},
+         // The refusal names the file and how to mend it, never a driver.
+         QStringLiteral("密钥文件%1的权限必须为600（仅本人可读写），请修改后重试").arg(folder.keyFile()), "old.M"},
+        {"user key folder writable by others",
+         [&] {
+             QDir().mkpath(QFileInfo(folder.keyFile()).path());
+             ::chmod(QFile::encodeName(QFileInfo(folder.keyFile()).path()).constData(), 0777);
+         },
+         QStringLiteral("密钥文件夹%1不能允许他人写入，请将其权限改为700后重试").arg(QFileInfo(folder.keyFile()).path()),
+         "old.M"},
         {"no DES key to be had",
          [] {
              CEncryptOptions options = CEncryptClass::Options();
@@ -164,6 +172,8 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
             << "no temporary file left";
         // Put back what the case took away.
         QFile::remove(folder.keyFile());
+        if (QFileInfo(QFileInfo(folder.keyFile()).path()).isDir())
+            ::chmod(QFile::encodeName(QFileInfo(folder.keyFile()).path()).constData(), 0700);
         QFile::remove(Path(QStringLiteral("plain")));
         WriteBytes(folder.pkb(), pkb);
         CEncryptOptions options = CEncryptClass::Options();

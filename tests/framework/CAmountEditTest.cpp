@@ -147,6 +147,7 @@ TEST(CAmountEdit, EditingKeysAndCopyPastePassEveryMode)
     EXPECT_EQ(edit.text(), QStringLiteral("2394"));
 
     // Ctrl+V pastes what the mode takes, whole or not at all.
+    qf::ScopedScriptedPrompt prompt;
     edit.m_nInputMode = CAmountEdit::AmountMode;
     QApplication::clipboard()->setText(QStringLiteral("ab-1"));
     edit.clear();
@@ -155,6 +156,7 @@ TEST(CAmountEdit, EditingKeysAndCopyPastePassEveryMode)
     QApplication::clipboard()->setText(QStringLiteral("12.5"));
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), QStringLiteral("12.5"));
+    prompt->clear();
 
     // Free text lets Ctrl+X cut.
     edit.m_nInputMode = CAmountEdit::FreeTextMode;
@@ -291,6 +293,52 @@ TEST(CAmountEdit, LimitsGovernTypingAndPastingNeverTextSetByTheProgram)
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit.text(), QStringLiteral("987654")) << "the selection makes room";
     EXPECT_EQ(prompt->messages().size(), 1);
+}
+
+// A number pasted from a spreadsheet's cell or a copied line comes in
+// without its line end and the blanks around it; what the mode still does
+// not take is refused whole with the field's reason, or, where the page gave
+// none, with the edit's own: never in silence.
+TEST(CAmountEdit, APasteLosesTheBlanksAroundItOrIsRefusedWithTheReason)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        QString reason; // empty: none given
+        QString pasted;
+        QString taken; // null: refused
+    };
+    const QString amountReason = QStringLiteral("转账金额格式不正确");
+    const Case cases[] = {
+        {"a spreadsheet's cell", CAmountEdit::AmountMode, amountReason, QStringLiteral("1234.50\n"), QStringLiteral("1234.50")},
+        {"a line of Windows", CAmountEdit::AmountMode, amountReason, QStringLiteral("1234.50\r\n"), QStringLiteral("1234.50")},
+        {"blanks around", CAmountEdit::AmountMode, amountReason, QStringLiteral(" \t1234.50 "), QStringLiteral("1234.50")},
+        {"thousands separator", CAmountEdit::AmountMode, amountReason, QStringLiteral("1,234.50"), QString()},
+        {"two lines", CAmountEdit::AmountMode, amountReason, QStringLiteral("1\n2"), QString()},
+        {"an identity number", CAmountEdit::IdNumberMode, QString(), QStringLiteral("11010119900101123X\r\n"),
+         QStringLiteral("11010119900101123X")},
+        {"no reason given", CAmountEdit::IdNumberMode, QString(), QStringLiteral("1101 01"), QString()},
+        {"free text keeps its blanks", CAmountEdit::FreeTextMode, QString(), QStringLiteral(" a "), QStringLiteral(" a ")},
+    };
+    qf::ScopedScriptedPrompt prompt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAmountEdit edit;
+        edit.m_nInputMode = c.mode;
+        edit.SetRefusal(c.reason);
+        ShowFocused(&edit);
+        prompt->clear();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        if (!c.taken.isNull()) {
+            EXPECT_EQ(edit.text(), c.taken);
+            EXPECT_EQ(prompt->messages(), QStringList());
+        } else {
+            EXPECT_EQ(edit.text(), QString());
+            EXPECT_EQ(prompt->messages(),
+                      QStringList{c.reason.isEmpty() ? QStringLiteral("粘贴的内容不符合此编辑框的格式") : c.reason});
+        }
+    }
 }
 
 // A plain edit's paste too: 31 digits into 30 are refused whole.

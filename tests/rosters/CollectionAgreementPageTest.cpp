@@ -454,8 +454,9 @@ TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOver
 
 TEST_F(CollectionAgreementPage, CancellingTheProgressBoxWritesNothing)
 {
-    ImportText(ManyLines(3000));
-    ASSERT_EQ(Rows(), 3000);
+    // Two rows short of the limit, for the two keyed below.
+    ImportText(ManyLines(2998));
+    ASSERT_EQ(Rows(), 2998);
     const QString path = Path(QStringLiteral("out.txt"));
     WriteGbk(path, QStringLiteral("earlier\r\n"));
     const QByteArray earlier = qf::test::ReadBytes(path);
@@ -476,7 +477,7 @@ TEST_F(CollectionAgreementPage, CancellingTheProgressBoxWritesNothing)
     prompt->pushAnswer(Answer::No);
     Click(1553);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("是否取消任务？"), QStringLiteral("导出文本成功")}));
-    EXPECT_EQ(qf::test::ReadBytes(path).count("\r\n"), 3002);
+    EXPECT_EQ(qf::test::ReadBytes(path).count("\r\n"), 3000);
     EXPECT_FALSE(page->Modified());
 
     // The workbook export the same way.
@@ -677,7 +678,12 @@ TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
     Click(1340);
     ASSERT_TRUE(reader.open(big));
     EXPECT_EQ(reader.usedRange().rowCount, 5001);
-    Key("C5001", "甲", "1", 0, "D", "");
+    // 新增 keys no row past what the text import reads: the 5001st comes
+    // from elsewhere.
+    many.append({QStringLiteral("5001"), QStringLiteral("C5001"), QStringLiteral("甲"), QStringLiteral("1"),
+                 QStringLiteral("公民身份证"), QStringLiteral("D"), QString(), QStringLiteral("本行")});
+    qf::test::EmptyList(page->Document());
+    qf::test::AppendShown(page->Document(), many);
     prompt->clear();
     Click(1340);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("数据数量已超过协议签约文件保存上限五千条!")});
