@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 using R = qf::BillPoolRules;
 namespace File = qf::BillPoolBatchFile;
@@ -82,15 +83,23 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
     const QList<int> switchedFields = {R::Agreement, R::DrawerName, R::PayingBank, R::PayingBankNo};
 
     // The groups wrap to another row where the window is too narrow for all.
+    // The drawer's and the payer's stand one above the other beside the
+    // basic one, as tall as it together, so the form takes two rows of
+    // groups where the window is wide and leaves the list in sight.
     auto* row = new qf::WrapLayout(form, 6);
+    auto* beside = new QWidget(form);
+    beside->setObjectName(QStringLiteral("m_groupsBesideBasic"));
+    auto* besideColumn = new QVBoxLayout(beside);
+    besideColumn->setContentsMargins(0, 0, 0, 0);
+    besideColumn->setSpacing(4);
     const auto group = [&](const QString& name, const QString& title, const QList<FormLine>& lines,
-                           QWidget* extra = nullptr) {
+                           QLayout* into) {
         auto* box = new QGroupBox(title, form);
         box->setObjectName(name);
         auto* grid = new QGridLayout(box);
         grid->setContentsMargins(6, 2, 6, 2);
         grid->setHorizontalSpacing(4);
-        grid->setVerticalSpacing(4);
+        grid->setVerticalSpacing(2);
         int r = 0;
         for (const FormLine& line : lines) {
             if (line.label.isEmpty()) {
@@ -115,18 +124,17 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
             grid->addWidget(field, r, 1);
             if (line.button) {
                 line.button->setParent(box);
+                // No taller than its edit, so a row with a button takes
+                // no more height than one without.
+                line.button->setMaximumHeight(field->sizeHint().height());
                 grid->addWidget(line.button, r, 2);
             }
             if (line.required)
                 grid->addWidget(new CMyTransparentStatic(QStringLiteral("*"), box), r, 3);
             ++r;
         }
-        if (extra) {
-            extra->setParent(box);
-            grid->addWidget(extra, r, 0, 1, 4);
-        }
         grid->setColumnStretch(1, 1);
-        row->addWidget(box);
+        into->addWidget(box);
         return grid;
     };
 
@@ -135,7 +143,9 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
                                 {R::Amount, QStringLiteral("金额"), true},
                                 {R::IssueDate, QStringLiteral("出票日"), true},
                                 {R::DueDate, QStringLiteral("到期日"), true},
-                                {R::Agreement, QString(), false}});
+                                {R::Agreement, QString(), false}},
+                               row);
+    row->addWidget(beside);
     auto* types = new QHBoxLayout;
     types->setContentsMargins(0, 0, 0, 0);
     m_radioBank->setParent(basic->parentWidget());
@@ -155,21 +165,26 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
           {{R::DrawerName, QString(), true, m_btnBrowseDrawer},
            {R::DrawerAccount, QStringLiteral("出票人账户"), true},
            {R::DrawerBank, QStringLiteral("出票人开户行"), false, m_btnFindDrawerBank},
-           {R::DrawerBankNo, QStringLiteral("出票人开户行行号"), false}});
+           {R::DrawerBankNo, QStringLiteral("出票人开户行行号"), false}},
+          besideColumn);
+    // Made in reading order, which Tab follows.
+    group(QStringLiteral("m_groupPayer"), QStringLiteral("付款人/行信息"),
+          {{R::PayingBank, QString(), true, m_btnFindPayerBank},
+           {R::PayingBankNo, QString(), true},
+           {R::PayingBankAddress, QStringLiteral("付款行地址"), false}},
+          besideColumn);
     group(QStringLiteral("m_groupAcceptor"), QStringLiteral("承兑人/行信息"),
           {{R::AcceptorName, QStringLiteral("承兑人名称"), false, m_btnBrowseAcceptor},
            {R::AcceptorAccount, QStringLiteral("承兑人账号"), false},
            {R::AcceptorBank, QStringLiteral("承兑人开户行"), true, m_btnFindAcceptorBank},
-           {R::AcceptorBankNo, QStringLiteral("承兑人开户行行号"), true}});
-    group(QStringLiteral("m_groupPayer"), QStringLiteral("付款人/行信息"),
-          {{R::PayingBank, QString(), true, m_btnFindPayerBank},
-           {R::PayingBankNo, QString(), true},
-           {R::PayingBankAddress, QStringLiteral("付款行地址"), false}});
+           {R::AcceptorBankNo, QStringLiteral("承兑人开户行行号"), true}},
+          row);
     group(QStringLiteral("m_groupPayee"), QStringLiteral("收款人信息"),
           {{R::PayeeName, QStringLiteral("收款人名称"), false},
            {R::PayeeAccount, QStringLiteral("收款人账号"), false},
            {R::PayeeBank, QStringLiteral("收款人开户行"), false, m_btnFindPayeeBank},
-           {R::PayeeBankNo, QStringLiteral("收款人开户行行号"), false}});
+           {R::PayeeBankNo, QStringLiteral("收款人开户行行号"), false}},
+          row);
     ShowLabelSet(true);
 
     connect(m_radioBank, &QRadioButton::clicked, this, &CBatchTicketDlg::OnBankAcceptance);

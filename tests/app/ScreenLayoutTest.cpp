@@ -1407,11 +1407,10 @@ QStringList ClerkScreen::SightFaults(CBaseDialog* page, const QString& at, bool 
     QStringList faults;
     for (const QString& fault : CoveredFaults(page) + PairFaults(page))
         faults << at + QStringLiteral("first view: ") + fault;
-    // The two bill pages' forms are still too tall for five rows under them
-    // at 1366 x 723 (批量导入票据 shows none, the bill pool one): their
-    // groups need to take fewer rows first.
-    const bool formTooTall = page->objectName() == QLatin1String("CBatchTicketDlg")
-        || page->objectName() == QLatin1String("CBatchDigitalTicketDlg");
+    // The e-bill issue page's form is still too tall for five rows under it
+    // at 1366 x 723 (it shows none): at two pairs a row its fields take more
+    // height than the view has.
+    const bool formTooTall = page->objectName() == QLatin1String("CBatchDigitalTicketDlg");
     if (const int rows = RowsInSight(page); leastRows && !formTooTall && rows < 5)
         faults << at + QStringLiteral("first view: %1 rows of the list in sight").arg(rows);
     // Scrolled to its end, the list shows whole, none of its rows covered.
