@@ -30,7 +30,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
@@ -52,6 +54,9 @@ constexpr int kMinListHeight = 5 * kRowHeight + 26;
 // The least part of a list that stands above the totals in sight: its
 // titles and a row.
 constexpr int kLeastShownList = kRowHeight + 26;
+// The least height a form scrolls in above the list: about five rows of
+// fields. A shorter view scrolls the whole page.
+constexpr int kLeastFormRoom = 150;
 // The totals' frame, the gap above it and the margin below it.
 constexpr int kTotalsHeight = 30;
 constexpr int kTotalsGap = 4;
@@ -117,8 +122,21 @@ CBatchPageDlg::CBatchPageDlg(int templateId, const qf::BatchPageRules& rules, co
     m_staticBreadcrumb = new QLabel(breadcrumb, this);
     m_staticBreadcrumb->setObjectName(QStringLiteral("1426"));
 
-    m_formArea = new QWidget(this);
+    // The form scrolls in a frame of its own where it is taller than the
+    // page leaves it above the list; elsewhere the frame is as tall as the
+    // form and shows no bar.
+    m_formFrame = new QScrollArea(this);
+    m_formFrame->setObjectName(QStringLiteral("m_formFrame"));
+    m_formFrame->setFrameShape(QFrame::NoFrame);
+    m_formFrame->setFocusPolicy(Qt::NoFocus);
+    m_formFrame->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_formFrame->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_formArea = new QWidget;
     m_formArea->setObjectName(QStringLiteral("m_formArea"));
+    m_formFrame->setWidget(m_formArea);
+    // The page's own background shows through.
+    for (QWidget* w : {static_cast<QWidget*>(m_formFrame), m_formFrame->viewport(), m_formArea})
+        w->setAutoFillBackground(false);
 
     m_btnNew = MakeButton(ids.newRecord, QStringLiteral("m_btnNew"), this);
     m_btnOk = MakeButton(ids.commit, QStringLiteral("m_btnOk"), this);
@@ -489,6 +507,16 @@ QSize CBatchPageDlg::FormSize(int width) const
     return QSize(width, form->hasHeightForWidth() ? form->totalHeightForWidth(width) : form->totalMinimumSize().height());
 }
 
+int CBatchPageDlg::LeastListHeight(int width) const
+{
+    // Five rows under the titles, and under them the bar a list wider than
+    // its room shows.
+    int height = kMinListHeight;
+    if (m_listMain->WantedWidth() > width)
+        height += m_listMain->horizontalScrollBar()->sizeHint().height();
+    return height;
+}
+
 QSize CBatchPageDlg::TotalsSize() const
 {
     // Each text at least as wide as it reads, the total as wide as the
@@ -554,27 +582,69 @@ void CBatchPageDlg::LayoutPage()
     int clientWidth = width();
     if (QWidget* frame = qf::MainWindow(); frame && frame->isAncestorOf(this))
         clientWidth = frame->width();
-    const QSize form = FormSize(std::min(clientWidth - 50, width() - kLeft - kScrollBarWidth - 4));
-    const int bandWidth = std::max({clientWidth - 50, form.width(), BandMinimumWidth()});
-
-    int buttonRows = 1;
-    int buttonsRight = kLeft;
-    const QList<PlacedButton> buttons = ButtonRows(form.width(), &buttonRows, &buttonsRight);
-    const int buttonsHeight = buttonRows * kButtonHeight + (buttonRows - 1) * 6;
-
-    // The breadcrumb, and the buttons when they head the page, stay in
-    // place; the rest scrolls beneath them.
+    const int formWidth = std::min(clientWidth - 50, width() - kLeft - kScrollBarWidth - 4);
     const bool buttonsAbove = ButtonsAboveForm();
-    const int formTop = buttonsAbove ? kFormTop + buttonsHeight + 8 : kFormTop;
-    const int buttonTop = buttonsAbove ? kFormTop : formTop + form.height() + 6;
-    const int bandTop = buttonsAbove ? formTop + form.height() + 8 : buttonTop + buttonsHeight + 8;
+    const QSize totals = TotalsSize();
+
+    // The page measured with its form's frame of `frameSize`: the button
+    // rows, where the form begins, the band's width, how much wider than
+    // the window the page is, and where what it shows ends.
+    struct Measures {
+        QList<PlacedButton> buttons;
+        int buttonsHeight;
+        int buttonsRight;
+        int formTop;
+        int bandWidth;
+        int wide;
+        int shownBottom;
+    };
+    const auto measure = [&](const QSize& frameSize) {
+        Measures m;
+        int rows = 1;
+        m.buttons = ButtonRows(frameSize.width(), &rows, &m.buttonsRight);
+        m.buttonsHeight = rows * kButtonHeight + (rows - 1) * 6;
+        m.formTop = buttonsAbove ? kFormTop + m.buttonsHeight + 8 : kFormTop;
+        m.bandWidth = std::max({clientWidth - 50, frameSize.width(), BandMinimumWidth()});
+        // A form, a band or a button row wider than the window: the page
+        // scrolls sideways.
+        m.wide = std::max(0, std::max(kLeft + m.bandWidth, m.buttonsRight) + kScrollBarWidth - width());
+        m.shownBottom = height() - (m.wide > 0 ? kScrollBarWidth : 0);
+        return m;
+    };
+    // The height the form has where the list keeps its titles and five rows
+    // in sight under it: the view less the buttons that follow the form, the
+    // band, the list and the totals.
+    const auto formRoom = [&](const Measures& m) {
+        const int band = LayoutBand(kLeft, 0, m.bandWidth);
+        return m.shownBottom - m.formTop - (buttonsAbove ? 8 : 6 + m.buttonsHeight + 8) - band
+               - LeastListHeight(m.bandWidth) - kTotalsGap - totals.height() - kBottomMargin;
+    };
+
+    // A form taller than that scrolls in its frame, its bar beside the
+    // fields, so the list shows at first sight; where the window leaves the
+    // form too little for that, the whole page scrolls instead.
+    QSize form = FormSize(formWidth);
+    QSize frameSize = form;
+    Measures m = measure(frameSize);
+    const int room = formRoom(m);
+    const bool framed = form.height() > room && room >= kLeastFormRoom;
+    if (framed) {
+        const int bar = m_formFrame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_formFrame);
+        form = FormSize(formWidth - bar);
+        frameSize.setWidth(form.width() + bar);
+        m = measure(frameSize);
+        frameSize.setHeight(std::max(kLeastFormRoom, formRoom(m)));
+    }
+    m_formFrame->setVerticalScrollBarPolicy(framed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int formTop = m.formTop;
+    const int buttonTop = buttonsAbove ? kFormTop : formTop + frameSize.height() + 6;
+    const int bandTop = buttonsAbove ? formTop + frameSize.height() + 8 : buttonTop + m.buttonsHeight + 8;
     m_headerBottom = buttonsAbove ? formTop - 4 : kFormTop - 4;
 
-    // A form, a band or a button row wider than the window: the page
-    // scrolls sideways. Its list then takes the width its columns want, so
-    // no second bar scrolls the list sideways under the page's.
-    int listWidth = bandWidth;
-    int wide = std::max(0, std::max(kLeft + bandWidth, buttonsRight) + kScrollBarWidth - width());
+    // A page that scrolls sideways: its list takes the width its columns
+    // want, so no second bar scrolls the list sideways under the page's.
+    int listWidth = m.bandWidth;
+    int wide = m.wide;
     if (wide > 0) {
         for (const CListControl* list : {m_listMain, m_listSearch})
             if (list)
@@ -584,10 +654,10 @@ void CBatchPageDlg::LayoutPage()
 
     // The list takes what the window leaves under the band and above the
     // totals; a window too short for a usable list scrolls the page.
-    const QSize totals = TotalsSize();
-    const int shownBottom = height() - (wide > 0 ? kScrollBarWidth : 0);
-    const int listTop = LayoutBand(kLeft, bandTop, bandWidth);
-    const int listHeight = std::max(kMinListHeight, shownBottom - listTop - kTotalsGap - totals.height() - kBottomMargin);
+    const int shownBottom = m.shownBottom;
+    const int listTop = LayoutBand(kLeft, bandTop, m.bandWidth);
+    const int listHeight =
+        std::max(LeastListHeight(listWidth), shownBottom - listTop - kTotalsGap - totals.height() - kBottomMargin);
     const int range = std::max(0, listTop + listHeight + kTotalsGap + totals.height() + kBottomMargin - shownBottom);
     const QPoint scrolled = SetPageBars(range, wide);
     const int dx = -scrolled.x();
@@ -598,13 +668,14 @@ void CBatchPageDlg::LayoutPage()
     const int headerWidth = width() - (range > 0 ? kScrollBarWidth : 0);
     m_staticBreadcrumb->setGeometry(0, 0, headerWidth, std::max(23, m_staticBreadcrumb->sizeHint().height()));
     m_header->setGeometry(0, 0, headerWidth, m_headerBottom);
-    m_formArea->setGeometry(kLeft + dx, formTop + dy, form.width(), form.height());
+    m_formFrame->setGeometry(kLeft + dx, formTop + dy, frameSize.width(), frameSize.height());
+    m_formArea->resize(form);
     // Buttons that head the page stay put as it scrolls down, and move
     // sideways with it, so that the last of them can be reached.
-    for (const PlacedButton& b : buttons)
+    for (const PlacedButton& b : m.buttons)
         b.button->setGeometry(b.x + dx, buttonTop + b.row * (kButtonHeight + 6) + (buttonsAbove ? 0 : dy), b.width,
                               kButtonHeight);
-    const int listY = LayoutBand(kLeft + dx, bandTop + dy, bandWidth);
+    const int listY = LayoutBand(kLeft + dx, bandTop + dy, m.bandWidth);
     // Where the page scrolls and the list reaches below what it shows, the
     // list ends above the totals at the lower edge, so they are in sight
     // whole without covering a row; it grows as the page scrolls to its end.
@@ -1013,6 +1084,7 @@ void CBatchPageDlg::showEvent(QShowEvent* event)
         const QSignalBlocker quiet(bar);
         bar->setValue(0);
     }
+    m_formFrame->verticalScrollBar()->setValue(0);
     LayoutPage();
 }
 

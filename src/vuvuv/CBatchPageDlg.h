@@ -24,6 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QScrollBar;
 
 // The widget half of every e-banking batch page: the lists, the totals row,
@@ -250,6 +251,8 @@ private:
     };
     QList<PlacedButton> ButtonRows(int width, int* rows, int* right) const;
     QSize FormSize(int width) const;
+    // The list's least height at `width`: its titles and five rows.
+    int LeastListHeight(int width) const;
     struct TotalsText {
         QLabel* label;
         int width;
@@ -269,6 +272,7 @@ private:
     qf::BatchPageCore m_core;
     qf::FormFields m_fields;
     std::unique_ptr<qf::FormBuilder> m_form;
+    QScrollArea* m_formFrame = nullptr; // the form, scrolled where taller than its room
     QWidget* m_formArea = nullptr;
     int m_formHeight = 0;
     int m_headerBottom = 0; // where what scrolls shows below the header

@@ -786,8 +786,19 @@ QStringList OutOfReach(const QWidget* view, const QWidget* page)
         if (!w->isVisible() || w->isWindow() || InsideAnotherControl(w) || w->size().isEmpty()
             || (qobject_cast<const QScrollBar*>(w) && w->parentWidget() == page))
             continue;
-        const QRect whole = PlaceIn(w, page);
-        if (ShownPart(w, page) != whole || !reach.contains(whole))
+        // What scrolls in a frame of its own (a tall form) is in reach where
+        // it stands whole in what the frame scrolls; the frame itself is
+        // measured against the page.
+        const QScrollArea* frame = nullptr;
+        for (const QWidget* p = w->parentWidget(); p && p != page && !frame; p = p->parentWidget())
+            if (auto* area = qobject_cast<const QScrollArea*>(p); area && area->widget()
+                && (area->widget() == w || area->widget()->isAncestorOf(w)))
+                frame = area;
+        const QWidget* top = frame ? frame->widget() : page;
+        if (w == top)
+            continue;
+        const QRect whole = PlaceIn(w, top);
+        if (ShownPart(w, top) != whole || !(frame ? top->rect() : reach).contains(whole))
             faults << QStringLiteral("%1 at %2,%3 %4x%5 (reach %6,%7 %8x%9)")
                           .arg(Name(w))
                           .arg(whole.x())
@@ -1028,7 +1039,7 @@ QStringList SetValueFaults(QWidget* page)
             continue;
         for (const QWidget* field : page->findChildren<QWidget*>())
             if (field->isVisible() && InputControl(field) && !InsideAnotherControl(field)
-                && PlaceIn(button, page).intersects(PlaceIn(field, page)))
+                && ShownPart(button, page).intersects(ShownPart(field, page)))
                 faults << QStringLiteral("%1 lies over %2").arg(Name(button), Name(field));
     }
     if (QPushButton* cancel = ShownButton(page, QStringLiteral("取消")); cancel && cancel->isEnabled())
@@ -1407,11 +1418,9 @@ QStringList ClerkScreen::SightFaults(CBaseDialog* page, const QString& at, bool 
     QStringList faults;
     for (const QString& fault : CoveredFaults(page) + PairFaults(page))
         faults << at + QStringLiteral("first view: ") + fault;
-    // The e-bill issue page's form is still too tall for five rows under it
-    // at 1366 x 723 (it shows none): at two pairs a row its fields take more
-    // height than the view has.
-    const bool formTooTall = page->objectName() == QLatin1String("CBatchDigitalTicketDlg");
-    if (const int rows = RowsInSight(page); leastRows && !formTooTall && rows < 5)
+    // Where the window is at least 700 pixels high, five rows show at first
+    // sight: a tall form scrolls in its own frame above them.
+    if (const int rows = RowsInSight(page); leastRows && rows < 5)
         faults << at + QStringLiteral("first view: %1 rows of the list in sight").arg(rows);
     // Scrolled to its end, the list shows whole, none of its rows covered.
     for (QScrollBar* bar : PageBars(view))
@@ -1454,7 +1463,7 @@ QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
         QApplication::processEvents();
         if (!walk) {
             faults << FigureFaults(page, at + QStringLiteral("first view"));
-            faults << SightFaults(page, at, font == QFont() && size.width() == 1366);
+            faults << SightFaults(page, at, font == QFont() && size.height() >= 700);
             continue;
         }
         QPushButton* add = ShownButton(page, QStringLiteral("新增"));
@@ -1573,3 +1582,4 @@ TEST_P(FormStaysStill, ARecordCommittedAtTheLeastWindowShowsWhole)
             << (QApplication::focusWidget() ? Name(QApplication::focusWidget()).toStdString() : std::string("none"));
     }
 }
+

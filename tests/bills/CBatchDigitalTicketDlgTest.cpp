@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -147,17 +148,16 @@ TEST_F(EBillPage, OpensWithItsDisabledFormAndTheListBelowIt)
     EXPECT_EQ(endorsement->currentIndex(), 0);
     EXPECT_EQ(Control<QDateEdit>(1462)->date(), QDate(2024, 5, 20));
 
-    // The tall form: the list begins 8 pixels below 其他信息, the totals under
-    // it; where the list reaches below what the page shows, they stay in
-    // sight at its lower edge, over the list.
-    QWidget* other = Control(1539);
-    const int otherBottom = other->mapTo(page.get(), QPoint(0, other->height())).y();
-    EXPECT_EQ(List(1057)->geometry().top(), otherBottom + 8);
-    EXPECT_LT(Control(1045)->geometry().bottom(), page->findChild<QWidget*>("m_formArea")->geometry().top());
-    EXPECT_GT(List(1057)->height(), 100);
+    // The tall form scrolls in a frame of its own under the buttons: the
+    // list begins 8 pixels below the frame, its titles and five rows in
+    // sight, the totals under it.
+    const QRect frame = page->findChild<QWidget*>(QStringLiteral("m_formFrame"))->geometry();
+    EXPECT_LT(Control(1045)->geometry().bottom(), frame.top());
+    EXPECT_EQ(List(1057)->geometry().top(), frame.bottom() + 1 + 8);
+    EXPECT_GE(List(1057)->viewport()->height(), 5 * 20);
     const QRect list = List(1057)->geometry();
     const QRect totals = Control(1449)->geometry();
-    EXPECT_TRUE(list.bottom() < totals.top() || (list.bottom() >= page->height() && page->rect().contains(totals)))
+    EXPECT_TRUE(list.bottom() < totals.top() && totals.bottom() < page->height())
         << list.bottom() << " " << totals.top() << " " << page->height();
 }
 
@@ -348,26 +348,52 @@ TEST_F(EBillPage, SelectedRowsShowTheirChoicesWithEveryFieldDisabled)
     EXPECT_EQ(Text(1474), QString());
 }
 
-TEST_F(EBillPage, AShortWindowScrollsSoTheListAndTotalsStayReachable)
+TEST_F(EBillPage, AShortWindowScrollsTheFormOrThePageSoTheListAndTotalsStayReachable)
 {
     auto* scroll = page->findChild<QScrollBar*>(QStringLiteral("m_scrollPage"));
+    auto* frame = page->findChild<QScrollArea*>(QStringLiteral("m_formFrame"));
     ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(frame, nullptr);
+    QWidget* other = Control(1539);
+    const auto otherBottom = [&] { return other->mapTo(page.get(), QPoint(0, other->height())).y(); };
     // Two pairs a row at this width: the form is as tall as a screen.
     page->resize(1280, 1200);
     QApplication::processEvents();
     EXPECT_FALSE(scroll->isVisible()) << "the form and a list fit";
+    EXPECT_FALSE(frame->verticalScrollBar()->isVisible());
+    EXPECT_EQ(List(1057)->geometry().top(), otherBottom() + 8);
 
-    page->resize(1280, 420);
+    // Shorter, the form scrolls in its frame and the list keeps its titles
+    // and five rows in sight under it, the page still.
+    page->resize(1280, 560);
+    QApplication::processEvents();
+    EXPECT_FALSE(scroll->isVisible());
+    ASSERT_TRUE(frame->verticalScrollBar()->isVisible());
+    EXPECT_GE(List(1057)->viewport()->height(), 5 * 20);
+    EXPECT_LT(List(1057)->geometry().bottom(), Control(1449)->geometry().top());
+    EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
+    // Tab onto a field below the frame's edge scrolls it into sight.
+    Click(1045);
+    Click(1492);
+    ASSERT_TRUE(Control(1522)->isEnabled());
+    const auto remark = [&] { return QRect(Control(1522)->mapTo(frame->viewport(), QPoint(0, 0)), Control(1522)->size()); };
+    EXPECT_FALSE(frame->viewport()->rect().contains(remark())) << "备注 is first out of sight";
+    Control(1522)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->viewport()->rect().contains(remark())) << remark().y() << " of " << frame->viewport()->height();
+
+    // Too short for both, the whole page scrolls.
+    page->resize(1280, 300);
     QApplication::processEvents();
     ASSERT_TRUE(scroll->isVisible());
+    EXPECT_FALSE(frame->verticalScrollBar()->isVisible());
     EXPECT_GT(scroll->maximum(), 0);
     scroll->setValue(scroll->maximum());
     // At the end the list shows whole: its titles and five rows at least.
     EXPECT_GE(List(1057)->height(), 5 * 20 + 26);
     EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
     EXPECT_GE(List(1057)->geometry().top(), 0);
-    QWidget* other = Control(1539);
-    EXPECT_EQ(List(1057)->geometry().top(), other->mapTo(page.get(), QPoint(0, other->height())).y() + 8);
+    EXPECT_EQ(List(1057)->geometry().top(), otherBottom() + 8);
     scroll->setValue(0);
     EXPECT_EQ(Control(1045)->geometry().top(), 30) << "back at the top";
 
