@@ -1560,13 +1560,19 @@ TEST_P(FormStaysStill, ARecordCommittedAtTheLeastWindowShowsWhole)
     const QString path = appDir.filePath(QStringLiteral("whole.txt"));
     qf::test::WriteBytes(path, window->WholeSource());
     window->Open(path);
-    ASSERT_TRUE(window->EnterNewRecord()) << prompt->messages().join(QLatin1Char(';')).toStdString();
+    // A bank that only its chooser fills is chosen there, as the clerk does.
+    const QStringList chosen = window->ChosenColumns();
+    ASSERT_TRUE(chosen.isEmpty() ? window->EnterNewRecord()
+                                 : window->EnterChosen(chosen.first(), QStringLiteral("澜屿银行杭州分行营业部")))
+        << prompt->messages().join(QLatin1Char(';')).toStdString();
     QApplication::processEvents();
     page->m_scrollPage->setValue(0); // the clerk at the form
     window->PressOk();
     QApplication::processEvents();
+    // (柜面跨行代发's bank numbers come only from its chooser, which the
+    // driver does not name: its record is not keyed here.)
     if (window->OkButton()->isEnabled())
-        GTEST_SKIP() << "the driver's record was not committed at this size: "
+        GTEST_SKIP() << "the driver's record was not committed: "
                      << prompt->messages().join(QLatin1Char(';')).toStdString();
     CListControl* list = page->m_listMain;
     const int row = list->GetFirstSelected();
