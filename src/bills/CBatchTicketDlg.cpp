@@ -129,8 +129,9 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
                 line.button->setMaximumHeight(field->sizeHint().height());
                 grid->addWidget(line.button, r, 2);
             }
+            // The mark right after the field, or after its button.
             if (line.required)
-                grid->addWidget(new CMyTransparentStatic(QStringLiteral("*"), box), r, 3);
+                grid->addWidget(CMyTransparentStatic::RequiredMark(box), r, line.button ? 3 : 2);
             ++r;
         }
         grid->setColumnStretch(1, 1);

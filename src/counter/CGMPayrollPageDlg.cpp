@@ -59,10 +59,8 @@ void CGMPayrollPageDlg::AddField(int labelId, const QString& label, QWidget* fie
     field->setMinimumWidth(std::max(field->minimumWidth(), 190));
     QList<QWidget*> beside;
     if (starId != 0) {
-        auto* star = new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry);
-        if (starId > 0)
-            star->setObjectName(QString::number(starId));
-        else
+        auto* star = CMyTransparentStatic::RequiredMark(m_groupEntry, std::max(starId, 0));
+        if (starId < 0)
             star->setObjectName(QStringLiteral("m_staticStar"));
         beside << star;
     }

@@ -3,6 +3,19 @@
 #include "framework/SelfPaint.h"
 
 CMyTransparentStatic::CMyTransparentStatic(const QString& text, QWidget* parent)
-    : qf::PaintedStatic(text, qf::SelfPaint::kDefaultText, Qt::AlignRight, parent)
+    : CMyTransparentStatic(text, Qt::AlignRight, parent)
 {
+}
+
+CMyTransparentStatic::CMyTransparentStatic(const QString& text, Qt::Alignment alignment, QWidget* parent)
+    : qf::PaintedStatic(text, qf::SelfPaint::kDefaultText, alignment, parent)
+{
+}
+
+CMyTransparentStatic* CMyTransparentStatic::RequiredMark(QWidget* parent, int id)
+{
+    auto* mark = new CMyTransparentStatic(QStringLiteral("*"), Qt::AlignLeft, parent);
+    if (id != 0)
+        mark->setObjectName(QString::number(id));
+    return mark;
 }

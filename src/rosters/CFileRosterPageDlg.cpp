@@ -148,10 +148,10 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     m_editRemark = remarkEdit;
     grid->addWidget(qf::MakeRosterStatic(QStringLiteral("姓名："), 1428, entryHolder), 0, 0);
     grid->addWidget(m_editName, 0, 1);
-    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65532, entryHolder), 0, 2);
+    grid->addWidget(CMyTransparentStatic::RequiredMark(entryHolder, 65532), 0, 2);
     grid->addWidget(qf::MakeRosterStatic(QStringLiteral("账号："), 1430, entryHolder), 0, 3);
     grid->addWidget(m_editAccount, 0, 4);
-    grid->addWidget(qf::MakeRosterStatic(QStringLiteral("*"), 65533, entryHolder), 0, 5);
+    grid->addWidget(CMyTransparentStatic::RequiredMark(entryHolder, 65533), 0, 5);
     int column = 6;
     if (table.HasAmount()) {
         m_editAmount = new CAmountEdit(entryHolder);
@@ -163,7 +163,7 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     }
     grid->addWidget(qf::MakeRosterStatic(QStringLiteral("备注："), 1431, entryHolder), 0, column++);
     grid->addWidget(m_editRemark, 0, column++);
-    qf::MakeRosterStatic(QStringLiteral("*"), 65534, entryHolder)->hide();
+    CMyTransparentStatic::RequiredMark(entryHolder, 65534)->hide();
     auto* unused = new QLineEdit(entryHolder);
     unused->setObjectName(QStringLiteral("1332"));
     unused->setEnabled(false);

@@ -176,10 +176,10 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
 
     m_formGrid->addWidget(MakeStatic(table.labels.value(0), 1430, m_groupForm), 0, 0);
     m_formGrid->addWidget(m_editAccount, 0, 1);
-    m_formGrid->addWidget(MakeStatic(QStringLiteral("*"), 65532, m_groupForm), 0, 2);
+    m_formGrid->addWidget(CMyTransparentStatic::RequiredMark(m_groupForm, 65532), 0, 2);
     m_formGrid->addWidget(MakeStatic(table.labels.value(1), 1428, m_groupForm), 1, 0);
     m_formGrid->addWidget(m_editName, 1, 1);
-    m_formGrid->addWidget(MakeStatic(QStringLiteral("*"), 65533, m_groupForm), 1, 2);
+    m_formGrid->addWidget(CMyTransparentStatic::RequiredMark(m_groupForm, 65533), 1, 2);
     if (table.bankNameEdit) {
         const qf::FieldColumn& bankName = table.fields.ColumnShowing(2);
         m_editBankName = new CMyEdit(m_groupForm);

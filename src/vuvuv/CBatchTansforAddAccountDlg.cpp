@@ -33,7 +33,7 @@ CBatchTansforAddAccountDlg::CBatchTansforAddAccountDlg(QWidget* parent)
                                            form),
                          1567);
 
-    auto star = [form](int id) { return WithId(new CMyTransparentStatic(QStringLiteral("*"), form), id); };
+    auto star = [form](int id) { return CMyTransparentStatic::RequiredMark(form, id); };
     // The group box and the four lines of the tip need more than the default.
     SetFormHeight(kFormHeight);
     qf::PairsLayout* pairs = FormGroup(40015, QStringLiteral("开户信息"), 2);

@@ -57,7 +57,7 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
                                            form),
                          1567);
 
-    auto star = [form](int id) { return WithId(new CMyTransparentStatic(QStringLiteral("*"), form), id); };
+    auto star = [form](int id) { return CMyTransparentStatic::RequiredMark(form, id); };
 
     // The group box and the four lines of the tip need more than the default.
     SetFormHeight(kFormHeight);

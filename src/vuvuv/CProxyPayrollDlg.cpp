@@ -41,7 +41,7 @@ CProxyPayrollDlg::CProxyPayrollDlg(QWidget* parent)
     } fields[] = {{R::Name, 1428, 65532}, {R::Account, 1430, 65533}, {R::Amount, 1429, 65534}};
     for (const auto& f : fields) {
         QWidget* control = Form().Place(
-            pairs, f.field, {WithId(new CMyTransparentStatic(QStringLiteral("*"), m_groupEntry), f.star)}, f.label);
+            pairs, f.field, {CMyTransparentStatic::RequiredMark(m_groupEntry, f.star)}, f.label);
         control->setMinimumWidth(std::max(control->minimumWidth(), 170));
     }
     m_editName = Form().Control<CMyEdit>(R::Name);

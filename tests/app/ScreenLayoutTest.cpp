@@ -1371,6 +1371,27 @@ QStringList PairFaults(QWidget* page)
         if (next && InputControl(next) && (middle < next->geometry().top() || middle > next->geometry().bottom()))
             faults << QStringLiteral("%1 is not beside %2").arg(Name(label), Name(next));
     }
+    // A required mark stands against the field it marks: its text close to
+    // the right of the nearest control in its row.
+    for (const QLabel* star : page->findChildren<QLabel*>()) {
+        if (!star->isVisible() || star->text().trimmed() != QLatin1String("*") || InsideAnotherControl(star))
+            continue;
+        const QRect text = TextPlace(star).translated(star->pos());
+        const int middle = text.center().y();
+        const QWidget* marked = nullptr;
+        for (const QObject* o : star->parentWidget()->children()) {
+            auto* w = qobject_cast<const QWidget*>(o);
+            if (!w || w == star || !w->isVisible() || w->isWindow() || w->geometry().right() > text.left()
+                || middle < w->geometry().top() || middle > w->geometry().bottom())
+                continue;
+            if (!marked || w->geometry().right() > marked->geometry().right())
+                marked = w;
+        }
+        if (marked && text.left() - marked->geometry().right() > 12)
+            faults << QStringLiteral("the * of %1 stands %2 px from it")
+                          .arg(Name(marked))
+                          .arg(text.left() - marked->geometry().right());
+    }
     for (const QRadioButton* a : page->findChildren<QRadioButton*>()) {
         if (!a->isVisible() || !a->autoExclusive())
             continue;
