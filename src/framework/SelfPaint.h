@@ -32,6 +32,12 @@ QFont Font();
 // empty text is measured as a line of Chinese capitals.
 int LineHeight(const QFont& font, const QString& text = QString());
 
+// The width of `text` in `font`, as QFontMetrics::horizontalAdvance gives
+// it. Both measures are kept per font and text: a page lays itself out many
+// times with the same captions, and shaping a text is the dear part. Only
+// for the window's thread.
+int TextWidth(const QFont& font, const QString& text);
+
 // The raised frame of a push button around the rectangle.
 void DrawPushFrame(QPainter& painter, const QRect& rect, const QPalette& palette);
 

@@ -484,7 +484,7 @@ QList<CBatchPageDlg::PlacedButton> CBatchPageDlg::ButtonRows(int width, int* row
             && (b->objectName().startsWith(QLatin1String("m_"))
                 || m_core.Table().hiddenButtons.contains(b->objectName().toInt())))
             continue; // a role the page lacks or hides
-        const int w = std::max(72, b->fontMetrics().horizontalAdvance(b->text()) + 20);
+        const int w = std::max(72, qf::SelfPaint::TextWidth(b->font(), b->text()) + 20);
         if (x > kLeft && x + w > kLeft + width) {
             x = kLeft;
             ++*rows;
@@ -534,8 +534,9 @@ QList<CBatchPageDlg::TotalsText> CBatchPageDlg::TotalsTexts() const
 {
     QList<TotalsText> texts;
     const auto add = [&texts](QLabel* label, int width, const QString& widest, int gap) {
-        const QFontMetrics fm = label->fontMetrics();
-        width = std::max({width, fm.horizontalAdvance(label->text()) + 4, fm.horizontalAdvance(widest) + 4});
+        const QFont font = label->font();
+        width = std::max({width, qf::SelfPaint::TextWidth(font, label->text()) + 4,
+                          qf::SelfPaint::TextWidth(font, widest) + 4});
         texts.append({label, width, std::max(20, qf::SelfPaint::LineHeight(label->font(), label->text())), gap});
     };
     add(m_staticCountLabel, 50, QString(), 3);
@@ -1070,9 +1071,9 @@ void CBatchPageDlg::showEvent(QShowEvent* event)
 {
     // The amount in words has the room of the longest from the start, so
     // the form does not move when it appears.
-    const QFontMetrics words = m_staticAmountWords->fontMetrics();
-    m_staticAmountWords->setMinimumSize(words.horizontalAdvance(qf::LongestChineseCapital()) + 4,
-                                        qf::SelfPaint::LineHeight(m_staticAmountWords->font()));
+    const QFont words = m_staticAmountWords->font();
+    m_staticAmountWords->setMinimumSize(qf::SelfPaint::TextWidth(words, qf::LongestChineseCapital()) + 4,
+                                        qf::SelfPaint::LineHeight(words));
     CBaseDialog::showEvent(event);
     if (event->spontaneous())
         return;

@@ -1,5 +1,6 @@
 #include "vuvuv/CBatchSearchPageDlg.h"
 
+#include "framework/SelfPaint.h"
 #include "framework/CListControl.h"
 
 #include <QGroupBox>
@@ -124,7 +125,7 @@ int CBatchSearchPageDlg::ArrangeSearchRow(int width)
     // page's font, centred on its row's middle; the row goes on to another
     // between its groups (the fields, the match, the query, the buttons)
     // where the band is narrower than the row.
-    const auto textWidth = [](QWidget* w, const QString& text) { return w->fontMetrics().horizontalAdvance(text); };
+    const auto textWidth = [](QWidget* w, const QString& text) { return qf::SelfPaint::TextWidth(w->font(), text); };
     const int indicator = style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
         + style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 4;
     const auto option = [&](QRadioButton* r, int least) { return std::max(least, textWidth(r, r->text()) + indicator); };
