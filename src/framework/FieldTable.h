@@ -192,7 +192,7 @@ struct FieldColumn {
         name = messageName;
         return *this;
     }
-    QString MessageName() const { return name.isEmpty() ? heading : name; }
+    const QString& MessageName() const { return name.isEmpty() ? heading : name; }
     // The limit counts the text's GBK bytes (what the bank's file holds),
     // not its characters.
     FieldColumn& LimitInBytes() { limitInBytes = true; return *this; }

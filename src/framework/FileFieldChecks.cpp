@@ -57,13 +57,18 @@ QString WithLength(const QString& message, int length)
 // when it holds).
 QString KindProblem(const FieldColumn& column, const QString& fieldName, const QString& text)
 {
-    if (column.formKind != FormFields::Kind::Digits || text.isEmpty())
+    if (!HasKindCheck(column) || text.isEmpty())
         return QString();
     const bool digits = column.rule.idNumberChars ? IsIdNumberChars(text) : IsAllDigits(text);
     return digits ? QString() : DigitsMessage(column, fieldName);
 }
 
 } // namespace
+
+bool HasKindCheck(const FieldColumn& column)
+{
+    return column.formKind == FormFields::Kind::Digits;
+}
 
 QString CheckFieldKind(const FieldColumn& column, const QString& fieldName, const QString& text)
 {

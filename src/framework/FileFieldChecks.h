@@ -31,6 +31,9 @@ QString DigitsMessage(const FieldColumn& column, const QString& fieldName);
 // ASCII digits, a full-width digit included), named as `fieldName`; empty
 // when the text holds or is empty.
 QString CheckFieldKind(const FieldColumn& column, const QString& fieldName, const QString& text);
+// Whether the field's kind refuses any text at all (only a field of digits
+// does): a record's check passes the others by without a call.
+bool HasKindCheck(const FieldColumn& column);
 // CheckFileField for a field keyed into a form, named without a record
 // number: "个人客户姓名不能超过70个字节". A field of digits refuses any
 // other character first (DigitsMessage).
