@@ -70,10 +70,8 @@ RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number,
 {
     // Every field the page's check passes by is kept trimmed as its rule
     // says too (a bank number with a blank around it, as an account).
-    using Trim = FieldColumn::Rule::Trim;
     for (const FieldColumn& column : m_table.fields.Columns()) {
-        const bool kept = column.rule.trim == Trim::Spaces || column.rule.trim == Trim::Blanks;
-        if (kept && column.field >= 0 && column.field < record.fields.size())
+        if (column.field >= 0 && column.field < record.fields.size())
             record[column.field] = KeptTrimmed(column, record[column.field]);
     }
     record.kindsChecked = 0;

@@ -468,8 +468,9 @@ void CBatchPageDlg::RepaintFrames()
 // form on a page they head), the band (a search frame), then its list with
 // the totals under it. The list takes the height the window leaves under
 // the form, with a bar of its own, and at least its titles and five rows;
-// where the window holds less, the page scrolls. The totals stand under the
-// list wherever it is, so they never cover a control or a row.
+// a form too tall for that scrolls in its own frame, and where the window
+// holds less still, the page scrolls. The totals stand under the list
+// wherever it is, so they never cover a control or a row.
 
 QList<CBatchPageDlg::PlacedButton> CBatchPageDlg::ButtonRows(int width, int* rows, int* right) const
 {
@@ -537,7 +538,7 @@ QList<CBatchPageDlg::TotalsText> CBatchPageDlg::TotalsTexts() const
         const QFont font = label->font();
         width = std::max({width, qf::SelfPaint::TextWidth(font, label->text()) + 4,
                           qf::SelfPaint::TextWidth(font, widest) + 4});
-        texts.append({label, width, std::max(20, qf::SelfPaint::LineHeight(label->font(), label->text())), gap});
+        texts.append({label, width, std::max(20, qf::SelfPaint::LineHeight(font, label->text())), gap});
     };
     add(m_staticCountLabel, 50, QString(), 3);
     add(m_staticCount, 80, QString(), 10);

@@ -1609,4 +1609,3 @@ TEST_P(FormStaysStill, ARecordCommittedAtTheLeastWindowShowsWhole)
             << (QApplication::focusWidget() ? Name(QApplication::focusWidget()).toStdString() : std::string("none"));
     }
 }
-
