@@ -86,14 +86,17 @@ QString DigitsMessage(const FieldColumn& column, const QString& fieldName)
     return fieldName + QStringLiteral("请输入数字");
 }
 
-QString KeptTrimmed(const FieldColumn& column, const QString& text)
+bool KeepsTrimmed(const FieldColumn& column)
 {
     using Trim = FieldColumn::Rule::Trim;
-    if (column.rule.trim == Trim::Spaces)
-        return TrimSpaces(text);
-    if (column.rule.trim == Trim::Blanks)
-        return text.trimmed();
-    return text;
+    return column.rule.trim == Trim::Spaces || column.rule.trim == Trim::Blanks;
+}
+
+QString KeptTrimmed(const FieldColumn& column, const QString& text)
+{
+    if (!KeepsTrimmed(column))
+        return text;
+    return column.rule.trim == FieldColumn::Rule::Trim::Spaces ? TrimSpaces(text) : text.trimmed();
 }
 
 QString CheckFieldRule(const FieldColumn& column, QString& text)

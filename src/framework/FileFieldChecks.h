@@ -50,6 +50,9 @@ QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
 QString CheckField(const FieldColumn& column, QString& text);
 // The text as the record keeps it under the field's trim rule.
 QString KeptTrimmed(const FieldColumn& column, const QString& text);
+// Whether the field's rule keeps its text trimmed at all: a record's check
+// leaves the others as they stand without a call.
+bool KeepsTrimmed(const FieldColumn& column);
 // The rule alone (trim, required, digits, length, the page's own test),
 // without the checks of what a '|' file cannot carry: for a file that
 // carries any text in the field (a workbook's cell), or a page that names

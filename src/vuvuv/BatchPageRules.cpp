@@ -71,7 +71,7 @@ RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number,
     // Every field the page's check passes by is kept trimmed as its rule
     // says too (a bank number with a blank around it, as an account).
     for (const FieldColumn& column : m_table.fields.Columns()) {
-        if (column.field >= 0 && column.field < record.fields.size())
+        if (KeepsTrimmed(column) && column.field >= 0 && column.field < record.fields.size())
             record[column.field] = KeptTrimmed(column, record[column.field]);
     }
     record.kindsChecked = 0;
