@@ -59,6 +59,76 @@ QString TrimSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t')
+        || (c.unicode() >= 0x80 && c.category() == QChar::Separator_Space);
+}
+
+QString TrimBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && IsBlank(text.at(end - 1)))
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return text.mid(begin, end - begin);
+}
+
+bool HoldsBlank(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return IsBlank(c); });
+}
+
+QString CharacterName(char32_t c)
+{
+    const QString code = QStringLiteral("(U+%1)").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    switch (c) {
+    case U'\t':
+        return QStringLiteral("制表符(Tab)");
+    case U' ':
+        return QStringLiteral("空格");
+    case 0x00A0:
+        return QStringLiteral("不间断空格") + code;
+    case 0x3000:
+        return QStringLiteral("全角空格") + code;
+    default:
+        break;
+    }
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+        return QStringLiteral("控制字符") + code;
+    if (c < 0x10000 && QChar(char16_t(c)).category() == QChar::Separator_Space)
+        return QStringLiteral("空格") + code;
+    return QStringLiteral("“") + QString::fromUcs4(&c, 1) + QStringLiteral("”") + code;
+}
+
+char32_t FirstUnwritableCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView one = text.sliced(i, width);
+        const char32_t c = width == 2 ? QChar::surrogateToUcs4(one.at(0), one.at(1)) : one.at(0).unicode();
+        if (AnsiCodec::encodedLength(one) < 0)
+            return c;
+        i += width;
+    }
+    return 0;
+}
+
+QString UnwritableCharacterText(char32_t c)
+{
+    return QStringLiteral("含有无法保存的字符") + CharacterName(c);
+}
+
+QString UnwritableCharacterText(QStringView text)
+{
+    const char32_t c = FirstUnwritableCharacter(text);
+    return c ? UnwritableCharacterText(c) : QStringLiteral("含有无法保存的字符");
+}
+
 int CountPipeSeparators(const QString& text)
 {
     return atLeastOne(static_cast<int>(text.count(QLatin1Char('|'))));

@@ -15,6 +15,31 @@ namespace qf {
 // stay, as do blanks inside). A text of blanks only becomes empty.
 QString TrimSpaces(const QString& text);
 
+// The one notion of a blank in a value: every Unicode space separator (the
+// ASCII blank, the no-break space of Word and chat programs, the ideographic
+// space U+3000 of Chinese input methods, ...) and the Tab a spreadsheet cell
+// carries. Typing, paste and import trim them around a value alike, and a
+// rule that refuses blanks inside refuses every one of them.
+bool IsBlank(QChar c);
+// The text without blanks (IsBlank) around it; a text of blanks only
+// becomes empty.
+QString TrimBlanks(const QString& text);
+// True when the text holds a blank (IsBlank) anywhere.
+bool HoldsBlank(QStringView text);
+
+// A character as the clerk is told of it: a blank or a control character by
+// its name and code ("不间断空格(U+00A0)"), any other by its form and code
+// ("“䶮”(U+4DAE)").
+QString CharacterName(char32_t c);
+// The first character of the text that GBK cannot write (the bank's files
+// are GBK), or 0 when there is none.
+char32_t FirstUnwritableCharacter(QStringView text);
+// "含有无法保存的字符" naming that character: "含有无法保存的字符“䶮”(U+4DAE)".
+QString UnwritableCharacterText(char32_t c);
+// The same for the first such character of a text (the bare words when the
+// text holds none).
+QString UnwritableCharacterText(QStringView text);
+
 // The number of '|' separators, but 1 when there is none: a line without a
 // separator counts like a line with one.
 int CountPipeSeparators(const QString& text);

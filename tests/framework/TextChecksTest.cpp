@@ -115,3 +115,34 @@ TEST(TextChecks, Utf8Helpers)
     EXPECT_EQ(bytes.size(), 3 + 7);
     EXPECT_EQ(Utf8ToText(bytes.mid(3)), text);
 }
+
+// One notion of a blank: what input methods, spreadsheets and chat programs
+// put around a value is trimmed as the ASCII blank is; inside it stays.
+TEST(TextChecks, TrimBlanksTakesEverySpaceSeparatorAndTab)
+{
+    const struct {
+        QString in, out;
+    } cases[] = {
+        {QStringLiteral("张三\t"), QStringLiteral("张三")},
+        {QStringLiteral("\u3000张三\u3000"), QStringLiteral("张三")},
+        {QStringLiteral("\u00A0张三 \u2002"), QStringLiteral("张三")},
+        {QStringLiteral("张\u3000三"), QStringLiteral("张\u3000三")},
+        {QStringLiteral(" \t\u3000"), QString()},
+        {QStringLiteral("张三"), QStringLiteral("张三")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimBlanks(c.in), c.out) << c.in.toStdString();
+    EXPECT_TRUE(HoldsBlank(QStringLiteral("张\t三")));
+    EXPECT_TRUE(HoldsBlank(QStringLiteral("张\u3000三")));
+    EXPECT_FALSE(HoldsBlank(QStringLiteral("张三")));
+}
+
+// A character the bank's GBK file cannot hold is named, a blank by its name.
+TEST(TextChecks, UnwritableCharacterIsNamed)
+{
+    EXPECT_EQ(UnwritableCharacterText(QStringView(u"王䶮")), QStringLiteral("含有无法保存的字符“䶮”(U+4DAE)"));
+    EXPECT_EQ(UnwritableCharacterText(QStringView(u"张\u00A0三")),
+              QStringLiteral("含有无法保存的字符不间断空格(U+00A0)"));
+    EXPECT_EQ(UnwritableCharacterText(QStringView(u"a😀")), QStringLiteral("含有无法保存的字符“😀”(U+1F600)"));
+    EXPECT_EQ(FirstUnwritableCharacter(QStringView(u"张三\u3000")), char32_t(0));
+}
