@@ -42,6 +42,8 @@ struct ChildRun {
     bool ok = false;
     double wallMs = 0;               // from the spawn until "painted", or until the end
     double readyMs = 0;              // from the spawn until "ready", or until the end
+    bool painted = false;            // it said "painted"
+    bool ready = false;              // it said "ready"
     QMap<QByteArray, double> values; // the "name value" lines it printed
 };
 
@@ -93,6 +95,8 @@ ChildRun runChild(const std::vector<std::string>& arguments)
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    run.painted = painted;
+    run.ready = ready;
     if (!painted)
         run.wallMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     if (!ready)
@@ -189,13 +193,20 @@ void BM_FirstRun_StartUpToPaintedWindow(benchmark::State& state)
 {
     QTemporaryDir home;
     QTemporaryDir runtime;
-    if (!qf::bench::FolderMade(state, home) || !qf::bench::FolderMade(state, runtime))
+    QTemporaryDir lock; // made for this user alone, as the lock folder must be
+    if (!qf::bench::FolderMade(state, home) || !qf::bench::FolderMade(state, runtime)
+        || !qf::bench::FolderMade(state, lock))
         return;
     const QByteArray oldHome = qgetenv("QUILLFAST_HOME");
     const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    // A data folder and lock of its own, seeded by the first process.
+    const QByteArray oldLock = qgetenv("QUILLFAST_LOCK_DIR");
+    // A data folder, a runtime folder and a lock of its own, seeded by the
+    // first process: a program of the same user already running would
+    // otherwise make every child refuse to start, and the refusal would be
+    // timed as a start.
     qputenv("QUILLFAST_HOME", home.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    qputenv("QUILLFAST_LOCK_DIR", lock.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string folder = home.path().toStdString();
@@ -209,8 +220,10 @@ void BM_FirstRun_StartUpToPaintedWindow(benchmark::State& state)
         for (int i = 0; i < kProcesses; ++i) {
             const ChildRun run = runChild({"startup", folder});
             const ChildRun floor = runChild({"bare-window", folder});
-            if (!run.ok || !floor.ok) {
-                state.SkipWithError("a run failed");
+            // A start counts only when it reached ready: a refused or
+            // failed one ends early and would be timed as a fast start.
+            if (!run.ok || !run.painted || !run.ready || !floor.ok || !floor.painted) {
+                state.SkipWithError(run.ok && !run.ready ? "a start ended before it was ready" : "a run failed");
                 return;
             }
             times.push_back(run.wallMs);
@@ -228,7 +241,8 @@ void BM_FirstRun_StartUpToPaintedWindow(benchmark::State& state)
     state.counters["ready_ms"] = median(programReady);
     state.counters["ready_x_bare_window"] = bareMs > 0 ? median(programReady) / bareMs : 0;
     state.counters["processes"] = static_cast<double>(program.size());
-    for (const auto& [name, value] : {std::pair{"QUILLFAST_HOME", oldHome}, std::pair{"XDG_RUNTIME_DIR", oldRuntime}}) {
+    for (const auto& [name, value] : {std::pair{"QUILLFAST_HOME", oldHome}, std::pair{"XDG_RUNTIME_DIR", oldRuntime},
+                                      std::pair{"QUILLFAST_LOCK_DIR", oldLock}}) {
         if (value.isNull())
             qunsetenv(name);
         else

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -83,49 +84,83 @@ std::optional<QByteArray> WriteIni(const QSettings::SettingsMap& map, const QStr
     return ReadSettingsFile(file.fileName());
 }
 
-// A line of an INI file, with its line end: a section header or a setting
-// ("key=value"), named by its place; anything else (a note after ';' or
-// '#', a line without '=', a blank one) has no place.
+// A line of an INI file, with its line end, and what Qt reads in it: a
+// section's header (the section's name, empty for the general one), a
+// setting (its whole key, "section/key"), or neither (a note after ';' or
+// '#', a line Qt does not understand, a blank one).
 struct IniLine {
     QByteArray text; // with its line end, if it has one
-    QByteArray section;
-    QByteArray place; // "[section]", or "[section]\nkey" for a setting
+    QString section;
+    QString key;
+    bool header = false;
     bool blank = false;
 };
 
-QList<IniLine> IniLines(const QByteArray& bytes)
+constexpr QByteArrayView kByteOrderMark{"\xEF\xBB\xBF", 3};
+
+// The lines of the bytes with what Qt makes of each. Qt decides, through a
+// probe it parses once: every header stands with a marker setting under it
+// and every setting with a marker value, so a section or key spelled by hand
+// ("[Recent File List]", a note after the header, blanks around '=', a
+// byte-order mark before the first line) is matched with what Qt writes for
+// it. False when the probe cannot be parsed.
+bool ReadIniLines(const QByteArray& bytes, const QString& settingsFile, QList<IniLine>& lines)
 {
-    QList<IniLine> lines;
-    // Settings before any section are Qt's [General] ones.
-    QByteArray section = "[General]";
+    static const QString kSectionMarker = QStringLiteral("qf-probe-section-");
+    lines.clear();
+    QByteArray probe;
     qsizetype at = 0;
     while (at < bytes.size()) {
         const qsizetype end = bytes.indexOf('\n', at);
         const qsizetype next = end < 0 ? bytes.size() : end + 1;
-        IniLine line{bytes.mid(at, next - at), QByteArray(), QByteArray(), false};
+        IniLine line;
+        line.text = bytes.mid(at, next - at);
+        QByteArray trimmed = line.text.trimmed();
+        if (at == 0 && trimmed.startsWith(kByteOrderMark))
+            trimmed = trimmed.mid(kByteOrderMark.size()).trimmed();
         at = next;
-        const QByteArray trimmed = line.text.trimmed();
-        if (trimmed.startsWith('[')) {
-            section = trimmed;
-            line.place = section;
-        } else if (!trimmed.startsWith(';') && !trimmed.startsWith('#') && trimmed.indexOf('=') > 0) {
-            line.place = section + '\n' + trimmed.left(trimmed.indexOf('=')).trimmed();
-        }
+        const QByteArray index = QByteArray::number(lines.size());
         line.blank = trimmed.isEmpty();
-        line.section = section;
+        if (trimmed.startsWith('[')) {
+            line.header = true;
+            probe += trimmed + '\n' + kSectionMarker.toLatin1() + index + "=\n";
+        } else if (!trimmed.startsWith(';') && !trimmed.startsWith('#') && trimmed.indexOf('=') > 0) {
+            probe += trimmed.left(trimmed.indexOf('=')) + "=L" + index + '\n';
+        }
         lines << line;
     }
-    return lines;
+    QSettings::SettingsMap read;
+    if (!ParseIni(probe, settingsFile, read))
+        return false;
+    QString section; // of the lines before any header: the general one
+    QHash<int, QString> keyOf;
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it) {
+        const qsizetype slash = it.key().lastIndexOf(QLatin1Char('/'));
+        const QString last = it.key().mid(slash + 1);
+        if (last.startsWith(kSectionMarker))
+            lines[last.mid(kSectionMarker.size()).toInt()].section = slash < 0 ? QString() : it.key().left(slash);
+        else if (const QString value = it.value().toString(); value.startsWith(QLatin1Char('L')))
+            keyOf.insert(value.mid(1).toInt(), it.key());
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        IniLine& line = lines[i];
+        if (line.header)
+            section = line.section;
+        else
+            line.section = section;
+        line.key = keyOf.value(int(i));
+    }
+    return true;
 }
 
-// Qt's lines by place, without their line ends.
-QHash<QByteArray, QByteArray> LinesByPlace(const QByteArray& bytes)
+// The settings' lines by key, without their line ends.
+QHash<QString, QByteArray> LinesByKey(const QList<IniLine>& lines)
 {
-    QHash<QByteArray, QByteArray> byPlace;
-    for (const IniLine& line : IniLines(bytes))
-        if (!line.place.isEmpty())
-            byPlace.insert(line.place, line.text.trimmed());
-    return byPlace;
+    QHash<QString, QByteArray> byKey;
+    for (const IniLine& line : lines)
+        if (!line.key.isEmpty())
+            byKey.insert(line.key, line.text.trimmed());
+    return byKey;
 }
 
 // `current` with the settings that differ between `before` and `after`
@@ -133,35 +168,44 @@ QHash<QByteArray, QByteArray> LinesByPlace(const QByteArray& bytes)
 // in place: a changed setting's line replaced, a removed one's dropped, a
 // new one added after the last line of its section (the section added at
 // the end when there is none). Every other line stays byte for byte.
-QByteArray MergeChanges(const QByteArray& current, const QByteArray& before, const QByteArray& after)
+// Empty when a text cannot be read.
+std::optional<QByteArray> MergeChanges(const QByteArray& current, const QByteArray& before, const QByteArray& after,
+                                       const QString& settingsFile)
 {
-    const QHash<QByteArray, QByteArray> was = LinesByPlace(before);
-    const QList<IniLine> wanted = IniLines(after);
-    QHash<QByteArray, QByteArray> now;
-    for (const IniLine& line : wanted)
-        if (!line.place.isEmpty())
-            now.insert(line.place, line.text.trimmed());
+    QList<IniLine> beforeLines, wanted, lines;
+    if (!ReadIniLines(before, settingsFile, beforeLines) || !ReadIniLines(after, settingsFile, wanted)
+        || !ReadIniLines(current, settingsFile, lines))
+        return std::nullopt;
+    const QHash<QString, QByteArray> was = LinesByKey(beforeLines);
+    const QHash<QString, QByteArray> now = LinesByKey(wanted);
 
-    const QList<IniLine> lines = IniLines(current);
     const QByteArray eol = current.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    QSet<QByteArray> present;
-    for (const IniLine& line : lines)
-        present.insert(line.place);
-    // New settings, by section, in Qt's order; new sections with their header.
-    QHash<QByteArray, QByteArray> added;
-    QList<QByteArray> newSections;
+    QSet<QString> presentKeys;
+    QSet<QString> presentSections{QString()}; // settings before any header are the general section's
+    for (const IniLine& line : lines) {
+        if (!line.key.isEmpty())
+            presentKeys.insert(line.key);
+        if (line.header)
+            presentSections.insert(line.section);
+    }
+    // New settings, by section, in Qt's order; new sections with Qt's header.
+    QHash<QString, QByteArray> added;
+    QHash<QString, QByteArray> headerOf;
+    QList<QString> newSections;
     for (const IniLine& line : wanted) {
-        if (line.place.isEmpty() || line.place == line.section || was.contains(line.place)
-            || present.contains(line.place))
+        if (line.header)
+            headerOf.insert(line.section, line.text.trimmed());
+        if (line.key.isEmpty() || was.contains(line.key) || presentKeys.contains(line.key))
             continue;
-        if (!present.contains(line.section) && !added.contains(line.section))
+        if (!presentSections.contains(line.section) && !added.contains(line.section))
             newSections << line.section;
         added[line.section] += line.text.trimmed() + eol;
     }
-    // Where each section's new settings go: after its last line that is not blank.
-    QHash<QByteArray, qsizetype> lastOf;
+    // Where each section's new settings go: after its last line that is not
+    // blank (a setting removed there included).
+    QHash<QString, qsizetype> lastOf;
     for (qsizetype i = 0; i < lines.size(); ++i)
-        if (!lines.at(i).blank && present.contains(lines.at(i).section))
+        if (!lines.at(i).blank)
             lastOf[lines.at(i).section] = i;
 
     QByteArray merged;
@@ -171,13 +215,16 @@ QByteArray MergeChanges(const QByteArray& current, const QByteArray& before, con
     };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const IniLine& line = lines.at(i);
-        const bool setting = !line.place.isEmpty() && line.place != line.section;
-        if (setting && was.contains(line.place) && !now.contains(line.place))
-            continue; // removed
-        if (setting && was.contains(line.place) && now.value(line.place) != was.value(line.place)) {
-            const bool ended = line.text.endsWith('\n');
-            merged += now.value(line.place);
-            if (ended)
+        const bool known = !line.key.isEmpty() && was.contains(line.key);
+        if (known && !now.contains(line.key)) {
+            // removed: a byte-order mark before it stays
+            if (i == 0 && line.text.startsWith(kByteOrderMark))
+                merged += kByteOrderMark.toByteArray();
+        } else if (known && now.value(line.key) != was.value(line.key)) {
+            if (i == 0 && line.text.startsWith(kByteOrderMark))
+                merged += kByteOrderMark.toByteArray();
+            merged += now.value(line.key);
+            if (line.text.endsWith('\n'))
                 merged += line.text.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
         } else {
             merged += line.text;
@@ -187,13 +234,46 @@ QByteArray MergeChanges(const QByteArray& current, const QByteArray& before, con
             merged += added.take(line.section);
         }
     }
-    for (const QByteArray& section : newSections) {
+    // A general section with no line yet: its settings go first, as Qt puts them.
+    if (added.contains(QString()))
+        merged = headerOf.value(QString(), QByteArrayLiteral("[General]")) + eol + added.take(QString()) + eol + merged;
+    for (const QString& section : newSections) {
+        if (section.isEmpty())
+            continue;
         endLine();
         if (!merged.isEmpty())
             merged += eol;
-        merged += section + eol + added.value(section);
+        merged += headerOf.value(section) + eol + added.value(section);
     }
     return merged;
+}
+
+// The files whose last reading failed (a disk too full for the scratch
+// copy): the settings Qt holds of them are not what they hold, so a write
+// would drop every setting it did not know of.
+QMutex g_unreadLock;
+QSet<QString> g_unread;
+bool g_readsFailForTest = false;
+
+void NoteRead(const QString& file, bool ok)
+{
+    const QMutexLocker locker(&g_unreadLock);
+    if (ok)
+        g_unread.remove(file);
+    else
+        g_unread.insert(file);
+}
+
+bool LastReadFailed(const QString& file)
+{
+    const QMutexLocker locker(&g_unreadLock);
+    return g_unread.contains(file);
+}
+
+bool ReadFailsForTest()
+{
+    const QMutexLocker locker(&g_unreadLock);
+    return g_readsFailForTest;
 }
 
 // Qt's INI settings write their file whole from what they parsed of it, so
@@ -201,11 +281,16 @@ QByteArray MergeChanges(const QByteArray& current, const QByteArray& before, con
 // be lost or garbled. This format reads as Qt's INI does; its writing reads
 // the file again (Qt holds the file's lock meanwhile, so no other settings
 // object writes in between) and changes only the lines of the settings
-// that changed.
+// that changed. A write after a reading that failed, or that cannot read
+// the file first, writes nothing: the settings stay as the file holds them
+// and the settings report the write as failed.
 bool ReadKeepingLines(QIODevice& device, QSettings::SettingsMap& map)
 {
     const auto* file = qobject_cast<QFileDevice*>(&device);
-    return ParseIni(device.readAll(), file ? file->fileName() : QString(), map);
+    const QString name = file ? file->fileName() : QString();
+    const bool ok = !ReadFailsForTest() && ParseIni(device.readAll(), name, map);
+    NoteRead(name, ok);
+    return ok;
 }
 
 bool WriteKeepingLines(QIODevice& device, const QSettings::SettingsMap& map)
@@ -213,16 +298,25 @@ bool WriteKeepingLines(QIODevice& device, const QSettings::SettingsMap& map)
     auto* file = qobject_cast<QFileDevice*>(&device);
     if (!file)
         return false;
-    const QByteArray current = ReadSettingsFile(file->fileName()).value_or(QByteArray());
+    const QString name = file->fileName();
+    const auto refuse = [&name](const char* why) {
+        qWarning("%s", qPrintable(QStringLiteral("设置未保存（%1）：%2").arg(QDir::toNativeSeparators(name), QString::fromUtf8(why))));
+        return false;
+    };
+    if (LastReadFailed(name))
+        return refuse("此前未能读取该文件");
+    std::optional<QByteArray> current = QFileInfo::exists(name) ? ReadSettingsFile(name) : QByteArray();
     QSettings::SettingsMap held;
-    if (!ParseIni(current, file->fileName(), held))
-        return false;
-    const std::optional<QByteArray> before = WriteIni(held, file->fileName());
-    const std::optional<QByteArray> after = WriteIni(map, file->fileName());
+    if (!current || ReadFailsForTest() || !ParseIni(*current, name, held))
+        return refuse("未能读取该文件");
+    const std::optional<QByteArray> before = WriteIni(held, name);
+    const std::optional<QByteArray> after = WriteIni(map, name);
     if (!before || !after)
-        return false;
-    const QByteArray merged = current.trimmed().isEmpty() ? *after : MergeChanges(current, *before, *after);
-    return device.write(merged) == merged.size();
+        return refuse("未能写出设置");
+    std::optional<QByteArray> merged = current->trimmed().isEmpty() ? after : MergeChanges(*current, *before, *after, name);
+    if (!merged)
+        return refuse("未能读取该文件");
+    return device.write(*merged) == merged->size();
 }
 
 QSettings::Format KeepingLinesFormat()
@@ -273,6 +367,12 @@ void KeepQtSettingsIn(const QString& folder)
 std::unique_ptr<QSettings> IniFile(const QString& path)
 {
     return IniSettings(path);
+}
+
+void SetSettingsReadsFailForTest(bool fail)
+{
+    const QMutexLocker locker(&g_unreadLock);
+    g_readsFailForTest = fail;
 }
 
 } // namespace qf

@@ -15,7 +15,10 @@ namespace qf {
 // A write (sync, or once the returned object goes) reads the file again
 // under the settings' lock and changes only the lines of the settings that
 // changed: every other line (notes, lines Qt does not understand, values
-// that are not UTF-8) stays byte for byte where it stood.
+// that are not UTF-8) stays byte for byte where it stood. Sections and keys
+// are matched as Qt reads them, so hand-spelled ones take changes too. A
+// write that could not read the file first (or after a reading of it that
+// failed) writes nothing, warns, and leaves the settings' status an error.
 std::unique_ptr<QSettings> AppSettings();
 
 QString SettingsOrganization();
@@ -30,5 +33,9 @@ void KeepQtSettingsIn(const QString& folder);
 // the platform's native format; anything there but a regular file reads as
 // empty, as AppSettings does.
 std::unique_ptr<QSettings> IniFile(const QString& path);
+
+// Tests only: while set, every reading of a settings file fails as it does
+// on a disk too full for the copy Qt parses.
+void SetSettingsReadsFailForTest(bool fail);
 
 } // namespace qf

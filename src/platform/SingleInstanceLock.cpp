@@ -29,7 +29,11 @@ int OpenPrivateFolder(const QString& folder, QString* reason)
     const QString shown = QDir::toNativeSeparators(folder);
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        *reason = QStringLiteral("%1：%2").arg(shown, errno == ELOOP ? QStringLiteral("该文件夹是符号链接") : SystemErrorText(errno));
+        const int error = errno;
+        struct stat link {};
+        const bool isLink = (error == ELOOP || error == ENOTDIR)
+            && ::lstat(QFile::encodeName(folder).constData(), &link) == 0 && S_ISLNK(link.st_mode);
+        *reason = QStringLiteral("%1：%2").arg(shown, isLink ? QStringLiteral("该文件夹是符号链接") : SystemErrorText(error));
         return -1;
     }
     struct stat st {};
@@ -72,22 +76,24 @@ QString UserHome()
 
 } // namespace
 
-QString SingleInstanceLock::ChooseFolder(const QString& runtime, const QString& shared, const QString& own,
-                                         QString* reason)
+QString SingleInstanceLock::PrepareFolder(const QString& folder, QString* reason)
 {
     QString why;
-    if (IsPrivateFolder(runtime, &why))
-        return runtime;
-    // A folder made here is made for this user only; one that is already
-    // there must prove itself the same way.
-    ::mkdir(QFile::encodeName(shared).constData(), 0700);
-    if (IsPrivateFolder(shared, &why))
-        return shared;
-    const QString parent = QFileInfo(own).path();
-    MakeFolder(parent, true);
-    ::mkdir(QFile::encodeName(own).constData(), 0700);
-    if (IsPrivateFolder(own, &why))
-        return own;
+    const QString path = QDir::cleanPath(folder);
+    if (const int error = MakeFolder(QFileInfo(path).path(), true)) {
+        // Name the folder where the making stopped: the deepest one there.
+        QString stopped = QFileInfo(path).path();
+        while (!QFileInfo(stopped).exists() && QFileInfo(stopped).path() != stopped)
+            stopped = QFileInfo(stopped).path();
+        why = QStringLiteral("无法在%1中新建文件夹：%2").arg(QDir::toNativeSeparators(stopped), SystemErrorText(error));
+    } else {
+        // Made for this user only; one already there must prove itself.
+        const int made = ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 ? 0 : errno;
+        if (made != 0 && made != EEXIST)
+            why = QStringLiteral("无法新建文件夹%1：%2").arg(QDir::toNativeSeparators(path), SystemErrorText(made));
+        else if (IsPrivateFolder(path, &why))
+            return path;
+    }
     if (reason)
         *reason = why;
     return QString();
@@ -102,12 +108,10 @@ QString SingleInstanceLock::lockFolder(QString* reason)
         if (IsPrivateFolder(forTests, &why))
             folder = forTests;
     } else {
-        // Named from the user id, never from $XDG_RUNTIME_DIR or $TMPDIR: a
-        // terminal, a remote login or a desktop session may each say another
-        // folder, and each would then hold a lock of its own.
-        const uid_t uid = ::getuid();
-        folder = ChooseFolder(QStringLiteral("/run/user/%1").arg(uid), QStringLiteral("/tmp/quillfast-%1").arg(uid),
-                              UserHome() + QStringLiteral("/.local/share/QuillfastTool/lock"), &why);
+        // Named from the user database, never from $HOME, $XDG_RUNTIME_DIR
+        // or $TMPDIR: a terminal, su, a remote login or a desktop session may
+        // each say another folder, and each would then hold a lock of its own.
+        folder = PrepareFolder(UserHome() + QStringLiteral("/.local/share/QuillfastTool/lock"), &why);
     }
     if (folder.isEmpty() && reason)
         *reason = why;

@@ -5,14 +5,14 @@
 namespace qf {
 
 // One program instance per user: an exclusive lock on a file of the given
-// name in a folder only this user owns and no other user may write: the
-// user's runtime folder (/run/user/<uid>); where that is missing, a folder
-// of the user's own in /tmp (/tmp/quillfast-<uid>); where another user made
-// that one first (or left it open to others), a folder in the user's home
-// (~/.local/share/QuillfastTool/lock, the home as the user database names
-// it). The places follow from the user id alone, so every start of one user
-// meets the same lock whatever its session says. The system drops the lock
-// when the process ends, however it ends.
+// name in one folder of the user's home (~/.local/share/QuillfastTool/lock,
+// the home as the user database names it), which only this user owns and no
+// other user may write or make first. It is the same folder in every session
+// of the user, whatever folders that session has: the runtime folder
+// /run/user/<uid> comes and goes with desktop logins and a folder in /tmp
+// can be made first by another user, so a lock in either could be one place
+// at one start and another place at the next. The system drops the lock when
+// the process ends, however it ends.
 class SingleInstanceLock {
 public:
     explicit SingleInstanceLock(const QString& name);
@@ -35,12 +35,11 @@ public:
     // tests only: they must not meet a real instance or each other.
     static QString lockFolder(QString* reason = nullptr);
 
-    // The first safe one of the places, in order: `runtime` when it is there;
-    // `shared` (in a folder every user may write) made with mode 0700 when
-    // missing; `own` made with its parents. Safe: a folder (not a link to
-    // one) that this user owns, no other user may write and this user may.
-    // Empty, with the reason of the last place, when none is.
-    static QString ChooseFolder(const QString& runtime, const QString& shared, const QString& own, QString* reason);
+    // The folder, made with its parents where missing, when it is safe to
+    // lock in: a folder (not a link to one) that this user owns, no other
+    // user may write and this user may. Empty otherwise, with the reason:
+    // where making it stopped and why, or what is wrong with the folder.
+    static QString PrepareFolder(const QString& folder, QString* reason);
 
 private:
     QString m_path;

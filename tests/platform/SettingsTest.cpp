@@ -168,6 +168,27 @@ TEST(Settings, ARewriteKeepsEveryLineItDoesNotChange)
         {"a new section at the end, a file without a last line end", "; note\nOwnBankNo=1",
          [](QSettings& s) { s.setValue(QStringLiteral("Folders/xlsx"), QStringLiteral("/data")); },
          "; note\nOwnBankNo=1\n\n[Folders]\nxlsx=/data\n"},
+        {"a section's last setting removed and another added there", "[Folders]\ntxt=/a\n\n[Other]\nk=v\n",
+         [](QSettings& s) {
+             s.remove(QStringLiteral("Folders/txt"));
+             s.setValue(QStringLiteral("Folders/xlsx"), QStringLiteral("/b"));
+         },
+         "[Folders]\nxlsx=/b\n\n[Other]\nk=v\n"},
+        {"a section spelled by hand with blanks", "[Recent File List]\r\nFile1=/data/a.txt\r\n",
+         [](QSettings& s) {
+             s.setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/data/c.txt"));
+             s.setValue(QStringLiteral("Recent File List/File2"), QStringLiteral("/data/a.txt"));
+         },
+         "[Recent File List]\r\nFile1=/data/c.txt\r\nFile2=/data/a.txt\r\n"},
+        {"a note after a section's header", "[Folders] ; where files were chosen\ntxt = /a\n",
+         [](QSettings& s) { s.setValue(QStringLiteral("Folders/txt"), QStringLiteral("/b")); },
+         "[Folders] ; where files were chosen\ntxt=/b\n"},
+        {"a byte-order mark before the first section", "\xEF\xBB\xBF[Folders]\ntxt=/a\n",
+         [](QSettings& s) { s.setValue(QStringLiteral("Folders/txt"), QStringLiteral("/b")); },
+         "\xEF\xBB\xBF[Folders]\ntxt=/b\n"},
+        {"a byte-order mark before a general setting", "\xEF\xBB\xBFOwnBankNo=1\n",
+         [](QSettings& s) { s.setValue(QStringLiteral("OwnBankNo"), QStringLiteral("2")); },
+         "\xEF\xBB\xBFOwnBankNo=2\n"},
         {"no file yet", QByteArray(),
          [](QSettings& s) { s.setValue(QStringLiteral("OwnBankNo"), QStringLiteral("307640519866")); },
          "[General]\nOwnBankNo=307640519866\n"},
@@ -182,6 +203,16 @@ TEST(Settings, ARewriteKeepsEveryLineItDoesNotChange)
                 qf::test::WriteBytes(f.path, c.before);
             c.change(*f.open());
             EXPECT_EQ(qf::test::ReadBytes(f.path), c.after);
+            // The next start reads what this one wrote.
+            qf::test::WriteBytes(f.path + QStringLiteral(".expected"), c.after);
+            const QSettings expected(f.path + QStringLiteral(".expected"), QSettings::IniFormat);
+            const auto reread = f.open();
+            QStringList keys = expected.allKeys();
+            keys.removeAll(QString()); // "=value": no setting to read back
+            for (const QString& key : keys)
+                EXPECT_EQ(reread->value(key), expected.value(key)) << key.toStdString();
+            EXPECT_EQ(reread->allKeys().size(), keys.size());
+            QFile::remove(f.path + QStringLiteral(".expected"));
         }
         // What the hand wrote still reads as before.
         qf::test::WriteBytes(f.path, byHand);
@@ -234,4 +265,33 @@ TEST(Settings, ATemporaryFolderThatCannotBeWrittenLosesNothing)
         const QStringList left = QDir(QFileInfo(f.path).path()).entryList(QDir::Files | QDir::Hidden);
         EXPECT_EQ(left, QStringList{QFileInfo(f.path).fileName()});
     }
+}
+
+// A write after a reading that failed (a disk too full for the copy Qt
+// parses) would hold only the new setting and drop every other: it writes
+// nothing, and the settings report the failure. So does a write that cannot
+// read the file first.
+TEST(Settings, AWriteThatCouldNotReadTheFileWritesNothing)
+{
+    const QByteArray held = "; note\n[Folders]\ntxt=/a\nxlsx=/b\n";
+    for (const bool failAtOpen : {true, false}) {
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        for (const auto& f : SettingsFilesIn(config.path())) {
+            SCOPED_TRACE(std::string(f.name) + (failAtOpen ? " / reading at open failed" : " / reading at write failed"));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(f.path).path()));
+            qf::test::WriteBytes(f.path, held);
+            qf::SetSettingsReadsFailForTest(failAtOpen);
+            auto settings = f.open();
+            EXPECT_EQ(settings->contains(QStringLiteral("Folders/xlsx")), !failAtOpen);
+            qf::SetSettingsReadsFailForTest(true);
+            settings->setValue(QStringLiteral("Folders/txt"), QStringLiteral("/c"));
+            settings->sync();
+            qf::SetSettingsReadsFailForTest(false);
+            EXPECT_NE(settings->status(), QSettings::NoError);
+            EXPECT_EQ(qf::test::ReadBytes(f.path), held);
+        }
+    }
+    qf::SetSettingsReadsFailForTest(false);
 }

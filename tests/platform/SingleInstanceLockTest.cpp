@@ -55,9 +55,10 @@ TEST_F(SingleInstanceLockTest, ALockFileThatCannotBeMadeIsNotAnotherInstance)
 }
 
 // Whatever the session says of its runtime folder (one to write in, one
-// nobody may make a file in, none at all) or of the temporary folder, the
-// lock is in one place: the user's runtime folder, else a private folder of
-// the user's own in /tmp. So one user runs one program.
+// nobody may make a file in, none at all) or of the temporary folder, and
+// whether the user's runtime folder exists at this start or not, the lock is
+// in one place: a private folder in the user's home. So one user runs one
+// program, a console start and a later desktop start alike.
 TEST(SingleInstanceLockPlace, IsOneWhateverTheSessionSays)
 {
     const qf::test::ScopedEnv noTestFolder("QUILLFAST_LOCK_DIR", QByteArray());
@@ -67,16 +68,25 @@ TEST(SingleInstanceLockPlace, IsOneWhateverTheSessionSays)
     for (const QByteArray& session : sessions) {
         const qf::test::ScopedEnv runtimeEnv("XDG_RUNTIME_DIR", session);
         const qf::test::ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+        const qf::test::ScopedEnv home("HOME", QFile::encodeName(temporary.path()));
         folders << qf::SingleInstanceLock::lockFolder();
     }
-    const QString uid = QString::number(getuid());
+    // The user's runtime folder appearing between two starts (a desktop
+    // login after a console start) moves nothing. Made here only where the
+    // test may make and remove it without touching a real session's.
+    const QByteArray userRuntime = "/run/user/" + QByteArray::number(getuid());
+    if (::geteuid() == 0 && ::access(userRuntime.constData(), F_OK) != 0 && QDir().mkpath(QStringLiteral("/run/user"))
+        && ::mkdir(userRuntime.constData(), 0700) == 0) {
+        folders << qf::SingleInstanceLock::lockFolder();
+        ::rmdir(userRuntime.constData());
+    }
     const QString folder = folders.constFirst();
-    EXPECT_TRUE(folder == QStringLiteral("/run/user/") + uid || folder == QStringLiteral("/tmp/quillfast-") + uid)
-        << folder.toStdString();
-    EXPECT_EQ(folders, QStringList(3, folder));
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/.local/share/QuillfastTool/lock"))) << folder.toStdString();
+    EXPECT_FALSE(folder.startsWith(temporary.path()));
+    EXPECT_EQ(folders, QStringList(folders.size(), folder));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0077, 0u);
+    EXPECT_EQ(st.st_mode & 0022, 0u);
 }
 
 TEST_F(SingleInstanceLockTest, AFolderOthersMayWriteIsNotTrustedWithTheLock)
@@ -106,61 +116,67 @@ uid_t OwnerOf(const QString& path)
 
 } // namespace
 
-// Where the runtime folder is missing, the folder in /tmp is used only when
-// it is this user's alone; one another user made first (or left open, or a
-// link) is passed over for a folder in the user's home, never locked in.
-TEST(SingleInstanceLockPlace, AFolderAnotherUserMadeFirstIsPassedOver)
+// The lock folder is made with its parents for this user alone; a folder
+// that is not the user's alone (another user's, open to others, a link) is
+// never locked in, and where none can be had the reason says why: what is
+// wrong with it, or where making it stopped.
+TEST(SingleInstanceLockPlace, AFolderNotTheUsersAloneIsRefusedWithItsReason)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a folder to another user needs root";
     QTemporaryDir base;
-    const QString runtime = base.filePath(QStringLiteral("run/user/0"));
-    const QString tmp = base.filePath(QStringLiteral("tmp"));
-    const QString shared = tmp + QStringLiteral("/quillfast-0");
     const QString own = base.filePath(QStringLiteral("home/.local/share/QuillfastTool/lock"));
     const QString elsewhere = base.filePath(QStringLiteral("elsewhere"));
+    const bool root = ::geteuid() == 0;
     struct Case {
         const char* name;
+        bool needsRoot;
         std::function<void()> prepare;
-        QString chosen;
+        QString reason; // empty: the folder is had
     };
     const Case cases[] = {
-        {"the runtime folder", [&] { ASSERT_TRUE(QDir().mkpath(runtime)); ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0); },
-         runtime},
-        {"no runtime folder: a new one in /tmp", [] {}, shared},
-        {"the /tmp folder made by another user",
+        {"made with its parents", false, [] {}, QString()},
+        {"there already, the user's", false, [&] { ASSERT_TRUE(QDir().mkpath(own)); }, QString()},
+        {"made by another user", true,
          [&] {
-             ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 0700), 0);
-             ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), kAnotherUser, kAnotherUser), 0);
+             ASSERT_TRUE(QDir().mkpath(own));
+             ASSERT_EQ(::chown(QFile::encodeName(own).constData(), kAnotherUser, kAnotherUser), 0);
          },
-         own},
-        {"the /tmp folder open to others",
+         own + QStringLiteral("：该文件夹属于其他用户")},
+        {"open to others", false,
          [&] {
-             ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 0700), 0);
-             ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+             ASSERT_TRUE(QDir().mkpath(own));
+             ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
          },
-         own},
-        {"the /tmp folder a link to a folder of ours",
+         own + QStringLiteral("：其他用户可以写入该文件夹")},
+        {"a link to a folder of ours", false,
          [&] {
              ASSERT_TRUE(QDir().mkpath(elsewhere));
-             ASSERT_TRUE(QFile::link(elsewhere, shared));
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(own).path()));
+             ASSERT_TRUE(QFile::link(elsewhere, own));
          },
-         own},
+         own + QStringLiteral("：该文件夹是符号链接")},
+        {"a file where a folder above it must stand", false,
+         [&] { qf::test::WriteBytes(base.filePath(QStringLiteral("home")), "not a folder"); },
+         QStringLiteral("无法在%1中新建文件夹：").arg(base.filePath(QStringLiteral("home")))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& path : {base.filePath(QStringLiteral("run")), tmp, base.filePath(QStringLiteral("home")), elsewhere}) {
-            QFile::remove(path + QStringLiteral("/quillfast-0"));
-            QDir(path).removeRecursively();
-        }
-        ASSERT_TRUE(QDir().mkpath(tmp));
-        ASSERT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+        if (c.needsRoot && !root)
+            continue;
+        QFile::remove(base.filePath(QStringLiteral("home")));
+        QDir(base.filePath(QStringLiteral("home"))).removeRecursively();
+        QDir(elsewhere).removeRecursively();
         c.prepare();
         QString reason;
-        EXPECT_EQ(qf::SingleInstanceLock::ChooseFolder(runtime, shared, own, &reason), c.chosen);
-        EXPECT_EQ(OwnerOf(c.chosen), ::getuid());
-        EXPECT_EQ(ModeOf(c.chosen) & 0077, 0u);
-        EXPECT_TRUE(S_ISDIR(ModeOf(c.chosen)));
+        const QString chosen = qf::SingleInstanceLock::PrepareFolder(own, &reason);
+        if (c.reason.isEmpty()) {
+            EXPECT_EQ(chosen, own);
+            EXPECT_EQ(OwnerOf(own), ::getuid());
+            EXPECT_EQ(ModeOf(own) & 0022, 0u);
+            EXPECT_TRUE(S_ISDIR(ModeOf(own)));
+        } else {
+            EXPECT_EQ(chosen, QString());
+            EXPECT_TRUE(reason.startsWith(c.reason)) << reason.toStdString();
+        }
     }
 }
 
