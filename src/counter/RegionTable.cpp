@@ -61,8 +61,27 @@ QString RegionTable::Load(const QString& path)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return UnreadableText(SystemErrorText(EIO));
-    LoadText(DecodeTextFile(bytes));
-    return QString();
+    // A file from outside (the program never writes it): read in the
+    // encoding decided for it. A line that cannot be read, or names a region
+    // the page could not write, is no row, and the first such is told.
+    TextFileLines lines(bytes);
+    QString refusal;
+    QString line;
+    for (TextFileLines::Line next; (next = lines.Next(line)) != TextFileLines::Line::End;) {
+        if (lines.LineNumber() == 1)
+            continue; // the title
+        if (next == TextFileLines::Line::Text) {
+            AddLine(line);
+            continue;
+        }
+        if (!refusal.isEmpty())
+            continue;
+        refusal = next == TextFileLines::Line::Unwritable
+            ? UnwritableCharacterText(line)
+            : QStringLiteral("不是%1编码的文本").arg(TextEncodingName(lines.Encoding()));
+        refusal = QStringLiteral("省市区文件第%1行%2！").arg(lines.LineNumber()).arg(refusal);
+    }
+    return refusal;
 }
 
 void RegionTable::LoadText(const QString& text)
@@ -73,16 +92,21 @@ void RegionTable::LoadText(const QString& text)
         QString line = lines.at(i);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        QStringList fields = line.split(QLatin1Char('|'));
-        // A separator at the end of a line gives no further field.
-        if (line.endsWith(QLatin1Char('|')))
-            fields.removeLast();
-        // A line too short to be a region (a blank one too) is no row; the
-        // rows after it still count.
-        if (fields.size() < kMinFields)
-            continue;
-        m_rows.append({fields.at(2), fields.at(3), fields.at(4), fields.at(5), fields.at(6)});
+        AddLine(line);
     }
+}
+
+void RegionTable::AddLine(const QString& line)
+{
+    QStringList fields = line.split(QLatin1Char('|'));
+    // A separator at the end of a line gives no further field.
+    if (line.endsWith(QLatin1Char('|')))
+        fields.removeLast();
+    // A line too short to be a region (a blank one too) is no row; the
+    // rows after it still count.
+    if (fields.size() < kMinFields)
+        return;
+    m_rows.append({fields.at(2), fields.at(3), fields.at(4), fields.at(5), fields.at(6)});
 }
 
 QString RegionTable::DistrictParentKey(const Row& city)

@@ -8,8 +8,9 @@
 
 namespace qf {
 
-// Province, city and district codes of system/citynum.txt (GBK, fields
-// split at '|', the first line a title that no look-up uses). A row is
+// Province, city and district codes of system/citynum.txt (a file from
+// outside, read in the encoding decided for it; fields split at '|', the
+// first line a title that no look-up uses). A row is
 // field 2 level ("P" province, "S" city, "Q" district), field 3 province
 // key, field 4 city key (a city's own key; on a district the key of its
 // city), field 5 region code, field 6 region name.
@@ -39,13 +40,16 @@ public:
     // The message for a file that is there but cannot be read, with why.
     static QString UnreadableText(const QString& reason);
 
-    // Reads the file: empty when loaded, else the message to show (the file
-    // is missing or unreadable; the table stays empty). A CR before the LF is dropped;
-    // blank lines and lines of fewer than seven fields are skipped.
+    // Reads the file, in the encoding decided for a file from outside:
+    // empty when loaded, else the message to show (the file is missing or
+    // unreadable, and the table stays empty; or a line is not well-formed
+    // or holds a character GBK cannot write, and the table holds the other
+    // lines). A CR before the LF is dropped; blank lines and lines of fewer
+    // than seven fields are skipped.
     QString Load(const QString& path = DefaultPath());
-    // Whether Load would find the file (and so say nothing).
+    // Whether Load would find and open the file (and so say nothing of it).
     static bool CanLoad(const QString& path = DefaultPath());
-    // The same from the file's text (tests, and Load).
+    // The same from the file's text (tests).
     void LoadText(const QString& text);
 
     bool IsEmpty() const { return m_rows.isEmpty(); }
@@ -80,6 +84,8 @@ private:
     Codes Resolve(const std::array<bool, 3>& byCode, bool giveCodes, const QString& province, const QString& city,
                   const QString& district) const;
     QStringList NamesOf(const QString& level, const QString* provinceKey, const QString* cityKey) const;
+    // Adds the row a line (after the title) holds, if it holds one.
+    void AddLine(const QString& line);
     // A city's key for its districts.
     static QString DistrictParentKey(const Row& city);
 

@@ -12,12 +12,14 @@
 #include "framework/RosterLineCodec.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
+#include "platform/AppDirectory.h"
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -67,6 +69,18 @@ int CBaseDialog::ImportTxt(CListControl* list, QString path, int amountColumn, Q
 }
 
 namespace qf {
+
+namespace {
+
+// The program's own rosters lie in the data folder's system/ (the payer
+// chooser reads one there): GBK by rule. Any other file comes from outside.
+TextSource SourceOfListFile(const QString& path)
+{
+    const QString own = QFileInfo(GetAppDirectory() + QStringLiteral("system")).canonicalFilePath();
+    return !own.isEmpty() && QFileInfo(path).canonicalPath() == own ? TextSource::Own : TextSource::Outside;
+}
+
+} // namespace
 
 const FieldTable& ListImportFields(const CBaseDialog* page, int columns, FieldTable& plain)
 {
@@ -120,6 +134,7 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     QStringList fields;
     TextImport import;
     import.boxParent = page;
+    import.source = SourceOfListFile(path);
     import.recordBytes = [&](const QString& read, const QByteArray& bytes, int number,
                              int lineNumber) -> RecordResult {
         const QString line = lineForm ? lineForm(read) : read;
@@ -178,7 +193,7 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     if (taken > 0)
         page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());
     if (outcome.badLine) {
-        prompt.message(page, ImportLineReader::LineErrorMessage(outcome.lineNumber), kCaption);
+        prompt.message(page, ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable), kCaption);
         return -4;
     }
     if (limitReached) {

@@ -115,14 +115,14 @@ bool IsSheetHeading(const QStringList& cells, const std::function<bool(const QSt
 ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
 {
     ImportOutcome outcome;
-    ImportLineReader reader(&file);
+    ImportLineReader reader(&file, import.source);
     QString text;
     bool firstLine = true;
     // Asked once: each ask is a stat of the file.
     const qint64 size = file.size();
     RecordBoxes boxes;
     for (;;) {
-        if (import.progress && !import.progress(file.pos(), size)) {
+        if (import.progress && !import.progress(reader.Position(), size)) {
             outcome.cancelled = true;
             break;
         }
@@ -132,6 +132,7 @@ ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
             break;
         if (next == ImportLineReader::Result::BadLine) {
             outcome.badLine = true;
+            outcome.unwritable = reader.LastLineUnwritable();
             break;
         }
         // A blank line ends nothing: the lines after it are read too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/PageWorkbook.h"
+#include "platform/TextEncoding.h"
 
 #include <QByteArray>
 #include <QList>
@@ -63,9 +64,11 @@ struct ImportOutcome {
     int taken = 0;
     int refused = 0;
     bool cancelled = false;   // the progress callback said stop, or the clerk did at a refusal box
-    // A line that cannot be taken (more than 1023 bytes, or a UTF-8 line
-    // holding what GBK cannot write): lineNumber names it.
+    // A line that cannot be taken (more than 1023 bytes, not well-formed in
+    // the file's encoding, or holding what GBK cannot write): lineNumber
+    // names it, and `unwritable` the character GBK cannot write.
     bool badLine = false;
+    char32_t unwritable = 0;
     bool formatError = false; // the codec found a line of another form
     bool stopped = false;     // the codec stopped the import
     bool badCell = false;     // a date, time, truth value or error cell stopped it
@@ -81,6 +84,9 @@ struct ImportOutcome {
 using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 struct TextImport {
+    // The program's own file (GBK by rule), or one from outside (its
+    // encoding decided).
+    TextSource source = TextSource::Outside;
     // The first line that is not blank is passed by when this says it is a
     // header (decoded text) and it does not read as a record. Unset: no header.
     std::function<bool(const QString& firstLine)> isHeader;

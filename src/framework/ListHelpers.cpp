@@ -47,21 +47,16 @@ Money leadingAmount(const QString& text)
     return Money::parse(QStringView(text).left(end)).value_or(Money());
 }
 
-// Why a roster could not be read through: it could not be opened (the
-// system's reason), or a line cannot be taken.
+// Why a roster could not be read through: it could not be opened or read
+// (the system's reason), or a line cannot be taken.
 struct RosterReadFailure {
     QString reason;
-    int badLine = 0;      // the number of the first line that cannot be taken, 0 when none
-    bool overLong = false; // that line is longer than a roster line may be (else GBK cannot write it)
+    int badLine = 0; // the number of the first line longer than a roster line may be, 0 when none
 };
 
-// Calls visit for each non-blank line of a roster file, read in the file's
-// encoding, until it returns false. A line that cannot be taken (over the
-// import limit, or holding what GBK cannot write) is left out, and its
-// number given in `failure`. False when the file cannot be opened or read
-// (the reason in `failure`).
-bool forEachRosterLine(const QString& path, const std::function<bool(const QString&)>& visit,
-                       RosterReadFailure* failure = nullptr)
+// The bytes of a roster file, read once; false when it cannot be opened or
+// read (the reason in `failure`).
+bool readRoster(const QString& path, QByteArray& bytes, RosterReadFailure* failure)
 {
     QFile file(path);
     if (!qf::OpenRegularFile(file)) {
@@ -69,24 +64,41 @@ bool forEachRosterLine(const QString& path, const std::function<bool(const QStri
             failure->reason = OpenFailureText(errno);
         return false;
     }
-    ImportLineReader reader(&file);
-    QString line;
-    for (ImportLineReader::Result next; (next = reader.Next(line)) != ImportLineReader::Result::End;) {
-        if (next == ImportLineReader::Result::BadLine) {
-            if (failure && !failure->badLine) {
-                failure->badLine = reader.LineNumber();
-                failure->overLong = reader.LastLineTooLong();
-            }
-            continue;
-        }
-        if (!visit(line))
-            break;
-    }
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (failure)
             failure->reason = SystemErrorText(EIO);
         return false;
     }
+    return true;
+}
+
+// Calls visit for each non-blank line of the roster's bytes until it
+// returns false. The roster is the program's own file: GBK by rule. A line
+// over the import limit is left out, and its number given in `failure`.
+void forEachRosterLine(const QByteArray& bytes, const std::function<bool(const QString&)>& visit,
+                       RosterReadFailure* failure = nullptr)
+{
+    ImportLineReader reader(bytes, TextSource::Own);
+    QString line;
+    for (ImportLineReader::Result next; (next = reader.Next(line)) != ImportLineReader::Result::End;) {
+        if (next == ImportLineReader::Result::BadLine) {
+            if (failure && !failure->badLine)
+                failure->badLine = reader.LineNumber();
+            continue;
+        }
+        if (!visit(line))
+            break;
+    }
+}
+
+// The same over the roster file at path; false when it cannot be read.
+bool forEachRosterLine(const QString& path, const std::function<bool(const QString&)>& visit)
+{
+    QByteArray bytes;
+    if (!readRoster(path, bytes, nullptr))
+        return false;
+    forEachRosterLine(bytes, visit);
     return true;
 }
 
@@ -234,37 +246,19 @@ int AppendUniqueRecord(const QString& path, const QString& record)
     bool exists = false;
     QByteArray bytes;
     if (!NothingAt(path)) {
+        // Read once: the lines looked at are the bytes the record is added to.
         RosterReadFailure failure;
-        const bool opened = forEachRosterLine(path, [&](const QString& line) {
+        if (!readRoster(path, bytes, &failure))
+            return unreadable(failure.reason);
+        forEachRosterLine(bytes, [&](const QString& line) {
             exists = RosterFields(line).value(0) == key;
             return !exists;
         }, &failure);
-        if (!opened)
-            return unreadable(failure.reason);
-        if (failure.badLine && !exists && failure.overLong)
+        if (failure.badLine && !exists)
             return refuse(QStringLiteral("名册文件%1第%2行超过%3字节，未添加到名册")
                               .arg(path)
                               .arg(failure.badLine)
                               .arg(ImportLineReader::kMaxLineBytes));
-        if (failure.badLine && !exists)
-            return refuse(QStringLiteral("名册文件%1第%2行含有无法保存的字符，未添加到名册").arg(path).arg(failure.badLine));
-        if (!exists) {
-            QFile old(path);
-            if (!qf::OpenRegularFile(old))
-                return unreadable(OpenFailureText(errno));
-            bytes = old.readAll();
-            if (old.error() != QFileDevice::NoError)
-                return unreadable(SystemErrorText(EIO));
-            // A roster made as UTF-8 is written anew in GBK, the program's
-            // encoding: a GBK record after UTF-8 lines would garble the file.
-            // Every line was read above, so GBK holds them all.
-            if (DecideTextEncoding(bytes) == TextEncoding::Utf8) {
-                QByteArrayView text(bytes);
-                if (text.startsWith(kUtf8ByteOrderMark))
-                    text = text.sliced(kUtf8ByteOrderMark.size());
-                bytes = AnsiCodec::encode(QString::fromUtf8(text));
-            }
-        }
     }
     if (exists)
         return refuse(QStringLiteral("该账号信息已经存在"));

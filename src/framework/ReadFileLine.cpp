@@ -1,5 +1,6 @@
 #include "framework/ReadFileLine.h"
 
+#include "framework/TextChecks.h"
 
 #include <QIODevice>
 
@@ -71,40 +72,60 @@ qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile, qsizetyp
 
 namespace qf {
 
-ImportLineReader::Result ImportLineReader::Next(QString& line)
+namespace {
+
+TextFileLines LinesOf(const QByteArray& bytes, TextSource source)
 {
-    if (!m_decided && m_file && m_file->isReadable()) {
-        m_decided = true;
-        m_encoding = DecideTextEncoding(*m_file);
-    }
-    const TextLineDecoder decoder(m_encoding);
-    // The limit is on the line as the program writes it (GBK): a character
-    // GBK writes in two bytes takes up to three in UTF-8, and the mark three.
-    const qsizetype most = m_encoding == TextEncoding::Gbk ? kMaxLineBytes : kMaxLineBytes * 3 / 2 + 3;
-    bool endOfFile = false;
-    m_tooLong = false;
-    while (ReadFileLine(m_file, m_bytes, &endOfFile, most) >= 0 && !endOfFile) {
-        ++m_lineNumber;
-        if (m_bytes.isEmpty())
-            continue;
-        m_tooLong = m_bytes.size() > most;
-        if (m_tooLong)
-            return Result::BadLine;
-        if (!decoder.Decode(m_bytes, m_lineNumber == 1, line, m_gbk))
-            return Result::BadLine;
-        m_tooLong = m_encoding == TextEncoding::Utf8 && m_gbk.size() > kMaxLineBytes;
-        if (m_tooLong)
-            return Result::BadLine;
-        // A first line that held the mark alone is blank.
-        if (line.isEmpty())
-            continue;
-        return Result::Line;
-    }
-    return Result::End;
+    return source == TextSource::Own ? TextFileLines(bytes, TextEncoding::Gbk) : TextFileLines(bytes);
 }
 
-QString ImportLineReader::LineErrorMessage(int lineNumber)
+} // namespace
+
+ImportLineReader::ImportLineReader(const QByteArray& bytes, TextSource source)
+    : m_source(source), m_lines(LinesOf(bytes, source))
 {
+}
+
+ImportLineReader::Result ImportLineReader::Next(QString& line)
+{
+    if (!m_lines) {
+        if (!m_file || !m_file->isReadable())
+            return Result::End;
+        // One read: the encoding is decided on the bytes held, and the
+        // lines are split from them.
+        m_lines.emplace(LinesOf(m_file->readAll(), m_source));
+    }
+    m_unwritable = 0;
+    for (;;) {
+        m_fault = m_lines->Next(line, kMaxLineBytes);
+        switch (m_fault) {
+        case TextFileLines::Line::End:
+            return Result::End;
+        case TextFileLines::Line::Text:
+            // A blank line, or a first line that held the mark alone.
+            if (line.isEmpty())
+                continue;
+            return Result::Line;
+        case TextFileLines::Line::Unwritable:
+            m_unwritable = FirstUnwritableCharacter(line);
+            return Result::BadLine;
+        case TextFileLines::Line::NotWellFormed:
+        case TextFileLines::Line::TooLong:
+            return Result::BadLine;
+        }
+    }
+}
+
+const QByteArray& ImportLineReader::Bytes() const
+{
+    static const QByteArray none;
+    return m_lines ? m_lines->Gbk() : none;
+}
+
+QString ImportLineReader::LineErrorMessage(int lineNumber, char32_t unwritable)
+{
+    if (unwritable)
+        return QStringLiteral("第%1行%2,导入失败!").arg(lineNumber).arg(UnwritableCharacterText(unwritable));
     return QStringLiteral("第%1行文件格式错误,导入失败!").arg(lineNumber);
 }
 

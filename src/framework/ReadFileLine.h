@@ -29,46 +29,63 @@ qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile = nullptr
 
 #include <QString>
 
+#include <optional>
+
 namespace qf {
 
-// Reads the lines of a '|' file from outside (an import, a roster, a
-// chooser's file): blank lines are skipped (nothing after them is lost), and
-// each line is decoded in the file's encoding, decided once before the first
-// line (TextEncoding.h: UTF-8 or GBK). A line that cannot be taken is a
-// format error of that line (BadLine): one longer than the program's files
-// ever held (1023 bytes, in GBK), or one of a UTF-8 file holding a
-// character GBK cannot write (the program writes GBK).
+// Reads the lines of a '|' file (an import, a roster, a chooser's file):
+// blank lines are skipped (nothing after them is lost), and each line is
+// decoded in the file's encoding: the program's own files are GBK by rule,
+// a file from outside is read whole, once, and its encoding decided then
+// (TextEncoding.h). A line that cannot be taken is a BadLine naming its
+// number: one longer than the program's files ever held (1023 bytes, in
+// GBK), one that is not well-formed in the file's encoding, or one holding
+// a character GBK cannot write (the program writes GBK).
 class ImportLineReader {
 public:
     static constexpr qsizetype kMaxLineBytes = 1023;
     enum class Result { Line, End, BadLine };
 
-    explicit ImportLineReader(QIODevice* file) : m_file(file) {}
+    // The device is read from its position to its end, in one read, the
+    // first time a line is asked for; the caller has refused anything but a
+    // regular file before (a FIFO or a device would hold the read).
+    explicit ImportLineReader(QIODevice* file, TextSource source = TextSource::Outside)
+        : m_file(file), m_source(source)
+    {
+    }
+    // The same over a file's bytes already read.
+    explicit ImportLineReader(const QByteArray& bytes, TextSource source = TextSource::Outside);
 
     Result Next(QString& line);
     // The number of the line last read, blank lines counted.
-    int LineNumber() const { return m_lineNumber; }
+    int LineNumber() const { return m_lines ? m_lines->LineNumber() : 0; }
     // The line last read as the program writes it (GBK): a GBK file's own
-    // bytes, a UTF-8 file's line converted.
-    const QByteArray& Bytes() const { return m_encoding == TextEncoding::Gbk ? m_bytes : m_gbk; }
+    // bytes, another file's line converted.
+    const QByteArray& Bytes() const;
     // The line last read was a BadLine for its length: longer than
     // kMaxLineBytes as the program writes it.
-    bool LastLineTooLong() const { return m_tooLong; }
-    // The encoding decided for the file (GBK until the first line is read).
-    TextEncoding Encoding() const { return m_encoding; }
-    // "第%d行文件格式错误,导入失败!" for the line last read.
-    QString LineErrorMessage() const { return LineErrorMessage(m_lineNumber); }
-    // The same for a line (or sheet row) of that number.
-    static QString LineErrorMessage(int lineNumber);
+    bool LastLineTooLong() const { return m_fault == TextFileLines::Line::TooLong; }
+    // The character GBK cannot write that made the line last read a
+    // BadLine; 0 for any other line.
+    char32_t LastLineUnwritable() const { return m_unwritable; }
+    // The encoding of the file (GBK until the first line is read).
+    TextEncoding Encoding() const { return m_lines ? m_lines->Encoding() : TextEncoding::Gbk; }
+    // Bytes of the file read through, and all of them: for progress.
+    qint64 Position() const { return m_lines ? m_lines->Position() : 0; }
+    // The message for the line last read: LineErrorMessage of its number
+    // and what made it a BadLine.
+    QString LineErrorMessage() const { return LineErrorMessage(LineNumber(), m_unwritable); }
+    // "第%d行文件格式错误,导入失败!" for a line (or sheet row) of that number;
+    // for a line holding a character GBK cannot write, the line and that
+    // character: "第%d行含有无法保存的字符“䶮”(U+4DAE),导入失败!".
+    static QString LineErrorMessage(int lineNumber, char32_t unwritable = 0);
 
 private:
-    QIODevice* m_file;
-    QByteArray m_bytes;
-    QByteArray m_gbk;
-    TextEncoding m_encoding = TextEncoding::Gbk;
-    bool m_decided = false;
-    bool m_tooLong = false;
-    int m_lineNumber = 0;
+    QIODevice* m_file = nullptr;
+    TextSource m_source;
+    std::optional<TextFileLines> m_lines;
+    TextFileLines::Line m_fault = TextFileLines::Line::Text;
+    char32_t m_unwritable = 0;
 };
 
 } // namespace qf

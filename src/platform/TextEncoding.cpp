@@ -2,128 +2,259 @@
 
 #include "platform/AnsiCodec.h"
 
-#include <QIODevice>
-
 #include <cstring>
 
 namespace qf {
 namespace {
 
-// The bytes of `data` taken as well-formed UTF-8 (the Unicode standard's
-// table: no overlong form, no surrogate, nothing past U+10FFFF). A sequence
-// cut off by the end is left for the next block: `*tail` gets its length,
-// and false is returned only for a sequence that can never be completed.
-bool WellFormedUtf8(const unsigned char* p, qsizetype size, qsizetype* tail)
+constexpr QByteArrayView kUtf16LeMark{"\xFF\xFE", 2};
+constexpr QByteArrayView kUtf16BeMark{"\xFE\xFF", 2};
+
+// The length of the well-formed UTF-8 sequence at p (the Unicode standard's
+// table: no overlong form, no surrogate, nothing past U+10FFFF), or 0 when
+// there is none. `*cut` tells a sequence well-formed as far as the `left`
+// bytes go, which end inside it.
+int SequenceLength(const unsigned char* p, qsizetype left, bool* cut)
 {
-    qsizetype i = 0;
-    *tail = 0;
-    while (i < size) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
+    *cut = false;
+    const unsigned char b = p[0];
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF; // the second byte's range
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        if (b == 0xE0)
+            low = 0xA0;
+        else if (b == 0xED)
+            high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        if (b == 0xF0)
+            low = 0x90;
+        else if (b == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    for (int k = 1; k < length; ++k) {
+        if (k >= left) {
+            *cut = true;
+            return 0;
+        }
+        const unsigned char c = p[k];
+        if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF))
+            return 0;
+    }
+    return length;
+}
+
+// What the bytes say of UTF-8, line by line: the lines well-formed and
+// holding a character of three bytes or more, the lines not well-formed,
+// and where each of those goes wrong. One pass: ASCII goes by eight bytes
+// at a time, and a line is given up at its first fault.
+struct Utf8Evidence {
+    qsizetype wideLines = 0;
+    qsizetype badLines = 0;
+    QList<qsizetype> faults;
+
+    bool IsUtf8() const { return wideLines > 0 && wideLines >= badLines; }
+};
+
+Utf8Evidence WeighUtf8(QByteArrayView bytes)
+{
+    Utf8Evidence evidence;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    // The LF (or the end) of the line of the last byte beyond ASCII seen.
+    qsizetype lineEnd = -1;
+    bool wide = false;
+    bool bad = false;
+    const auto closeLine = [&] {
+        evidence.wideLines += wide ? 1 : 0;
+        evidence.badLines += bad ? 1 : 0;
+        wide = bad = false;
+    };
+    for (qsizetype i = 0; i < size;) {
+        if (p[i] < 0x80) {
+            for (quint64 word; i + 8 <= size; i += 8) {
+                std::memcpy(&word, p + i, sizeof word);
+                if (word & 0x8080808080808080ull)
+                    break;
+            }
+            while (i < size && p[i] < 0x80)
+                ++i;
             continue;
         }
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF; // the second byte's range
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0)
-                low = 0xA0;
-            else if (b == 0xED)
-                high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0)
-                low = 0x90;
-            else if (b == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
+        if (i > lineEnd) {
+            if (lineEnd >= 0)
+                closeLine();
+            const void* lf = std::memchr(p + i, '\n', size_t(size - i));
+            lineEnd = lf ? static_cast<const unsigned char*>(lf) - p : size;
         }
-        for (int k = 1; k < length; ++k) {
-            if (i + k >= size) {
-                *tail = size - i;
-                return true;
-            }
-            const unsigned char c = p[i + k];
-            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF))
-                return false;
+        bool cut = false;
+        if (const int length = SequenceLength(p + i, size - i, &cut); length > 0) {
+            wide = wide || length >= 3;
+            i += length;
+            continue;
         }
-        i += length;
+        evidence.faults << i;
+        bad = true;
+        // A line cut off by the end of the file still shows what it held.
+        wide = wide && cut;
+        i = lineEnd + 1;
     }
-    return true;
+    if (lineEnd >= 0)
+        closeLine();
+    return evidence;
+}
+
+TextEncoding Decide(QByteArrayView bytes, Utf8Evidence* evidence)
+{
+    if (bytes.startsWith(kUtf16LeMark))
+        return TextEncoding::Utf16Le;
+    if (bytes.startsWith(kUtf16BeMark))
+        return TextEncoding::Utf16Be;
+    *evidence = WeighUtf8(bytes);
+    return bytes.startsWith(kUtf8ByteOrderMark) || evidence->IsUtf8() ? TextEncoding::Utf8 : TextEncoding::Gbk;
 }
 
 } // namespace
 
+QString TextEncodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Gbk:
+        break;
+    case TextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        return QStringLiteral("UTF-16");
+    }
+    return QStringLiteral("GBK");
+}
+
 TextEncoding DecideTextEncoding(QByteArrayView bytes)
 {
-    if (bytes.startsWith(kUtf8ByteOrderMark))
-        return TextEncoding::Utf8;
-    qsizetype tail = 0;
-    const bool wellFormed =
-        WellFormedUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &tail);
-    return wellFormed && tail == 0 ? TextEncoding::Utf8 : TextEncoding::Gbk;
+    Utf8Evidence evidence;
+    return Decide(bytes, &evidence);
 }
 
-TextEncoding DecideTextEncoding(QIODevice& file)
+TextFileLines::TextFileLines(const QByteArray& bytes) : m_bytes(bytes)
 {
-    const QByteArray head = file.peek(kUtf8ByteOrderMark.size());
-    if (QByteArrayView(head).startsWith(kUtf8ByteOrderMark))
-        return TextEncoding::Utf8;
-    if (file.isSequential())
-        return TextEncoding::Gbk;
-    const qint64 start = file.pos();
-    // A block, and room before it for a sequence the last block cut off.
-    constexpr qsizetype kBlock = 64 * 1024;
-    QByteArray buffer(kBlock + 4, Qt::Uninitialized);
-    qsizetype carried = 0;
-    bool wellFormed = true;
-    for (;;) {
-        const qint64 read = file.read(buffer.data() + carried, kBlock);
-        if (read <= 0)
-            break;
-        const qsizetype held = carried + qsizetype(read);
-        qsizetype tail = 0;
-        if (!WellFormedUtf8(reinterpret_cast<const unsigned char*>(buffer.constData()), held, &tail)) {
-            wellFormed = false;
-            break;
+    Utf8Evidence evidence;
+    m_encoding = Decide(bytes, &evidence);
+    m_faults = std::move(evidence.faults);
+    if (m_encoding == TextEncoding::Utf8 && bytes.startsWith(kUtf8ByteOrderMark))
+        m_pos = kUtf8ByteOrderMark.size();
+    else if (m_encoding == TextEncoding::Utf16Le || m_encoding == TextEncoding::Utf16Be)
+        m_pos = kUtf16LeMark.size();
+}
+
+TextFileLines::TextFileLines(const QByteArray& bytes, TextEncoding encoding) : m_bytes(bytes), m_encoding(encoding)
+{
+    if (encoding == TextEncoding::Utf8)
+        m_faults = WeighUtf8(bytes).faults;
+}
+
+QByteArrayView TextFileLines::TakeLine()
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(m_bytes.constData());
+    const qsizetype size = m_bytes.size();
+    const qsizetype start = m_pos;
+    qsizetype end = size;
+    bool lf = false;
+    int unit = 1; // the bytes of one code unit
+    if (m_encoding == TextEncoding::Utf16Le || m_encoding == TextEncoding::Utf16Be) {
+        unit = 2;
+        const int low = m_encoding == TextEncoding::Utf16Le ? 0 : 1;
+        for (qsizetype i = start; i + 1 < size; i += 2) {
+            if (p[i + low] == '\n' && p[i + 1 - low] == 0) {
+                end = i;
+                lf = true;
+                break;
+            }
         }
-        std::memmove(buffer.data(), buffer.constData() + held - tail, size_t(tail));
-        carried = tail;
+    } else if (const void* at = std::memchr(p + start, '\n', size_t(size - start))) {
+        end = static_cast<const unsigned char*>(at) - p;
+        lf = true;
     }
-    // A file that ends inside a sequence, or cannot be read through, is no
-    // UTF-8 the rule can vouch for.
-    wellFormed = wellFormed && carried == 0 && file.atEnd();
-    file.seek(start);
-    return wellFormed ? TextEncoding::Utf8 : TextEncoding::Gbk;
+    m_pos = lf ? end + unit : size;
+    // The CR before the LF, or one that ends the file, belongs to no line.
+    bool cr = false;
+    if (end - start >= unit) {
+        const unsigned char* last = p + end - unit;
+        cr = unit == 1 ? last[0] == '\r'
+                       : (m_encoding == TextEncoding::Utf16Le ? last[0] == '\r' && last[1] == 0
+                                                               : last[0] == 0 && last[1] == '\r');
+    }
+    if (cr)
+        end -= unit;
+    m_ending = !lf ? QByteArrayView() : cr ? QByteArrayView("\r\n", 2) : QByteArrayView("\n", 1);
+    return QByteArrayView(m_bytes.constData() + start, end - start);
 }
 
-QString DecodeTextFile(QByteArrayView bytes)
+TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
 {
-    if (DecideTextEncoding(bytes) == TextEncoding::Gbk)
-        return AnsiCodec::decode(bytes.data(), bytes.size());
-    if (bytes.startsWith(kUtf8ByteOrderMark))
-        bytes = bytes.sliced(kUtf8ByteOrderMark.size());
-    return QString::fromUtf8(bytes);
-}
-
-bool TextLineDecoder::Decode(QByteArrayView line, bool firstLine, QString& text, QByteArray& gbk) const
-{
-    if (m_encoding == TextEncoding::Gbk) {
-        text = AnsiCodec::decode(line.data(), line.size());
-        return true;
+    m_gbkMade = false;
+    if (m_pos >= m_bytes.size())
+        return Line::End;
+    const qsizetype start = m_pos;
+    m_line = TakeLine();
+    ++m_lineNumber;
+    const bool limited = maxGbkBytes >= 0;
+    switch (m_encoding) {
+    case TextEncoding::Gbk:
+        if (limited && m_line.size() > maxGbkBytes)
+            return Line::TooLong;
+        text = AnsiCodec::decode(m_line.data(), m_line.size());
+        return Line::Text;
+    case TextEncoding::Utf8: {
+        bool bad = false;
+        for (; m_nextFault < m_faults.size() && m_faults.at(m_nextFault) < m_pos; ++m_nextFault)
+            bad = bad || m_faults.at(m_nextFault) >= start;
+        if (bad)
+            return Line::NotWellFormed;
+        // A character GBK writes in two bytes takes at most three in UTF-8.
+        if (limited && m_line.size() > maxGbkBytes + maxGbkBytes / 2 + 1)
+            return Line::TooLong;
+        text = QString::fromUtf8(m_line);
+        break;
     }
-    if (firstLine && line.startsWith(kUtf8ByteOrderMark))
-        line = line.sliced(kUtf8ByteOrderMark.size());
-    // A file taken by its mark may still hold bytes that are no UTF-8: they
-    // read as U+FFFD, which GBK cannot write.
-    text = QString::fromUtf8(line);
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be: {
+        if (m_line.size() % 2 != 0)
+            return Line::NotWellFormed;
+        // Each code unit is at least one byte in GBK.
+        if (limited && m_line.size() / 2 > maxGbkBytes)
+            return Line::TooLong;
+        const auto* p = reinterpret_cast<const unsigned char*>(m_line.data());
+        const int high = m_encoding == TextEncoding::Utf16Le ? 1 : 0;
+        text.resize(m_line.size() / 2);
+        for (qsizetype k = 0; k < text.size(); ++k)
+            text[k] = QChar(char16_t(p[2 * k + high] << 8 | p[2 * k + 1 - high]));
+        break;
+    }
+    }
+    // A lone surrogate, or a character past GBK, is no character GBK writes.
     bool ok = true;
-    gbk = AnsiCodec::encode(text, &ok);
-    return ok;
+    m_gbk = AnsiCodec::encode(text, &ok);
+    m_gbkMade = true;
+    if (!ok)
+        return Line::Unwritable;
+    if (limited && m_gbk.size() > maxGbkBytes)
+        return Line::TooLong;
+    return Line::Text;
+}
+
+const QByteArray& TextFileLines::Gbk() const
+{
+    if (!m_gbkMade) {
+        m_gbk = QByteArray(m_line.data(), m_line.size());
+        m_gbkMade = true;
+    }
+    return m_gbk;
 }
 
 } // namespace qf

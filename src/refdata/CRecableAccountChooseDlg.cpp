@@ -124,6 +124,8 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     const qf::FieldTable& table = PayeeFields();
     qf::TextImport import;
     import.boxParent = this;
+    // The payee roster is the program's own file.
+    import.source = qf::TextSource::Own;
     import.record = [&](const QString& line, int, int lineNumber) -> qf::RecordResult {
         if (accepted >= kRowLimit) {
             result = -5;
@@ -150,7 +152,8 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
     ShowLoadedRows(list);
     if (outcome.badLine) {
-        prompt.message(this, qf::ImportLineReader::LineErrorMessage(outcome.lineNumber), QStringLiteral("提示"));
+        prompt.message(this, qf::ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable),
+                       QStringLiteral("提示"));
         return -4;
     }
     if (outcome.formatError)

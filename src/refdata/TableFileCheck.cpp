@@ -63,29 +63,26 @@ QString StrictGbk(const char* data, qsizetype size)
     return text;
 }
 
-// The lines of a file decided UTF-8 in GBK, the loader's encoding, the mark
-// dropped and the line ends kept; a line GBK cannot write refuses the file.
+// A file's lines in GBK, the loader's encoding, each with its line end. A
+// GBK file is kept byte for byte (CheckTableBytes judges its bytes); a line
+// of another file that is not well-formed, or holds what GBK cannot write,
+// refuses the file.
 TableFileFault TableBytesAsGbk(QByteArray& bytes)
 {
-    if (DecideTextEncoding(bytes) == TextEncoding::Gbk)
+    TextFileLines lines(bytes);
+    if (lines.Encoding() == TextEncoding::Gbk)
         return {};
-    const TextLineDecoder decoder(TextEncoding::Utf8);
     QByteArray gbk;
     gbk.reserve(bytes.size());
     QString text;
-    QByteArray line;
-    int lineNumber = 0;
-    for (qsizetype start = 0; start < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        ++lineNumber;
-        if (!decoder.Decode(QByteArrayView(bytes).sliced(start, end - start), lineNumber == 1, text, line))
-            return {TableFileFault::NoGbkForm, lineNumber, {}};
-        gbk += line;
-        if (end < bytes.size())
-            gbk += '\n';
-        start = end + 1;
+    for (TextFileLines::Line next; (next = lines.Next(text)) != TextFileLines::Line::End;) {
+        if (next == TextFileLines::Line::NotWellFormed)
+            return {TableFileFault::NotInEncoding, lines.LineNumber(), {}, lines.Encoding()};
+        if (next == TextFileLines::Line::Unwritable)
+            return {TableFileFault::NoGbkForm, lines.LineNumber(), {}, lines.Encoding(),
+                    FirstUnwritableCharacter(text)};
+        gbk += lines.Gbk();
+        gbk += lines.Ending();
     }
     bytes = gbk;
     return {};
@@ -101,10 +98,10 @@ QString TableFileFault::Text() const
         return QString();
     case Empty:
         return QStringLiteral("文件为空");
-    case NotGbk:
-        return QStringLiteral("第%1行不是GBK编码的文本").arg(line);
+    case NotInEncoding:
+        return QStringLiteral("第%1行不是%2编码的文本").arg(line).arg(TextEncodingName(encoding));
     case NoGbkForm:
-        return QStringLiteral("第%1行含有无法保存的字符").arg(line);
+        return QStringLiteral("第%1行").arg(line) + UnwritableCharacterText(unwritable);
     case TooLarge:
         return QStringLiteral("文件超过%1MB").arg(kMaxTableFileBytes / (1024 * 1024));
     case BadLine:
@@ -149,7 +146,7 @@ TableFileFault CheckTableBytes(TableFileKind kind, const QByteArray& bytes,
             return {TableFileFault::BadLine, lineNumber, {}};
         const QString text = StrictGbk(line, length);
         if (text.isNull())
-            return {TableFileFault::NotGbk, lineNumber, {}};
+            return {TableFileFault::NotInEncoding, lineNumber, {}};
         if (header) {
             header = false; // the loader skips it whatever it holds
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TextEncoding.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,10 +20,12 @@ constexpr qint64 kMaxTableFileBytes = 64ll * 1024 * 1024;
 
 // Why a table file was refused, or that it passed.
 struct TableFileFault {
-    enum Kind { None, Empty, NotGbk, NoGbkForm, TooLarge, BadLine, Unreadable, Cancelled };
+    enum Kind { None, Empty, NotInEncoding, NoGbkForm, TooLarge, BadLine, Unreadable, Cancelled };
     Kind kind = None;
-    int line = 0;      // NotGbk, NoGbkForm, BadLine: the line, counted as an editor counts
+    int line = 0;      // NotInEncoding, NoGbkForm, BadLine: the line, counted as an editor counts
     QString error;     // Unreadable: the system's reason
+    TextEncoding encoding = TextEncoding::Gbk; // NotInEncoding: the file's
+    char32_t unwritable = 0;                   // NoGbkForm: the character GBK cannot write
 
     bool ok() const { return kind == None; }
     // The reason in the user's words ("第3行格式不正确", "文件为空", ...).
@@ -46,9 +50,10 @@ TableFileFault CheckTableBytes(TableFileKind kind, const QByteArray& bytes,
 
 // Reads a picked file (a regular file only, never past the bound) into
 // `bytes`, in GBK, and checks it. The file's encoding is decided as for
-// every file from outside (TextEncoding.h): one decided UTF-8 is converted
-// to GBK, the encoding the tables are kept and loaded in, and refused
-// (NoGbkForm) when a line holds what GBK cannot write.
+// every file from outside (TextEncoding.h): a UTF-8 or UTF-16 file is
+// converted to GBK, the encoding the tables are kept and loaded in, each
+// line keeping its line end, and refused naming a line that is not
+// well-formed (NotInEncoding) or holds what GBK cannot write (NoGbkForm).
 TableFileFault ReadTableFile(TableFileKind kind, const QString& path, QByteArray& bytes,
                              const TableCheckProgress& progress = {});
 

@@ -608,7 +608,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     ShowLastRead(false);
 
     if (outcome.formatError || outcome.badLine) {
-        ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(outcome.lineNumber));
+        ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable));
         return kFormatError;
     }
     if (outcome.stopped) {

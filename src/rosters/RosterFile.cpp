@@ -68,7 +68,7 @@ QString RosterLoad::Message() const
         return RosterFormatErrorMessage();
     case Error::TooManyPipes:
     case Error::BadLine:
-        return ImportLineReader::LineErrorMessage(lineNumber);
+        return ImportLineReader::LineErrorMessage(lineNumber, unwritable);
     case Error::RowLimit:
         return limitMessage.isEmpty() ? RosterRowLimitMessage() : limitMessage;
     }
@@ -85,11 +85,11 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
         load.error = qf::NothingAt(path) ? RosterLoad::Error::Missing : RosterLoad::Error::Unreadable;
         return load;
     }
-    return ReadRosterLines(format, file, check);
+    return ReadRosterLines(format, file, check, nullptr, TextSource::Own);
 }
 
 RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check,
-                           QWidget* boxParent)
+                           QWidget* boxParent, TextSource source)
 {
     RosterLoad load;
     load.limitMessage = format.rowLimitMessage;
@@ -136,12 +136,15 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
         return RecordVerdict::Taken;
     };
     import.boxParent = boxParent;
+    import.source = source;
     const ImportOutcome outcome = ImportTextLines(file, import);
     load.refused = outcome.refused;
     load.readToEnd = load.error == RosterLoad::Error::RowLimit && !outcome.badLine && !outcome.formatError
         && !outcome.stopped && !outcome.cancelled;
-    if (outcome.badLine)
+    if (outcome.badLine) {
         load.error = RosterLoad::Error::BadLine;
+        load.unwritable = outcome.unwritable;
+    }
     load.lineNumber = load.error == RosterLoad::Error::None ? 0 : outcome.lineNumber;
     return load;
 }

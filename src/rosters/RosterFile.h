@@ -72,6 +72,7 @@ struct RosterLoad {
     QList<QByteArray> lines; // the line each row was read from, without its line end
     Error error = Error::None;
     int lineNumber = 0; // of the line that stopped the load
+    char32_t unwritable = 0; // BadLine: the character GBK cannot write that it holds, if that is why
     int linesRead = 0;  // the well-formed lines, refused ones too
     int refused = 0;    // lines the row check turned away
     QString limitMessage;
@@ -101,11 +102,13 @@ using RosterRowCheck = std::function<RecordResult(QStringList& fields)>;
 // The roster's lines from a file open for reading, through the one text
 // import loop: the record codec of every roster. What LoadRosterFile says
 // of its lines holds here too; the opening is the caller's. boxParent: the
-// window the check's boxes belong to.
+// window the check's boxes belong to. A file from outside is read in the
+// encoding decided for it; the program's own roster is GBK by rule.
 RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check = {},
-                           QWidget* boxParent = nullptr);
+                           QWidget* boxParent = nullptr, TextSource source = TextSource::Outside);
 
-// Reads the roster; blank lines are skipped and a line may end at a bare LF.
+// Reads the program's own roster (GBK by rule, as the program writes it);
+// blank lines are skipped and a line may end at a bare LF.
 // Every line's '|' count is checked: too few stop the load with the format
 // message, too many on the first two lines too, and on a later line with the
 // message naming it. With a check only the rows it takes are loaded, and

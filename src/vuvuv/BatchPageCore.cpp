@@ -781,7 +781,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     StartProgress(false);
     const ImportOutcome outcome = ImportTextLines(file, import);
     if (outcome.badLine) {
-        Show(table.txtFormatErrorShownIn, ImportLineReader::LineErrorMessage(outcome.lineNumber));
+        Show(table.txtFormatErrorShownIn, ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable));
         result = kImportFormatError;
     }
     file.close();

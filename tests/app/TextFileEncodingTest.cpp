@@ -1,8 +1,12 @@
-// Every window that reads a text file reads one as a Linux editor saves it:
-// UTF-8, with the byte-order mark or without, shows its names as they were
-// written and writes them in GBK; a UTF-8 line holding a character GBK
-// cannot write is refused, naming the line. The choosers that read a
-// window's own file read it the same way.
+// Every window that reads a text file from outside reads it as the clerk's
+// editor saved it: GBK (Notepad's "ANSI"), UTF-8 with the byte-order mark
+// or without, UTF-16 with its mark; it shows the names as they were written
+// and writes them in GBK. The encoding is decided on evidence GBK cannot
+// give: GBK names whose pairs pass as UTF-8 stay GBK. A line that is not
+// well-formed in the file's encoding, or holds a character GBK cannot
+// write, is refused naming the line (and the character). The choosers that
+// read a window's file read it the same way; a roster's own file is GBK by
+// rule.
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
@@ -45,10 +49,10 @@ protected:
                 return f;
         return std::nullopt;
     }
-    // The file of data lines whose name fields hold the names, as a Linux
-    // editor saves it: the window's GBK lines made UTF-8, each 囧 then made
-    // `lacking` (a character GBK cannot hold, which no GBK line can carry).
-    QByteArray Utf8File(int index, const QStringList& names, const QString& lacking = QString())
+    // The text of the data lines whose name fields hold the names, under
+    // the window's header line, each 囧 then made `lacking` (a character GBK
+    // cannot hold, which no GBK line can carry).
+    QString FileText(int index, const QStringList& names, const QString& lacking = QString())
     {
         QByteArray gbk = window->FileHead();
         for (int i = 0; i < names.size(); ++i)
@@ -56,8 +60,15 @@ protected:
         QString text = qf::AnsiCodec::decode(gbk);
         if (!lacking.isEmpty())
             text.replace(QStringLiteral("囧"), lacking);
-        return text.toUtf8();
+        return text;
     }
+    // The same as a Linux editor saves it.
+    QByteArray Utf8File(int index, const QStringList& names, const QString& lacking = QString())
+    {
+        return FileText(index, names, lacking).toUtf8();
+    }
+    // A window reading its own file (a roster's) reads it as GBK by rule.
+    bool ReadsOutsideFiles() { return window->OwnFile().isEmpty(); }
     void Open(const QByteArray& bytes)
     {
         const QString path = appDir.filePath(QStringLiteral("utf8.txt"));
@@ -109,6 +120,8 @@ TEST_P(TextFileEncoding, AUtf8FileWithOrWithoutTheMarkIsReadAsWrittenAndWrittenI
     const std::optional<ListWindow::FileField> name = NameField();
     if (!name)
         GTEST_SKIP() << "no description of the window's file";
+    if (!ReadsOutsideFiles())
+        GTEST_SKIP() << "the window's own file is GBK by rule";
     const QByteArray utf8 = Utf8File(name->index, {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")});
     for (const QByteArray& bytes : {utf8, QByteArray("\xEF\xBB\xBF") + utf8}) {
         SCOPED_TRACE(bytes.startsWith("\xEF") ? "with the mark" : "without the mark");
@@ -137,20 +150,92 @@ TEST_P(TextFileEncoding, AUtf8FileWithOrWithoutTheMarkIsReadAsWrittenAndWrittenI
     window->Page()->hide();
 }
 
-TEST_P(TextFileEncoding, AUtf8LineHoldingWhatGbkCannotWriteIsRefusedByItsNumber)
+// How the clerk's editor saved a file.
+enum class Saved { Gbk, Utf8, Utf8ThenGbk, Utf8Cut, Utf16Le };
+
+QByteArray Utf16LeWithMark(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text)
+        bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+    return bytes;
+}
+
+// Files as clerks save them, each read in its encoding: the names shown as
+// written, or the line that cannot be taken refused by its number and, for
+// a character GBK cannot write, with that character named.
+TEST_P(TextFileEncoding, AFileIsReadInTheEncodingItWasSavedInAndABadLineIsNamed)
 {
     const std::optional<ListWindow::FileField> name = NameField();
     if (!name)
         GTEST_SKIP() << "no description of the window's file";
-    const int headLines = int(window->FileHead().count('\n'));
-    // An emoji and a character of CJK extension B.
-    for (const QString& lacking : {QString::fromUtf8("\xF0\x9F\x98\x80"), QString::fromUtf8("\xF0\xA0\x80\x80")}) {
+    const QString lacks = QStringLiteral("囧");
+    const struct {
+        const char* name;
+        Saved saved;
+        QStringList names;    // of the data lines, 囧 standing for `lacking`
+        QString lacking = {}; // a character GBK cannot write
+        int badLine = 0;      // the data line refused, from 1; 0: every name is shown
+    } cases[] = {
+        // One record, no header line: GBK pairs that pass as two-byte UTF-8.
+        {"GBK 郑伟", Saved::Gbk, {QStringLiteral("郑伟")}},
+        {"GBK 魏巍", Saved::Gbk, {QStringLiteral("魏巍")}},
+        {"GBK 谢小梅", Saved::Gbk, {QStringLiteral("谢小梅")}},
+        {"GBK 肖笑", Saved::Gbk, {QStringLiteral("肖笑")}},
+        {"UTF-16 LE with its mark", Saved::Utf16Le, {QStringLiteral("张三"), QStringLiteral("李四")}},
+        {"UTF-8 whose last character is cut", Saved::Utf8Cut, {QStringLiteral("张三"), QStringLiteral("李四")}, {}, 2},
+        {"a UTF-8 line, then a GBK line", Saved::Utf8ThenGbk, {QStringLiteral("张三"), QStringLiteral("李四")}, {}, 2},
+        {"UTF-8 王䶮", Saved::Utf8, {QStringLiteral("张三"), QStringLiteral("王") + lacks}, QStringLiteral("䶮"), 2},
+        {"UTF-8 katakana middle dot", Saved::Utf8, {QStringLiteral("阿") + lacks + QStringLiteral("力"), QStringLiteral("王五")},
+         QStringLiteral("\u30FB"), 1},
+        {"UTF-8 emoji", Saved::Utf8, {QStringLiteral("张三"), QStringLiteral("张") + lacks, QStringLiteral("王五")},
+         QString::fromUtf8("\xF0\x9F\x98\x80"), 2},
+        {"UTF-8 CJK extension B", Saved::Utf8, {QStringLiteral("张") + lacks}, QString::fromUtf8("\xF0\xA0\x80\x80"), 1},
+        {"UTF-16 katakana middle dot", Saved::Utf16Le, {QStringLiteral("张三"), QStringLiteral("阿") + lacks},
+         QStringLiteral("\u30FB"), 2},
+    };
+    for (const auto& c : cases) {
+        // A roster's own file is GBK by rule: only GBK is put there.
+        if (c.saved != Saved::Gbk && !ReadsOutsideFiles())
+            continue;
+        SCOPED_TRACE(c.name);
         window = GetParam().make();
-        Open(Utf8File(name->index, {QStringLiteral("张三"), QStringLiteral("张囧"), QStringLiteral("王五")}, lacking));
-        EXPECT_LT(window->Document().CommittedCount(), 3);
-        EXPECT_FALSE(Shows(QStringLiteral("张") + lacking));
-        EXPECT_FALSE(Shows(QStringLiteral("张") + QChar(0xFFFD)));
-        EXPECT_TRUE(Told().contains(QStringLiteral("第%1行").arg(headLines + 2))) << Told().toStdString();
+        const int headLines = c.saved == Saved::Gbk ? 0 : int(window->FileHead().count('\n'));
+        QByteArray bytes;
+        switch (c.saved) {
+        case Saved::Gbk:
+            // No header line: it would be GBK evidence of its own.
+            bytes = window->LineWith(name->index, c.names.at(0), 1) + "\r\n";
+            break;
+        case Saved::Utf8:
+            bytes = Utf8File(name->index, c.names, c.lacking);
+            break;
+        case Saved::Utf8ThenGbk:
+            bytes = Utf8File(name->index, c.names.mid(0, 1)) + window->LineWith(name->index, c.names.at(1), 2) + "\r\n";
+            break;
+        case Saved::Utf8Cut:
+            // The file ends inside the last character of the last name.
+            bytes = Utf8File(name->index, c.names);
+            bytes.truncate(bytes.lastIndexOf(c.names.last().toUtf8()) + c.names.last().toUtf8().size() - 1);
+            break;
+        case Saved::Utf16Le:
+            bytes = Utf16LeWithMark(FileText(name->index, c.names, c.lacking));
+            break;
+        }
+        Open(bytes);
+        SCOPED_TRACE(Told().toStdString());
+        if (c.badLine == 0) {
+            EXPECT_EQ(window->Document().CommittedCount(), c.names.size());
+            for (const QString& shown : c.names)
+                EXPECT_TRUE(Shows(shown)) << shown.toStdString();
+        } else {
+            EXPECT_LT(window->Document().CommittedCount(), c.names.size());
+            EXPECT_TRUE(Told().contains(QStringLiteral("第%1行").arg(headLines + c.badLine)));
+            if (!c.lacking.isEmpty()) {
+                EXPECT_TRUE(Told().contains(QStringLiteral("第%1行含有无法保存的字符“%2”").arg(headLines + c.badLine).arg(c.lacking)));
+                EXPECT_FALSE(Shows(QString(c.names.at(c.badLine - 1)).replace(lacks, c.lacking)));
+            }
+        }
     }
     window->Page()->hide();
 }

@@ -6,6 +6,7 @@
 #include "counter/RegionTable.h"
 
 #include "common/TestSupport.h"
+#include "platform/AnsiCodec.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -150,6 +151,46 @@ TEST(RegionTableFile, MissingFileGivesItsMessageAndATitleOnlyFileGivesNothing)
     EXPECT_TRUE(table.Load().isEmpty());
     EXPECT_TRUE(table.IsEmpty());
     EXPECT_TRUE(table.Provinces().isEmpty());
+}
+
+// The region file comes from outside: it is read in the encoding it was
+// saved in, decided as for every such file. A line that is not well-formed,
+// or names a region with a character GBK cannot write, is no row and is
+// told by its number; the other rows stay.
+TEST(RegionTableFile, IsReadInItsEncodingAndABadLineIsNamed)
+{
+    const QString title = QStringLiteral("序号|级别|P|省|市|代码|名称\r\n");
+    const auto lines = [&](const QString& second) {
+        return title + QStringLiteral("1|x|P|11||110000|") + second + QStringLiteral("\r\n2|x|P|12||120000|天津市\r\n");
+    };
+    const auto utf16le = [](const QString& text) {
+        return "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QStringList provinces;
+        QString told;
+    } cases[] = {
+        // GBK pairs that also pass as two-byte UTF-8.
+        {"GBK 魏巍", "title\r\n1|x|P|41||410000|\xCE\xBA\xCE\xA1\r\n", {QStringLiteral("魏巍")}, {}},
+        {"UTF-8", lines(QStringLiteral("北京市")).toUtf8(), {QStringLiteral("北京市"), QStringLiteral("天津市")}, {}},
+        {"UTF-16 LE", utf16le(lines(QStringLiteral("北京市"))), {QStringLiteral("北京市"), QStringLiteral("天津市")}, {}},
+        {"a UTF-8 line, then a GBK line",
+         (title + QStringLiteral("1|x|P|11||110000|北京市\r\n")).toUtf8()
+             + qf::AnsiCodec::encode(QStringLiteral("2|x|P|12||120000|天津市\r\n")),
+         {QStringLiteral("北京市")}, QStringLiteral("省市区文件第3行不是UTF-8编码的文本！")},
+        {"UTF-8 䶮市", lines(QStringLiteral("䶮市")).toUtf8(), {QStringLiteral("天津市")},
+         QStringLiteral("省市区文件第2行含有无法保存的字符“䶮”(U+4DAE)！")},
+    };
+    qf::test::TempAppDirectory appDir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qf::test::WriteBytes(RegionTable::DefaultPath(), c.bytes);
+        RegionTable table;
+        EXPECT_EQ(table.Load(), c.told);
+        EXPECT_EQ(table.Provinces(), c.provinces);
+    }
 }
 
 TEST(CounterCodeTables, TextsAndCodesMatchWhole)

@@ -113,7 +113,7 @@ TEST_F(DefaultListFiles, ImportCases)
         {"a UTF-8 line over 1023 bytes in GBK", "|a|1|\r\n|" + QString(512, QChar(0x5F20)).toUtf8() + "|2|\r\n", 0, -4,
          {{"1", "a", "1"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
         {"a UTF-8 file with a character GBK lacks", "|\xE5\xBC\xA0|1|\r\n|\xF0\x9F\x98\x80|2|\r\n", 0, -4,
-         {{"1", "张", "1"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
+         {{"1", "张", "1"}}, {QStringLiteral("第2行含有无法保存的字符“\U0001F600”(U+1F600),导入失败!")}},
         {"an empty field clears the one before", "|a|1|\r\n||2|\r\n", 0, 2, {{"1", "a", "1"}, {"2", "", "2"}}, {}},
     };
     for (const Case& c : cases) {

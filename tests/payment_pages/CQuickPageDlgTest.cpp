@@ -471,6 +471,36 @@ TEST_F(QuickPage, RosterAddsLooksUpAndFillsTheForm)
     EXPECT_EQ(ControlText(page, 1112), QStringLiteral("3"));
 }
 
+// 添加账户名册 adds to the roster it wrote before, which is GBK by rule: a
+// first payee whose GBK pairs pass as UTF-8 stays byte for byte, and the
+// next payee follows it.
+TEST_F(QuickPage, AddingToTheRosterKeepsTheLinesItWroteByteForByte)
+{
+    const QString roster = appDir.path() + QStringLiteral("QuickAccount.txt");
+    const struct {
+        QString name;
+        QByteArray gbk;
+    } firsts[] = {{QStringLiteral("魏巍"), "\xCE\xBA\xCE\xA1"}, {QStringLiteral("魏伟"), "\xCE\xBA\xCE\xB0"}};
+    for (const auto& first : firsts) {
+        SCOPED_TRACE(first.name.toStdString());
+        QFile::remove(roster);
+        prompt->clear();
+        ClickControl(page, 1125);
+        const QStringList firstPayee{QStringLiteral("123456789010"), first.name, QStringLiteral("102100099996"),
+                                     QStringLiteral("ICBC"), QStringLiteral("1"), QString(), QString()};
+        for (const QStringList& record : {firstPayee, kZhang}) {
+            for (const EntryField& f : page->Table().fields)
+                SetControlText(page, page->Table().ControlOf(f.field), record.value(f.field - 1));
+            ClickControl(page, 1143);
+        }
+        ClickControl(page, 1128);
+        EXPECT_EQ(prompt->messages(), QStringList(2, QStringLiteral("添加账户名册成功")));
+        EXPECT_EQ(ReadBytes(roster), "|123456789010|" + first.gbk + "|102100099996|ICBC|\r\n"
+                                     "|123456789012|\xD5\xC5\xC8\xFD|102100099996|"
+                                     "\xB9\xA4\xC9\xCC\xD2\xF8\xD0\xD0\xB1\xB1\xBE\xA9\xB7\xD6\xD0\xD0|\r\n");
+    }
+}
+
 // A roster line of fewer fields than the roster holds (an old or a hand-made
 // one) fills only the fields it has: the others keep what was typed.
 TEST_F(QuickPage, APickFromAShortRosterLineFillsOnlyItsFields)

@@ -1,64 +1,142 @@
 #include "platform/TextEncoding.h"
 
-#include <QBuffer>
-
 #include <gtest/gtest.h>
 
 using qf::TextEncoding;
+using Line = qf::TextFileLines::Line;
 
-// One rule for every file from outside: the mark, or well-formed UTF-8 in
-// every line, makes a file UTF-8; anything else is GBK. The device is read
-// through in blocks and left where it was.
-TEST(TextEncoding, AFileIsUtf8ByItsMarkOrWhenEveryLineIsWellFormed)
+namespace {
+
+QByteArray Utf16(const QString& text, bool littleEndian)
 {
-    const QByteArray block(64 * 1024 - 1, 'a');
+    QByteArray bytes(littleEndian ? "\xFF\xFE" : "\xFE\xFF");
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        bytes += littleEndian ? QByteArray{&low, 1} + QByteArray{&high, 1} : QByteArray{&high, 1} + QByteArray{&low, 1};
+    }
+    return bytes;
+}
+
+} // namespace
+
+// One rule for every file from outside: a mark says it; else UTF-8 needs
+// characters of three bytes in well-formed lines, at least as many such
+// lines as lines that are not well-formed; anything else is GBK. GBK names
+// whose pairs pass as two-byte UTF-8 stay GBK.
+TEST(TextEncoding, AFileIsUtf8OnlyOnEvidenceThatGbkCannotGive)
+{
+    const QByteArray zhangUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89"; // 张三
+    const QByteArray zhangGbk = "\xD5\xC5\xC8\xFD";
+    const QByteArray gbkLines = "|6222001|" + zhangGbk + "|1|\r\n|6222002|\xC0\xEE\xCB\xC4|2|\r\n";
     const struct {
         const char* name;
         QByteArray bytes;
         TextEncoding encoding;
     } cases[] = {
-        {"ASCII", "|a|1|\r\n", TextEncoding::Utf8},
-        {"UTF-8 张三", "|\xE5\xBC\xA0\xE4\xB8\x89|1|\r\n|b|2|\n", TextEncoding::Utf8},
+        {"ASCII", "|a|1|\r\n", TextEncoding::Gbk},
+        {"UTF-8 张三", "|" + zhangUtf8 + "|1|\r\n|b|2|\n", TextEncoding::Utf8},
         {"the mark", "\xEF\xBB\xBF|a|\r\n", TextEncoding::Utf8},
-        {"the mark before GBK", "\xEF\xBB\xBF|\xD5\xC5\xC8\xFD|\r\n", TextEncoding::Utf8},
-        {"GBK 张三", "|\xD5\xC5\xC8\xFD|1|\r\n", TextEncoding::Gbk},
-        {"UTF-8 lines and one GBK line", "|\xE5\xBC\xA0|\r\n|\xD5\xC5\xC8\xFD|\r\n", TextEncoding::Gbk},
+        {"the mark before GBK", "\xEF\xBB\xBF|" + zhangGbk + "|\r\n", TextEncoding::Utf8},
+        {"GBK 张三", "|" + zhangGbk + "|1|\r\n", TextEncoding::Gbk},
+        // GBK pairs that are two-byte UTF-8 as well.
+        {"GBK 郑伟", "6222020200000000001|\xD6\xA3\xCE\xB0|3000.00\r\n", TextEncoding::Gbk},
+        {"GBK 魏巍", "6222020200000000001|\xCE\xBA\xCE\xA1|3000.00", TextEncoding::Gbk},
+        {"GBK 谢小梅", "6222020200000000001|\xD0\xBB\xD0\xA1\xC3\xB7|3000.00\r\n", TextEncoding::Gbk},
+        {"GBK 肖笑", "6222020200000000001|\xD0\xA4\xD0\xA6|3000.00\n", TextEncoding::Gbk},
+        {"UTF-8 with only two-byte characters", "|\xD0\x9F\xD1\x80\xD0\xB8|\r\n", TextEncoding::Gbk},
+        // A UTF-8 file with a bad line stays UTF-8.
+        {"a UTF-8 line, then a GBK line", "|" + zhangUtf8 + "|1|\r\n|" + zhangGbk + "|2|\r\n", TextEncoding::Utf8},
+        {"UTF-8 whose last character is cut", "|" + zhangUtf8 + "|1|\r\n|" + zhangUtf8.left(4), TextEncoding::Utf8},
+        {"a one-line UTF-8 file cut", "|" + zhangUtf8.left(5), TextEncoding::Utf8},
+        // One line of a GBK file that happens to be well-formed is outweighed.
+        {"GBK with one line that is UTF-8 too", "|\xE5\xBC\xA0|\r\n" + gbkLines, TextEncoding::Gbk},
         {"an overlong form", "|\xC0\x80|\r\n", TextEncoding::Gbk},
         {"a surrogate", "|\xED\xA0\x80|\r\n", TextEncoding::Gbk},
         {"past U+10FFFF", "|\xF4\x90\x80\x80|\r\n", TextEncoding::Gbk},
-        {"cut off at the end", "|\xE5\xBC", TextEncoding::Gbk},
-        {"a character across the first block's end", block + "\xE5\xBC\xA0\r\n", TextEncoding::Utf8},
         {"cut off by a line end", "|\xE5\xBC\r\n\xA0|\r\n", TextEncoding::Gbk},
         {"an emoji", "|\xF0\x9F\x98\x80|\r\n", TextEncoding::Utf8},
+        {"a character past eight bytes of ASCII", "|0123456789abcdef" + zhangUtf8 + "|\r\n", TextEncoding::Utf8},
+        {"UTF-16 LE", Utf16(QStringLiteral("|张三|\r\n"), true), TextEncoding::Utf16Le},
+        {"UTF-16 BE", Utf16(QStringLiteral("|张三|\r\n"), false), TextEncoding::Utf16Be},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(qf::DecideTextEncoding(c.bytes), c.encoding);
-        QByteArray bytes = "skipped" + c.bytes;
-        QBuffer device(&bytes);
-        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
-        ASSERT_TRUE(device.seek(7));
-        EXPECT_EQ(qf::DecideTextEncoding(device), c.encoding);
-        EXPECT_EQ(device.pos(), 7);
     }
 }
 
-// A line of a UTF-8 file gives its text and its GBK bytes (the mark
-// dropped); one GBK cannot write is refused. A GBK line is its own bytes.
-TEST(TextEncoding, ALineIsDecodedInItsFilesEncoding)
+// Each line in the file's encoding: its text, its GBK bytes and its line
+// end; the marks belong to no line. A line that is not well-formed, holds
+// what GBK cannot write or is too long is told as such; the lines after it
+// are read on.
+TEST(TextEncoding, LinesAreReadInTheFilesEncodingAndBadOnesTold)
 {
-    QString text;
-    QByteArray gbk;
-    const qf::TextLineDecoder utf8(TextEncoding::Utf8);
-    ASSERT_TRUE(utf8.Decode("\xEF\xBB\xBF|\xE5\xBC\xA0\xE4\xB8\x89|", true, text, gbk));
-    EXPECT_EQ(text, QStringLiteral("|张三|"));
-    EXPECT_EQ(gbk, QByteArray("|\xD5\xC5\xC8\xFD|"));
-    EXPECT_FALSE(utf8.Decode("|\xF0\x9F\x98\x80|", false, text, gbk));
-    EXPECT_FALSE(utf8.Decode("|\xF0\xA0\x80\x80|", false, text, gbk)) << "a CJK extension B character";
+    struct Read {
+        Line line;
+        QString text = {};
+        QByteArray gbk = {};
+        QByteArray ending = {};
+        bool operator==(const Read&) const = default;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QList<Read> lines;
+    } cases[] = {
+        {"GBK, a bare LF, a CR inside, a CR at the end", "|\xD5\xC5\xC8\xFD|\r\n\na\rb\r",
+         {{Line::Text, QStringLiteral("|张三|"), "|\xD5\xC5\xC8\xFD|", "\r\n"},
+          {Line::Text, QString(), QByteArray(), "\n"},
+          {Line::Text, QStringLiteral("a\rb"), "a\rb"}}},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF|\xE5\xBC\xA0\xE4\xB8\x89|\r\n|\xE7\x8E\x8B\xE4\xB6\xAE|\n|\xD5\xC5|\r\n",
+         {{Line::Text, QStringLiteral("|张三|"), "|\xD5\xC5\xC8\xFD|", "\r\n"},
+          {Line::Unwritable, QStringLiteral("|王䶮|")},
+          {Line::NotWellFormed}}},
+        {"UTF-8 whose last character is cut", "|\xE5\xBC\xA0|\n|\xE5\xBC",
+         {{Line::Text, QStringLiteral("|张|"), "|\xD5\xC5|", "\n"}, {Line::NotWellFormed}}},
+        {"UTF-16 LE", Utf16(QStringLiteral("|张三|\r\n|b\u30FB|"), true),
+         {{Line::Text, QStringLiteral("|张三|"), "|\xD5\xC5\xC8\xFD|", "\r\n"},
+          {Line::Unwritable, QStringLiteral("|b\u30FB|")}}},
+        {"UTF-16 BE", Utf16(QStringLiteral("|张三|\n"), false),
+         {{Line::Text, QStringLiteral("|张三|"), "|\xD5\xC5\xC8\xFD|", "\n"}}},
+        {"UTF-16 cut inside a code unit", Utf16(QStringLiteral("|a|\n|b"), true).chopped(1),
+         {{Line::Text, QStringLiteral("|a|"), "|a|", "\n"}, {Line::NotWellFormed}}},
+        {"a line over the limit", QByteArray(11, 'x') + "\r\n" + QByteArray(10, 'y'),
+         {{Line::TooLong}, {Line::Text, QString(10, QLatin1Char('y')), QByteArray(10, 'y')}}},
+        {"a UTF-8 line over the limit in GBK", QStringLiteral("|张三张三张|\n|张三张三|\n").toUtf8(),
+         {{Line::TooLong}, {Line::Text, QStringLiteral("|张三张三|"), "|\xD5\xC5\xC8\xFD\xD5\xC5\xC8\xFD|", "\n"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qf::TextFileLines lines(c.bytes);
+        QList<Read> read;
+        QString text;
+        for (Line line; (line = lines.Next(text, 10)) != Line::End;) {
+            Read r{line};
+            if (line == Line::Text || line == Line::Unwritable)
+                r.text = text;
+            if (line == Line::Text) {
+                r.gbk = lines.Gbk();
+                r.ending = lines.Ending().toByteArray();
+            }
+            read << r;
+            EXPECT_EQ(lines.LineNumber(), read.size());
+        }
+        ASSERT_EQ(read.size(), c.lines.size());
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            EXPECT_TRUE(read.at(i) == c.lines.at(i)) << "line " << i + 1 << ": " << int(read.at(i).line) << " "
+                                                     << read.at(i).text.toStdString();
+        }
+        EXPECT_EQ(lines.Position(), c.bytes.size());
+    }
+}
 
-    const qf::TextLineDecoder gbkFile(TextEncoding::Gbk);
-    gbk = "untouched";
-    ASSERT_TRUE(gbkFile.Decode("|\xD5\xC5\xC8\xFD|", true, text, gbk));
-    EXPECT_EQ(text, QStringLiteral("|张三|"));
-    EXPECT_EQ(gbk, QByteArray("untouched"));
+// The program's own file is GBK by rule: bytes that would pass for UTF-8
+// are not guessed at.
+TEST(TextEncoding, AnEncodingGivenIsNeverGuessed)
+{
+    qf::TextFileLines lines("|\xE5\xBC\xA0\xE4\xB8\x89|\r\n", TextEncoding::Gbk);
+    QString text;
+    ASSERT_EQ(lines.Next(text), Line::Text);
+    EXPECT_EQ(lines.Encoding(), TextEncoding::Gbk);
+    EXPECT_EQ(lines.Gbk(), QByteArray("|\xE5\xBC\xA0\xE4\xB8\x89|"));
 }

@@ -246,7 +246,10 @@ TEST_F(TableImportTest, AFileThatIsNoTableOfItsKindIsRefusedAndTheOldTableStays)
          "第4行格式不正确"},
         {"a card-BIN table", cardBins, "第1行格式不正确", cardBins, "第2行格式不正确"},
         {"a UTF-8 line holding what GBK cannot write", bankLines.toUtf8() + "0|777700000009|\xF0\x9F\x98\x80\r\n",
-         "第3行含有无法保存的字符", memberLines.toUtf8() + "N9|\xF0\xA0\x80\x80\r\n", "第4行含有无法保存的字符"},
+         "第3行含有无法保存的字符“\xF0\x9F\x98\x80”(U+1F600)", memberLines.toUtf8() + "N9|\xF0\xA0\x80\x80\r\n",
+         "第4行含有无法保存的字符“\xF0\xA0\x80\x80”(U+20000)"},
+        {"a UTF-8 line, then a GBK line", bankLines.toUtf8() + gbk(bankLines), "第3行不是UTF-8编码的文本",
+         memberLines.toUtf8() + gbk(QStringLiteral("N3|第三会员公司\r\n")), "第4行不是UTF-8编码的文本"},
         {"neither GBK nor UTF-8", "0|777700000001|\xD5\xC5\xFF|1\r\n", "第1行不是GBK编码的文本",
          "code|name\r\nN1|\xD5\xC5\xFF\r\n", "第2行不是GBK编码的文本"},
         {"a line longer than a table line", gbk(bankLines) + "0|1|" + QByteArray(1020, 'a') + "|1\r\n",
@@ -313,6 +316,15 @@ TEST_F(TableImportTest, TablesAsClerksMakeThemAreTakenAndKeptInGbk)
     const QByteArray zhangsanGbk = "\xD5\xC5\xC8\xFD";
     // GBK 小 (D0 A1) is also well-formed UTF-8, Cyrillic С (GBK A7 B3).
     const QByteArray xiaoGbk = "\xD0\xA1";
+    const auto utf16le = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const auto utf16be = [&](const QString& text) {
+        QByteArray bytes = utf16le(text);
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+        return bytes;
+    };
     const Case cases[] = {
         {"GBK, no clearing number, a code with '-'", "0|777700000001|" + zhangsanGbk + "\r\n",
          "0|777700000001|" + zhangsanGbk + "\r\n", {"777700000001|张三"},
@@ -330,10 +342,14 @@ TEST_F(TableImportTest, TablesAsClerksMakeThemAreTakenAndKeptInGbk)
          {"777700000001|小", "777700000002|张三"},
          "code|name\r\nN1|" + xiaoGbk + "\r\nN2|" + zhangsanGbk + "\r\n",
          "code|name\r\nN1|" + xiaoGbk + "\r\nN2|" + zhangsanGbk + "\r\n", {"N1|小", "N2|张三"}},
-        // Bytes that read both ways: the one rule reads them as UTF-8, as
-        // every other road reads that file.
-        {"wide lines that are all UTF-8 too", "0|777700000001|" + xiaoGbk + "\r\n", "0|777700000001|\xA7\xB3\r\n",
-         {"777700000001|С"}, "code|name\r\nN1|" + xiaoGbk + "\r\n", "code|name\r\nN1|\xA7\xB3\r\n", {"N1|С"}},
+        // Bytes that read both ways but hold no character of three bytes
+        // in UTF-8: GBK, as every other road reads that file.
+        {"GBK whose pairs all pass as two-byte UTF-8", "0|777700000001|" + xiaoGbk + "\r\n",
+         "0|777700000001|" + xiaoGbk + "\r\n", {"777700000001|小"}, "code|name\r\nN1|" + xiaoGbk + "\r\n",
+         "code|name\r\nN1|" + xiaoGbk + "\r\n", {"N1|小"}},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16le("0|777700000001|张三\r\n"), "0|777700000001|" + zhangsanGbk + "\r\n",
+         {"777700000001|张三"}, "\xFE\xFF" + utf16be("code|name\nN1|张三\n"), "code|name\nN1|" + zhangsanGbk + "\n",
+         {"N1|张三"}},
     };
     const QString picked = m_app->filePath(QStringLiteral("picked.txt"));
     g_bankKindFilter = QStringLiteral("0");

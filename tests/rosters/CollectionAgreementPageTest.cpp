@@ -337,7 +337,7 @@ TEST_F(CollectionAgreementPage, UnknownCodesAndCharactersGbkLacksAreRefused)
     EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), CAccountListOfPaymentDlg::kFormatError);
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Row(0).mid(1).join(QLatin1Char('|')), QStringLiteral("C1|客户1|6221|公民身份证|D1|138|本行"));
-    EXPECT_EQ(notice.text(), QStringLiteral("第3行文件格式错误,导入失败!"));
+    EXPECT_EQ(notice.text(), QStringLiteral("第3行含有无法保存的字符“\U0001F600”(U+1F600),导入失败!"));
 }
 
 // A header is passed by only as the first line; further down it is a record
