@@ -173,6 +173,8 @@ bool EntryController::Modify(int row)
     if (next == Next::Refused || !m_doc.BeginEdit(row))
         return false;
     Step(next);
+    if (m_showRow)
+        m_showRow(row);
     return true;
 }
 
@@ -211,12 +213,18 @@ bool EntryController::CommitEntry(const Commit& commit)
     return m_doc.WriteFirst(std::move(after), [&] { return commit.file(m_doc.FileRows()); }, change);
 }
 
-EntryState EntryController::Cancel()
+EntryState EntryController::Cancel(const std::function<void()>& reset)
 {
     const EntryState was = State();
+    const int edited = m_doc.EditRow();
     const Next next = NextOf(EntryCommand::Cancel);
     m_doc.CancelEntry();
     Step(next);
+    if (reset)
+        reset();
+    // The form gives up what the clerk changed: it shows the row as it stands.
+    if (was == EntryState::Editing && m_showRow && edited >= 0 && edited < m_doc.CommittedCount())
+        m_showRow(edited);
     return was;
 }
 

@@ -98,6 +98,12 @@ public:
     // The slots the window offers at the moment (a save that waits for a file,
     // a button the page never offers); by default all.
     void SetOffered(std::function<EntrySlots()> offered) { m_offered = std::move(offered); }
+    // Puts list row `row` into the window's form: every field, choice and
+    // list as the list holds the row (while an edit is open, with what only an
+    // edit shows). 修改 shows its row once the edit is open, and 取消 of an
+    // edit shows the row again, so nothing of a cancelled entry is left in
+    // the form for a later one.
+    void SetShowRow(std::function<void(int row)> show) { m_showRow = std::move(show); }
 
     // The entry as the document holds it; idle, the view last shown.
     EntryState State() const;
@@ -118,7 +124,8 @@ public:
     // 新增: opens the entry; with `numbered`, the placeholder row goes at the
     // end of the list and its row is returned (else -1). -2: not allowed.
     int New(bool numbered = true);
-    // 修改 of a committed row: false (nothing opened) when there is none.
+    // 修改 of a committed row, shown in the form: false (nothing opened)
+    // when there is none.
     bool Modify(int row);
 
     // A file the change must reach before the list takes it: writes the rows
@@ -143,9 +150,11 @@ public:
     // nothing changed and the entry stays open).
     bool CommitEntry(const Commit& commit);
 
-    // 取消: the placeholder goes, the flag is what it was before the entry.
-    // Returns the state the entry was in.
-    EntryState Cancel();
+    // 取消: the placeholder goes, the flag is what it was before the entry;
+    // `reset` (the window's own reset of its form and buttons) runs, then
+    // the row an edit was open on is shown again. Returns the state the
+    // entry was in.
+    EntryState Cancel(const std::function<void()>& reset = {});
 
     // 删除 of rows of the list (indexes in it); the file first when there is
     // one. Returns the rows deleted (descending); empty when none or when the
@@ -168,6 +177,7 @@ private:
     EntryTable m_table;
     std::function<EntryControls()> m_controls;
     std::function<EntrySlots()> m_offered;
+    std::function<void(int)> m_showRow;
     EntryState m_idle = EntryState::Empty;
     bool m_fileRefused = false;
 };

@@ -433,6 +433,10 @@ void CSingleEntryPage::setUpEntryCommands()
             map[size_t(S::Form)] << button(m_table.bankQueryId);
         return map;
     });
+    EntryCommands().SetShowRow([this](int row) {
+        m_table.listFields.RowIntoRecord(Document().RowTexts(row), m_record);
+        ShowForm();
+    });
 }
 
 void CSingleEntryPage::setTotals(const QString& count, const QString& sum)
@@ -593,23 +597,27 @@ void CSingleEntryPage::OnOK()
 
 void CSingleEntryPage::OnModify()
 {
-    // The row 确定 writes is fixed here, whatever the selection does since.
+    // The row 确定 writes is fixed here, whatever the selection does since;
+    // the form shows it.
     EntryCommands().Modify(Document().RowOfShown(CurrentList()->GetFirstSelected()));
 }
 
 void CSingleEntryPage::OnCancel()
 {
-    // The flag is what it was before the entry opened.
-    if (EntryCommands().Cancel() == qf::EntryState::Editing) {
-        ResetForm(0);
-        EntryCommands().ShowChosen();
-    } else {
-        ResetForm(1);
-    }
-    // The selected row is chosen again: the form shows it as it is.
-    if (m_listRecords->GetFirstSelected() >= 0) {
-        listSelectionChanged(m_listRecords);
-        m_listRecords->setFocus();
+    // The flag is what it was before the entry opened; an edited row shows
+    // again as the list holds it.
+    const bool editing = Document().Editing();
+    EntryCommands().Cancel([this, editing] {
+        ResetForm(editing ? 0 : 1);
+        if (editing)
+            EntryCommands().ShowChosen();
+    });
+    // The selected row of the list on show is chosen again: the form shows it as it is.
+    CListControl* list = CurrentList();
+    if (list->GetFirstSelected() >= 0) {
+        if (!editing)
+            listSelectionChanged(list);
+        list->setFocus();
     }
 }
 

@@ -207,6 +207,9 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CRosterWin
         map[size_t(S::Form)] = EntryControls();
         return map;
     });
+    EntryCommands().SetShowRow([this](int row) {
+        m_fields.FromRecord(A::Fields().RowToRecord(Document().RowTexts(row), A::FieldCount));
+    });
     LockForm();
     ResetForm(0);
     SetOwnBank(true);

@@ -253,6 +253,7 @@ void CFileRosterPageDlg::InitPage()
                                                 entry | qf::SlotBit(S::Save))
                                  .Leading(qf::EntryCommand::DeleteAll, qf::EntryTable::Next::Stay));
     EntryCommands().SetControls([this] { return SlotControls(); });
+    EntryCommands().SetShowRow([this](int row) { ShowRow(row); });
     // The workbook import only on a page that converts; 保存名册 writes the
     // remembered roster, so it waits for one.
     EntryCommands().SetOffered([this] {
@@ -422,12 +423,9 @@ void CFileRosterPageDlg::OnCommit()
 void CFileRosterPageDlg::OnModify()
 {
     const int row = m_list->GetFirstSelected();
-    if (row < 0 || !EntryCommands().Modify(row)) {
+    // The form shows the row the entry writes.
+    if (row < 0 || !EntryCommands().Modify(row))
         Refuse(QStringLiteral("您未选择要修改的记录,请选择记录"));
-        return;
-    }
-    // The form holds the row the entry writes.
-    ShowRow(row);
 }
 
 void CFileRosterPageDlg::OnCancelEntry()

@@ -250,6 +250,7 @@ void CRosterPageDlg::InitPage()
     Document().Opened(FilePath(), true);
     EntryCommands().SetTable(EntryStates());
     EntryCommands().SetControls([this] { return SlotControls(); });
+    EntryCommands().SetShowRow([this](int row) { m_fields.FromRecord(RowRecord(row)); });
     DisableAll();
     ResetForm(1);
     LayoutPage();
@@ -475,7 +476,8 @@ void CRosterPageDlg::OnModify()
         return;
     }
     SelectOnly(row);
-    // From here on 确定 writes this row, wherever the selection goes.
+    // From here on 确定 writes this row, wherever the selection goes; the
+    // form shows it.
     EntryCommands().Modify(row);
     if (!AfterModify(row)) {
         // The row cannot be edited: back to Idle with the row selected.

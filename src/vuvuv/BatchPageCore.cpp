@@ -277,9 +277,9 @@ void BatchPageCore::WriteRecord(int row, const BatchRecord& record)
     m_totalsShown = TotalsShown::Counted;
 }
 
-void BatchPageCore::CancelEntry()
+void BatchPageCore::CancelEntry(const std::function<void()>& reset)
 {
-    m_entry.Cancel();
+    m_entry.Cancel(reset);
 }
 
 bool BatchPageCore::DeleteSelected(int selectedRow)

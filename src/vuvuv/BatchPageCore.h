@@ -153,8 +153,9 @@ public:
     // Writes a record into columns 1 to the last of a main-list row: a
     // change of the user's, so the row is written anew from its texts.
     void WriteRecord(int row, const BatchRecord& record);
-    // 取消: closes the entry; the pending row goes.
-    void CancelEntry();
+    // 取消: closes the entry; the pending row goes; `reset` (the page's own)
+    // runs before an edited row is shown again.
+    void CancelEntry(const std::function<void()>& reset = {});
     // 删除 on the selected row of the list in use: while the search list is
     // shown, that found row and its twin in the main list. Asks first. True
     // when a row went.

@@ -304,6 +304,7 @@ void CBatchPageDlg::SetUpEntryStates()
                                  .Leading(qf::EntryCommand::Cancel, qf::EntryTable::Next::Stay)
                                  .Leading(qf::EntryCommand::DeleteAll, qf::EntryTable::Next::Stay));
     EntryCommands().SetControls([this] { return SlotControls(); });
+    EntryCommands().SetShowRow([this](int row) { ShowListRow(row); });
     // 保存 is offered once a file is chosen; the encrypted file always.
     EntryCommands().SetOffered([this] {
         const bool saveOffered = m_core.SaveEnabled()
@@ -916,12 +917,15 @@ void CBatchPageDlg::OnCommit()
 void CBatchPageDlg::OnCancelEntry()
 {
     ClearOptionButtons();
-    m_core.CancelEntry();
-    ResetForm(1);
-    EntryCommands().Show(m_core.CommittedRowCount() > 0 ? qf::EntryState::Chosen : qf::EntryState::Empty);
-    EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
-    if (m_core.Table().cancelClearsForm)
-        ClearForm();
+    // The page's reset comes before an edited row is shown again, so the
+    // row's choices are not reset to their defaults after it.
+    m_core.CancelEntry([this] {
+        ResetForm(1);
+        EntryCommands().Show(m_core.CommittedRowCount() > 0 ? qf::EntryState::Chosen : qf::EntryState::Empty);
+        EntryCommands().Light(qf::SlotBit(qf::EntrySlot::Save));
+        if (m_core.Table().cancelClearsForm)
+            ClearForm();
+    });
     RepaintFrames();
     RefreshTotals();
     AfterCancelEntry();
@@ -931,9 +935,9 @@ void CBatchPageDlg::OnModify()
 {
     CListControl* list = ListInUse();
     const int row = list->GetFirstSelected();
+    // The entry shows the row in the form (ShowListRow).
     if (!m_core.BeginEdit(row))
         return;
-    SetTypeFromRecord(m_core.RecordOfRow(row));
     AfterModify();
     RepaintFrames();
     list->setFocus();
@@ -997,6 +1001,22 @@ void CBatchPageDlg::FillFormFromRow(CListControl* list)
         UpdateAmountWords();
     }
     RepaintFrames();
+}
+
+void CBatchPageDlg::ShowListRow(int row)
+{
+    const qf::BatchPageTable& table = m_core.Table();
+    const bool editing = m_core.Modifying();
+    // A page whose 取消 empties the form keeps it empty.
+    if (!editing && table.cancelClearsForm)
+        return;
+    if (table.selectionClearsForm)
+        ClearFormFields();
+    const qf::BatchRecord record = m_core.Rules().RowToRecord(Document().RowTexts(row));
+    RecordToForm(record);
+    if (editing)
+        SetTypeFromRecord(record);
+    UpdateAmountWords();
 }
 
 // ---- files ----

@@ -235,6 +235,9 @@ private:
     void OnMainSelectionChanged();
     void OnSearchSelectionChanged();
     void FillFormFromRow(CListControl* list);
+    // Puts main-list row `row` into the form (修改, and 取消 of an edit),
+    // with the type choice while an edit is open.
+    void ShowListRow(int row);
     void SelectRow(CListControl* list, int row);
     // After an import handler: the buttons as the result leaves them.
     void AfterImport(int result, bool textImport);

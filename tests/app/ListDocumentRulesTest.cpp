@@ -370,6 +370,55 @@ TEST_P(ListDocumentRules, CancelGivesBackTheRowsItFound)
         EXPECT_EQ(Doc().ReadLine(r), lines.at(r)) << "row " << r << " keeps the line it was read from";
 }
 
+// 修改, a change, 取消, then 修改 and 确定 of the same row with nothing
+// touched: the second 修改 shows the row as the first did, every field and
+// choice, and 确定 leaves the row as it was; a row of the list, or a found
+// row while another row of the list was selected before the search.
+TEST_P(ListDocumentRules, ACancelledEditLeavesNothingForTheNextModify)
+{
+    for (const bool search : {false, true}) {
+        SCOPED_TRACE(search ? "a found row" : "a row of the list");
+        window = GetParam().make();
+        Open(Source(false));
+        const QList<QStringList> before = RowTexts();
+        ASSERT_GE(before.size(), 3);
+        ClickRow(1);
+        if (search && !(window->SearchFirst() && Doc().SearchShown()))
+            continue; // no search
+        const int shown = search ? 0 : 1;
+        ClickRow(shown);
+        // The form: the controls 修改 lights (a search's stay lit, and 取消 resets them).
+        QStringList idle;
+        for (const QString& control : window->FormShown())
+            idle << control.section(QLatin1Char('='), 0, 0);
+        const auto formShown = [&] {
+            QStringList form = window->FormShown();
+            form.removeIf([&](const QString& control) { return idle.contains(control.section(QLatin1Char('='), 0, 0)); });
+            return form;
+        };
+        prompt->clear();
+        window->PressModify();
+        ASSERT_TRUE(Doc().Editing());
+        const int edited = Doc().EditRow();
+        const QStringList form = formShown();
+        window->ChangeField();
+        // The payroll page's roster form stands hidden: its rows tell.
+        const bool inSight = formShown() != form;
+        window->PressCancel();
+        ASSERT_TRUE(Doc().Idle());
+        ClickRow(shown);
+        window->PressModify();
+        ASSERT_TRUE(Doc().Editing());
+        EXPECT_EQ(Doc().EditRow(), edited);
+        if (inSight) {
+            EXPECT_EQ(formShown(), form) << "the second 修改 shows the row";
+        }
+        window->PressOk();
+        EXPECT_TRUE(Doc().Idle()) << prompt->messages().join(';').toStdString();
+        EXPECT_EQ(RowTexts(), before);
+    }
+}
+
 TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
 {
     // By name: each dialog is tried on a fresh window, and the buttons go with the window they belong to.

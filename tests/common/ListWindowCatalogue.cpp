@@ -33,6 +33,34 @@ namespace qf::test {
 
 const ListDocument& ListWindow::Document() { return Page()->Document(); }
 
+namespace {
+
+using FormValue = std::variant<QString, int, bool, QDateTime>;
+
+// What each enabled control of the page's form holds: an edit's text, a
+// list's choice (its text where the clerk may type into it), a box's check, a
+// date.
+QList<QPair<QWidget*, FormValue>> FormValues(QWidget* page)
+{
+    QList<QPair<QWidget*, FormValue>> form;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+        if (!w->isEnabled() || !w->isVisibleTo(page))
+            continue;
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            form.append({w, box->isEditable() ? FormValue(box->currentText()) : FormValue(box->currentIndex())});
+        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget())
+                 && !qobject_cast<QDateTimeEdit*>(w->parentWidget()))
+            form.append({w, FormValue(edit->text())});
+        else if (auto* date = qobject_cast<QDateTimeEdit*>(w))
+            form.append({w, FormValue(date->dateTime())});
+        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+            form.append({w, FormValue(button->isChecked())});
+    }
+    return form;
+}
+
+} // namespace
+
 void ListWindow::ClickRow(int row)
 {
     CListControl* list = List();
@@ -82,21 +110,7 @@ bool ListWindow::EnterNewRecord()
     PressModify();
     if (!Document().Editing())
         return false;
-    using State = std::variant<QString, int, bool, QDateTime>;
-    QList<QPair<QWidget*, State>> form;
-    for (QWidget* w : Page()->findChildren<QWidget*>()) {
-        if (!w->isEnabled() || !w->isVisibleTo(Page()))
-            continue;
-        if (auto* box = qobject_cast<QComboBox*>(w))
-            form.append({w, box->isEditable() ? State(box->currentText()) : State(box->currentIndex())});
-        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !qobject_cast<QComboBox*>(w->parentWidget())
-                 && !qobject_cast<QDateTimeEdit*>(w->parentWidget()))
-            form.append({w, State(edit->text())});
-        else if (auto* date = qobject_cast<QDateTimeEdit*>(w))
-            form.append({w, State(date->dateTime())});
-        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
-            form.append({w, State(button->isChecked())});
-    }
+    const QList<QPair<QWidget*, FormValue>> form = FormValues(Page());
     PressCancel();
     PressAdd();
     if (!Document().Adding())
@@ -118,6 +132,24 @@ bool ListWindow::EnterNewRecord()
     }
     ChangeField();
     return Document().Adding();
+}
+
+QStringList ListWindow::FormShown()
+{
+    QStringList shown;
+    for (const auto& [w, value] : FormValues(Page())) {
+        QString text;
+        if (auto* box = qobject_cast<QComboBox*>(w))
+            text = box->currentText(); // a list's choice by its text, whatever its items
+        else if (const auto* t = std::get_if<QString>(&value))
+            text = *t;
+        else if (const auto* on = std::get_if<bool>(&value))
+            text = *on ? QStringLiteral("checked") : QStringLiteral("unchecked");
+        else if (const auto* when = std::get_if<QDateTime>(&value))
+            text = when->toString(Qt::ISODate);
+        shown << w->objectName() + QLatin1Char('=') + text;
+    }
+    return shown;
 }
 
 int ListWindow::ControlOf(const FieldColumn& column)

@@ -70,6 +70,9 @@ public:
     // it; false where the driver cannot. By default the first row's form
     // with ChangeField's change.
     virtual bool EnterNewRecord();
+    // What the page's enabled controls show, each as "objectName=text": an
+    // edit's text, a list's chosen text, a box's check, a date.
+    QStringList FormShown();
 
     // ---- steps the rules take ----
     // Selects row r with a click on the list, as the user does.
