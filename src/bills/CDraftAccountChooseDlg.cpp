@@ -69,26 +69,38 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
         if (path.isEmpty())
             return -1;
     }
-    // The roster read as its page reads it, so the chooser offers what the page shows.
+    // The roster read as its page reads it, so the chooser offers what the
+    // page shows, and the rows the page keeps unread past its limit after
+    // them: a choice writes nothing, and the account may be one of them.
     const qf::RosterPageTable table = qf::BillRosterTable();
-    const qf::RosterRows read = qf::ReadRosterRows(table, path, [&table](QStringList& record, int) {
-        qf::KeepRosterTexts(table, record);
-        return true;
-    });
+    const qf::RosterRows read = qf::ReadRosterRows(
+        table, path,
+        [&table](QStringList& record, int) {
+            qf::KeepRosterTexts(table, record);
+            return true;
+        },
+        true);
     const qf::RosterLoad& load = read.load;
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
     m_rowStore.clear();
     int row = 0;
-    for (const QStringList& record : read.records) {
-        QStringList texts;
-        ChooserFields().RecordToRow(record, texts);
-        StoreRow(row++, texts.mid(1));
+    for (const QVector<QStringList>* records : {&read.records, &read.unreadRecords}) {
+        for (const QStringList& record : *records) {
+            QStringList texts;
+            ChooserFields().RecordToRow(record, texts);
+            StoreRow(row++, texts.mid(1));
+        }
     }
     ShowLoadedRows(list);
+    // Every row offered: nothing to tell of the page's limit.
+    const bool offeredAll = load.WholeButUnread();
     switch (load.error) {
-    case qf::RosterLoad::Error::HeadPipes:
     case qf::RosterLoad::Error::RowLimit:
+        if (offeredAll)
+            break;
+        [[fallthrough]];
+    case qf::RosterLoad::Error::HeadPipes:
         prompt.message(this, load.Message());
         break;
     case qf::RosterLoad::Error::TooFewPipes:
@@ -101,9 +113,9 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
     case qf::RosterLoad::Error::Unreadable:
         break;
     }
-    if (load.error == qf::RosterLoad::Error::None && count)
-        *count = QString::number(read.records.size());
-    return load.Result();
+    if (count && (load.error == qf::RosterLoad::Error::None || offeredAll))
+        *count = QString::number(row);
+    return offeredAll ? row : load.Result();
 }
 
 void CDraftAccountChooseDlg::ClearResults()

@@ -284,6 +284,15 @@ QList<QWidget*> CBaseDialog::TabStops() const
     return order;
 }
 
+bool CBaseDialog::MayAddRow()
+{
+    const QString refusal = m_document.NewRowRefusal();
+    if (refusal.isEmpty())
+        return true;
+    qf::Prompt::instance().message(this, refusal, QStringLiteral("提示"));
+    return false;
+}
+
 bool CBaseDialog::FocusFirstStop()
 {
     const QList<QWidget*> stops = TabStops();

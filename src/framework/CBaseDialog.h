@@ -93,6 +93,9 @@ public:
     bool Modified() const { return m_document.Modified(); }
     // The entry commands over that list and the controls they enable.
     qf::EntryController& EntryCommands() { return m_entryCommands; }
+    // 新增 may open: the list is under its row limit (ListDocument::
+    // SetRowLimit); else says what the limit's refusal says.
+    bool MayAddRow();
 
     int m_bChooseMode = 0;
 

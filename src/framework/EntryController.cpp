@@ -206,8 +206,9 @@ bool EntryController::CommitEntry(const Commit& commit)
     const QStringList fields = commit.fields();
     QVector<ListDocument::FileRow> after = m_doc.FileRows();
     const ListDocument::FileRow entry{QStringList{m_doc.RowNumber(target + 1)} + fields, QByteArray()};
-    if (target >= after.size())
-        after.append(entry);
+    // A new row goes after the list's rows, before the file's rows kept unread.
+    if (!m_doc.Editing())
+        after.insert(target, entry);
     else if (after.at(target).texts.mid(1, fields.size()) != fields)
         after[target] = entry; // a row confirmed as it stood keeps its line
     return m_doc.WriteFirst(std::move(after), [&] { return commit.file(m_doc.FileRows()); }, change);

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class QFileDevice;
+class QIODevice;
 class QWidget;
 
 namespace qf {
@@ -105,8 +105,9 @@ struct TextImport {
     // The window the record boxes belong to.
     QWidget* boxParent = nullptr;
 };
-// Reads the open file to its end or until the codec or the progress stops.
-ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import);
+// Reads the open file (or bytes already read) to its end or until the codec
+// or the progress stops.
+ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import);
 
 struct SheetImport {
     // The first sheet row read.

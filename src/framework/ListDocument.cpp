@@ -136,7 +136,28 @@ QVector<ListDocument::FileRow> ListDocument::FileRowsWithout(const QVector<int>&
     for (int r = 0; r < count; ++r)
         if (!left.at(r))
             kept.append({RowTexts(r), ReadLine(r)});
+    kept += m_unread;
     return kept;
+}
+
+// ---- the row limit ----
+
+void ListDocument::SetRowLimit(int rows, const QString& newRowRefusal)
+{
+    m_rowLimit = rows;
+    m_newRowRefusal = newRowRefusal;
+}
+
+QString ListDocument::NewRowRefusal() const
+{
+    return m_rowLimit > 0 && CommittedCount() >= m_rowLimit ? m_newRowRefusal : QString();
+}
+
+// ---- the lines kept unread ----
+
+void ListDocument::KeepUnread(QVector<FileRow> rows)
+{
+    m_unread = std::move(rows);
 }
 
 bool ListDocument::WriteFirst(QVector<FileRow> after, const std::function<bool()>& write,
@@ -174,7 +195,10 @@ bool ListDocument::BeginEdit(int row)
 
 bool ListDocument::AnotherRowHolds(int column, const QString& text) const
 {
-    return m_entry.AnotherRowHolds(column, text, m_entry.Editing() ? m_entry.EditRow() : -1);
+    if (m_entry.AnotherRowHolds(column, text, m_entry.Editing() ? m_entry.EditRow() : -1))
+        return true;
+    return std::any_of(m_unread.cbegin(), m_unread.cend(),
+                       [&](const FileRow& row) { return row.texts.value(column) == text; });
 }
 
 int ListDocument::RowToWrite()
@@ -317,6 +341,7 @@ void ListDocument::ShowTableRows(const QVector<QStringList>& rows, bool append)
 
 void ListDocument::EmptyLists()
 {
+    m_unread.clear();
     m_entry.Reset();
     m_searchShown = false;
     m_foundSource.clear();
@@ -350,6 +375,7 @@ ListDocument::Snapshot ListDocument::TakeSnapshot() const
             snapshot.foundChecks.append(m_found->GetCheck(r));
         }
     }
+    snapshot.unread = m_unread;
     snapshot.entry = m_entry.Save();
     snapshot.foundSource = m_foundSource;
     snapshot.searchShown = m_searchShown;
@@ -380,6 +406,7 @@ void ListDocument::Restore(const Snapshot& snapshot)
             if (snapshot.foundChecks.at(r))
                 m_found->SetCheck(r, true);
     }
+    m_unread = snapshot.unread;
     m_entry.Restore(snapshot.entry);
     m_foundSource = snapshot.foundSource;
     m_searchShown = snapshot.searchShown;

@@ -88,11 +88,32 @@ public:
         QStringList texts;
         QByteArray line;
     };
-    // The rows a write of the list's file takes: the committed rows, or,
-    // while WriteFirst writes, the rows the list will hold after its change.
+    // The rows a write of the list's file takes: the committed rows and
+    // after them the rows kept unread, or, while WriteFirst writes, the rows
+    // the file will hold after the list's change.
     QVector<FileRow> FileRows() const;
-    // The committed rows without the given ones (indexes in the list).
+    // The same without the given committed rows (indexes in the list).
     QVector<FileRow> FileRowsWithout(const QVector<int>& rows) const;
+
+    // ---- the row limit ----
+    // The most rows the list takes: what a read of its file shows and what
+    // 新增 may bring it to; `newRowRefusal` is what 新增 says at it. One
+    // limit for both roads, so a file the window wrote is one it reads.
+    void SetRowLimit(int rows, const QString& newRowRefusal);
+    int RowLimit() const { return m_rowLimit; }
+    // Empty when 新增 may open (the list holds fewer committed rows than the
+    // limit, or there is none); else what 新增 says.
+    QString NewRowRefusal() const;
+
+    // ---- the lines kept unread ----
+    // A file longer than the limit: its rows past it, each with the line it
+    // was read from (as the file holds it) and its texts (column 0 empty).
+    // The list does not show them, but they are the file's rows all the
+    // same: every write of the file writes them after the list's rows as
+    // they were read, and no entry may take what one holds (AnotherRowHolds).
+    // They go with the list (an import, Clear, DeleteAll).
+    void KeepUnread(QVector<FileRow> rows);
+    const QVector<FileRow>& Unread() const { return m_unread; }
     // A change of the list that its file must hold too: `write` writes the
     // file from FileRows(), which are `after`, and only when it returned true
     // is `change` made; a failed write changes nothing. A write that reported
@@ -131,8 +152,8 @@ public:
     // 修改 of a committed row of the list; false (nothing opened) when there
     // is no such row.
     bool BeginEdit(int row);
-    // A committed row other than the one an open edit writes holds `text` in
-    // `column`: an entry may not repeat it.
+    // A committed row other than the one an open edit writes, or a row kept
+    // unread, holds `text` in `column`: an entry may not repeat it.
     bool AnotherRowHolds(int column, const QString& text) const;
     // 确定 is about to write: the row to write into. An edit: its fixed row.
     // A new record: the placeholder goes, a numbered row is appended and its
@@ -176,6 +197,7 @@ public:
         QVector<QStringList> rows;
         QVector<bool> checks;
         QVector<QByteArray> lines;
+        QVector<FileRow> unread;
         QVector<QStringList> found;
         QVector<bool> foundChecks;
         QVector<int> foundSource;
@@ -244,6 +266,9 @@ private:
     bool m_askNextSave = false;
     bool m_searchShown = false;
     QVector<int> m_foundSource; // the list row each found row came from
+    int m_rowLimit = 0;
+    QString m_newRowRefusal;
+    QVector<FileRow> m_unread;
     // While WriteFirst writes: the rows the list will hold after its change,
     // and the write's own report, made good once the change is made.
     bool m_writingFirst = false;

@@ -17,10 +17,6 @@
 
 namespace {
 
-// The most payees the list takes, and what the load says when it stops there.
-constexpr int kRowLimit = 10000;
-const QString kRowLimitMessage = QStringLiteral("已超过代发工具上限一万条!导入终止");
-
 // The eight fields of a payee: the roster line's, in its order, and the
 // list's columns after 序号.
 using enum qf::PayeeRoster::Field;
@@ -119,18 +115,15 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     const qf::RosterLineCodec codec = qf::PayeeRosterLine();
     int linesRead = 0;
     int accepted = 0;
-    int result = 0;
     QStringList fields;
     const qf::FieldTable& table = PayeeFields();
     qf::TextImport import;
     import.boxParent = this;
     // The payee roster is the program's own file.
     import.source = qf::TextSource::Own;
+    // Every payee of the roster is offered, those its page keeps unread past
+    // its limit too: a choice writes nothing, and the payee may be one of them.
     import.record = [&](const QString& line, int, int lineNumber) -> qf::RecordResult {
-        if (accepted >= kRowLimit) {
-            result = -5;
-            return {qf::RecordVerdict::Stop, kRowLimitMessage, QString()};
-        }
         if (const qf::RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != qf::RosterLineCodec::Fit::Ok) {
             // The first two lines' fault is told under the application's title.
             return {qf::RecordVerdict::FormatError, qf::RosterLineCodec::FitMessage(fit, linesRead, lineNumber),
@@ -158,8 +151,6 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     }
     if (outcome.formatError)
         return -4;
-    if (result < 0)
-        return result;
     if (count)
         *count = QString::number(accepted);
     return accepted;

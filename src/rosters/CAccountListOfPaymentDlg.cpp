@@ -200,6 +200,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CRosterWin
     connect(m_list, &CListControl::SelectionChanged, this, &CAccountListOfPaymentDlg::OnSelectionChanged);
 
     using S = qf::EntrySlot;
+    Document().SetRowLimit(A::kTxtImportLimit, QStringLiteral("已超过代发工具上限三千条!新增失败"));
     EntryCommands().SetTable(RosterEntryStates());
     // The list and the file buttons are never locked: no slot holds them.
     EntryCommands().SetControls([this] {
@@ -358,10 +359,8 @@ void CAccountListOfPaymentDlg::OnSelectionChanged()
 
 void CAccountListOfPaymentDlg::OnNew()
 {
-    if (Document().CommittedCount() >= A::kTxtImportLimit) {
-        Refuse(QStringLiteral("已超过代发工具上限三千条!新增失败"));
+    if (!MayAddRow())
         return;
-    }
     // Adding from here on: the selection changes below do not reset the form.
     const int row = EntryCommands().New();
     m_fields.Clear();

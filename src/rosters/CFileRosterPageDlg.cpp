@@ -244,6 +244,8 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
 void CFileRosterPageDlg::InitPage()
 {
     Document().SetLists(m_list->Model());
+    // One limit for what the page reads and what 新增 adds.
+    Document().SetRowLimit(m_table.format.rowLimit, m_table.format.NewRowLimitMessage());
     using S = qf::EntrySlot;
     const qf::EntrySlots idle = qf::Slots({S::New, S::Files, S::Exit, S::Workbook, S::Save});
     const qf::EntrySlots rows = qf::Slots({S::Delete, S::DeleteAll});
@@ -375,11 +377,8 @@ qf::RecordCheck CFileRosterPageDlg::CheckListRecord(QStringList& record, int num
 
 void CFileRosterPageDlg::OnNew()
 {
-    // One limit for what the page reads and what 新增 adds.
-    if (Document().CommittedCount() >= m_table.format.rowLimit) {
-        Refuse(m_table.format.NewRowLimitMessage());
+    if (!MayAddRow())
         return;
-    }
     // Adding from here on: the selection changes below do not reset the form.
     const int row = EntryCommands().New();
     m_fields.Clear();
@@ -615,9 +614,10 @@ int CFileRosterPageDlg::WriteRoster(const QString& path, bool chosen)
         fields << m_table.fields.TxtFields(row.texts);
         lines << row.line;
     }
-    if (!qf::WriteRosterFile(m_table.format, path, fields, lines).ok)
+    const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, path, fields, lines);
+    if (!write.ok)
         return 0;
-    RememberFileState(path);
+    RememberFileState(qf::RosterFileState::Holding(write.bytes));
     // A file chosen in the dialog is the roster's from now on.
     if (chosen)
         Document().Chosen(path);
@@ -654,9 +654,6 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     // pages that choose from it. Where the open sums up, the refusal is 确定's
     // own message; otherwise it names its record.
     m_readAccounts.clear();
-    // What the file holds as it is read: a later save asks before it goes
-    // over what another program changes after.
-    const qf::RosterFileState read = qf::RosterFileState::Of(path);
     int number = 0;
     const qf::RosterRowCheck check = [&](QStringList& fields) -> qf::RecordResult {
         ++number;
@@ -676,7 +673,7 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         fields = RowOf(record).mid(1);
         return qf::RecordVerdict::Taken;
     };
-    qf::RosterLoad load = qf::ReadRosterLines(m_table.format, file, check, this);
+    qf::RosterLoad load = qf::ReadRosterFile(m_table.format, file, check, this);
     m_readAccounts.clear();
     const qsizetype taken = load.rows.size();
     // An import that took nothing leaves the list as it was.
@@ -692,7 +689,9 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
         document.AppendRead(std::move(rows), QVector<QByteArray>(load.lines.cbegin(), load.lines.cend()));
         document.Opened(path, load.Complete());
-        RememberFileState(read);
+        // What the file held as it was read: a later save asks before it
+        // goes over what another program changes after.
+        RememberFileState(load.file);
     }
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);

@@ -111,31 +111,37 @@ RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
     RosterFormat format = RosterPageFormat(table);
     format.keepsUnread = keepUnread;
     read.load = LoadRosterFile(format, path);
-    QList<QStringList>& rows = read.load.rows;
-    read.records.reserve(rows.size());
-    read.lines.reserve(rows.size());
     // A repeated account is left out in one pass over the file, so a long
     // roster loads as fast as a short one.
     QSet<QString> accounts;
-    for (int r = 0; r < rows.size(); ++r) {
-        QStringList record = std::move(rows[r]);
-        if (table.loadDropsRepeats) {
-            const QString account = record.value(0);
-            if (accounts.contains(account)) {
+    int number = 0;
+    const auto take = [&](QList<QStringList>& rows, QList<QByteArray>& lines, QVector<QStringList>& records,
+                          QVector<QByteArray>& kept) {
+        records.reserve(rows.size());
+        kept.reserve(rows.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList record = std::move(rows[r]);
+            if (table.loadDropsRepeats) {
+                const QString account = record.value(0);
+                if (accounts.contains(account)) {
+                    read.leftOut = true;
+                    continue;
+                }
+                accounts.insert(account);
+            }
+            if (record.size() < table.fields.FieldCount())
+                record.resize(table.fields.FieldCount());
+            if (show && !show(record, number + 1)) {
                 read.leftOut = true;
                 continue;
             }
-            accounts.insert(account);
+            ++number;
+            records.append(std::move(record));
+            kept.append(std::move(lines[r]));
         }
-        if (record.size() < table.fields.FieldCount())
-            record.resize(table.fields.FieldCount());
-        if (show && !show(record, static_cast<int>(read.records.size()) + 1)) {
-            read.leftOut = true;
-            continue;
-        }
-        read.records.append(std::move(record));
-        read.lines.append(std::move(read.load.lines[r]));
-    }
+    };
+    take(read.load.rows, read.load.lines, read.records, read.lines);
+    take(read.load.unreadRows, read.load.unread, read.unreadRecords, read.unreadLines);
     return read;
 }
 
@@ -245,6 +251,8 @@ void CRosterPageDlg::InitPage()
     auto* buttons = qf::WrapLayout::ButtonRow({m_btnNew, m_btnOk, m_btnModify, m_btnCancel, m_btnDelete, m_btnExit});
     m_formGrid->addLayout(buttons, NextFormRow(), 0, 1, 3);
     Document().SetLists(m_list->Model());
+    // One limit for what the page reads and what 新增 adds.
+    Document().SetRowLimit(m_table.format.rowLimit, m_table.format.NewRowLimitMessage());
     // The list belongs to the roster's own file; nothing of it was left
     // out before it was first read.
     Document().Opened(FilePath(), true);
@@ -447,14 +455,6 @@ void CRosterPageDlg::ShowRefusal(const qf::RecordCheck& check)
 
 // ---- buttons ----
 
-bool CRosterPageDlg::MayAddRow()
-{
-    if (Document().CommittedCount() + m_unread.size() < m_table.format.rowLimit)
-        return true;
-    Refuse(m_table.format.NewRowLimitMessage());
-    return false;
-}
-
 void CRosterPageDlg::OnNew()
 {
     if (!MayAddRow())
@@ -651,7 +651,7 @@ bool CRosterPageDlg::RewriteRoster(const QVector<qf::ListDocument::FileRow>& row
         Refuse(write.message);
         return false;
     }
-    RememberFileState(File().path());
+    RememberFileState(qf::RosterFileState::Holding(write.bytes));
     return true;
 }
 
@@ -664,11 +664,6 @@ qf::RosterWrite CRosterPageDlg::WriteRosterRows(const QVector<qf::ListDocument::
     for (const qf::ListDocument::FileRow& row : rows) {
         fields << row.texts.mid(1);
         lines << row.line;
-    }
-    // The lines the page keeps unread follow, as the file held them.
-    for (const QByteArray& line : m_unread) {
-        fields << QStringList();
-        lines << line;
     }
     return qf::WriteRosterFile(Format(), File().path(), fields, lines);
 }
@@ -688,14 +683,14 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     // The page reads its roster into its own list only.
     if (!list || list != m_list)
         return -2;
-    // What the file holds as it is read: a write asks before it goes over
-    // what another writer changes after.
-    RememberFileState(path);
     // What the page shows of a row (trimmed, completed) is no change: it
     // keeps its line.
     qf::RosterRows read = qf::ReadRosterRows(
         m_table, path, [this](QStringList& record, int) { return CheckLoadedRecord(record).accepted(); }, true);
     const qf::RosterLoad& load = read.load;
+    // What the file held as it was read: a write asks before it goes over
+    // what another writer changes after.
+    RememberFileState(load.file);
     if (load.error == qf::RosterLoad::Error::Unreadable) {
         // Something that is no roster stands there: the list keeps what it
         // holds, and the file that could not be read is never rewritten from it.
@@ -717,11 +712,19 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     // limit are kept and written back after the rows, so a roster made
     // longer elsewhere can still lose rows by 删除.
     const bool whole = load.WholeButUnread() && !read.leftOut;
-    m_unread = whole ? load.unread : QList<QByteArray>();
     document.Opened(path, whole);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
     document.AppendRead(std::move(rows), std::move(read.lines));
+    // The lines past the limit are the roster's too: kept with what they
+    // hold, so that no entry takes one's account and every rewrite keeps them.
+    if (whole) {
+        QVector<qf::ListDocument::FileRow> unread;
+        unread.reserve(read.unreadRecords.size());
+        for (int r = 0; r < read.unreadRecords.size(); ++r)
+            unread.append({QStringList{QString()} + RecordRow(read.unreadRecords.at(r)), read.unreadLines.at(r)});
+        document.KeepUnread(std::move(unread));
+    }
     if (list->Model()->HasCheckBoxes()) {
         for (int r = 0; r < taken; ++r)
             document.SetCheck(r, true);
@@ -787,7 +790,6 @@ void CRosterPageDlg::LeaveRoster()
     // of it may be written back.
     Document().Clear();
     Document().Opened(FilePath(), false);
-    m_unread.clear();
     m_fields.Clear();
     ShowRowCount(0);
     ResetForm(1);

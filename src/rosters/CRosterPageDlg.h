@@ -90,10 +90,14 @@ struct RosterRows {
     RosterLoad load;
     QVector<QStringList> records;
     QVector<QByteArray> lines; // the line each record was read from
-    bool leftOut = false;      // a line read was left out
+    // With keepUnread: the records past the table's limit, and their lines.
+    QVector<QStringList> unreadRecords;
+    QVector<QByteArray> unreadLines;
+    bool leftOut = false; // a line read was left out
 };
-// With keepUnread the lines past the table's limit are kept unread in
-// `load.unread` (for the page that writes the roster back).
+// With keepUnread the lines past the table's limit are read on and kept
+// unread (for the page that writes the roster back, and for a chooser that
+// offers every row of the roster).
 RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
                           const std::function<bool(QStringList& record, int number)>& show, bool keepUnread = false);
 // The texts every roster page keeps of a record: the name and, where the
@@ -144,8 +148,7 @@ protected:
     static void SetEnabled(const QList<QWidget*>& controls, bool on);
     // A refused check: the message (caption "提示") and the focus.
     void Refuse(const QString& message, QWidget* focus = nullptr);
-    // What the roster file at path holds as the page reads or writes it.
-    void RememberFileState(const QString& path) { m_fileState = qf::RosterFileState::Of(path); }
+    // What the roster file holds as the page read or wrote it.
     void RememberFileState(const qf::RosterFileState& state) { m_fileState = state; }
     // A write over a change another writer made to the roster file at path
     // since the page last read or wrote it goes ahead only when the user
@@ -229,9 +232,6 @@ public slots:
     virtual void OnDelete();
     void OnExit();
     virtual void OnFindBank();
-    // 新增 may open: the roster holds fewer rows than its limit, those read
-    // and those kept unread; else says so with the limit's message.
-    bool MayAddRow();
 
 protected:
     // ---- the form ----
@@ -327,9 +327,6 @@ private:
     void LoadPage();
 
     qf::RosterPageTable m_table;
-    // The file's lines past the limit (a roster made longer elsewhere),
-    // written back after the rows so that none is lost.
-    QList<QByteArray> m_unread;
     qf::FormFields m_fields;
     QGridLayout* m_formGrid = nullptr;
 };

@@ -11,7 +11,7 @@
 #include "vuvuv/BatchPageRules.h"
 #include "platform/RegularFile.h"
 
-#include <QCryptographicHash>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -69,8 +69,12 @@ QString RosterLoad::Message() const
     case Error::TooManyPipes:
     case Error::BadLine:
         return ImportLineReader::LineErrorMessage(lineNumber, unwritable);
-    case Error::RowLimit:
-        return limitMessage.isEmpty() ? RosterRowLimitMessage() : limitMessage;
+    case Error::RowLimit: {
+        const QString limit = limitMessage.isEmpty() ? RosterRowLimitMessage() : limitMessage;
+        if (!readToEnd || unread.isEmpty())
+            return limit;
+        return limit + QStringLiteral("\n名册文件中其后的%1条记录未读入，已原样保留在文件中").arg(unread.size());
+    }
     }
     return QString();
 }
@@ -83,12 +87,34 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
         load.limitMessage = format.rowLimitMessage;
         // A file that is there but cannot be read is no empty roster.
         load.error = qf::NothingAt(path) ? RosterLoad::Error::Missing : RosterLoad::Error::Unreadable;
+        load.file.kind = load.error == RosterLoad::Error::Missing ? RosterFileState::Kind::Missing
+                                                                   : RosterFileState::Kind::Other;
         return load;
     }
-    return ReadRosterLines(format, file, check, nullptr, TextSource::Own);
+    return ReadRosterFile(format, file, check, nullptr, TextSource::Own);
 }
 
-RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check,
+RosterLoad ReadRosterFile(const RosterFormat& format, QFile& file, const RosterRowCheck& check, QWidget* boxParent,
+                          TextSource source)
+{
+    // Read whole once: the lines come from these bytes, and so does what
+    // the page remembers of the file.
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        RosterLoad load;
+        load.limitMessage = format.rowLimitMessage;
+        load.error = RosterLoad::Error::Unreadable;
+        load.file.kind = RosterFileState::Kind::Other;
+        return load;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RosterLoad load = ReadRosterLines(format, buffer, check, boxParent, source);
+    load.file = RosterFileState::Holding(bytes);
+    return load;
+}
+
+RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const RosterRowCheck& check,
                            QWidget* boxParent, TextSource source)
 {
     RosterLoad load;
@@ -97,14 +123,15 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
     QStringList fields;
     TextImport import;
     import.recordBytes = [&](const QString& line, const QByteArray& bytes, int, int) -> RecordResult {
-        if (load.rows.size() >= format.rowLimit) {
-            // Past the limit a line is kept as it stands, unread, so the
-            // roster can be written back without it being lost.
+        // Past the limit a line is kept as it stands, unread, so the roster
+        // can be written back without it being lost; it is read all the
+        // same, for what it holds and so that it is a line the page can
+        // take once rows before it go.
+        const bool pastLimit = load.rows.size() >= format.rowLimit;
+        if (pastLimit) {
             load.error = RosterLoad::Error::RowLimit;
             if (!format.keepsUnread)
                 return RecordVerdict::Stop;
-            load.unread << QByteArray(bytes.constData(), bytes.size());
-            return RecordVerdict::Taken;
         }
         if (const RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != RosterLineCodec::Fit::Ok) {
             if (load.linesRead < 2)
@@ -130,9 +157,14 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const 
             if (RecordResult result = check(fields); result.verdict != RecordVerdict::Taken)
                 return result;
         }
-        load.rows << fields;
         // A copy of its own size: the reader's buffer is larger and reused.
-        load.lines << QByteArray(bytes.constData(), bytes.size());
+        if (pastLimit) {
+            load.unreadRows << fields;
+            load.unread << QByteArray(bytes.constData(), bytes.size());
+        } else {
+            load.rows << fields;
+            load.lines << QByteArray(bytes.constData(), bytes.size());
+        }
         return RecordVerdict::Taken;
     };
     import.boxParent = boxParent;
@@ -213,6 +245,7 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
         return write;
     }
     write.ok = true;
+    write.bytes = std::move(bytes);
     return write;
 }
 
@@ -256,11 +289,17 @@ RosterFileState RosterFileState::Of(const QString& path)
     QFile file(path);
     if (!OpenRegularFile(file))
         return state;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         return state;
+    return Holding(bytes);
+}
+
+RosterFileState RosterFileState::Holding(const QByteArray& bytes)
+{
+    RosterFileState state;
     state.kind = Kind::Regular;
-    state.hash = hash.result();
+    state.bytes = bytes;
     return state;
 }
 

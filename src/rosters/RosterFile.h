@@ -11,7 +11,8 @@
 
 #include <functional>
 
-class QFileDevice;
+class QFile;
+class QIODevice;
 class QWidget;
 
 namespace qf {
@@ -66,6 +67,28 @@ QString RosterRowLimitMessage();
 QString RosterNewRowLimitMessage();
 QString RosterFormatErrorMessage();
 
+// What a roster file held when its page last read or wrote it, so that a
+// later write can tell a change another writer made since (a payment
+// page's 添加账户名册, another program). Taken from the bytes the page read
+// or wrote, so neither reads the file a second time.
+struct RosterFileState {
+    enum class Kind { Missing, Regular, Other };
+    Kind kind = Kind::Missing;
+    QByteArray bytes; // a regular file's bytes
+
+    // The file at path as it is now (read whole).
+    static RosterFileState Of(const QString& path);
+    // A regular file that holds `bytes`: those just read from it or written to it.
+    static RosterFileState Holding(const QByteArray& bytes);
+    // The file holds something else than it held `then`: other bytes, or it
+    // came or went. Anything but a readable regular file now is left to the
+    // write, which refuses it.
+    bool ChangedSince(const RosterFileState& then) const
+    {
+        return kind != Kind::Other && (kind != then.kind || bytes != then.bytes);
+    }
+};
+
 struct RosterLoad {
     enum class Error { None, Missing, Unreadable, HeadPipes, TooFewPipes, TooManyPipes, BadLine, RowLimit };
     QList<QStringList> rows;  // the fields 1..n of each line, codes as texts
@@ -77,10 +100,13 @@ struct RosterLoad {
     int refused = 0;    // lines the row check turned away
     QString limitMessage;
     // The lines after the row limit, as the file holds them (no line end),
-    // in order: a roster made past its limit elsewhere loses none of them
-    // when the page writes it back (WholeButUnread).
+    // in order, and the fields each reads as: a roster made past its limit
+    // elsewhere loses none of them when the page writes it back
+    // (WholeButUnread).
     QList<QByteArray> unread;
+    QList<QStringList> unreadRows;
     bool readToEnd = false; // the limit was reached and every later line kept in `unread`
+    RosterFileState file;   // what the file held as it was read
 
     // Every row of the file is in `rows` (a missing file is an empty roster).
     bool Complete() const { return refused == 0 && (error == Error::None || error == Error::Missing); }
@@ -90,7 +116,8 @@ struct RosterLoad {
     bool WholeButUnread() const { return refused == 0 && (Complete() || (error == Error::RowLimit && readToEnd)); }
     // The rows loaded, -2 missing, -4 malformed, -5 the row limit.
     int Result() const;
-    // What to tell the user; empty when there is nothing to tell.
+    // What to tell the user; empty when there is nothing to tell. A load
+    // that kept lines unread says how many, and that the file keeps them.
     QString Message() const;
 };
 
@@ -104,8 +131,12 @@ using RosterRowCheck = std::function<RecordResult(QStringList& fields)>;
 // of its lines holds here too; the opening is the caller's. boxParent: the
 // window the check's boxes belong to. A file from outside is read in the
 // encoding decided for it; the program's own roster is GBK by rule.
-RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check = {},
+RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const RosterRowCheck& check = {},
                            QWidget* boxParent = nullptr, TextSource source = TextSource::Outside);
+// The same from a file opened for reading, read once: `file` of the load is
+// what it held.
+RosterLoad ReadRosterFile(const RosterFormat& format, QFile& file, const RosterRowCheck& check = {},
+                          QWidget* boxParent = nullptr, TextSource source = TextSource::Outside);
 
 // Reads the program's own roster (GBK by rule, as the program writes it);
 // blank lines are skipped and a line may end at a bare LF.
@@ -129,7 +160,8 @@ QString CheckRosterRow(const RosterFormat& format, const QStringList& fields, co
 
 struct RosterWrite {
     bool ok = false;
-    QString message; // why nothing was written
+    QString message;  // why nothing was written
+    QByteArray bytes; // what was written
 };
 
 // Rewrites the roster with the rows; a row the format refuses, or a file
@@ -151,23 +183,6 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
 QByteArray EditedRosterLine(const RosterFormat& format, const FieldTable& table, const QByteArray& readLine,
                             const QStringList& rowBefore, const QStringList& rowAfter);
 
-// What a roster file held when its page last read or wrote it, so that a
-// later write can tell a change another writer made since (a payment
-// page's 添加账户名册, another program).
-struct RosterFileState {
-    enum class Kind { Missing, Regular, Other };
-    Kind kind = Kind::Missing;
-    QByteArray hash; // of a regular file's bytes
-
-    static RosterFileState Of(const QString& path);
-    // The file holds something else than it held `then`: other bytes, or it
-    // came or went. Anything but a readable regular file now is left to the
-    // write, which refuses it.
-    bool ChangedSince(const RosterFileState& then) const
-    {
-        return kind != Kind::Other && (kind != then.kind || hash != then.hash);
-    }
-};
 // The question before a write over such a change: 是 writes over it.
 QString RosterChangedElsewhereQuestion(const QString& path);
 

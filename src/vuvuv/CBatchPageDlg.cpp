@@ -263,6 +263,8 @@ void CBatchPageDlg::InitPage()
     CheckLimits(m_fields);
     // Buttons the page does not offer stay off whatever state the entry is in.
     const qf::BatchPageTable& table = m_core.Table();
+    if (!table.newLimitText.isEmpty())
+        Document().SetRowLimit(table.recordLimit, table.newLimitText);
     for (QPushButton* b : std::as_const(m_buttonRow)) {
         const int id = b->objectName().toInt();
         if (id == 0 || !(table.hiddenButtons.contains(id) || table.disabledButtons.contains(id)))
@@ -868,11 +870,8 @@ void CBatchPageDlg::SelectRow(CListControl* list, int row)
 
 void CBatchPageDlg::OnNew()
 {
-    const qf::BatchPageTable& table = m_core.Table();
-    if (!table.newLimitText.isEmpty() && m_core.CommittedRowCount() >= table.recordLimit) {
-        qf::Prompt::instance().message(this, table.newLimitText, kCaption);
+    if (!MayAddRow())
         return;
-    }
     ClearOptionButtons();
     ClearForm();
     const int row = m_core.BeginNewRecord();

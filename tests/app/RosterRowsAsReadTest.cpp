@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -443,6 +444,108 @@ INSTANTIATE_TEST_SUITE_P(Rosters, RosterOwnFile,
                          ::testing::Values("TicketAcceptorRoster", "PayeeRoster", "QuickChannelRoster",
                                            "UrgentChannelRoster", "NormalChannelRoster",
                                            "OutsideCollectionChannelRoster", "InsideChannelRoster"));
+
+// A roster made past its limit elsewhere, two lines more: the lines its
+// page keeps unread are the roster's all the same. The load says how many
+// it keeps and a chooser offers them; no 修改 or 新增 takes an unread row's
+// account; one 删除 makes room for one 新增, which goes before them; every
+// rewrite keeps them byte for byte.
+class RosterPastItsLimit : public ::testing::TestWithParam<qf::test::ListWindowEntry> {
+protected:
+    void SetUp() override
+    {
+        window = GetParam().make();
+        ASSERT_TRUE(window);
+    }
+    void TearDown() override { window.reset(); }
+    const qf::ListDocument& Doc() { return window->Document(); }
+
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    std::unique_ptr<ListWindow> window;
+};
+
+TEST_P(RosterPastItsLimit, KeepsItsUnreadRowsUnderEveryRule)
+{
+    const ListWindow::RowLimit limit = window->NewRowLimit();
+    const QString own = window->OwnFile();
+    ASSERT_GT(limit.rows, 0);
+    QList<QByteArray> lines;
+    for (int n = 1; n <= limit.rows + 2; ++n)
+        lines << window->NumberedLine(n) + "\r\n";
+    const auto joined = [](const QList<QByteArray>& part) { return part.join(QByteArray()); };
+    const QByteArray unread = joined(lines.mid(limit.rows));
+    const QString source = appDir.filePath(QStringLiteral("long.txt"));
+    qf::test::WriteBytes(source, joined(lines));
+    const QString kept = QStringLiteral("已超过代发工具上限一万条!导入终止\n名册文件中其后的2条记录未读入，已原样保留在文件中");
+    prompt->clear();
+    window->Open(source);
+    ASSERT_EQ(Doc().CommittedCount(), limit.rows);
+    EXPECT_EQ(prompt->messages(), QStringList{kept});
+    // A chooser over the file writes nothing: it offers every row.
+    if (const QList<QStringList> offered = window->ChooserRows(); !offered.isEmpty()) {
+        EXPECT_EQ(offered.size(), limit.rows + 2);
+    }
+
+    // Every roster line opens with '|' and its account.
+    const QString unreadAccount = QString::fromLatin1(lines.last().split('|').value(1));
+    const auto commitAccount = [&](const QString& account) {
+        window->AccountEdit()->setText(account);
+        prompt->clear();
+        window->PressOk();
+    };
+    window->ClickRow(0);
+    window->PressModify();
+    ASSERT_TRUE(Doc().Editing());
+    commitAccount(unreadAccount);
+    EXPECT_EQ(prompt->messages(), QStringList{window->RepeatedAccountRefusal()}) << "修改";
+    EXPECT_TRUE(Doc().Editing());
+    window->PressCancel();
+    EXPECT_EQ(qf::test::ReadBytes(own), joined(lines));
+
+    window->DeleteRow(0, *prompt);
+    EXPECT_EQ(qf::test::ReadBytes(own), joined(lines.mid(1)));
+    ASSERT_TRUE(window->EnterNewRecord()) << prompt->messages().join(';').toStdString();
+    const QString newAccount = window->AccountEdit()->text();
+    commitAccount(unreadAccount);
+    EXPECT_EQ(prompt->messages(), QStringList{window->RepeatedAccountRefusal()}) << "新增";
+    ASSERT_TRUE(Doc().Adding());
+    commitAccount(newAccount);
+    EXPECT_TRUE(Doc().Idle()) << prompt->messages().join(';').toStdString();
+    ASSERT_EQ(Doc().CommittedCount(), limit.rows);
+    const QByteArray written = qf::test::ReadBytes(own);
+    const QByteArray before = joined(lines.mid(1, limit.rows - 1));
+    EXPECT_TRUE(written.startsWith(before));
+    EXPECT_TRUE(written.endsWith(unread)) << "the new row goes before the unread ones";
+    EXPECT_TRUE(written.mid(before.size()).startsWith("|" + newAccount.toLatin1() + "|"));
+    EXPECT_EQ(written.count("\r\n"), limit.rows + 2);
+    prompt->clear();
+    window->PressAdd();
+    EXPECT_EQ(prompt->messages(), QStringList{limit.refusal}) << "新增 is taken once";
+    EXPECT_FALSE(Doc().EntryOpen());
+
+    ASSERT_TRUE(window->EditRow(0, *prompt)) << prompt->messages().join(';').toStdString();
+    EXPECT_TRUE(qf::test::ReadBytes(own).endsWith(unread)) << "修改";
+    window->Page()->hide();
+    prompt->clear();
+    window->Page()->show();
+    EXPECT_EQ(Doc().CommittedCount(), limit.rows);
+    EXPECT_EQ(prompt->messages(), QStringList{kept}) << "read again";
+}
+
+// Every roster page once: the payee roster's other-bank rows are keyed
+// through the bank chooser, which EnterNewRecord does not drive.
+INSTANTIATE_TEST_SUITE_P(Rosters, RosterPastItsLimit, ::testing::ValuesIn([] {
+                             std::vector<qf::test::ListWindowEntry> rosters;
+                             qf::test::AddRosterListWindows(rosters);
+                             std::erase_if(rosters, [](const qf::test::ListWindowEntry& e) {
+                                 return std::string(e.name) == "OtherBankPayeeRoster";
+                             });
+                             return rosters;
+                         }()),
+                         [](const ::testing::TestParamInfo<qf::test::ListWindowEntry>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A roster at a file the clerk chooses asks the same before its 保存名册
 // writes over a change another program made since the file was read.

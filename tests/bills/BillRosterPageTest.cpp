@@ -167,12 +167,14 @@ TEST_F(BillRosterPage, ARosterNotReadWholeIsNeverRewritten)
         EXPECT_EQ(List()->GetItemCount(), c.rows);
         EXPECT_EQ(qf::test::ReadBytes(file()), c.bytes);
     }
-    // Past the limit the roster is told, 新增 is refused with the limit's
-    // message, and 删除 writes back every other row, the unread one too.
+    // Past the limit the roster is told, with the rows it keeps unread, 新增
+    // is refused with the limit's message, and 删除 writes back every other
+    // row, the unread one too.
     qf::test::WriteBytes(file(), limit);
     prompt->clear();
     Reshow();
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止\n"
+                                                             "名册文件中其后的1条记录未读入，已原样保留在文件中")});
     EXPECT_EQ(List()->GetItemCount(), 10000);
     prompt->clear();
     Click(1333);

@@ -22,6 +22,7 @@
 class CBaseDialog;
 class CListControl;
 class QAbstractButton;
+class QLineEdit;
 
 namespace qf {
 struct FieldColumn;
@@ -213,6 +214,12 @@ public:
         (void)number;
         return QByteArray();
     }
+
+    // ---- the one-account rule ----
+    // The form's account edit, and what the window says when an entry takes
+    // another row's account; null where the window keeps no such rule.
+    virtual QLineEdit* AccountEdit() { return nullptr; }
+    virtual QString RepeatedAccountRefusal() { return {}; }
 
     // Lines of the window's own file (no line end) that hold a row the
     // window cannot classify as it would write it (a payee neither 本行 nor

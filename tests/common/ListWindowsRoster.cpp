@@ -49,6 +49,8 @@ struct RosterKind {
     std::function<QList<QStringList>()> chooserRows = {};
     // Lines the page reads but could not write as they stand (no line end).
     QStringList unclassified = {};
+    // What an entry taking another row's account is told.
+    QString repeated = QStringLiteral("此账号已经存在,账号不可重复,请重新输入");
 };
 
 
@@ -219,6 +221,8 @@ public:
         return ChooseBank(FindControl<QAbstractButton>(m_page.get(), m_page->Table().ids.find), value)
             && m_page->m_editBankName->text() == value;
     }
+    QLineEdit* AccountEdit() override { return m_page->m_editAccount; }
+    QString RepeatedAccountRefusal() override { return m_kind.repeated; }
     QList<QByteArray> UnclassifiedLines() override
     {
         QList<QByteArray> lines;
@@ -281,8 +285,10 @@ RosterKind BillRoster(std::function<CRosterPageDlg*()> make, const char* chooser
 RosterKind ChannelRoster(std::function<CRosterPageDlg*()> make, std::array<int, 5> buttons, int name,
                          const QString& lines, const QString& refused, int exportExcel, QList<FieldValues> values)
 {
-    return {std::move(make), buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], name, lines, refused,
-            exportExcel, exportExcel - 1, std::move(values)};
+    RosterKind kind{std::move(make), buttons[0], buttons[1], buttons[2], buttons[3], buttons[4], name, lines, refused,
+                    exportExcel, exportExcel - 1, std::move(values)};
+    kind.repeated = QStringLiteral("该账号信息已经存在");
+    return kind;
 }
 const QStringList kBankNumbers{QStringLiteral("000000000001"), QStringLiteral("102100099996")};
 // Payees of an older tool or a hand-edited file: a bank kind "2", none, and no payee type.

@@ -297,11 +297,13 @@ TEST_F(RecableAccountChooseDlgTest, MissingFileGivesAnEmptyListAndOnlyCancelEnds
     EXPECT_TRUE(m_prompt->calls().isEmpty());
 }
 
-TEST_F(RecableAccountChooseDlgTest, StopsAtTheRowLimitWithTheLimitText)
+// The roster page reads ten thousand payees and keeps the rest unread; the
+// chooser writes nothing and offers them all, without a word of a limit.
+TEST_F(RecableAccountChooseDlgTest, OffersThePayeesPastThePagesLimitToo)
 {
     QByteArray bytes;
     const QByteArray line = qf::AnsiCodec::encode(QStringLiteral("|6222|张三|澜屿银行||1|1|||\r\n"));
-    // Payees left out by the filters do not count towards the limit.
+    // Payees left out by the filters are not offered.
     bytes += qf::AnsiCodec::encode(QStringLiteral("|3301|甲公司|澜屿银行||1|0|||\r\n"));
     for (int i = 0; i < 10001; ++i)
         bytes += line;
@@ -309,10 +311,9 @@ TEST_F(RecableAccountChooseDlgTest, StopsAtTheRowLimitWithTheLimitText)
     CRecableAccountChooseDlg dlg;
     dlg.SetFilters(QStringLiteral("本行"), QStringLiteral("个人"));
     QString count;
-    EXPECT_EQ(dlg.ImportTxt(list(dlg), CRecableAccountChooseDlg::PayeeFilePath(), 0, &count, nullptr), -5);
-    EXPECT_EQ(list(dlg)->GetItemCount(), 10000);
-    EXPECT_EQ(list(dlg)->GetItemText(9999, 0), QStringLiteral("10000"));
-    ASSERT_EQ(m_prompt->calls().size(), 1);
-    EXPECT_EQ(m_prompt->calls().at(0).text, QStringLiteral("已超过代发工具上限一万条!导入终止"));
-    EXPECT_EQ(m_prompt->calls().at(0).caption, kAppTitle);
+    EXPECT_EQ(dlg.ImportTxt(list(dlg), CRecableAccountChooseDlg::PayeeFilePath(), 0, &count, nullptr), 10001);
+    EXPECT_EQ(count, QStringLiteral("10001"));
+    EXPECT_EQ(list(dlg)->GetItemCount(), 10001);
+    EXPECT_EQ(list(dlg)->GetItemText(10000, 0), QStringLiteral("10001"));
+    EXPECT_TRUE(m_prompt->calls().isEmpty());
 }
