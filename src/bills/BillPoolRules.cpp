@@ -206,7 +206,7 @@ RecordCheck BillPoolRules::CheckBill(BatchRecord& r, int number, bool imported) 
     const bool bank = !IsCommercial(r[BillType]);
     for (int f = 0; f < FieldCount; ++f) {
         if (Typed(f))
-            r[f] = TrimSpaces(r[f]);
+            r[f] = TrimBlanks(r[f]);
     }
 
     if (r[BillNo].isEmpty())

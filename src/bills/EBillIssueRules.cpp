@@ -51,7 +51,7 @@ const QList<ButtonCode>& ButtonCodes()
 
 QString Trimmed(BatchRecord& r, int field)
 {
-    r[field] = TrimSpaces(r[field]);
+    r[field] = TrimBlanks(r[field]);
     return r[field];
 }
 

@@ -80,7 +80,9 @@ namespace {
 
 bool HasNoBlank(const QString& text)
 {
-    return !text.contains(QLatin1Char(' '));
+    // Every blank is one: an ideographic space or a Tab between the
+    // characters is as foreign to the bank's name check as a space.
+    return !HoldsBlank(text);
 }
 
 } // namespace

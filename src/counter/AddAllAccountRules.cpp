@@ -197,7 +197,7 @@ void AddAllAccountRules::PlaceRegionNames(BatchRecord& r) const
     // trims them. A code or name that names no place stays as the file
     // holds it, and the record is refused for it by name.
     for (const int field : {Province, City, District})
-        r[field] = TrimSpaces(r[field]);
+        r[field] = TrimBlanks(r[field]);
     const RegionTable::Names names = m_regions.ImportedToNames(r[Province], r[City], r[District]);
     for (const auto& [field, name] : {std::pair{Province, &names.province}, std::pair{City, &names.city},
                                       std::pair{District, &names.district}}) {

@@ -1,6 +1,7 @@
 #include "counter/CounterBatchFile.h"
 
 #include "framework/FileFieldChecks.h"
+#include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 
 namespace qf {
@@ -16,7 +17,7 @@ QString CounterFieldText(const FieldColumn& column, const QString& text)
         || text.contains(QLatin1Char('\n')))
         return column.MessageName() + QStringLiteral("不能包含“~|~”或换行符");
     if (!AnsiCodec::canEncode(text))
-        return column.MessageName() + QStringLiteral("含有无法保存的字符");
+        return column.MessageName() + UnwritableCharacterText(QStringView(text));
     if (column.limit > 0 && text.size() > column.limit)
         return column.MessageName() + QStringLiteral("不能超过%1个字符").arg(column.limit);
     return QString();

@@ -87,7 +87,7 @@ RecordCheck CounterPayrollRules::CheckRecord(BatchRecord& r, int number, int lis
 
 RecordCheck CounterPayrollRules::CheckAmount(BatchRecord& r, int field, int number)
 {
-    r[field] = TrimSpaces(r[field]);
+    r[field] = TrimBlanks(r[field]);
     if (r[field].isEmpty())
         return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额不能为空", number), field);
     Money amount;

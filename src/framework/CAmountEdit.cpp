@@ -7,6 +7,7 @@
 #include "framework/TypedCharacters.h"
 
 #include <QFocusEvent>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -71,6 +72,8 @@ bool CAmountEdit::AcceptChar(const QString& ch)
 {
     if (isChar(ch, qf::kCharCopy) || isChar(ch, qf::kCharBackspace) || isChar(ch, qf::kCharPaste))
         return true;
+    if (isDigit(ch) || isChar(ch, u'.'))
+        GiveWayToInput();
     // A typed character replaces the selection: a field entered by Tab,
     // its text selected, takes what is typed in its place.
     const qsizetype length = text().size() - selectedText().size();
@@ -122,10 +125,64 @@ bool CAmountEdit::TakesText(const QString& text) const
     }
 }
 
-bool CAmountEdit::TrimsPaste() const
+char32_t CAmountEdit::CharacterInTheWay(const QString& text) const
 {
-    return m_nInputMode == DigitsMode || m_nInputMode == AmountMode || m_nInputMode == IdNumberMode
-        || qf::FilteredLineEdit::TrimsPaste();
+    if (const char32_t c = qf::FilteredLineEdit::CharacterInTheWay(text))
+        return c;
+    for (const char32_t c : text.toUcs4()) {
+        const bool digit = c >= U'0' && c <= U'9';
+        switch (m_nInputMode) {
+        case DigitsMode:
+            if (!digit)
+                return c;
+            break;
+        case AmountMode:
+            if (!digit && c != U'.')
+                return c;
+            break;
+        case IdNumberMode:
+            if (!digit && c != U'x' && c != U'X')
+                return c;
+            break;
+        case DisplayWidthMode:
+            if (c == U'|')
+                return c;
+            break;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+QString CAmountEdit::PastedText(const QString& text, bool atStart, bool atEnd) const
+{
+    if (m_nInputMode == DigitsMode || m_nInputMode == IdNumberMode)
+        return NumberAsPasted(text);
+    if (m_nInputMode != AmountMode)
+        return qf::FilteredLineEdit::PastedText(text, atStart, atEnd);
+    const QString amount = HalfWidthForms(TrimmedAround(text, true, true));
+    // Only commas that group the whole part in threes are separators: "1,50"
+    // may mean 1.50 and is refused, naming the comma.
+    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+$"));
+    const qsizetype point = amount.indexOf(u'.');
+    QString whole = point < 0 ? amount : amount.left(point);
+    if (!grouped.match(whole).hasMatch())
+        return amount;
+    whole.remove(u',');
+    return point < 0 ? whole : whole + amount.mid(point);
+}
+
+void CAmountEdit::GiveWayToInput()
+{
+    if (m_nInputMode == AmountMode && !hasSelectedText() && text() == QLatin1String("0.00"))
+        selectAll();
+}
+
+void CAmountEdit::Paste(QClipboard::Mode mode)
+{
+    GiveWayToInput();
+    qf::FilteredLineEdit::Paste(mode);
 }
 
 bool CAmountEdit::acceptAmountChar(const QString& ch)

@@ -18,7 +18,9 @@
 //   5  identity number: up to 17 digits, then a digit, 'X' or 'x'
 //   6  anything
 //   any other value refuses every character
-// Ctrl+C, Backspace and Ctrl+V pass in every mode.
+// Ctrl+C, Backspace and Ctrl+V pass in every mode, as do the platform's
+// standard keys (select all, cut, undo, redo). An amount showing the preset
+// 0.00 takes what is typed or pasted in its place.
 namespace qf {
 struct FieldColumn;
 }
@@ -37,6 +39,9 @@ public:
     explicit CAmountEdit(QWidget* parent = nullptr);
 
     void SetInputMode(int mode) { m_nInputMode = mode; }
+
+    // In the amount mode, a preset 0.00 gives way to the paste.
+    void Paste(QClipboard::Mode mode = QClipboard::Clipboard) override;
 
     // The edit of a field of a page's field table: named by the column's
     // control id, taking what its kind takes (an amount, digits, or any
@@ -59,7 +64,11 @@ protected:
     bool AcceptChar(const QString& ch) override;
     // What its mode lets a clerk type, whole: a paste leaving anything else is refused.
     bool TakesText(const QString& text) const override;
-    bool TrimsPaste() const override;
+    char32_t CharacterInTheWay(const QString& text) const override;
+    // Digits and identity numbers as a number's field takes them; an amount
+    // without blanks and line ends around it, full-width forms as ASCII, its
+    // thousands separators dropped where they group the whole part ("1,500.00").
+    QString PastedText(const QString& text, bool atStart, bool atEnd) const override;
     void AfterChar() override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -69,4 +78,7 @@ private:
     void DropText();
     bool m_bDropped = false;
     bool acceptAmountChar(const QString& ch);
+    // An amount showing the preset zero (a form just cleared), with nothing
+    // selected: what comes in replaces it.
+    void GiveWayToInput();
 };

@@ -228,9 +228,9 @@ struct FieldColumn {
     struct Rule {
         enum class Trim {
             None,     // checked as it stands
-            Spaces,   // spaces cut from both ends, and the record keeps it so
-            Blanks,   // spaces, tabs and line ends cut, and the record keeps it so
-            CheckOnly // checked without spaces around, kept as typed
+            Spaces,   // blanks (IsBlank: spaces of every kind, Tabs) cut from both ends, and the record keeps it so
+            Blanks,   // blanks and line ends cut, and the record keeps it so
+            CheckOnly // checked without blanks around, kept as typed
         };
         Trim trim = Trim::None;
         QString empty;      // required

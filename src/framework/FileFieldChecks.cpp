@@ -23,7 +23,7 @@ QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
     }
     const qsizetype length = nul ? -1 : AnsiCodec::encodedLength(text);
     if (length < 0)
-        return QStringLiteral("含有无法保存的字符");
+        return nul ? UnwritableCharacterText(U'\0') : UnwritableCharacterText(QStringView(text));
     if (bytes)
         *bytes = length;
     return QString();
@@ -73,7 +73,7 @@ bool HasKindCheck(const FieldColumn& column)
 QString CheckFieldKind(const FieldColumn& column, const QString& fieldName, const QString& text)
 {
     const bool aroundKept = column.rule.trim == FieldColumn::Rule::Trim::CheckOnly;
-    return KindProblem(column, fieldName, aroundKept ? TrimSpaces(text) : text);
+    return KindProblem(column, fieldName, aroundKept ? TrimBlanks(text) : text);
 }
 
 QString DigitsMessage(const FieldColumn& column, const QString& fieldName)
@@ -96,7 +96,7 @@ QString KeptTrimmed(const FieldColumn& column, const QString& text)
 {
     if (!KeepsTrimmed(column))
         return text;
-    return column.rule.trim == FieldColumn::Rule::Trim::Spaces ? TrimSpaces(text) : text.trimmed();
+    return column.rule.trim == FieldColumn::Rule::Trim::Spaces ? TrimBlanks(text) : text.trimmed();
 }
 
 QString CheckFieldRule(const FieldColumn& column, QString& text)
@@ -104,7 +104,7 @@ QString CheckFieldRule(const FieldColumn& column, QString& text)
     using Trim = FieldColumn::Rule::Trim;
     const FieldColumn::Rule& rule = column.rule;
     text = KeptTrimmed(column, text);
-    const QString checked = rule.trim == Trim::CheckOnly ? TrimSpaces(text) : text;
+    const QString checked = rule.trim == Trim::CheckOnly ? TrimBlanks(text) : text;
     if (checked.isEmpty())
         return rule.empty;
     const bool tooShort = rule.least > 0 && checked.size() < rule.least;
@@ -132,7 +132,13 @@ QString CheckField(const FieldColumn& column, QString& text)
     // Blanks a rule checks without (CheckOnly) count towards no limit: the
     // field's limit is of what it holds, not of the blanks typed around it.
     // The rule has tested the kind.
-    const QString held = column.rule.trim == FieldColumn::Rule::Trim::CheckOnly ? TrimSpaces(text) : text;
+    const QString held = column.rule.trim == FieldColumn::Rule::Trim::CheckOnly ? TrimBlanks(text) : text;
+    // The record keeps the blanks around: one the file cannot hold (a
+    // no-break space) is refused all the same.
+    if (held.size() != text.size()) {
+        if (const QString broken = FileBreakingText(text); !broken.isEmpty())
+            return column.MessageName() + broken;
+    }
     return column.rule.fileText ? column.rule.fileText(column, held)
                                 : FieldTextProblem(column.MessageName(), held, column.limit, column.limitInBytes);
 }

@@ -23,6 +23,23 @@ bool isControlChar(const QString& ch)
     return ch.size() == 1 && ch.at(0).unicode() < 0x20;
 }
 
+bool isLineEnd(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// The platform's keys of an edit that are no characters: the standard edit
+// does them in every input mode.
+bool isStandardEditKey(QKeyEvent* event)
+{
+    for (const QKeySequence::StandardKey key : {QKeySequence::SelectAll, QKeySequence::Cut, QKeySequence::Copy,
+                                                QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event->matches(key))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 FilteredLineEdit::FilteredLineEdit(QWidget* parent) : QLineEdit(parent)
@@ -57,6 +74,53 @@ bool FilteredLineEdit::TakesText(const QString& text) const
     });
 }
 
+char32_t FilteredLineEdit::CharacterInTheWay(const QString& text) const
+{
+    if (m_chars == Chars::Any)
+        return 0;
+    for (const char32_t c : text.toUcs4()) {
+        const bool idChar = m_chars == Chars::IdNumber && (c == U'x' || c == U'X');
+        if (!(c >= U'0' && c <= U'9') && !idChar)
+            return c;
+    }
+    return 0;
+}
+
+QString FilteredLineEdit::HalfWidthForms(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(char16_t(c.unicode() - 0xFEE0));
+    }
+    return result;
+}
+
+QString FilteredLineEdit::TrimmedAround(const QString& text, bool atStart, bool atEnd)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && (isLineEnd(text.at(begin)) || (atStart && IsBlank(text.at(begin)))))
+        ++begin;
+    while (end > begin && (isLineEnd(text.at(end - 1)) || (atEnd && IsBlank(text.at(end - 1)))))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString FilteredLineEdit::NumberAsPasted(const QString& text)
+{
+    QString number = HalfWidthForms(TrimmedAround(text, true, true));
+    number.removeIf(IsBlank);
+    return number;
+}
+
+QString FilteredLineEdit::PastedText(const QString& text, bool atStart, bool atEnd) const
+{
+    if (m_chars != Chars::Any)
+        return NumberAsPasted(text);
+    return TrimmedAround(text, atStart, atEnd);
+}
+
 bool FilteredLineEdit::kindTakes(const QString& ch) const
 {
     return isControlChar(ch) || FilteredLineEdit::TakesText(ch);
@@ -82,8 +146,11 @@ bool FilteredLineEdit::RefusePastedText(const QString& text)
     if (TakesText(text))
         return false;
     // Never in silence: a clerk whose paste vanished looks for a fault
-    // elsewhere.
-    Prompt::instance().message(this, m_refusal.isEmpty() ? QStringLiteral("粘贴的内容不符合此编辑框的格式") : m_refusal);
+    // elsewhere, or cannot see what stands in the way (a ￥, a no-break space).
+    QString message = m_refusal.isEmpty() ? QStringLiteral("粘贴的内容不符合此编辑框的格式") : m_refusal;
+    if (const char32_t c = CharacterInTheWay(text))
+        message += QStringLiteral("，粘贴的内容含有") + CharacterName(c);
+    Prompt::instance().message(this, message);
     return true;
 }
 
@@ -91,20 +158,20 @@ void FilteredLineEdit::Paste(QClipboard::Mode mode)
 {
     if (isReadOnly())
         return;
-    QString pasted = QGuiApplication::clipboard()->text(mode);
-    if (TrimsPaste())
-        pasted = pasted.trimmed();
+    const QString current = text();
+    const qsizetype start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype replaced = selectedText().size();
+    const QString pasted = PastedText(QGuiApplication::clipboard()->text(mode),
+                                      TrimBlanks(current.left(start)).isEmpty(),
+                                      TrimBlanks(current.mid(start + replaced)).isEmpty());
     if (pasted.isEmpty() && !hasSelectedText())
         return;
-    if (RefusePaste(text().size() - selectedText().size() + pasted.size()))
+    if (RefusePaste(current.size() - replaced + pasted.size()))
         return;
     // A paste is typed whole or not at all: a character the field would not
     // take refuses it, never filtered out of it.
-    QString after = text();
-    if (hasSelectedText())
-        after.replace(selectionStart(), selectedText().size(), pasted);
-    else
-        after.insert(cursorPosition(), pasted);
+    QString after = current;
+    after.replace(start, replaced, pasted);
     if (RefusePastedText(after))
         return;
     insert(pasted);
@@ -119,6 +186,10 @@ void FilteredLineEdit::keyPressEvent(QKeyEvent* event)
 {
     if (PreTranslateKey(event)) {
         event->accept();
+        return;
+    }
+    if (isStandardEditKey(event)) {
+        QLineEdit::keyPressEvent(event);
         return;
     }
     const QStringList chars = TypedCharacters(event);

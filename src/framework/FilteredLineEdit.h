@@ -13,6 +13,8 @@ namespace qf {
 // from the input method's committed text alike. Editing keys (arrows, Home,
 // End, Delete) never reach the filter. Text dropped onto the edit is refused,
 // as it would bypass the filter; text set by the program is never filtered.
+// The platform's standard keys (select all, cut, copy, paste, undo, redo)
+// work in every input mode: they are no characters.
 //
 // The length limit (setMaxLength) is this edit's own, not QLineEdit's: that
 // one also cuts text the program sets, and a chosen or imported value must
@@ -28,9 +30,10 @@ public:
     int maxLength() const { return m_limit; }
 
     // Pastes the clipboard's text the way this edit pastes; by default it is
-    // inserted at the caret, replacing the selection. A paste that would make
-    // the text longer than the limit is refused with PasteTooLongMessage and
-    // changes nothing: a cut text would reach the form unnoticed.
+    // inserted at the caret, replacing the selection, as PastedText makes it.
+    // A paste that would make the text longer than the limit is refused with
+    // PasteTooLongMessage and changes nothing: a cut text would reach the
+    // form unnoticed.
     virtual void Paste(QClipboard::Mode mode = QClipboard::Clipboard);
 
     // The edit of a field of digits: only ASCII digits are typed or pasted
@@ -60,16 +63,33 @@ protected:
     // limit counts) over the limit: tells so and gives true.
     bool RefusePaste(qsizetype length);
     // A paste that would leave `text` in the edit, which the edit does not
-    // take (TakesText): tells so where the edit has a message, and gives true.
+    // take (TakesText): tells so with the field's reason, naming the first
+    // character the field cannot take where one stands in the way, and
+    // gives true.
     bool RefusePastedText(const QString& text);
     // Whether the edit takes `text` whole, as a paste would leave it: by
     // default what SetDigitsOnly says.
     virtual bool TakesText(const QString& text) const;
-    // Whether a paste comes in without the blanks and line ends around it:
-    // a number's field (digits, an amount, an identity number), where a
-    // spreadsheet's cell or a copied line brings its line end along and no
-    // blank belongs. A text's field takes a paste as it is.
-    virtual bool TrimsPaste() const { return m_chars != Chars::Any; }
+    // The first character of `text` that no text of the field may hold (a
+    // letter among digits, a currency sign in an amount); 0 when none does.
+    virtual char32_t CharacterInTheWay(const QString& text) const;
+    // What a paste of the clipboard's `text` brings in, at the edge of the
+    // value (`atStart`, `atEnd`: nothing but blanks stands before, after it).
+    // A number's field (digits, an identity number) takes it as people copy
+    // numbers: without blanks around or inside (groups of a card number),
+    // nor line ends around, full-width digits read as digits. A text's field
+    // loses the line ends around it and the blanks where it makes an edge of
+    // the value: a spreadsheet cell's Tab is no part of a name.
+    virtual QString PastedText(const QString& text, bool atStart, bool atEnd) const;
+    // A number's paste as PastedText tells: without blanks and line ends,
+    // full-width forms as their ASCII characters.
+    static QString NumberAsPasted(const QString& text);
+    // Full-width forms of ASCII characters (U+FF01 to U+FF5E: "１５００",
+    // "ｘ") as those characters.
+    static QString HalfWidthForms(const QString& text);
+    // The text without line ends around it, nor blanks before it (atStart)
+    // or after it (atEnd).
+    static QString TrimmedAround(const QString& text, bool atStart, bool atEnd);
     // A key press the edit handles before the filter; true when consumed.
     virtual bool PreTranslateKey(QKeyEvent* event);
 

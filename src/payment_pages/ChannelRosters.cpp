@@ -291,7 +291,7 @@ CChannelRosterDlg::CChannelRosterDlg(const qf::ChannelRosterTable& table, QWidge
         // A field whose rule trims it is kept trimmed, as the check leaves it.
         Fields().Shown(f.column, control);
         if (f.column.rule.trim == qf::FieldColumn::Rule::Trim::Spaces)
-            Fields().Stored(&qf::TrimSpaces);
+            Fields().Stored(&qf::TrimBlanks);
         control->setObjectName(QString::number(f.column.control));
         const int row = NextFormRow();
         auto* label = new CMyTransparentStatic(f.label, m_groupForm);

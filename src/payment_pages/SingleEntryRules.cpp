@@ -20,7 +20,7 @@ QString runStep(const FieldTable& fields, const CheckStep& step, QString& text, 
         return CheckFieldRule(column, text);
     }
     case CheckStep::Amount: {
-        text = TrimSpaces(text);
+        text = TrimBlanks(text);
         if (text.isEmpty())
             return step.texts.value(0);
         // Plain digits with at most one '.' and two decimals: "1.234" would
@@ -35,7 +35,7 @@ QString runStep(const FieldTable& fields, const CheckStep& step, QString& text, 
         return QString();
     }
     case CheckStep::OneOf:
-        text = TrimSpaces(text);
+        text = TrimBlanks(text);
         return step.texts.indexOf(text, 1) < 1 ? step.texts.value(0) : QString();
     }
     return QString();

@@ -89,8 +89,8 @@ void PayeeRoster::ShowRead(QStringList& record)
 {
     if (record.size() < FieldCount)
         record.resize(FieldCount);
-    record[Name] = TrimSpaces(record.at(Name));
-    record[BankName] = TrimSpaces(record.at(BankName));
+    record[Name] = TrimBlanks(record.at(Name));
+    record[BankName] = TrimBlanks(record.at(BankName));
     if (record.at(OwnBank) != QStringLiteral("他行")) {
         record[ClearingBankNo].clear();
         record[TransferMode].clear();

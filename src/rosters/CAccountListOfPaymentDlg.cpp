@@ -96,7 +96,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CRosterWin
         QWidget* control = form.Make(field);
         // The payer's texts are kept trimmed, the contact as typed.
         if (field != A::Contact)
-            m_fields.Stored(&qf::TrimSpaces);
+            m_fields.Stored(&qf::TrimBlanks);
         return control;
     };
     const auto control = [](int field) { return QString::number(A::FieldOf(field).control); };

@@ -219,10 +219,10 @@ CFileRosterPageDlg::CFileRosterPageDlg(const qf::FileRosterTable& table, QWidget
     for (QLabel* hidden : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         hidden->setVisible(hidden == m_staticBreadcrumb);
 
-    m_fields.Shown(account, m_editAccount).Shown(name, m_editName).Stored(&qf::TrimSpaces);
+    m_fields.Shown(account, m_editAccount).Shown(name, m_editName).Stored(&qf::TrimBlanks);
     if (m_editAmount)
         m_fields.Shown(table.fields.ColumnShowing(E::Amount), m_editAmount).Stored(&qf::RosterAmountText);
-    m_fields.Shown(remark, m_editRemark).Stored(&qf::TrimSpaces);
+    m_fields.Shown(remark, m_editRemark).Stored(&qf::TrimBlanks);
 
     connect(m_btnNew, &QPushButton::clicked, this, &CFileRosterPageDlg::OnNew);
     connect(m_btnOk, &QPushButton::clicked, this, &CFileRosterPageDlg::OnCommit);
@@ -357,7 +357,7 @@ qf::RecordCheck CFileRosterPageDlg::CheckListRecord(QStringList& record, int num
         return RecordCheck::Refuse(QStringLiteral("此账号已经存在,账号不可重复,请重新输入"), E::Account);
     if (m_table.HasAmount()) {
         QString& text = record[E::Amount];
-        text = qf::TrimSpaces(text);
+        text = qf::TrimBlanks(text);
         if (text.isEmpty())
             return RecordCheck::Refuse(QStringLiteral("请输入转账金额"), E::Amount);
         const std::optional<qf::Money> amount = qf::Money::parse(text);

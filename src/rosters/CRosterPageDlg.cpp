@@ -152,7 +152,7 @@ void KeepRosterTexts(const RosterPageTable& table, QStringList& record)
         trimmed << 2;
     for (int field : trimmed)
         if (field < record.size())
-            record[field] = TrimSpaces(record.at(field));
+            record[field] = TrimBlanks(record.at(field));
 }
 
 } // namespace qf
@@ -224,9 +224,9 @@ CRosterPageDlg::CRosterPageDlg(const qf::RosterPageTable& table, QWidget* parent
     m_btnExit = MakeButton(QStringLiteral("退出"), table.ids.btnExit, m_groupForm);
 
     // The form stores the texts a record read from the file keeps (KeepRosterTexts).
-    m_fields.Shown(account, m_editAccount).Shown(name, m_editName).Stored(&qf::TrimSpaces);
+    m_fields.Shown(account, m_editAccount).Shown(name, m_editName).Stored(&qf::TrimBlanks);
     if (m_editBankName)
-        m_fields.Shown(table.fields.ColumnShowing(2), m_editBankName).Stored(&qf::TrimSpaces);
+        m_fields.Shown(table.fields.ColumnShowing(2), m_editBankName).Stored(&qf::TrimBlanks);
     if (m_editBankNo)
         m_fields.Shown(table.fields.ColumnShowing(3), m_editBankNo);
 

@@ -233,7 +233,7 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
         bool encodable = true;
         bytes += RosterLine(format, row, &encodable);
         if (!encodable) {
-            write.message = RecordMessage(r + 1, QStringLiteral("含有无法保存的字符"));
+            write.message = RecordMessage(r + 1, UnwritableCharacterText(QStringView(row.join(QString()))));
             return write;
         }
     }

@@ -142,7 +142,7 @@ RecordCheck BatchKuahangPayrollRules::CheckRecord(BatchRecord& r, int number, in
         return refuse("第%d条数据，收款账户开户行不在行号表中，请点击查询按钮选择开户行", BankName);
 
     // Beyond what the amount edit lets anyone type is beyond the cap too.
-    if (CheckAmountText(TrimSpaces(r[Amount])) == AmountTextCheck::TooLarge)
+    if (CheckAmountText(TrimBlanks(r[Amount])) == AmountTextCheck::TooLarge)
         return refuse("第%d条数据，转账金额不得大于100万元", Amount);
     Money amount;
     if (RecordCheck c = CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额"), &amount); !c.accepted())

@@ -244,7 +244,7 @@ QString AmountFormatMessage(const QString& fieldName)
 
 RecordCheck CheckAmountField(int number, QString& text, int field, const QString& fieldName, Money* amount)
 {
-    text = TrimSpaces(text);
+    text = TrimBlanks(text);
     if (text.isEmpty())
         return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("请输入") + fieldName), field);
     switch (CheckAmountText(text, amount)) {

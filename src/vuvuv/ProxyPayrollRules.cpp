@@ -85,7 +85,7 @@ RecordCheck ProxyPayrollRules::CheckRecord(BatchRecord& r, int number, int listR
     if (RecordCheck c = CheckFields(r, number, {Account, Name}); !c.accepted())
         return c;
 
-    r[Amount] = TrimSpaces(r[Amount]);
+    r[Amount] = TrimBlanks(r[Amount]);
     if (r[Amount].isEmpty())
         return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额不能为空", number), Amount);
     return CheckAmountField(number, r[Amount], Amount, QStringLiteral("转账金额"));

@@ -167,7 +167,7 @@ RecordCheck ProxyReimbursementRules::CheckRecord(BatchRecord& r, int number, int
     // Every text the page trims is trimmed before the first check: a refusal
     // shows them all trimmed, whichever it names.
     for (int f : {Agreement, Customer, Account, Name, Amount})
-        r[f] = TrimSpaces(r[f]);
+        r[f] = TrimBlanks(r[f]);
     if (RecordCheck c = CheckFields(r, named, {Agreement, Customer, Account, Name, BankName, BankNo}); !c.accepted())
         return c;
 

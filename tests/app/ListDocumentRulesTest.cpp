@@ -989,6 +989,66 @@ TEST_P(ListDocumentRules, AValueIsTakenOnImportOnlyWhereOkTakesIt)
     window->Page()->hide();
 }
 
+// Every blank around a value counts as the ASCII blank does: the Tab a
+// spreadsheet cell carries, the ideographic space of a Chinese input method,
+// the no-break space of a word processor. A line holding one around a field,
+// and 确定 of it keyed, give what the value between ASCII blanks gives: a
+// Tab after an amount is taken where blanks are trimmed, and a name never
+// reaches the bank's file with a Tab or an ideographic space around it.
+TEST_P(ListDocumentRules, EveryBlankAroundAValueCountsAsTheAsciiBlankDoes)
+{
+    const QList<FormField> fields = AccountNameAmount(*window);
+    if (fields.isEmpty())
+        GTEST_SKIP() << "no account, name or amount with a control of its own";
+    const bool textImport = window->OwnFile().isEmpty();
+    const QString path = Path(QStringLiteral("blanks.txt"));
+    const auto openLine = [&](const FormField& f, const QString& value) {
+        FreshWindow();
+        qf::test::WriteBytes(path, window->FileHead() + window->LineWith(f.file.index, value, 1) + "\r\n");
+        Open(path);
+    };
+    // The row taken, or "refused".
+    const auto outcome = [&](bool taken) {
+        return (taken ? Doc().Rows()->RowTexts(0).join(QLatin1Char('|')) : QStringLiteral("refused")).toStdString();
+    };
+    for (const FormField& f : fields) {
+        const QString valid = LastLineValue(*window, f.file.index);
+        const QString spaced = QStringLiteral(" ") + valid + QStringLiteral(" ");
+        std::string withSpaces;
+        if (textImport) {
+            openLine(f, spaced);
+            withSpaces = outcome(Doc().CommittedCount() == 1);
+        }
+        openLine(f, valid);
+        ASSERT_EQ(Doc().CommittedCount(), 1) << prompt->messages().join(';').toStdString();
+        const std::string keyedWithSpaces = outcome(ModifyFirstRow(f.column.control, [&](const QString&) { return spaced; }).taken);
+        // A field that keeps the blanks around its text cannot keep a
+        // no-break space: it is refused, naming it.
+        const bool blanksKept = keyedWithSpaces.find(spaced.toStdString()) != std::string::npos;
+        for (const QString& blank : {QStringLiteral("\t"), QStringLiteral("\u3000"), QStringLiteral("\u00A0")}) {
+            const QString around = blank + valid + blank;
+            SCOPED_TRACE((f.file.name + QStringLiteral(" U+") + QString::number(blank.at(0).unicode(), 16)).toStdString());
+            // The row taken with the blank in the place of the ASCII one, or "refused".
+            const auto asSpaced = [&](bool taken) {
+                return QString::fromStdString(outcome(taken)).replace(blank, QStringLiteral(" ")).toStdString();
+            };
+            // GBK has no no-break space: no file of the bank's encoding holds one.
+            if (textImport && blank != QStringLiteral("\u00A0")) {
+                openLine(f, around);
+                EXPECT_EQ(asSpaced(Doc().CommittedCount() == 1), withSpaces)
+                    << "text import: " << prompt->messages().join(';').toStdString();
+            }
+            openLine(f, valid);
+            const Verdict keyed = ModifyFirstRow(f.column.control, [&](const QString&) { return around; });
+            if (blanksKept && blank == QStringLiteral("\u00A0"))
+                EXPECT_TRUE(!keyed.taken && keyed.told.endsWith(QStringLiteral("不间断空格(U+00A0)"))) << keyed.told.toStdString();
+            else
+                EXPECT_EQ(asSpaced(keyed.taken), keyedWithSpaces) << "确定: " << keyed.told.toStdString();
+        }
+    }
+    window->Page()->hide();
+}
+
 // The digit fields of the window's table that its text file holds.
 QList<FormField> DigitFields(ListWindow& window)
 {
@@ -1194,7 +1254,9 @@ TEST_P(ListDocumentRules, APastedNumberLosesItsLineEndOrIsRefusedWithTheFieldsRe
             EXPECT_EQ(edit->text(), taken) << QByteArray(end).toHex().constData();
             EXPECT_EQ(prompt->messages(), QStringList());
         }
-        const QString refused = amount ? QStringLiteral("1,234.50") : QStringLiteral("1101 01199001011234");
+        // What stands in the way is named: the ￥ before an amount, a dash
+        // inside an identity number.
+        const QString refused = amount ? QStringLiteral("￥1234.50") : QStringLiteral("1101-0119900101123");
         edit->setText(kept);
         edit->selectAll();
         QApplication::clipboard()->setText(refused);
@@ -1203,13 +1265,16 @@ TEST_P(ListDocumentRules, APastedNumberLosesItsLineEndOrIsRefusedWithTheFieldsRe
         EXPECT_EQ(edit->text(), kept) << "a refused paste changes nothing";
         const QStringList told = prompt->messages();
         ASSERT_EQ(told.size(), 1) << "the paste was refused in silence";
+        const QString named = amount ? QStringLiteral("“￥”(U+FFE5)") : QStringLiteral("“-”(U+002D)");
+        EXPECT_TRUE(told.constFirst().endsWith(QStringLiteral("，粘贴的内容含有") + named)) << told.constFirst().toStdString();
         if (!amount)
             continue;
         // The reason is the one 确定 gives for that text in the field.
         edit->setText(refused);
         prompt->clear();
         window->PressOk();
-        EXPECT_TRUE(prompt->messages().value(0).endsWith(told.constFirst()))
+        const QString reason = told.constFirst().section(QStringLiteral("，粘贴的内容含有"), 0, 0);
+        EXPECT_TRUE(prompt->messages().value(0).endsWith(reason))
             << told.constFirst().toStdString() << " / 确定: " << prompt->messages().join(';').toStdString();
         edit->setText(kept);
     }

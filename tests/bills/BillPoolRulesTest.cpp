@@ -78,7 +78,7 @@ TEST_F(BillPoolCheck, KeyedBillsAreCheckedInTheFormsOrderAgainstToday)
         {{{R::PayingBankAddress, QStringLiteral("城北\r\n路")}}, QStringLiteral("付款行地址不能包含'|'或换行符"),
          R::PayingBankAddress},
         {{{R::BillType, commercial}, {R::Agreement, QString::fromUtf8("HT\xF0\x9F\x98\x80")}},
-         QStringLiteral("交易合同号码含有无法保存的字符"), R::Agreement},
+         QStringLiteral("交易合同号码含有无法保存的字符“\U0001F600”(U+1F600)"), R::Agreement},
         {{{R::Agreement, QString(51, QLatin1Char('A'))}}, QStringLiteral("银联协议编号不能超过50个字符"), R::Agreement},
     };
     for (const Case& c : cases) {

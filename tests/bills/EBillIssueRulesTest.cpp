@@ -436,7 +436,7 @@ TEST(EBillRecordCheck, TextsThatWouldBreakTheIssueFileAreRefused)
     } cases[] = {
         {R::PayeeName, QStringLiteral("甲|乙"), "第4条数据，票面收款人名称不能包含'|'或换行符"},
         {R::Remark, QStringLiteral("备\r\n注"), "第4条数据，备注不能包含'|'或换行符"},
-        {R::DrawerRemark, QStringLiteral("货款\U0001F600"), "第4条数据，出票人备注含有无法保存的字符"},
+        {R::DrawerRemark, QStringLiteral("货款\U0001F600"), "第4条数据，出票人备注含有无法保存的字符“\U0001F600”(U+1F600)"},
         {R::AcceptingBank, QStringLiteral("澜屿|银行"), "第4条数据，承兑人银行名称不能包含'|'或换行符"},
         {R::Mobile1, QStringLiteral("138|"), "第4条数据，手机1请输入数字"},
     };
@@ -753,7 +753,7 @@ TEST(EBillImportCheck, AnImportedRecordGetsTheFormsChecksNamedAndTextsTheFileAnd
         {R::PayeeName, QString(60, QChar(0x7532)), ""},
         {R::PayeeName, QStringLiteral("  "), "第5条数据，请输入票面收款人名称"},
         {R::Mobile2, QStringLiteral("138000000001"), "第5条数据，手机2不能超过11个字符"},
-        {R::Remark, QString::fromUtf8("\xF0\x9F\x98\x80"), "第5条数据，备注含有无法保存的字符"},
+        {R::Remark, QString::fromUtf8("\xF0\x9F\x98\x80"), "第5条数据，备注含有无法保存的字符“\U0001F600”(U+1F600)"},
         // The account's refusal has its own wording.
         {R::Account, QString(), "您所导入的文件中第5条，请输入客户账号"},
     };

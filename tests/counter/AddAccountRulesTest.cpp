@@ -70,6 +70,11 @@ struct CheckCase {
 const CheckCase kChecks[] = {
     {QStringLiteral("  张三  "), kId, kMobile, nullptr},
     {QStringLiteral(" 张 三 "), kId, kMobile, "第%d条数据，姓名中间不能有空格"},
+    // Every blank is one: an ideographic space, a Tab, a no-break space.
+    {QStringLiteral("张\u3000三"), kId, kMobile, "第%d条数据，姓名中间不能有空格"},
+    {QStringLiteral("张\t三"), kId, kMobile, "第%d条数据，姓名中间不能有空格"},
+    {QStringLiteral("张\u00A0三"), kId, kMobile, "第%d条数据，姓名中间不能有空格"},
+    {QStringLiteral("\u3000张三\t"), kId, kMobile, nullptr},
     {QStringLiteral("   "), kId, kMobile, "第%d条数据，姓名不能为空"},
     {QStringLiteral("张三"), QStringLiteral("1101051949123100211"), kMobile, "第%d条数据，身份证号不能大于18位"},
     {QStringLiteral("张三"), QStringLiteral("110105-19491231002"), kMobile, "第%d条数据，身份证号中不能包含特殊字符"},
@@ -88,7 +93,7 @@ const CheckCase kChecks[] = {
     // takes, a '|' that would shift the fields, a character GBK lacks.
     {QString(16, QChar(0x5F20)), kId, kMobile, "第%d条数据，姓名不能超过30个字节"},
     {QStringLiteral("张|三"), kId, kMobile, "第%d条数据，姓名不能包含'|'或换行符"},
-    {QStringLiteral("张\U0001F600"), kId, kMobile, "第%d条数据，姓名含有无法保存的字符"},
+    {QStringLiteral("张\U0001F600"), kId, kMobile, "第%d条数据，姓名含有无法保存的字符“\U0001F600”(U+1F600)"},
 };
 
 TEST_F(AddAccountCore, KeyedChecksNumberTheRecordWithTheListRowsPlaceholderIncluded)

@@ -73,6 +73,8 @@ TEST_F(AddAllAccountCore, ChecksRunInTheirOrderTrimWhatTheyTestAndNumberWithTheP
     const Case cases[] = {
         {{{R::Name, QString()}, {R::Authority, QString()}}, "第%d条数据，姓名不能为空"},
         {{{R::Name, QStringLiteral(" 张 三 ")}}, "第%d条数据，姓名中间不能有空格"},
+        {{{R::Name, QStringLiteral("张\u3000三")}}, "第%d条数据，姓名中间不能有空格"},
+        {{{R::Name, QStringLiteral("张\t三")}}, "第%d条数据，姓名中间不能有空格"},
         {{{R::IdNumber, QString()}}, "第%d条数据，身份证号不能为空"},
         {{{R::IdNumber, QStringLiteral("1101051949123100211")}}, "第%d条数据，身份证号不能大于18位"},
         {{{R::IdNumber, QStringLiteral("110105-194912310")}}, "第%d条数据，身份证号中不能包含特殊字符"},
@@ -111,8 +113,8 @@ TEST_F(AddAllAccountCore, ChecksRunInTheirOrderTrimWhatTheyTestAndNumberWithTheP
 
     // Trimmed values are what the row holds.
     QStringList row;
-    ASSERT_TRUE(KeyAndTakeBack(Customer({{R::Name, QStringLiteral("  张三 ")}, {R::Address, QStringLiteral(" 人民大街1号  ")},
-                                         {R::Authority, QStringLiteral(" 长春市公安局")}}),
+    ASSERT_TRUE(KeyAndTakeBack(Customer({{R::Name, QStringLiteral("\u3000张三\t")}, {R::Address, QStringLiteral(" 人民大街1号\u3000 ")},
+                                         {R::Authority, QStringLiteral("\t长春市公安局")}, {R::Amount, QStringLiteral("100.50\t")}}),
                                &row)
                     .accepted());
     EXPECT_EQ(row.mid(1), Fields());

@@ -9,6 +9,7 @@
 #include "common/ListRows.h"
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
+#include "common/TypeKeys.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/FileFieldChecks.h"
@@ -220,6 +221,12 @@ TEST_F(AddAllAccountPage, EntryWritesTheRowAndTheTotalsInFen)
     Click(1229);
     EXPECT_EQ(Row(0).value(0), QStringLiteral("000001"));
     EXPECT_EQ(Control<QLineEdit>(1405)->text(), QStringLiteral("0.00"));
+    // Entered by a click, the preset 0.00 takes the typed amount in its place.
+    auto* amount = Control<QLineEdit>(1405);
+    QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(amount->width() - 4, amount->height() / 2));
+    TypeKeys(amount, QStringLiteral("1500"));
+    EXPECT_EQ(amount->text(), QStringLiteral("1500"));
+    amount->setText(QStringLiteral("0.00"));
     // The file buttons stay at hand during an entry.
     EXPECT_EQ(Enabled(kButtons), (QList<int>{1230, 1232, 1235, 1241, 1237, 1244}));
     EXPECT_EQ(Enabled({1403, 1454, 1455, 1456, 1457, 1458, 1459, 1561, 1406, 1453, 1560, 1562, 1405, 1460, 1563, 1463,

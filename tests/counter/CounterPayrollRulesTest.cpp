@@ -54,7 +54,7 @@ TEST(CounterPayrollRules, ChecksOfBothPagesInOrder)
         {"name 31 characters", false, {{Intra::Name, x31}}, 3, QStringLiteral("第7条数据，账户名称不能超过30个字符"), Intra::Name},
         {"name with the separator", false, {{Intra::Name, QStringLiteral("张~|~三")}}, 3, QStringLiteral("第7条数据，账户名称不能包含“~|~”或换行符"), Intra::Name},
         {"name ending in ~|", false, {{Intra::Name, QStringLiteral("张三~|")}}, 3, QStringLiteral("第7条数据，账户名称不能包含“~|~”或换行符"), Intra::Name},
-        {"name outside GBK", false, {{Intra::Name, QStringLiteral("张\U0001F600")}}, 3, QStringLiteral("第7条数据，账户名称含有无法保存的字符"), Intra::Name},
+        {"name outside GBK", false, {{Intra::Name, QStringLiteral("张\U0001F600")}}, 3, QStringLiteral("第7条数据，账户名称含有无法保存的字符“\U0001F600”(U+1F600)"), Intra::Name},
         {"amount empty", false, {{Intra::Amount, QString()}}, 3, QStringLiteral("第7条数据，转账金额不能为空"), Intra::Amount},
         {"amount abc", false, {{Intra::Amount, QStringLiteral("abc")}}, 3, QStringLiteral("第7条数据，金额格式错误"), Intra::Amount},
         {"amount 1.2.3", false, {{Intra::Amount, QStringLiteral("1.2.3")}}, 3, QStringLiteral("第7条数据，金额格式错误"), Intra::Amount},

@@ -138,13 +138,13 @@ TEST(CAmountEdit, EditingKeysAndCopyPastePassEveryMode)
     TypeKeys(&edit, QStringLiteral("9"));
     EXPECT_EQ(edit.text(), QStringLiteral("2394"));
 
-    // Ctrl+C copies; Ctrl+X is a character the digit modes refuse.
+    // Ctrl+C copies; Ctrl+X cuts, a standard key, not a character.
     QApplication::clipboard()->clear();
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("2394"));
     QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(edit.text(), QStringLiteral("2394"));
+    EXPECT_EQ(edit.text(), QString());
 
     // Ctrl+V pastes what the mode takes, whole or not at all.
     qf::ScopedScriptedPrompt prompt;
@@ -298,7 +298,8 @@ TEST(CAmountEdit, LimitsGovernTypingAndPastingNeverTextSetByTheProgram)
 // A number pasted from a spreadsheet's cell or a copied line comes in
 // without its line end and the blanks around it; what the mode still does
 // not take is refused whole with the field's reason, or, where the page gave
-// none, with the edit's own: never in silence.
+// none, with the edit's own, naming the character in the way: never in
+// silence.
 TEST(CAmountEdit, APasteLosesTheBlanksAroundItOrIsRefusedWithTheReason)
 {
     struct Case {
@@ -307,18 +308,22 @@ TEST(CAmountEdit, APasteLosesTheBlanksAroundItOrIsRefusedWithTheReason)
         QString reason; // empty: none given
         QString pasted;
         QString taken; // null: refused
+        QString named = {}; // the character a refusal names
     };
     const QString amountReason = QStringLiteral("转账金额格式不正确");
     const Case cases[] = {
         {"a spreadsheet's cell", CAmountEdit::AmountMode, amountReason, QStringLiteral("1234.50\n"), QStringLiteral("1234.50")},
         {"a line of Windows", CAmountEdit::AmountMode, amountReason, QStringLiteral("1234.50\r\n"), QStringLiteral("1234.50")},
         {"blanks around", CAmountEdit::AmountMode, amountReason, QStringLiteral(" \t1234.50 "), QStringLiteral("1234.50")},
-        {"thousands separator", CAmountEdit::AmountMode, amountReason, QStringLiteral("1,234.50"), QString()},
-        {"two lines", CAmountEdit::AmountMode, amountReason, QStringLiteral("1\n2"), QString()},
+        {"thousands separator", CAmountEdit::AmountMode, amountReason, QStringLiteral("1,234.50"), QStringLiteral("1234.50")},
+        {"two lines", CAmountEdit::AmountMode, amountReason, QStringLiteral("1\n2"), QString(),
+         QStringLiteral("控制字符(U+000A)")},
         {"an identity number", CAmountEdit::IdNumberMode, QString(), QStringLiteral("11010119900101123X\r\n"),
          QStringLiteral("11010119900101123X")},
-        {"no reason given", CAmountEdit::IdNumberMode, QString(), QStringLiteral("1101 01"), QString()},
-        {"free text keeps its blanks", CAmountEdit::FreeTextMode, QString(), QStringLiteral(" a "), QStringLiteral(" a ")},
+        {"no reason given", CAmountEdit::IdNumberMode, QString(), QStringLiteral("1101-01"), QString(),
+         QStringLiteral("“-”(U+002D)")},
+        {"free text keeps its blanks inside", CAmountEdit::FreeTextMode, QString(), QStringLiteral(" a b\t"),
+         QStringLiteral("a b")},
     };
     qf::ScopedScriptedPrompt prompt;
     for (const Case& c : cases) {
@@ -335,8 +340,9 @@ TEST(CAmountEdit, APasteLosesTheBlanksAroundItOrIsRefusedWithTheReason)
             EXPECT_EQ(prompt->messages(), QStringList());
         } else {
             EXPECT_EQ(edit.text(), QString());
+            const QString reason = c.reason.isEmpty() ? QStringLiteral("粘贴的内容不符合此编辑框的格式") : c.reason;
             EXPECT_EQ(prompt->messages(),
-                      QStringList{c.reason.isEmpty() ? QStringLiteral("粘贴的内容不符合此编辑框的格式") : c.reason});
+                      QStringList{c.named.isEmpty() ? reason : reason + QStringLiteral("，粘贴的内容含有") + c.named});
         }
     }
 }

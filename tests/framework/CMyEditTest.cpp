@@ -51,11 +51,11 @@ TEST(CMyEdit, AtTheLimitOnlyBackspaceAndEditingKeysPass)
     edit.setText(kTenHan);
     QApplication::clipboard()->setText(QStringLiteral("before"));
 
+    // Ctrl+C is a standard key, never a character the limit stops.
     edit.selectAll();
     QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("before")) << "Ctrl+C is a character too";
-    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(edit.text(), kTenHan);
+    EXPECT_EQ(QApplication::clipboard()->text(), kTenHan);
+    QTest::keyClick(&edit, Qt::Key_End);
     TypeKeys(&edit, QStringLiteral("a"));
     EXPECT_EQ(edit.text(), kTenHan);
 
@@ -66,10 +66,6 @@ TEST(CMyEdit, AtTheLimitOnlyBackspaceAndEditingKeysPass)
     QTest::keyClick(&edit, Qt::Key_Delete);
     EXPECT_EQ(edit.text(), QStringLiteral("二三四五六七八九"));
 
-    // Below the limit Ctrl+C copies again.
-    edit.selectAll();
-    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("二三四五六七八九"));
     EXPECT_TRUE(prompt->calls().isEmpty());
 }
 

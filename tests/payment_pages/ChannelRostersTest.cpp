@@ -360,7 +360,7 @@ TEST_F(ChannelRoster, WorkbookCellsTheFileCannotHoldRefuseTheirRecord)
     ClickControl(page.get(), c.ids[Import]);
     EXPECT_EQ(prompt->messages(), (QStringList{"第2条数据，收款账户名称不能包含'|'或换行符",
                                                "第3条数据，记录过长，名册文件的一行不能超过1023个字节",
-                                               "第4条数据，收款账户名称含有无法保存的字符",
+                                               "第4条数据，收款账户名称含有无法保存的字符“ก”(U+0E01)",
                                                "总共导入5条信息\r\n成功导入2条信息"}));
     EXPECT_EQ(bytes(c.file), gbk(QStringLiteral("|1111111111|甲|1|甲行|\r\n|5555555555|戊|5|戊行|\r\n")));
 }

@@ -320,8 +320,8 @@ TEST_P(FileRosterPage, UndecodableNamesAreRefusedOnOpen)
     const QByteArray clean = "|" + Account15(3).toLatin1() + "|N3" + tail;
     qf::test::WriteBytes(file, odd + nul + clean);
     Open(file);
-    QStringList expected{QStringLiteral("第1条数据，姓名含有无法保存的字符"),
-                         QStringLiteral("第2条数据，姓名含有无法保存的字符")};
+    QStringList expected{QStringLiteral("第1条数据，姓名含有无法保存的字符“\uFFFD”(U+FFFD)"),
+                         QStringLiteral("第2条数据，姓名含有无法保存的字符控制字符(U+0000)")};
     if (Amount())
         expected << QStringLiteral("总共导入3条信息\r\n成功导入1条信息");
     EXPECT_EQ(prompt->messages(), expected);

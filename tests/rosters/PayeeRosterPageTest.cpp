@@ -440,7 +440,7 @@ TEST_F(PayeeRosterPage, TextsTheFileCannotHoldAreRefusedByTheRowsNumber)
     };
     const QList<Case> cases{
         {-1, QStringLiteral("丙|丁"), QStringLiteral("第3条数据，收款人名称不能包含'|'或换行符")},
-        {1, QStringLiteral("甲\U0001F600"), QStringLiteral("第2条数据，收款人名称含有无法保存的字符")},
+        {1, QStringLiteral("甲\U0001F600"), QStringLiteral("第2条数据，收款人名称含有无法保存的字符“\U0001F600”(U+1F600)")},
         {0, QString(520, QChar(0x5F20)),
          QStringLiteral("第1条数据，记录过长，名册文件的一行不能超过1023个字节")},
     };
@@ -506,7 +506,7 @@ TEST_F(PayeeRosterPage, ARowNobodyTouchedKeepsItsBytesThroughEveryRewrite)
     Click(1335);
     SetText(1401, QStringLiteral("新行"));
     Click(1334);
-    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("第1条数据，收款人名称含有无法保存的字符")});
+    EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("第1条数据，收款人名称含有无法保存的字符“\uFFFD”(U+FFFD)")});
     EXPECT_EQ(qf::test::ReadBytes(file()), odd + added);
 }
 

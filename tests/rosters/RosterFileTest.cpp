@@ -149,7 +149,7 @@ TEST_F(RosterFileTest, WritesGbkLinesWithCodesAndRefusesWhatItCannotReadBack)
     EXPECT_EQ(qf::CheckRosterRow(BillFormat(), {"1", "a|b", "", ""}, names, 3),
               QStringLiteral("第3条数据，名称不能包含'|'或换行符"));
     EXPECT_EQ(qf::CheckRosterRow(BillFormat(), {"1", QStringLiteral("\u0E01"), "", ""}, names, 2),
-              QStringLiteral("第2条数据，名称含有无法保存的字符"));
+              QStringLiteral("第2条数据，名称含有无法保存的字符“ก”(U+0E01)"));
     EXPECT_TRUE(qf::CheckRosterRow(BillFormat(), {"1", QString(1023 - 6, 'a'), "", ""}, names, 1).isEmpty());
     EXPECT_EQ(qf::CheckRosterRow(BillFormat(), {"1", QString(1023 - 5, 'a'), "", ""}, names, 1),
               QStringLiteral("第1条数据，记录过长，名册文件的一行不能超过1023个字节"));
@@ -218,7 +218,7 @@ TEST_F(RosterFileTest, RewriteKeepsUntouchedLinesByteForByte)
     rows[0][2] = "other";
     const qf::RosterWrite refused = qf::WriteRosterFile(BillFormat(), path, rows, {QByteArray()});
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.message, QStringLiteral("第1条数据，含有无法保存的字符"));
+    EXPECT_EQ(refused.message, QStringLiteral("第1条数据，含有无法保存的字符“\uFFFD”(U+FFFD)"));
     EXPECT_EQ(qf::test::ReadBytes(path), odd);
 
     // Two lines that decode alike (unknown codes) each keep their own bytes.

@@ -223,7 +223,7 @@ const QList<CheckCase> kCheckCases = {
      .inTextFile = false},
     {.label = "remark GBK cannot hold",
      .remark = QStringLiteral("工资\U0001F600"),
-     .message = QStringLiteral("第%1条数据，备注含有无法保存的字符"),
+     .message = QStringLiteral("第%1条数据，备注含有无法保存的字符“\U0001F600”(U+1F600)"),
      .field = R::Remark,
      .inTextFile = false},
 };

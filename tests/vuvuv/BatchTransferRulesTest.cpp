@@ -88,7 +88,7 @@ const QList<CheckCase> kCheckCases = {
     {"separator in name", QStringLiteral("1"), QStringLiteral("张|三"), QStringLiteral("1"), QStringLiteral("工资"),
      QStringLiteral("企业"), QStringLiteral("第%1条数据，收款人名称不能包含'|'或换行符"), R::Name, false},
     {"name GBK cannot hold", QStringLiteral("1"), QStringLiteral("张\U0001F600"), QStringLiteral("1"),
-     QStringLiteral("工资"), QStringLiteral("企业"), QStringLiteral("第%1条数据，收款人名称含有无法保存的字符"), R::Name,
+     QStringLiteral("工资"), QStringLiteral("企业"), QStringLiteral("第%1条数据，收款人名称含有无法保存的字符“\U0001F600”(U+1F600)"), R::Name,
      false},
     {"empty amount", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral(" "), QStringLiteral("工资"),
      QStringLiteral("企业"), QStringLiteral("第%1条数据，请输入转账金额"), R::Amount},
