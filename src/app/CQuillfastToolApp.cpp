@@ -6,6 +6,7 @@
 #include "app/CQuillfastToolView.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AppDirectory.h"
+#include "platform/FileSaver.h"
 #include "platform/InterfaceLanguage.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
@@ -17,10 +18,28 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <cstdlib>
+
+namespace {
+
+// The files the program itself keeps in the data folder, besides those it
+// is seeded with: the tables it imports, the rosters, the card-BIN list, its
+// configuration.
+const char* const kOwnDataFiles[] = {
+    "system/roleid.txt",      "system/vipcode.txt",        "system/cardbin.txt",
+    "system/recacc.txt",      "system/payacc.txt",         "system/citynum.txt",
+    "system/config.ini",      "system/QtProject.conf",     "system/PayrollCreditAccount.txt",
+    "system/draweracc.txt",   "system/acceptoracc.txt",    "system/payeeacc.txt",
+    "system/dtacceptoracc.txt", "cardbin.txt",             "QuickAccount.txt",
+    "UrgentAccount.txt",      "NormalAccount.txt",         "OutsideCollectionAccount.txt",
+    "InsideAccount.txt",
+};
+
+} // namespace
 
 CQuillfastToolApp::CQuillfastToolApp() = default;
 
@@ -98,14 +117,27 @@ bool CQuillfastToolApp::PrepareDataFolder()
         // folder above it is there: a missing one is a stick not plugged in.
         const QString home = QDir::cleanPath(qf::DataDirectory());
         const QString fallback = QDir::cleanPath(qf::DefaultDataDirectory());
-        const bool canMake = QFileInfo(QFileInfo(home).path()).isDir();
-        const QString question =
-            canMake ? QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
-                                     "是否新建该文件夹？选择“否”将使用默认数据文件夹%2启动，选择“取消”将退出程序。")
-                          .arg(home, fallback)
-                    : QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
-                                     "是否使用默认数据文件夹%2启动？选择“否”将退出程序。")
-                          .arg(home, fallback);
+        const QString useDefault = QStringLiteral("是否使用默认数据文件夹%1启动？选择“否”将退出程序。").arg(fallback);
+        // A link to a stick that is not plugged in, or the empty mount place
+        // of one: the folder is not made there, where it would stand on the
+        // local disk (a link's place cannot take a folder at all).
+        const qf::DanglingLink link = qf::DanglingLinkOn(home);
+        const QString mountPlace = link.link.isEmpty() ? qf::EmptyMountPlaceOn(home) : QString();
+        const bool canMake = link.link.isEmpty() && mountPlace.isEmpty() && QFileInfo(QFileInfo(home).path()).isDir();
+        QString question;
+        if (!link.link.isEmpty())
+            question = QStringLiteral("数据文件夹%1不存在：%2是指向%3的链接，而%3不存在（请检查U盘是否已插入）。\n\n%4")
+                           .arg(home, link.link, link.target, useDefault);
+        else if (!mountPlace.isEmpty())
+            question = QStringLiteral("数据文件夹%1不存在：%2是U盘等移动磁盘的挂载位置，现在没有磁盘挂载在那里"
+                                      "（请检查U盘是否已插入）。\n\n%3")
+                           .arg(home, mountPlace, useDefault);
+        else if (canMake)
+            question = QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n"
+                                      "是否新建该文件夹？选择“否”将使用默认数据文件夹%2启动，选择“取消”将退出程序。")
+                           .arg(home, fallback);
+        else
+            question = QStringLiteral("数据文件夹%1不存在（请检查U盘是否已插入、路径是否正确）。\n\n%2").arg(home, useDefault);
         const qf::Prompt::Answer answer =
             qf::Prompt::instance().message(nullptr, question, QString(),
                                            canMake ? qf::Prompt::Buttons::YesNoCancel : qf::Prompt::Buttons::YesNo,
@@ -142,6 +174,7 @@ bool CQuillfastToolApp::PrepareDataFolder()
             QStringLiteral("数据文件夹%1无法写入（%2），名册、导入的表格和设置将无法保存。").arg(told, qf::SystemErrorText(error)),
             QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
     } else {
+        RemoveKilledSaveLeftovers(qf::GetAppDirectory(), qf::ProgramDirectory() + QStringLiteral("system"));
         const QStringList failed = qf::SeedDataFolder(qf::ProgramDirectory() + QStringLiteral("system"), system);
         // A file that could not be copied reads as a missing table, as it
         // would on any start; the reason is left for whoever looks at the log.
@@ -150,6 +183,24 @@ bool CQuillfastToolApp::PrepareDataFolder()
     }
     qf::KeepQtSettingsIn(system);
     return true;
+}
+
+void CQuillfastToolApp::RemoveKilledSaveLeftovers(const QString& dataFolder, const QString& defaultsFolder)
+{
+    // A save killed on a stick whose file system has no nameless files
+    // leaves its temporary beside its file, taking the room every later save
+    // needs. Each known file's own temporaries are removed, as its next save
+    // would; the folder is never scanned, so no file of the clerk's goes.
+    QStringList files;
+    for (const char* name : kOwnDataFiles)
+        files << QString::fromLatin1(name);
+    const QDir defaults(defaultsFolder);
+    QDirIterator it(defaultsFolder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QStringLiteral("system/") + defaults.relativeFilePath(it.next());
+    files.removeDuplicates();
+    for (const QString& file : files)
+        qf::FileSaver::RemoveLeftovers(dataFolder + file);
 }
 
 CMyMessageBox* CQuillfastToolApp::CreateNoticeBox(QWidget* mainWindow)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 class CMainFrame;
@@ -29,11 +31,18 @@ public:
 
     // Checks the data folder once: a folder $QUILLFAST_HOME names that is
     // not there is made only when the user says so, and only where the
-    // folder above it is there; else the user starts with the default data
-    // folder or quits (false). A folder that cannot be made or written is told,
-    // with why. Then fills it from the defaults beside the program, only
-    // with the files it lacks, and keeps Qt's own settings there.
+    // folder above it is there and is no empty mount place of a stick nor a
+    // link to nothing (each told as such); else the user starts with the
+    // default data folder or quits (false). A folder that cannot be made or
+    // written is told, with why. Then removes what killed saves of the
+    // program's own files left, fills it from the defaults beside the
+    // program, only with the files it lacks, and keeps Qt's own settings there.
     static bool PrepareDataFolder();
+
+    // Removes the temporaries that killed saves left beside each file the
+    // program keeps in dataFolder (with a trailing '/'): its own files and
+    // those of defaultsFolder.
+    static void RemoveKilledSaveLeftovers(const QString& dataFolder, const QString& defaultsFolder);
 
     // The hidden notice box over the main window, with the program icon.
     static CMyMessageBox* CreateNoticeBox(QWidget* mainWindow);

@@ -125,6 +125,7 @@ std::unique_ptr<BankCertificateStore> BankCertificateStore::Open(const QString& 
         if (!qf::OpenRegularFile(file))
             continue;
         ReadCertificates(file.readAll(), store->m_certificates);
+        store->m_files.resize(store->m_certificates.size(), name);
     }
     return store;
 }

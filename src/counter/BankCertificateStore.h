@@ -21,9 +21,12 @@ public:
     static std::unique_ptr<BankCertificateStore> Open(const QString& folder);
 
     const std::vector<X509Ptr>& certificates() const { return m_certificates; }
+    // The name of the file that holds certificates()[index], in the folder.
+    const QString& fileOf(std::size_t index) const { return m_files.at(index); }
 
 private:
     std::vector<X509Ptr> m_certificates;
+    std::vector<QString> m_files;
 };
 
 // The name a certificate is shown by: the subject's common name, else its

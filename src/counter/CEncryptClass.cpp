@@ -15,9 +15,13 @@
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <optional>
 
@@ -108,6 +112,46 @@ qf::EvpPkeyPtr DecodeBankKey(OSSL_LIB_CTX* context, const QByteArray& bytes)
     return DecodeRsaPublicKey(context, bits, static_cast<std::size_t>(bitsLength));
 }
 
+// The certificate folder as the clerk is told of it, and what goes there.
+const QString kPutCertificates =
+    QStringLiteral("请将澜屿银行颁发的证书文件（.pem、.crt、.cer或.der）放入该文件夹后重试");
+
+// A certificate time as the clerk reads it: the local date.
+QString CertificateDate(const ASN1_TIME* time)
+{
+    struct tm utc {};
+    if (ASN1_TIME_to_tm(time, &utc) != 1)
+        return QString();
+    return QDateTime::fromSecsSinceEpoch(qint64(timegm(&utc))).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Why no bank certificate valid now was counted in the folder.
+QString WhyNoBankCertificate(const QString& folder, bool existed, const qf::BankCertificateStore* store,
+                             std::time_t now)
+{
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    if (!existed)
+        return QStringLiteral("证书文件夹%1不存在（已新建该文件夹），%2").arg(shown, kPutCertificates);
+    if (store == nullptr)
+        return QStringLiteral("无法读取证书文件夹%1，请检查该文件夹是否允许本人读取").arg(shown);
+    const auto& certificates = store->certificates();
+    for (std::size_t i = 0; i < certificates.size(); ++i) {
+        const X509* certificate = certificates[i].get();
+        const QString name = qf::CertificateDisplayName(certificate);
+        if (!qf::CarriesBankMarker(name))
+            continue;
+        // The first bank certificate of the store tells why it is not used.
+        if (ASN1_TIME_cmp_time_t(X509_get0_notAfter(certificate), now) < 0)
+            return QStringLiteral("证书文件夹%1中的澜屿银行证书“%2”（文件%3）已于%4过期，"
+                                  "请将银行新颁发的证书文件放入该文件夹后重试")
+                .arg(shown, name, store->fileOf(i), CertificateDate(X509_get0_notAfter(certificate)));
+        return QStringLiteral("证书文件夹%1中的澜屿银行证书“%2”（文件%3）自%4起才生效，请到时再试，"
+                              "或将银行颁发的有效证书文件放入该文件夹后重试")
+            .arg(shown, name, store->fileOf(i), CertificateDate(X509_get0_notBefore(certificate)));
+    }
+    return QStringLiteral("证书文件夹%1中没有澜屿银行颁发的证书，%2").arg(shown, kPutCertificates);
+}
+
 } // namespace
 
 struct CEncryptClass::State {
@@ -121,6 +165,9 @@ struct CEncryptClass::State {
     SessionKey m_hSessionKey;
     qf::EvpPkeyPtr m_hExchangeKey;
     QString exchangeKeyProblem;
+    QString exchangeKeyPlace;
+    QString certificateProblem;
+    QString bankKeyProblem;
 
     ~State()
     {
@@ -203,15 +250,19 @@ const CEncryptOptions& CEncryptClass::Options()
 
 int CEncryptClass::CountBankCertificates()
 {
-    const auto store = qf::BankCertificateStore::Open(CertificateFolder());
-    if (!store)
-        return 0;
+    const QString folder = CertificateFolder();
+    const bool existed = !qf::NothingAt(folder);
+    const auto store = qf::BankCertificateStore::Open(folder);
     const std::time_t now = std::time(nullptr);
-    return static_cast<int>(std::count_if(store->certificates().begin(), store->certificates().end(),
-                                          [now](const qf::X509Ptr& certificate) {
-                                              return qf::CarriesBankMarker(qf::CertificateDisplayName(certificate.get()))
-                                                  && qf::CertificateValidAt(certificate.get(), now);
-                                          }));
+    const int count = !store ? 0
+                             : static_cast<int>(std::count_if(
+                                   store->certificates().begin(), store->certificates().end(),
+                                   [now](const qf::X509Ptr& certificate) {
+                                       return qf::CarriesBankMarker(qf::CertificateDisplayName(certificate.get()))
+                                           && qf::CertificateValidAt(certificate.get(), now);
+                                   }));
+    s_state->certificateProblem = count == 0 ? WhyNoBankCertificate(folder, existed, store.get(), now) : QString();
+    return count;
 }
 
 int CEncryptClass::SelectBankCertificate(QString& name)
@@ -280,12 +331,14 @@ int CEncryptClass::GenerateSessionKey()
 int CEncryptClass::GetExchangeKey()
 {
     s_state->exchangeKeyProblem.clear();
+    s_state->exchangeKeyPlace.clear();
     if (s_state->m_hProv == nullptr)
         return 0;
     qf::EvpPkeyPtr key;
     const qf::ExchangeKeyFile file(KeyFilePath());
     const auto status = file.LoadOrCreate(s_state->m_hProv, Options().exchangeKeyBits, key);
     s_state->exchangeKeyProblem = file.ExposureMessage();
+    s_state->exchangeKeyPlace = file.PlaceMessage();
     if (status != qf::ExchangeKeyFile::Status::Loaded && status != qf::ExchangeKeyFile::Status::Created)
         return 0;
     s_state->m_hExchangeKey = std::move(key);
@@ -358,18 +411,36 @@ int CEncryptClass::EncryptData(const unsigned char* plain, qf::ByteVector& out, 
 
 int CEncryptClass::ExportSessionKey(qf::ByteVector& out, std::uint32_t& length)
 {
+    s_state->bankKeyProblem.clear();
     const SessionKey& key = s_state->m_hSessionKey;
     if (!key.present)
         return 0;
-    QFile file(qf::GetAppDirectory() + QStringLiteral("PKB.dat"));
-    if (!file.exists() || !qf::OpenRegularFile(file))
+    // The bank's key comes with the bank's papers, not with the program:
+    // the clerk is told where it belongs.
+    const QString folder = QDir::cleanPath(qf::GetAppDirectory());
+    const QString path = folder + QStringLiteral("/PKB.dat");
+    QFile file(path);
+    if (!file.exists()) {
+        s_state->bankKeyProblem =
+            QStringLiteral("找不到银行公钥文件%1，请将银行提供的PKB.dat放入数据文件夹%2后重试").arg(path, folder);
         return 0;
+    }
+    const auto unreadable = [&](int error) {
+        s_state->bankKeyProblem = QStringLiteral("无法读取银行公钥文件%1（%2），请将银行提供的PKB.dat放入数据文件夹%3后重试")
+                                      .arg(path, qf::OpenFailureText(error), folder);
+        return 0;
+    };
+    if (!qf::OpenRegularFile(file))
+        return unreadable(errno);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return 0;
+        return unreadable(EIO);
     const qf::EvpPkeyPtr bankKey = DecodeBankKey(s_state->m_hProv, bytes);
-    if (!bankKey)
+    if (!bankKey) {
+        s_state->bankKeyProblem =
+            QStringLiteral("银行公钥文件%1不是有效的银行公钥，请换用银行提供的PKB.dat后重试").arg(path);
         return 0;
+    }
     const qf::EvpPkeyCtxPtr wrap(EVP_PKEY_CTX_new_from_pkey(s_state->m_hProv, bankKey.get(), nullptr));
     std::size_t size = 0;
     if (!wrap || EVP_PKEY_encrypt_init(wrap.get()) != 1
@@ -401,6 +472,21 @@ bool CEncryptClass::HasExchangeKey() const
 QString CEncryptClass::ExchangeKeyProblem() const
 {
     return s_state->exchangeKeyProblem;
+}
+
+QString CEncryptClass::ExchangeKeyPlaceProblem() const
+{
+    return s_state->exchangeKeyPlace;
+}
+
+QString CEncryptClass::BankCertificateProblem() const
+{
+    return s_state->certificateProblem;
+}
+
+QString CEncryptClass::BankKeyProblem() const
+{
+    return s_state->bankKeyProblem;
 }
 
 int CEncryptClass::DecryptData(qf::ByteVector& data, std::uint32_t& length)

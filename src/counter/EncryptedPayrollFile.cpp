@@ -50,6 +50,13 @@ void Tell(QWidget* parent, const QString& text)
     Prompt::instance().message(parent, text, AppTitle());
 }
 
+// The message of a refusal, then what the clerk can mend: the file or
+// folder, and what to put there.
+QString WithCause(const QString& text, const QString& cause)
+{
+    return cause.isEmpty() ? text : text + QStringLiteral("\n\n") + cause;
+}
+
 } // namespace
 
 QByteArray ToBase64Line(const QByteArray& bytes)
@@ -112,7 +119,8 @@ int SaveEncryptedPayrollFile(QWidget* parent, CEncryptClass& crypt, const QStrin
     const KeysForOneSave keys(crypt);
     QString name;
     if (certificates == 0 || crypt.SelectBankCertificate(name) != 1) {
-        Tell(parent, QStringLiteral("读取澜屿密楔信息失败,请插入代发工资的密楔,并重新安装密楔驱动程序"));
+        Tell(parent, WithCause(QStringLiteral("读取澜屿密楔信息失败,请插入代发工资的密楔,并重新安装密楔驱动程序"),
+                               crypt.BankCertificateProblem()));
         return 0;
     }
 
@@ -127,13 +135,17 @@ int SaveEncryptedPayrollFile(QWidget* parent, CEncryptClass& crypt, const QStrin
         failure != EncryptedPayrollFile::None) {
         // A key refused for its mode is mended by the clerk, not by a driver.
         const QString problem = failure == EncryptedPayrollFile::PublicKey ? crypt.ExchangeKeyProblem() : QString();
+        const QString cause = failure == EncryptedPayrollFile::PublicKey ? crypt.ExchangeKeyPlaceProblem()
+            : failure == EncryptedPayrollFile::KeyWrap                  ? crypt.BankKeyProblem()
+                                                                        : QString();
         Tell(parent, !problem.isEmpty()
                          ? problem
-                         : QStringLiteral("文件加密失败%1,请重新安装密楔驱动程序").arg(static_cast<int>(failure)));
+                         : WithCause(QStringLiteral("文件加密失败%1,请重新安装密楔驱动程序").arg(static_cast<int>(failure)),
+                                     cause));
         return 0;
     }
     if (!FileSaver::save(path, file.FileBytes()).ok) {
-        Tell(parent, QStringLiteral("保存文件失败！"));
+        Tell(parent, SaveFailedText(QStringLiteral("保存文件失败！")));
         return 0;
     }
     Tell(parent, QStringLiteral("导出成功"));

@@ -76,6 +76,21 @@ QString ExposureOf(const struct stat& info, const QString& path, bool folder)
                   : QStringLiteral("密钥文件%1的权限必须为600（仅本人可读写），请修改后重试").arg(path);
 }
 
+// What the clerk is told of a link or other thing in the key's or the key
+// folder's place: a link could hand the key to whoever controls where it
+// points, so the real file or folder must stand there.
+QString PlaceOf(const QString& path, bool folder)
+{
+    const QString what = folder ? QStringLiteral("密钥文件夹") : QStringLiteral("密钥文件");
+    const QString mend = folder ? QStringLiteral("请在该位置放入该文件夹本身（权限700）后重试")
+                                : QStringLiteral("请在该位置放入密钥文件本身（权限600）后重试");
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("%1%2是指向%3的符号链接，不能使用；%4").arg(what, path, info.symLinkTarget(), mend);
+    return QStringLiteral("%1%2不是%3，不能使用；%4")
+        .arg(what, path, folder ? QStringLiteral("文件夹") : QStringLiteral("普通文件"), mend);
+}
+
 bool EnsureKeyFolder(const QString& folder)
 {
     if (QFileInfo(folder).isDir())
@@ -90,13 +105,16 @@ bool EnsureKeyFolder(const QString& folder)
 ExchangeKeyFile::Status ExchangeKeyFile::LoadOrCreate(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const
 {
     m_exposure.clear();
+    m_place.clear();
     // A folder that someone else owns or may write to could have its key
     // swapped or read: it is not used, and no key is written into it.
     struct stat folder {};
     const QString folderPath = QFileInfo(m_path).absolutePath();
     if (::lstat(QFile::encodeName(folderPath).constData(), &folder) == 0) {
-        if (!S_ISDIR(folder.st_mode))
+        if (!S_ISDIR(folder.st_mode)) {
+            m_place = PlaceOf(folderPath, true);
             return Status::Refused;
+        }
         if (!OwnedAndNotWritableByOthers(folder)) {
             m_exposure = ExposureOf(folder, folderPath, true);
             return Status::Refused;
@@ -111,8 +129,13 @@ ExchangeKeyFile::Status ExchangeKeyFile::LoadOrCreate(OSSL_LIB_CTX* context, int
         ::close(fd);
         return status;
     }
+    if (errno == ELOOP || errno == EINVAL) {
+        // O_NOFOLLOW met a link, or the open met no regular file.
+        m_place = PlaceOf(m_path, false);
+        return Status::Refused;
+    }
     if (errno != ENOENT)
-        return errno == EINVAL ? Status::Refused : Status::Failed;
+        return Status::Failed;
     return Create(context, bits, key);
 }
 

@@ -30,12 +30,20 @@ public:
     // mends the mode, the program never loosens or tightens it.
     const QString& ExposureMessage() const { return m_exposure; }
 
+    // Why the last LoadOrCreate could not use the file or its folder
+    // otherwise, naming it and what to put there (a symbolic link in the
+    // key's or the folder's place, something else than a file or folder
+    // there, a folder that cannot be made); empty when it could or when
+    // ExposureMessage tells why.
+    const QString& PlaceMessage() const { return m_place; }
+
 private:
     Status Load(OSSL_LIB_CTX* context, int fd, EvpPkeyPtr& key) const;
     Status Create(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const;
 
     QString m_path;
     mutable QString m_exposure;
+    mutable QString m_place;
 };
 
 } // namespace qf

@@ -10,6 +10,7 @@
 #include "framework/ListHelpers.h"
 #include "framework/PageWorkbook.h"
 #include "platform/Clock.h"
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
@@ -24,7 +25,6 @@
 namespace {
 
 const QString kCaption = QStringLiteral("提示");
-const QString kCannotCreate = QStringLiteral("创建Excel服务失败!");
 const QString kMismatch = QStringLiteral("excel文件格式与列表格式不匹配");
 // Workbooks are written as .xlsx only, so the save dialog offers nothing else.
 const QString kExportFilter = QStringLiteral("Excel 文件(*.xlsx)|*.xlsx||");
@@ -43,6 +43,8 @@ QString WrittenWorkbookPath(const QString& chosen)
 // says so too.
 QString AskWorkbookPath(QWidget* parent, const QString& proposedName)
 {
+    // A new save begins: no earlier failure is told with its outcome.
+    qf::FileSaver::ForgetFailure();
     qf::Prompt& prompt = qf::Prompt::instance();
     for (;;) {
         const QString chosen = prompt.saveFile(parent, proposedName, kExportFilter, kWorkbookExtension, true);
@@ -52,11 +54,6 @@ QString AskWorkbookPath(QWidget* parent, const QString& proposedName)
         if (path == chosen || !QFileInfo::exists(path) || prompt.AskReplace(parent, path))
             return path;
     }
-}
-
-void ShowCannotCreate(QWidget* parent)
-{
-    qf::Prompt::instance().message(parent, kCannotCreate, kCaption, qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
 }
 
 // A used cell in a sheet column that the list does not have: its value would
@@ -103,12 +100,10 @@ int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns
     const QString path = AskWorkbookPath(parent, name + Clock::format("-%Y%m%d.") + kWorkbookExtension);
     if (path.isEmpty())
         return 0;
-    // The workbook comes into being only as it is saved, so a save that fails
-    // is the workbook that could not be created.
-    if (!writer.save(path).ok) {
-        ShowCannotCreate(parent);
+    // Every caller tells a failed export ("导出Excel文件失败") with the
+    // reason the save failed.
+    if (!writer.save(path).ok)
         return 0;
-    }
     Prompt::instance().message(parent, QStringLiteral("导出excel成功"));
     return 1;
 }

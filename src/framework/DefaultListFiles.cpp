@@ -47,7 +47,9 @@ int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
 
 int CBaseDialog::WriteListText(const QString& path, const QByteArray& bytes, bool chosen)
 {
-    // A character GBK cannot hold is never written as '?': nothing is written.
+    // A character GBK cannot hold is never written as '?': nothing is
+    // written, and no earlier save's reason is told for it.
+    qf::FileSaver::ForgetFailure();
     if (bytes.isNull() || !qf::FileSaver::save(path, bytes).ok)
         return 0;
     if (chosen)

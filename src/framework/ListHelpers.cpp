@@ -172,7 +172,7 @@ int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListContr
     EntryController& entry = host->EntryCommands();
     if (entry.Delete(rows, file).isEmpty()) {
         if (entry.FileRefused() && failure == RewriteFailure::Tell && !declined)
-            Prompt::instance().message(host, QStringLiteral("保存文件失败，记录未删除"), QStringLiteral("提示"));
+            Prompt::instance().message(host, SaveFailedText(QStringLiteral("保存文件失败，记录未删除")), QStringLiteral("提示"));
         return 0;
     }
     if (list->GetItemCount() > 0)

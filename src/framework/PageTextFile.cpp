@@ -1,5 +1,6 @@
 #include "framework/PageTextFile.h"
 
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 
 #include <QFileInfo>
@@ -9,6 +10,8 @@ namespace qf {
 QString AskSavePathWithExtension(QWidget* parent, const QString& proposedName, const QString& filter,
                                  const QString& extension)
 {
+    // A new save begins: no earlier failure is told with its outcome.
+    FileSaver::ForgetFailure();
     Prompt& prompt = Prompt::instance();
     for (;;) {
         const QString chosen = prompt.saveFile(parent, proposedName, filter, extension.mid(1), true);

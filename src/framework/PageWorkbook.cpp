@@ -1,5 +1,6 @@
 #include "framework/PageWorkbook.h"
 
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/WorkbookWriter.h"
 
@@ -18,6 +19,8 @@ const QString kExtension = QStringLiteral("xlsx");
 
 QString AskWorkbookSavePath(QWidget* parent, const QString& proposedName)
 {
+    // A new save begins: no earlier failure is told with its outcome.
+    FileSaver::ForgetFailure();
     Prompt& prompt = Prompt::instance();
     QString path = prompt.saveFile(parent, proposedName, kSaveFilter, kExtension, true);
     if (path.isEmpty())
@@ -47,7 +50,9 @@ int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QStrin
         beforeMessage();
     Prompt& prompt = Prompt::instance();
     if (!saved) {
-        prompt.message(parent, QStringLiteral("创建Excel服务失败!"), kCaption, Prompt::Buttons::Ok,
+        // The workbook is written here, by no outside service: the
+        // message says why the file could not be saved.
+        prompt.message(parent, SaveFailedText(QStringLiteral("导出Excel文件失败")), kCaption, Prompt::Buttons::Ok,
                        Prompt::Icon::Warning);
         return 0;
     }

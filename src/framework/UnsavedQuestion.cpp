@@ -2,6 +2,7 @@
 
 #include "framework/ListDocument.h"
 #include "framework/ShellLink.h"
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 
 namespace qf {
@@ -41,7 +42,7 @@ UnsavedAnswer AskAboutUnsaved(QWidget* parent, const ListDocument& document, con
             return UnsavedAnswer::Saved;
         }
         if (!question.failureText.isEmpty())
-            prompt.message(parent, question.failureText, question.caption);
+            prompt.message(parent, SaveFailedText(question.failureText), question.caption);
         return Stay(question);
     default:
         return Stay(question);

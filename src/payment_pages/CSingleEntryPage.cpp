@@ -14,6 +14,7 @@
 #include "framework/TextChecks.h"
 #include "framework/UnsavedQuestion.h"
 #include "payment_pages/FocusFill.h"
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 
 #include <QButtonGroup>
@@ -708,7 +709,7 @@ bool CSingleEntryPage::SaveListText()
 void CSingleEntryPage::OnExportTxt()
 {
     if (!SaveListText())
-        message(this, kExportFailed);
+        message(this, qf::SaveFailedText(kExportFailed));
 }
 
 void CSingleEntryPage::OnExportExcel()
@@ -721,7 +722,7 @@ void CSingleEntryPage::OnExportExcel()
     if (ExportExcel(list, m_table.title))
         Document().Written(QString(), !Document().SearchShown());
     else
-        message(this, QStringLiteral("导出Excel文件失败"));
+        message(this, qf::SaveFailedText(QStringLiteral("导出Excel文件失败")));
 }
 
 void CSingleEntryPage::OnExit()

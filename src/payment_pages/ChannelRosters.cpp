@@ -13,6 +13,7 @@
 #include "payment_pages/FocusFill.h"
 #include "payment_pages/PaymentPageTables.h"
 #include "platform/AppDirectory.h"
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "refdata/CRosterChooseDlg.h"
 
@@ -544,7 +545,7 @@ void CChannelRosterDlg::OnImportExcel()
 void CChannelRosterDlg::OnExportExcel()
 {
     if (ExportExcel(m_list, m_channel.excelTitle) == 0)
-        Refuse(QStringLiteral("导出Excel文件失败"));
+        Refuse(qf::SaveFailedText(QStringLiteral("导出Excel文件失败")));
 }
 
 void CChannelRosterDlg::OnChoose()

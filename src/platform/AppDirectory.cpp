@@ -127,6 +127,57 @@ int MakeFolder(const QString& folder, bool withParents)
     return error;
 }
 
+DanglingLink DanglingLinkOn(const QString& folder)
+{
+    // The deepest part of the path that is there at all; when that is a link
+    // (stat fails past it), it points to nothing.
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    for (;;) {
+        const QFileInfo info(path);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+            if (S_ISLNK(st.st_mode) && !info.exists())
+                return {path, info.symLinkTarget()};
+            return {};
+        }
+        const QString parent = info.path();
+        if (parent == path)
+            return {};
+        path = parent;
+    }
+}
+
+QString EmptyMountPlaceOn(const QString& folder, const QStringList& mountRoots)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const QStringList roots = mountRoots.isEmpty()
+        ? QStringList{QStringLiteral("/run/media"), QStringLiteral("/media"), QStringLiteral("/mnt")}
+        : mountRoots;
+    for (const QString& root : roots) {
+        if (!path.startsWith(root + QLatin1Char('/')))
+            continue;
+        // Every folder below the root that is there, from the root down: a
+        // disk mounted on one of them lies on another device than the
+        // folder above it.
+        QString deepest;
+        struct stat above {};
+        if (::stat(QFile::encodeName(root).constData(), &above) != 0)
+            return QString();
+        for (const QString& part : path.mid(root.size() + 1).split(QLatin1Char('/'))) {
+            const QString next = (deepest.isEmpty() ? root : deepest) + QLatin1Char('/') + part;
+            struct stat here {};
+            if (::stat(QFile::encodeName(next).constData(), &here) != 0 || !S_ISDIR(here.st_mode))
+                break;
+            if (here.st_dev != above.st_dev)
+                return QString();
+            deepest = next;
+            above = here;
+        }
+        return deepest;
+    }
+    return QString();
+}
+
 int FolderWriteError(const QString& folder)
 {
     const QByteArray native = QFile::encodeName(folder);

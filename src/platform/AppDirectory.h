@@ -30,6 +30,22 @@ QString DefaultDataDirectory();
 // folder on a stick that is not plugged in is never made on the local disk.
 int MakeFolder(const QString& folder, bool withParents = false);
 
+// A symbolic link on the way to a folder (the folder itself or one above
+// it) that points to nothing, such as a link to a stick that is not plugged
+// in: the link and where it points. Both empty when there is none.
+struct DanglingLink {
+    QString link;
+    QString target;
+};
+DanglingLink DanglingLinkOn(const QString& folder);
+
+// The folder of /media, /run/media or /mnt on the way to a missing folder
+// that has no disk mounted on it or anywhere between it and the folder (the
+// mount place of a stick that is not plugged in): the deepest such folder
+// that exists. Empty when the folder lies elsewhere or a disk is mounted
+// on its way. mountRoots replaces those three (tests).
+QString EmptyMountPlaceOn(const QString& folder, const QStringList& mountRoots = {});
+
 // 0 when the program may make and change files in the folder, else the
 // errno that says why not (ENOENT, ENOTDIR, EACCES, EROFS).
 int FolderWriteError(const QString& folder);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -21,6 +22,7 @@ namespace qf {
 namespace {
 
 std::atomic<bool> g_forceNamedTemporary{false};
+thread_local QString t_lastFailure;
 
 // Temporary names per target: more than one save of a target may run at
 // once (other processes); each takes the first name free, so this many may
@@ -382,6 +384,8 @@ private:
     int m_fd;
 };
 
+SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer);
+
 SaveResult Failure(const QString& reason, bool accessDenied = false)
 {
     SaveResult result;
@@ -391,6 +395,35 @@ SaveResult Failure(const QString& reason, bool accessDenied = false)
 }
 
 } // namespace
+
+void FileSaver::RemoveLeftovers(const QString& path)
+{
+    const QFileInfo target(FinalPath(path));
+    const Folder folder(target.absolutePath());
+    if (folder.fd() >= 0)
+        qf::RemoveLeftovers(folder.fd(), QFile::encodeName(target.fileName()));
+}
+
+QString FileSaver::TakeFailure()
+{
+    return std::exchange(t_lastFailure, QString());
+}
+
+void FileSaver::ForgetFailure()
+{
+    t_lastFailure.clear();
+}
+
+QString SaveFailureReason(const QString& path, const SaveResult& result)
+{
+    return QStringLiteral("无法保存文件%1：%2").arg(path, result.error);
+}
+
+QString SaveFailedText(const QString& text)
+{
+    const QString failure = FileSaver::TakeFailure();
+    return failure.isEmpty() ? text : text + QStringLiteral("\n\n") + failure;
+}
 
 void FileSaver::ForceNamedTemporary(bool force)
 {
@@ -409,6 +442,15 @@ SaveResult FileSaver::save(const QString& path, const QByteArray& bytes)
 }
 
 SaveResult FileSaver::save(const QString& path, const Writer& writer)
+{
+    SaveResult result = SaveThrough(path, writer);
+    t_lastFailure = result.ok ? QString() : SaveFailureReason(path, result);
+    return result;
+}
+
+namespace {
+
+SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer)
 {
     // Whatever stands at the path must be a regular file (a link to one
     // included) or nothing: a FIFO, socket, device or link loop stays.
@@ -470,5 +512,7 @@ SaveResult FileSaver::save(const QString& path, const Writer& writer)
     result.ok = true;
     return result;
 }
+
+} // namespace
 
 } // namespace qf

@@ -48,9 +48,29 @@ public:
     using Writer = std::function<bool(QIODevice& out, QString& error)>;
     static SaveResult save(const QString& path, const Writer& writer);
 
+    // Removes what killed saves of the file at path left beside it (only
+    // under that file's own temporary names, only files no running save
+    // holds), as the next save of it would. For start-up, before the
+    // leftovers fill a stick.
+    static void RemoveLeftovers(const QString& path);
+
+    // Why the last save on this thread failed, naming its file
+    // ("无法保存文件/a/b.txt：磁盘空间已满"), taken once by the message
+    // that tells the failure: empty after a save that succeeded, once taken,
+    // and after ForgetFailure. The system's last-error for the commands
+    // whose failure is told far from the save.
+    static QString TakeFailure();
+    static void ForgetFailure();
+
     // Tests: use the named temporary file that file systems without
     // nameless files get.
     static void ForceNamedTemporary(bool force);
 };
+
+// A message that tells a failed save: the page's own text, then the reason
+// the last save failed and its file, where a save failed since.
+QString SaveFailedText(const QString& text);
+// That reason for a given save: "无法保存文件/a/b.txt：磁盘空间已满".
+QString SaveFailureReason(const QString& path, const SaveResult& result);
 
 } // namespace qf

@@ -666,7 +666,7 @@ void CAccountListOfPaymentDlg::OnExportTxt()
     }
     // A written file holds every row: ExportTxt marked the list saved.
     if (!ExportTxt(m_list, A::DefaultFileName(), 1))
-        Refuse(QStringLiteral("导出文本文件失败"));
+        Refuse(qf::SaveFailedText(QStringLiteral("导出文本文件失败")));
 }
 
 // ---- workbook ----

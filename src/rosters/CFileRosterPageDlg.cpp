@@ -16,6 +16,7 @@
 #include "framework/TextChecks.h"
 #include "framework/WrapLayout.h"
 #include "platform/Clock.h"
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
 #include "refdata/CRosterChooseDlg.h"
@@ -503,7 +504,7 @@ void CFileRosterPageDlg::OnDeleteAll()
             if (entry.DeleteAll(removeFile))
                 Document().Written(path);
             else
-                Refuse(QStringLiteral("保存文件失败，记录未删除"));
+                Refuse(qf::SaveFailedText(QStringLiteral("保存文件失败，记录未删除")));
         }
     }
     UpdateRowCount();
@@ -542,7 +543,7 @@ void CFileRosterPageDlg::OnSaveRoster()
     // chosen in the save dialog. A write the user declined (-1) failed nothing.
     const QString path = Document().UnaskedSavePath();
     if (!ExportTxt(m_list, path, path.isEmpty() ? 1 : 0))
-        Refuse(QStringLiteral("导出文本文件失败"));
+        Refuse(qf::SaveFailedText(QStringLiteral("导出文本文件失败")));
     m_btnSave->setEnabled(!File().empty());
 }
 
@@ -567,14 +568,14 @@ void CFileRosterPageDlg::OnSaveRosterAs()
     }
     // The user chose and confirmed the file: no question of an outside change.
     if (WriteRoster(path, true) <= 0)
-        Refuse(m_table.saveAsFailed);
+        Refuse(qf::SaveFailedText(m_table.saveAsFailed));
     m_btnSave->setEnabled(!File().empty());
 }
 
 void CFileRosterPageDlg::OnExportExcel()
 {
     if (!ExportExcel(m_list, m_table.excelName))
-        Refuse(QStringLiteral("导出Excel文件失败"));
+        Refuse(qf::SaveFailedText(QStringLiteral("导出Excel文件失败")));
 }
 
 void CFileRosterPageDlg::OnChooseAccount()

@@ -200,7 +200,7 @@ void CPayrollCreditAccountListDlg::OnExport()
         return;
     }
     if (!ExportConversionFile())
-        prompt.message(this, QStringLiteral("导出文本文件失败"), kCaption);
+        prompt.message(this, qf::SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
 }
 
 int CPayrollCreditAccountListDlg::ExportConversionFile()

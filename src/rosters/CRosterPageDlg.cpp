@@ -11,6 +11,7 @@
 #include "framework/TextChecks.h"
 #include "framework/UnsavedQuestion.h"
 #include "framework/WrapLayout.h"
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
 #include "refdata/CBankChooseDlg.h"
@@ -637,6 +638,12 @@ bool CRosterWindowDlg::MayWriteOverChanges(const QString& path)
 {
     if (!qf::RosterFileState::Of(path).ChangedSince(m_fileState))
         return true;
+    // Gone with its stick: no other program changed it, and a write would
+    // fail or make the file on the empty mount place.
+    if (const QString gone = qf::RosterFolderGoneMessage(path); !gone.isEmpty()) {
+        qf::Prompt::instance().message(this, gone, kCaption);
+        return false;
+    }
     return qf::Prompt::instance().message(this, qf::RosterChangedElsewhereQuestion(path), kCaption,
                                           qf::Prompt::Buttons::YesNo)
         == qf::Prompt::Answer::Yes;
@@ -649,6 +656,7 @@ bool CRosterPageDlg::RewriteRoster(const QVector<qf::ListDocument::FileRow>& row
     const qf::RosterWrite write = WriteRosterRows(rows);
     if (!write.ok) {
         Refuse(write.message);
+        qf::FileSaver::ForgetFailure(); // told
         return false;
     }
     RememberFileState(qf::RosterFileState::Holding(write.bytes));

@@ -239,9 +239,13 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
     }
     const SaveResult saved = FileSaver::save(path, bytes);
     if (!saved) {
-        write.message = saved.accessDenied
-            ? QStringLiteral("无权限做此操作\n请关闭此程序后以管理员身份重新运行zazezozur")
-            : QStringLiteral("创建文件%1失败").arg(path);
+        // The system's reason and the file follow the roster's own words:
+        // a full stick is mended by making room, not by running again. The
+        // reason stays at hand for a page that tells the failure in words of
+        // its own.
+        write.message = (saved.accessDenied ? QStringLiteral("无权限做此操作\n请关闭此程序后以管理员身份重新运行zazezozur")
+                                            : QStringLiteral("创建文件%1失败").arg(path))
+            + QStringLiteral("\n\n") + SaveFailureReason(path, saved);
         return write;
     }
     write.ok = true;
@@ -306,6 +310,15 @@ RosterFileState RosterFileState::Holding(const QByteArray& bytes)
 QString RosterChangedElsewhereQuestion(const QString& path)
 {
     return QStringLiteral("名册文件%1读入后已被其他程序修改，保存将覆盖这些修改。是否仍要保存？").arg(path);
+}
+
+QString RosterFolderGoneMessage(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!NothingAt(folder))
+        return QString();
+    return QStringLiteral("名册文件%1所在的文件夹%2已不存在（U盘是否已拔出？），名册未保存。请重新插入U盘后再保存")
+        .arg(path, folder);
 }
 
 QString RosterNotLoadedWholeMessage(const QString& path)

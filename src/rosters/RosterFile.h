@@ -185,6 +185,9 @@ QByteArray EditedRosterLine(const RosterFormat& format, const FieldTable& table,
 
 // The question before a write over such a change: 是 writes over it.
 QString RosterChangedElsewhereQuestion(const QString& path);
+// A roster file that went with its folder (a stick pulled out): nothing is
+// written; the clerk is told to put it back. Empty while the folder is there.
+QString RosterFolderGoneMessage(const QString& path);
 
 // "名册文件%s未完整读入，..." for a roster that must not be rewritten.
 QString RosterNotLoadedWholeMessage(const QString& path);

@@ -499,6 +499,8 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& texts, const QString& nam
 
 int BatchPageCore::WriteTxt(const TxtRows& rows, const QString& name, TxtTarget target, QString* written)
 {
+    // Only this save's reason is told with its failure.
+    FileSaver::ForgetFailure();
     if (rows.texts.isEmpty()) {
         ShowMessage(Table().emptyExportTxtText, kCaption);
         return 0;
@@ -590,7 +592,7 @@ int BatchPageCore::SaveAsTxt()
         m_doc.Chosen(path);
     QString written;
     if (!WriteTxt(rows, path, TxtTarget::Named, &written)) {
-        ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
+        ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
         return 0;
     }
     m_doc.Written(path, rows.wholeList);
@@ -606,7 +608,7 @@ int BatchPageCore::SaveData()
     // Never a bare default name in whatever the current folder is.
     const bool ask = m_doc.AskNextSave() || File().textPath().isEmpty();
     if (!WriteWholeList(DefaultFileName(), ask ? TxtTarget::Asked : TxtTarget::Unasked)) {
-        ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
+        ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
         return 0;
     }
     return 1;
@@ -619,7 +621,7 @@ int BatchPageCore::ExportTxtAsked()
         return 0;
     }
     if (!WriteWholeList(DefaultFileName(), TxtTarget::Asked)) {
-        ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
+        ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
         return 0;
     }
     return 1;
@@ -636,7 +638,7 @@ int BatchPageCore::Save()
         return 0;
     }
     if (!WriteWholeList(DefaultFileName(), TxtTarget::Unasked)) {
-        ShowMessage(QStringLiteral("导出文本文件失败"), kCaption);
+        ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
         return 0;
     }
     return 1;

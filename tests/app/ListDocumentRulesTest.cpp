@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -450,6 +451,81 @@ TEST_P(ListDocumentRules, ASaveDialogAsksAboutTheFileReallyWritten)
         EXPECT_EQ(qf::test::ReadBytes(written), QByteArray("keep")) << written.toStdString();
         EXPECT_FALSE(QFile::exists(answered)) << "the extension is appended";
     }
+}
+
+// A save that fails names the file and the system's reason after the
+// window's own words, on every road that writes: each save dialog's text
+// file and workbook, the save without a dialog and a roster's rewrite of
+// its own file. Here the folder is read-only (a full disk is the saver's
+// own test).
+TEST_P(ListDocumentRules, AFailedSaveNamesTheFileAndTheSystemsReason)
+{
+    const QString readOnly = Path(QStringLiteral("readonly"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    const auto toldFailure = [&](const QString& file) {
+        const QString reason = QStringLiteral("\n\n无法保存文件%1：没有权限").arg(file);
+        for (const QString& message : prompt->messages())
+            if (message.endsWith(reason) && message.size() > reason.size())
+                return true;
+        return false;
+    };
+    struct Command {
+        QString button;
+        QString extension;
+    };
+    QList<Command> dialogs;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+        if (d.extension != QLatin1String(".M")) // refused before its dialog without a bank certificate
+            dialogs.append({d.button->objectName(), d.extension});
+    for (const Command& dialog : dialogs) {
+        SCOPED_TRACE(dialog.button.toStdString());
+        window = GetParam().make();
+        Open(Source(false));
+        QAbstractButton* button = nullptr;
+        for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+            if (d.extension == dialog.extension && d.button->objectName() == dialog.button)
+                button = d.button;
+        ASSERT_TRUE(button && button->isEnabled());
+        const QString file = readOnly + QStringLiteral("/out") + dialog.extension;
+        prompt->clear();
+        prompt->pushFile(file);
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+        {
+            const qf::test::NoRootFileRights plainUser;
+            button->click();
+        }
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_TRUE(toldFailure(file)) << prompt->messages().join(';').toStdString();
+    }
+
+    // The file the list came from, written without a dialog; a roster's own
+    // file, rewritten after a change.
+    if (!window->UnaskedSaveButton() && window->OwnFile().isEmpty())
+        return;
+    window = GetParam().make();
+    QString source = readOnly + QStringLiteral("/source.txt");
+    qf::test::WriteBytes(source, window->WholeSource());
+    Open(window->OwnFile().isEmpty() ? source : Source(false));
+    const bool rewrites = !window->OwnFile().isEmpty();
+    if (rewrites)
+        source = window->OwnFile();
+    else if (!window->UnaskedSaveButton()->isEnabled() || !Doc().File().MayWriteUnasked())
+        return;
+    const QString folder = QFileInfo(source).absolutePath();
+    const QByteArray before = qf::test::ReadBytes(source);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    {
+        const qf::test::NoRootFileRights plainUser;
+        prompt->clear();
+        if (rewrites)
+            window->DeleteRow(0, *prompt);
+        else
+            window->UnaskedSaveButton()->click();
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(qf::test::ReadBytes(source), before);
+    EXPECT_TRUE(toldFailure(source)) << prompt->messages().join(';').toStdString();
 }
 
 // What a saved file holds: a text file's bytes, a workbook's cell texts.

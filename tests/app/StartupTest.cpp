@@ -7,6 +7,7 @@
 #include "framework/CBaseDialog.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AppDirectory.h"
+#include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
 #include "refdata/CBankChooseDlg.h"
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <memory>
 #include <unistd.h>
 
@@ -137,30 +140,93 @@ bool StartAndEnd(QString* dataFolder = nullptr)
 } // namespace
 
 // A stick that is not plugged in (the folder above the named one is missing
-// too): its folder is not made on the local disk. The clerk starts with the
-// default data folder or quits.
+// too), or QUILLFAST_HOME a link to one (told with where it points): its
+// folder is not made on the local disk, and the question never comes back.
+// The clerk starts with the default data folder or quits.
 TEST(Startup, AMissingQuillfastHomeOnAMissingStickIsNeverMadeTheClerkTakesTheDefaultFolderOrQuits)
 {
-    for (const qf::Prompt::Answer answer : {qf::Prompt::Answer::Yes, qf::Prompt::Answer::No}) {
-        const bool start = answer == qf::Prompt::Answer::Yes;
-        SCOPED_TRACE(start ? "start" : "quit");
-        QTemporaryDir base;
-        const QString stick = base.filePath(QStringLiteral("media/stick/QuillfastData"));
-        const QString fallback = base.filePath(QStringLiteral("share/QuillfastTool"));
-        qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(stick));
-        qf::test::ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(base.filePath(QStringLiteral("share"))));
-        qf::ScopedScriptedPrompt prompt;
-        prompt->pushAnswer(answer);
-        QString dataFolder;
+    for (const bool linked : {false, true}) {
+        for (const qf::Prompt::Answer answer : {qf::Prompt::Answer::Yes, qf::Prompt::Answer::No}) {
+            const bool start = answer == qf::Prompt::Answer::Yes;
+            SCOPED_TRACE(start ? "start" : "quit");
+            SCOPED_TRACE(linked ? "a link to the stick" : "a folder on the stick");
+            QTemporaryDir base;
+            const QString stick = base.filePath(QStringLiteral("media/stick"));
+            const QString home = linked ? base.filePath(QStringLiteral("QuillfastData"))
+                                        : stick + QStringLiteral("/QuillfastData");
+            const QString fallback = base.filePath(QStringLiteral("share/QuillfastTool"));
+            if (linked) {
+                ASSERT_TRUE(QFile::link(stick, home));
+            }
+            qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home));
+            qf::test::ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(base.filePath(QStringLiteral("share"))));
+            qf::ScopedScriptedPrompt prompt;
+            prompt->pushAnswer(answer);
+            QString dataFolder;
 
-        EXPECT_EQ(StartAndEnd(&dataFolder), start);
-        ASSERT_FALSE(prompt->calls().isEmpty());
-        EXPECT_EQ(prompt->calls().at(0).text, MissingHomeQuestion(stick, fallback));
-        EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::YesNo);
-        EXPECT_FALSE(QFileInfo::exists(base.filePath(QStringLiteral("media"))));
-        EXPECT_EQ(QFileInfo::exists(fallback + QStringLiteral("/system/cardbin.txt")), start);
-        EXPECT_EQ(dataFolder, start ? fallback + QLatin1Char('/') : QString());
+            EXPECT_EQ(StartAndEnd(&dataFolder), start);
+            ASSERT_FALSE(prompt->calls().isEmpty());
+            const QString question = linked
+                ? QStringLiteral("数据文件夹%1不存在：%1是指向%2的链接，而%2不存在（请检查U盘是否已插入）。\n\n"
+                                 "是否使用默认数据文件夹%3启动？选择“否”将退出程序。")
+                      .arg(home, stick, fallback)
+                : MissingHomeQuestion(home, fallback);
+            EXPECT_EQ(prompt->calls().at(0).text, question);
+            EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::YesNo);
+            EXPECT_EQ(prompt->messages().count(question), 1);
+            EXPECT_FALSE(QFileInfo::exists(base.filePath(QStringLiteral("media"))));
+            EXPECT_EQ(QFileInfo::exists(fallback + QStringLiteral("/system/cardbin.txt")), start);
+            EXPECT_EQ(dataFolder, start ? fallback + QLatin1Char('/') : QString());
+        }
     }
+}
+
+// A save killed on a stick without nameless files (FAT, exFAT) leaves its
+// hidden temporary beside the file, taking the room later saves need. The
+// next start removes it; the clerk's own files that look alike stay, and
+// the roster is saved again.
+TEST(Startup, AKilledSavesLeftoverBesideADataFileGoesAtTheNextStart)
+{
+    QTemporaryDir home;
+    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    const QString system = home.path() + QStringLiteral("/system/");
+    ASSERT_TRUE(QDir().mkpath(system));
+    qf::test::WriteBytes(system + QStringLiteral("roleid.txt"), "old table\r\n");
+    // The clerk's own files: copies, and a hidden name like the saver's.
+    const QStringList clerks = {QStringLiteral("roleid.txt.bak"), QStringLiteral(".qfsave-0123456789abcdef.0"),
+                                QStringLiteral(".roleid.txt.swp")};
+    for (const QString& name : clerks)
+        qf::test::WriteBytes(system + name, "the clerk's");
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        qf::FileSaver::ForceNamedTemporary(true);
+        qf::FileSaver::save(system + QStringLiteral("roleid.txt"), [](QIODevice& out, QString&) {
+            out.write(QByteArray(300 * 1024, 'x')); // past the buffer: on the disk
+            std::_Exit(0); // killed in the middle of the save
+            return true;
+        });
+        std::_Exit(1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const auto hidden = [&] { return QDir(system).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    QStringList leftovers = hidden();
+    leftovers.removeOne(QStringLiteral("roleid.txt"));
+    for (const QString& name : clerks)
+        leftovers.removeOne(name);
+    ASSERT_EQ(leftovers.size(), 1) << "the killed save's temporary is there";
+
+    qf::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(CQuillfastToolApp::PrepareDataFolder());
+    EXPECT_FALSE(hidden().contains(leftovers.at(0))) << hidden().join(' ').toStdString();
+    EXPECT_EQ(qf::test::ReadBytes(system + QStringLiteral("roleid.txt")), QByteArray("old table\r\n"));
+
+    const QString roster = system + QStringLiteral("recacc.txt");
+    ASSERT_TRUE(qf::FileSaver::save(roster, QByteArray("|6222|张三|\r\n")).ok);
+    for (const QString& name : clerks)
+        EXPECT_EQ(qf::test::ReadBytes(system + name), QByteArray("the clerk's")) << name.toStdString();
 }
 
 // A new stick being prepared: the folder above the named one is there. The

@@ -223,13 +223,15 @@ TEST_F(BillRosterPage, ReadOnlyFolderSaysWhyAndLeavesTheFile)
     Key(QStringLiteral("6222001"), QStringLiteral("甲"));
     const QString system = appDir.filePath(QStringLiteral("system"));
     QFile::setPermissions(system, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool writable = ::access(QFile::encodeName(system).constData(), W_OK) == 0;
     prompt->clear();
-    Key(QStringLiteral("6222002"), QStringLiteral("乙"));
+    {
+        const qf::test::NoRootFileRights plainUser;
+        Key(QStringLiteral("6222002"), QStringLiteral("乙"));
+    }
     QFile::setPermissions(system, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (writable)
-        GTEST_SKIP() << "this user writes in read-only folders (root)";
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("无权限做此操作\n请关闭此程序后以管理员身份重新运行zazezozur")});
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("无权限做此操作\n请关闭此程序后以管理员身份重新运行zazezozur\n\n无法保存文件%1：没有权限")
+                              .arg(file())});
     EXPECT_EQ(qf::test::ReadBytes(file()), Gbk(QStringLiteral("|6222001|甲|||\r\n")));
 }
 
@@ -240,7 +242,7 @@ TEST_F(BillRosterPage, AFailedWriteKeepsTheEntryOpenAndTheListAsTheFileHoldsIt)
     // The roster file becomes a folder: no write reaches it.
     ASSERT_TRUE(QFile::remove(file()));
     ASSERT_TRUE(QDir().mkpath(file()));
-    const QString failed = QStringLiteral("创建文件%1失败").arg(file());
+    const QString failed = QStringLiteral("创建文件%1失败\n\n无法保存文件%1：不是普通文件").arg(file());
     prompt->clear();
     Key(QStringLiteral("6222002"), QStringLiteral("乙"));
     EXPECT_EQ(prompt->messages(), QStringList{failed});

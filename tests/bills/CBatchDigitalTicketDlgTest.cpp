@@ -950,7 +950,7 @@ TEST_F(EBillCommands, SaveAsExcelTakesTwoThousandRowsAndReplacesAFileOnlyWhenCom
     prompt->pushAnswer(qf::Prompt::Answer::Yes);
     prompt->pushAnswer(qf::Prompt::Answer::Yes);
     Click(1551);
-    EXPECT_EQ(prompt->messages().value(2), QStringLiteral("创建Excel服务失败!"));
+    EXPECT_EQ(prompt->messages().value(2), QStringLiteral("导出Excel文件失败"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
     EXPECT_TRUE(page->Modified());
 

@@ -454,7 +454,7 @@ TEST_F(BillPoolPage, AFullDiskSaveIsRefusedAndKeepsTheOldFile)
         SaveAs(path);
     }
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: %1").arg(path),
-                                               QStringLiteral("导出文本文件失败")}));
+                                               QStringLiteral("导出文本文件失败\n\n无法保存文件%1：文件过大").arg(path)}));
     EXPECT_EQ(qf::test::ReadBytes(path), QByteArray("earlier\r\n"));
     EXPECT_TRUE(Modified());
 }

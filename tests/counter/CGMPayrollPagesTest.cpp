@@ -351,8 +351,9 @@ TEST_P(CounterPayrollPages, EncryptedSaveThatWroteNothingLeavesTheBatchUnsaved)
     prompt->clear();
     ui.Click(1236);
     // No bank certificate in the store.
-    EXPECT_EQ(prompt->messages(),
-              QStringList{QStringLiteral("读取澜屿密楔信息失败,请插入代发工资的密楔,并重新安装密楔驱动程序")});
+    ASSERT_EQ(prompt->messages().size(), 1);
+    EXPECT_TRUE(prompt->messages().at(0).startsWith(
+        QStringLiteral("读取澜屿密楔信息失败,请插入代发工资的密楔,并重新安装密楔驱动程序\n\n证书文件夹")));
     EXPECT_TRUE(page->Modified());
     prompt->clear();
     prompt->pushAnswer(Answer::Cancel);
@@ -380,8 +381,9 @@ TEST_P(CounterPayrollPages, FullDiskSavesAreRefusedAndKeepTheOldFiles)
     }
     const QStringList messages = prompt->messages();
     ASSERT_EQ(messages.size(), 5) << messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(messages.at(1), QStringLiteral("导出文本文件失败"));
-    EXPECT_EQ(messages.at(4), QStringLiteral("创建Excel服务失败!"));
+    EXPECT_EQ(messages.at(1), QStringLiteral("导出文本文件失败\n\n无法保存文件%1：文件过大").arg(text));
+    // The workbook is built in memory first, which the size limit stops.
+    EXPECT_EQ(messages.at(4), QStringLiteral("导出Excel文件失败"));
     EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
     EXPECT_TRUE(page->Modified());
@@ -868,7 +870,10 @@ TEST_P(EncryptedSave, FailedSaveKeepsTheBatchUnsavedAndTheOldFile)
     prompt->clear();
     prompt->pushFile(Path(QStringLiteral("old.M")));
     ui.Click(1236);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("文件加密失败4,请重新安装密楔驱动程序")});
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("文件加密失败4,请重新安装密楔驱动程序\n\n找不到银行公钥文件%1，"
+                                         "请将银行提供的PKB.dat放入数据文件夹%2后重试")
+                              .arg(Path(QStringLiteral("PKB.dat")), QDir::cleanPath(Path(QString())))});
     EXPECT_EQ(qf::test::ReadBytes(Path(QStringLiteral("old.M"))), QByteArray("the file saved before"));
     EXPECT_TRUE(page->Modified());
 }

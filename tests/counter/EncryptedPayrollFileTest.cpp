@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 
 #include <optional>
@@ -50,16 +51,36 @@ protected:
 
 TEST_F(EncryptedPayrollFileSave, CertificateGate)
 {
+    // Each refusal names the certificate folder, the certificate and what
+    // to put there, after the page's own words.
+    const QString certs = QDir::cleanPath(folder.certs());
+    const QString put = QStringLiteral("请将澜屿银行颁发的证书文件（.pem、.crt、.cer或.der）放入该文件夹后重试");
+    const QString noneThere = kNoKey + QStringLiteral("\n\n证书文件夹%1中没有澜屿银行颁发的证书，%2").arg(certs, put);
+    const auto day = [](int days) {
+        return QDateTime::currentDateTime().addDays(days).date().toString(QStringLiteral("yyyy-MM-dd"));
+    };
     const struct {
         const char* what;
         std::vector<std::pair<QString, std::vector<CertificateParams>>> files;
         QString refusal; // empty: saved
         QString name;    // the name in N when saved
     } cases[] = {
-        {"none", {}, kNoKey, {}},
-        {"only expired", {{"a.pem", {Named(QStringLiteral("ZEDEZE 旧"), -30, -1)}}}, kNoKey, {}},
-        {"marker in lower case", {{"a.pem", {Named(QStringLiteral("zedeze 甲"))}}}, kNoKey, {}},
-        {"not valid yet", {{"a.pem", {Named(QStringLiteral("ZEDEZE 新"), 2, 30)}}}, kNoKey, {}},
+        {"no certificate folder", {}, kNoKey + QStringLiteral("\n\n证书文件夹%1不存在（已新建该文件夹），%2").arg(certs, put), {}},
+        {"only expired",
+         {{"a.pem", {Named(QStringLiteral("ZEDEZE 旧"), -30, -1)}}},
+         kNoKey
+             + QStringLiteral("\n\n证书文件夹%1中的澜屿银行证书“ZEDEZE 旧”（文件a.pem）已于%2过期，"
+                              "请将银行新颁发的证书文件放入该文件夹后重试")
+                   .arg(certs, day(-1)),
+         {}},
+        {"marker in lower case", {{"a.pem", {Named(QStringLiteral("zedeze 甲"))}}}, noneThere, {}},
+        {"not valid yet",
+         {{"a.pem", {Named(QStringLiteral("ZEDEZE 新"), 2, 30)}}},
+         kNoKey
+             + QStringLiteral("\n\n证书文件夹%1中的澜屿银行证书“ZEDEZE 新”（文件a.pem）自%2起才生效，请到时再试，"
+                              "或将银行颁发的有效证书文件放入该文件夹后重试")
+                   .arg(certs, day(2)),
+         {}},
         {"two valid", {{"a.pem", {Named(QStringLiteral("ZEDEZE 甲")), Named(QStringLiteral("ZEDEZE 乙"))}}}, kManyKeys, {}},
         {"an expired one sorting first",
          {{"a.pem", {Named(QStringLiteral("ZEDEZE 过期"), -30, -1)}}, {"b.pem", {Named(QStringLiteral("ZEDEZE 有效"))}}},
@@ -151,11 +172,44 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
              CEncryptClass::SetOptions(options);
          },
          QStringLiteral("文件加密失败3,请重新安装密楔驱动程序"), "old.M"},
-        {"no PKB.dat", [&] { QFile::remove(folder.pkb()); }, QStringLiteral("文件加密失败4,请重新安装密楔驱动程序"), "old.M"},
+        // The refusals that name the file to mend follow the page's words.
+        {"no PKB.dat", [&] { QFile::remove(folder.pkb()); },
+         QStringLiteral("文件加密失败4,请重新安装密楔驱动程序\n\n找不到银行公钥文件%1，请将银行提供的PKB.dat放入数据文件夹%2后重试")
+             .arg(folder.pkb(), QFileInfo(folder.pkb()).path()),
+         "old.M"},
         {"PKB.dat holds no key", [&] { WriteBytes(folder.pkb(), "not a key"); },
-         QStringLiteral("文件加密失败4,请重新安装密楔驱动程序"), "old.M"},
+         QStringLiteral("文件加密失败4,请重新安装密楔驱动程序\n\n银行公钥文件%1不是有效的银行公钥，请换用银行提供的PKB.dat后重试")
+             .arg(folder.pkb()),
+         "old.M"},
+        {"a folder in PKB.dat's place", [&] {
+             QFile::remove(folder.pkb());
+             QDir().mkpath(folder.pkb());
+         },
+         QStringLiteral("文件加密失败4,请重新安装密楔驱动程序\n\n无法读取银行公钥文件%1（不是普通文件），请将银行提供的PKB.dat放入数据文件夹%2后重试")
+             .arg(folder.pkb(), QFileInfo(folder.pkb()).path()),
+         "old.M"},
+        {"user key file a link",
+         [&] {
+             QDir().mkpath(QFileInfo(folder.keyFile()).path());
+             QFile::link(Path(QStringLiteral("elsewhere.pem")), folder.keyFile());
+         },
+         QStringLiteral("文件加密失败1,请重新安装密楔驱动程序\n\n密钥文件%1是指向%2的符号链接，不能使用；"
+                        "请在该位置放入密钥文件本身（权限600）后重试")
+             .arg(folder.keyFile(), Path(QStringLiteral("elsewhere.pem"))),
+         "old.M"},
+        {"user key folder a link",
+         [&] {
+             QDir().mkpath(Path(QStringLiteral("realkeys")));
+             QDir(QFileInfo(folder.keyFile()).path()).removeRecursively();
+             QFile::link(Path(QStringLiteral("realkeys")), QFileInfo(folder.keyFile()).path());
+         },
+         QStringLiteral("文件加密失败1,请重新安装密楔驱动程序\n\n密钥文件夹%1是指向%2的符号链接，不能使用；"
+                        "请在该位置放入该文件夹本身（权限700）后重试")
+             .arg(QFileInfo(folder.keyFile()).path(), Path(QStringLiteral("realkeys"))),
+         "old.M"},
         {"a folder that cannot be written", [&] { WriteBytes(Path(QStringLiteral("plain")), "a file, no folder"); },
-         QStringLiteral("保存文件失败！"), "plain/new.M"},
+         QStringLiteral("保存文件失败！\n\n无法保存文件%1：路径中有一项不是文件夹").arg(Path(QStringLiteral("plain/new.M"))),
+         "plain/new.M"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,6 +226,8 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
             << "no temporary file left";
         // Put back what the case took away.
         QFile::remove(folder.keyFile());
+        QFile::remove(QFileInfo(folder.keyFile()).path()); // a link in the folder's place
+        QDir(folder.pkb()).removeRecursively();
         if (QFileInfo(QFileInfo(folder.keyFile()).path()).isDir())
             ::chmod(QFile::encodeName(QFileInfo(folder.keyFile()).path()).constData(), 0700);
         QFile::remove(Path(QStringLiteral("plain")));

@@ -4,6 +4,7 @@
 #include "common/TestWorkbook.h"
 #include "framework/ExcelList.h"
 #include "platform/Clock.h"
+#include "platform/FileSaver.h"
 #include "platform/ScriptedPrompt.h"
 #include "platform/Workbook.h"
 #include "platform/WorkbookWriter.h"
@@ -26,7 +27,6 @@ QString RowCellFormat(int row)
     return QStringLiteral("第%1行，excel格式错误，请将单元格设置成文本格式").arg(row);
 }
 const QString kMismatch = QStringLiteral("excel文件格式与列表格式不匹配");
-const QString kCannotCreate = QStringLiteral("创建Excel服务失败!");
 const QString kUnreadable = QStringLiteral("无法读取该Excel文件：");
 const QString kDamaged = QStringLiteral("文件已损坏或不是Excel工作簿");
 
@@ -313,6 +313,9 @@ TEST_F(ExcelList, EmptyListExportsAnEmptySheet)
     EXPECT_EQ(reader.cell(1, 1).kind, qf::CellKind::Empty);
 }
 
+// The export says nothing of its failure itself: every page's command tells
+// it ("导出Excel文件失败"), with why the file could not be saved where a
+// save failed.
 TEST_F(ExcelList, CancelledOrFailedExportReportsFailureAndKeepsTheEarlierFile)
 {
     const QString earlier = path(QStringLiteral("keep.xlsx"));
@@ -321,12 +324,13 @@ TEST_F(ExcelList, CancelledOrFailedExportReportsFailureAndKeepsTheEarlierFile)
         const char* name;
         QString cell;   // the list's one cell
         QString target; // empty: the dialog is cancelled
-        QStringList messages;
+        QString reason; // what the command's message gets; empty: none
     };
     const Case cases[] = {
         {"cancelled", QStringLiteral("a"), QString(), {}},
-        {"a folder that does not exist", QStringLiteral("a"), path(QStringLiteral("no/such/out.xlsx")), {kCannotCreate}},
-        {"a text too long for a cell", QString(40000, QLatin1Char('9')), earlier, {kCannotCreate}},
+        {"a folder that does not exist", QStringLiteral("a"), path(QStringLiteral("no/such/out.xlsx")),
+         QStringLiteral("\n\n无法保存文件%1：文件或文件夹不存在").arg(path(QStringLiteral("no/such/out.xlsx")))},
+        {"a text too long for a cell", QString(40000, QLatin1Char('9')), earlier, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,8 +339,8 @@ TEST_F(ExcelList, CancelledOrFailedExportReportsFailureAndKeepsTheEarlierFile)
         AddRow(page.list, {"1", c.cell});
         prompt->pushFile(c.target);
         EXPECT_EQ(page.ExportExcel(page.list, QStringLiteral("名册")), 0);
-        EXPECT_EQ(prompt->messages(), c.messages);
-        EXPECT_FALSE(prompt->messages().contains(QStringLiteral("导出excel成功")));
+        EXPECT_EQ(prompt->messages(), QStringList());
+        EXPECT_EQ(qf::SaveFailedText(QStringLiteral("导出Excel文件失败")), QStringLiteral("导出Excel文件失败") + c.reason);
         EXPECT_EQ(ReadBytes(earlier), QByteArray("earlier"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("keep.xlsx")});

@@ -130,7 +130,8 @@ TEST(DeleteSelectedRecords, ARosterThatCannotBeRewrittenKeepsItsRows)
     EXPECT_EQ(qf::DeleteSelectedRecords(&page, roster, page.list), 0);
     EXPECT_EQ(page.exports, QStringList{roster});
     EXPECT_EQ(prompt->messages(),
-              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("保存文件失败，记录未删除")}));
+              (QStringList{QStringLiteral("确认删除选中的信息？"),
+                           QStringLiteral("保存文件失败，记录未删除\n\n无法保存文件%1：文件或文件夹不存在").arg(roster)}));
     EXPECT_EQ(prompt->calls().at(1).caption, QStringLiteral("提示"));
     EXPECT_EQ(Rows(page.list), (QList<QStringList>{{"1", "a", "x"}, {"2", "b", "x"}, {"3", "c", "x"}}));
     EXPECT_EQ(page.list->GetSelectedRows(), QList<int>{1});

@@ -228,8 +228,10 @@ TEST_F(QuickPage, FullDiskSavesAreRefusedAndKeepTheOldFiles)
         ClickControl(page, 1132);
         ClickControl(page, 1134);
     }
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("导出文本文件失败"), QStringLiteral("创建Excel服务失败!"),
-                                               QStringLiteral("导出Excel文件失败")}));
+    // Each names the file and why (a file past the size the disk takes).
+    EXPECT_EQ(prompt->messages(),
+              (QStringList{QStringLiteral("导出文本文件失败\n\n无法保存文件%1：文件过大").arg(text),
+                           QStringLiteral("导出Excel文件失败")}));
     EXPECT_EQ(ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(ReadBytes(book), QByteArray("old"));
     EXPECT_TRUE(page->Modified());

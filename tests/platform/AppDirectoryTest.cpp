@@ -92,3 +92,48 @@ TEST(SeedDataFolder, MakesTheFolderEvenWithoutDefaults)
     EXPECT_EQ(qf::SeedDataFolder(data.filePath(QStringLiteral("missing")), target), QStringList());
     EXPECT_TRUE(QDir(target).exists());
 }
+
+// Where a stick is mounted while it is plugged in: a missing data folder
+// under such a place with no disk on it is a stick not plugged in; under a
+// disk mounted there (another device than the folder above), or outside
+// the mount roots, it is an ordinary missing folder.
+TEST(AppDirectory, EmptyMountPlaceOfAMissingFolder)
+{
+    QTemporaryDir base;
+    const QString media = base.filePath(QStringLiteral("media"));
+    ASSERT_TRUE(QDir().mkpath(media + QStringLiteral("/clerk/STICK")));
+    // A disk mounted at media/DISK: here /proc, another device.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), media + QStringLiteral("/DISK")));
+    const struct {
+        const char* what;
+        QString folder;
+        QString place;
+    } cases[] = {
+        {"under an empty mount place", media + QStringLiteral("/clerk/STICK/QuillfastData"),
+         media + QStringLiteral("/clerk/STICK")},
+        {"deeper under it", media + QStringLiteral("/clerk/STICK/a/b"), media + QStringLiteral("/clerk/STICK")},
+        {"its folder above missing too", media + QStringLiteral("/other/QuillfastData"), QString()},
+        {"under a mounted disk", media + QStringLiteral("/DISK/QuillfastData"), QString()},
+        {"outside the mount roots", base.filePath(QStringLiteral("home/QuillfastData")), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qf::EmptyMountPlaceOn(c.folder, {media}), c.place);
+    }
+}
+
+TEST(AppDirectory, DanglingLinkOnTheWayToAFolder)
+{
+    QTemporaryDir base;
+    const QString stick = base.filePath(QStringLiteral("STICK"));
+    const QString link = base.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QFile::link(stick, link));
+    for (const QString& folder : {link, link + QStringLiteral("/system")}) {
+        const qf::DanglingLink found = qf::DanglingLinkOn(folder);
+        EXPECT_EQ(found.link, link);
+        EXPECT_EQ(found.target, stick);
+    }
+    ASSERT_TRUE(QDir().mkpath(stick));
+    EXPECT_TRUE(qf::DanglingLinkOn(link + QStringLiteral("/system")).link.isEmpty()) << "it points to a folder now";
+    EXPECT_TRUE(qf::DanglingLinkOn(base.filePath(QStringLiteral("missing/x"))).link.isEmpty());
+}

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -586,4 +587,57 @@ TEST_F(FileSaverTest, NamesOfUpTo255BytesAreSaved)
         EXPECT_EQ(entries(), QStringList{name});
         QFile::remove(target);
     }
+}
+
+// The message that tells a failed save gets the file and the system's reason
+// after its own words, once; a save that succeeded, a new save and a reason
+// already told add nothing.
+TEST_F(FileSaverTest, AFailedSaveIsToldWithItsFileAndReasonOnce)
+{
+    const QString readOnly = path(QStringLiteral("readonly"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    WriteBytes(path(QStringLiteral("plain")), "a file, no folder");
+    const struct {
+        const char* what;
+        QString target;
+        std::function<bool()> save;
+        QString told; // empty: nothing added
+    } cases[] = {
+        {"a read-only folder", readOnly + QStringLiteral("/a.txt"),
+         [&] {
+             QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+             const qf::test::NoRootFileRights plainUser;
+             const bool ok = FileSaver::save(readOnly + QStringLiteral("/a.txt"), QByteArray("x")).ok;
+             QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             return ok;
+         },
+         QStringLiteral("无法保存文件%1：没有权限").arg(readOnly + QStringLiteral("/a.txt"))},
+        {"a missing folder", path(QStringLiteral("missing/a.txt")),
+         [&] { return FileSaver::save(path(QStringLiteral("missing/a.txt")), QByteArray("x")).ok; },
+         QStringLiteral("无法保存文件%1：文件或文件夹不存在").arg(path(QStringLiteral("missing/a.txt")))},
+        {"a file where a folder should be", path(QStringLiteral("plain/a.txt")),
+         [&] { return FileSaver::save(path(QStringLiteral("plain/a.txt")), QByteArray("x")).ok; },
+         QStringLiteral("无法保存文件%1：路径中有一项不是文件夹").arg(path(QStringLiteral("plain/a.txt")))},
+        {"a write the disk takes no more of", path(QStringLiteral("big.txt")),
+         [&] {
+             const qf::test::DiskFull full(16);
+             return FileSaver::save(path(QStringLiteral("big.txt")), QByteArray(1024, 'x')).ok;
+         },
+         QStringLiteral("无法保存文件%1：%2").arg(path(QStringLiteral("big.txt")), qf::SystemErrorText(EFBIG))},
+        {"a save that succeeded", path(QStringLiteral("ok.txt")),
+         [&] { return FileSaver::save(path(QStringLiteral("ok.txt")), QByteArray("x")).ok; }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An earlier failure is replaced by the outcome of each save.
+        FileSaver::save(path(QStringLiteral("missing/earlier.txt")), QByteArray("x"));
+        EXPECT_EQ(c.save(), c.told.isEmpty());
+        EXPECT_EQ(qf::SaveFailedText(QStringLiteral("导出文本文件失败")),
+                  c.told.isEmpty() ? QStringLiteral("导出文本文件失败") : QStringLiteral("导出文本文件失败\n\n") + c.told);
+        EXPECT_EQ(qf::SaveFailedText(QStringLiteral("导出文本文件失败")), QStringLiteral("导出文本文件失败"))
+            << "told once";
+    }
+    FileSaver::save(path(QStringLiteral("missing/earlier.txt")), QByteArray("x"));
+    FileSaver::ForgetFailure();
+    EXPECT_EQ(qf::SaveFailedText(QStringLiteral("保存文件失败！")), QStringLiteral("保存文件失败！"));
 }

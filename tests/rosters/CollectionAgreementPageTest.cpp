@@ -227,10 +227,10 @@ TEST_F(CollectionAgreementPage, FullDiskExportsAreRefusedAndKeepTheOldFiles)
         Click(1553);
         Click(1340);
     }
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("导出文本文件失败"),
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("导出文本文件失败\n\n无法保存文件%1：文件过大").arg(text),
                                                QStringLiteral("你确定要保存到文件: %1").arg(book),
                                                QStringLiteral("在当前位置发现已经存在名为 %1 的文件.您希望将文件替换掉吗?").arg(book),
-                                               QStringLiteral("创建Excel服务失败!")}));
+                                               QStringLiteral("导出Excel文件失败")}));
     EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
     EXPECT_TRUE(page->Modified());

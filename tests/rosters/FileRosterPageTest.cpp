@@ -628,7 +628,8 @@ TEST_P(FileRosterPage, FailedSaveAs)
     const QString bad = Path(QStringLiteral("no/such/folder/x.txt"));
     SaveAs(bad);
     EXPECT_EQ(prompt->messages().last(),
-              Amount() ? QStringLiteral("导出工资发放账号信息失败") : QStringLiteral("导出通用发放账号信息失败"));
+              (Amount() ? QStringLiteral("导出工资发放账号信息失败") : QStringLiteral("导出通用发放账号信息失败"))
+                  + QStringLiteral("\n\n无法保存文件%1：文件或文件夹不存在").arg(bad));
     EXPECT_EQ(page->FilePath(), Amount() ? bad : good);
     EXPECT_TRUE(page->Modified());
 }

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +69,13 @@ protected:
     }
 
     QString file() const { return m_app->filePath(QStringLiteral("system/recacc.txt")); }
+    // The page shown over the fixture's roster of six rows.
+    void ShowFixtureRoster()
+    {
+        qf::test::WriteBytes(file(), qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt"))));
+        page->show();
+        ASSERT_EQ(List()->GetItemCount(), 6);
+    }
     void loadRosterBanks()
     {
         installFixture(QStringLiteral("rosters/roleid.txt"), QStringLiteral("system/roleid.txt"));
@@ -527,22 +535,43 @@ TEST_F(PayeeRosterPage, ThePageAndTheChooserTakeTheSameLines)
     EXPECT_EQ(Rows(chooser.findChild<CListControl*>(QStringLiteral("1410"))), Rows(List()));
 }
 
+// A delete whose rewrite cannot be done says why, once, and the rows stay
+// with the file that still holds them. A roster whose stick was pulled out
+// (its folder gone) is told so, never as changed by another program, and
+// nothing is made in its place.
 TEST_F(PayeeRosterPage, ADeleteThatCannotBeWrittenSaysWhyOnce)
 {
-    const QByteArray clean = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt")));
-    qf::test::WriteBytes(file(), clean);
-    page->show();
-    ASSERT_EQ(List()->GetItemCount(), 6);
-    // The roster's name now holds a folder: the file cannot be created.
-    ASSERT_TRUE(QFile::remove(file()));
-    ASSERT_TRUE(QDir().mkpath(file()));
-    m_prompt->clear();
-    SelectRow(2);
-    m_prompt->pushAnswer(Answer::Yes);
-    Click(1337);
-    EXPECT_EQ(m_prompt->messages(),
-              (QStringList{QStringLiteral("确认删除选中的信息？"), QStringLiteral("创建文件%1失败").arg(file())}));
-    EXPECT_EQ(List()->GetItemCount(), 6) << "the rows stay with the file that still holds them";
+    const QString folder = m_app->filePath(QStringLiteral("system"));
+    const QString unplugged = folder + QStringLiteral("-unplugged");
+    const struct {
+        const char* what;
+        std::function<void()> arrange, undo;
+        QString told;
+    } cases[] = {
+        {"a folder in the roster's place",
+         [&] {
+             QFile::remove(file());
+             QDir().mkpath(file());
+         },
+         [&] { QDir().rmdir(file()); }, QStringLiteral("创建文件%1失败\n\n无法保存文件%1：不是普通文件").arg(file())},
+        {"the stick pulled out", [&] { QDir().rename(folder, unplugged); }, [&] { QDir().rename(unplugged, folder); },
+         QStringLiteral("名册文件%1所在的文件夹%2已不存在（U盘是否已拔出？），名册未保存。请重新插入U盘后再保存")
+             .arg(file(), folder)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowFixtureRoster();
+        c.arrange();
+        m_prompt->clear();
+        SelectRow(2);
+        m_prompt->pushAnswer(Answer::Yes);
+        Click(1337);
+        EXPECT_EQ(m_prompt->messages(), (QStringList{QStringLiteral("确认删除选中的信息？"), c.told}));
+        EXPECT_EQ(List()->GetItemCount(), 6);
+        EXPECT_FALSE(QFileInfo(file()).isFile()) << "nothing written";
+        page->hide();
+        c.undo();
+    }
 }
 
 TEST_F(PayeeRosterPage, KeyedPayeesAreOfferedByTheTransferPagesChooser)

@@ -236,7 +236,7 @@ TEST_F(RosterFileTest, FailedSavesKeepTheFileAndSayWhy)
     qf::test::WriteBytes(m_app.filePath(QStringLiteral("blocked")), "x");
     const qf::RosterWrite write = qf::WriteRosterFile(BillFormat(), path, {{"1", "a", "", ""}});
     EXPECT_FALSE(write.ok);
-    EXPECT_EQ(write.message, QStringLiteral("创建文件%1失败").arg(path));
+    EXPECT_EQ(write.message, QStringLiteral("创建文件%1失败\n\n无法保存文件%1：路径中有一项不是文件夹").arg(path));
 }
 
 } // namespace

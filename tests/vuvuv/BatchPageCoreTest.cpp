@@ -371,7 +371,8 @@ TEST_F(BatchPageCoreTest, SaveAsTxtQuestionsAndFlag)
     prompt->clear();
     prompt->pushFile(Path(QStringLiteral("no/such/folder/c.txt")));
     EXPECT_EQ(core.SaveAsTxt(), 0);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败\n\n无法保存文件%1：文件或文件夹不存在")
+                                             .arg(Path(QStringLiteral("no/such/folder/c.txt"))));
     EXPECT_TRUE(core.Modified());
 }
 
@@ -407,7 +408,8 @@ TEST_F(BatchPageCoreTest, SaveWritesTheRememberedPathAndAFailedSaveKeepsTheFlag)
     Key(Transfer(QStringLiteral("3"), QStringLiteral("丙"), QStringLiteral("3")));
     prompt->clear();
     EXPECT_EQ(core.Save(), 0);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出文本文件失败")});
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("导出文本文件失败\n\n无法保存文件%1：文件或文件夹不存在").arg(gone)});
     EXPECT_TRUE(core.Modified());
 
     // The next 保存为TXT writes the file chosen there, not the remembered one.

@@ -472,8 +472,9 @@ TEST_F(BatchTransferRulesTest, WorkbookSaveNamesTheFileWrittenAndReportsAFailure
     const QString nowhere = Path(QStringLiteral("no/such/book.xlsx"));
     prompt->pushFile(nowhere);
     EXPECT_EQ(core.SaveAsExcel(), 0);
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: ") + nowhere,
-                                               QStringLiteral("创建Excel服务失败!")}));
+    EXPECT_EQ(prompt->messages(),
+              (QStringList{QStringLiteral("你确定要保存到文件: ") + nowhere,
+                           QStringLiteral("导出Excel文件失败\n\n无法保存文件%1：文件或文件夹不存在").arg(nowhere)}));
     EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
     EXPECT_EQ(prompt->calls().last().icon, Prompt::Icon::Warning);
     EXPECT_TRUE(core.Modified());

@@ -629,7 +629,8 @@ TEST_F(BatchTransferPage, SaveAsTxtWithItsQuestionsAndFailures)
     prompt->pushFile(Path(QStringLiteral("missing/out.txt")));
     prompt->pushAnswer(Answer::Yes);
     Click(1053);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(prompt->messages().last(),
+              QStringLiteral("导出文本文件失败\n\n无法保存文件%1：文件或文件夹不存在").arg(Path(QStringLiteral("missing/out.txt"))));
     EXPECT_TRUE(page->Modified());
 }
 
@@ -653,8 +654,9 @@ TEST_F(BatchTransferPage, FullDiskSavesAreRefusedAndKeepTheOldFiles)
     }
     const QStringList messages = prompt->messages();
     ASSERT_EQ(messages.size(), 5);
-    EXPECT_EQ(messages.at(1), QStringLiteral("导出文本文件失败"));
-    EXPECT_EQ(messages.at(4), QStringLiteral("创建Excel服务失败!"));
+    EXPECT_EQ(messages.at(1), QStringLiteral("导出文本文件失败\n\n无法保存文件%1：文件过大").arg(text));
+    // The workbook is built in memory first, which the size limit stops.
+    EXPECT_EQ(messages.at(4), QStringLiteral("导出Excel文件失败"));
     EXPECT_EQ(qf::test::ReadBytes(text), QByteArray("old"));
     EXPECT_EQ(qf::test::ReadBytes(book), QByteArray("old"));
     EXPECT_TRUE(page->Modified());
