@@ -112,7 +112,7 @@ bool IsSheetHeading(const QStringList& cells, const std::function<bool(const QSt
 
 } // namespace
 
-ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
+ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import)
 {
     ImportOutcome outcome;
     ImportLineReader reader(&file);

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class QIODevice;
+class QFileDevice;
 class QWidget;
 
 namespace qf {
@@ -99,9 +99,8 @@ struct TextImport {
     // The window the record boxes belong to.
     QWidget* boxParent = nullptr;
 };
-// Reads the open file (or bytes already read) to its end or until the codec
-// or the progress stops.
-ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import);
+// Reads the open file to its end or until the codec or the progress stops.
+ImportOutcome ImportTextLines(QFileDevice& file, const TextImport& import);
 
 struct SheetImport {
     // The first sheet row read.

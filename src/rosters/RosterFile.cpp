@@ -11,7 +11,6 @@
 #include "vuvuv/BatchPageRules.h"
 #include "platform/RegularFile.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -96,24 +95,20 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
 
 RosterLoad ReadRosterFile(const RosterFormat& format, QFile& file, const RosterRowCheck& check, QWidget* boxParent)
 {
-    // Read whole once: the lines come from these bytes, and so does what
-    // the page remembers of the file.
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        RosterLoad load;
-        load.limitMessage = format.rowLimitMessage;
-        load.error = RosterLoad::Error::Unreadable;
-        load.file.kind = RosterFileState::Kind::Other;
-        return load;
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    RosterLoad load = ReadRosterLines(format, buffer, check, boxParent);
-    load.file = RosterFileState::Holding(bytes);
+    // What the page remembers of the file is what this opening of it held:
+    // its bytes, taken whole once the lines are read (a line reader over
+    // bytes in memory reads them one by one, the file's own buffer in blocks).
+    RosterLoad load = ReadRosterLines(format, file, check, boxParent);
+    QByteArray bytes;
+    if (file.seek(0))
+        bytes = file.readAll();
+    load.file.kind = RosterFileState::Kind::Other;
+    if (file.error() == QFileDevice::NoError)
+        load.file = RosterFileState::Holding(bytes);
     return load;
 }
 
-RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const RosterRowCheck& check,
+RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check,
                            QWidget* boxParent)
 {
     RosterLoad load;

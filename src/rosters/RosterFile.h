@@ -12,7 +12,7 @@
 #include <functional>
 
 class QFile;
-class QIODevice;
+class QFileDevice;
 class QWidget;
 
 namespace qf {
@@ -129,10 +129,10 @@ using RosterRowCheck = std::function<RecordResult(QStringList& fields)>;
 // import loop: the record codec of every roster. What LoadRosterFile says
 // of its lines holds here too; the opening is the caller's. boxParent: the
 // window the check's boxes belong to.
-RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const RosterRowCheck& check = {},
+RosterLoad ReadRosterLines(const RosterFormat& format, QFileDevice& file, const RosterRowCheck& check = {},
                            QWidget* boxParent = nullptr);
-// The same from a file opened for reading, read once: `file` of the load is
-// what it held.
+// The same from a file opened for reading: `file` of the load is what it
+// held, from the same opening.
 RosterLoad ReadRosterFile(const RosterFormat& format, QFile& file, const RosterRowCheck& check = {},
                           QWidget* boxParent = nullptr);
 
