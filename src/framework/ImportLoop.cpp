@@ -5,7 +5,7 @@
 #include "platform/RegularFile.h"
 #include "platform/Workbook.h"
 
-#include <QFileDevice>
+#include <QIODevice>
 #include <QWidget>
 
 #include <algorithm>

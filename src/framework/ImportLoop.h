@@ -105,8 +105,9 @@ struct TextImport {
     // The window the record boxes belong to.
     QWidget* boxParent = nullptr;
 };
-// Reads the open file (or bytes already read) to its end or until the codec
-// or the progress stops.
+// Reads the open file (or bytes already read, through a buffer: the reader
+// takes them whole in one read) to its end or until the codec or the
+// progress stops.
 ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import);
 
 struct SheetImport {
