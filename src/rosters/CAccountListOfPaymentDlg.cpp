@@ -44,6 +44,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
+// The file's one limit (agreement::kFileRowLimit), as each road tells it.
+const QString kImportLimitText = QStringLiteral("已超过代发工具上限五千条!导入终止!");
+const QString kSaveLimitText = QStringLiteral("数据数量已超过协议签约文件保存上限五千条!");
 constexpr int kPageCode = 111;
 
 QString ImportSummary(int read, int taken)
@@ -355,8 +358,8 @@ void CAccountListOfPaymentDlg::OnSelectionChanged()
 
 void CAccountListOfPaymentDlg::OnNew()
 {
-    if (Document().CommittedCount() >= A::kTxtImportLimit) {
-        Refuse(QStringLiteral("已超过代发工具上限三千条!新增失败"));
+    if (Document().CommittedCount() >= A::kFileRowLimit) {
+        Refuse(QStringLiteral("已超过代发工具上限五千条!新增失败"));
         return;
     }
     // Adding from here on: the selection changes below do not reset the form.
@@ -463,7 +466,7 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
     QString path;
     if (ask) {
         path = qf::AskTextSavePath(this, name);
-        if (path.isEmpty())
+        if (path.isEmpty() || !qf::MayWriteOverFileReadInPart(this, Document(), path))
             return 0;
         Document().Chosen(path);
     } else {
@@ -588,7 +591,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     };
     import.boxParent = this;
     import.record = [&](const QString& line, int number, int) -> qf::RecordResult {
-        if (rows.size() == A::kTxtImportLimit)
+        if (rows.size() == A::kFileRowLimit)
             return qf::RecordVerdict::Stop;
         if (line.count(QLatin1Char('|')) < A::FieldCount - 1)
             return qf::RecordVerdict::FormatError;
@@ -612,7 +615,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
         return kFormatError;
     }
     if (outcome.stopped) {
-        ShowNoticeBox(QStringLiteral("已超过代发工具上限三千条!导入终止!"));
+        ShowNoticeBox(kImportLimitText);
         return kRowLimit;
     }
     if (amountColumn != 0) {
@@ -662,6 +665,10 @@ void CAccountListOfPaymentDlg::OnExportTxt()
         Refuse(QStringLiteral("协议签约为空,请先添加协议签约信息后再保存"));
         return;
     }
+    if (CommittedRows().size() > A::kFileRowLimit) {
+        Refuse(kSaveLimitText);
+        return;
+    }
     // A written file holds every row: ExportTxt marked the list saved.
     if (!ExportTxt(m_list, A::DefaultFileName(), 1))
         Refuse(QStringLiteral("导出文本文件失败"));
@@ -706,8 +713,8 @@ void CAccountListOfPaymentDlg::OnExportExcel()
         Refuse(QStringLiteral("协议签约信息为空,请先添加协议签约信息后再保存"));
         return;
     }
-    if (rows > A::kWorkbookSaveLimit) {
-        Refuse(QStringLiteral("数据数量已超过协议签约文件保存上限五千条!"));
+    if (rows > A::kFileRowLimit) {
+        Refuse(kSaveLimitText);
         return;
     }
     const QString path = qf::AskWorkbookSavePath(this, A::DefaultFileName() + QStringLiteral(".xlsx"));
@@ -728,7 +735,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     // the heading, those records and one more to tell the sheet goes on are
     // all that is read, however large the file.
     qf::WorkbookReader reader;
-    if (path.isEmpty() || !qf::OpenWorkbookTold(page, reader, path, A::kWorkbookSaveLimit + 2))
+    if (path.isEmpty() || !qf::OpenWorkbookTold(page, reader, path, A::kFileRowLimit + 2))
         return -1;
     const qf::WorkbookRange range = reader.usedRange();
     if (range.columnCount > list->GetColumnCount()) {
@@ -750,7 +757,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     import.columnKind = [](int column) { return A::Fields().SheetKind(column); };
     import.boxParent = page;
     import.record = [&](const QStringList& cells, const QString& cellRefusal, int number, int) -> qf::RecordResult {
-        if (number > A::kWorkbookSaveLimit)
+        if (number > A::kFileRowLimit)
             return qf::RecordVerdict::Stop;
         if (!cellRefusal.isEmpty())
             return qf::RecordResult::Refuse(cellRefusal, QString());
@@ -771,7 +778,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     }
     if (outcome.stopped) {
         // As the text import at its limit: the rows taken stay.
-        ShowNoticeBox(QStringLiteral("已超过代发工具上限五千条!导入终止!"));
+        ShowNoticeBox(kImportLimitText);
         return kRowLimit;
     }
     if (list->GetItemCount() > 0)
