@@ -195,6 +195,11 @@ int CBusinessView::OnShowPage(long long pageCode)
     return 0;
 }
 
+int CBusinessView::HearLeave()
+{
+    return m_pCurrentPage ? m_pCurrentPage->ConfirmLeave() : 0;
+}
+
 bool CBusinessView::event(QEvent* event)
 {
     if (event->type() == WM_SHOW_PAGE) {

@@ -20,6 +20,10 @@ public:
 
     // -1 when the shown page refuses to be left, else 0.
     int OnShowPage(long long pageCode);
+    // At the exit: the shown page's leave question, heard under a
+    // qf::LeaveDecision, so nothing is switched and the page keeps its rows.
+    // What its ConfirmLeave returned.
+    int HearLeave();
 
     CBaseDialog* CurrentPage() const { return m_pCurrentPage; }
     CBaseDialog* PageForCode(long long pageCode) const;

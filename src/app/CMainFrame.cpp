@@ -8,6 +8,7 @@
 #include "framework/CCardBinManageDlg.h"
 #include "framework/CMySplitter.h"
 #include "framework/ShellLink.h"
+#include "framework/UnsavedQuestion.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/Settings.h"
@@ -264,20 +265,30 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The shown page's own question first. A page that refuses to be left
-    // (Cancel) keeps its records, and the program goes on without asking
-    // about the exit: an OK there would throw away what the user just kept.
+    // The shown page's own question first, heard with nothing carried out.
+    // A page that refuses to be left (Cancel) keeps its records, and the
+    // program goes on without asking about the exit: an OK there would throw
+    // away what the user just kept.
+    qf::LeaveDecision decision;
+    if (!decision.WindowLets(m_pBusinessView->HearLeave())) {
+        event->ignore();
+        return;
+    }
+    // 取消 here leaves the page and its rows as they were.
+    if (qf::Prompt::instance().message(this, QStringLiteral("确定要退出网上银行离线客户端吗？"), QStringLiteral("提示"),
+                                       qf::Prompt::Buttons::OkCancel)
+        != qf::Prompt::Answer::Ok) {
+        event->ignore();
+        return;
+    }
+    // Only now the page's answer: its save (which may fail and keep it), or
+    // its rows let go.
+    decision.CarryOut();
     if (qf::SendShowPage(106) < 0) {
         event->ignore();
         return;
     }
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定要退出网上银行离线客户端吗？"), QStringLiteral("提示"),
-                                       qf::Prompt::Buttons::OkCancel)
-        == qf::Prompt::Answer::Ok) {
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    event->accept();
 }
 
 void CMainFrame::initialUpdate()
@@ -303,6 +314,12 @@ void CMainFrame::openDocument()
 
 void CMainFrame::saveDocument()
 {
+    // The document holds none of a page's records: the clerk who pressed
+    // Ctrl+S for a page's rows is told so before any file is written.
+    if (qf::Prompt::instance().message(this, CQuillfastToolDoc::kNoPageDataText, QStringLiteral("提示"),
+                                       qf::Prompt::Buttons::OkCancel, qf::Prompt::Icon::Information)
+        != qf::Prompt::Answer::Ok)
+        return;
     const QString path = qf::Prompt::instance().saveFile(this, QStringLiteral("QuillfastTool"),
                                                          QStringLiteral("所有文件 (*.*)|*.*||"), QString(), true);
     if (path.isEmpty())

@@ -26,6 +26,8 @@ public:
         const QFileInfo info(path);
         return info.isFile() && info.size() > Serialize().size();
     }
+    static inline const QString kNoPageDataText = QStringLiteral(
+        "本文档不含任何页面数据，页面的记录请用页面上的保存按钮保存。是否仍要保存空文档？");
     static inline const QString kKeepsFileText =
         QStringLiteral("本文档不含任何数据，不能覆盖已有内容的文件，该文件保持不变。");
 };

@@ -59,6 +59,9 @@ public:
     virtual int OnAccountChosen(CListControl* rosterList);
     virtual int ExportTxt(CListControl* list, QString name, int ask);
     virtual int ExportExcel(CListControl* list, QString name);
+    // What the default workbook export says once written; empty: its own
+    // words.
+    virtual QString ExcelWrittenText() const { return QString(); }
     virtual int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum);
     // The default text and workbook imports took a file into the list, or
     // the default text export wrote it to a file chosen in its dialog; a

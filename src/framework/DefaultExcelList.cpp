@@ -84,12 +84,13 @@ int CBaseDialog::ExportExcel(CListControl* list, QString name)
     QList<QStringList> rows;
     for (int r = 0; r < list->GetItemCount(); ++r)
         rows << list->Model()->RowTexts(r);
-    return qf::ExportExcelRows(this, rows, list->GetColumnCount(), name);
+    return qf::ExportExcelRows(this, rows, list->GetColumnCount(), name, ExcelWrittenText());
 }
 
 namespace qf {
 
-int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns, const QString& name)
+int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns, const QString& name,
+                    const QString& writtenText)
 {
     WorkbookWriter writer(QStringLiteral("zqj-tool"));
     for (int r = 0; r < rows.size(); ++r) {
@@ -104,7 +105,7 @@ int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns
     // reason the save failed.
     if (!writer.save(path).ok)
         return 0;
-    Prompt::instance().message(parent, QStringLiteral("导出excel成功"));
+    Prompt::instance().message(parent, writtenText.isEmpty() ? QStringLiteral("导出excel成功") : writtenText);
     return 1;
 }
 

@@ -38,9 +38,10 @@ namespace qf {
 // cannot be read, its columns do not fit the list, or a cell is refused
 // (rows added before that stay in the list).
 // The default list workbook of rows (column 0, the number, is not written):
-// the save dialog proposes name and the date, then "导出excel成功". 1 written,
-// 0 not.
-int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns, const QString& name);
+// the save dialog proposes name and the date, then writtenText (empty:
+// "导出excel成功"). 1 written, 0 not.
+int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns, const QString& name,
+                    const QString& writtenText = QString());
 
 using ImportRecordCheck = std::function<QString(const QStringList& texts, int number)>;
 int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, int amountColumn, QString* countOut,

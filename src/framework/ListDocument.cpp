@@ -465,8 +465,12 @@ void ListDocument::Written(const QString& path, bool wholeList)
         m_pendingWholeList = wholeList;
         return;
     }
-    if (!wholeList)
+    if (!wholeList) {
+        // Part of the list over its own file: the other rows are in no file.
+        if (!path.isEmpty() && path == m_file.path())
+            SetModified(true);
         return;
+    }
     if (!path.isEmpty() && path == m_file.path())
         m_file.Written();
     SetModified(false);

@@ -238,7 +238,8 @@ public:
     void Chosen(const QString& path);
     // A write of the list to path succeeded. wholeList: every committed row
     // was written (not only the rows a search shows); only then is nothing
-    // unsaved.
+    // unsaved. Part of the list written over the list's own file leaves it
+    // unsaved: the other rows are in no file.
     void Written(const QString& path, bool wholeList = true);
     // The list no longer belongs to any file (the file was deleted).
     void ForgetFile();

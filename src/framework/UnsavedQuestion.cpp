@@ -5,6 +5,8 @@
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 
+#include <QFileInfo>
+
 namespace qf {
 
 namespace {
@@ -18,35 +20,80 @@ UnsavedAnswer Stay(const UnsavedQuestion& question)
 
 } // namespace
 
+bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path)
+{
+    const RememberedFile& file = document.File();
+    if (file.empty() || file.whole() || path.isEmpty())
+        return true;
+    const QFileInfo target(path);
+    const QFileInfo read(file.path());
+    const bool same = target.exists() && read.exists()
+        ? target.canonicalFilePath() == read.canonicalFilePath()
+        : target.absoluteFilePath() == read.absoluteFilePath();
+    if (!same)
+        return true;
+    return Prompt::instance().message(
+               parent,
+               QStringLiteral("文件%1未完整读入，列表只有其中的%2条记录；保存到该文件，未读入的记录将丢失。是否仍要保存？")
+                   .arg(path)
+                   .arg(document.CommittedCount()),
+               QStringLiteral("提示"), Prompt::Buttons::YesNo, Prompt::Icon::Warning)
+        == Prompt::Answer::Yes;
+}
+
+LeaveDecision* LeaveDecision::s_current = nullptr;
+
+LeaveDecision::LeaveDecision() : m_outer(s_current)
+{
+    s_current = this;
+}
+
+LeaveDecision::~LeaveDecision()
+{
+    s_current = m_outer;
+}
+
 UnsavedAnswer AskAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
                               const std::function<bool()>& save)
 {
+    LeaveDecision* decision = LeaveDecision::s_current;
+    const bool hearing = decision && !decision->m_carrying;
+    if (hearing)
+        decision->m_asked = true;
     if (!document.Modified())
-        return UnsavedAnswer::NothingUnsaved;
+        return hearing ? UnsavedAnswer::Stay : UnsavedAnswer::NothingUnsaved;
     Prompt& prompt = Prompt::instance();
-    if (question.kind == UnsavedQuestion::Kind::ExitAnyway) {
-        if (prompt.message(parent, QStringLiteral("信息尚未保存，是否退出该页面?"), question.caption,
-                           Prompt::Buttons::YesNo)
-            == Prompt::Answer::Yes)
-            return UnsavedAnswer::Discarded;
+    const bool exitAnyway = question.kind == UnsavedQuestion::Kind::ExitAnyway;
+    Prompt::Answer answer;
+    if (decision && decision->m_carrying && decision->m_next < decision->m_answers.size()) {
+        answer = Prompt::Answer(decision->m_answers.at(decision->m_next++));
+    } else {
+        answer = exitAnyway ? prompt.message(parent, QStringLiteral("信息尚未保存，是否退出该页面?"),
+                                             question.caption, Prompt::Buttons::YesNo)
+                            : prompt.message(parent, QStringLiteral("信息尚未保存，是否导出保存?"),
+                                             question.caption, Prompt::Buttons::YesNoCancel);
+    }
+    const bool goesOn = answer == Prompt::Answer::Yes || (!exitAnyway && answer == Prompt::Answer::No);
+    if (hearing) {
+        // Nothing is carried out before the exit is confirmed.
+        decision->m_answers.append(int(answer));
+        if (goesOn)
+            return UnsavedAnswer::Stay;
+        decision->m_stays = true;
         return Stay(question);
     }
-    switch (prompt.message(parent, QStringLiteral("信息尚未保存，是否导出保存?"), question.caption,
-                           Prompt::Buttons::YesNoCancel)) {
-    case Prompt::Answer::No:
+    if (!goesOn)
+        return Stay(question);
+    if (exitAnyway || answer == Prompt::Answer::No)
         return UnsavedAnswer::Discarded;
-    case Prompt::Answer::Yes:
-        if (save && save()) {
-            if (!question.successText.isEmpty())
-                prompt.message(parent, question.successText, question.caption);
-            return UnsavedAnswer::Saved;
-        }
-        if (!question.failureText.isEmpty())
-            prompt.message(parent, SaveFailedText(question.failureText), question.caption);
-        return Stay(question);
-    default:
-        return Stay(question);
+    if (save && save()) {
+        if (!question.successText.isEmpty())
+            prompt.message(parent, question.successText, question.caption);
+        return UnsavedAnswer::Saved;
     }
+    if (!question.failureText.isEmpty())
+        prompt.message(parent, SaveFailedText(question.failureText), question.caption);
+    return Stay(question);
 }
 
 } // namespace qf

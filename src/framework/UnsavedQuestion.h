@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -44,5 +45,44 @@ UnsavedAnswer AskAboutUnsaved(QWidget* parent, const ListDocument& document, con
 
 // True unless the answer keeps the window as it is.
 inline bool MayGoOn(UnsavedAnswer answer) { return answer != UnsavedAnswer::Stay; }
+
+// A write to `path` chosen in a save dialog, when path is the file the list
+// was read from and the list did not take it whole (a limit reached, lines
+// refused): the file would keep fewer rows than it held, so the user is asked
+// first. True: write.
+bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path);
+
+// Leaving the program is one decision: the shown window's question is heard
+// first with nothing carried out, then the exit question is asked, and only
+// once the exit is confirmed is the window's answer carried out (its save
+// run, or its rows let go) without asking again. While one is heard,
+// AskAboutUnsaved keeps every window as it is (it answers Stay, posting
+// nothing for an answer that goes on); once carried out, it gives the
+// answers heard, in order.
+class LeaveDecision {
+public:
+    LeaveDecision();
+    ~LeaveDecision();
+    LeaveDecision(const LeaveDecision&) = delete;
+    LeaveDecision& operator=(const LeaveDecision&) = delete;
+
+    // Whether the window heard lets the exit go on, given what its
+    // ConfirmLeave returned while heard: not when the user chose to stay, nor
+    // when the window refused without a question.
+    bool WindowLets(int confirmLeaveResult) const { return !m_stays && (confirmLeaveResult >= 0 || m_asked); }
+    // From now on the answers heard are carried out.
+    void CarryOut() { m_carrying = true; }
+
+private:
+    friend UnsavedAnswer AskAboutUnsaved(QWidget*, const ListDocument&, const UnsavedQuestion&,
+                                         const std::function<bool()>&);
+    static LeaveDecision* s_current;
+    LeaveDecision* m_outer = nullptr;
+    bool m_carrying = false;
+    bool m_asked = false;  // a window was asked about its unsaved rows
+    bool m_stays = false;  // and chose to stay
+    QList<int> m_answers;  // the answers heard (Prompt::Answer), in order
+    qsizetype m_next = 0;
+};
 
 } // namespace qf

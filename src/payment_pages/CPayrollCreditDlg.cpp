@@ -152,7 +152,7 @@ int CPayrollCreditDlg::ExportExcel(CListControl* list, QString name)
     QList<QStringList> rows;
     for (int r = 0; r < list->GetItemCount(); ++r)
         rows << QStringList{QString()} + PageTable().listFields.SheetRow(list->Model()->RowTexts(r));
-    return qf::ExportExcelRows(this, rows, list->GetColumnCount(), name);
+    return qf::ExportExcelRows(this, rows, list->GetColumnCount(), name, ExcelWrittenText());
 }
 
 int CPayrollCreditDlg::ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum)

@@ -35,6 +35,9 @@
 namespace {
 
 const QString kExportFailed = QStringLiteral("导出文本文件失败");
+const QString kFoundRowsQuestion =
+    QStringLiteral("当前列表为查找结果，将只导出查找到的%1条记录（全部共%2条），是否继续？");
+const QString kFoundRowsWritten = QStringLiteral("已导出查找到的%1条记录");
 
 // The command buttons, in pairs from the top.
 struct CommandButton {
@@ -706,10 +709,32 @@ bool CSingleEntryPage::SaveListText()
     return true;
 }
 
+bool CSingleEntryPage::MayExportFoundRows()
+{
+    // The exports write the list shown: while a search shows, only the rows
+    // found, which is no whole batch. The clerk is told so first.
+    if (!Document().SearchShown())
+        return true;
+    return qf::Prompt::instance().message(
+               this, kFoundRowsQuestion.arg(Document().ShownCount()).arg(Document().CommittedCount()),
+               QStringLiteral("提示"), qf::Prompt::Buttons::YesNo)
+        == qf::Prompt::Answer::Yes;
+}
+
+QString CSingleEntryPage::ExcelWrittenText() const
+{
+    return Document().SearchShown() ? kFoundRowsWritten.arg(Document().ShownCount()) : QString();
+}
+
 void CSingleEntryPage::OnExportTxt()
 {
+    if (!MayExportFoundRows())
+        return;
+    const bool found = Document().SearchShown();
     if (!SaveListText())
         message(this, qf::SaveFailedText(kExportFailed));
+    else if (found)
+        message(this, kFoundRowsWritten.arg(Document().ShownCount()));
 }
 
 void CSingleEntryPage::OnExportExcel()
@@ -719,6 +744,8 @@ void CSingleEntryPage::OnExportExcel()
         if (!ValidateExportRow(r))
             return;
     }
+    if (!MayExportFoundRows())
+        return;
     if (ExportExcel(list, m_table.title))
         Document().Written(QString(), !Document().SearchShown());
     else

@@ -192,6 +192,11 @@ protected:
     virtual void OnExportTxt();
     // 导出文本: the list into a text file the user chooses; true when written.
     bool SaveListText();
+    // While a search shows: the question that only the rows found will be
+    // exported, with their count; true to go on.
+    bool MayExportFoundRows();
+    // While a search shows, a workbook export names the rows found it wrote.
+    QString ExcelWrittenText() const override;
     virtual void OnImportExcel();
     virtual void OnExportExcel();
     virtual void OnExit();

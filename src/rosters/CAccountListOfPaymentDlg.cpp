@@ -44,6 +44,9 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
+// The file's one limit (agreement::kFileRowLimit), as each road tells it.
+const QString kImportLimitText = QStringLiteral("已超过代发工具上限五千条!导入终止!");
+const QString kSaveLimitText = QStringLiteral("数据数量已超过协议签约文件保存上限五千条!");
 constexpr int kPageCode = 111;
 
 QString ImportSummary(int read, int taken)
@@ -200,7 +203,7 @@ CAccountListOfPaymentDlg::CAccountListOfPaymentDlg(QWidget* parent) : CRosterWin
     connect(m_list, &CListControl::SelectionChanged, this, &CAccountListOfPaymentDlg::OnSelectionChanged);
 
     using S = qf::EntrySlot;
-    Document().SetRowLimit(A::kTxtImportLimit, QStringLiteral("已超过代发工具上限三千条!新增失败"));
+    Document().SetRowLimit(A::kFileRowLimit, QStringLiteral("已超过代发工具上限五千条!新增失败"));
     EntryCommands().SetTable(RosterEntryStates());
     // The list and the file buttons are never locked: no slot holds them.
     EntryCommands().SetControls([this] {
@@ -465,7 +468,7 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
     QString path;
     if (ask) {
         path = qf::AskTextSavePath(this, name);
-        if (path.isEmpty())
+        if (path.isEmpty() || !qf::MayWriteOverFileReadInPart(this, Document(), path))
             return 0;
         Document().Chosen(path);
     } else {
@@ -590,7 +593,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     };
     import.boxParent = this;
     import.record = [&](const QString& line, int number, int) -> qf::RecordResult {
-        if (rows.size() == A::kTxtImportLimit)
+        if (rows.size() == A::kFileRowLimit)
             return qf::RecordVerdict::Stop;
         if (line.count(QLatin1Char('|')) < A::FieldCount - 1)
             return qf::RecordVerdict::FormatError;
@@ -614,7 +617,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
         return kFormatError;
     }
     if (outcome.stopped) {
-        ShowNoticeBox(QStringLiteral("已超过代发工具上限三千条!导入终止!"));
+        ShowNoticeBox(kImportLimitText);
         return kRowLimit;
     }
     if (amountColumn != 0) {
@@ -664,6 +667,10 @@ void CAccountListOfPaymentDlg::OnExportTxt()
         Refuse(QStringLiteral("协议签约为空,请先添加协议签约信息后再保存"));
         return;
     }
+    if (CommittedRows().size() > A::kFileRowLimit) {
+        Refuse(kSaveLimitText);
+        return;
+    }
     // A written file holds every row: ExportTxt marked the list saved.
     if (!ExportTxt(m_list, A::DefaultFileName(), 1))
         Refuse(qf::SaveFailedText(QStringLiteral("导出文本文件失败")));
@@ -708,8 +715,8 @@ void CAccountListOfPaymentDlg::OnExportExcel()
         Refuse(QStringLiteral("协议签约信息为空,请先添加协议签约信息后再保存"));
         return;
     }
-    if (rows > A::kWorkbookSaveLimit) {
-        Refuse(QStringLiteral("数据数量已超过协议签约文件保存上限五千条!"));
+    if (rows > A::kFileRowLimit) {
+        Refuse(kSaveLimitText);
         return;
     }
     const QString path = qf::AskWorkbookSavePath(this, A::DefaultFileName() + QStringLiteral(".xlsx"));
@@ -730,7 +737,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     // the heading, those records and one more to tell the sheet goes on are
     // all that is read, however large the file.
     qf::WorkbookReader reader;
-    if (path.isEmpty() || !qf::OpenWorkbookTold(page, reader, path, A::kWorkbookSaveLimit + 2))
+    if (path.isEmpty() || !qf::OpenWorkbookTold(page, reader, path, A::kFileRowLimit + 2))
         return -1;
     const qf::WorkbookRange range = reader.usedRange();
     if (range.columnCount > list->GetColumnCount()) {
@@ -752,7 +759,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     import.columnKind = [](int column) { return A::Fields().SheetKind(column); };
     import.boxParent = page;
     import.record = [&](const QStringList& cells, const QString& cellRefusal, int number, int) -> qf::RecordResult {
-        if (number > A::kWorkbookSaveLimit)
+        if (number > A::kFileRowLimit)
             return qf::RecordVerdict::Stop;
         if (!cellRefusal.isEmpty())
             return qf::RecordResult::Refuse(cellRefusal, QString());
@@ -773,7 +780,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     }
     if (outcome.stopped) {
         // As the text import at its limit: the rows taken stay.
-        ShowNoticeBox(QStringLiteral("已超过代发工具上限五千条!导入终止!"));
+        ShowNoticeBox(kImportLimitText);
         return kRowLimit;
     }
     if (list->GetItemCount() > 0)

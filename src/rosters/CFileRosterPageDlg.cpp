@@ -561,6 +561,8 @@ void CFileRosterPageDlg::OnSaveRosterAs()
                        qf::Prompt::Buttons::YesNo)
         != qf::Prompt::Answer::Yes)
         return;
+    if (!qf::MayWriteOverFileReadInPart(this, Document(), path))
+        return;
     m_btnSave->setEnabled(true);
     if (m_table.keepFailedSaveAsPath) {
         // A path from a save dialog is a file the user gave this roster.
@@ -596,6 +598,8 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         path = qf::AskTextSavePath(this, name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
         if (path.isEmpty())
             return 0;
+        if (!qf::MayWriteOverFileReadInPart(this, Document(), path))
+            return -1;
     }
     if (path.isEmpty())
         return 0;

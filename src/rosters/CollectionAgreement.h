@@ -18,10 +18,10 @@ namespace agreement {
 
 enum Field { Customer, Name, Account, DocType, DocNumber, Contact, OwnBank, FieldCount };
 
-// At most this many rows come from a text file, and 新增 keys no more: a
-// list the page made is one its own text import reads whole.
-constexpr int kTxtImportLimit = 3000;
-constexpr int kWorkbookSaveLimit = 5000;
+// One limit for the agreement file on every road: at most this many rows
+// come from a text file or a workbook, 新增 keys no more, and neither export
+// writes more, so a file the page wrote is one it reads whole.
+constexpr int kFileRowLimit = 5000;
 
 // The form fields' limits (GBK bytes; the account and contact digits), as
 // the table gives them to the edits and the file checks.

@@ -574,7 +574,8 @@ QString BatchPageCore::AskSavePath(const QString& proposedName)
 
 int BatchPageCore::SaveAsTxt()
 {
-    const TxtRows rows = ShownRows();
+    // The file goes to the bank: the whole batch, whatever a search shows.
+    const TxtRows rows = WholeListRows();
     if (!RowsFitSave(int(rows.texts.size()), Table().emptySaveAsTxtText, Table().saveAsTxtLimited))
         return 0;
     if (const QString notice = m_rules.PreSaveCheck(rows.texts); !notice.isEmpty()) {
@@ -585,17 +586,13 @@ int BatchPageCore::SaveAsTxt()
     if (path.isEmpty())
         return 0;
     m_doc.OfferSave();
-    // The rows found by a search are not the whole batch: the list keeps the
-    // file it came from, so no later save without a dialog writes the whole
-    // list over the file of the found rows.
-    if (rows.wholeList)
-        m_doc.Chosen(path);
+    m_doc.Chosen(path);
     QString written;
     if (!WriteTxt(rows, path, TxtTarget::Named, &written)) {
         ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
         return 0;
     }
-    m_doc.Written(path, rows.wholeList);
+    m_doc.Written(path);
     return 1;
 }
 

@@ -126,7 +126,7 @@ public:
     QString CountText() const;
     QString TotalText() const;
     // The committed rows of the main list, or the rows found while the search
-    // list is shown: what 保存为TXT writes.
+    // list is shown.
     QList<QStringList> VisibleRows() const;
     // Every committed row: what every save without a dialog writes.
     QList<QStringList> CommittedRows() const;
@@ -196,8 +196,8 @@ public:
     // The text import into the (emptied) main list; asks for the file when
     // path is empty. Rows taken, or a negative kImport... result.
     int ImportTxt(const QString& path = QString());
-    // 保存为TXT (the rows shown, to a file chosen in its dialog), 保存 (the
-    // whole list): 1 written, 0 not.
+    // 保存为TXT (to a file chosen in its dialog), 保存: the whole list,
+    // whatever a search shows. 1 written, 0 not.
     int SaveAsTxt();
     int Save();
     // 保存数据 of the payroll pages: to the remembered file, or through the

@@ -72,7 +72,7 @@ public:
     void RepaintFrames();
     void LayoutPage();
 
-    // The list that 修改, 删除 and 保存为TXT work on: the search list while
+    // The list that 修改 and 删除 work on: the search list while
     // it is shown, else the main list.
     CListControl* ListInUse() const;
 

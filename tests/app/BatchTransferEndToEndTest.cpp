@@ -225,11 +225,14 @@ TEST_F(BatchTransferEndToEnd, FrameKeysDoNothingWhileTypingInThePage)
     }
     EXPECT_EQ(account->text(), QStringLiteral("6222"));
 
-    // On the bar the same keys are the frame's.
+    // On the bar the same keys are the frame's: Ctrl+S says first that the
+    // document holds none of the page's rows.
     top->setFocus();
     QTest::keySequence(top, QKeySequence(Qt::CTRL | Qt::Key_S));
-    ASSERT_EQ(prompt->calls().size(), 1);
-    EXPECT_EQ(prompt->calls().first().kind, qf::ScriptedPrompt::Kind::SaveFile);
+    ASSERT_EQ(prompt->calls().size(), 2);
+    EXPECT_EQ(prompt->calls().first().text,
+              QStringLiteral("本文档不含任何页面数据，页面的记录请用页面上的保存按钮保存。是否仍要保存空文档？"));
+    EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
     QTest::keyClick(top, Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), view) << "F6 moves to the business view";
     QTest::keyClick(view, Qt::Key_F6);

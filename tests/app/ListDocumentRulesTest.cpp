@@ -168,6 +168,76 @@ TEST_P(ListDocumentRules, ASaveWithoutADialogWritesTheWholeListWhileASearchShows
     EXPECT_EQ(RecordsIn(source), records) << "the file holds every row of the list";
 }
 
+// The file goes to the bank: a save dialog writes the whole batch while a
+// search shows one found row, byte for byte what it writes without the
+// search. A window that exports only the found rows says so first, with
+// their count, and says it again when they are written.
+TEST_P(ListDocumentRules, ASaveDialogWritesTheWholeListWhileASearchShowsPartOfIt)
+{
+    Open(Source(false));
+    const int records = Doc().CommittedCount();
+    ASSERT_GE(records, 3);
+    int saves = 0;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
+        const bool text = d.extension == QLatin1String(".txt");
+        if ((!text && !window->ExportsFoundRows()) || !d.button->isEnabled())
+            continue;
+        SCOPED_TRACE(d.button->text().toStdString());
+        const QString all = Path(QStringLiteral("all%1%2").arg(saves).arg(d.extension));
+        const QString found = Path(QStringLiteral("found%1%2").arg(saves).arg(d.extension));
+        ++saves;
+        if (!Doc().SearchShown()) {
+            prompt->clear();
+            prompt->pushFile(all);
+            d.button->click();
+            ASSERT_TRUE(QFile::exists(all)) << prompt->messages().join(';').toStdString();
+            prompt->clear();
+            if (!window->SearchOne())
+                GTEST_SKIP() << "no search";
+        }
+        prompt->clear();
+        prompt->pushFile(found);
+        d.button->click();
+        const QStringList told = prompt->messages();
+        if (window->ExportsFoundRows()) {
+            ASSERT_EQ(told.size(), 2) << told.join(';').toStdString();
+            EXPECT_TRUE(told.first().contains(QStringLiteral("查找到的1条"))) << told.first().toStdString();
+            EXPECT_TRUE(told.last().contains(QStringLiteral("查找到的1条"))) << told.last().toStdString();
+            if (text) {
+                EXPECT_EQ(RecordsIn(found), 1);
+            }
+        } else {
+            EXPECT_FALSE(told.join(';').contains(QStringLiteral("为空"))) << told.join(';').toStdString();
+            EXPECT_EQ(qf::test::ReadBytes(found), qf::test::ReadBytes(all)) << "the whole batch";
+        }
+    }
+    if (saves == 0)
+        GTEST_SKIP() << "no text save with a dialog";
+}
+
+// Found rows written over the list's own file leave the rest of the list in
+// no file: the list is unsaved, and the next import asks before it goes.
+TEST_P(ListDocumentRules, ASaveOfPartOfTheListLeavesItUnsaved)
+{
+    if (!window->ExportsFoundRows())
+        GTEST_SKIP() << "every save writes the whole list";
+    const QString source = Source(false);
+    Open(source);
+    ASSERT_FALSE(Doc().Modified());
+    ASSERT_TRUE(window->SearchOne());
+    prompt->clear();
+    prompt->pushFile(source);
+    window->SaveDialogs().first().button->click();
+    ASSERT_EQ(RecordsIn(source), 1);
+    EXPECT_TRUE(Doc().Modified()) << "the rows not found are in no file";
+    ASSERT_TRUE(window->ReturnFromSearch());
+    prompt->clear();
+    prompt->pushAnswer(Answer::Cancel);
+    window->Open(source);
+    EXPECT_TRUE(prompt->messages().join(';').contains(QStringLiteral("信息尚未保存")))
+        << prompt->messages().join(';').toStdString();
+}
+
 TEST_P(ListDocumentRules, ASaveWithoutADialogNeverOverwritesAFileTakenInPart)
 {
     const QString source = Source(true);

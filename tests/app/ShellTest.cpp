@@ -11,6 +11,8 @@
 #include "common/TestSupport.h"
 #include "framework/CStandInPage.h"
 #include "framework/ShellLink.h"
+#include "framework/ListDocument.h"
+#include "framework/CListControl.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QApplication>
@@ -27,6 +29,9 @@
 #include <gtest/gtest.h>
 
 using Answer = qf::Prompt::Answer;
+
+const QString kNoPageData =
+    QStringLiteral("本文档不含任何页面数据，页面的记录请用页面上的保存按钮保存。是否仍要保存空文档？");
 
 namespace {
 
@@ -249,19 +254,68 @@ TEST_F(Shell, AskingForTheShownPageAsksItsQuestionAndShowsItAgain)
     EXPECT_TRUE(payroll->isVisible());
 }
 
+// Leaving the program is one decision: 取消 at either question leaves the
+// page and its rows as they were, and the page's answer (its save, or its
+// rows let go) is carried out only once the exit is confirmed.
 TEST_F(Shell, CloseAsksThePageFirstThenTheExitQuestion)
 {
+    const QString save = QStringLiteral("信息尚未保存，是否导出保存?");
+    const QString leave = QStringLiteral("信息尚未保存，是否退出该页面?");
+    const QString exit = QStringLiteral("确定要退出网上银行离线客户端吗？");
+    struct Case {
+        long long code;
+        Answer page;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {113, Answer::No, {save, exit}},     // 否, then 取消 at the exit
+        {113, Answer::Yes, {save, exit}},    // 是: no save before the exit is confirmed
+        {113, Answer::Cancel, {save}},       // 取消: no exit question
+        {110, Answer::No, {save, exit}},     // the payroll roster
+        {111, Answer::Yes, {leave, exit}},   // the collection agreements
+        {118, Answer::Yes, {leave, exit}},   // a bill roster: 是 lets the rows go
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        qf::PostShowPage(c.code);
+        deliver();
+        CBaseDialog* page = view->CurrentPage();
+        qf::ListDocument& document = page->Document();
+        document.AppendRead(QVector<QStringList>{QStringList(document.Rows()->columnCount(), QStringLiteral("1"))});
+        document.RowsChanged();
+        const int rows = document.CommittedCount();
+        prompt->clear();
+        prompt->pushAnswer(c.page);
+        prompt->pushAnswer(Answer::Cancel); // the exit question: stay
+        EXPECT_FALSE(frame->close());
+        EXPECT_EQ(prompt->messages(), c.asked);
+        EXPECT_EQ(visiblePages(), QList<QWidget*>{page});
+        EXPECT_EQ(document.CommittedCount(), rows) << "the rows stay";
+        EXPECT_TRUE(document.Modified());
+        EXPECT_EQ(view->CurrentPage(), page);
+        prompt->clear();
+        prompt->pushAnswer(c.page == Answer::Cancel ? Answer::No : c.page);
+        prompt->pushAnswer(Answer::Ok); // the exit confirmed: not yet closed by a test
+        frame->setProperty("exitConfirmed", false);
+        frame->close();
+        frame->show();
+        deliver();
+        if (c.page == Answer::Yes && c.asked.first() == save) {
+            EXPECT_TRUE(prompt->calls().size() > 2) << "the save runs once the exit is confirmed";
+        } else {
+            EXPECT_EQ(document.CommittedCount(), 0) << "let go once the exit is confirmed";
+        }
+        document.Discard();
+        qf::PostShowPage(106);
+        deliver();
+    }
+    prompt->clear();
     qf::PostShowPage(113);
     deliver();
-    view->CurrentPage()->Document().RowsChanged();
-    prompt->pushAnswer(Answer::No);     // the page's question: discard
-    prompt->pushAnswer(Answer::Cancel); // the exit question: stay
+    prompt->pushAnswer(Answer::Cancel);
     EXPECT_FALSE(frame->close());
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
-                                               QStringLiteral("确定要退出网上银行离线客户端吗？")}));
-    EXPECT_EQ(prompt->calls().at(1).caption, QStringLiteral("提示"));
-    EXPECT_EQ(prompt->calls().at(1).buttons, qf::Prompt::Buttons::OkCancel);
-    EXPECT_EQ(visiblePages(), QList<QWidget*>{view->WelcomePage()});
+    EXPECT_EQ(prompt->calls().at(0).caption, QStringLiteral("提示"));
+    EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::OkCancel);
 
     // The exit button: no page question now, OK closes.
     prompt->clear();
@@ -292,7 +346,7 @@ TEST_F(Shell, OpenAndSaveKeepTheTitleAndTheRecentList)
     frame->OnCommand(57603);
     EXPECT_EQ(qf::test::ReadBytes(file), QByteArray()) << "the document saves nothing";
     EXPECT_TRUE(QFile::exists(file));
-    EXPECT_TRUE(prompt->messages().isEmpty());
+    EXPECT_EQ(prompt->messages(), QStringList{kNoPageData}) << "and says so";
     for (int i = 0; i < 5; ++i) {
         const QString other = appDir.filePath(QStringLiteral("f%1.txt").arg(i));
         prompt->pushFile(other);
@@ -336,9 +390,9 @@ TEST_F(Shell, CtrlSNeverEmptiesAFileThatHoldsData)
         prompt->pushFile(c.path);
         top->setFocus();
         QTest::keySequence(top, QKeySequence(Qt::CTRL | Qt::Key_S));
-        ASSERT_EQ(prompt->calls().size(), 1 + c.messages.size());
-        EXPECT_EQ(prompt->calls().first().kind, qf::ScriptedPrompt::Kind::SaveFile);
-        EXPECT_EQ(prompt->messages(), c.messages);
+        ASSERT_EQ(prompt->calls().size(), 2 + c.messages.size());
+        EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
+        EXPECT_EQ(prompt->messages(), QStringList{kNoPageData} + c.messages);
         EXPECT_EQ(qf::test::ReadBytes(c.path), c.after);
         EXPECT_EQ(qf::test::ReadBytes(batchFile), batch);
     }

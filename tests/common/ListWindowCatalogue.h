@@ -98,6 +98,8 @@ public:
         Open(QString());
         return true;
     }
+    // 返回 from the search list to the whole list; false: no search.
+    virtual bool ReturnFromSearch() { return false; }
     // A save without a dialog (保存, 保存数据, 保存名册); null: none.
     virtual QAbstractButton* UnaskedSaveButton() { return nullptr; }
     // 删除全部 (its question answered 是 by the test); null: none.
@@ -114,6 +116,9 @@ public:
         bool sameLayout = true;
     };
     virtual QList<SaveDialog> SaveDialogs() { return {}; }
+    // While a search shows, the window's save dialogs write only the rows
+    // found (after saying so); false: they write the whole list.
+    virtual bool ExportsFoundRows() { return false; }
     // The leave question (ConfirmLeave) offers to save the list; false where
     // it only asks whether to leave, or where leaving asks nothing at all.
     virtual bool LeaveQuestionSaves() { return true; }

@@ -51,7 +51,7 @@ public:
     void PressCancel() override { ClickControl(m_page.get(), 1336); }
     void ChangeField() override { FindControl<QLineEdit>(m_page.get(), 1411)->setText(QStringLiteral("改过的姓名")); }
     void PressDelete() override { ClickControl(m_page.get(), 1337); }
-    RowLimit NewRowLimit() override { return {3000, QStringLiteral("已超过代发工具上限三千条!新增失败")}; }
+    RowLimit NewRowLimit() override { return {5000, QStringLiteral("已超过代发工具上限五千条!新增失败")}; }
     QByteArray NumberedLine(int number) override
     {
         return LineWith(2, QStringLiteral("62%1").arg(number, 8, 10, QLatin1Char('0')), number);

@@ -146,6 +146,12 @@ public:
     }
     // The page never asks before it is left; it keeps its rows.
     bool LeaveQuestionSaves() override { return false; }
+    bool ExportsFoundRows() override { return true; }
+    bool ReturnFromSearch() override
+    {
+        Button(1138)->click();
+        return true;
+    }
     QList<SaveDialog> SaveDialogs() override
     {
         return {{Button(1132), QStringLiteral(".txt")}, {Button(1134), QStringLiteral(".xlsx")}};

@@ -422,10 +422,10 @@ TEST_F(CollectionAgreementPage, TheBeforeImportSaveWritesBackOnlyTheFileTheListH
     EXPECT_EQ(Rows(), 1);
 }
 
-TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOverlongFields)
+TEST_F(CollectionAgreementPage, TextImportStopsAtFiveThousandRowsAndRefusesOverlongFields)
 {
-    ImportText(ManyLines(3000));
-    EXPECT_EQ(Rows(), 3000);
+    ImportText(ManyLines(5000));
+    EXPECT_EQ(Rows(), 5000);
     EXPECT_FALSE(notice.isShown());
     EXPECT_FALSE(page->Modified()) << "every line taken";
 
@@ -433,13 +433,26 @@ TEST_F(CollectionAgreementPage, TextImportStopsAtThreeThousandRowsAndRefusesOver
     QString count;
     QString sum;
     const QString path = Path(QStringLiteral("over.txt"));
-    WriteGbk(path, ManyLines(3001));
+    WriteGbk(path, ManyLines(5001));
     qf::test::EmptyList(page->Document());
     EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), CAccountListOfPaymentDlg::kRowLimit);
-    EXPECT_EQ(Rows(), 3000);
+    EXPECT_EQ(Rows(), 5000);
     EXPECT_TRUE(notice.isShown());
-    EXPECT_EQ(notice.text(), QStringLiteral("已超过代发工具上限三千条!导入终止!"));
+    EXPECT_EQ(notice.text(), QStringLiteral("已超过代发工具上限五千条!导入终止!"));
     EXPECT_TRUE(page->Modified()) << "the file was not taken whole";
+
+    // 导出TXT over the file it read in part asks before its unread row goes.
+    const QByteArray over = qf::test::ReadBytes(path);
+    prompt->clear();
+    prompt->pushFile(path);
+    prompt->pushAnswer(Answer::No);
+    Click(1553);
+    EXPECT_EQ(prompt->messages(),
+              (QStringList{QStringLiteral("文件%1未完整读入，列表只有其中的5000条记录；保存到该文件，未读入的记录将丢失。"
+                                          "是否仍要保存？")
+                               .arg(path),
+                           QStringLiteral("导出文本文件失败")}));
+    EXPECT_EQ(qf::test::ReadBytes(path), over);
 
     // A field longer than its form field refuses its record; the import goes on.
     prompt->clear();
@@ -582,6 +595,45 @@ TEST_F(CollectionAgreementPage, UnsavedRowsAskBeforeLeavingAndBeforeImports)
     prompt->pushAnswer(Answer::Yes);
     EXPECT_GE(page->ConfirmLeave(), 0);
     EXPECT_EQ(Rows(), 0);
+}
+
+// One limit for the agreement file on every road: 3,500 agreements, as a
+// workbook brings them, go out by 导出TXT, come back whole by 导入TXT, and
+// after a 修改 导出TXT over the same file keeps every one of them.
+TEST_F(CollectionAgreementPage, AgreementsPastThreeThousandMakeTheRoundTripWhole)
+{
+    QList<QStringList> many;
+    for (int i = 1; i <= 3500; ++i)
+        many.append({QString::number(i), QStringLiteral("C%1").arg(i), QStringLiteral("客户%1").arg(i),
+                     QStringLiteral("6222%1").arg(i), QStringLiteral("公民身份证"), QStringLiteral("33010%1").arg(i),
+                     QStringLiteral("138"), QStringLiteral("本行")});
+    qf::test::EmptyList(page->Document());
+    qf::test::AppendShown(page->Document(), many);
+    const QString path = Path(QStringLiteral("agreements.txt"));
+    prompt->clear();
+    prompt->pushFile(path);
+    Click(1553);
+    EXPECT_EQ(qf::test::ReadBytes(path), qf::AnsiCodec::encode(ManyLines(3500)));
+
+    prompt->clear();
+    prompt->pushFile(path);
+    Click(1552);
+    ASSERT_EQ(Rows(), 3500);
+    EXPECT_FALSE(notice.isShown());
+    EXPECT_FALSE(page->Modified()) << "every line taken";
+
+    List()->ClearSelection();
+    List()->SetItemSelected(1, true);
+    Click(1335);
+    SetText(1411, QStringLiteral("乙二"));
+    Click(1334);
+    prompt->clear();
+    prompt->pushFile(path);
+    Click(1553);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出文本成功")});
+    QString expected = ManyLines(3500);
+    expected.replace(QStringLiteral("\nC2|客户2|"), QStringLiteral("\nC2|乙二|"));
+    EXPECT_EQ(qf::test::ReadBytes(path), qf::AnsiCodec::encode(expected));
 }
 
 TEST_F(CollectionAgreementPage, ModifyAndDeleteWorkOnTheSelectedRow)

@@ -380,6 +380,23 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
     EXPECT_EQ(qf::test::ReadBytes(file), bytes);
     EXPECT_EQ(Rows(), 2);
 
+    // Either save dialog given that very file asks before the lines it did
+    // not read go; 否 keeps the file.
+    const QString partly =
+        QStringLiteral("文件%1未完整读入，列表只有其中的2条记录；保存到该文件，未读入的记录将丢失。是否仍要保存？").arg(file);
+    prompt->clear();
+    prompt->pushFile(file);
+    prompt->pushAnswer(Answer::No);
+    page->OnSaveRoster();
+    EXPECT_EQ(prompt->messages(), QStringList{partly});
+    prompt->clear();
+    prompt->pushFile(file);
+    prompt->pushAnswer(Answer::Yes); // 你确定要保存到文件
+    prompt->pushAnswer(Answer::No);
+    page->OnSaveRosterAs();
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: %1").arg(file), partly}));
+    EXPECT_EQ(qf::test::ReadBytes(file), bytes);
+
     // 另存为名册 writes every row listed, each as it was read, and that file
     // is then the page's own.
     const QString other = Path(QStringLiteral("other.txt"));

@@ -376,15 +376,15 @@ TEST_F(BatchPageCoreTest, SaveAsTxtQuestionsAndFlag)
     EXPECT_TRUE(core.Modified());
 }
 
-TEST_F(BatchPageCoreTest, SavingTheFoundRowsLeavesTheFlagSet)
+TEST_F(BatchPageCoreTest, SavingWhileASearchShowsWritesEveryRowAndClearsTheFlag)
 {
     Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
     Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
     core.Search(ColAccount, true, QStringLiteral("2"));
     prompt->pushFile(Path(QStringLiteral("found.txt")));
     ASSERT_EQ(core.SaveAsTxt(), 1);
-    EXPECT_EQ(AnsiCodec::decode(ReadBytes(Path(QStringLiteral("found.txt")))).count(QLatin1String("\r\n")), 2);
-    EXPECT_TRUE(core.Modified());
+    EXPECT_EQ(AnsiCodec::decode(ReadBytes(Path(QStringLiteral("found.txt")))).count(QLatin1String("\r\n")), 3);
+    EXPECT_FALSE(core.Modified());
 }
 
 TEST_F(BatchPageCoreTest, SaveWritesTheRememberedPathAndAFailedSaveKeepsTheFlag)

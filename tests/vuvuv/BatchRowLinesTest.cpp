@@ -83,35 +83,31 @@ TEST_F(BatchRowLines, EveryRowIsWrittenAsShownThroughDeleteEditAddAndEverySave)
     EXPECT_EQ(ReadBytes(Path(QStringLiteral("copy.txt"))), File({kTrailingShown, added}));
 }
 
-TEST_F(BatchRowLines, AFileThatGotOnlyTheFoundRowsIsNeverWrittenWithoutADialog)
+TEST_F(BatchRowLines, SaveAsTxtWhileASearchShowsWritesTheWholeListAndMakesItTheListsFile)
 {
     const QString source = Source();
     ASSERT_EQ(core.ImportTxt(source), 3);
+    const QByteArray before = ReadBytes(source);
     ASSERT_EQ(Key(Transfer(QStringLiteral("4"), QStringLiteral("丁"), QStringLiteral("4"))), QString());
     ASSERT_EQ(core.Search(ColAccount, true, QStringLiteral("2")), 1);
-    const QString found = Path(QStringLiteral("found.txt"));
-    prompt->pushFile(found);
+    const QString chosen = Path(QStringLiteral("chosen.txt"));
+    prompt->pushFile(chosen);
     prompt->pushAnswer(Answer::Yes);
     ASSERT_EQ(core.SaveAsTxt(), 1);
-    EXPECT_EQ(ReadBytes(found), File({kPlain}));
-    EXPECT_TRUE(core.Modified());
-    EXPECT_EQ(core.SavePath(), source);
-
-    // 保存 and the leave question write the whole list to the file it came
-    // from; found.txt keeps the one row it was given.
-    core.ReturnFromSearch();
-    ASSERT_EQ(core.Save(), 1);
     const QByteArray added = AnsiCodec::encode(QStringLiteral("4|丁|4|5001|工资|0"));
-    EXPECT_EQ(ReadBytes(source), File({kSpacedShown, kPlain, kTrailingShown, added}));
-    EXPECT_EQ(ReadBytes(found), File({kPlain}));
+    EXPECT_EQ(ReadBytes(chosen), File({kSpacedShown, kPlain, kTrailingShown, added}));
+    EXPECT_FALSE(core.Modified());
+    EXPECT_EQ(core.SavePath(), chosen);
 
+    // 保存 and the leave question write to that file; the source stays.
+    core.ReturnFromSearch();
     prompt->pushAnswer(Answer::Yes);
     ASSERT_TRUE(core.DeleteSelected(3));
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(core.ConfirmLeave(), 0);
-    EXPECT_EQ(ReadBytes(source), File({kSpacedShown, kPlain, kTrailingShown}));
-    EXPECT_EQ(ReadBytes(found), File({kPlain}));
+    EXPECT_EQ(ReadBytes(chosen), File({kSpacedShown, kPlain, kTrailingShown}));
+    EXPECT_EQ(ReadBytes(source), before);
 }
 
 TEST_F(BatchRowLines, AnImportThatTakesNoRowChangesNeitherTheListNorItsFileNorItsFlag)

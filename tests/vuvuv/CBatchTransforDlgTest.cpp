@@ -107,6 +107,16 @@ protected:
     {
         qf::test::WriteBytes(path, qf::AnsiCodec::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
     }
+    // batch.txt of two payees, imported through 打开TXT; its path.
+    QString ImportTwoPayees()
+    {
+        const QString file = Path(QStringLiteral("batch.txt"));
+        WriteTxt(file, {kHeader, QStringLiteral("6222001|张三|100.00|5001|工资|0"),
+                        QStringLiteral("3301002|杭州甲公司|0.10|5002|奖金|1")});
+        prompt->pushFile(file);
+        Click(1049);
+        return file;
+    }
 
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
@@ -443,11 +453,7 @@ TEST_F(BatchTransferPage, QuestionBeforeAnImport)
 
 TEST_F(BatchTransferPage, SaveAfterAnImportWritesToTheRememberedFile)
 {
-    const QString file = Path(QStringLiteral("batch.txt"));
-    WriteTxt(file, {kHeader, QStringLiteral("6222001|张三|100.00|5001|工资|0"),
-                    QStringLiteral("3301002|杭州甲公司|0.10|5002|奖金|1")});
-    prompt->pushFile(file);
-    Click(1049);
+    const QString file = ImportTwoPayees();
     ASSERT_EQ(List(1057)->GetItemCount(), 2);
     EXPECT_FALSE(Button(1048)->isEnabled()) << "the import's reset disables 保存";
 
@@ -467,6 +473,31 @@ TEST_F(BatchTransferPage, SaveAfterAnImportWritesToTheRememberedFile)
               qf::AnsiCodec::encode(kHeader + QStringLiteral("\r\n6222001|张三|100.00|5001|工资|0\r\n"
                                                              "3301002|杭州甲公司|2.00|5002|奖金|1\r\n")));
     EXPECT_FALSE(page->Modified());
+}
+
+// The file goes to the bank: 查找 narrows what the list shows, never what
+// 保存为TXT writes, found rows or none.
+TEST_F(BatchTransferPage, SaveAsTxtWhileASearchShowsWritesTheWholeBatch)
+{
+    ImportTwoPayees();
+    ASSERT_EQ(List(1057)->GetItemCount(), 2);
+    const QByteArray whole = qf::AnsiCodec::encode(
+        kHeader + QStringLiteral("\r\n6222001|张三|100.00|5001|工资|0\r\n3301002|杭州甲公司|0.10|5002|奖金|1\r\n"));
+    for (const QString& query : {QStringLiteral("6222001"), QStringLiteral("9999")}) {
+        SCOPED_TRACE(query.toStdString());
+        Click(1037);
+        SetText(1076, query);
+        Click(1051);
+        ASSERT_TRUE(List(1066)->isVisible());
+        const QString out = Path(QStringLiteral("out%1.txt").arg(query));
+        prompt->clear();
+        prompt->pushFile(out);
+        Click(1053);
+        EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: %1").arg(out),
+                                                   QStringLiteral("导出文本成功")}));
+        EXPECT_EQ(qf::test::ReadBytes(out), whole);
+        EXPECT_FALSE(page->Modified());
+    }
 }
 
 TEST_F(BatchTransferPage, LeavingAfterAnImportAsksWhereToSaveAndNeverWritesOverTheImportedFile)
