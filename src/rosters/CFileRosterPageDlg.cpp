@@ -359,7 +359,7 @@ qf::RecordCheck CFileRosterPageDlg::CheckListRecord(QStringList& record, int num
             return RecordCheck::Refuse(QStringLiteral("请输入转账金额"), E::Amount);
         const std::optional<qf::Money> amount = qf::Money::parse(text);
         if (!amount)
-            return RecordCheck::Refuse(QStringLiteral("转账金额格式不正确"), E::Amount);
+            return RecordCheck::Refuse(qf::AmountRefusal(QStringLiteral("转账金额格式不正确"), text), E::Amount);
         if (amount->isZero())
             return RecordCheck::Refuse(QStringLiteral("转账金额必须大于0"), E::Amount);
         text = amount->toString();
