@@ -668,9 +668,9 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         m_fields.Normalise(record);
         if (userOpens) {
             if (const qf::RecordCheck refused = CheckListRecord(record, number, true); !refused.accepted()) {
-                // The file checks name their record already.
+                // Every refusal names its record; the file checks name it already.
                 const QString named = qf::RecordMessage(number, QString());
-                const bool plain = checkColumn || refused.message.startsWith(named);
+                const bool plain = refused.message.startsWith(named);
                 return qf::RecordResult::Refuse(plain ? refused.message : named + refused.message, kCaption);
             }
             m_readAccounts.insert(record.at(qf::RosterEntry::Account));

@@ -151,7 +151,7 @@ TEST_F(ExcelList, ImportCases)
         EXPECT_EQ(page.validations, 0) << "imported rows are not validated";
         if (c.result >= 0) {
             EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
-            EXPECT_EQ(page.list->GetFirstSelected(), 0);
+            EXPECT_EQ(page.list->GetFirstSelected(), c.rows.isEmpty() ? -1 : 0);
         }
     }
 }

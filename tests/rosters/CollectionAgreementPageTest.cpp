@@ -307,7 +307,9 @@ TEST_F(CollectionAgreementPage, ImportsRefuseAnotherBanksPayerAsOkDoes)
     prompt->pushAnswer(Answer::No);
     prompt->pushFile(book);
     Click(1339);
-    EXPECT_EQ(prompt->messages().mid(1), (QStringList{refused, summary}));
+    // A sheet's refusal names its sheet row.
+    EXPECT_EQ(prompt->messages().mid(1),
+              (QStringList{QStringLiteral("第3行，目前暂不支持他行账号代扣业务"), summary}));
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Row(0).mid(1).join(QLatin1Char('|')), QStringLiteral("C1|甲|6221|公民身份证|D1|138|本行"));
 }

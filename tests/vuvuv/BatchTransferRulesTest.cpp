@@ -443,10 +443,12 @@ TEST_F(BatchTransferRulesTest, WorkbookCellKinds)
     EXPECT_EQ(prompt->calls().at(0).caption, AppTitle());
     ASSERT_EQ(mainList.rowCount(), 3);
     EXPECT_EQ(Cell(0, ColAccount), QStringLiteral("6222020200000000001"));
-    EXPECT_EQ(Cell(1, ColName), QStringLiteral("12345"));
-    EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("7.50"));
-    EXPECT_EQ(Cell(1, ColPurposeCode), QStringLiteral("5003"));
-    EXPECT_EQ(core.TotalText(), QStringLiteral("108.00"));
+    EXPECT_EQ(Cell(1, ColName), QStringLiteral("王五"));
+    EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("2.00"));
+    EXPECT_EQ(Cell(2, ColName), QStringLiteral("12345"));
+    EXPECT_EQ(Cell(2, ColAmount), QStringLiteral("7.50"));
+    EXPECT_EQ(Cell(2, ColPurposeCode), QStringLiteral("5003"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("110.00"));
     EXPECT_TRUE(core.Modified());
 }
 
