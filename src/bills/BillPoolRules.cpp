@@ -215,7 +215,7 @@ RecordCheck BillPoolRules::CheckBill(BatchRecord& r, int number, bool imported) 
         return refuse(QStringLiteral("请输入金额"), Amount);
     Money amount;
     switch (CheckAmountText(r[Amount], &amount)) {
-    case AmountTextCheck::Malformed: return refuse(QStringLiteral("金额格式不正确"), Amount);
+    case AmountTextCheck::Malformed: return refuse(AmountRefusal(QStringLiteral("金额格式不正确"), r[Amount]), Amount);
     case AmountTextCheck::Zero: return refuse(QStringLiteral("金额必须大于0"), Amount);
     case AmountTextCheck::TooLarge: return refuse(QStringLiteral("金额不能大于1000000.00元"), Amount);
     case AmountTextCheck::Ok: break;

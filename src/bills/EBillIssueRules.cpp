@@ -230,14 +230,14 @@ EBillIssueRules::EBillIssueRules()
          column("票面收款人名称", PayeeName, 5, Cell::Text).Entry(1468, K::Text, 60),
          column("票面收款人帐号", PayeeAccount, 6, Cell::Digits, 150, "票面收款人账号").Entry(1470, K::Digits, 32),
          column("票面收款人开户行名称", PayeeBank, 7, Cell::Text, 100).Entry(1472, K::Text, 60),
-         column("票面收款人开户行行号", PayeeBankNo, 8, Cell::Digits, 100).Entry(1473, K::Digits, 12),
+         column("票面收款人开户行行号", PayeeBankNo, 8, Cell::Digits, 100).Entry(1473, K::Digits, 12).OfLength(12),
          column("承兑人名称", AcceptorName, 9, Cell::Text).Entry(1474, K::Text, 60),
          column("承兑人帐号", AcceptorAccount, 10, Cell::Digits)
              .Codec(ValueCodec::EmptyAs(kOff))
              .Entry(1475, K::Digits, 32),
          column("承兑人开户行名称", AcceptorBank, 11, Cell::Text)
              .Entry(1476, K::Text, 60, QStringLiteral("承兑人开户行")),
-         column("承兑人开户行行号", AcceptorBankNo, 12, Cell::Digits).Entry(1477, K::Digits, 12),
+         column("承兑人开户行行号", AcceptorBankNo, 12, Cell::Digits).Entry(1477, K::Digits, 12).OfLength(12),
          column("承兑人类型", AcceptorTypeCode, 13, Cell::Code)
              .Codec(ValueCodec::Choice(choice(kDrawerAccepts, "1", kThirdPartyAccepts, "2"), QString(),
                                        QLatin1String("")))
@@ -251,7 +251,7 @@ EBillIssueRules::EBillIssueRules()
          column("保证人类型", GuarantorTypeCode, 16, Cell::Code).Entry(1525, K::Choice),
          column("保证人帐号", GuarantorAccount, 17, Cell::Digits).Entry(1487, K::Digits, 32),
          column("保证人名称", GuarantorName, 18, Cell::Text).Entry(1486, K::Text, 60),
-         column("保证人开户行行号", GuarantorBankNo, 19, Cell::Digits).Entry(1489, K::Digits, 12),
+         column("保证人开户行行号", GuarantorBankNo, 19, Cell::Digits).Entry(1489, K::Digits, 12).OfLength(12),
          column("保证人组织结构代码", GuarantorOrgCode, 20, Cell::Digits).Entry(1488, K::Text, 60),
          column("禁止背书标识", Endorsement, 21, Cell::Code)
              .Codec(ValueCodec::Choice(choice(kEndorsementAllowed, "0", kEndorsementForbidden, "1"), kOn)
@@ -300,7 +300,6 @@ EBillIssueRules::EBillIssueRules()
     t.excelLimitText = QStringLiteral("已超过代发工具上限一万条!导入终止");
     t.workbookButtonsFollowTxt = true;
 
-    t.headerAlwaysFirstLine = true;
     t.importSummaryFormat = QStringLiteral("成功导入%1条信息");
     t.exportTellsSuccess = false;
     t.saveAsTxtLimited = false;
@@ -361,7 +360,8 @@ RecordCheck EBillIssueRules::ValidateForm(BatchRecord& r, int number, bool fromI
     // "0.005", "1e3") is told as such, not as a zero.
     Money amount;
     switch (CheckAmountText(r[Amount], &amount)) {
-    case AmountTextCheck::Malformed: return refuse("金额格式不正确", Amount);
+    case AmountTextCheck::Malformed:
+        return refuse(AmountRefusal(QStringLiteral("金额格式不正确"), r[Amount]).toUtf8().constData(), Amount);
     case AmountTextCheck::Zero: return refuse("金额必须大于0", Amount);
     case AmountTextCheck::TooLarge: return refuse("金额不能大于1000000000.00元", Amount);
     case AmountTextCheck::Ok: break;

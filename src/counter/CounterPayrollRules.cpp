@@ -94,7 +94,7 @@ RecordCheck CounterPayrollRules::CheckAmount(BatchRecord& r, int field, int numb
     switch (CheckAmountText(r[field], &amount)) {
     case AmountTextCheck::Malformed:
     case AmountTextCheck::TooLarge:
-        return RecordCheck::Refuse(RecordMessage("第%d条数据，金额格式错误", number), field);
+        return RecordCheck::Refuse(AmountRefusal(RecordMessage("第%d条数据，金额格式错误", number), r[field]), field);
     case AmountTextCheck::Zero:
         return RecordCheck::Refuse(RecordMessage("第%d条数据，转账金额必须大于0", number), field);
     case AmountTextCheck::Ok:
@@ -145,6 +145,7 @@ FieldColumn BankNoColumn(const QString& heading, int field, int txt, int sheet, 
         .Txt(txt)
         .Sheet(sheet, SheetColumn::Digits)
         .Entry(0, FormFields::Kind::Digits)
+        .OfLength(12) // a bank number's digits
         .Trim(FieldColumn::Rule::Trim::Spaces)
         .Required(emptyMessage)
         .FileText(CounterFieldText);

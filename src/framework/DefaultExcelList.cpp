@@ -149,7 +149,6 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     int rowsRead = 0;
     int rowsAdded = 0;
     bool limitReached = false;
-    QString cellRefused;
     SheetImport import;
     import.firstRow = 1; // no heading: the records start at the sheet's first row
     import.lastColumn = columns - 1;
@@ -159,20 +158,22 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     import.columnKind = [&digitColumns, &table](int column) {
         return digitColumns.contains(column) ? SheetColumn::Digits : table.SheetKind(column);
     };
+    import.fixedLength = [&table](int column) { return table.SheetFixedLength(column); };
     import.boxParent = page;
     import.record = [&](const QStringList& cells, const QString& cellRefusal, int, int) -> RecordResult {
-        if (!cellRefusal.isEmpty()) {
-            cellRefused = cellRefusal;
-            return RecordVerdict::FormatError;
-        }
         // A row of empty texts counts for nothing.
-        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString& text) { return text.isEmpty(); }))
+        if (cellRefusal.isEmpty()
+            && std::all_of(cells.cbegin(), cells.cend(), [](const QString& text) { return text.isEmpty(); }))
             return RecordVerdict::Taken;
         if (rowsRead >= kListImportRowLimit || rowsBefore + rowsAdded >= kListImportRowLimit) {
             limitReached = true;
             return RecordVerdict::Stop;
         }
         ++rowsRead;
+        // A cell no field can take (a number that may have lost its digits)
+        // refuses its row, naming it; the rows after it are read.
+        if (!cellRefusal.isEmpty())
+            return RecordResult::Refuse(cellRefusal, kCaption);
         QStringList texts = cells;
         texts.prepend(QString()); // column 0, the row number, is the list's own
         if (amountColumn == 0 && firstColumn.contains(texts.value(1)))
@@ -206,11 +207,11 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     if (rowsAdded > 0)
         page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, false);
 
-    if (outcome.badCell || !cellRefused.isEmpty()) {
+    if (outcome.badCell) {
         // The rows taken so far stay, and the totals say so.
         if (rowsAdded > 0)
             SumListColumn(sumOut, list, amountColumn, countOut);
-        prompt.message(page, outcome.badCell ? SheetRowCellMessage(outcome.lineNumber) : cellRefused);
+        prompt.message(page, SheetRowCellMessage(outcome.lineNumber));
         return -1;
     }
     // As the text import: the rows taken so far stay, and the totals say so.

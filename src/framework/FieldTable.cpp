@@ -1,5 +1,6 @@
 #include "framework/FieldTable.h"
 
+#include "framework/FileFieldChecks.h"
 #include "framework/Money.h"
 #include "framework/RosterLineCodec.h"
 #include "framework/TextChecks.h"
@@ -205,11 +206,114 @@ std::optional<QString> ValueCodec::Read(QStringView text, AmountRead amount) con
 FieldTable::FieldTable(std::initializer_list<FieldColumn> columns, LineLayout layout)
     : m_columns(columns), m_layout(std::move(layout))
 {
+    WorkOutColumns();
 }
 
 FieldTable::FieldTable(QList<FieldColumn> columns, LineLayout layout)
     : m_columns(std::move(columns)), m_layout(std::move(layout))
 {
+    WorkOutColumns();
+}
+
+void FieldTable::WorkOutColumns()
+{
+    // Once per table, so no record or cell works a column's kind out again.
+    const int sheetColumns = SheetColumnCount();
+    m_sheetKinds.fill(SheetColumn::Text, sheetColumns);
+    m_sheetLengths.fill(0, sheetColumns);
+    QList<bool> placed(sheetColumns, false);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FieldColumn& c = m_columns.at(i);
+        if (c.field >= 0 && KeepsTrimmed(c))
+            m_trimmedColumns << i;
+        if (c.field >= 0 && HasKindCheck(c))
+            m_kindColumns << i;
+        if (c.sheet <= 0 || placed.at(c.sheet - 1))
+            continue;
+        placed[c.sheet - 1] = true;
+        // A column of codes takes a whole number as its digits, whatever
+        // text kind it declares.
+        const bool codes = c.codec.CodecKind() == ValueCodec::Kind::Choice && c.cell == SheetColumn::Text;
+        m_sheetKinds[c.sheet - 1] = codes ? SheetColumn::Code : c.cell;
+        m_sheetLengths[c.sheet - 1] = c.FixedLength();
+    }
+}
+
+namespace {
+
+// A text a digits column holds: ASCII digits (an identity number's 'x' too).
+bool ReadsAsDigits(const FieldColumn& column, QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (!IsAsciiDigit(c) && !(column.rule.idNumberChars && (c == u'x' || c == u'X')))
+            return false;
+    }
+    return true;
+}
+
+// A text an amount column holds, whatever its decimals: digits with at
+// most one '.'.
+bool ReadsAsAmount(QStringView text)
+{
+    bool digit = false;
+    bool point = false;
+    for (const QChar c : text) {
+        if (c == u'.' && !point)
+            point = true;
+        else if (IsAsciiDigit(c))
+            digit = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+} // namespace
+
+bool FieldTable::FieldsReadAsHeading(const QList<QStringView>& fields, bool sheet) const
+{
+    for (const QStringView field : fields) {
+        const QStringView text = field.trimmed();
+        if (text.isEmpty())
+            continue;
+        for (const FieldColumn& c : m_columns) {
+            if (text == c.heading || text == c.SheetHeading() || text == c.TxtHeading())
+                return true;
+        }
+    }
+    for (const FieldColumn& c : m_columns) {
+        const int at = sheet ? (c.sheetReads ? c.sheet - 1 : -1) : (c.txtReads ? c.txt : -1);
+        if (at < 0 || at >= fields.size() || c.field < 0)
+            continue;
+        const QStringView text = fields.at(at).trimmed();
+        const bool amount = c.codec.CodecKind() == ValueCodec::Kind::Amount || c.formKind == FormFields::Kind::Amount;
+        if (amount ? ReadsAsAmount(text) : HasKindCheck(c) && ReadsAsDigits(c, text))
+            return false;
+    }
+    return true;
+}
+
+bool FieldTable::LineReadsAsHeading(QStringView line) const
+{
+    QList<QStringView> fields;
+    for (const QStringView field : line.tokenize(m_layout.separator))
+        fields << field;
+    // The fields after a line's number or leading separator.
+    const bool skipFirst = !m_layout.numberFormat.isEmpty() || (m_layout.leading && line.startsWith(m_layout.separator));
+    if (skipFirst && !fields.isEmpty())
+        fields.removeFirst();
+    return FieldsReadAsHeading(fields, false);
+}
+
+bool FieldTable::SheetRowReadsAsHeading(const QStringList& cells) const
+{
+    QList<QStringView> fields;
+    fields.reserve(cells.size());
+    for (const QString& cell : cells)
+        fields << cell;
+    return FieldsReadAsHeading(fields, true);
 }
 
 int FieldTable::ColumnOf(int field) const
@@ -256,10 +360,12 @@ int FieldTable::FieldCount() const
 
 SheetColumn FieldTable::SheetKind(int column) const
 {
-    for (const FieldColumn& c : m_columns)
-        if (c.sheet == column)
-            return c.cell;
-    return SheetColumn::Text;
+    return column >= 1 && column <= m_sheetKinds.size() ? m_sheetKinds.at(column - 1) : SheetColumn::Text;
+}
+
+int FieldTable::SheetFixedLength(int column) const
+{
+    return column >= 1 && column <= m_sheetLengths.size() ? m_sheetLengths.at(column - 1) : 0;
 }
 
 QString FieldTable::TxtHeader() const

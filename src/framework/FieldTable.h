@@ -168,6 +168,11 @@ struct FieldColumn {
     // leaves the record's field as it was.
     FieldColumn& RecordHoldsCode() { recordHoldsCode = true; return *this; }
     FieldColumn& Trimmed() { trimmed = true; return *this; }
+    // The column's digits have one length (a bank number's 12): a bare
+    // number cell that fills it reads as its digits. A column whose least
+    // and most length are one has it too (FixedLength).
+    int fixedLength = 0;
+    FieldColumn& OfLength(int digits) { fixedLength = digits; return *this; }
 
     QString SheetHeading() const { return sheetHeader.isEmpty() ? heading : sheetHeader; }
     QString TxtHeading() const { return txtHeader.isEmpty() ? SheetHeading() : txtHeader; }
@@ -220,6 +225,11 @@ struct FieldColumn {
     bool TypingInBytes() const { return typed > 0 ? typedInBytes || limitInBytes : limitInBytes; }
     // The longest text the checks take (the rule's own most, else the limit).
     int CheckLimit() const { return rule.most > 0 ? rule.most : limit; }
+    // The one length the column's text has; 0: none.
+    int FixedLength() const
+    {
+        return fixedLength > 0 ? fixedLength : rule.least > 0 && rule.least == CheckLimit() ? rule.least : 0;
+    }
 
     // What the field's text must be, checked alike by 确定, every import and
     // every save's pre-check (CheckField); each message is the page's own,
@@ -328,8 +338,25 @@ public:
     int TxtFieldCount() const;                // positions in a line
     int SheetColumnCount() const;
     int FieldCount() const;                   // fields of a record: the highest field + 1
-    // The cell kind of sheet column `column` (1-based; Text where no field is).
+    // How sheet column `column` (1-based) is read: its cell kind (Text where
+    // no field is; a column of codes reads a whole number as its digits),
+    // and the length a bare number cell must fill where digits stand.
     SheetColumn SheetKind(int column) const;
+    int SheetFixedLength(int column) const;
+
+    // ---- what each column's rule asks of every record, worked out once ----
+    // The columns (indexes in Columns()) with a record field whose rule
+    // keeps their text trimmed (KeepsTrimmed), and those whose kind refuses
+    // some text (HasKindCheck).
+    const QList<int>& TrimmedColumns() const { return m_trimmedColumns; }
+    const QList<int>& KindColumns() const { return m_kindColumns; }
+
+    // ---- the first line or row of a file ----
+    // Whether it is a heading: a field holds one of the columns' titles, or
+    // no field of a digits or amount column reads as that kind (a record
+    // with a fault still holds its account or amount).
+    bool LineReadsAsHeading(QStringView line) const;
+    bool SheetRowReadsAsHeading(const QStringList& cells) const;
 
     // ---- record <-> list row ----
     // The record's fields into columns 1 to n of the row (row[0], the number,
@@ -380,8 +407,15 @@ private:
     bool ReadTxtFields(const QList<QStringView>& fields, int first, QStringList& record, Unread* unread,
                        bool missingKept = false) const;
 
+    void WorkOutColumns();
+    bool FieldsReadAsHeading(const QList<QStringView>& fields, bool sheet) const;
+
     QList<FieldColumn> m_columns;
     LineLayout m_layout;
+    QList<int> m_trimmedColumns;
+    QList<int> m_kindColumns;
+    QList<SheetColumn> m_sheetKinds;   // by sheet column - 1
+    QList<int> m_sheetLengths;         // by sheet column - 1
 };
 
 } // namespace qf

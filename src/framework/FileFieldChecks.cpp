@@ -1,6 +1,7 @@
 #include "framework/FileFieldChecks.h"
 
 #include "framework/FieldTable.h"
+#include "framework/Money.h"
 
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
@@ -120,7 +121,7 @@ QString CheckFieldRule(const FieldColumn& column, QString& text)
             return WithLength(rule.tooLong, most);
     }
     if (rule.passes && !rule.passes(checked))
-        return rule.notPassed;
+        return column.formKind == FormFields::Kind::Amount ? AmountRefusal(rule.notPassed, checked) : rule.notPassed;
     // A rule that tests for digits has tested the kind.
     return rule.notDigits.isEmpty() ? KindProblem(column, column.MessageName(), checked) : QString();
 }
@@ -151,6 +152,11 @@ RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int
     if (message.isEmpty())
         return RecordCheck::Accept();
     return RecordCheck::Refuse(number > 0 ? RecordMessage(number, message) : message, column.field);
+}
+
+QString AmountRefusal(const QString& message, QStringView text)
+{
+    return Money::hasMoreThanTwoDecimals(text.trimmed()) ? message + QStringLiteral("，最多保留2位小数") : message;
 }
 
 QString RecordMessage(int number, const QString& rest)

@@ -62,6 +62,10 @@ QString CheckFieldRule(const FieldColumn& column, QString& text);
 // `number` ("第%1条数据，"), none when it is 0.
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number);
 
+// A page's refusal of an amount text, with the reason where the text is an
+// amount but for its decimals: "金额格式不正确，最多保留2位小数".
+QString AmountRefusal(const QString& message, QStringView text);
+
 // "第%1条数据，" + rest.
 QString RecordMessage(int number, const QString& rest);
 // A record message written out whole, "第%d条数据，..." (UTF-8), with its number.

@@ -83,31 +83,30 @@ bool Count(RecordVerdict verdict, ImportOutcome& outcome)
     return false;
 }
 
-// A text a spreadsheet may have made of a number: digits, with at most one
-// '.' among them.
-bool ReadsAsNumber(const QString& text)
+// A refused record's boxes name the sheet row it stands in, as the cell
+// refusals of the same import do: where a box names the record by its
+// number ("第%d条数据", "第%d条") that names its row instead, and where none
+// names it, the first box is told of which row.
+void NameRow(RecordResult& result, int number, int row)
 {
-    const QString t = text.trimmed();
-    bool digit = false;
-    bool point = false;
-    for (const QChar c : t) {
-        if (c == QLatin1Char('.') && !point)
-            point = true;
-        else if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digit = true;
-        else
-            return false;
+    if (result.verdict != RecordVerdict::Refused || result.boxes.isEmpty())
+        return;
+    const QString record = QStringLiteral("第%1条").arg(number);
+    const QString rowName = QStringLiteral("第%1行").arg(row);
+    bool named = false;
+    for (RecordBox& box : result.boxes) {
+        const qsizetype at = box.text.indexOf(record);
+        if (at < 0)
+            continue;
+        const qsizetype end = at + record.size();
+        if (end < box.text.size() && box.text.at(end).isDigit())
+            continue; // another number ("第12条" for record 1)
+        const bool data = QStringView(box.text).mid(end).startsWith(u"数据");
+        box.text.replace(at, record.size() + (data ? 2 : 0), rowName);
+        named = true;
     }
-    return digit;
-}
-
-// The first row of a sheet is its heading when it does not read as a record
-// and none of its cells holds a number: a heading names its columns, where
-// a record that fails its check still holds its account or amount, and is
-// refused naming its row.
-bool IsSheetHeading(const QStringList& cells, const std::function<bool(const QStringList&)>& readsAsRecord)
-{
-    return std::none_of(cells.cbegin(), cells.cend(), ReadsAsNumber) && !readsAsRecord(cells);
+    if (!named && !result.boxes.constFirst().text.contains(rowName))
+        result.boxes.first().text.prepend(rowName + QStringLiteral("，"));
 }
 
 } // namespace
@@ -162,6 +161,15 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
     const WorkbookRange range = reader.usedRange();
     QStringList cells;
     cells.fill(QString(), import.lastColumn);
+    // Each column's kind and length, worked out once for the import.
+    QList<SheetColumn> kinds(import.lastColumn, SheetColumn::Text);
+    QList<int> lengths(import.lastColumn, 0);
+    for (int c = 1; c <= import.lastColumn; ++c) {
+        if (import.columnKind)
+            kinds[c - 1] = import.columnKind(c);
+        if (import.fixedLength)
+            lengths[c - 1] = import.fixedLength(c);
+    }
     // The columns given a text in the row before, emptied for the next: a
     // wide used range costs nothing for the columns no row fills.
     QList<int> given;
@@ -169,7 +177,7 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
     // Only rows holding a value are visited: a cell with a format alone may
     // lie far below the data, and the rows between count for nothing.
     // Until a row holding a value was seen, the next such row may be the heading.
-    bool headingMayCome = bool(import.readsAsRecord);
+    bool headingMayCome = bool(import.isHeading);
     for (int r = reader.nextRowWithCells(import.firstRow - 1); r > 0 && r <= range.lastRow();
          r = reader.nextRowWithCells(r)) {
         if (import.progress && !import.progress(outcome.read, reader.valueRowCount())) {
@@ -186,8 +194,7 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         // stops the import, so only the cells the row holds are looked at,
         // in the order of their columns. False: a cell that stops it.
         const auto look = [&](int c, const WorkbookCell& cell) {
-            const SheetCellText text =
-                SheetCellToText(cell, import.columnKind ? import.columnKind(c) : SheetColumn::Text);
+            const SheetCellText text = SheetCellToText(cell, kinds.at(c - 1), lengths.at(c - 1));
             if (text.outcome == SheetCellText::Outcome::StopImport)
                 return false;
             filled = filled || cell.kind != CellKind::Empty;
@@ -217,10 +224,12 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!filled)
             continue;
-        if (std::exchange(headingMayCome, false) && !numberInDigits && IsSheetHeading(cells, import.readsAsRecord))
+        if (std::exchange(headingMayCome, false) && !numberInDigits && import.isHeading(cells)
+            && !(import.readsAsRecord && import.readsAsRecord(cells)))
             continue;
         const QString cellRefusal = numberInDigits ? SheetRowCellMessage(r) : QString();
-        const RecordResult result = import.record(cells, cellRefusal, outcome.read + 1, r);
+        RecordResult result = import.record(cells, cellRefusal, outcome.read + 1, r);
+        NameRow(result, outcome.read + 1, r);
         const bool goOn = Count(result.verdict, outcome);
         if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;

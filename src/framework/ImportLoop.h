@@ -87,8 +87,9 @@ struct TextImport {
     // The program's own file (GBK by rule), or one from outside (its
     // encoding decided).
     TextSource source = TextSource::Outside;
-    // The first line that is not blank is passed by when this says it is a
-    // header (decoded text) and it does not read as a record. Unset: no header.
+    // The first line that is not blank is passed by when this says it reads
+    // as a heading (decoded text: FieldTable::LineReadsAsHeading) and it
+    // does not read as a record. Unset: no header.
     std::function<bool(const QString& firstLine)> isHeader;
     // True when the line passes the window's record check: such a first
     // line is a record, whatever heading word it holds (a payee named
@@ -113,25 +114,34 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import);
 struct SheetImport {
     // The first sheet row read.
     int firstRow = 1;
-    // True when the row's texts pass the window's record check. Set: the
-    // first row holding a value is the heading when it does not read as a
-    // record and no cell of it holds a number (a number cell, or a text of
-    // digits) - a sheet without a heading row loses no record, and a row
-    // holding numbers is refused as any bad record is. Unset: every row from
-    // firstRow is a record.
+    // Set: the first row holding a value is the heading when this says it
+    // reads as one (FieldTable::SheetRowReadsAsHeading), no cell of it was
+    // refused, and it does not read as a record - a sheet without a heading
+    // row loses no record, and a first record with a fault is refused naming
+    // its row as any bad record is. Unset: every row from firstRow is a record.
+    std::function<bool(const QStringList& cells)> isHeading;
+    // True when the row's texts pass the window's record check: such a
+    // first row is a record, whatever it holds. Unset: none is.
     std::function<bool(const QStringList& cells)> readsAsRecord;
     // The sheet columns read, from 1: sheet column c is cells[c - 1].
     int lastColumn = 0;
     // Only these sheet columns are read, in this order; the others stay
     // empty and neither make a row count nor stop the import. Empty: all.
     QList<int> onlyColumns;
-    // The kind of text each sheet column holds. Unset: Text.
+    // The kind of text each sheet column holds. Unset: Text. Asked once
+    // per column for an import.
     std::function<SheetColumn(int column)> columnKind;
+    // The one length a Digits column's text has, which a bare number cell
+    // must fill (FieldTable::SheetFixedLength). Unset: none.
+    std::function<int(int column)> fixedLength;
     // Each row that holds a value. cellRefusal, when not empty, is the
     // refusal of a cell that no field can take (a number a spreadsheet may
     // have cut where digits stand, a text longer than any field:
     // SheetCellToText), naming the row (SheetRowCellMessage): the codec
-    // refuses the record with it. number counts the records from 1.
+    // refuses the record with it. number counts the records from 1; a
+    // refused record's boxes name its sheet row (where one names the record,
+    // "第%d条数据" or "第%d条", it names the row instead, "第%d行"; where none
+    // does, the first is told which row), as the cell refusals do.
     std::function<RecordResult(const QStringList& cells, const QString& cellRefusal, int number, int sheetRow)>
         record;
     ImportProgress progress;

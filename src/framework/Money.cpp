@@ -93,4 +93,16 @@ std::optional<Money> Money::checkedAdd(Money a, Money b)
     return Money(sum);
 }
 
+bool Money::hasMoreThanTwoDecimals(QStringView text)
+{
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0 || text.size() - point - 1 <= 2)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i != point && (text.at(i) < u'0' || text.at(i) > u'9'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace qf

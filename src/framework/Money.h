@@ -22,6 +22,10 @@ public:
     // ("12", "12.", ".5", "007.50"). No sign, blank, comma or exponent.
     static bool isAmountText(QStringView text);
 
+    // True when the text would be an amount but for its decimals: digits
+    // with one '.' and more than two digits after it ("479.53499999999997").
+    static bool hasMoreThanTwoDecimals(QStringView text);
+
     // The amount of such a text; nullopt when the text is not an amount or
     // its value does not fit (more than 16 integer digits).
     static std::optional<Money> parse(QStringView text);

@@ -83,7 +83,7 @@ bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader, int rowLimit)
     return !path.isEmpty() && OpenWorkbookTold(parent, reader, path, rowLimit);
 }
 
-SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column)
+SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column, int fixedLength)
 {
     using Outcome = SheetCellText::Outcome;
     // Longer than any field: the text was not kept, and no field takes it,
@@ -99,7 +99,17 @@ SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column)
             const double most = column == SheetColumn::Digits ? 999999999999999.0 : HUGE_VAL;
             if (cell.number < 0 || cell.number != std::floor(cell.number) || cell.number > most)
                 return {Outcome::RefuseRecord, QString()};
-            return {Outcome::Taken, WorkbookNumberText(cell.number)};
+            QString digits = WorkbookNumberText(cell.number);
+            if (column == SheetColumn::Code)
+                return {Outcome::Taken, digits};
+            // Digits read as the sheet shows them: with the zeros its format
+            // pads with, or bare where they fill the column's one length. A
+            // bare number elsewhere may have lost a leading zero already.
+            if (cell.zeroDigits > digits.size())
+                digits.prepend(QString(cell.zeroDigits - digits.size(), QLatin1Char('0')));
+            else if (cell.zeroDigits == 0 && (fixedLength == 0 || digits.size() != fixedLength))
+                return {Outcome::RefuseRecord, QString()};
+            return {Outcome::Taken, digits};
         }
         case SheetColumn::Amount: {
             const QString typed = WorkbookNumberText(cell.number);

@@ -53,8 +53,10 @@ enum class SheetColumn {
     WholeText, // a number as "%.2f" cut before its '.'
     Amount,    // a number as "%.2f", or as typed when it has more decimals (refused later)
     Code,      // a whole number as its digits (1 → "1"); another number is refused
-    Digits,    // a whole number a spreadsheet keeps exactly (at most 15 digits, not
-               // negative) as its digits; another number is refused
+    Digits,    // a number as the sheet shows it: a whole number a spreadsheet keeps
+               // exactly (at most 15 digits, not negative) padded with the zeros
+               // its number format shows, or bare where it fills the column's
+               // fixed length; another number is refused
 };
 
 struct SheetCellText {
@@ -67,7 +69,8 @@ struct SheetCellText {
     Outcome outcome = Outcome::Taken;
     QString text;
 };
-SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column);
+// fixedLength: the one length of a Digits column's text (0: none).
+SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column, int fixedLength = 0);
 
 // "excel格式错误，请将单元格设置成文本格式": the message of both refusals.
 QString SheetCellFormatMessage();

@@ -171,11 +171,6 @@ QDate DayOfDateText(const QString& text)
     return QDate(text.left(4).toInt(), text.mid(4, 2).toInt(), text.right(2).toInt());
 }
 
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 bool IsAllDigits(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), IsAsciiDigit);

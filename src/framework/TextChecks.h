@@ -55,7 +55,11 @@ QString RemoveLineFeeds(const QString& text);
 
 // The one digits predicate of the program (field kinds, edits, imports,
 // tables): an ASCII digit '0' to '9'. A full-width digit is no digit.
-bool IsAsciiDigit(QChar c);
+// Inline: every character of every imported field meets it.
+inline bool IsAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 // True when every character is an ASCII digit; true for an empty text.
 bool IsAllDigits(QStringView text);
 // A day as records and files hold it: "%04d%02d%02d".

@@ -27,7 +27,7 @@ QString runStep(const FieldTable& fields, const CheckStep& step, QString& text, 
         // reach the bank's file as it is.
         const std::optional<Money> amount = Money::parse(text);
         if (!amount)
-            return step.texts.value(1);
+            return AmountRefusal(step.texts.value(1), text);
         if (amount->isZero())
             return step.texts.value(2);
         if (wording != CheckWording::Exported)

@@ -22,6 +22,9 @@ struct WorkbookCell {
     // Text: longer than the reader was asked to keep (setLongestText), so
     // not kept: text is empty.
     bool tooLong = false;
+    // Number: the digits its number format shows at the least, padded with
+    // leading zeros ("0000000000000": 13); 0 where the format pads none.
+    quint8 zeroDigits = 0;
 
     bool isNumeric() const { return kind == CellKind::Number || kind == CellKind::Currency; }
 };

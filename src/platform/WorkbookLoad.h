@@ -147,11 +147,22 @@ inline quint32 u32(const QByteArray& b, qsizetype at)
 enum class NumberFormatClass { Plain, DateTime, Currency };
 NumberFormatClass ClassifyBuiltinNumberFormat(int id);
 NumberFormatClass ClassifyNumberFormatCode(std::string_view code);
+// What a number format makes of a number: its class, and the digits it pads
+// a whole number to with leading zeros ("0000000000000": 13; 0 none).
+struct NumberFormat {
+    NumberFormatClass kind = NumberFormatClass::Plain;
+    quint8 zeroDigits = 0;
+};
+NumberFormat ReadNumberFormatCode(std::string_view code);
+inline NumberFormat BuiltinNumberFormat(int id)
+{
+    return {ClassifyBuiltinNumberFormat(id), 0};
+}
 
 // A number cell as its number format shows it: a date (as a serial day of
 // the 1900 system whichever system the workbook counts in), an amount or a
-// plain number.
-void SetNumberCell(WorkbookCell& cell, double value, NumberFormatClass format, bool date1904);
+// plain number, with the zeros the format pads it with.
+void SetNumberCell(WorkbookCell& cell, double value, NumberFormat format, bool date1904);
 
 inline QString TooLongTextReason()
 {

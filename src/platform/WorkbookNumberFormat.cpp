@@ -94,10 +94,24 @@ NumberFormatClass ClassifyNumberFormatCode(std::string_view code)
     return currency ? NumberFormatClass::Currency : NumberFormatClass::Plain;
 }
 
-void SetNumberCell(WorkbookCell& cell, double value, NumberFormatClass format, bool date1904)
+NumberFormat ReadNumberFormatCode(std::string_view code)
+{
+    NumberFormat format{ClassifyNumberFormatCode(code), 0};
+    // A format of zeros alone (its positive section) shows a whole number
+    // with as many digits at the least: an account kept as a number shows
+    // its leading zero so.
+    const std::string_view positive = code.substr(0, code.find(';'));
+    if (format.kind == NumberFormatClass::Plain && positive.size() >= 2 && positive.size() <= 255
+        && positive.find_first_not_of('0') == std::string_view::npos)
+        format.zeroDigits = quint8(positive.size());
+    return format;
+}
+
+void SetNumberCell(WorkbookCell& cell, double value, NumberFormat format, bool date1904)
 {
     cell.number = value;
-    switch (format) {
+    cell.zeroDigits = format.zeroDigits;
+    switch (format.kind) {
     case NumberFormatClass::Plain:
         cell.kind = CellKind::Number;
         break;

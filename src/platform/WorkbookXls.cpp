@@ -259,7 +259,7 @@ private:
     bool readGlobals()
     {
         std::vector<quint16> xfFormats;
-        std::map<int, NumberFormatClass> customFormats;
+        std::map<int, NumberFormat> customFormats;
         bool windowSeen = false;
         qsizetype at = 0;
         Record record;
@@ -298,7 +298,7 @@ private:
                 QString code;
                 if (length < 2 || !recordString(record, 2, !m_biff8, code))
                     return fail(QStringLiteral("a number format runs past its record"));
-                customFormats[u16(m_stream, data)] = ClassifyNumberFormatCode(code.toStdString());
+                customFormats[u16(m_stream, data)] = ReadNumberFormatCode(code.toStdString());
                 break;
             }
             case kXf:
@@ -319,7 +319,7 @@ private:
             m_activeTab = 0;
         for (quint16 format : xfFormats) {
             const auto custom = customFormats.find(format);
-            m_xfClass.push_back(custom != customFormats.end() ? custom->second : ClassifyBuiltinNumberFormat(format));
+            m_xfClass.push_back(custom != customFormats.end() ? custom->second : BuiltinNumberFormat(format));
         }
         return true;
     }
@@ -563,7 +563,7 @@ private:
         if (!std::isfinite(value))
             return fail(QStringLiteral("a number cell holds no finite number"));
         WorkbookCell cell;
-        SetNumberCell(cell, value, xf < m_xfClass.size() ? m_xfClass[xf] : NumberFormatClass::Plain, m_date1904);
+        SetNumberCell(cell, value, xf < m_xfClass.size() ? m_xfClass[xf] : NumberFormat(), m_date1904);
         return place(row, column, std::move(cell));
     }
 
@@ -591,7 +591,7 @@ private:
     QString m_sharedTexts;             // the shared strings, one after the other
     std::vector<quint32> m_sharedEnds; // where each ends in m_sharedTexts
     QHash<quint32, QString> m_sharedCells; // the shared strings cells named so far
-    std::vector<NumberFormatClass> m_xfClass;
+    std::vector<NumberFormat> m_xfClass;
 };
 
 } // namespace

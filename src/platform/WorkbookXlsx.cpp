@@ -593,11 +593,11 @@ private:
         if (!parsePart(part, bytes, doc, WorkbookError::Damaged))
             return false;
         const pugi::xml_node root = doc.document_element();
-        std::map<long long, NumberFormatClass> custom;
+        std::map<long long, NumberFormat> custom;
         for (pugi::xml_node f = child(root, "numFmts").first_child(); f; f = f.next_sibling()) {
             long long id = 0;
             if (named(f, "numFmt") && parseInt(f.attribute("numFmtId").value(), id))
-                custom[id] = ClassifyNumberFormatCode(f.attribute("formatCode").value());
+                custom[id] = ReadNumberFormatCode(f.attribute("formatCode").value());
         }
         for (pugi::xml_node xf = child(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
             if (!named(xf, "xf"))
@@ -605,7 +605,7 @@ private:
             long long id = 0;
             parseInt(xf.attribute("numFmtId").value(), id);
             const auto code = custom.find(id);
-            m_styleClass.push_back(code != custom.end() ? code->second : ClassifyBuiltinNumberFormat(int(id)));
+            m_styleClass.push_back(code != custom.end() ? code->second : BuiltinNumberFormat(int(id)));
         }
         return true;
     }
@@ -1002,7 +1002,7 @@ private:
             const long long style = m_cell.style;
             SetNumberCell(cell, cell.number,
                           style >= 0 && style < qint64(m_styleClass.size()) ? m_styleClass[size_t(style)]
-                                                                            : NumberFormatClass::Plain,
+                                                                            : NumberFormat(),
                           m_date1904);
         } else {
             return badValue(row, column);
@@ -1030,7 +1030,7 @@ private:
     Sheet& m_sheet;
     Failure& m_failure;
     bool m_date1904 = false;
-    std::vector<NumberFormatClass> m_styleClass;
+    std::vector<NumberFormat> m_styleClass;
     // A kept cell that names a shared string: the string's index above its
     // place among the cells.
     static constexpr int kNamedCellBits = 20;

@@ -55,7 +55,7 @@ QString CheckRow(const FieldTable& fields, const QStringList& record, const QStr
     for (const FieldColumn* c : read) {
         const QString amount = record.value(c->field);
         if (c->cell == SheetColumn::Amount && !amount.isEmpty() && !Money::parse(amount))
-            return RecordMessage(number, QStringLiteral("转账金额格式不正确"));
+            return RecordMessage(number, AmountRefusal(QStringLiteral("转账金额格式不正确"), amount));
     }
     return QString();
 }

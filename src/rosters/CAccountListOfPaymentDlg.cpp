@@ -56,9 +56,6 @@ QString ImportSummary(int read, int taken)
 
 // A line or sheet row that did not decode: a code outside its field's
 // choices refuses the record by name; a line of another form stops the import.
-// The header line holds this word.
-const QString kHeaderWord = QStringLiteral("个人客户编号");
-
 // The first seven fields of a line: what a line holds after its seventh '|'
 // (a closing '|', a field of another program) is not read.
 bool LineToRecord(const QString& line, QStringList& record, qf::FieldTable::Unread* unread)
@@ -586,7 +583,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     // The rows replace the list once the file was read.
     QVector<QStringList> rows;
     qf::TextImport import;
-    import.isHeader = [](const QString& line) { return line.contains(kHeaderWord); };
+    import.isHeader = [](const QString& line) { return A::Fields().LineReadsAsHeading(line); };
     import.readsAsRecord = [](const QString& line) {
         QStringList record(A::FieldCount);
         return LineToRecord(line, record, nullptr) && A::CheckRecord(record, 1, true).accepted();
@@ -751,12 +748,14 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     QVector<QStringList> rows;
     qf::SheetImport import;
     import.firstRow = range.firstRow;
+    import.isHeading = [](const QStringList& cells) { return A::Fields().SheetRowReadsAsHeading(cells); };
     import.readsAsRecord = [](const QStringList& cells) {
         QStringList record(A::FieldCount);
         return A::Fields().SheetRowToRecord(cells, record) && A::CheckRecord(record, 1, true).accepted();
     };
     import.lastColumn = range.lastColumn();
     import.columnKind = [](int column) { return A::Fields().SheetKind(column); };
+    import.fixedLength = [](int column) { return A::Fields().SheetFixedLength(column); };
     import.boxParent = page;
     import.record = [&](const QStringList& cells, const QString& cellRefusal, int number, int) -> qf::RecordResult {
         if (number > A::kFileRowLimit)

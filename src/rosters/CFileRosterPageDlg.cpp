@@ -363,7 +363,7 @@ qf::RecordCheck CFileRosterPageDlg::CheckListRecord(QStringList& record, int num
             return RecordCheck::Refuse(QStringLiteral("请输入转账金额"), E::Amount);
         const std::optional<qf::Money> amount = qf::Money::parse(text);
         if (!amount)
-            return RecordCheck::Refuse(QStringLiteral("转账金额格式不正确"), E::Amount);
+            return RecordCheck::Refuse(qf::AmountRefusal(QStringLiteral("转账金额格式不正确"), text), E::Amount);
         if (amount->isZero())
             return RecordCheck::Refuse(QStringLiteral("转账金额必须大于0"), E::Amount);
         text = amount->toString();
@@ -668,9 +668,9 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         m_fields.Normalise(record);
         if (userOpens) {
             if (const qf::RecordCheck refused = CheckListRecord(record, number, true); !refused.accepted()) {
-                // The file checks name their record already.
+                // Every refusal names its record; the file checks name it already.
                 const QString named = qf::RecordMessage(number, QString());
-                const bool plain = checkColumn || refused.message.startsWith(named);
+                const bool plain = refused.message.startsWith(named);
                 return qf::RecordResult::Refuse(plain ? refused.message : named + refused.message, kCaption);
             }
             m_readAccounts.insert(record.at(qf::RosterEntry::Account));

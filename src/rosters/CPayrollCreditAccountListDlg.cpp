@@ -146,6 +146,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     import.lastColumn = fields.SheetColumnCount();
     import.onlyColumns = T::ReadColumns(fields);
     import.columnKind = [&fields](int column) { return T::ColumnKind(fields, column); };
+    import.fixedLength = [&fields](int column) { return fields.SheetFixedLength(column); };
     import.boxParent = this;
     import.record = [&](const QStringList& cells, const QString& cellRefusal, int number,
                         int sheetRow) -> qf::RecordResult {

@@ -750,8 +750,9 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     ImportedRows taken;
     int result = 0;
     TextImport import;
+    // A first line is the header only where it reads as one.
     import.isHeader = [&table](const QString& text) {
-        return table.headerAlwaysFirstLine || (!table.headerWord.isEmpty() && text.contains(table.headerWord));
+        return !table.headerWord.isEmpty() && table.fields.LineReadsAsHeading(text);
     };
     import.readsAsRecord = [this](const QString& text) {
         BatchRecord record(Table().fieldCount);
@@ -837,6 +838,7 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
     // The first used row (or sheet row 1) is the heading unless it reads as
     // a record; every row to the last used row is read.
     import.firstRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
+    import.isHeading = [&table](const QStringList& cells) { return table.fields.SheetRowReadsAsHeading(cells); };
     import.readsAsRecord = [this](const QStringList& cells) {
         BatchRecord record(Table().fieldCount);
         return m_rules.PlaceExcelRow(cells, record) && ReadsAsRecord(record);
@@ -844,6 +846,9 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
     import.lastColumn = lastColumn;
     // Each cell is read as its column's kind in the page's table.
     import.columnKind = [&table](int c) { return table.fields.SheetKind(c); };
+    import.fixedLength = [&table](int c) { return table.fields.SheetFixedLength(c); };
+    // Every cell refusal the notice box tells stays in it.
+    QStringList cellNotices;
     import.boxParent = m_parent;
     import.record = [&](const QStringList& cells, const QString& cellRefusal, int number,
                         int sheetRow) -> RecordResult {
@@ -855,7 +860,8 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
             // A spreadsheet number has lost the digits after the 15th already.
             if (table.cellFormatErrorShownIn == ShownIn::MessageBox)
                 return RecordResult::Refuse(cellRefusal, QString());
-            Notice(cellRefusal);
+            cellNotices << cellRefusal;
+            Notice(cellNotices.join(QStringLiteral("\r\n")));
             return RecordVerdict::Refused;
         }
         BatchRecord record(table.fieldCount);
@@ -871,7 +877,11 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
     const int count = int(taken.rows.size());
     EndImport(taken, outcome);
     if (outcome.badCell) {
-        Show(table.cellFormatErrorShownIn, SheetRowCellMessage(outcome.lineNumber), QString());
+        cellNotices << SheetRowCellMessage(outcome.lineNumber);
+        Show(table.cellFormatErrorShownIn,
+             table.cellFormatErrorShownIn == ShownIn::NoticeBox ? cellNotices.join(QStringLiteral("\r\n"))
+                                                                 : cellNotices.constLast(),
+             QString());
         return kImportCancelled;
     }
     // A row of another form counts among the rows read.

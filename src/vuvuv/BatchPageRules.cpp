@@ -69,16 +69,21 @@ RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number,
                                                 RecordSource source) const
 {
     // Every field the page's check passes by is kept trimmed as its rule
-    // says too (a bank number with a blank around it, as an account).
-    for (const FieldColumn& column : m_table.fields.Columns()) {
-        if (KeepsTrimmed(column) && column.field >= 0 && column.field < record.fields.size())
+    // says too (a bank number with a blank around it, as an account). Which
+    // columns keep their text trimmed, and which have a kind to check, the
+    // table worked out once.
+    const QList<FieldColumn>& columns = m_table.fields.Columns();
+    for (const int c : m_table.fields.TrimmedColumns()) {
+        const FieldColumn& column = columns.at(c);
+        if (column.field < record.fields.size())
             record[column.field] = KeptTrimmed(column, record[column.field]);
     }
     record.kindsChecked = 0;
     if (RecordCheck check = CheckRecord(record, number, listRows, source); !check.accepted())
         return check;
-    for (const FieldColumn& column : m_table.fields.Columns()) {
-        if (!HasKindCheck(column) || column.field < 0 || column.field >= record.fields.size())
+    for (const int c : m_table.fields.KindColumns()) {
+        const FieldColumn& column = columns.at(c);
+        if (column.field >= record.fields.size())
             continue;
         if (column.field < 64 && (record.kindsChecked & (quint64(1) << column.field)))
             continue;
@@ -92,7 +97,9 @@ RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number,
 QString BatchPageRules::CheckRowKinds(const QStringList& row, int number) const
 {
     const QList<FieldColumn>& columns = m_table.fields.Columns();
-    for (int c = 0; c < columns.size() && c + 1 < row.size(); ++c) {
+    for (const int c : m_table.fields.KindColumns()) {
+        if (c + 1 >= row.size())
+            break;
         if (QString message = CheckFieldKind(columns.at(c), columns.at(c).MessageName(), row.at(c + 1));
             !message.isEmpty())
             return RecordMessage(number, message);
@@ -221,8 +228,10 @@ FieldColumn PayeeAccountColumn(int field)
 
 FieldColumn BankNumberColumn(const QString& heading, int width, int field)
 {
+    // A bank number has 12 digits.
     return FieldColumn(heading, width, field)
         .Entry(0, FormFields::Kind::Digits)
+        .OfLength(12)
         .Trim(FieldColumn::Rule::Trim::Spaces);
 }
 
@@ -249,7 +258,7 @@ RecordCheck CheckAmountField(int number, QString& text, int field, const QString
         return RecordCheck::Refuse(RecordMessage(number, QStringLiteral("请输入") + fieldName), field);
     switch (CheckAmountText(text, amount)) {
     case AmountTextCheck::Malformed:
-        return RecordCheck::Refuse(RecordMessage(number, AmountFormatMessage(fieldName)), field);
+        return RecordCheck::Refuse(RecordMessage(number, AmountRefusal(AmountFormatMessage(fieldName), text)), field);
     case AmountTextCheck::TooLarge:
         return RecordCheck::Refuse(RecordMessage(number, fieldName + QStringLiteral("过大")), field);
     case AmountTextCheck::Zero:

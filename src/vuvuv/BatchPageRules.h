@@ -149,8 +149,6 @@ struct BatchPageTable {
     // Every text save (保存 and the one the unsaved-data question offers too,
     // not only 保存为TXT) runs PreSaveCheck first.
     bool preSaveCheckOnEverySave = false;
-    // The first text line of a text file is the header whatever it holds.
-    bool headerAlwaysFirstLine = false;
     // Non-empty: the text import's summary, "%1" the rows taken (else the
     // total and the rows taken).
     QString importSummaryFormat;

@@ -175,7 +175,7 @@ RecordCheck ProxyReimbursementRules::CheckRecord(BatchRecord& r, int number, int
         return refuse(QStringLiteral("请输入应扣金额"), Amount);
     switch (CheckAmountText(r[Amount])) {
     case AmountTextCheck::Ok: break;
-    case AmountTextCheck::Malformed: return refuse(QStringLiteral("应扣金额格式不正确"), Amount);
+    case AmountTextCheck::Malformed: return refuse(AmountRefusal(QStringLiteral("应扣金额格式不正确"), r[Amount]), Amount);
     case AmountTextCheck::TooLarge: return refuse(QStringLiteral("应扣金额过大"), Amount);
     case AmountTextCheck::Zero: return refuse(QStringLiteral("应扣金额必须大于0"), Amount);
     }

@@ -1,8 +1,8 @@
 // Files as clerks make them, on every window that imports one: a sheet
 // without a heading row and a text file whose first record holds the
 // heading word lose no record, while the window's own heading is still
-// passed by; a number cell where digits stand reads as its digits when a
-// spreadsheet keeps them exactly, and is refused naming its row when not.
+// passed by; a first record with one fault is a record, refused by name; a
+// number cell reads as the sheet shows it; every refused row is named.
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
@@ -173,11 +173,23 @@ TEST_P(ImportFirstRow, AFirstRecordHoldingTheHeadingWordIsARecord)
     GTEST_SKIP() << "no name field";
 }
 
-// A number cell in each digits column the window reads from a sheet: a
-// whole number of at most 15 digits reads as its digits, shown and written
-// so; a 19-digit account is refused, naming its sheet row, and the other
-// records are taken.
-TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsItsDigitsWhenKeptExactly)
+// Whether a bare number of `digits` fills the column's fixed length: a
+// column whose least and most length are one (a mobile of 11 digits), or a
+// bank number of 12.
+bool FillsFixedLength(const qf::FieldColumn& column, const QString& digits)
+{
+    if (column.heading.contains(QStringLiteral("行号")))
+        return digits.size() == 12;
+    return column.rule.least > 0 && column.rule.least == column.CheckLimit() && digits.size() == column.rule.least;
+}
+
+// A number cell in each digits column the window reads from a sheet reads
+// as the sheet shows it: its bare digits only where they fill the column's
+// fixed length (a mobile, a bank number), with its zeros where its number
+// format pads with them (an account 0200001409200 under "0000000000000");
+// any other number (a bare 200001409200, a 19-digit account) is refused
+// naming its sheet row, and the other records are taken.
+TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsTheSheetShowsIt)
 {
     if (!window->Page()->ListFields())
         GTEST_SKIP() << "no field table";
@@ -196,7 +208,7 @@ TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsItsDigitsWhenKeptExactl
         SCOPED_TRACE((column.heading + QStringLiteral(" ") + digits).toStdString());
         struct Case {
             const char* name;
-            double number;
+            qf::test::Cell cell;
             QString shown; // empty: refused
         };
         QList<Case> cases;
@@ -204,9 +216,13 @@ TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsItsDigitsWhenKeptExactl
         for (const QChar c : digits)
             allDigits = allDigits && c.isDigit() && c.unicode() < 128;
         if (allDigits)
-            cases.append({"kept exactly", digits.toDouble(), digits});
-        if (column.heading.contains(QStringLiteral("账号")))
+            cases.append({"its own digits", digits.toDouble(), FillsFixedLength(column, digits) ? digits : QString()});
+        if (column.heading.contains(QStringLiteral("账号"))) {
+            cases.append({"zeros its format pads with", qf::test::Formatted{200001409200.0, "0000000000000"},
+                          QStringLiteral("0200001409200")});
+            cases.append({"a bare number that lost its zero", 200001409200.0, QString()});
             cases.append({"a 19-digit account", 6222020000000000001.0, QString()});
+        }
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             Fresh();
@@ -216,7 +232,7 @@ TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsItsDigitsWhenKeptExactl
                 if (cell.row != firstSheetRow - 1 || cell.column != column.sheet - 1)
                     cells.append(cell);
             }
-            cells.append(qf::test::NumberCell(firstSheetRow - 1, column.sheet - 1, c.number));
+            cells.append({firstSheetRow - 1, column.sheet - 1, c.cell});
             if (!OpenBook(cells))
                 GTEST_SKIP() << "the window reads no workbook";
             tried = true;
@@ -227,7 +243,9 @@ TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsItsDigitsWhenKeptExactl
                 continue;
             }
             ASSERT_EQ(Doc().CommittedCount(), 2) << Told().toStdString();
-            EXPECT_EQ(Doc().Rows()->RowTexts(0).mid(1), rows.at(0).mid(1));
+            QStringList expected = rows.at(0);
+            expected[Table().ColumnOf(column.field)] = c.shown;
+            EXPECT_EQ(Doc().Rows()->RowTexts(0).mid(1), expected.mid(1));
             // Written as its digits, never with ".00".
             for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
                 if (d.extension != QLatin1String(".txt") || !d.sameLayout || !d.button->isEnabled())
@@ -237,14 +255,201 @@ TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsItsDigitsWhenKeptExactl
                 prompt->pushFile(path);
                 d.button->click();
                 const QByteArray written = qf::test::ReadBytes(path);
-                EXPECT_TRUE(written.contains(digits.toLatin1())) << written.toStdString();
-                EXPECT_FALSE(written.contains((digits + QStringLiteral(".")).toLatin1())) << written.toStdString();
+                EXPECT_TRUE(written.contains(c.shown.toLatin1())) << written.toStdString();
+                EXPECT_FALSE(written.contains((c.shown + QStringLiteral(".")).toLatin1())) << written.toStdString();
                 break;
             }
         }
     }
     if (!tried)
         GTEST_SKIP() << "no digits column read from a sheet";
+}
+
+// A whole number cell in a column of codes (收款人类型, 转款方式, the 0/1
+// codes) reads as its digits: the record is taken as if the cell held them.
+TEST_P(ImportFirstRow, AWholeNumberInACodeColumnReadsAsItsDigits)
+{
+    if (!window->Page()->ListFields())
+        GTEST_SKIP() << "no field table";
+    const QList<QStringList> rows = SourceRows();
+    ASSERT_GE(rows.size(), 1) << Told().toStdString();
+    bool tried = false;
+    const QList<qf::FieldColumn> columns = Table().Columns();
+    for (const qf::FieldColumn& column : columns) {
+        if (column.sheet <= 0 || !column.sheetReads || column.codec.CodecKind() != qf::ValueCodec::Kind::Choice)
+            continue;
+        const QString code = Table().SheetRow(rows.at(0)).value(column.sheet - 1);
+        bool digits = !code.isEmpty() && code.size() < 6 && !(code.size() > 1 && code.startsWith(QLatin1Char('0')));
+        for (const QChar c : code)
+            digits = digits && c.isDigit() && c.unicode() < 128;
+        if (!digits)
+            continue;
+        SCOPED_TRACE((column.heading + QStringLiteral(" ") + code).toStdString());
+        Fresh();
+        if (!OpenBook(qf::test::SheetRecord(*window, rows.at(0), column.sheet, qf::test::Cell(code.toDouble()))))
+            GTEST_SKIP() << "the window reads no workbook";
+        tried = true;
+        ASSERT_EQ(Doc().CommittedCount(), 1) << Told().toStdString();
+        EXPECT_EQ(Doc().Rows()->RowTexts(0).mid(1), rows.at(0).mid(1));
+    }
+    if (!tried)
+        GTEST_SKIP() << "no column of digit codes read from a sheet";
+}
+
+// The fault a clerk leaves in one field of a record, where another field of
+// a digits or amount column still reads as its kind: an amount written
+// "1,000.00", or else an account with a letter O. Empty when the window has
+// no such pair of fields.
+struct Fault {
+    int sheet = 0;       // the sheet column, 0: none
+    int txt = -1;        // the place in a text line, -1: none
+    QString heading;     // the column's
+    QString value;
+};
+Fault OneFault(const qf::FieldTable& table)
+{
+    QList<const qf::FieldColumn*> amounts;
+    QList<const qf::FieldColumn*> digits;
+    for (const qf::FieldColumn& c : table.Columns()) {
+        if (c.field < 0 || (c.sheet <= 0 && c.txt < 0))
+            continue;
+        if (c.codec.CodecKind() == qf::ValueCodec::Kind::Amount || c.formKind == qf::FormFields::Kind::Amount)
+            amounts << &c;
+        else if (c.formKind == qf::FormFields::Kind::Digits && c.codec.CodecKind() == qf::ValueCodec::Kind::Text)
+            digits << &c;
+    }
+    const auto fault = [](const qf::FieldColumn& c, const QString& value) {
+        return Fault{c.sheetReads ? c.sheet : 0, c.txtReads ? c.txt : -1, c.heading, value};
+    };
+    if (!amounts.isEmpty() && !digits.isEmpty())
+        return fault(*amounts.first(), QStringLiteral("1,000.00"));
+    if (digits.size() >= 2)
+        return fault(*digits.first(), QStringLiteral("62220O2"));
+    return {};
+}
+
+// A sheet without a heading row, and a text file without its header line,
+// whose first record has one fault: that record is refused naming it (its
+// sheet row, its line), the others are taken, and a later refusal names its
+// own row; a save without a dialog then never writes over the file.
+TEST_P(ImportFirstRow, AFirstRecordWithOneFaultIsRefusedAndNamed)
+{
+    if (!window->Page()->ListFields())
+        GTEST_SKIP() << "no field table";
+    const QList<QStringList> rows = SourceRows();
+    ASSERT_GE(rows.size(), 3) << Told().toStdString();
+    const Fault fault = OneFault(Table());
+    if (fault.value.isEmpty())
+        GTEST_SKIP() << "no field to fault beside another of its kind";
+    bool tried = false;
+    if (fault.sheet > 0) {
+        SCOPED_TRACE("a sheet without its heading");
+        Fresh();
+        QList<qf::test::PlacedCell> cells;
+        for (int r = 0; r < 3; ++r) {
+            QStringList texts = Table().SheetRow(rows.at(r));
+            if (r != 1)
+                texts[fault.sheet - 1] = fault.value;
+            cells += qf::test::TextRow(r, texts);
+        }
+        if (OpenBook(cells)) {
+            tried = true;
+            EXPECT_EQ(Doc().CommittedCount(), 1) << Told().toStdString();
+            ExpectSummary(3, 1);
+            EXPECT_TRUE(Told().contains(QStringLiteral("第1行"))) << Told().toStdString();
+            EXPECT_TRUE(Told().contains(QStringLiteral("第3行"))) << Told().toStdString();
+        }
+    }
+    if (fault.txt >= 0 && window->OwnFile().isEmpty()) {
+        SCOPED_TRACE("a text file without its header line");
+        const QList<ListWindow::FileField> fields = window->FileFields();
+        const ListWindow::FileField* field = nullptr;
+        for (const ListWindow::FileField& f : fields) {
+            if (f.name == fault.heading)
+                field = &f;
+        }
+        if (field) {
+            Fresh();
+            QByteArray lines = window->WholeSource();
+            if (!window->FileHead().isEmpty() && lines.startsWith(window->FileHead()))
+                lines.remove(0, window->FileHead().size());
+            const QString path = Path(QStringLiteral("faulty.txt"));
+            const QByteArray bytes = window->LineWith(field->index, fault.value, 1) + "\r\n" + lines;
+            qf::test::WriteBytes(path, bytes);
+            const int records = int(lines.trimmed().split('\n').size()) + 1;
+            window->Open(path);
+            tried = true;
+            EXPECT_EQ(Doc().CommittedCount(), records - 1) << Told().toStdString();
+            ExpectSummary(records, records - 1);
+            EXPECT_TRUE(Told().contains(QStringLiteral("第1"))) << Told().toStdString();
+            // The refused line stays in the clerk's file: the save asks where.
+            if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
+                prompt->clear();
+                save->click();
+                EXPECT_EQ(qf::test::ReadBytes(path), bytes);
+            }
+        }
+    }
+    if (!tried)
+        GTEST_SKIP() << "the window reads neither road";
+}
+
+// Two records of a sheet refused for their cells (a 19-digit number where
+// digits stand) are both named by their sheet rows, whether the window tells
+// them in boxes or in its notice box; the amount a formula left with a third
+// decimal is refused saying so.
+TEST_P(ImportFirstRow, EveryRefusedRowIsNamed)
+{
+    if (!window->Page()->ListFields())
+        GTEST_SKIP() << "no field table";
+    const QList<QStringList> rows = SourceRows();
+    ASSERT_GE(rows.size(), 3) << Told().toStdString();
+    const QStringList heading = window->WorkbookHeading() ? Table().SheetHeaders() : QStringList();
+    const int first = heading.isEmpty() ? 0 : 1;
+    int digitsColumn = 0;
+    int amountColumn = 0;
+    for (const qf::FieldColumn& c : Table().Columns()) {
+        if (c.sheet <= 0 || !c.sheetReads)
+            continue;
+        if (c.cell == qf::SheetColumn::Digits && c.heading.contains(QStringLiteral("账号")) && digitsColumn == 0)
+            digitsColumn = c.sheet;
+        if (c.cell == qf::SheetColumn::Amount && amountColumn == 0)
+            amountColumn = c.sheet;
+    }
+    struct Case {
+        const char* name;
+        int column;
+        qf::test::Cell cell;
+        QString told; // besides the row
+    };
+    const QList<Case> cases = {
+        {"numbers where digits stand", digitsColumn, 6222020000000000001.0,
+         QStringLiteral("excel格式错误，请将单元格设置成文本格式")},
+        {"amounts with a third decimal", amountColumn, 479.53499999999997, QStringLiteral("最多保留2位小数")},
+    };
+    bool tried = false;
+    for (const Case& c : cases) {
+        if (c.column == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        Fresh();
+        // Four records; the second and the fourth refused.
+        QList<qf::test::PlacedCell> cells = Sheet(rows.mid(0, 1) + rows.mid(0, 3), heading);
+        for (const int r : {first + 1, first + 3}) {
+            cells.removeIf([&](const qf::test::PlacedCell& p) { return p.row == r && p.column == c.column - 1; });
+            cells.append({r, c.column - 1, c.cell});
+        }
+        if (!OpenBook(cells))
+            GTEST_SKIP() << "the window reads no workbook";
+        tried = true;
+        const QString told = Told();
+        EXPECT_TRUE(told.contains(QStringLiteral("第%1行").arg(first + 2))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("第%1行").arg(first + 4))) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.told)) << told.toStdString();
+        EXPECT_LE(Doc().CommittedCount(), 2) << told.toStdString();
+    }
+    if (!tried)
+        GTEST_SKIP() << "no account or amount read from a sheet";
 }
 
 // A bank or clearing number with a blank around it is read as the account

@@ -57,7 +57,7 @@ TEST_F(BillPoolCheck, KeyedBillsAreCheckedInTheFormsOrderAgainstToday)
         {{{R::Amount, QStringLiteral("1000000.00")}}, QString(), -1},
         {{{R::Amount, QStringLiteral("1000000.01")}}, QStringLiteral("金额不能大于1000000.00元"), R::Amount},
         {{{R::Amount, QStringLiteral("99999999999999")}}, QStringLiteral("金额不能大于1000000.00元"), R::Amount},
-        {{{R::Amount, QStringLiteral("1.234")}}, QStringLiteral("金额格式不正确"), R::Amount},
+        {{{R::Amount, QStringLiteral("1.234")}}, QStringLiteral("金额格式不正确，最多保留2位小数"), R::Amount},
         // Tomorrow is refused before the order of the dates is looked at.
         {{{R::IssueDate, QStringLiteral("20240316")}, {R::DueDate, QStringLiteral("20240101")}},
          QStringLiteral("出票日期不能晚于今日"), R::IssueDate},
@@ -187,7 +187,7 @@ TEST_F(BillPoolCheck, RefusedRecordsLeaveTheImportGoingAndTheListUnsaved)
                                       QStringLiteral("第9条数据，出票日期不能晚于今日"),
                                       QStringLiteral("第10条数据，到期日不能早于出票日"),
                                       QStringLiteral("第11条数据，请输入承兑人开户行"),
-                                      QStringLiteral("第12条数据，金额格式不正确"),
+                                      QStringLiteral("第12条数据，金额格式不正确，最多保留2位小数"),
                                   }) << QStringLiteral("总共导入13条信息\r\n成功导入2条信息"));
     EXPECT_EQ(Cell(1, 1), QStringLiteral("13")) << "taken trimmed, as 确定 takes it";
     EXPECT_EQ(Cell(1, 0), QStringLiteral("2"));

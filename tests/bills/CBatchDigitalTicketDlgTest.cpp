@@ -860,8 +860,8 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
     QList<PlacedCell> kinds = sheet({bank, commercial, bank, bank, bank, {}, notABill, bankBank});
     kinds = put(kinds, 2, 2, 1.0);        // 票据种类 numeric 1
     kinds = put(kinds, 2, 4, 1234.56);    // 票面金额 keeps its decimals
-    kinds = put(kinds, 4, 1, 330100001.0); // 客户账号 as a number: its digits
-    kinds = put(kinds, 5, 27, 13800000000.0); // 手机号1 as a number: its digits
+    kinds = put(kinds, 4, 1, 330100001.0); // 客户账号 as a number: it may have lost a zero, refused
+    kinds = put(kinds, 5, 27, 13800000000.0); // 手机号1 of no one length as a number: refused
     kinds = put(kinds, 6, 13, 1.5);       // a code that is no whole number: refused, its row named
     QList<PlacedCell> dated = put(sheet({bank, commercial, bank, bank}), 4, 24, qf::test::Date{});
     QList<PlacedCell> wide = sheet({bank});
@@ -878,9 +878,9 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
     };
     const Case cases[] = {
         {"cells by kind, then a row that is no bill", kinds,
-         {QStringLiteral("第6行，") + cellFormat, QStringLiteral("第8行文件格式错误,导入失败!"),
-          QStringLiteral("总共导入6条信息\r\n成功导入4条信息")},
-         4, 1},
+         {QStringLiteral("第4行，") + cellFormat, QStringLiteral("第5行，") + cellFormat, QStringLiteral("第6行，") + cellFormat,
+          QStringLiteral("第8行文件格式错误,导入失败!"), QStringLiteral("总共导入6条信息\r\n成功导入2条信息")},
+         2, 1},
         {"a date after two good rows", dated, {QStringLiteral("第4行，") + cellFormat}, 2, 1},
         {"34 columns", wide, {QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}, 1, 0},
         // A workbook the page cannot take leaves the list as it was.
@@ -902,12 +902,10 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
     qf::test::MakeWorkbook(Path(QStringLiteral("cells.xlsx")), kinds);
     prompt->pushFile(Path(QStringLiteral("cells.xlsx")));
     Click(1550);
-    ASSERT_EQ(List(1057)->GetItemCount(), 4);
+    // The bare numbers in the account and mobile columns refused their rows.
+    ASSERT_EQ(List(1057)->GetItemCount(), 2);
     EXPECT_EQ(Row(0).mid(1, 4), (QStringList{"330100001", "银行承兑汇票", "20241130", "1234.56"}));
     EXPECT_EQ(Row(1).mid(1, 3), (QStringList{"330100002", "商业承兑汇票", "20250101"}));
-    EXPECT_EQ(Row(2).value(1), QStringLiteral("330100001")) << "the account stored as a number";
-    EXPECT_TRUE(Row(3).contains(QStringLiteral("13800000000"))) << "the mobile stored as a number";
-    EXPECT_EQ(Total(), QStringLiteral("11246.90"));
     const auto& calls = prompt->calls();
     const auto format = std::find_if(calls.begin(), calls.end(), [&](const qf::ScriptedPrompt::Call& call) {
         return call.text == QStringLiteral("第6行，") + cellFormat;

@@ -20,6 +20,10 @@ void MakeWorkbook(const QString& path, const QList<PlacedCell>& cells)
             worksheet_write_string(sheet, row, column, text->toUtf8().constData(), nullptr);
         } else if (const auto* number = std::get_if<double>(&cell.value)) {
             worksheet_write_number(sheet, row, column, *number, nullptr);
+        } else if (const auto* formatted = std::get_if<Formatted>(&cell.value)) {
+            lxw_format* format = workbook_add_format(book);
+            format_set_num_format(format, formatted->format);
+            worksheet_write_number(sheet, row, column, formatted->number, format);
         } else if (std::holds_alternative<Blank>(cell.value)) {
             worksheet_write_blank(sheet, row, column, dateFormat);
         } else {

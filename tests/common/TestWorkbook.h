@@ -12,7 +12,12 @@ namespace qf::test {
 // formatted cell that holds no value.
 struct Date {};
 struct Blank {};
-using Cell = std::variant<QString, double, Date, Blank>;
+// A number under a number format of its own ("0000000000000").
+struct Formatted {
+    double number;
+    const char* format;
+};
+using Cell = std::variant<QString, double, Date, Blank, Formatted>;
 struct PlacedCell {
     int row; // 0-based, as the writer counts
     int column;

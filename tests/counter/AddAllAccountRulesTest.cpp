@@ -98,7 +98,7 @@ TEST_F(AddAllAccountCore, ChecksRunInTheirOrderTrimWhatTheyTestAndNumberWithTheP
         {{{R::Authority, QStringLiteral("公安~|~局")}}, "第%d条数据，发证机关不能包含'|'或换行符"},
         {{{R::Address, QStringLiteral("路\n号")}}, "第%d条数据，详细地址不能包含'|'或换行符"},
         {{{R::Postcode, QStringLiteral("1300001")}}, "第%d条数据，邮编不能超过6个字符"},
-        {{{R::Amount, QStringLiteral("1.234")}}, "第%d条数据，开户金额格式不正确"},
+        {{{R::Amount, QStringLiteral("1.234")}}, "第%d条数据，开户金额格式不正确，最多保留2位小数"},
         {{{R::Amount, QStringLiteral("12元")}}, "第%d条数据，开户金额格式不正确"},
         {{{R::EffectiveDate, QStringLiteral("20240230")}}, "第%d条数据，证件生效日期格式不正确"},
         {{{R::ExpiryDate, QStringLiteral("2040010")}}, "第%d条数据，证件有效期格式不正确"},
@@ -218,7 +218,7 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
         {{{R::Amount, QStringLiteral("007.1")}}, nullptr, {{R::Amount, QStringLiteral("7.10")}}},
         {{{R::Amount, QStringLiteral(" 1 ")}}, nullptr, {{R::Amount, QStringLiteral("1.00")}}},
         {{{R::Amount, QStringLiteral("1.")}}, nullptr, {{R::Amount, QStringLiteral("1.00")}}},
-        {{{R::Amount, QStringLiteral("1.005")}}, "第%d条数据，开户金额格式不正确", {}},
+        {{{R::Amount, QStringLiteral("1.005")}}, "第%d条数据，开户金额格式不正确，最多保留2位小数", {}},
     };
     QStringList lines;
     QStringList refusals;

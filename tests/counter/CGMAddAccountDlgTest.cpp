@@ -357,12 +357,12 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
 
     QList<PlacedCell> kinds = TextRow(0, header) + TextRow(1, person("甲"));
     kinds += TextRow(2, {"乙", "01", "", mobile});
-    kinds.append({2, 2, 110105194912310.0}); // a 15-digit identity number as a number: its digits
+    kinds.append({2, 2, 110105194912310.0}); // a 15-digit identity number as a number: refused, its row named
     kinds += TextRow(3, {"丙", "01", kId});
     kinds.append({3, 3, 13800138000.0}); // a mobile number as a number: its digits
     kinds += TextRow(5, {"", "", kId, mobile}); // after an empty row: record 4
     kinds += TextRow(6, {"戊", "", kId, mobile, "多余"});
-    kinds.append({6, 1, 1.0}); // a type of no choice
+    kinds.append({6, 1, 1.0}); // a type of no choice, read as its digits
     kinds += TextRow(7, {"己", "01", kId}); // no mobile cell at all
 
     QList<PlacedCell> dated = TextRow(0, header) + TextRow(1, person("甲")) + TextRow(2, person("乙"));
@@ -371,10 +371,9 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
 
     ExpectWorkbookCases(QList<WorkbookCase>{
                             {"cells by column", kinds,
-                             {QStringLiteral("第2条数据，身份证号长度必须为18位"), QStringLiteral("第4条数据，姓名不能为空"),
-                              QStringLiteral("第6条数据，手机号码不能为空"),
+                             {QStringLiteral("第6行，姓名不能为空"), QStringLiteral("第8行，手机号码不能为空"),
                               QStringLiteral("总共导入6条信息\r\n成功导入3条信息")},
-                             QString(), 3, 1},
+                             QStringLiteral("第3行，") + cellFormat, 3, 1},
                             {"a date after two good rows", dated, {}, QStringLiteral("第4行，") + cellFormat, 2, 1},
                         }
                         + RowCountCases(header, person));
@@ -384,7 +383,7 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
     ASSERT_EQ(List()->GetItemCount(), 3);
     EXPECT_EQ(Row(0).value(2), QStringLiteral("身份证"));
     EXPECT_EQ(Row(1).value(4), mobile);
-    EXPECT_EQ(Row(2), (QStringList{QStringLiteral("000003"), QStringLiteral("戊"), QStringLiteral("1.00"), kId, mobile}));
+    EXPECT_EQ(Row(2), (QStringList{QStringLiteral("000003"), QStringLiteral("戊"), QStringLiteral("1"), kId, mobile}));
 }
 
 TEST_F(AddAccountPage, SaveAsExcelTakesTwoThousandRows)

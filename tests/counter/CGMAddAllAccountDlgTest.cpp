@@ -561,9 +561,11 @@ TEST_F(AddAllAccountPage, WorkbookCellsRowsAndLimits)
     kinds.append({1, kAmount, 1234.56});
     kinds.append({1, kCustomerType, 11.0}); // a whole number in a code column gives its digits
     kinds += TextRow(2, without(QStringLiteral("乙"), kIdNumber));
-    kinds.append({2, kIdNumber, 110105194912310.0}); // a 15-digit identity number as a number: its digits
+    kinds.append({2, kIdNumber, 110105194912310.0}); // a 15-digit identity number as a number: refused
     kinds += TextRow(3, without(QStringLiteral("丙"), kMobile));
-    kinds.append({3, kMobile, 13800138000.0}); // a mobile as a number: its digits
+    // A mobile as a number: refused, as this page's mobiles have no one
+    // length (a holder of another document may have a shorter one).
+    kinds.append({3, kMobile, 13800138000.0});
     kinds += TextRow(4, without(QStringLiteral("丁"), kOccupation));
     kinds.append({4, kOccupation, 2.5}); // no code
     kinds += TextRow(6, person(QStringLiteral("戊")).mid(0, 12)); // twelve columns: no amount
@@ -575,19 +577,18 @@ TEST_F(AddAllAccountPage, WorkbookCellsRowsAndLimits)
 
     ExpectWorkbookCases(QList<WorkbookCase>{
                             {"cells by column", kinds,
-                             {QStringLiteral("第2条数据，身份证号长度必须为18位"), QStringLiteral("第5条数据，金额不能为空"),
-                              QStringLiteral("总共导入6条信息\r\n成功导入3条信息")},
-                             QStringLiteral("第5行，") + cellFormat, 3, 1},
+                             {QStringLiteral("第7行，金额不能为空"), QStringLiteral("总共导入6条信息\r\n成功导入2条信息")},
+                             QStringLiteral("第3行，") + cellFormat + QStringLiteral("\r\n第4行，") + cellFormat
+                                 + QStringLiteral("\r\n第5行，") + cellFormat,
+                             2, 1},
                             {"a date after two good rows", dated, {}, QStringLiteral("第4行，") + cellFormat, 2, 1},
                         }
                         + RowCountCases(kSheetHeader, person));
     // The rows the first case took, the numbers turned into their texts.
     OpenWorkbook(kinds);
-    ASSERT_EQ(List()->GetItemCount(), 3);
+    ASSERT_EQ(List()->GetItemCount(), 2);
     EXPECT_EQ(Row(0).mid(13, 2), (QStringList{QStringLiteral("1234.56"), QStringLiteral("普通客户")}));
-    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("丙")}));
-    EXPECT_TRUE(Row(1).contains(QStringLiteral("13800138000"))) << "a mobile stored as a number shows its digits";
-    EXPECT_EQ(Row(2).mid(0, 2), (QStringList{QStringLiteral("000003"), QStringLiteral("己")}));
+    EXPECT_EQ(Row(1).mid(0, 2), (QStringList{QStringLiteral("000002"), QStringLiteral("己")}));
 }
 
 TEST_F(AddAllAccountPage, SaveAsExcelTakesTwoThousandRows)

@@ -274,7 +274,7 @@ TEST_P(CounterPayrollPages, ReaderCases)
         {"abc refused, reading goes on",
          kind.line(1, QStringLiteral("abc")) + "\r\n" + kind.line(2, QStringLiteral("12.345")) + "\r\n" + good + "\r\n",
          1, 1,
-         {QStringLiteral("第1条数据，金额格式错误"), QStringLiteral("第2条数据，金额格式错误"), Summary(3, 1)}},
+         {QStringLiteral("第1条数据，金额格式错误"), QStringLiteral("第2条数据，金额格式错误，最多保留2位小数"), Summary(3, 1)}},
         {"zero", kind.line(1, QStringLiteral("0")) + "\r\n", 0, 0,
          {QStringLiteral("第1条数据，转账金额必须大于0"), Summary(1, 0)}},
         {"line over 1023 bytes", good + "\r\n" + tooLong + "\r\n", -4, 1, {QStringLiteral("第2行文件格式错误,导入失败!")}},
@@ -550,7 +550,8 @@ TEST_P(CounterPayrollPages, WorkbookCellsThatRefuseOrStop)
 
     prompt->pushFile(path);
     ui.Click(1237);
-    EXPECT_EQ(notice.text(), QStringLiteral("第5行，") + kCellFormat) << "the date's row";
+    // The notice lists every refused row: the number's, then the date's.
+    EXPECT_EQ(notice.text(), QStringLiteral("第3行，") + kCellFormat + QStringLiteral("\r\n第5行，") + kCellFormat);
     EXPECT_EQ(prompt->messages(), QStringList{}) << "the date ends the import without a summary";
     ASSERT_EQ(Rows(), 2) << "the rows before the date stay; the 16-digit numeric account is refused";
     EXPECT_EQ(Row(0).value(amount + 1), QStringLiteral("1.50"));

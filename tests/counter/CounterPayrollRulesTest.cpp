@@ -58,7 +58,7 @@ TEST(CounterPayrollRules, ChecksOfBothPagesInOrder)
         {"amount empty", false, {{Intra::Amount, QString()}}, 3, QStringLiteral("第7条数据，转账金额不能为空"), Intra::Amount},
         {"amount abc", false, {{Intra::Amount, QStringLiteral("abc")}}, 3, QStringLiteral("第7条数据，金额格式错误"), Intra::Amount},
         {"amount 1.2.3", false, {{Intra::Amount, QStringLiteral("1.2.3")}}, 3, QStringLiteral("第7条数据，金额格式错误"), Intra::Amount},
-        {"amount three decimals", false, {{Intra::Amount, QStringLiteral("12.345")}}, 3, QStringLiteral("第7条数据，金额格式错误"), Intra::Amount},
+        {"amount three decimals", false, {{Intra::Amount, QStringLiteral("12.345")}}, 3, QStringLiteral("第7条数据，金额格式错误，最多保留2位小数"), Intra::Amount},
         {"amount zero", false, {{Intra::Amount, QStringLiteral("0.00")}}, 3, QStringLiteral("第7条数据，转账金额必须大于0"), Intra::Amount},
         {"id number 19", false, {{Intra::IdNumber, QString(19, QLatin1Char('1'))}}, 3, QStringLiteral("第7条数据，身份证号不能超过18个字符"), Intra::IdNumber},
         {"id number with CR", false, {{Intra::IdNumber, QStringLiteral("1\r")}}, 3, QStringLiteral("第7条数据，身份证号请输入数字"), Intra::IdNumber},

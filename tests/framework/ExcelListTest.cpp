@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "common/TestWorkbook.h"
 #include "framework/ExcelList.h"
+#include "framework/ImportLoop.h"
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
 #include "platform/ScriptedPrompt.h"
@@ -98,9 +99,11 @@ TEST_F(ExcelList, ImportCases)
         {"the .xls twin gives the same rows", "list.xls", 4, {}, 3, {}, 4, listRows, {kSummary.arg(4).arg(4)}, "4", nullptr},
         {"a text column named as digit strings takes its texts", "list.xlsx", 4, {}, 3, {4}, 4, listRows,
          {kSummary.arg(4).arg(4)}, "4", nullptr},
-        {"a whole number in a digit-string column reads as its digits; a fraction refuses, naming its row",
-         "list.xlsx", 4, {}, 3, {2}, -1, {{"1", QStringLiteral("张三"), "12345", "12345.60", "6222020200000000001"}},
-         {RowCellFormat(2)}, "1", nullptr},
+        {"a bare number in a digit-string column of no one length refuses its row, naming it; the next rows are read",
+         "list.xlsx", 4, {}, 3, {2}, 0, {},
+         {RowCellFormat(1), RowCellFormat(2), RowCellFormat(3), qf::RefusalsStopQuestion(3), RowCellFormat(4),
+          kSummary.arg(4).arg(0)},
+         "0", nullptr},
         {"rows go after the present ones, numbered on; a duplicate first cell is skipped without an amount column",
          "list.xlsx", 4, {{"1", "x", "", "", ""}, {"7", QStringLiteral("王五"), "", "", ""}}, 0, {}, 3,
          {{"1", "x", "", "", ""},
@@ -122,9 +125,9 @@ TEST_F(ExcelList, ImportCases)
          {kSummary.arg(2).arg(2)}, "2", "100.00"},
         {"a used column beyond the list's last column", "row5.xlsx", 3, {}, 3, {}, -1, {}, {kMismatch}, nullptr,
          nullptr},
-        {"rows added before a refused cell stay", "row5.xlsx", 4, {}, 3, {4}, -1,
-         {{"1", "", QStringLiteral("账号"), QStringLiteral("户名"), QStringLiteral("金额")}}, {RowCellFormat(7)}, "1",
-         "0.00"},
+        {"rows added before a refused cell stay", "row5.xlsx", 4, {}, 3, {4}, 1,
+         {{"1", "", QStringLiteral("账号"), QStringLiteral("户名"), QStringLiteral("金额")}},
+         {RowCellFormat(7), kSummary.arg(2).arg(1)}, "1", "0.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +151,7 @@ TEST_F(ExcelList, ImportCases)
         EXPECT_EQ(page.validations, 0) << "imported rows are not validated";
         if (c.result >= 0) {
             EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
-            EXPECT_EQ(page.list->GetFirstSelected(), 0);
+            EXPECT_EQ(page.list->GetFirstSelected(), c.rows.isEmpty() ? -1 : 0);
         }
     }
 }

@@ -135,6 +135,7 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
     EXPECT_EQ(t.SheetKind(2), SheetColumn::Digits);
     EXPECT_EQ(t.SheetKind(3), SheetColumn::Amount);
     EXPECT_EQ(t.SheetKind(5), SheetColumn::Text) << "no field there";
+    EXPECT_EQ(t.SheetKind(1), SheetColumn::Code) << "a choice's codes read a whole number as its digits";
     EXPECT_EQ(t.ColumnOf(Amount), 3);
 
     QStringList row{QStringLiteral("7")};
@@ -158,6 +159,41 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
     record = QStringList(FieldCount);
     ASSERT_TRUE(t.SheetRowToRecord({QStringLiteral("1"), QStringLiteral("55")}, record));
     EXPECT_EQ(record, (QStringList{"55", kPerson, QString()}));
+}
+
+// A first line or sheet row is a heading where a field holds a column's
+// title, or where no field of a digits or amount column reads as that kind:
+// a first record with one fault still holds its account or its amount.
+TEST(FieldTableTest, AFirstLineIsAHeadingOnlyWhereItReadsAsOne)
+{
+    using K = qf::FormFields::Kind;
+    const FieldTable t({FieldColumn(QStringLiteral("账号"), 100, Account).Txt(0).Sheet(1, SheetColumn::Digits).Entry(0, K::Digits),
+                        FieldColumn(QStringLiteral("名称"), 100, Type).Txt(1).Sheet(2),
+                        FieldColumn(QStringLiteral("金额"), 100, Amount)
+                            .Codec(ValueCodec::Amount(AR::AsIs, AR::AsIs))
+                            .Txt(2)
+                            .Sheet(3, SheetColumn::Amount)
+                            .Entry(0, K::Amount)});
+    struct Case {
+        const char* line;
+        bool heading;
+    };
+    const Case cases[] = {
+        {"账号|名称|金额", true},
+        {"收款账号|户名|金额(元)", true},
+        {"62220|账号|1.00", true}, // a title
+        {"62220|张三|1,000.00", false},
+        {"622O0|张三|5000.001", false},
+        {" 62220 |张三|", false},
+        {"622O0|张三|1,000.00", true}, // nothing reads as a record's
+        {"62220|账号测试公司|1.00", false},
+    };
+    for (const Case& c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(t.LineReadsAsHeading(line), c.heading);
+        EXPECT_EQ(t.SheetRowReadsAsHeading(line.split(QLatin1Char('|'))), c.heading);
+    }
 }
 
 // A numbered line carries its row's number and closes every field; a closed

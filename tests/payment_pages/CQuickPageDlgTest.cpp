@@ -248,7 +248,7 @@ TEST_F(QuickPage, TextImportRefusesBadLinesByNumberAndTotalsWhatItTookBeforeAFai
     prompt->pushFile(path);
     ClickControl(page, 1131);
     EXPECT_EQ(prompt->messages().value(0), QStringLiteral("您所导入的文件中第2条，收款账户名称不能包含'|'或换行符"));
-    EXPECT_EQ(prompt->messages().value(1), QStringLiteral("您所导入的文件中第3条，金额格式错误"));
+    EXPECT_EQ(prompt->messages().value(1), QStringLiteral("您所导入的文件中第3条，金额格式错误，最多保留2位小数"));
     EXPECT_EQ(prompt->messages().size(), 3); // then the over-long line stops the import
     EXPECT_EQ(records()->GetItemCount(), 2);
     EXPECT_EQ(records()->GetItemText(1, 5), QStringLiteral("5.00"));
@@ -381,7 +381,7 @@ TEST_F(QuickPage, WorkbookExportStopsAtAnEmptyNameAndRoundTripsOtherwise)
     // Read back, the row 确定 would refuse is refused: the rows before it come back.
     CSingleEntryPage* fresh = importIntoFreshPage(1133, path);
     EXPECT_EQ(prompt->messages().value(prompt->messages().size() - 2),
-              QStringLiteral("您所导入的文件中第3条，请输入收款银行行号"));
+              QStringLiteral("您所导入的文件中第3行，请输入收款银行行号"));
     EXPECT_EQ(ListRows(fresh->RecordList()), ListRows(records()).mid(0, 2));
     EXPECT_EQ(ControlText(fresh, 1140), QStringLiteral("112.50"));
 }
@@ -396,7 +396,9 @@ TEST_F(QuickPage, WorkbookImportRefusesNumericNumbersAndFieldBreakingCells)
                                {0, 4, QStringLiteral("5.00")}});
     prompt->pushFile(numericPath);
     ClickControl(page, 1133);
-    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("第1行，excel格式错误，请将单元格设置成文本格式")}));
+    // The row is refused naming it; the import goes on and sums up.
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("第1行，excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("总共导入1条信息\r\n成功导入0条信息")}));
     EXPECT_EQ(records()->GetItemCount(), 0);
 
     prompt->clear();
@@ -415,7 +417,7 @@ TEST_F(QuickPage, WorkbookImportRefusesNumericNumbersAndFieldBreakingCells)
     prompt->pushFile(brokenPath);
     ClickControl(page, 1133);
     EXPECT_EQ(prompt->messages(),
-              QStringList({QStringLiteral("您所导入的文件中第2条，收款账户名称不能包含'|'或换行符"),
+              QStringList({QStringLiteral("您所导入的文件中第2行，收款账户名称不能包含'|'或换行符"),
                            QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
     ASSERT_EQ(records()->GetItemCount(), 2);
     EXPECT_EQ(records()->GetItemText(1, 0), QStringLiteral("2"));

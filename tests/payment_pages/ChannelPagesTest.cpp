@@ -778,7 +778,9 @@ TEST_F(ChannelPage, WorkbookAmountsAreRefusedNotRoundedAndNoColumnIsCut)
         prompt->pushFile(path);
         Click(page.get(), 1133);
         ASSERT_FALSE(prompt->messages().isEmpty());
-        EXPECT_EQ(prompt->messages().first(), QStringLiteral("您所导入的文件中第1条，金额格式错误"));
+        // Named by its sheet row; a third decimal is told as such.
+        EXPECT_TRUE(prompt->messages().first().startsWith(QStringLiteral("您所导入的文件中第1行，金额格式错误")))
+            << prompt->messages().first().toStdString();
         ASSERT_EQ(page->RecordList()->GetItemCount(), 1) << prompt->messages().join(';').toStdString();
         {
             EXPECT_EQ(page->RecordList()->GetItemText(0, t.ColumnOf(t.amountField)), QStringLiteral("100.50"));
@@ -811,7 +813,7 @@ TEST_F(ChannelPage, WorkbookImportsRefuseNumericDigitStringsAndUnknownTypeCodes)
         {[] { return new CPayrollCreditDlg; }, 1, QStringLiteral("00"), cellFormat},
         {[] { return new CPayrollCreditDlg; }, 3, QStringLiteral("00"), cellFormat},
         {[] { return new CPayrollCreditDlg; }, 0, QStringLiteral("07"),
-         QStringLiteral("您所导入的文件中第1条，证件类型不正确")},
+         QStringLiteral("您所导入的文件中第1行，证件类型不正确")},
     };
     int n = 0;
     for (const Case& c : cases) {

@@ -339,7 +339,8 @@ TEST_F(ChannelRoster, AWorkbookNumberInAnAccountColumnIsRefused)
     prompt->pushFile(book);
     ClickControl(page.get(), c.ids[Import]);
     EXPECT_TRUE(prompt->messages().contains(QStringLiteral("第2行，excel格式错误，请将单元格设置成文本格式")));
-    EXPECT_FALSE(QFile::exists(path(c.file)));
+    // The row before it is taken; the refused row is not written.
+    EXPECT_EQ(bytes(c.file), gbk(QStringLiteral("|1111111111|甲|1|甲行|\r\n")));
 }
 
 // A cell the roster file cannot hold as it is (a '|' that would shift the
@@ -358,9 +359,9 @@ TEST_F(ChannelRoster, WorkbookCellsTheFileCannotHoldRefuseTheirRecord)
     MakeWorkbook(book, cells);
     prompt->pushFile(book);
     ClickControl(page.get(), c.ids[Import]);
-    EXPECT_EQ(prompt->messages(), (QStringList{"第2条数据，收款账户名称不能包含'|'或换行符",
-                                               "第3条数据，记录过长，名册文件的一行不能超过1023个字节",
-                                               "第4条数据，收款账户名称含有无法保存的字符“ก”(U+0E01)",
+    EXPECT_EQ(prompt->messages(), (QStringList{"第2行，收款账户名称不能包含'|'或换行符",
+                                               "第3行，记录过长，名册文件的一行不能超过1023个字节",
+                                               "第4行，收款账户名称含有无法保存的字符“ก”(U+0E01)",
                                                "总共导入5条信息\r\n成功导入2条信息"}));
     EXPECT_EQ(bytes(c.file), gbk(QStringLiteral("|1111111111|甲|1|甲行|\r\n|5555555555|戊|5|戊行|\r\n")));
 }
@@ -382,11 +383,11 @@ TEST_F(ChannelRoster, AWorkbookRowIsTakenOnlyWhereOkWouldTakeIt)
     MakeWorkbook(book, cells);
     prompt->pushFile(book);
     ClickControl(page.get(), c.ids[Import]);
-    EXPECT_EQ(prompt->messages(), WithStopQuestions({"第2条数据，请保证账号长度至少为10位",
-                                                     "第3条数据，账号请输入数字 ",
-                                                     "第4条数据，收款账号不能超过30个字符",
-                                                     "第5条数据，请输入账户名称",
-                                                     "第6条数据，收款银行行号请输入数字 "})
+    EXPECT_EQ(prompt->messages(), WithStopQuestions({"第2行，请保证账号长度至少为10位",
+                                                     "第3行，账号请输入数字 ",
+                                                     "第4行，收款账号不能超过30个字符",
+                                                     "第5行，请输入账户名称",
+                                                     "第6行，收款银行行号请输入数字 "})
                                       << "总共导入7条信息\r\n成功导入2条信息");
     EXPECT_EQ(bytes(c.file), gbk(QStringLiteral("|6222000011113333|李四|104331000033|中国银行杭州分行|\r\n"
                                                 "|6222000011117777|戊|104331000033|中国银行杭州分行|\r\n")));

@@ -49,7 +49,7 @@ const QList<Case>& cases()
         {5, QStringLiteral("0.00"), QStringLiteral("转账金额不能为0"), QStringLiteral("转账金额不能为0"), {}},
         {5, QStringLiteral("0.0"), QStringLiteral("转账金额不能为0"), QStringLiteral("转账金额不能为0"), {}},
         {5, QStringLiteral("0."), QStringLiteral("转账金额不能为0"), QStringLiteral("转账金额不能为0"), {}},
-        {5, QStringLiteral("1.234"), QStringLiteral("金额格式错误"), QStringLiteral("金额格式错误"), {}},
+        {5, QStringLiteral("1.234"), QStringLiteral("金额格式错误，最多保留2位小数"), QStringLiteral("金额格式错误，最多保留2位小数"), {}},
         {5, QStringLiteral("1.2.3"), QStringLiteral("金额格式错误"), QStringLiteral("金额格式错误"), {}},
         {5, QStringLiteral("12a"), QStringLiteral("金额格式错误"), QStringLiteral("金额格式错误"), {}},
         {5, QStringLiteral("12"), {}, {}, QStringLiteral("12.00")},

@@ -130,8 +130,8 @@ TEST_F(BranchTemplate, ImportTakesTheTemplatesRowsCellByCell)
     ASSERT_EQ(prompt->calls().value(0).kind, qf::ScriptedPrompt::Kind::OpenFile);
     EXPECT_EQ(prompt->calls().value(0).filter,
               QStringLiteral("Microsoft Office Excel 工作簿(*.xls;*.xlsx)|*.xls;*.xlsx||"));
-    EXPECT_EQ(prompt->messages(), (QStringList{RowCellFormat(9), QStringLiteral("第5条数据，姓名不能包含'|'或换行符"),
-                                               QStringLiteral("第6条数据，账号不能包含'|'或换行符"), Summary(7, 4)}));
+    EXPECT_EQ(prompt->messages(), (QStringList{RowCellFormat(9), QStringLiteral("第10行，姓名不能包含'|'或换行符"),
+                                               QStringLiteral("第11行，账号不能包含'|'或换行符"), Summary(7, 4)}));
     EXPECT_EQ(prompt->calls().last().caption, QStringLiteral("提示"));
     EXPECT_EQ(Rows(), (QList<QStringList>{{"1", "张三", kAccount, "1234.50", "5017", "报销款"},
                                           {"2", "12", kAccount, "88.00", "5017", "报销款"},
@@ -186,8 +186,9 @@ TEST_F(BranchTemplate, AnImportForgetsTheRosterFileTheListWasSavedTo)
 }
 
 // The transfer file carries the amount as the bank reads it: a third
-// decimal, a thousands separator or a sign refuses the row by its number.
-TEST_F(BranchTemplate, MalformedAmountsAreRefusedByTheirRecordNumber)
+// decimal (told so), a thousands separator or a sign refuses the row,
+// named by its sheet row.
+TEST_F(BranchTemplate, MalformedAmountsAreRefusedByTheirSheetRow)
 {
     QList<PlacedCell> cells = Titles();
     cells += Person(4, QStringLiteral("甲"), QStringLiteral("1234.567"), kAccount);
@@ -195,8 +196,9 @@ TEST_F(BranchTemplate, MalformedAmountsAreRefusedByTheirRecordNumber)
     cells += Person(6, QStringLiteral("丙"), QStringLiteral("12.3"), kAccount);
     cells += Person(7, QStringLiteral("丁"), QStringLiteral("-5"), kAccount);
     Import(cells);
-    const QString refused = QStringLiteral("第%1条数据，转账金额格式不正确");
-    EXPECT_EQ(prompt->messages(), (QStringList{refused.arg(1), refused.arg(2), refused.arg(4), Summary(4, 1)}));
+    const QString refused = QStringLiteral("第%1行，转账金额格式不正确");
+    EXPECT_EQ(prompt->messages(), (QStringList{refused.arg(5) + QStringLiteral("，最多保留2位小数"), refused.arg(6),
+                                               refused.arg(8), Summary(4, 1)}));
     EXPECT_EQ(Rows(), (QList<QStringList>{{"1", "丙", kAccount, "12.30", "5017", "报销款"}}));
 }
 

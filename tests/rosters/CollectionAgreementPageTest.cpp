@@ -307,7 +307,9 @@ TEST_F(CollectionAgreementPage, ImportsRefuseAnotherBanksPayerAsOkDoes)
     prompt->pushAnswer(Answer::No);
     prompt->pushFile(book);
     Click(1339);
-    EXPECT_EQ(prompt->messages().mid(1), (QStringList{refused, summary}));
+    // A sheet's refusal names its sheet row.
+    EXPECT_EQ(prompt->messages().mid(1),
+              (QStringList{QStringLiteral("第3行，目前暂不支持他行账号代扣业务"), summary}));
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(Row(0).mid(1).join(QLatin1Char('|')), QStringLiteral("C1|甲|6221|公民身份证|D1|138|本行"));
 }
@@ -770,10 +772,11 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     EXPECT_EQ(Rows(), 1) << "a workbook that cannot be read leaves the list";
     EXPECT_TRUE(page->Modified());
 
-    // Two good rows, a numeric account a spreadsheet keeps exactly (its
-    // digits), a numeric 1 in column 7, an empty row, a row with only a
-    // contact (refused as 确定 would), a 19-digit numeric account (refused
-    // naming its row), then a date: the rows before stay.
+    // Two good rows, a bare numeric account (it may have lost a leading
+    // zero: refused naming its row), a numeric 1 in column 7, an empty row, a
+    // row with only a contact (refused as 确定 would), a 19-digit numeric
+    // account (refused naming its row), then a date: the rows before stay.
+    // Every refusal names its sheet row.
     const QString kinds = Path(QStringLiteral("kinds.xlsx"));
     QList<PlacedCell> cells = TextRow(0, header);
     cells += TextRow(1, {"C1", "甲", "6221", "01", "D1", "138", "1"});
@@ -793,14 +796,15 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     prompt->pushAnswer(Answer::No);
     prompt->pushFile(kinds);
     Click(1339);
-    EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("第5条数据，个人客户编号不能为空"),
+    EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("第4行，excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("第7行，个人客户编号不能为空"),
                                                QStringLiteral("第8行，excel格式错误，请将单元格设置成文本格式"),
                                                QStringLiteral("第9行，excel格式错误，请将单元格设置成文本格式")}));
     QStringList rows;
     for (int r = 0; r < Rows(); ++r)
         rows << Row(r).join(QLatin1Char('|'));
     EXPECT_EQ(rows, (QStringList{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||本行",
-                                 "3|C3|丙|6222003|公民身份证|D3||本行", "4|C4|12|6224||D4||本行"}));
+                                 "3|C4|12|6224||D4||本行"}));
     EXPECT_TRUE(page->Modified());
 }
 

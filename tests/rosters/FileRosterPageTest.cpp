@@ -237,7 +237,7 @@ TEST_P(PayrollRosterPage, AmountChecks)
         const char* shown;
     };
     const Case cases[] = {{"", "请输入转账金额", ""},         {"abc", "转账金额格式不正确", ""},
-                          {"1.234", "转账金额格式不正确", ""}, {"1,500", "转账金额格式不正确", ""},
+                          {"1.234", "转账金额格式不正确，最多保留2位小数", ""}, {"1,500", "转账金额格式不正确", ""},
                           {"0", "转账金额必须大于0", ""},      {"0.00", "转账金额必须大于0", ""},
                           {"1500", "", "1500.00"}};
     for (const Case& c : cases) {
@@ -265,7 +265,7 @@ TEST_P(FileRosterPage, OpeningARoster)
     Open(file);
     if (Amount()) {
         // The empty amount is refused by the checks; the rest is taken and summed up.
-        EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("请输入转账金额"),
+        EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("第2条数据，请输入转账金额"),
                                                    QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
         ASSERT_EQ(Rows(), 2);
         EXPECT_EQ(Row(1).mid(1, 3), QStringList({"N3", c, "7.00"}));

@@ -108,7 +108,7 @@ const QList<CheckCase> kCheckCases = {
     {.label = "digits then letters", .amount = QStringLiteral("12ab"), .message = kBadAmount, .field = R::Amount},
     {.label = "negative", .amount = QStringLiteral("-5"), .message = kBadAmount, .field = R::Amount},
     {.label = "exponent", .amount = QStringLiteral("1e3"), .message = kBadAmount, .field = R::Amount},
-    {.label = "three decimals", .amount = QStringLiteral("1.234"), .message = kBadAmount, .field = R::Amount},
+    {.label = "three decimals", .amount = QStringLiteral("1.234"), .message = kBadAmount + QStringLiteral("，最多保留2位小数"), .field = R::Amount},
     // Account.
     {.label = "account trimmed", .account = QStringLiteral("  6222  ")},
     {.label = "30 digits", .account = k30Digits},

@@ -201,7 +201,7 @@ const QList<CheckCase> kCheckCases = {
     {.label = "0", .amount = QStringLiteral("0"), .message = kZero, .field = R::Amount},
     {.label = "letters", .amount = QStringLiteral("abc"), .message = kBadAmount, .field = R::Amount},
     {.label = "digits then a letter", .amount = QStringLiteral("12a"), .message = kBadAmount, .field = R::Amount},
-    {.label = "three decimals", .amount = QStringLiteral("1.234"), .message = kBadAmount, .field = R::Amount},
+    {.label = "three decimals", .amount = QStringLiteral("1.234"), .message = kBadAmount + QStringLiteral("，最多保留2位小数"), .field = R::Amount},
     {.label = "negative", .amount = QStringLiteral("-5"), .message = kBadAmount, .field = R::Amount},
     {.label = "加急 with 14 integer digits",
      .mode = kUrgent,

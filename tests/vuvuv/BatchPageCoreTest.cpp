@@ -612,7 +612,7 @@ TEST_F(BatchPageCoreTest, AWideSheetIsReadByTheCellsItsRowsHold)
     };
     const Case cases[] = {
         {"a value beyond", false, 2, {"1", "2"},
-         {QStringLiteral("第3条数据，请选择企业或个人账户类型"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
+         {QStringLiteral("第4行，请选择企业或个人账户类型"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
         {"a date beyond", true, BatchPageCore::kImportCancelled, {"1"},
          {QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式")}},
     };

@@ -103,7 +103,7 @@ const QList<CheckCase> kCheckCases = {
     {"letters", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("12a"), QStringLiteral("工资"),
      QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额格式不正确"), R::Amount},
     {"three decimals", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("1.234"), QStringLiteral("工资"),
-     QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额格式不正确"), R::Amount},
+     QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额格式不正确，最多保留2位小数"), R::Amount},
     {"two points", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("1.2.3"), QStringLiteral("工资"),
      QStringLiteral("企业"), QStringLiteral("第%1条数据，转账金额格式不正确"), R::Amount},
     {"negative", QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("-5"), QStringLiteral("工资"),
@@ -436,18 +436,19 @@ TEST_F(BatchTransferRulesTest, WorkbookCellKinds)
     ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_cells.xlsx"))),
               BatchPageCore::kImportCancelled);
     // Row 3: a 19-digit account stored as a number; row 4: a type stored as
-    // a number; row 6: a date, which ends the import (no summary). The
-    // refusals of cells name their rows.
+    // a number, read as its digits; row 6: a date, which ends the import (no
+    // summary). The refusals of cells name their rows.
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
-                                               QStringLiteral("第3条数据，请选择企业或个人账户类型"),
                                                QStringLiteral("第6行，excel格式错误，请将单元格设置成文本格式")}));
     EXPECT_EQ(prompt->calls().at(0).caption, AppTitle());
-    ASSERT_EQ(mainList.rowCount(), 2);
+    ASSERT_EQ(mainList.rowCount(), 3);
     EXPECT_EQ(Cell(0, ColAccount), QStringLiteral("6222020200000000001"));
-    EXPECT_EQ(Cell(1, ColName), QStringLiteral("12345"));
-    EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("7.50"));
-    EXPECT_EQ(Cell(1, ColPurposeCode), QStringLiteral("5003"));
-    EXPECT_EQ(core.TotalText(), QStringLiteral("108.00"));
+    EXPECT_EQ(Cell(1, ColName), QStringLiteral("王五"));
+    EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("2.00"));
+    EXPECT_EQ(Cell(2, ColName), QStringLiteral("12345"));
+    EXPECT_EQ(Cell(2, ColAmount), QStringLiteral("7.50"));
+    EXPECT_EQ(Cell(2, ColPurposeCode), QStringLiteral("5003"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("110.00"));
     EXPECT_TRUE(core.Modified());
 }
 
@@ -485,8 +486,8 @@ TEST_F(BatchTransferRulesTest, NumericAmountCellsAreTakenAsTypedNeverRounded)
     // 2.675 and 0.30000000000000004 have more than two decimals; 2.5, 12.10
     // and 1000000000000 have not.
     ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_amounts.xlsx"))), 3);
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第1条数据，转账金额格式不正确"),
-                                               QStringLiteral("第4条数据，转账金额格式不正确"),
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2行，转账金额格式不正确，最多保留2位小数"),
+                                               QStringLiteral("第5行，转账金额格式不正确，最多保留2位小数"),
                                                QStringLiteral("总共导入5条信息\r\n成功导入3条信息")}));
     EXPECT_EQ(Cell(0, ColAmount), QStringLiteral("2.50"));
     EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("1000000000000.00"));

@@ -66,7 +66,7 @@ TEST(ProxyPayrollRules, ChecksRecordsInThePagesOrder)
         // A zero written otherwise is zero too, and no text is read as another amount.
         {"123", "张三", "0", "第3条数据，转账金额必须大于0"},
         {"123", "张三", "1,234.50", "第3条数据，转账金额格式不正确"},
-        {"123", "张三", "1.005", "第3条数据，转账金额格式不正确"},
+        {"123", "张三", "1.005", "第3条数据，转账金额格式不正确，最多保留2位小数"},
         {"123", "张三", "12.5", ""},
     };
     for (const Case& c : cases) {
@@ -293,7 +293,9 @@ TEST_F(ProxyPayrollPage, WorkbookAmountsArePlainOrRefused)
     ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(page->m_listMain->GetItemText(0, 3), QStringLiteral("12.50"));
     EXPECT_EQ(page->m_listMain->GetItemText(1, 3), QStringLiteral("7.00"));
-    EXPECT_TRUE(prompt->messages().contains(QStringLiteral("第2条数据，转账金额格式不正确")));
+    // Named by its sheet row, under the heading row.
+    EXPECT_TRUE(prompt->messages().filter(QStringLiteral("第3行，转账金额格式不正确")).size() == 1)
+        << prompt->messages().join(QLatin1Char(';')).toStdString();
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入3条信息\r\n成功导入2条信息"));
 
     // Round trip: what 保存为EXCEL writes reads back the same.
@@ -550,7 +552,8 @@ TEST_F(ProxyReimbursementPage, WorkbookOwnBankColumnAndRoundTrip)
     // The text "1" and the number 1 mean 本行; the number 0 他行, refused.
     ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(page->m_listMain->GetItemText(1, 7), QStringLiteral("2.00"));
-    EXPECT_TRUE(prompt->messages().contains(QStringLiteral("第3条数据，目前暂不支持他行账号代扣业务")));
+    EXPECT_TRUE(prompt->messages().contains(QStringLiteral("第4行，目前暂不支持他行账号代扣业务")))
+        << prompt->messages().join(QLatin1Char(';')).toStdString();
 
     const QString path = Path(QStringLiteral("debit.xlsx"));
     prompt->pushFile(path);
