@@ -27,6 +27,9 @@ constexpr int kFormHeight = 196;
 const QString kExportCaption = QStringLiteral("正在导出批量出票文件信息请耐心等待");
 const QString kImportCaption = QStringLiteral("正在导入批量出票信息请耐心等待");
 
+// The line of a form group that holds the bill-type choice.
+constexpr int kTypeChoice = -1;
+
 // One line of a form group: its label (or the two labels of the type sets),
 // the field, a chooser button and the mark of a required field.
 struct FormLine {
@@ -92,6 +95,12 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
     auto* besideColumn = new QVBoxLayout(beside);
     besideColumn->setContentsMargins(0, 0, 0, 0);
     besideColumn->setSpacing(4);
+    auto* types = new QHBoxLayout;
+    types->setContentsMargins(0, 0, 0, 0);
+    types->addWidget(m_radioBank);
+    types->addWidget(m_radioCommercial);
+    // The options as wide as their texts: a click beside a text is no click.
+    types->addStretch();
     const auto group = [&](const QString& name, const QString& title, const QList<FormLine>& lines,
                            QLayout* into) {
         auto* box = new QGroupBox(title, form);
@@ -102,6 +111,12 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
         grid->setVerticalSpacing(2);
         int r = 0;
         for (const FormLine& line : lines) {
+            if (line.field == kTypeChoice) {
+                m_radioBank->setParent(box);
+                m_radioCommercial->setParent(box);
+                grid->addLayout(types, r++, 0, 1, 4);
+                continue;
+            }
             if (line.label.isEmpty()) {
                 const int i = int(switchedFields.indexOf(line.field));
                 for (const auto& [id, text] : {bankLabels.at(i), commercialLabels.at(i)}) {
@@ -122,16 +137,16 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
                                                        : static_cast<QWidget*>(m_editField[line.field]);
             field->setParent(box);
             grid->addWidget(field, r, 1);
+            // The mark right after its field, a chooser's button after it.
+            if (line.required)
+                grid->addWidget(CMyTransparentStatic::RequiredMark(box), r, 2);
             if (line.button) {
                 line.button->setParent(box);
                 // No taller than its edit, so a row with a button takes
                 // no more height than one without.
                 line.button->setMaximumHeight(field->sizeHint().height());
-                grid->addWidget(line.button, r, 2);
+                grid->addWidget(line.button, r, 3);
             }
-            // The mark right after the field, or after its button.
-            if (line.required)
-                grid->addWidget(CMyTransparentStatic::RequiredMark(box), r, line.button ? 3 : 2);
             ++r;
         }
         grid->setColumnStretch(1, 1);
@@ -139,29 +154,22 @@ CBatchTicketDlg::CBatchTicketDlg(QWidget* parent)
         return grid;
     };
 
+    // The type stands before the fields it opens, in reading and Tab order.
     QGridLayout* basic = group(QStringLiteral("m_groupBasic"), QStringLiteral("基本信息"),
                                {{R::BillNo, QStringLiteral("票号"), true},
+                                {kTypeChoice, QString(), false},
                                 {R::Amount, QStringLiteral("金额"), true},
                                 {R::IssueDate, QStringLiteral("出票日"), true},
                                 {R::DueDate, QStringLiteral("到期日"), true},
                                 {R::Agreement, QString(), false}},
                                row);
     row->addWidget(beside);
-    auto* types = new QHBoxLayout;
-    types->setContentsMargins(0, 0, 0, 0);
-    m_radioBank->setParent(basic->parentWidget());
-    m_radioCommercial->setParent(basic->parentWidget());
-    types->addWidget(m_radioBank);
-    types->addWidget(m_radioCommercial);
-    // The options as wide as their texts: a click beside a text is no click.
-    types->addStretch();
-    basic->addLayout(types, 5, 0, 1, 4);
     auto* words = new QHBoxLayout;
     words->setContentsMargins(0, 0, 0, 0);
     words->addWidget(new CMyTransparentStatic(QStringLiteral("金额大写"), basic->parentWidget()));
     m_staticAmountWords->setParent(basic->parentWidget());
     words->addWidget(m_staticAmountWords, 1);
-    basic->addLayout(words, 6, 0, 1, 4);
+    basic->addLayout(words, basic->rowCount(), 0, 1, 4);
     group(QStringLiteral("m_groupDrawer"), QStringLiteral("出票人信息"),
           {{R::DrawerName, QString(), true, m_btnBrowseDrawer},
            {R::DrawerAccount, QStringLiteral("出票人账户"), true},

@@ -81,14 +81,15 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
                                            form),
                          1567);
     LayOutCounterForm(form, m_groupForm, *m_form,
-                      {{1428, R::Name},         {1439, R::Gender},       {1440, R::Nationality},
+                      // The name and the address take 32 Chinese characters
+                      // whole, in the room of two pairs: two pairs a row fit
+                      // a 1024-pixel window, three a wider one.
+                      {{1428, R::Name, 2},      {1439, R::Gender},       {1440, R::Nationality},
                        {1441, R::Occupation},   {1442, R::Province},     {1443, R::City},
-                       {1444, R::District},     {1445, R::Address},      {1431, R::Mobile},
+                       {1444, R::District},     {1445, R::Address, 2},   {1431, R::Mobile},
                        {1565, R::IdType},       {1430, R::IdNumber},     {1446, R::EffectiveDate},
                        {1429, R::Amount},       {1448, R::CustomerType}, {1450, R::Postcode},
                        {1447, R::ExpiryDate},   {1451, R::Authority}},
-                      // Three a row: the name and the address take 32 Chinese
-                      // characters whole.
                       3, m_staticTip, CounterTipPlace::InLastRow);
 
     // A list of the dialog that no user reaches.

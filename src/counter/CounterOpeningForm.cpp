@@ -28,7 +28,7 @@ void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& for
         label->setObjectName(QString::number(f.labelId));
         QWidget* field = form.Make(f.field);
         field->setMinimumWidth(std::max({field->minimumWidth(), field->minimumSizeHint().width(), 110}));
-        pairs->addPair(label, field);
+        pairs->addPair(label, field, f.span);
     }
     // On a narrow window a tip beside the frame moves below it, whole.
     auto* line = new qf::WrapLayout(formArea, 6);

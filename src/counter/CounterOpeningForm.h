@@ -15,6 +15,8 @@ class FormBuilder;
 struct CounterFormSlot {
     int labelId;
     int field;
+    // The room of this many pairs of its row (a field that takes a long value).
+    int span = 1;
 };
 
 // Where the red tip stands: beside the group, or inside it, on a row of its

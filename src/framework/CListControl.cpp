@@ -208,12 +208,12 @@ void ListRow::set(qsizetype cell, const QString& text)
     }
 }
 
-void ListRow::insert(qsizetype cell, const QString& text)
+void ListRow::insert(qsizetype cell, qsizetype count)
 {
     const qsizetype cells = size();
     cell = std::clamp<qsizetype>(cell, 0, cells);
-    m_block = Build(cells + 1, [this, cell, &text](qsizetype c) {
-        return c < cell ? view(c) : c == cell ? QStringView(text) : view(c - 1);
+    m_block = Build(cells + count, [this, cell, count](qsizetype c) {
+        return c < cell ? view(c) : c < cell + count ? QStringView() : view(c - count);
     });
 }
 
@@ -270,13 +270,23 @@ Qt::ItemFlags CListModel::flags(const QModelIndex& index) const
 
 int CListModel::InsertColumn(int column, const QString& heading, int width)
 {
+    return InsertColumns(column, {heading}, {width});
+}
+
+int CListModel::InsertColumns(int column, const QStringList& headings, const QList<int>& widths)
+{
     column = std::clamp(column, 0, static_cast<int>(m_headings.size()));
-    beginInsertColumns(QModelIndex(), column, column);
-    m_headings.insert(column, heading);
-    m_widths.insert(column, width);
+    const int count = static_cast<int>(headings.size());
+    if (count == 0)
+        return column;
+    beginInsertColumns(QModelIndex(), column, column + count - 1);
+    for (int i = 0; i < count; ++i) {
+        m_headings.insert(column + i, headings.at(i));
+        m_widths.insert(column + i, widths.value(i, 80));
+    }
     for (ListRow& row : m_rows)
         if (column <= row.size())
-            row.insert(column, QString());
+            row.insert(column, count);
     endInsertColumns();
     return column;
 }
@@ -525,11 +535,17 @@ CListControl::CListControl(QWidget* parent) : QTableView(parent), m_model(new CL
 
 int CListControl::InsertColumn(int column, const QString& heading, int width)
 {
-    // The model's columnsInserted has noted the column's width and texts.
-    const int at = m_model->InsertColumn(column, heading, width);
+    return InsertColumns(column, {heading}, {width});
+}
+
+int CListControl::InsertColumns(int column, const QStringList& headings, const QList<int>& widths)
+{
+    // The model's columnsInserted has noted the columns' widths and texts.
+    const int at = m_model->InsertColumns(column, headings, widths);
     {
         const QScopedValueRollback<bool> sharing(m_sharing, true);
-        horizontalHeader()->resizeSection(at, FittedColumnWidth(this, heading, width));
+        for (int i = 0; i < headings.size(); ++i)
+            horizontalHeader()->resizeSection(at + i, FittedColumnWidth(this, headings.at(i), widths.value(i, 80)));
     }
     shareWidthLater();
     return at;

@@ -30,8 +30,8 @@ public:
     QStringList toList(qsizetype first = 0, qsizetype count = -1) const;
     // Sets the cell, adding null cells before it where the row is shorter.
     void set(qsizetype cell, const QString& text);
-    // Inserts a cell before `cell` (0 to size()).
-    void insert(qsizetype cell, const QString& text);
+    // Inserts `count` null cells before `cell` (0 to size()).
+    void insert(qsizetype cell, qsizetype count);
 
 private:
     struct Cell {
@@ -68,6 +68,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     int InsertColumn(int column, const QString& heading, int width);
+    // Inserts the columns before `column` in one insertion (a view lays
+    // itself out once, not once a column); `widths` by heading, 80 where
+    // it is shorter. Returns where the first stands.
+    int InsertColumns(int column, const QStringList& headings, const QList<int>& widths);
     QString ColumnHeading(int column) const;
     int ColumnWidth(int column) const;
     void DeleteAllColumns();
@@ -140,6 +144,8 @@ public:
     CListModel* Model() const { return m_model; }
 
     int InsertColumn(int column, const QString& heading, int width = 80);
+    // The columns at once: see CListModel::InsertColumns.
+    int InsertColumns(int column, const QStringList& headings, const QList<int>& widths);
     int GetColumnCount() const { return m_model->columnCount(); }
     QString GetColumnHeading(int column) const { return m_model->ColumnHeading(column); }
 

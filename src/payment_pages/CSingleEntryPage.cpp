@@ -235,9 +235,13 @@ void CSingleEntryPage::buildLists()
         auto* list = new CListControl(this);
         list->setObjectName(QString::number(m_table.ids.Of(id)));
         list->SetSingleSelection(false);
-        list->InsertColumn(0, QStringLiteral("序号"), m_table.numberWidth);
-        for (const qf::FieldColumn& column : m_table.listFields.Columns())
-            list->InsertColumn(list->GetColumnCount(), column.heading, column.width);
+        QStringList headings{QStringLiteral("序号")};
+        QList<int> widths{m_table.numberWidth};
+        for (const qf::FieldColumn& column : m_table.listFields.Columns()) {
+            headings << column.heading;
+            widths << column.width;
+        }
+        list->InsertColumns(0, headings, widths);
         list->horizontalHeader()->setStretchLastSection(true);
         list->horizontalHeader()->setSectionsMovable(true);
         connect(list, &CListControl::SelectionChanged, this, [this, list] { listSelectionChanged(list); });

@@ -54,11 +54,14 @@ void SetUpChooserList(CListControl* list, std::initializer_list<ChooserColumn> c
 void SetUpChooserList(CListControl* list, const QList<ChooserColumn>& columns)
 {
     QVector<Qt::Alignment> alignments;
-    int at = 0;
+    QStringList headings;
+    QList<int> widths;
     for (const ChooserColumn& column : columns) {
-        list->InsertColumn(at++, column.heading, column.width);
+        headings << column.heading;
+        widths << column.width;
         alignments << column.alignment;
     }
+    list->InsertColumns(0, headings, widths);
     list->setItemDelegate(new ColumnAlignmentDelegate(alignments, list));
     list->setShowGrid(true);
     QPalette palette = list->palette();

@@ -113,12 +113,17 @@ BatchPageCore::BatchPageCore(const BatchPageRules& rules, ListDocument& document
 
 void BatchPageCore::SetupColumns()
 {
+    QStringList headings;
+    QList<int> widths;
+    for (int c = 0; c < Table().columnCount(); ++c) {
+        headings << Table().columns.at(c).header;
+        widths << Table().columns.at(c).width;
+    }
     for (CListModel* list : {m_main, m_search}) {
         if (!list)
             continue;
         list->DeleteAllColumns();
-        for (int c = 0; c < Table().columnCount(); ++c)
-            list->InsertColumn(c, Table().columns.at(c).header, Table().columns.at(c).width);
+        list->InsertColumns(0, headings, widths);
     }
 }
 

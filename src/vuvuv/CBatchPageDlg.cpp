@@ -49,14 +49,14 @@ constexpr int kLeft = 20;
 constexpr int kFormTop = 30;
 constexpr int kFormHeight = 64;
 constexpr int kButtonHeight = 26;
-// The least height of the list: its titles and five rows.
-constexpr int kMinListHeight = 5 * kRowHeight + 26;
-// The least part of a list that stands above the totals in sight: its
-// titles and a row.
-constexpr int kLeastShownList = kRowHeight + 26;
+// The height of the list's titles.
+constexpr int kListTitlesHeight = 26;
 // The least height a form scrolls in above the list: about five rows of
 // fields. A shorter view scrolls the whole page.
 constexpr int kLeastFormRoom = 150;
+// The least height a form scrolls in where the page scrolls too: about two
+// rows of fields, so that the totals are in sight at first view.
+constexpr int kLeastFirstViewFormRoom = 60;
 // The totals' frame, the gap above it and the margin below it.
 constexpr int kTotalsHeight = 30;
 constexpr int kTotalsGap = 4;
@@ -511,11 +511,11 @@ QSize CBatchPageDlg::FormSize(int width) const
     return QSize(width, form->hasHeightForWidth() ? form->totalHeightForWidth(width) : form->totalMinimumSize().height());
 }
 
-int CBatchPageDlg::LeastListHeight(int width) const
+int CBatchPageDlg::LeastListHeight(int width, int rows) const
 {
-    // Five rows under the titles, and under them the bar a list wider than
+    // The rows under the titles, and under them the bar a list wider than
     // its room shows.
-    int height = kMinListHeight;
+    int height = rows * kRowHeight + kListTitlesHeight;
     if (m_listMain->WantedWidth() > width)
         height += m_listMain->horizontalScrollBar()->sizeHint().height();
     return height;
@@ -627,18 +627,26 @@ void CBatchPageDlg::LayoutPage()
 
     // A form taller than that scrolls in its frame, its bar beside the
     // fields, so the list shows at first sight; where the window leaves the
-    // form too little for that, the whole page scrolls instead.
+    // form too little for that, the whole page scrolls instead, the form
+    // still leaving the list's titles, a row and the totals in sight at
+    // first view (it scrolls in its frame where it is taller than that).
+    const auto firstViewRoom = [&](const Measures& m) {
+        return formRoom(m) + LeastListHeight(m.bandWidth) - LeastListHeight(m.bandWidth, 1);
+    };
     QSize form = FormSize(formWidth);
     QSize frameSize = form;
     Measures m = measure(frameSize);
     const int room = formRoom(m);
-    const bool framed = form.height() > room && room >= kLeastFormRoom;
+    const bool fullList = room >= kLeastFormRoom;
+    const bool framed = fullList ? form.height() > room
+                                 : form.height() > firstViewRoom(m) && firstViewRoom(m) >= kLeastFirstViewFormRoom;
     if (framed) {
         const int bar = m_formFrame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_formFrame);
         form = FormSize(formWidth - bar);
         frameSize.setWidth(form.width() + bar);
         m = measure(frameSize);
-        frameSize.setHeight(std::max(kLeastFormRoom, formRoom(m)));
+        frameSize.setHeight(fullList ? std::max(kLeastFormRoom, formRoom(m))
+                                     : std::max(kLeastFirstViewFormRoom, firstViewRoom(m)));
     }
     m_formFrame->setVerticalScrollBarPolicy(framed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     const int formTop = m.formTop;
@@ -686,7 +694,7 @@ void CBatchPageDlg::LayoutPage()
     // whole without covering a row; it grows as the page scrolls to its end.
     int shownListHeight = listHeight;
     const int totalsTop = shownBottom - kBottomMargin - totals.height();
-    if (listY + listHeight + kTotalsGap > totalsTop && totalsTop - kTotalsGap - listY >= kLeastShownList)
+    if (listY + listHeight + kTotalsGap > totalsTop && totalsTop - kTotalsGap - listY >= LeastListHeight(listWidth, 1))
         shownListHeight = totalsTop - kTotalsGap - listY;
     const QRect listRect(kLeft + dx, listY, listWidth, shownListHeight);
     m_listMain->setGeometry(listRect);

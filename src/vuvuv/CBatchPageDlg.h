@@ -254,8 +254,9 @@ private:
     };
     QList<PlacedButton> ButtonRows(int width, int* rows, int* right) const;
     QSize FormSize(int width) const;
-    // The list's least height at `width`: its titles and five rows.
-    int LeastListHeight(int width) const;
+    // The list's height at `width` for its titles and `rows` rows (five:
+    // its least height), its sideways bar included where it shows one.
+    int LeastListHeight(int width, int rows = 5) const;
     struct TotalsText {
         QLabel* label;
         int width;

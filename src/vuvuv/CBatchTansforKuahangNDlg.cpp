@@ -62,10 +62,11 @@ CBatchTansforKuahangNDlg::CBatchTansforKuahangNDlg(QWidget* parent)
     // The group box and the four lines of the tip need more than the default.
     SetFormHeight(kFormHeight);
     qf::PairsLayout* pairs = FormGroup(40015, QStringLiteral("收款账户信息"), 2);
-    Form().Place(pairs, R::Account, {m_btnChoosePayee, star(65534)});
+    // Each mark beside its field, the chooser's button after it.
+    Form().Place(pairs, R::Account, {star(65534), m_btnChoosePayee});
     Form().Place(pairs, R::Name, {star(40020)});
     // The bank's name, as long as a chosen bank's, has a line of its own.
-    Form().Place(pairs, R::BankName, {m_btnFindBank, star(40021)}, 0, 2);
+    Form().Place(pairs, R::BankName, {star(40021), m_btnFindBank}, 0, 2);
     // The words beside the amount, on room kept for them while empty, the
     // two with the room of two pairs.
     Form().Place(pairs, R::Amount, {m_staticAmountWords}, 0, 2);

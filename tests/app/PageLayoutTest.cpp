@@ -2,6 +2,7 @@
 #include "app/CAboutDlg.h"
 #include "common/ListRows.h"
 #include "framework/CListControl.h"
+#include "framework/PairsLayout.h"
 #include "platform/Prompt.h"
 
 #include <QAbstractSpinBox>
@@ -125,6 +126,29 @@ QStringList LayoutFaults(QWidget* page, const QWidget* window)
     return faults;
 }
 
+// A form of many fields laid in one column: at an older screen its labels
+// stand in two columns at least.
+QStringList OneColumnFaults(QWidget* page)
+{
+    QStringList faults;
+    for (QWidget* holder : page->findChildren<QWidget*>()) {
+        auto* pairs = dynamic_cast<qf::PairsLayout*>(holder->layout());
+        if (!pairs || !holder->isVisible())
+            continue;
+        QSet<int> lefts;
+        int labels = 0;
+        for (int i = 0; i < pairs->count(); ++i)
+            if (auto* label = qobject_cast<QLabel*>(pairs->itemAt(i)->widget());
+                label && label->isVisible() && !label->text().isEmpty()) {
+                ++labels;
+                lefts.insert(label->x());
+            }
+        if (labels >= 8 && lefts.size() < 2)
+            faults << QStringLiteral("%1 lays its fields in one column").arg(Describe(holder));
+    }
+    return faults;
+}
+
 // The longest values the lists take: a 19-digit account and the largest
 // two-decimal amount; other columns get their own title.
 void AddFixtureRow(QWidget* page)
@@ -235,7 +259,10 @@ TEST_F(PageLayout, AtAnOlder1024x768ScreenEveryPageScrollsToWhatItCannotShow)
         QApplication::processEvents();
         qf::test::SaveScreenshot(frame->grab().toImage(),
                                  QStringLiteral("layout-1024x768/%1.png").arg(QString::fromLatin1(c.page)));
-        const QStringList faults = LayoutFaults(page, frame.get());
+        QStringList faults = LayoutFaults(page, frame.get());
+        // The counter's full account opening, 17 fields, in two columns.
+        if (qstrcmp(c.page, "CGMAddAllAccountDlg") == 0)
+            faults << OneColumnFaults(page);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -910,9 +910,9 @@ QPushButton* ShownButton(QWidget* page, const QString& text)
     return nullptr;
 }
 
-// 新增, then Tab from the form's first field: every field 新增 opened is met
-// before 确定, each step in reading order, the focus always in sight; 取消
-// follows 确定.
+// 新增, then Tab from the form's first field: every field 新增 opened, or a
+// choice made on the way opens, is met before 确定, each step in reading
+// order, the focus always in sight; 取消 follows 确定.
 QStringList TabWalkFaults(QWidget* page)
 {
     QPushButton* add = ShownButton(page, QStringLiteral("新增"));
@@ -971,6 +971,24 @@ QStringList TabWalkFaults(QWidget* page)
         if (previous && !ReadsAfter(previous, focus))
             faults << QStringLiteral("%1 after %2 against reading order").arg(Name(focus), Name(previous));
         fields.removeAll(focus);
+        // A choice not made yet is made with Space, as the clerk makes it:
+        // the fields it opens follow it.
+        if (auto* option = qobject_cast<QAbstractButton*>(focus);
+            option && option->autoExclusive() && option->isCheckable() && !option->isChecked()) {
+            bool made = false;
+            for (QAbstractButton* other : option->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                made = made || (other->autoExclusive() && other->isChecked());
+            if (!made) {
+                const QList<QWidget*> open = InputControls(page);
+                QTest::keyClick(option, Qt::Key_Space);
+                QApplication::processEvents();
+                const QList<QWidget*> now = InputControls(page);
+                fields.removeIf([&now](QWidget* f) { return !now.contains(f); });
+                for (QWidget* w : now)
+                    if (!open.contains(w))
+                        fields << w;
+            }
+        }
         // Option buttons that exclude each other are one field: Tab stops at
         // the chosen one, the arrows move within them.
         if (auto* option = qobject_cast<QAbstractButton*>(focus); option && option->autoExclusive())
@@ -1202,12 +1220,18 @@ QList<const QLabel*> Figures(QWidget* page)
     return figures;
 }
 
-QStringList FigureFaults(QWidget* page, const QString& when)
+// The figures seen whole or not at all; `whole`: seen whole.
+QStringList FigureFaults(QWidget* page, const QString& when, bool whole = false)
 {
     QStringList faults;
-    for (const QLabel* figure : Figures(page))
+    for (const QLabel* figure : Figures(page)) {
+        const QRect text = TextPlace(figure);
         if (const QString part = PartlyShown(figure); !part.isEmpty())
             faults << when + QStringLiteral(": ") + Name(figure) + QLatin1Char(' ') + part;
+        else if (whole && Seen(figure, text).isEmpty())
+            faults << when + QStringLiteral(": ") + Name(figure) + QStringLiteral(" \"") + figure->text()
+                          + QStringLiteral("\" not in sight");
+    }
     return faults;
 }
 
@@ -1387,7 +1411,11 @@ QStringList PairFaults(QWidget* page)
             if (!marked || w->geometry().right() > marked->geometry().right())
                 marked = w;
         }
-        if (marked && text.left() - marked->geometry().right() > 12)
+        // Beside the field itself: a button that fills the field stands
+        // after its mark, not between the two.
+        if (qobject_cast<const QPushButton*>(marked))
+            faults << QStringLiteral("the * stands after %1, not beside its field").arg(Name(marked));
+        else if (marked && text.left() - marked->geometry().right() > 12)
             faults << QStringLiteral("the * of %1 stands %2 px from it")
                           .arg(Name(marked))
                           .arg(text.left() - marked->geometry().right());
@@ -1483,7 +1511,9 @@ QStringList ClerkScreen::Faults(CBaseDialog* page, const QFont& font, bool walk)
                 bar->setValue(0);
         QApplication::processEvents();
         if (!walk) {
-            faults << FigureFaults(page, at + QStringLiteral("first view"));
+            // In the application's font the count and the sum are in sight
+            // as the page first shows, at the least window too.
+            faults << FigureFaults(page, at + QStringLiteral("first view"), font == QFont());
             faults << SightFaults(page, at, font == QFont() && size.height() >= 700);
             continue;
         }

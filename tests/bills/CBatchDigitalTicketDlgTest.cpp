@@ -382,18 +382,20 @@ TEST_F(EBillPage, AShortWindowScrollsTheFormOrThePageSoTheListAndTotalsStayReach
     QApplication::processEvents();
     EXPECT_TRUE(frame->viewport()->rect().contains(remark())) << remark().y() << " of " << frame->viewport()->height();
 
-    // Too short for both, the whole page scrolls.
+    // Too short for both, the whole page scrolls, the form still in its
+    // frame so that the totals are in sight at first view.
     page->resize(1280, 300);
     QApplication::processEvents();
     ASSERT_TRUE(scroll->isVisible());
-    EXPECT_FALSE(frame->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(frame->verticalScrollBar()->isVisible());
+    EXPECT_LE(Control(1449)->geometry().bottom(), page->height()) << "the totals at first view";
     EXPECT_GT(scroll->maximum(), 0);
     scroll->setValue(scroll->maximum());
     // At the end the list shows whole: its titles and five rows at least.
     EXPECT_GE(List(1057)->height(), 5 * 20 + 26);
     EXPECT_LE(Control(1449)->geometry().bottom(), page->height());
     EXPECT_GE(List(1057)->geometry().top(), 0);
-    EXPECT_EQ(List(1057)->geometry().top(), otherBottom() + 8);
+    EXPECT_GT(List(1057)->geometry().top(), frame->geometry().bottom());
     scroll->setValue(0);
     EXPECT_EQ(Control(1045)->geometry().top(), 30) << "back at the top";
 

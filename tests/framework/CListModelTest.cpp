@@ -112,12 +112,18 @@ TEST(CListModel, KeepsEveryTextAsAListOfStringsWould)
         const int rows = int(reference.rows.size());
         const int op = int(random.bounded(100));
         if (op < 5 || reference.columns == 0) {
+            // One column, or a few in one insertion.
             const int column = int(random.bounded(reference.columns + 1));
-            list.InsertColumn(column, QStringLiteral("列"), 80);
-            ++reference.columns;
+            const int count = 1 + int(random.bounded(3));
+            if (count == 1)
+                list.InsertColumn(column, QStringLiteral("列"), 80);
+            else
+                list.InsertColumns(column, QStringList(count, QStringLiteral("列")), QList<int>(count, 80));
+            reference.columns += count;
             for (QStringList& row : reference.rows)
                 if (column <= row.size())
-                    row.insert(column, QString());
+                    for (int i = 0; i < count; ++i)
+                        row.insert(column, QString());
         } else if (op < 20) {
             const int row = int(random.bounded(rows + 1));
             const QString text = SampleText(random);

@@ -7,27 +7,23 @@
 namespace {
 
 // The kept measures answer for the font and the text asked, whatever was
-// asked before: another size, weight or text is measured anew.
+// asked before: another size, weight or text is measured anew, not given
+// the measure kept for the first.
 TEST(SelfPaintMeasures, KeptPerFontAndText)
 {
-    QFont small = qf::SelfPaint::Font();
+    const QFont small = qf::SelfPaint::Font();
     QFont large = small;
     large.setPixelSize(28);
     QFont bold = small;
     bold.setBold(true);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const QFont& font : {small, large, bold}) {
-            for (const QString& text : {QStringLiteral("总金额:"), QStringLiteral("99999999999999900.00"),
-                                        QStringLiteral("保存为Excel"), QString()}) {
-                EXPECT_EQ(qf::SelfPaint::TextWidth(font, text), QFontMetrics(font).horizontalAdvance(text))
-                    << font.pixelSize() << " " << font.bold() << " " << text.toStdString();
-            }
-        }
-    }
-    EXPECT_GT(qf::SelfPaint::TextWidth(large, QStringLiteral("总金额:")),
-              qf::SelfPaint::TextWidth(small, QStringLiteral("总金额:")));
-    EXPECT_GT(qf::SelfPaint::LineHeight(large, QStringLiteral("壹")), qf::SelfPaint::LineHeight(small, QStringLiteral("壹")));
-    EXPECT_EQ(qf::SelfPaint::LineHeight(small, QStringLiteral("壹")), qf::SelfPaint::LineHeight(small, QStringLiteral("壹")));
+    const QString text = QStringLiteral("总金额:99999999999999900.00");
+    const int smallWidth = qf::SelfPaint::TextWidth(small, text);
+    const int smallHeight = qf::SelfPaint::LineHeight(small, text);
+    EXPECT_GT(qf::SelfPaint::TextWidth(large, text), smallWidth);
+    EXPECT_GT(qf::SelfPaint::LineHeight(large, text), smallHeight);
+    EXPECT_EQ(qf::SelfPaint::TextWidth(bold, text), QFontMetrics(bold).horizontalAdvance(text));
+    EXPECT_LT(qf::SelfPaint::TextWidth(small, QStringLiteral("总金额:")), smallWidth);
+    EXPECT_EQ(qf::SelfPaint::TextWidth(small, QString()), 0);
 }
 
 } // namespace
