@@ -1062,9 +1062,10 @@ QList<RoadInput> RoadInputs(const FormField& f, const QString& valid)
 
 // Each input reaches the field by 修改 + 确定, by a text import of a line
 // and by a workbook import of a sheet row, and every road gives it the same
-// verdict. A number cell where a digit string stands reads as its digits
-// only where a spreadsheet keeps them exactly (15 digits at most, no
-// leading zero); a longer one may have lost some already and is refused.
+// verdict. A bare number cell where a digit string stands reads as its
+// digits only where the column has a fixed length that it fills (the
+// mobile, the bank number): an account's column has none, and a spreadsheet
+// may already have dropped the account's leading zero, so the row is refused.
 TEST_P(ListDocumentRules, AValueIsTakenOnImportOnlyWhereOkTakesIt)
 {
     const QList<FormField> fields = AccountNameAmount(*window);
@@ -1104,9 +1105,7 @@ TEST_P(ListDocumentRules, AValueIsTakenOnImportOnlyWhereOkTakesIt)
             ASSERT_EQ(Doc().CommittedCount(), 1) << prompt->messages().join(';').toStdString();
             const QStringList row = Doc().Rows()->RowTexts(0);
             Verdict keyed;
-            const bool keptExactly = input.text.size() <= 15 && !input.text.startsWith(QLatin1Char('0'))
-                && QString::number(input.text.toLongLong()) == input.text;
-            if (!input.number || f.file.kind != ListWindow::FieldKind::Digits || keptExactly)
+            if (!input.number || f.file.kind != ListWindow::FieldKind::Digits)
                 keyed = ModifyFirstRow(f.column.control, [&input](const QString&) { return input.text; });
 
             if (textImport && !input.number) {

@@ -342,18 +342,20 @@ TEST_F(KuahangPayrollRulesTest, WorkbookRoundTripAndNumericCells)
     ASSERT_EQ(core.OpenExcel(Path(QStringLiteral("book.xlsx"))), 2);
     EXPECT_EQ(core.CommittedRows(), rows);
 
-    // Whole numbers a spreadsheet keeps exactly in the account, bank-number
-    // and clearing columns read as their digits; a numeric name is cut, a
-    // numeric amount gets two decimals.
+    // A bare number fills the bank-number and clearing columns' fixed twelve
+    // digits and reads as its digits; in the account column, whose length is
+    // not fixed, a spreadsheet may already have dropped a leading zero, so
+    // that row is refused naming it. A numeric name is cut, a numeric amount
+    // gets two decimals.
     prompt->clear();
-    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/payroll_cells.xlsx"))), 5);
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("总共导入5条信息\r\n成功导入5条信息")}));
+    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/payroll_cells.xlsx"))), 4);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("总共导入5条信息\r\n成功导入4条信息")}));
     EXPECT_EQ(mainList.RowTexts(0).mid(1), (QStringList{QStringLiteral("6222001"), QStringLiteral("甲")}
                                             + kSecondShared + QStringList{QStringLiteral("1.00")}));
-    EXPECT_EQ(mainList.RowTexts(1).value(1), QStringLiteral("6222002"));
-    EXPECT_TRUE(mainList.RowTexts(2).contains(QStringLiteral("401000000022")));
-    EXPECT_TRUE(mainList.RowTexts(3).contains(QStringLiteral("401000000002")));
-    EXPECT_EQ(mainList.RowTexts(4).mid(1), (QStringList{QStringLiteral("6222005"), QStringLiteral("123")}
+    EXPECT_TRUE(mainList.RowTexts(1).contains(QStringLiteral("401000000022")));
+    EXPECT_TRUE(mainList.RowTexts(2).contains(QStringLiteral("401000000002")));
+    EXPECT_EQ(mainList.RowTexts(3).mid(1), (QStringList{QStringLiteral("6222005"), QStringLiteral("123")}
                                             + kFirstShared + QStringList{QStringLiteral("100.50")}));
 
     // Eight used columns pass; nine are refused before a row is read.
