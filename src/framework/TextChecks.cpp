@@ -59,14 +59,10 @@ QString TrimSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t')
-        || (c.unicode() >= 0x80 && c.category() == QChar::Separator_Space);
-}
-
 QString TrimBlanks(const QString& text)
 {
+    if (text.isEmpty() || (!IsBlank(text.front()) && !IsBlank(text.back())))
+        return text;
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && IsBlank(text.at(begin)))

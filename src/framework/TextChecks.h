@@ -20,7 +20,17 @@ QString TrimSpaces(const QString& text);
 // space U+3000 of Chinese input methods, ...) and the Tab a spreadsheet cell
 // carries. Typing, paste and import trim them around a value alike, and a
 // rule that refuses blanks inside refuses every one of them.
-bool IsBlank(QChar c);
+// Inline, and spelled out (Unicode's space separators: U+0020, U+00A0,
+// U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000), because every field of
+// every imported record is trimmed through it.
+inline bool IsBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || u == u'\t';
+    return u == 0x00A0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x202F || u == 0x205F
+        || u == 0x3000;
+}
 // The text without blanks (IsBlank) around it; a text of blanks only
 // becomes empty.
 QString TrimBlanks(const QString& text);
