@@ -189,18 +189,21 @@ void CQuillfastToolApp::RemoveKilledSaveLeftovers(const QString& dataFolder, con
 {
     // A save killed on a stick whose file system has no nameless files
     // leaves its temporary beside its file, taking the room every later save
-    // needs. Each known file's own temporaries are removed, as its next save
-    // would; the folder is never scanned, so no file of the clerk's goes.
-    QStringList files;
+    // needs. The saver's own temporary names are tried in each folder that
+    // holds a known file, as its next save would; the folder is never
+    // scanned, so no file of the clerk's goes.
+    QStringList folders;
     for (const char* name : kOwnDataFiles)
-        files << QString::fromLatin1(name);
+        folders << QFileInfo(dataFolder + QString::fromLatin1(name)).path();
     const QDir defaults(defaultsFolder);
-    QDirIterator it(defaultsFolder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(defaultsFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
-        files << QStringLiteral("system/") + defaults.relativeFilePath(it.next());
-    files.removeDuplicates();
-    for (const QString& file : files)
-        qf::FileSaver::RemoveLeftovers(dataFolder + file);
+        folders << QFileInfo(dataFolder + QStringLiteral("system/") + defaults.relativeFilePath(it.next())).path();
+    folders.removeDuplicates();
+    for (const QString& folder : folders)
+        qf::FileSaver::RemoveLeftoversIn(folder);
+    // A bank-data update or download killed half way.
+    qf::FinishInterruptedUpdates();
 }
 
 CMyMessageBox* CQuillfastToolApp::CreateNoticeBox(QWidget* mainWindow)

@@ -2,13 +2,14 @@
 
 #include "platform/SystemError.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <mutex>
 #include <utility>
 #include <cerrno>
 #include <fcntl.h>
@@ -24,12 +25,26 @@ namespace {
 std::atomic<bool> g_forceNamedTemporary{false};
 thread_local QString t_lastFailure;
 
-// Temporary names per target: more than one save of a target may run at
-// once (other processes); each takes the first name free, so this many may
-// (far more than a person starts at once), and each looks at all of them
+std::mutex g_recorderMutex;
+std::function<void(FileSaver::DiskStep, const QString&)> g_recorder;
+
+void Record(FileSaver::DiskStep step, const QString& what)
+{
+    std::function<void(FileSaver::DiskStep, const QString&)> recorder;
+    {
+        const std::lock_guard lock(g_recorderMutex);
+        recorder = g_recorder;
+    }
+    if (recorder)
+        recorder(step, what);
+}
+
+// Temporary names per folder: more than one save into a folder may run at
+// once (other processes too); each takes the first name free, so this many
+// may (far more than a person starts at once), and each looks at all of them
 // for what killed saves left.
 constexpr int kTemporaryNames = 64;
-// Not a system error: every temporary name of the target is held by a save
+// Not a system error: every temporary name of the folder is held by a save
 // that is running.
 constexpr int kAllNamesHeld = -1;
 
@@ -41,13 +56,46 @@ QString SaveErrorText(int error)
     return SystemErrorText(error);
 }
 
-// ".qfsave-", a digest of the target's name and the number of the name:
-// short enough beside a target of 255 bytes, and found again by the next
-// save of the same target without looking at the rest of the folder.
-QByteArray TemporaryName(const QByteArray& targetName, int number)
+// The temporary names, the same in every folder (".qfsave-0.tmp" to
+// ".qfsave-63.tmp"): short beside a target of 255 bytes, and found again by
+// the next save into the folder, whatever file it saves, without looking
+// at the rest of the folder.
+const char* TemporaryName(int number)
 {
-    const QByteArray digest = QCryptographicHash::hash(targetName, QCryptographicHash::Sha256).left(8).toHex();
-    return ".qfsave-" + digest + '.' + QByteArray::number(number);
+    static const auto names = [] {
+        std::array<QByteArray, kTemporaryNames> made;
+        for (int i = 0; i < kTemporaryNames; ++i)
+            made[std::size_t(i)] = ".qfsave-" + QByteArray::number(i) + ".tmp";
+        return made;
+    }();
+    return names[std::size_t(number)].constData();
+}
+
+// Whether the error of a sync says only that this file system keeps no
+// cache to sync (a pseudo file system, one mounted read-only).
+bool NothingToSync(int error)
+{
+    return error == EINVAL || error == EROFS || error == ENOTSUP;
+}
+
+// The folder's entries on the disk. A folder the user may write but not
+// read cannot be opened to be synced: its whole file system is, then.
+// 0, or the system's error.
+int SyncFolderAt(int folder, int fileOnIt, const QString& path)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int error = 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0)
+            error = errno;
+        ::close(fd);
+    } else if (errno != EACCES || fileOnIt < 0 || ::syncfs(fileOnIt) != 0) {
+        error = errno;
+    }
+    if (error != 0 && !NothingToSync(error))
+        return error;
+    Record(FileSaver::DiskStep::FolderSynced, path);
+    return 0;
 }
 
 bool Denied(const QString& path, int mode)
@@ -93,9 +141,8 @@ bool Names(int folder, const char* name, int fd)
 
 // Removes the file at `name` in the folder when a killed save left it: a
 // regular file with one name that no save holds locked. Only a save makes
-// a file under a temporary name of a target (a digest of the target's
-// name), and every save holds its temporary's lock from the moment it has
-// the name until it is gone (checking after it took the lock that no other
+// a file under a temporary name, and every save holds its temporary's lock
+// from the moment it has the name until it is gone (checking after it took the lock that no other
 // save removed the name meanwhile). So an unlocked one is a killed save's,
 // whatever the file system keeps of its mode. The lock is taken before the
 // name is looked at again, so a file that took the name meanwhile stays.
@@ -113,12 +160,12 @@ bool RemoveLeftover(int folder, const char* name)
     return removed;
 }
 
-// Removes what killed saves of the target left under any of its temporary
-// names.
-void RemoveLeftovers(int folder, const QByteArray& targetName)
+// Removes what killed saves into the folder left under any of its
+// temporary names.
+void RemoveLeftovers(int folder)
 {
     for (int number = 0; number < kTemporaryNames; ++number)
-        RemoveLeftover(folder, TemporaryName(targetName, number).constData());
+        RemoveLeftover(folder, TemporaryName(number));
 }
 
 // The save's own buffered writer on the temporary file: what fails is told
@@ -198,7 +245,7 @@ private:
 // it for a leftover.
 class TemporaryFile {
 public:
-    TemporaryFile(int folder, const QByteArray& targetName) : m_folder(folder), m_targetName(targetName) {}
+    TemporaryFile(int folder, const QString& target) : m_folder(folder), m_target(target) {}
     ~TemporaryFile()
     {
         if (m_fd < 0)
@@ -209,11 +256,11 @@ public:
     }
 
     // Nameless where the file system allows, else under the first free
-    // temporary name of the target. Either way what killed saves of the
-    // target left is removed first.
+    // temporary name of the folder. Either way what killed saves into the
+    // folder left is removed first.
     bool create(int& error)
     {
-        RemoveLeftovers(m_folder, m_targetName);
+        RemoveLeftovers(m_folder);
         if (!g_forceNamedTemporary.load()) {
             // The mode any new file gets (the umask and a default ACL apply).
             m_fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -225,13 +272,13 @@ public:
             }
         }
         for (int number = 0; number < kTemporaryNames; ++number) {
-            const QByteArray name = TemporaryName(m_targetName, number);
+            const char* name = TemporaryName(number);
             const auto make = [&] {
-                m_fd = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                m_fd = ::openat(m_folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
                 return m_fd >= 0 ? 0 : errno;
             };
             int failure = make();
-            if (failure == EEXIST && RemoveLeftover(m_folder, name.constData()))
+            if (failure == EEXIST && RemoveLeftover(m_folder, name))
                 failure = make();
             if (failure == EEXIST)
                 continue; // another save's, running
@@ -243,7 +290,7 @@ public:
                 return false;
             // Until the lock was taken another save could take the file for
             // a leftover: if the name went, the next one is tried.
-            if (!Names(m_folder, name.constData(), m_fd)) {
+            if (!Names(m_folder, name, m_fd)) {
                 ::close(m_fd);
                 m_fd = -1;
                 continue;
@@ -262,15 +309,17 @@ public:
     // disk on a network share) still fails the save.
     bool sync(int& error)
     {
-        if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+        if (::fsync(m_fd) != 0 && !NothingToSync(errno)) {
             error = errno;
             return false;
         }
+        Record(FileSaver::DiskStep::FileSynced, m_target);
         return true;
     }
 
     // Gives the file its mode, then puts it in the target's place while it
     // is still held: the file at the target's name never has another mode.
+    // Done once the rename is on the disk too.
     bool replace(const QByteArray& target, mode_t mode, int& error)
     {
         ::fchmod(m_fd, mode);
@@ -281,13 +330,13 @@ public:
             return false;
         }
         m_name.clear();
+        Record(FileSaver::DiskStep::Renamed, m_target);
+        error = SyncFolderAt(m_folder, m_fd, QFileInfo(m_target).absolutePath());
         const int fd = m_fd;
         m_fd = -1;
-        if (::close(fd) != 0 && errno != EINTR) {
+        if (::close(fd) != 0 && errno != EINTR && error == 0)
             error = errno;
-            return false;
-        }
-        return true;
+        return error == 0;
     }
 
 private:
@@ -304,17 +353,17 @@ private:
         return true;
     }
 
-    // The nameless file gets the first free temporary name of its target,
+    // The nameless file gets the first free temporary name of its folder,
     // only for the instant before the rename.
     bool link(int& error)
     {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
         for (int number = 0; number < kTemporaryNames; ++number) {
-            const QByteArray name = TemporaryName(m_targetName, number);
+            const char* name = TemporaryName(number);
             for (int attempt = 0; attempt < 2; ++attempt) {
-                int linked = ::linkat(AT_FDCWD, self.constData(), m_folder, name.constData(), AT_SYMLINK_FOLLOW);
+                int linked = ::linkat(AT_FDCWD, self.constData(), m_folder, name, AT_SYMLINK_FOLLOW);
                 if (linked != 0 && errno == ENOENT) // no /proc: the call that needs the capability
-                    linked = ::linkat(m_fd, "", m_folder, name.constData(), AT_EMPTY_PATH);
+                    linked = ::linkat(m_fd, "", m_folder, name, AT_EMPTY_PATH);
                 if (linked == 0) {
                     m_name = name;
                     return true;
@@ -323,9 +372,9 @@ private:
                     error = errno;
                     return false;
                 }
-                // Another save of the target is in the instant between its
+                // Another save into the folder is in the instant between its
                 // link and its rename, or a leftover of a killed one.
-                if (!RemoveLeftover(m_folder, name.constData()))
+                if (!RemoveLeftover(m_folder, name))
                     break;
             }
         }
@@ -334,7 +383,7 @@ private:
     }
 
     int m_folder;
-    QByteArray m_targetName;
+    QString m_target; // the path, for the record of the steps
     QByteArray m_name; // empty while the file has none
     int m_fd = -1;
     mode_t m_newMode = 0644;
@@ -396,12 +445,44 @@ SaveResult Failure(const QString& reason, bool accessDenied = false)
 
 } // namespace
 
-void FileSaver::RemoveLeftovers(const QString& path)
+void FileSaver::RemoveLeftoversIn(const QString& folder)
 {
-    const QFileInfo target(FinalPath(path));
-    const Folder folder(target.absolutePath());
-    if (folder.fd() >= 0)
-        qf::RemoveLeftovers(folder.fd(), QFile::encodeName(target.fileName()));
+    const Folder opened(folder);
+    if (opened.fd() >= 0)
+        qf::RemoveLeftovers(opened.fd());
+}
+
+bool FileSaver::RemoveIfLeftover(const QString& path)
+{
+    const QFileInfo file(path);
+    const Folder folder(file.absolutePath());
+    return folder.fd() >= 0 && RemoveLeftover(folder.fd(), QFile::encodeName(file.fileName()).constData());
+}
+
+int FileSaver::SyncFolder(const QString& folder)
+{
+    const Folder opened(folder);
+    return opened.fd() < 0 ? errno : SyncFolderAt(opened.fd(), -1, QFileInfo(folder).absoluteFilePath());
+}
+
+int FileSaver::MoveIntoPlace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    // A symbolic link (a table kept aside as it was) has no data to sync.
+    const int fd = ::open(source.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0 && errno != ELOOP)
+        return errno;
+    if (fd >= 0) {
+        const int error = ::fsync(fd) != 0 && !NothingToSync(errno) ? errno : 0;
+        ::close(fd);
+        if (error != 0)
+            return error;
+    }
+    Record(DiskStep::FileSynced, QFileInfo(to).absoluteFilePath());
+    if (::rename(source.constData(), QFile::encodeName(to).constData()) != 0)
+        return errno;
+    Record(DiskStep::Renamed, QFileInfo(to).absoluteFilePath());
+    return 0;
 }
 
 QString FileSaver::TakeFailure()
@@ -428,6 +509,12 @@ QString SaveFailedText(const QString& text)
 void FileSaver::ForceNamedTemporary(bool force)
 {
     g_forceNamedTemporary.store(force);
+}
+
+void FileSaver::SetDiskStepRecorder(std::function<void(DiskStep, const QString&)> recorder)
+{
+    const std::lock_guard lock(g_recorderMutex);
+    g_recorder = std::move(recorder);
 }
 
 SaveResult FileSaver::save(const QString& path, const QByteArray& bytes)
@@ -477,7 +564,7 @@ SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer)
     const Folder folder(targetInfo.absolutePath());
     if (folder.fd() < 0)
         return Failure(SystemErrorText(errno), AccessDenied(target));
-    TemporaryFile temporary(folder.fd(), fileName);
+    TemporaryFile temporary(folder.fd(), targetInfo.absoluteFilePath());
     int error = 0;
     if (!temporary.create(error))
         return Failure(SaveErrorText(error), error != kAllNamesHeld && AccessDenied(target));

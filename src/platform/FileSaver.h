@@ -22,16 +22,19 @@ struct SaveResult {
 // temporary file beside the target, which replaces the target only once every
 // byte is on the disk, so a failed save (a full disk too) leaves any earlier
 // file as it was and is reported, with the reason in the user's language.
+// A save reports success only once the new file is synced, renamed into
+// place and its folder synced: a stick pulled right after holds the new file.
 //
 // The temporary file has no name until it is complete where the file system
 // allows (O_TMPFILE): a killed save leaves nothing. Elsewhere (FAT, exFAT,
-// network shares) it takes the first free one of the target's own temporary
-// names, and is locked for as long as it has it; every later save of the
-// same target removes what killed saves left under any of those names (one
-// no save holds locked), whatever the file system keeps of its mode. No
-// other file is ever removed, the folder is never scanned, and no mode bit
-// of the saved file changes, not even for a moment. Dozens of saves of one
-// file may run at once.
+// network shares) it takes the first free one of the folder's few temporary
+// names (the same in every folder), and is locked for as long as it has it;
+// every later save into the same folder removes what killed saves left
+// under any of those names (a regular file with one link that no save holds
+// locked), whatever the file system keeps of its mode. No other file is ever
+// removed, the folder is never scanned, and no mode bit of the saved file
+// changes, not even for a moment. Dozens of saves into one folder may run
+// at once.
 //
 // A symbolic link stays and the file it names is replaced; a replaced file
 // keeps its mode, its extended attributes and ACL, and its owner and group,
@@ -48,11 +51,23 @@ public:
     using Writer = std::function<bool(QIODevice& out, QString& error)>;
     static SaveResult save(const QString& path, const Writer& writer);
 
-    // Removes what killed saves of the file at path left beside it (only
-    // under that file's own temporary names, only files no running save
-    // holds), as the next save of it would. For start-up, before the
-    // leftovers fill a stick.
-    static void RemoveLeftovers(const QString& path);
+    // Removes what killed saves into the folder left there (only under the
+    // saver's own temporary names, only files no running save holds), as the
+    // next save into it would. For start-up, before the leftovers fill a
+    // stick.
+    static void RemoveLeftoversIn(const QString& folder);
+    // The same rule for a file another writer of the program names and
+    // holds locked while it runs (a download): removed when it is a regular
+    // file with one link that no process holds locked. True when removed.
+    static bool RemoveIfLeftover(const QString& path);
+
+    // For files put in place by other means (Qt's settings, the bank-data
+    // update): the folder's entries on the disk, as a save leaves them.
+    // 0, or the system's error.
+    static int SyncFolder(const QString& folder);
+    // Syncs the file at `from` and renames it to `to` (its folder is left to
+    // SyncFolder, once for several). 0, or the system's error.
+    static int MoveIntoPlace(const QString& from, const QString& to);
 
     // Why the last save on this thread failed, naming its file
     // ("无法保存文件/a/b.txt：磁盘空间已满"), taken once by the message
@@ -65,6 +80,12 @@ public:
     // Tests: use the named temporary file that file systems without
     // nameless files get.
     static void ForceNamedTemporary(bool force);
+
+    // Tests: sees each step that puts a file on the disk as it is done (the
+    // new file synced, renamed into place, its folder synced), with the file
+    // or folder it concerns; empty for none.
+    enum class DiskStep { FileSynced, Renamed, FolderSynced };
+    static void SetDiskStepRecorder(std::function<void(DiskStep, const QString&)> recorder);
 };
 
 // A message that tells a failed save: the page's own text, then the reason

@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "platform/FileSaver.h"
 #include "platform/RegularFile.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QTemporaryFile>
 
 #include <optional>
+#include <utility>
 
 namespace qf {
 namespace {
@@ -23,6 +25,10 @@ namespace {
 // below /dev/null can be read or created, so nothing at the real path is
 // touched. A path with nothing at it yet is kept, so new settings are written.
 const QString kNowhere = QStringLiteral("/dev/null");
+
+// The folders of the settings files Qt has written on this thread whose
+// renames are not yet synced.
+thread_local QSet<QString> t_writtenFolders;
 
 QString SettingsFileOrNowhere(const QString& path)
 {
@@ -316,7 +322,10 @@ bool WriteKeepingLines(QIODevice& device, const QSettings::SettingsMap& map)
     std::optional<QByteArray> merged = current->trimmed().isEmpty() ? after : MergeChanges(*current, *before, *after, name);
     if (!merged)
         return refuse("未能读取该文件");
-    return device.write(*merged) == merged->size();
+    if (device.write(*merged) != merged->size())
+        return false;
+    t_writtenFolders.insert(QFileInfo(name).absolutePath());
+    return true;
 }
 
 QSettings::Format KeepingLinesFormat()
@@ -326,9 +335,24 @@ QSettings::Format KeepingLinesFormat()
     return format;
 }
 
+// Qt writes the file whole to a synced temporary and renames it over the
+// file once the format has written it; the folder is synced after that
+// rename here (at the latest when the settings go), so settings written
+// are on a stick pulled right after, as a save's file is.
+class DurableSettings final : public QSettings {
+public:
+    using QSettings::QSettings;
+    ~DurableSettings() override
+    {
+        sync();
+        for (const QString& folder : std::exchange(t_writtenFolders, {}))
+            FileSaver::SyncFolder(folder);
+    }
+};
+
 std::unique_ptr<QSettings> IniSettings(const QString& path)
 {
-    return std::make_unique<QSettings>(SettingsFileOrNowhere(path), KeepingLinesFormat());
+    return std::make_unique<DurableSettings>(SettingsFileOrNowhere(path), KeepingLinesFormat());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiCodec.h"
 #include "platform/AppDirectory.h"
+#include "platform/FileSaver.h"
 #include "platform/SystemError.h"
 #include "refdata/TableFileCheck.h"
 #include "refdata/ZipArchive.h"
@@ -12,16 +13,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -51,8 +55,6 @@ namespace {
 
 constexpr qsizetype kMaxProfileValue = 255;
 const QString kUpgradeSection = QStringLiteral("upgrade_address");
-const QString kCardBinName = QStringLiteral("cardbin.txt");
-const QString kBankTableName = QStringLiteral("roleid.txt");
 // The one file of the folder whose name is `name` whatever its case; empty,
 // with the reason for the user, when there is none, more than one, or
 // something else than a file of that name.
@@ -79,50 +81,122 @@ QString FindTableFile(const QString& folder, const QString& name, QString& reaso
     return QString();
 }
 
-bool SyncFile(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
+// The update's own folder in system/ (beside the tables, so that every move
+// into place is a rename): ".update-XXXXXX" while it is filled, renamed to
+// ".install-XXXXXX" once it holds both checked tables, which is the moment
+// the update is decided. A start finds an unfinished one by those names:
+// it completes an ".install-" one (each table still in it takes its
+// place) and removes an ".update-" one (the tables are untouched). It is
+// locked for as long as its update runs, so no start takes it meanwhile.
+const QString kStagingPrefix = QStringLiteral(".update-");
+const QString kDecidedPrefix = QStringLiteral(".install-");
 
-bool RenameFile(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData())
-        == 0;
-}
+class UpdateFolder {
+public:
+    explicit UpdateFolder(const QString& system) : m_system(system)
+    {
+        QByteArray pattern = QFile::encodeName(system + QLatin1Char('/') + kStagingPrefix + QStringLiteral("XXXXXX"));
+        if (!::mkdtemp(pattern.data()))
+            return;
+        m_path = QFile::decodeName(pattern);
+        m_fd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0 || ::flock(m_fd, LOCK_EX) != 0) {
+            m_error = errno;
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+            remove();
+        }
+    }
+    ~UpdateFolder()
+    {
+        if (!m_keep)
+            remove();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UpdateFolder(const UpdateFolder&) = delete;
+    UpdateFolder& operator=(const UpdateFolder&) = delete;
 
-// One table taking its place in system/, with the old file kept aside until
-// both tables are in.
+    bool made() const { return m_fd >= 0; }
+    int error() const { return m_error; }
+    QString path() const { return m_path; }
+    QString file(const QString& name) const { return m_path + QLatin1Char('/') + name; }
+
+    // Decides the update, or takes the decision back: renames the folder
+    // to its other name. 0 or the system's error, once the rename is on the
+    // disk.
+    int decide(bool decided)
+    {
+        const QString& from = decided ? kStagingPrefix : kDecidedPrefix;
+        const QString& to = decided ? kDecidedPrefix : kStagingPrefix;
+        QString renamed = m_path;
+        renamed.replace(renamed.lastIndexOf(from), from.size(), to);
+        if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(renamed).constData()) != 0)
+            return errno;
+        m_path = renamed;
+        m_decided = decided;
+        return FileSaver::SyncFolder(m_system);
+    }
+    // Left for the next start to complete.
+    void keep() { m_keep = true; }
+
+private:
+    // A decided folder is undecided first, in one step: removed file by
+    // file, it could leave one table for the next start to place.
+    void remove()
+    {
+        if (m_decided && decide(false) != 0 && m_decided)
+            return;
+        if (!m_path.isEmpty())
+            QDir(m_path).removeRecursively();
+        m_path.clear();
+    }
+
+    QString m_system;
+    QString m_path;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_decided = false;
+    bool m_keep = false;
+};
+
+// One table taking its place in system/, with the old file kept aside in
+// the update's folder until both tables are in.
 struct TableSwap {
-    QString fresh;
+    QString name;
     QString target;
-    QString backup;
     bool hadOld = false;
     bool placed = false;
 };
 
-bool KeepOldAside(TableSwap& swap)
+QString OldName(const TableSwap& swap)
+{
+    return swap.name + QStringLiteral(".old");
+}
+
+bool KeepOldAside(TableSwap& swap, const UpdateFolder& folder)
 {
     swap.hadOld = QFileInfo::exists(swap.target) || QFileInfo(swap.target).isSymLink();
     if (!swap.hadOld)
         return true;
-    return ::link(QFile::encodeName(swap.target).constData(),
-                  QFile::encodeName(swap.backup).constData())
-        == 0
-        || QFile::copy(swap.target, swap.backup);
+    const QString backup = folder.file(OldName(swap));
+    return ::link(QFile::encodeName(swap.target).constData(), QFile::encodeName(backup).constData()) == 0
+        || QFile::copy(swap.target, backup);
 }
 
-void PutOldBack(const TableSwap& swap)
+// Takes a placed table out again, into the update's folder, and puts the
+// old one back. At every instant in between the folder holds the new table
+// or the old one holds its place, so a start completes the update or finds
+// it undone.
+bool PutOldBack(TableSwap& swap, const UpdateFolder& folder)
 {
     if (!swap.placed)
-        return;
-    if (swap.hadOld)
-        RenameFile(swap.backup, swap.target);
-    else
-        QFile::remove(swap.target);
+        return true;
+    if (FileSaver::MoveIntoPlace(swap.target, folder.file(swap.name)) != 0)
+        return false;
+    swap.placed = false;
+    return !swap.hadOld || FileSaver::MoveIntoPlace(folder.file(OldName(swap)), swap.target) == 0;
 }
 
 // The system's reason for a failed file operation, when errno holds one the
@@ -142,13 +216,16 @@ QString FileSystemReason(int error)
     }
 }
 
-// Unpacks the archive into the staging folder and checks the two tables;
-// the fresh files in `swaps` on success, else why not in `reason`.
-bool StageTables(const QString& archive, const QString& staging, TableSwap (&swaps)[2], QString& reason)
+const QString kTableNames[2] = {QStringLiteral("cardbin.txt"), QStringLiteral("roleid.txt")};
+
+// Unpacks the archive into the update's folder, checks the two tables and
+// moves each, synced, to its own name there; false, with why not in
+// `reason`, when the archive does not pass.
+bool StageTables(const QString& archive, const UpdateFolder& folder, TableSwap (&swaps)[2], QString& reason)
 {
     UnzipLimits limits;
     limits.maxTotalBytes = quint64(2 * kMaxTableFileBytes);
-    const QString unpacked = staging + QStringLiteral("/unpacked");
+    const QString unpacked = folder.file(QStringLiteral("unpacked"));
     errno = 0;
     if (UnzipToFolder(archive, unpacked, limits) != 1) {
         reason = FileSystemReason(errno);
@@ -157,27 +234,42 @@ bool StageTables(const QString& archive, const QString& staging, TableSwap (&swa
         return false;
     }
 
-    const QString names[2] = {kCardBinName, kBankTableName};
     const TableFileKind kinds[2] = {TableFileKind::CardBins, TableFileKind::Banks};
+    QString fresh[2];
     for (int i = 0; i < 2; ++i) {
-        const QString fresh = FindTableFile(unpacked, names[i], reason);
-        if (fresh.isEmpty())
+        fresh[i] = FindTableFile(unpacked, kTableNames[i], reason);
+        if (fresh[i].isEmpty())
             return false;
         QByteArray bytes;
-        const TableFileFault fault = ReadTableFile(kinds[i], fresh, bytes);
+        const TableFileFault fault = ReadTableFile(kinds[i], fresh[i], bytes);
         if (!fault.ok()) {
-            reason = names[i] + QStringLiteral("：") + fault.Text();
+            reason = kTableNames[i] + QStringLiteral("：") + fault.Text();
             return false;
         }
-        if (!SyncFile(fresh)) {
-            reason = SystemErrorText(errno);
+        swaps[i].name = kTableNames[i];
+        swaps[i].target = GetAppDirectory() + QStringLiteral("system/") + kTableNames[i];
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (const int error = FileSaver::MoveIntoPlace(fresh[i], folder.file(kTableNames[i]))) {
+            reason = SystemErrorText(error);
             return false;
         }
-        swaps[i].fresh = fresh;
-        swaps[i].target = GetAppDirectory() + QStringLiteral("system/") + names[i];
-        swaps[i].backup = staging + QLatin1Char('/') + names[i] + QStringLiteral(".old");
     }
     return true;
+}
+
+std::mutex g_stageHookMutex;
+std::function<void(UpdateStage)> g_stageHook;
+
+void RunStageHook(UpdateStage stage)
+{
+    std::function<void(UpdateStage)> hook;
+    {
+        std::lock_guard lock(g_stageHookMutex);
+        hook = g_stageHook;
+    }
+    if (hook)
+        hook(stage);
 }
 
 // The update workers still known, for the stop at exit.
@@ -291,32 +383,107 @@ int DecimalValue(const QString& text)
 int InstallBankData(const QString& archive, QString& reason)
 {
     reason.clear();
-    const QString system = GetAppDirectory() + QStringLiteral("system");
-    // Beside the tables, so that every move into place is a rename.
-    QTemporaryDir staging(system + QStringLiteral("/.update-XXXXXX"));
-    if (!staging.isValid()) {
-        reason = SystemErrorText(errno);
+    UpdateFolder folder(GetAppDirectory() + QStringLiteral("system"));
+    if (!folder.made()) {
+        reason = SystemErrorText(folder.error() != 0 ? folder.error() : errno);
         return -1;
     }
     TableSwap swaps[2];
-    if (!StageTables(archive, staging.path(), swaps, reason))
+    if (!StageTables(archive, folder, swaps, reason))
         return -1;
+    const auto fail = [&reason](int error) {
+        reason = SystemErrorText(error);
+        return -1;
+    };
+    for (TableSwap& swap : swaps)
+        if (!KeepOldAside(swap, folder))
+            return fail(errno);
+    // Both tables (synced as they were moved in) and the folder's entries on
+    // the disk before the update is decided.
+    if (const int error = FileSaver::SyncFolder(folder.path()))
+        return fail(error);
+    RunStageHook(UpdateStage::Staged);
+    if (const int error = folder.decide(true))
+        return fail(error);
 
-    bool ok = true;
+    int error = 0;
     for (TableSwap& swap : swaps) {
-        ok = KeepOldAside(swap) && RenameFile(swap.fresh, swap.target);
-        if (!ok) {
-            reason = SystemErrorText(errno);
+        error = FileSaver::MoveIntoPlace(folder.file(swap.name), swap.target);
+        if (error != 0)
+            break;
+        swap.placed = true;
+        RunStageHook(UpdateStage::TablePlaced);
+    }
+    if (error == 0)
+        error = FileSaver::SyncFolder(GetAppDirectory() + QStringLiteral("system"));
+    if (error == 0)
+        return 0;
+    // Undone table by table (then undecided as the folder goes): a table
+    // that cannot go back leaves the update decided, for the next start to
+    // complete.
+    for (TableSwap& swap : swaps) {
+        if (!PutOldBack(swap, folder)) {
+            folder.keep();
             break;
         }
-        swap.placed = true;
     }
-    if (!ok) {
-        for (const TableSwap& swap : swaps)
-            PutOldBack(swap);
-        return -1;
+    return fail(error);
+}
+
+namespace {
+
+// Whether the name is one that mkdtemp or mkstemps made of the pattern
+// prefix + "XXXXXX" + suffix.
+bool MadeName(QStringView name, QStringView prefix, QStringView suffix)
+{
+    constexpr qsizetype kMarks = 6;
+    if (name.size() != prefix.size() + kMarks + suffix.size() || !name.startsWith(prefix) || !name.endsWith(suffix))
+        return false;
+    const QStringView marks = name.mid(prefix.size(), kMarks);
+    return std::all_of(marks.begin(), marks.end(), [](QChar c) {
+        return c.unicode() < 128 && std::isalnum(c.unicode());
+    });
+}
+
+} // namespace
+
+void FinishInterruptedUpdates()
+{
+    const QString system = GetAppDirectory() + QStringLiteral("system");
+    const QStringList names = QDir(system).entryList({QStringLiteral(".update-*"), QStringLiteral(".install-*"),
+                                                      QStringLiteral("etransfer-*.tmp")},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString path = system + QLatin1Char('/') + name;
+        if (MadeName(name, QStringLiteral("etransfer-"), QStringLiteral(".tmp"))) {
+            FileSaver::RemoveIfLeftover(path);
+            continue;
+        }
+        if (!MadeName(name, kStagingPrefix, QString()) && !MadeName(name, kDecidedPrefix, QString()))
+            continue;
+        // Only a real folder that no running update holds.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            bool placed = false;
+            bool complete = true;
+            if (name.startsWith(kDecidedPrefix)) {
+                for (const QString& table : kTableNames) {
+                    const QFileInfo fresh(path + QLatin1Char('/') + table);
+                    if (!fresh.exists())
+                        continue;
+                    const bool moved = FileSaver::MoveIntoPlace(fresh.filePath(), system + QLatin1Char('/') + table) == 0;
+                    placed = placed || moved;
+                    complete = complete && moved;
+                }
+            }
+            // Every table placed for good before the folder goes.
+            if (complete && (!placed || FileSaver::SyncFolder(system) == 0))
+                QDir(path).removeRecursively();
+        }
+        ::close(fd);
     }
-    return 0;
 }
 
 QString CUpdateTask::DefaultHost()
@@ -390,24 +557,6 @@ bool CUpdateTask::BeginInstall()
     m_installing = true;
     return true;
 }
-
-namespace {
-
-std::mutex g_stageHookMutex;
-std::function<void(UpdateStage)> g_stageHook;
-
-void RunStageHook(UpdateStage stage)
-{
-    std::function<void(UpdateStage)> hook;
-    {
-        std::lock_guard lock(g_stageHookMutex);
-        hook = g_stageHook;
-    }
-    if (hook)
-        hook(stage);
-}
-
-} // namespace
 
 void SetUpdateStageHook(std::function<void(UpdateStage)> hook)
 {

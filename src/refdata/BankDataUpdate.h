@@ -37,11 +37,19 @@ int DecimalValue(const QString& text);
 
 // Installs a downloaded archive into system/: it must hold cardbin.txt and
 // roleid.txt, each passing the check of its kind (TableFileCheck.h);
-// nothing else is taken from it. Both tables are replaced, or neither.
-// Returns 0, or -1 with `reason` saying why for the user (the table and its
+// nothing else is taken from it. Both tables are replaced, or neither,
+// whenever the program is killed: what a kill leaves unfinished the next
+// start completes or undoes (FinishInterruptedUpdates). 0 once both are on
+// the disk, or -1 with `reason` saying why for the user (the table and its
 // first bad line, or the system's reason: a full disk, a read-only folder).
 // The archive is left where it is; the tables are not reloaded here.
 int InstallBankData(const QString& archive, QString& reason);
+
+// For the start, before a table is read: completes an installation killed
+// once it was decided, removes the folder of one killed before, and
+// removes what a killed download left in system/ (files and folders no
+// running update holds).
+void FinishInterruptedUpdates();
 
 class UpdateRelay;
 
@@ -103,8 +111,9 @@ private:
 
 // Tests only: called on the worker once the download is complete (before a
 // cancel can still stop the installation) and once the installation has
-// begun; empty for none.
-enum class UpdateStage { Downloaded, Installing };
+// begun; by the installation once both tables are ready beside the old
+// ones, and after each table has taken its place; empty for none.
+enum class UpdateStage { Downloaded, Installing, Staged, TablePlaced };
 void SetUpdateStageHook(std::function<void(UpdateStage)> hook);
 
 // The worker's body: download the archive and install it. Returns the

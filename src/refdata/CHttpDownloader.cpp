@@ -15,6 +15,7 @@
 #include <curl/curl.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,6 +146,9 @@ void CHttpDownloader::DiscardDownload()
     if (!m_file.isEmpty())
         ::unlink(QFile::encodeName(m_file).constData());
     m_file.clear();
+    if (m_fileLock >= 0)
+        ::close(m_fileLock);
+    m_fileLock = -1;
 }
 
 int CHttpDownloader::Open(const QString& address, int port)
@@ -291,6 +295,13 @@ int CHttpDownloader::DownloadToFile()
     QDir().mkpath(QFileInfo(temporary).path());
     constexpr int kSuffixLength = 4; // ".tmp"
     int fd = ::mkostemps(temporaryName.data(), kSuffixLength, O_CLOEXEC);
+    // Locked from the start: the start of another program on this data
+    // folder takes an unlocked one for a killed download's.
+    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        ::unlink(temporaryName.constData());
+        fd = -1;
+    }
     if (fd < 0) {
         if (errno == EACCES || errno == EPERM)
             ShowDownloadMessage(
@@ -342,14 +353,12 @@ int CHttpDownloader::DownloadToFile()
             break;
     }
 
-    const bool flushed = ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    fd = -1;
-    if (!flushed || !closed) {
+    if (::fsync(fd) != 0) {
         m_failure = SystemErrorText(errno);
         return abandon(-5);
     }
     m_file = QFile::decodeName(temporaryName);
+    m_fileLock = fd;
     CloseHandles();
     return 0;
 }

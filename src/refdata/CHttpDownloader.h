@@ -27,7 +27,8 @@ constexpr qint64 kMaxUpdateArchiveBytes = 129ll * 1024 * 1024;
 
 // Fetches one file with a single GET and stores it in a temporary file of
 // its own in the data folder's system/ (so two downloads never share a
-// file), which it owns until DiscardDownload or its end. The steps are called
+// file), which it owns and holds locked until DiscardDownload or its end (a
+// killed download's file is removed at the next start). The steps are called
 // in order on a worker thread; each returns 0 or a negative value, closes
 // every handle when it fails and shows its own message (on the GUI thread,
 // through Prompt: the worker waits for the box, so the GUI thread must not
@@ -96,6 +97,7 @@ private:
 
     std::unique_ptr<Response> m_response;
     QString m_file; // the complete download
+    int m_fileLock = -1; // open on it, holding its lock, while it is there
     QString m_failure;
     int m_timeoutSeconds = 30;
     ManualResetEvent m_running{true}; // reset while the download is held

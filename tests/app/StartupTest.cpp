@@ -183,8 +183,8 @@ TEST(Startup, AMissingQuillfastHomeOnAMissingStickIsNeverMadeTheClerkTakesTheDef
 
 // A save killed on a stick without nameless files (FAT, exFAT) leaves its
 // hidden temporary beside the file, taking the room later saves need. The
-// next start removes it; the clerk's own files that look alike stay, and
-// the roster is saved again.
+// next start removes it, and what a killed update or download left; the
+// clerk's own files that look alike stay, and the roster is saved again.
 TEST(Startup, AKilledSavesLeftoverBesideADataFileGoesAtTheNextStart)
 {
     QTemporaryDir home;
@@ -217,10 +217,16 @@ TEST(Startup, AKilledSavesLeftoverBesideADataFileGoesAtTheNextStart)
     for (const QString& name : clerks)
         leftovers.removeOne(name);
     ASSERT_EQ(leftovers.size(), 1) << "the killed save's temporary is there";
+    // A bank-data update and a download killed half way.
+    ASSERT_TRUE(QDir().mkpath(system + QStringLiteral(".update-Ab12Cd")));
+    qf::test::WriteBytes(system + QStringLiteral(".update-Ab12Cd/cardbin.txt"), "staged table\r\n");
+    qf::test::WriteBytes(system + QStringLiteral("etransfer-Ab12Cd.tmp"), "half an archive");
 
     qf::ScopedScriptedPrompt prompt;
     ASSERT_TRUE(CQuillfastToolApp::PrepareDataFolder());
     EXPECT_FALSE(hidden().contains(leftovers.at(0))) << hidden().join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(system + QStringLiteral(".update-Ab12Cd")));
+    EXPECT_FALSE(QFileInfo::exists(system + QStringLiteral("etransfer-Ab12Cd.tmp")));
     EXPECT_EQ(qf::test::ReadBytes(system + QStringLiteral("roleid.txt")), QByteArray("old table\r\n"));
 
     const QString roster = system + QStringLiteral("recacc.txt");

@@ -254,8 +254,9 @@ TEST_P(FileSaverModeTest, FilesThatLookLikeTemporariesAreKept)
 }
 
 // A save killed while it writes: the nameless temporary vanishes with the
-// process; a named one is removed by the next save of the same target. The
-// earlier file is untouched either way.
+// process; a named one is removed by the next save into the same folder,
+// of another file too (batch files take a new name every day). The earlier
+// file is untouched either way.
 TEST_P(FileSaverModeTest, KilledSaveLeavesNothingVisible)
 {
     const QString target = path(QStringLiteral("batch.txt"));
@@ -285,10 +286,11 @@ TEST_P(FileSaverModeTest, KilledSaveLeavesNothingVisible)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_EQ(ReadBytes(target), QByteArray("old"));
     if (GetParam())
-        EXPECT_EQ(entries().size(), 2) << "the named temporary stays until the next save of its target";
+        EXPECT_EQ(entries().size(), 2) << "the named temporary stays until the next save into its folder";
     else
         EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
     ASSERT_TRUE(FileSaver::save(path(QStringLiteral("other.txt")), QByteArray("other")).ok);
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("batch.txt"), QStringLiteral("other.txt")}));
     ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
     EXPECT_EQ(ReadBytes(target), QByteArray("new"));
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("batch.txt"), QStringLiteral("other.txt")}));
@@ -431,6 +433,53 @@ TEST_P(FileSaverModeTest, FileKeepsItsModeAllTheWhileItIsReplaced)
     watcher.join();
     EXPECT_GT(looks.load(), 500);
     EXPECT_EQ(otherMode.load(), 0u) << std::oct << otherMode.load();
+}
+
+// A save says done only once a stick pulled right after holds the new file:
+// the file synced, renamed into place, then its folder synced (the rename
+// sits in the cache until then), whichever road the bytes took.
+TEST_F(FileSaverTest, ASaveIsOnTheDiskBeforeItSaysDone)
+{
+    using Step = FileSaver::DiskStep;
+    std::vector<std::string> steps;
+    FileSaver::SetDiskStepRecorder([&steps](Step step, const QString& what) {
+        const char* names[] = {"file synced ", "renamed ", "folder synced "};
+        steps.push_back(names[int(step)] + what.toStdString());
+    });
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    WriteBytes(path(QStringLiteral("sub/roster.txt")), "old");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("sub/roster.txt")), path(QStringLiteral("link.txt"))));
+    const struct {
+        const char* what;
+        bool named;
+        QString saved;
+        QString file;   // what takes the new bytes
+        QString folder; // whose entries must reach the disk
+    } cases[] = {
+        {"a new file", false, path(QStringLiteral("batch.txt")), path(QStringLiteral("batch.txt")), m_dir.path()},
+        {"a named temporary", true, path(QStringLiteral("new.txt")), path(QStringLiteral("new.txt")), m_dir.path()},
+        {"through a link", false, path(QStringLiteral("link.txt")), path(QStringLiteral("sub/roster.txt")),
+         path(QStringLiteral("sub"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileSaver::ForceNamedTemporary(c.named);
+        // The first save of a new file, then one that replaces it, streamed.
+        for (const bool streamed : {false, true}) {
+            steps.clear();
+            const qf::SaveResult result = streamed ? FileSaver::save(c.saved, [](QIODevice& out, QString&) {
+                return out.write("streamed") == 8;
+            })
+                                                   : FileSaver::save(c.saved, QByteArray("bytes"));
+            ASSERT_TRUE(result.ok);
+            const std::vector<std::string> expected = {"file synced " + c.file.toStdString(),
+                                                       "renamed " + c.file.toStdString(),
+                                                       "folder synced " + c.folder.toStdString()};
+            EXPECT_EQ(steps, expected);
+        }
+    }
+    FileSaver::ForceNamedTemporary(false);
+    FileSaver::SetDiskStepRecorder({});
 }
 
 // What stands in a file's place and is no regular file is refused with the

@@ -1,4 +1,5 @@
 #include "platform/Settings.h"
+#include "platform/FileSaver.h"
 
 #include "common/TestSupport.h"
 
@@ -294,4 +295,28 @@ TEST(Settings, AWriteThatCouldNotReadTheFileWritesNothing)
         }
     }
     qf::SetSettingsReadsFailForTest(false);
+}
+
+// Settings written are on the disk as a save's file is: Qt's rename of the
+// new file is followed by a sync of its folder.
+TEST(Settings, SettingsWrittenReachTheDiskWithTheirFolder)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QStringList synced;
+    qf::FileSaver::SetDiskStepRecorder([&synced](qf::FileSaver::DiskStep step, const QString& what) {
+        if (step == qf::FileSaver::DiskStep::FolderSynced)
+            synced << what;
+    });
+    for (const SettingsFile& file : SettingsFilesIn(config.path())) {
+        SCOPED_TRACE(file.name);
+        synced.clear();
+        file.open()->setValue(QStringLiteral("Recent File List/File1"), QStringLiteral("/tmp/批量.txt"));
+        EXPECT_EQ(synced.join(QLatin1Char(' ')).toStdString(), QFileInfo(file.path).absolutePath().toStdString());
+        synced.clear();
+        EXPECT_EQ(file.open()->value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/tmp/批量.txt"));
+        EXPECT_TRUE(synced.isEmpty()) << "a reading writes nothing";
+    }
+    qf::FileSaver::SetDiskStepRecorder({});
 }

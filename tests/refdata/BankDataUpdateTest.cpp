@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "framework/CardBin.h"
 #include "platform/AnsiCodec.h"
+#include "platform/FileSaver.h"
 #include "platform/ScriptedPrompt.h"
 #include "refdata/BankDataUpdate.h"
 #include "refdata/BankTable.h"
@@ -19,8 +20,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
+
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qf::test {
 namespace {
@@ -179,9 +187,22 @@ TEST_F(BankDataUpdateTest, InstallTakesOnlyTheTwoTablesAndRemovesTheArchive)
                          {"recacc.txt", "replaced roster"},
                          {"docs/readme.txt", "hello"}}));
 
+    // Done once both tables are on the disk: renamed into place, then
+    // system/ synced.
+    using Step = FileSaver::DiskStep;
+    QList<QPair<Step, QString>> steps;
+    FileSaver::SetDiskStepRecorder([&steps](Step step, const QString& what) { steps.append({step, what}); });
     QString reason;
     EXPECT_EQ(InstallBankData(archivePath(), reason), 0);
+    FileSaver::SetDiskStepRecorder({});
     EXPECT_TRUE(reason.isEmpty());
+    const QString system = QDir::cleanPath(m_app.filePath(QStringLiteral("system")));
+    const qsizetype cardBins = steps.indexOf(qMakePair(Step::Renamed, system + QStringLiteral("/cardbin.txt")));
+    const qsizetype banks = steps.indexOf(qMakePair(Step::Renamed, system + QStringLiteral("/roleid.txt")));
+    ASSERT_GE(cardBins, 0);
+    ASSERT_GE(banks, 0);
+    EXPECT_EQ(steps.lastIndexOf(qMakePair(Step::FolderSynced, system)), steps.size() - 1);
+    EXPECT_LT(std::max(cardBins, banks), steps.size() - 1);
 
     EXPECT_EQ(file("cardbin.txt"), kNewCardBin);
     EXPECT_EQ(file("roleid.txt"), kNewBanks);
@@ -249,6 +270,60 @@ TEST_F(BankDataUpdateTest, TableThatCannotTakeItsPlaceRollsTheOtherBack)
     EXPECT_FALSE(reason.isEmpty()) << "the system's reason is kept";
     EXPECT_EQ(systemFiles(), before);
     EXPECT_EQ(file("cardbin.txt"), kOldCardBin);
+}
+
+// Killed at any step, the update is found whole at the next start: both
+// tables old before it was decided, both new after, and nothing of it or of
+// a killed download left in system/. A download that runs keeps its file.
+TEST_F(BankDataUpdateTest, AKilledUpdateIsWholeAtTheNextStart)
+{
+    const struct {
+        const char* what;
+        UpdateStage stage;
+        int times; // the stage is reached this often before the kill
+        bool installed;
+    } cases[] = {
+        {"the tables ready beside the old ones", UpdateStage::Staged, 1, false},
+        {"between the two tables", UpdateStage::TablePlaced, 1, true},
+        {"both tables in place", UpdateStage::TablePlaced, 2, true},
+    };
+    WriteBytes(archivePath(), GoodArchive());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(m_app.filePath(QStringLiteral("system/cardbin.txt")), kOldCardBin);
+        WriteBytes(m_app.filePath(QStringLiteral("system/roleid.txt")), kOldBanks);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20);
+            int reached = 0;
+            SetUpdateStageHook([&](UpdateStage stage) {
+                if (stage == c.stage && ++reached == c.times)
+                    ::raise(SIGKILL);
+            });
+            QString reason;
+            InstallBankData(archivePath(), reason);
+            std::_Exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        // A killed download's file, and one a download that runs holds.
+        WriteBytes(m_app.filePath(QStringLiteral("system/etransfer-Ab12Cd.tmp")), "killed download");
+        WriteBytes(m_app.filePath(QStringLiteral("system/etransfer-Zz98Yx.tmp")), "running download");
+        QFile running(m_app.filePath(QStringLiteral("system/etransfer-Zz98Yx.tmp")));
+        ASSERT_TRUE(running.open(QIODevice::ReadOnly));
+        ASSERT_EQ(::flock(running.handle(), LOCK_EX), 0);
+
+        FinishInterruptedUpdates();
+        EXPECT_EQ(file("cardbin.txt"), c.installed ? kNewCardBin : kOldCardBin);
+        EXPECT_EQ(file("roleid.txt"), c.installed ? kNewBanks : kOldBanks);
+        const QStringList left = QDir(m_app.filePath(QStringLiteral("system")))
+                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left, QStringList({QStringLiteral("cardbin.txt"), QStringLiteral("etransfer-Zz98Yx.tmp"),
+                                     QStringLiteral("recacc.txt"), QStringLiteral("roleid.txt")}));
+        running.remove();
+    }
 }
 
 TEST_F(BankDataUpdateTest, DownloadFromTheConfiguredServerInstallsTheTables)
