@@ -18,7 +18,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSettings>
 #include <QStatusBar>
 
@@ -189,6 +191,22 @@ void CMainFrame::buildStatusBar()
     connect(status, &QStatusBar::messageChanged, status, [status](const QString& text) {
         if (text.isEmpty())
             status->showMessage(QStringLiteral("就绪"));
+    });
+    // A settings write that failed (the recent files, the folders last
+    // chosen) is told here once and stays, beside the status texts.
+    auto* settingsNotice = new QLabel(status);
+    settingsNotice->setObjectName(QStringLiteral("settingsNotice"));
+    settingsNotice->hide();
+    status->addPermanentWidget(settingsNotice);
+    qf::SetSettingsWriteNotice([notice = QPointer<QLabel>(settingsNotice)](const QString& text) {
+        if (!notice)
+            return;
+        QMetaObject::invokeMethod(notice, [notice, text] {
+            if (notice) {
+                notice->setText(text);
+                notice->show();
+            }
+        });
     });
     // No lock-key panes (caps, num and scroll lock): neither X11 nor Wayland
     // tells a Qt program the state of the lock keys, and a pane that always

@@ -39,6 +39,19 @@ const char* const kOwnDataFiles[] = {
     "InsideAccount.txt",
 };
 
+// The lock of the data folder this process runs with: one at a time.
+std::unique_ptr<qf::DataFolderLock> g_dataFolderLock;
+
+// Locks the data folder for this process, unless it holds it already (a
+// second lock of its own would find it held).
+void LockDataFolder(const QString& folder)
+{
+    if (g_dataFolderLock && g_dataFolderLock->acquired() && g_dataFolderLock->folder() == QDir::cleanPath(folder))
+        return;
+    g_dataFolderLock.reset();
+    g_dataFolderLock = std::make_unique<qf::DataFolderLock>(folder);
+}
+
 } // namespace
 
 CQuillfastToolApp::CQuillfastToolApp() = default;
@@ -55,11 +68,6 @@ bool CQuillfastToolApp::InitInstance()
         qf::Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动"));
         std::exit(0);
     }
-    if (!m_instanceLock->acquired())
-        qf::Prompt::instance().message(
-            nullptr,
-            QStringLiteral("无法检查客户端是否已经启动（%1），请勿同时运行两个客户端。").arg(m_instanceLock->failure()),
-            QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
     // The application name alone names the data folder
     // (~/.local/share/QuillfastTool); the settings name their organisation
     // themselves.
@@ -69,6 +77,19 @@ bool CQuillfastToolApp::InitInstance()
     // Before any page exists: the first page built reads the card-BIN table.
     if (!PrepareDataFolder())
         return false;
+    // The data folder's lock guards the clerk's files whoever starts the
+    // program, so a per-user lock that cannot be had costs nothing while it
+    // is held. Only with neither is the clerk told, once, why.
+    if (!m_instanceLock->acquired() && !(g_dataFolderLock && g_dataFolderLock->acquired())) {
+        QStringList why{m_instanceLock->failure()};
+        if (g_dataFolderLock)
+            why << g_dataFolderLock->failure();
+        why.removeAll(QString());
+        qf::Prompt::instance().message(
+            nullptr,
+            QStringLiteral("无法检查客户端是否已经启动（%1），请勿同时运行两个客户端。").arg(why.join(QStringLiteral("；"))),
+            QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
+    }
 
     // Each initial update of the top view starts a run of the reference-table loader.
     CQuillfastToolView::SetLoaderStarter([] { qf::StartTableLoader(); });
@@ -89,6 +110,7 @@ int CQuillfastToolApp::ExitInstance()
     qf::StopUpdateWorkers();
     m_mainFrame.reset();
     qf::RefTableLoader::instance().shutdown();
+    g_dataFolderLock.reset();
     return 0;
 }
 
@@ -108,7 +130,11 @@ void CQuillfastToolApp::OnAppAbout(QWidget* mainWindow)
 
 bool CQuillfastToolApp::PrepareDataFolder()
 {
-    while (!qEnvironmentVariableIsEmpty("QUILLFAST_HOME") && qf::NothingAt(qf::DataDirectory())) {
+    // A folder that is there may still be the empty mount place of a stick
+    // (or lie on the local disk below one): it is told as a stick not
+    // plugged in too.
+    while (!qEnvironmentVariableIsEmpty("QUILLFAST_HOME")
+           && (qf::NothingAt(qf::DataDirectory()) || !qf::UnmountedMountPointOn(qf::DataDirectory()).isEmpty())) {
         // A stick that is not plugged in, or a mistyped name: made behind the
         // clerk's back, the folder would stand on the local disk, the
         // clerk's rosters and tables would seem gone, and what is saved would
@@ -122,7 +148,12 @@ bool CQuillfastToolApp::PrepareDataFolder()
         // of one: the folder is not made there, where it would stand on the
         // local disk (a link's place cannot take a folder at all).
         const qf::DanglingLink link = qf::DanglingLinkOn(home);
-        const QString mountPlace = link.link.isEmpty() ? qf::EmptyMountPlaceOn(home) : QString();
+        QString mountPlace;
+        if (link.link.isEmpty()) {
+            mountPlace = qf::UnmountedMountPointOn(home);
+            if (mountPlace.isEmpty())
+                mountPlace = qf::EmptyMountPlaceOn(home);
+        }
         const bool canMake = link.link.isEmpty() && mountPlace.isEmpty() && QFileInfo(QFileInfo(home).path()).isDir();
         QString question;
         if (!link.link.isEmpty())
@@ -160,6 +191,13 @@ bool CQuillfastToolApp::PrepareDataFolder()
     // the user named is there, and only its system/ is made.
     QString told = folder;
     int error = qf::MakeFolder(system, qEnvironmentVariableIsEmpty("QUILLFAST_HOME"));
+    // Before anything in the folder is cleaned or written: another program
+    // on it (another user's too) keeps it, and this one ends at once.
+    LockDataFolder(folder);
+    if (g_dataFolderLock->heldElsewhere()) {
+        qf::Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动（数据文件夹%1）").arg(folder));
+        std::exit(0);
+    }
     if (error == 0)
         error = qf::FolderWriteError(folder);
     if (error == 0) {

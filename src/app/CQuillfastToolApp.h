@@ -18,7 +18,8 @@ public:
     ~CQuillfastToolApp();
 
     // False ends the program (ExitInstance still runs). A second instance
-    // in the same user session says so and ends the process with 0 at once.
+    // of the same user, or a second program on the same data folder
+    // whoever starts it, says so and ends the process with 0 at once.
     bool InitInstance();
     int ExitInstance();
 
@@ -34,7 +35,9 @@ public:
     // folder above it is there and is no empty mount place of a stick nor a
     // link to nothing (each told as such); else the user starts with the
     // default data folder or quits (false). A folder that cannot be made or
-    // written is told, with why. Then removes what killed saves of the
+    // written is told, with why. Then locks the data folder: when another
+    // program holds it, says so (naming the folder) and ends the process
+    // with 0 at once. Then removes what killed saves of the
     // program's own files left, fills it from the defaults beside the
     // program, only with the files it lacks, and keeps Qt's own settings there.
     static bool PrepareDataFolder();

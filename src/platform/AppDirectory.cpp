@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <mutex>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -176,6 +178,120 @@ QString EmptyMountPlaceOn(const QString& folder, const QStringList& mountRoots)
         return deepest;
     }
     return QString();
+}
+
+namespace {
+
+QString g_fstabForTest;
+QString g_mountInfoForTest;
+
+// A field of a mount table with its octal escapes (a blank, a tab, a line
+// end, a backslash in a path) undone.
+QString UnescapedField(QByteArrayView field)
+{
+    QByteArray bytes;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const QByteArrayView digits = field.sliced(i + 1, 3);
+            bool ok = digits.size() == 3;
+            for (const char c : digits)
+                ok = ok && c >= '0' && c <= '7';
+            if (ok) {
+                bytes += char(digits.toInt(nullptr, 8));
+                i += 3;
+                continue;
+            }
+        }
+        bytes += field[i];
+    }
+    return QFile::decodeName(bytes);
+}
+
+// The given field (from 0) of each line that is not a note, as a cleaned
+// absolute path; fields that are no path ("none", "swap") left out.
+QStringList PathFields(const QByteArray& table, int index)
+{
+    QStringList paths;
+    for (const QByteArray& line : table.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = trimmed.simplified().split(' ');
+        if (fields.size() <= index)
+            continue;
+        const QString path = UnescapedField(fields.at(index));
+        if (path.startsWith(QLatin1Char('/')))
+            paths << QDir::cleanPath(path);
+    }
+    return paths;
+}
+
+QByteArray ReadTable(const QString& forTest, const char* system)
+{
+    QFile file(forTest.isEmpty() ? QString::fromLatin1(system) : forTest);
+    // Both are read to their end as the system gives them (mountinfo has no
+    // size to read by).
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+QStringList FstabMountPoints(const QByteArray& fstab)
+{
+    return PathFields(fstab, 1);
+}
+
+QStringList MountInfoMountPoints(const QByteArray& mountInfo)
+{
+    return PathFields(mountInfo, 4);
+}
+
+QString UnmountedMountPointOn(const QString& folder, const QByteArray& fstab, const QByteArray& mountInfo)
+{
+    // The folder as the system names it: links on the way resolved as far
+    // as the folders are there.
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    QString rest;
+    while (!QFileInfo::exists(path) && QFileInfo(path).path() != path) {
+        rest = QLatin1Char('/') + QFileInfo(path).fileName() + rest;
+        path = QFileInfo(path).path();
+    }
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    path = QDir::cleanPath((canonical.isEmpty() ? path : canonical) + rest);
+
+    const auto onTheWay = [&path](const QString& point) {
+        return path == point || path.startsWith(point == QLatin1String("/") ? point : point + QLatin1Char('/'));
+    };
+    // Below the deepest disk mounted on the way, the folder lies on that
+    // disk, whatever the mount points above it hold.
+    const QStringList mounted = MountInfoMountPoints(mountInfo);
+    qsizetype below = 0;
+    for (const QString& point : mounted)
+        if (onTheWay(point))
+            below = std::max(below, point.size());
+    QString found;
+    for (const QString& point : FstabMountPoints(fstab))
+        if (point.size() > below && point.size() > found.size() && onTheWay(point) && !mounted.contains(point))
+            found = point;
+    return found;
+}
+
+QString UnmountedMountPointOn(const QString& folder)
+{
+    QString fstab, mountInfo;
+    {
+        std::lock_guard lock(g_mutex);
+        fstab = g_fstabForTest;
+        mountInfo = g_mountInfoForTest;
+    }
+    return UnmountedMountPointOn(folder, ReadTable(fstab, "/etc/fstab"), ReadTable(mountInfo, "/proc/self/mountinfo"));
+}
+
+void SetMountTablesForTest(const QString& fstab, const QString& mountInfo)
+{
+    std::lock_guard lock(g_mutex);
+    g_fstabForTest = fstab;
+    g_mountInfoForTest = mountInfo;
 }
 
 int FolderWriteError(const QString& folder)

@@ -46,6 +46,23 @@ DanglingLink DanglingLinkOn(const QString& folder);
 // on its way. mountRoots replaces those three (tests).
 QString EmptyMountPlaceOn(const QString& folder, const QStringList& mountRoots = {});
 
+// The deepest folder on the way to the folder (the folder itself included)
+// that the system knows as a mount point, an entry of /etc/fstab, and that
+// has nothing mounted on it now (no entry of /proc/self/mountinfo): the
+// empty mount place of a stick that is not plugged in, where what is saved
+// would lie on the local disk and be hidden once the stick is back. Empty
+// when there is none.
+QString UnmountedMountPointOn(const QString& folder);
+// The same with the two tables' texts given.
+QString UnmountedMountPointOn(const QString& folder, const QByteArray& fstab, const QByteArray& mountInfo);
+// The mount points the tables name, their escapes ("\040" for a blank)
+// undone: fstab's second field, mountinfo's fifth.
+QStringList FstabMountPoints(const QByteArray& fstab);
+QStringList MountInfoMountPoints(const QByteArray& mountInfo);
+// Tests only: reads the two tables from these files instead; empty texts
+// restore the system's.
+void SetMountTablesForTest(const QString& fstab, const QString& mountInfo);
+
 // 0 when the program may make and change files in the folder, else the
 // errno that says why not (ENOENT, ENOTDIR, EACCES, EROFS).
 int FolderWriteError(const QString& folder);

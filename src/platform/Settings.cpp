@@ -1,7 +1,9 @@
 #include "platform/Settings.h"
 
+#include "platform/AnsiCodec.h"
 #include "platform/FileSaver.h"
 #include "platform/RegularFile.h"
+#include "platform/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -45,6 +48,24 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return bytes;
+}
+
+// A settings file is read in its own encoding: a GBK one (edited by hand
+// in a Windows editor) as GBK, by the rule every text file is read by. Qt
+// reads INI bytes as UTF-8, and a file of nothing but ASCII is what Qt
+// itself writes, so everything else is given to Qt as it is.
+bool IsGbk(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return DecideTextEncoding(bytes) == TextEncoding::Gbk;
+    return false;
+}
+
+// The bytes as Qt reads them: UTF-8.
+QByteArray ForQt(const QByteArray& bytes, bool gbk)
+{
+    return gbk ? AnsiCodec::decode(bytes).toUtf8() : bytes;
 }
 
 // A scratch INI file for Qt to read or write: in the temporary folder, else
@@ -110,7 +131,7 @@ constexpr QByteArrayView kByteOrderMark{"\xEF\xBB\xBF", 3};
 // ("[Recent File List]", a note after the header, blanks around '=', a
 // byte-order mark before the first line) is matched with what Qt writes for
 // it. False when the probe cannot be parsed.
-bool ReadIniLines(const QByteArray& bytes, const QString& settingsFile, QList<IniLine>& lines)
+bool ReadIniLines(const QByteArray& bytes, const QString& settingsFile, QList<IniLine>& lines, bool gbk = false)
 {
     static const QString kSectionMarker = QStringLiteral("qf-probe-section-");
     lines.clear();
@@ -129,9 +150,9 @@ bool ReadIniLines(const QByteArray& bytes, const QString& settingsFile, QList<In
         line.blank = trimmed.isEmpty();
         if (trimmed.startsWith('[')) {
             line.header = true;
-            probe += trimmed + '\n' + kSectionMarker.toLatin1() + index + "=\n";
+            probe += ForQt(trimmed, gbk) + '\n' + kSectionMarker.toLatin1() + index + "=\n";
         } else if (!trimmed.startsWith(';') && !trimmed.startsWith('#') && trimmed.indexOf('=') > 0) {
-            probe += trimmed.left(trimmed.indexOf('=')) + "=L" + index + '\n';
+            probe += ForQt(trimmed.left(trimmed.indexOf('=')), gbk) + "=L" + index + '\n';
         }
         lines << line;
     }
@@ -174,14 +195,29 @@ QHash<QString, QByteArray> LinesByKey(const QList<IniLine>& lines)
 // in place: a changed setting's line replaced, a removed one's dropped, a
 // new one added after the last line of its section (the section added at
 // the end when there is none). Every other line stays byte for byte.
-// Empty when a text cannot be read.
+// A GBK file's lines stay GBK: Qt's lines (UTF-8) are written in GBK, or,
+// where GBK cannot hold them, nothing is written (why says so). Empty when
+// a text cannot be read.
 std::optional<QByteArray> MergeChanges(const QByteArray& current, const QByteArray& before, const QByteArray& after,
-                                       const QString& settingsFile)
+                                       const QString& settingsFile, QString& why)
 {
     QList<IniLine> beforeLines, wanted, lines;
+    const bool gbk = IsGbk(current);
     if (!ReadIniLines(before, settingsFile, beforeLines) || !ReadIniLines(after, settingsFile, wanted)
-        || !ReadIniLines(current, settingsFile, lines))
+        || !ReadIniLines(current, settingsFile, lines, gbk)) {
+        why = QStringLiteral("未能读取该文件");
         return std::nullopt;
+    }
+    // Qt's line in the file's encoding.
+    bool unwritable = false;
+    const auto own = [gbk, &unwritable](const QByteArray& qtLine) {
+        if (!gbk)
+            return qtLine;
+        bool ok = true;
+        QByteArray bytes = AnsiCodec::encode(QString::fromUtf8(qtLine), &ok);
+        unwritable = unwritable || !ok;
+        return bytes;
+    };
     const QHash<QString, QByteArray> was = LinesByKey(beforeLines);
     const QHash<QString, QByteArray> now = LinesByKey(wanted);
 
@@ -205,7 +241,7 @@ std::optional<QByteArray> MergeChanges(const QByteArray& current, const QByteArr
             continue;
         if (!presentSections.contains(line.section) && !added.contains(line.section))
             newSections << line.section;
-        added[line.section] += line.text.trimmed() + eol;
+        added[line.section] += own(line.text.trimmed()) + eol;
     }
     // Where each section's new settings go: after its last line that is not
     // blank (a setting removed there included).
@@ -229,7 +265,7 @@ std::optional<QByteArray> MergeChanges(const QByteArray& current, const QByteArr
         } else if (known && now.value(line.key) != was.value(line.key)) {
             if (i == 0 && line.text.startsWith(kByteOrderMark))
                 merged += kByteOrderMark.toByteArray();
-            merged += now.value(line.key);
+            merged += own(now.value(line.key));
             if (line.text.endsWith('\n'))
                 merged += line.text.endsWith("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
         } else {
@@ -242,14 +278,18 @@ std::optional<QByteArray> MergeChanges(const QByteArray& current, const QByteArr
     }
     // A general section with no line yet: its settings go first, as Qt puts them.
     if (added.contains(QString()))
-        merged = headerOf.value(QString(), QByteArrayLiteral("[General]")) + eol + added.take(QString()) + eol + merged;
+        merged = own(headerOf.value(QString(), QByteArrayLiteral("[General]"))) + eol + added.take(QString()) + eol + merged;
     for (const QString& section : newSections) {
         if (section.isEmpty())
             continue;
         endLine();
         if (!merged.isEmpty())
             merged += eol;
-        merged += headerOf.value(section) + eol + added.value(section);
+        merged += own(headerOf.value(section)) + eol + added.value(section);
+    }
+    if (unwritable) {
+        why = QStringLiteral("该文件为GBK编码，无法保存GBK不能表示的字符");
+        return std::nullopt;
     }
     return merged;
 }
@@ -260,6 +300,34 @@ std::optional<QByteArray> MergeChanges(const QByteArray& current, const QByteArr
 QMutex g_unreadLock;
 QSet<QString> g_unread;
 bool g_readsFailForTest = false;
+
+// Why this thread's last settings write was refused, for the settings
+// object to tell.
+thread_local QString g_refusal;
+
+// Where a write the program cannot make is told, and whether it was.
+std::function<void(const QString&)> g_notice;
+QString g_untold;
+bool g_told = false;
+
+void TellWriteFailure(const QString& text)
+{
+    qWarning("%s", qPrintable(text));
+    std::function<void(const QString&)> notice;
+    {
+        const QMutexLocker locker(&g_unreadLock);
+        if (g_told)
+            return;
+        if (!g_notice) {
+            if (g_untold.isEmpty())
+                g_untold = text;
+            return;
+        }
+        g_told = true;
+        notice = g_notice;
+    }
+    notice(text);
+}
 
 void NoteRead(const QString& file, bool ok)
 {
@@ -294,7 +362,8 @@ bool ReadKeepingLines(QIODevice& device, QSettings::SettingsMap& map)
 {
     const auto* file = qobject_cast<QFileDevice*>(&device);
     const QString name = file ? file->fileName() : QString();
-    const bool ok = !ReadFailsForTest() && ParseIni(device.readAll(), name, map);
+    const QByteArray bytes = device.readAll();
+    const bool ok = !ReadFailsForTest() && ParseIni(ForQt(bytes, IsGbk(bytes)), name, map);
     NoteRead(name, ok);
     return ok;
 }
@@ -305,23 +374,26 @@ bool WriteKeepingLines(QIODevice& device, const QSettings::SettingsMap& map)
     if (!file)
         return false;
     const QString name = file->fileName();
-    const auto refuse = [&name](const char* why) {
-        qWarning("%s", qPrintable(QStringLiteral("设置未保存（%1）：%2").arg(QDir::toNativeSeparators(name), QString::fromUtf8(why))));
+    // Told by the settings object once the write has failed.
+    const auto refuse = [](const QString& why) {
+        g_refusal = why;
         return false;
     };
     if (LastReadFailed(name))
-        return refuse("此前未能读取该文件");
+        return refuse(QStringLiteral("此前未能读取该文件"));
     std::optional<QByteArray> current = QFileInfo::exists(name) ? ReadSettingsFile(name) : QByteArray();
     QSettings::SettingsMap held;
-    if (!current || ReadFailsForTest() || !ParseIni(*current, name, held))
-        return refuse("未能读取该文件");
+    if (!current || ReadFailsForTest() || !ParseIni(ForQt(*current, IsGbk(*current)), name, held))
+        return refuse(QStringLiteral("未能读取该文件"));
     const std::optional<QByteArray> before = WriteIni(held, name);
     const std::optional<QByteArray> after = WriteIni(map, name);
     if (!before || !after)
-        return refuse("未能写出设置");
-    std::optional<QByteArray> merged = current->trimmed().isEmpty() ? after : MergeChanges(*current, *before, *after, name);
+        return refuse(QStringLiteral("未能写出设置"));
+    QString why;
+    std::optional<QByteArray> merged =
+        current->trimmed().isEmpty() ? after : MergeChanges(*current, *before, *after, name, why);
     if (!merged)
-        return refuse("未能读取该文件");
+        return refuse(why);
     if (device.write(*merged) != merged->size())
         return false;
     t_writtenFolders.insert(QFileInfo(name).absolutePath());
@@ -335,24 +407,41 @@ QSettings::Format KeepingLinesFormat()
     return format;
 }
 
-// Qt writes the file whole to a synced temporary and renames it over the
-// file once the format has written it; the folder is synced after that
-// rename here (at the latest when the settings go), so settings written
-// are on a stick pulled right after, as a save's file is.
-class DurableSettings final : public QSettings {
+// Settings that tell a write they could not make (a file or folder that
+// cannot be written, a write refused) when they go, which is when the
+// program's settings are written. Qt writes the file whole to a synced
+// temporary and renames it over the file; the folder is synced after that
+// rename here, so settings written are on a stick pulled right after, as a
+// save's file is.
+class ToldSettings final : public QSettings {
 public:
-    using QSettings::QSettings;
-    ~DurableSettings() override
+    ToldSettings(const QString& path, const QString& shown)
+        : QSettings(SettingsFileOrNowhere(path), KeepingLinesFormat())
+        , m_shown(shown)
     {
+    }
+    ~ToldSettings() override
+    {
+        g_refusal.clear();
         sync();
         for (const QString& folder : std::exchange(t_writtenFolders, {}))
             FileSaver::SyncFolder(folder);
+        if (status() != QSettings::AccessError)
+            return;
+        QString why = g_refusal;
+        if (why.isEmpty())
+            why = QFileInfo(m_shown).exists() && !QFileInfo(m_shown).isReadable() ? QStringLiteral("无法读取该文件")
+                                                                                  : QStringLiteral("无法写入该文件");
+        TellWriteFailure(QStringLiteral("设置未保存（%1）：%2").arg(QDir::toNativeSeparators(m_shown), why));
     }
+
+private:
+    QString m_shown;
 };
 
 std::unique_ptr<QSettings> IniSettings(const QString& path)
 {
-    return std::make_unique<DurableSettings>(SettingsFileOrNowhere(path), KeepingLinesFormat());
+    return std::make_unique<ToldSettings>(path, path);
 }
 
 } // namespace
@@ -391,6 +480,25 @@ void KeepQtSettingsIn(const QString& folder)
 std::unique_ptr<QSettings> IniFile(const QString& path)
 {
     return IniSettings(path);
+}
+
+void SetSettingsWriteNotice(std::function<void(const QString&)> notice)
+{
+    QString untold;
+    {
+        const QMutexLocker locker(&g_unreadLock);
+        g_notice = notice;
+        g_told = false;
+        if (!notice) {
+            g_untold.clear();
+            return;
+        }
+        // A write that failed before anyone could be told is told now.
+        std::swap(untold, g_untold);
+        g_told = !untold.isEmpty();
+    }
+    if (!untold.isEmpty())
+        notice(untold);
 }
 
 void SetSettingsReadsFailForTest(bool fail)

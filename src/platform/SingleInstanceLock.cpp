@@ -74,6 +74,23 @@ QString UserHome()
     return QDir::homePath();
 }
 
+// Opens the path and locks it for this process alone, without waiting:
+// the descriptor, or -1 with heldElsewhere set when another holder has the
+// lock, else with why nothing could be had (the path and the reason).
+int OpenLocked(const QString& path, int flags, bool& heldElsewhere, QString& failure)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags, 0600);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    const int error = errno;
+    if (fd >= 0)
+        ::close(fd);
+    heldElsewhere = fd >= 0 && error == EWOULDBLOCK;
+    if (!heldElsewhere)
+        failure = QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(path), SystemErrorText(error));
+    return -1;
+}
+
 } // namespace
 
 QString SingleInstanceLock::PrepareFolder(const QString& folder, QString* reason)
@@ -126,25 +143,26 @@ SingleInstanceLock::SingleInstanceLock(const QString& name)
     QString fileName = name;
     fileName.replace(QLatin1Char('/'), QLatin1Char('_'));
     m_path = folder + QLatin1Char('/') + fileName + QStringLiteral(".lock");
-    const int fd = ::open(QFile::encodeName(m_path).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        m_failure = QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(m_path), SystemErrorText(errno));
-        return;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        m_heldElsewhere = errno == EWOULDBLOCK;
-        if (!m_heldElsewhere)
-            m_failure = QStringLiteral("%1：%2").arg(QDir::toNativeSeparators(m_path), SystemErrorText(errno));
-        ::close(fd);
-        return;
-    }
-    m_fd = fd;
+    m_fd = OpenLocked(m_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, m_heldElsewhere, m_failure);
 }
 
 SingleInstanceLock::~SingleInstanceLock()
 {
     // Closing the descriptor releases the lock; the file stays for the next run.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+DataFolderLock::DataFolderLock(const QString& folder)
+    : m_folder(QDir::cleanPath(folder))
+{
+    // Opened for reading only: a folder any user of it may read can be
+    // locked by each of them, and it is the folder's own lock they meet.
+    m_fd = OpenLocked(m_folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC, m_heldElsewhere, m_failure);
+}
+
+DataFolderLock::~DataFolderLock()
+{
     if (m_fd >= 0)
         ::close(m_fd);
 }

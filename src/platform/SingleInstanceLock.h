@@ -48,4 +48,33 @@ private:
     bool m_heldElsewhere = false;
 };
 
+// One program per data folder, whoever starts it: an exclusive lock on the
+// folder itself. It is held on the folder (not a file in it), so every user
+// who may open the folder meets the same lock, whichever home or lock folder
+// that user's own lock lies in, every path to the folder (a link, another
+// name of the same disk) meets it too, and nothing is written in the folder.
+// The system drops the lock when the process ends, however it ends.
+class DataFolderLock {
+public:
+    explicit DataFolderLock(const QString& folder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    bool acquired() const { return m_fd >= 0; }
+    // True only when another program holds the folder.
+    bool heldElsewhere() const { return m_heldElsewhere; }
+    // The folder as given, without a trailing '/'.
+    QString folder() const { return m_folder; }
+    // Why no lock could be had (the folder and the reason); empty when it
+    // was acquired or another program holds it.
+    QString failure() const { return m_failure; }
+
+private:
+    QString m_folder;
+    QString m_failure;
+    int m_fd = -1;
+    bool m_heldElsewhere = false;
+};
+
 } // namespace qf

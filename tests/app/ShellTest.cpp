@@ -16,6 +16,7 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -355,6 +356,34 @@ TEST_F(Shell, OpenAndSaveKeepTheTitleAndTheRecentList)
     EXPECT_EQ(CMainFrame::RecentFiles().size(), 4);
     EXPECT_EQ(CMainFrame::RecentFiles().first(), appDir.filePath(QStringLiteral("f4.txt")));
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("欢迎使用澜屿银行汇笺"));
+}
+
+// The recent files of a settings file in GBK read as written; a write the
+// program cannot make (a name GBK cannot hold in that file) leaves the file
+// as it was and is told in the status bar, once.
+TEST_F(Shell, ASettingsWriteThatCannotBeMadeIsToldOnceInTheStatusBar)
+{
+    const QString settings = config.path() + QStringLiteral("/应用程序向导生成的本地应用程序/QuillfastTool.ini");
+    const QByteArray gbk = "[Recent File List]\r\nFile1=/data/\xc5\xfa\xc1\xbf.txt\r\n";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+    qf::test::WriteBytes(settings, gbk);
+    EXPECT_EQ(CMainFrame::RecentFiles(), QStringList{QStringLiteral("/data/批量.txt")});
+    auto* notice = frame->statusBar()->findChild<QLabel*>(QStringLiteral("settingsNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    prompt->pushFile(appDir.filePath(QStringLiteral("工资😀.txt")));
+    frame->OnCommand(57601);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(qf::test::ReadBytes(settings), gbk);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("设置未保存（%1）：该文件为GBK编码，无法保存GBK不能表示的字符").arg(settings));
+
+    notice->clear();
+    prompt->pushFile(appDir.filePath(QStringLiteral("工资😀2.txt")));
+    frame->OnCommand(57601);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notice->text(), QString()) << "told once";
 }
 
 // Ctrl+S on the bar, its file picked over one that holds data (a batch

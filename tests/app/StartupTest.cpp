@@ -10,6 +10,7 @@
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/SystemError.h"
 #include "refdata/CBankChooseDlg.h"
 #include "refdata/CVipCodeChooseDlg.h"
 #include "refdata/TopViewChoosers.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +35,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -181,6 +184,44 @@ TEST(Startup, AMissingQuillfastHomeOnAMissingStickIsNeverMadeTheClerkTakesTheDef
     }
 }
 
+// A data folder that is there but is the mount place of a stick the system
+// knows, with no stick mounted: told as a stick not plugged in, and nothing
+// is made there; with the stick mounted it is used without a word.
+TEST(Startup, ADataFolderThatIsAnEmptyMountPlaceIsToldAsAStickNotPluggedIn)
+{
+    for (const bool mounted : {false, true}) {
+        SCOPED_TRACE(mounted ? "the stick mounted" : "no stick");
+        QTemporaryDir base;
+        const QString root = QFileInfo(base.path()).canonicalFilePath();
+        const QString stick = root + QStringLiteral("/usb");
+        const QString fallback = root + QStringLiteral("/share/QuillfastTool");
+        ASSERT_TRUE(QDir().mkpath(stick));
+        qf::test::WriteBytes(root + QStringLiteral("/fstab"), "/dev/sdz1 " + QFile::encodeName(stick) + " vfat noauto,user 0 0\n");
+        qf::test::WriteBytes(root + QStringLiteral("/mountinfo"),
+                             "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                 + (mounted ? "40 22 8:209 / " + QFile::encodeName(stick) + " rw - vfat /dev/sdz1 rw\n"
+                                            : QByteArray()));
+        qf::SetMountTablesForTest(root + QStringLiteral("/fstab"), root + QStringLiteral("/mountinfo"));
+        qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(stick));
+        qf::test::ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/share")));
+        qf::ScopedScriptedPrompt prompt;
+        prompt->pushAnswer(qf::Prompt::Answer::Yes);
+        QString dataFolder;
+
+        EXPECT_TRUE(StartAndEnd(&dataFolder));
+        qf::SetMountTablesForTest(QString(), QString());
+        const QString question = QStringLiteral("数据文件夹%1不存在：%1是U盘等移动磁盘的挂载位置，现在没有磁盘挂载在那里"
+                                                "（请检查U盘是否已插入）。\n\n是否使用默认数据文件夹%2启动？选择“否”将退出程序。")
+                                     .arg(stick, fallback);
+        EXPECT_EQ(prompt->messages().count(question), mounted ? 0 : 1);
+        if (!mounted) {
+            EXPECT_EQ(prompt->calls().at(0).buttons, qf::Prompt::Buttons::YesNo);
+        }
+        EXPECT_EQ(dataFolder, (mounted ? stick : fallback) + QLatin1Char('/'));
+        EXPECT_EQ(QFileInfo::exists(stick + QStringLiteral("/system")), mounted) << "nothing made on the local disk";
+    }
+}
+
 // A save killed on a stick without nameless files (FAT, exFAT) leaves its
 // hidden temporary beside the file, taking the room later saves need. The
 // next start removes it, and what a killed update or download left; the
@@ -279,25 +320,108 @@ TEST(Startup, AMissingQuillfastHomeIsMadeOnlyWhenTheClerkSaysSo)
     }
 }
 
-// No safe folder for the single-instance lock (here the one it must use
-// belongs to another user): the program starts, but says so and why first;
-// it never runs without the check in silence.
-TEST(Startup, ALockThatCannotBeHadIsToldNotPassedOverInSilence)
+// Where the user's home cannot hold the per-user lock (here a file stands
+// where its folder must be), the data folder's lock still guards: nothing
+// is said. Only when neither lock can be had (the default data folder
+// cannot be made either) is the clerk told why, once, with both reasons.
+TEST(Startup, ALockThatCannotBeHadIsToldOnceOnlyWhenNoneCanBeHad)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a folder to another user needs root";
-    QTemporaryDir runtime, home;
-    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534), 0);
-    qf::test::ScopedEnv lockEnv("QUILLFAST_LOCK_DIR", QFile::encodeName(runtime.path()));
-    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
-    qf::ScopedScriptedPrompt prompt;
-    EXPECT_TRUE(StartAndEnd());
-    ASSERT_FALSE(prompt->calls().isEmpty());
-    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("无法检查客户端是否已经启动（%1：该文件夹属于其他用户），"
-                                                         "请勿同时运行两个客户端。")
-                                              .arg(runtime.path()));
-    EXPECT_EQ(prompt->calls().at(0).icon, qf::Prompt::Icon::Warning);
-    ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), ::getuid(), ::getgid()), 0);
+    QTemporaryDir base;
+    const QString notAFolder = base.filePath(QStringLiteral("file"));
+    qf::test::WriteBytes(notAFolder, "a file");
+    const QString lockDir = notAFolder + QStringLiteral("/lock");
+    for (const bool dataFolderToo : {false, true}) {
+        SCOPED_TRACE(dataFolderToo ? "no lock at all" : "no per-user lock");
+        qf::test::ScopedEnv lockEnv("QUILLFAST_LOCK_DIR", QFile::encodeName(lockDir));
+        qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", dataFolderToo ? QByteArray() : QFile::encodeName(base.path()));
+        qf::test::ScopedEnv dataEnv("XDG_DATA_HOME", QFile::encodeName(notAFolder));
+        qf::ScopedScriptedPrompt prompt;
+        EXPECT_TRUE(StartAndEnd());
+        const QString dataFolder = QDir::cleanPath(qf::DataDirectory());
+        const QString told = QStringLiteral("无法检查客户端是否已经启动（%1：%2；%3：%2），请勿同时运行两个客户端。")
+                                 .arg(lockDir, qf::SystemErrorText(ENOTDIR), dataFolder);
+        const QStringList said = prompt->messages().filter(QStringLiteral("无法检查客户端"));
+        EXPECT_EQ(said, dataFolderToo ? QStringList{told} : QStringList()) << said.join('\n').toStdString();
+    }
+}
+
+namespace {
+
+constexpr uid_t kAnotherUser = 65534;
+
+// Starts the program offscreen on the data folder with the per-user lock in
+// lockDir, HOME home; as kAnotherUser when asAnotherUser is set, with no lock
+// folder given (the home the user database names holds its lock).
+class ProgramOnFolder : public QProcess {
+public:
+    ProgramOnFolder(const QString& dataFolder, const QString& lockDir, const QString& home, bool asAnotherUser = false)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUILLFAST_AUTO_ANSWER"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUILLFAST_HOME"), dataFolder);
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dataFolder + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder + QStringLiteral("/share"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (lockDir.isEmpty())
+            env.remove(QStringLiteral("QUILLFAST_LOCK_DIR"));
+        else
+            env.insert(QStringLiteral("QUILLFAST_LOCK_DIR"), lockDir);
+        setProcessEnvironment(env);
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/QuillfastTool");
+        if (asAnotherUser)
+            start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=%1").arg(kAnotherUser),
+                                              QStringLiteral("--regid=%1").arg(kAnotherUser),
+                                              QStringLiteral("--clear-groups"), program});
+        else
+            start(program, {});
+    }
+};
+
+} // namespace
+
+// One program per data folder, whoever starts it: a second start on the
+// folder is refused, naming it, though its per-user lock is elsewhere (two
+// users) or cannot be had at all (a home that cannot hold it: a file, or
+// one the user database names that does not exist); the first keeps running.
+TEST(Startup, OneProgramPerDataFolderWhoeverStartsIt)
+{
+    const bool root = ::geteuid() == 0;
+    for (const bool twoUsers : {false, true}) {
+        SCOPED_TRACE(twoUsers ? "another user first, then this one" : "one user whose home is a file");
+        if (twoUsers && !root)
+            continue; // starting as another user needs root
+        QTemporaryDir base;
+        ASSERT_TRUE(QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                           | QFile::ReadOther | QFile::ExeOther));
+        const QString data = base.filePath(QStringLiteral("data"));
+        const QString homeFile = base.filePath(QStringLiteral("home"));
+        const QString ownLocks = base.filePath(QStringLiteral("locks"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(QDir().mkpath(ownLocks));
+        ASSERT_TRUE(QFile::setPermissions(ownLocks, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qf::test::WriteBytes(homeFile, "not a folder");
+        if (twoUsers) {
+            ASSERT_EQ(::chown(QFile::encodeName(data).constData(), kAnotherUser, kAnotherUser), 0);
+        }
+        const QString unlockable = homeFile + QStringLiteral("/.local/share/QuillfastTool/lock");
+
+        ProgramOnFolder first(data, twoUsers ? QString() : unlockable, homeFile, twoUsers);
+        ASSERT_TRUE(first.waitForStarted(10000));
+        EXPECT_FALSE(first.waitForFinished(3000)) << first.readAllStandardError().toStdString();
+        ProgramOnFolder second(data, twoUsers ? ownLocks : unlockable, homeFile);
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        const QByteArray said = second.readAllStandardError();
+        EXPECT_TRUE(said.contains("message: " + QStringLiteral("客户端已经启动（数据文件夹%1）").arg(data).toUtf8()))
+            << said.toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running) << "the first program is not disturbed";
+        first.terminate();
+        EXPECT_TRUE(first.waitForFinished(10000));
+        EXPECT_FALSE(first.readAllStandardError().contains("无法检查客户端")) << "the data folder's lock guards it";
+    }
 }
 
 // A folder the program may not write is told once, with why, before any

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -120,6 +121,51 @@ TEST(AppDirectory, EmptyMountPlaceOfAMissingFolder)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(qf::EmptyMountPlaceOn(c.folder, {media}), c.place);
     }
+}
+
+// A mount point the system knows (an /etc/fstab entry) with nothing
+// mounted on it (no /proc/self/mountinfo entry): a folder there or below it
+// lies on the local disk in place of a stick. Below a disk mounted deeper
+// on the way, or with the disk there, it does not. Blanks in the tables'
+// paths are written as \040.
+TEST(AppDirectory, UnmountedMountPointOnTheWay)
+{
+    QTemporaryDir base;
+    const QString b = QFileInfo(base.path()).canonicalFilePath();
+    const QByteArray at = QFile::encodeName(b);
+    ASSERT_TRUE(QDir().mkpath(b + QStringLiteral("/usb")));
+    ASSERT_TRUE(QDir().mkpath(b + QStringLiteral("/my stick")));
+    ASSERT_TRUE(QFile::link(b + QStringLiteral("/usb"), b + QStringLiteral("/link")));
+    const QByteArray fstab = "# <file system> <mount point> <type> <options> <dump> <pass>\n"
+                             "UUID=1 / ext4 errors=remount-ro 0 1\n"
+                             "/swapfile none swap sw 0 0\n"
+                             "/dev/sdb1 " + at + "/usb vfat noauto,user 0 0\n"
+                             "LABEL=S\t" + at + "/my\\040stick  vfat noauto 0 0\n"
+                             "/dev/sdd1 " + at + "/disks ext4 noauto 0 0\n"
+                             "/dev/sdc1 " + at + "/disks/backup ext4 defaults 0 2\n";
+    const QByteArray mountInfo = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                 "31 22 8:33 / " + at + "/disks/backup rw,relatime shared:9 - ext4 /dev/sdc1 rw\n";
+    const struct {
+        const char* what;
+        QString folder;
+        QString place;
+    } cases[] = {
+        {"the mount point itself", b + QStringLiteral("/usb"), b + QStringLiteral("/usb")},
+        {"a folder below it, missing", b + QStringLiteral("/usb/QuillfastData/x"), b + QStringLiteral("/usb")},
+        {"through a link to it", b + QStringLiteral("/link/QuillfastData"), b + QStringLiteral("/usb")},
+        {"a blank in its name", b + QStringLiteral("/my stick/data"), b + QStringLiteral("/my stick")},
+        {"a name the mount point's begins with", b + QStringLiteral("/usb2"), QString()},
+        {"below a disk mounted deeper", b + QStringLiteral("/disks/backup/data"), QString()},
+        {"beside it, under the empty one above", b + QStringLiteral("/disks/other"), b + QStringLiteral("/disks")},
+        {"elsewhere", b + QStringLiteral("/home/clerk"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qf::UnmountedMountPointOn(c.folder, fstab, mountInfo), c.place);
+    }
+    const QByteArray mounted = mountInfo + "40 22 8:17 / " + at + "/usb rw - vfat /dev/sdb1 rw\n";
+    EXPECT_EQ(qf::UnmountedMountPointOn(b + QStringLiteral("/usb/QuillfastData"), fstab, mounted), QString())
+        << "the stick is in";
 }
 
 TEST(AppDirectory, DanglingLinkOnTheWayToAFolder)

@@ -103,7 +103,8 @@ TEST(Settings, AFifoInPlaceOfASettingsFileReadsAsNoSettingsWithoutWaiting)
 // A settings file edited by hand: a rewrite changes only the lines of the
 // settings that changed and keeps every other line byte for byte (notes
 // after ';' or '#', with '=' or without, lines Qt does not understand, a
-// value that is not UTF-8, the file's line ends), each where it stood.
+// value in GBK, the file's line ends), each where it stood; a file with a
+// GBK line takes its changed lines in GBK.
 TEST(Settings, ARewriteKeepsEveryLineItDoesNotChange)
 {
     QTemporaryDir config;
@@ -153,7 +154,7 @@ TEST(Settings, ARewriteKeepsEveryLineItDoesNotChange)
          "no equals sign here\r\n"
          "\r\n"
          "[Folders]\r\n"
-         "txt=/home/\xe5\x87\xba\xe7\xba\xb3\r\n"},
+         "txt=/home/\xb3\xf6\xc4\xc9\r\n"},
         {"a setting removed, its notes stay", byHand,
          [](QSettings& s) { s.remove(QStringLiteral("Recent File List/File1")); },
          "; written by hand\r\n"
@@ -210,8 +211,11 @@ TEST(Settings, ARewriteKeepsEveryLineItDoesNotChange)
             const auto reread = f.open();
             QStringList keys = expected.allKeys();
             keys.removeAll(QString()); // "=value": no setting to read back
-            for (const QString& key : keys)
-                EXPECT_EQ(reread->value(key), expected.value(key)) << key.toStdString();
+            for (const QString& key : keys) {
+                if (!expected.value(key).toString().contains(QChar::ReplacementCharacter)) { // GBK: Qt reads UTF-8
+                    EXPECT_EQ(reread->value(key), expected.value(key)) << key.toStdString();
+                }
+            }
             EXPECT_EQ(reread->allKeys().size(), keys.size());
             QFile::remove(f.path + QStringLiteral(".expected"));
         }
@@ -219,6 +223,7 @@ TEST(Settings, ARewriteKeepsEveryLineItDoesNotChange)
         qf::test::WriteBytes(f.path, byHand);
         EXPECT_EQ(f.open()->value(QStringLiteral("Recent File List/File1")).toString(), QStringLiteral("/data/a.txt"));
         EXPECT_EQ(f.open()->value(QStringLiteral("Folders/txt")).toString(), QStringLiteral("/data"));
+        EXPECT_EQ(f.open()->value(QStringLiteral("Name")).toString(), QStringLiteral("中文")) << "read as GBK";
     }
 }
 
@@ -319,4 +324,111 @@ TEST(Settings, SettingsWrittenReachTheDiskWithTheirFolder)
         EXPECT_TRUE(synced.isEmpty()) << "a reading writes nothing";
     }
     qf::FileSaver::SetDiskStepRecorder({});
+}
+
+// A settings file edited by hand in GBK: its recent files read as the clerk
+// wrote them (GBK names that pass for UTF-8 too), and a write keeps the
+// file GBK, its new lines included. A name GBK cannot hold is not written
+// at all: the file stays as it was, never one file in two encodings.
+TEST(Settings, AGbkFileIsReadAsGbkAndWrittenInGbk)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QByteArray gbk = "; \xd6\xd0\xce\xc4\r\n"
+                           "[Recent File List]\r\n"
+                           "File1=/data/\xc5\xfa\xc1\xbf.txt\r\n"
+                           "File2=/data/\xd6\xa3\xf0\xa5\xb7\xbc.txt\r\n";
+    const QString group = QStringLiteral("Recent File List/");
+    const struct {
+        const char* name;
+        QByteArray before;
+        QStringList read;       // File1, File2 as read
+        QStringList written;    // File1.. as the program sets them
+        QByteArray after;       // null: the file stays as it was
+    } cases[] = {
+        {"the list moved down one", gbk, {QStringLiteral("/data/批量.txt"), QStringLiteral("/data/郑馥芳.txt")},
+         {QStringLiteral("/data/新.txt"), QStringLiteral("/data/批量.txt"), QStringLiteral("/data/郑馥芳.txt")},
+         "; \xd6\xd0\xce\xc4\r\n"
+         "[Recent File List]\r\n"
+         "File1=/data/\xd0\xc2.txt\r\n"
+         "File2=/data/\xc5\xfa\xc1\xbf.txt\r\n"
+         "File3=/data/\xd6\xa3\xf0\xa5\xb7\xbc.txt\r\n"},
+        {"a GBK name that passes for UTF-8", "[Recent File List]\nFile1=/data/\xd0\xbb.txt\n",
+         {QStringLiteral("/data/谢.txt"), QString()},
+         {QStringLiteral("/data/出纳.txt"), QStringLiteral("/data/谢.txt")},
+         "[Recent File List]\nFile1=/data/\xb3\xf6\xc4\xc9.txt\nFile2=/data/\xd0\xbb.txt\n"},
+        {"a name GBK cannot hold", gbk, {QStringLiteral("/data/批量.txt"), QStringLiteral("/data/郑馥芳.txt")},
+         {QStringLiteral("/data/😀.txt"), QStringLiteral("/data/批量.txt")}, QByteArray()},
+    };
+    for (const auto& f : SettingsFilesIn(config.path())) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + " / " + c.name);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(f.path).path()));
+            qf::test::WriteBytes(f.path, c.before);
+            auto settings = f.open();
+            EXPECT_EQ(settings->value(group + QStringLiteral("File1")).toString(), c.read.at(0));
+            EXPECT_EQ(settings->value(group + QStringLiteral("File2")).toString(), c.read.at(1));
+            settings->remove(QStringLiteral("Recent File List"));
+            for (int i = 0; i < c.written.size(); ++i)
+                settings->setValue(group + QStringLiteral("File%1").arg(i + 1), c.written.at(i));
+            settings->sync();
+            EXPECT_EQ(settings->status() == QSettings::NoError, !c.after.isNull());
+            settings.reset();
+            EXPECT_EQ(qf::test::ReadBytes(f.path), c.after.isNull() ? c.before : c.after);
+        }
+    }
+}
+
+// A write the program cannot make is told, once, to whoever the program
+// names (the main window's status bar), whatever stopped it; a failure
+// before anyone is named is told when someone is.
+TEST(Settings, AWriteThatCannotBeMadeIsToldOnce)
+{
+    using Prepare = std::function<void(const QString& folder, const QString& file)>;
+    const struct {
+        const char* name;
+        Prepare prepare;
+        QString why;
+    } cases[] = {
+        {"its folder cannot be made", [](const QString& folder, const QString&) {
+             qf::test::WriteBytes(folder, "a file in the way");
+         },
+         QStringLiteral("无法写入该文件")},
+        {"an earlier reading failed",
+         [](const QString& folder, const QString& file) {
+             QDir().mkpath(folder);
+             qf::test::WriteBytes(file, "[Folders]\ntxt=/a\n");
+             qf::SetSettingsReadsFailForTest(true);
+         },
+         QStringLiteral("此前未能读取该文件")},
+        {"a GBK file and a name GBK cannot hold",
+         [](const QString& folder, const QString& file) {
+             QDir().mkpath(folder);
+             qf::test::WriteBytes(file, "[Folders]\ntxt=/\xc5\xfa\xc1\xbf\n");
+         },
+         QStringLiteral("该文件为GBK编码，无法保存GBK不能表示的字符")},
+    };
+    for (const bool namedFirst : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (namedFirst ? "" : " / told when named"));
+            QTemporaryDir config;
+            ASSERT_TRUE(config.isValid());
+            const qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+            const QString file = SettingsPathIn(config.path());
+            QStringList told;
+            const auto notice = [&told](const QString& text) { told << text; };
+            qf::SetSettingsWriteNotice(nullptr);
+            if (namedFirst)
+                qf::SetSettingsWriteNotice(notice);
+            c.prepare(QFileInfo(file).path(), file);
+            for (const QString& value : {QStringLiteral("/😀"), QStringLiteral("/b")})
+                qf::AppSettings()->setValue(QStringLiteral("Folders/txt"), value);
+            qf::SetSettingsReadsFailForTest(false);
+            if (!namedFirst)
+                qf::SetSettingsWriteNotice(notice);
+            EXPECT_EQ(told, QStringList{QStringLiteral("设置未保存（%1）：%2").arg(file, c.why)});
+            qf::SetSettingsWriteNotice(nullptr);
+        }
+    }
 }

@@ -209,3 +209,28 @@ TEST_F(SingleInstanceLockTest, LockOfAKilledProcessIsFree)
     ASSERT_TRUE(holder.waitForFinished(10000));
     EXPECT_TRUE(qf::SingleInstanceLock(QStringLiteral("DorvexClient.exe")).acquired());
 }
+
+// The data folder's lock is the folder's own: another holder meets it by
+// every path to the folder (here a link), nothing is written in the folder,
+// and a folder that cannot be opened gives the reason, never "held".
+TEST(DataFolderLock, IsTheFoldersOwnByEveryPath)
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(folder, base.filePath(QStringLiteral("link"))));
+    {
+        qf::DataFolderLock first(folder + QLatin1Char('/'));
+        ASSERT_TRUE(first.acquired());
+        EXPECT_EQ(first.folder(), folder);
+        qf::DataFolderLock second(base.filePath(QStringLiteral("link")));
+        EXPECT_FALSE(second.acquired());
+        EXPECT_TRUE(second.heldElsewhere());
+        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+    EXPECT_TRUE(qf::DataFolderLock(folder).acquired()) << "free once its holder has gone";
+    const qf::DataFolderLock missing(base.filePath(QStringLiteral("missing")));
+    EXPECT_FALSE(missing.acquired());
+    EXPECT_FALSE(missing.heldElsewhere());
+    EXPECT_TRUE(missing.failure().startsWith(base.filePath(QStringLiteral("missing：")))) << missing.failure().toStdString();
+}
