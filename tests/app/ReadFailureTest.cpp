@@ -7,9 +7,12 @@
 #include "common/FailingRead.h"
 #include "common/TestSupport.h"
 #include "framework/CBaseDialog.h"
+#include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
 #include "framework/ListDocument.h"
 #include "platform/ScriptedPrompt.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,7 @@ protected:
 TEST_P(ReadFailure, TakesNothingOfTheFileAndSaysWhy)
 {
     std::unique_ptr<qf::test::ListWindow> probe = GetParam().make();
-    const QByteArray source = probe->FileHead() + probe->WholeSource();
+    const QByteArray source = probe->WholeSource();
     probe.reset();
     const qint64 firstLineEnd = source.indexOf('\n') + 1;
     const qint64 insideSecondLine = firstLineEnd + (source.indexOf('\n', firstLineEnd) - firstLineEnd) / 2;

@@ -116,38 +116,38 @@ TEST(TextEncoding, LinesAreReadInTheFilesEncodingAndBadOnesTold)
          {{Line::TooLong}, {Line::Text, QStringLiteral("|张|"), "|\xD5\xC5|"}}},
     };
     for (const auto& c : cases) {
-      // Held whole, and read from a device as a stream.
-      for (const bool stream : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (stream ? ", streamed" : ""));
-        QByteArray bytes = c.bytes;
-        QBuffer device(&bytes);
-        device.open(QIODevice::ReadOnly);
-        std::optional<qf::TextFileLines> held;
-        if (stream)
-            held.emplace(device);
-        else
-            held.emplace(c.bytes);
-        qf::TextFileLines& lines = *held;
-        QList<Read> read;
-        QString text;
-        for (Line line; (line = lines.Next(text, 10)) != Line::End;) {
-            Read r{line};
-            if (line == Line::Text || line == Line::Unwritable)
-                r.text = text;
-            if (line == Line::Text) {
-                r.gbk = lines.Gbk();
-                r.ending = lines.Ending().toByteArray();
+        // Held whole, and read from a device as a stream.
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stream ? ", streamed" : ""));
+            QByteArray bytes = c.bytes;
+            QBuffer device(&bytes);
+            device.open(QIODevice::ReadOnly);
+            std::optional<qf::TextFileLines> held;
+            if (stream)
+                held.emplace(device);
+            else
+                held.emplace(c.bytes);
+            qf::TextFileLines& lines = *held;
+            QList<Read> read;
+            QString text;
+            for (Line line; (line = lines.Next(text, 10)) != Line::End;) {
+                Read r{line};
+                if (line == Line::Text || line == Line::Unwritable)
+                    r.text = text;
+                if (line == Line::Text) {
+                    r.gbk = lines.Gbk();
+                    r.ending = lines.Ending().toByteArray();
+                }
+                read << r;
+                EXPECT_EQ(lines.LineNumber(), read.size());
             }
-            read << r;
-            EXPECT_EQ(lines.LineNumber(), read.size());
+            ASSERT_EQ(read.size(), c.lines.size());
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                EXPECT_TRUE(read.at(i) == c.lines.at(i)) << "line " << i + 1 << ": " << int(read.at(i).line) << " "
+                                                         << read.at(i).text.toStdString();
+            }
+            EXPECT_EQ(lines.Position(), c.bytes.size());
         }
-        ASSERT_EQ(read.size(), c.lines.size());
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            EXPECT_TRUE(read.at(i) == c.lines.at(i)) << "line " << i + 1 << ": " << int(read.at(i).line) << " "
-                                                     << read.at(i).text.toStdString();
-        }
-        EXPECT_EQ(lines.Position(), c.bytes.size());
-      }
     }
 }
 

@@ -538,7 +538,7 @@ TEST_F(PayeeRosterPage, ARosterThatFailsAsItIsReadIsNeitherTakenInPartNorRewritt
         EXPECT_EQ(m_prompt->messages(),
                   QStringList{QStringLiteral("名册文件%1无法读取（磁盘读写错误），名册未载入").arg(file())});
         EXPECT_EQ(List()->GetItemCount(), 0);
-        KeyOwn(QStringLiteral("3301002"), QStringLiteral("甲"), QStringLiteral("澜屿银行杭州分行"), QStringLiteral("企业"));
+        KeyOwn(QStringLiteral("3301077"), QStringLiteral("甲"), QStringLiteral("澜屿银行杭州分行"), QStringLiteral("企业"));
         EXPECT_EQ(qf::test::ReadBytes(file()), roster);
     }
 
@@ -548,7 +548,7 @@ TEST_F(PayeeRosterPage, ARosterThatFailsAsItIsReadIsNeitherTakenInPartNorRewritt
     m_prompt->clear();
     {
         qf::test::FailingReads failing(file(), 10);
-        KeyOwn(QStringLiteral("3301002"), QStringLiteral("甲"), QStringLiteral("澜屿银行杭州分行"), QStringLiteral("企业"));
+        KeyOwn(QStringLiteral("3301077"), QStringLiteral("甲"), QStringLiteral("澜屿银行杭州分行"), QStringLiteral("企业"));
     }
     EXPECT_EQ(m_prompt->messages().value(0),
               QStringLiteral("名册文件%1无法读取（磁盘读写错误），名册未保存").arg(file()));
