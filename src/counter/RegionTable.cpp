@@ -58,16 +58,18 @@ QString RegionTable::Load(const QString& path)
     // not said to be missing.
     if (!OpenRegionFile(file))
         return UnreadableText(OpenFailureText(errno));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return UnreadableText(SystemErrorText(EIO));
     // A file from outside (the program never writes it): read in the
     // encoding decided for it. A line that cannot be read, or names a region
     // the page could not write, is no row, and the first such is told.
-    TextFileLines lines(bytes);
+    TextFileLines lines(file);
     QString refusal;
     QString line;
     for (TextFileLines::Line next; (next = lines.Next(line)) != TextFileLines::Line::End;) {
+        if (next == TextFileLines::Line::ReadFailed) {
+            // Read in part, the table is no table.
+            m_rows.clear();
+            return UnreadableText(SystemErrorText(lines.ReadError()));
+        }
         if (lines.LineNumber() == 1)
             continue; // the title
         if (next == TextFileLines::Line::Text) {

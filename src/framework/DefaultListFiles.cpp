@@ -172,6 +172,12 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     };
     const ImportOutcome outcome = ImportTextLines(file, import);
 
+    if (outcome.readFailed) {
+        // A file read in part is no file: the list, its file and its flag stay.
+        document.Restore(before);
+        prompt.message(page, ReadFailureMessage(path, outcome), kCaption);
+        return -2;
+    }
     if (refusedWhole) {
         document.Restore(before);
         prompt.message(page, kFormatError, kCaption);

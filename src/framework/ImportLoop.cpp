@@ -3,12 +3,15 @@
 #include "framework/ReadFileLine.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 #include "platform/Workbook.h"
 
 #include <QIODevice>
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <utility>
 
 namespace qf {
@@ -111,7 +114,9 @@ void NameRow(RecordResult& result, int number, int row)
 
 } // namespace
 
-ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
+// A file, or what a page keeps of it, larger than memory ends the import,
+// never the program.
+ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
 {
     ImportOutcome outcome;
     ImportLineReader reader(&file, import.source);
@@ -129,6 +134,11 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
         outcome.lineNumber = reader.LineNumber();
         if (next == ImportLineReader::Result::End)
             break;
+        if (next == ImportLineReader::Result::ReadFailed) {
+            outcome.readFailed = true;
+            outcome.readError = reader.ReadError();
+            break;
+        }
         if (next == ImportLineReader::Result::BadLine) {
             outcome.badLine = true;
             outcome.unwritable = reader.LastLineUnwritable();
@@ -152,6 +162,11 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
         if (!goOn)
             break;
     }
+    return outcome;
+} catch (const std::bad_alloc&) {
+    ImportOutcome outcome;
+    outcome.readFailed = true;
+    outcome.readError = ENOMEM;
     return outcome;
 }
 
@@ -251,6 +266,11 @@ QString FileNotReadMessage(const QString& path)
     // Worded as the workbook imports word theirs.
     return QStringLiteral("无法读取该文本文件：%1")
         .arg(SomethingElseThanAFileAt(path) ? QStringLiteral("这不是一个文件") : QStringLiteral("文件不存在或无法打开"));
+}
+
+QString ReadFailureMessage(const QString& path, const ImportOutcome& outcome)
+{
+    return QStringLiteral("读取文件%1时出错（%2）,导入失败!").arg(path, SystemErrorText(outcome.readError));
 }
 
 } // namespace qf

@@ -72,11 +72,15 @@ struct ImportOutcome {
     bool formatError = false; // the codec found a line of another form
     bool stopped = false;     // the codec stopped the import
     bool badCell = false;     // a date, time, truth value or error cell stopped it
+    // The file could not be read through, or what it held not kept (no
+    // memory): the errno in readError. Nothing of it may be taken then.
+    bool readFailed = false;
+    int readError = 0;
     int lineNumber = 0;       // the file's line (or sheet row) read last
     // Every line or row of the file became a row of the list.
     bool whole() const
     {
-        return !cancelled && !badLine && !formatError && !stopped && !badCell && refused == 0;
+        return !cancelled && !badLine && !formatError && !stopped && !badCell && !readFailed && refused == 0;
     }
 };
 
@@ -106,9 +110,10 @@ struct TextImport {
     // The window the record boxes belong to.
     QWidget* boxParent = nullptr;
 };
-// Reads the open file (or bytes already read, through a buffer: the reader
-// takes them whole in one read) to its end or until the codec or the
-// progress stops.
+// Reads the open file as a stream to its end or until the codec or the
+// progress stops. A read that fails, or memory that runs out (the codec's
+// included), ends it with readFailed: the window then takes nothing of the
+// file and tells ReadFailureMessage.
 ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import);
 
 struct SheetImport {
@@ -160,5 +165,9 @@ QString RefusalsStopQuestion(int refused);
 // What a window tells when the file it was given to read cannot be read: a
 // folder or device stands there, or the file is missing or may not be read.
 QString FileNotReadMessage(const QString& path);
+
+// What a window tells when its file failed part-way (readFailed): the file
+// and the system's reason.
+QString ReadFailureMessage(const QString& path, const ImportOutcome& outcome);
 
 } // namespace qf

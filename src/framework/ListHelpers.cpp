@@ -64,10 +64,10 @@ bool readRoster(const QString& path, QByteArray& bytes, RosterReadFailure* failu
             failure->reason = OpenFailureText(errno);
         return false;
     }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    // A read that fails part-way is no shorter roster.
+    if (int error = 0; !ReadWholeFile(file, bytes, &error)) {
         if (failure)
-            failure->reason = SystemErrorText(EIO);
+            failure->reason = SystemErrorText(error);
         return false;
     }
     return true;

@@ -74,7 +74,8 @@ namespace qf {
 
 namespace {
 
-TextFileLines LinesOf(const QByteArray& bytes, TextSource source)
+template <typename Bytes>
+TextFileLines LinesOf(Bytes& bytes, TextSource source)
 {
     return source == TextSource::Own ? TextFileLines(bytes, TextEncoding::Gbk) : TextFileLines(bytes);
 }
@@ -91,9 +92,7 @@ ImportLineReader::Result ImportLineReader::Next(QString& line)
     if (!m_lines) {
         if (!m_file || !m_file->isReadable())
             return Result::End;
-        // One read: the encoding is decided on the bytes held, and the
-        // lines are split from them.
-        m_lines.emplace(LinesOf(m_file->readAll(), m_source));
+        m_lines.emplace(LinesOf(*m_file, m_source));
     }
     m_unwritable = 0;
     for (;;) {
@@ -112,6 +111,8 @@ ImportLineReader::Result ImportLineReader::Next(QString& line)
         case TextFileLines::Line::NotWellFormed:
         case TextFileLines::Line::TooLong:
             return Result::BadLine;
+        case TextFileLines::Line::ReadFailed:
+            return Result::ReadFailed;
         }
     }
 }

@@ -36,19 +36,21 @@ namespace qf {
 // Reads the lines of a '|' file (an import, a roster, a chooser's file):
 // blank lines are skipped (nothing after them is lost), and each line is
 // decoded in the file's encoding: the program's own files are GBK by rule,
-// a file from outside is read whole, once, and its encoding decided then
+// a file from outside is read as a stream and its encoding decided once
 // (TextEncoding.h). A line that cannot be taken is a BadLine naming its
 // number: one longer than the program's files ever held (1023 bytes, in
 // GBK), one that is not well-formed in the file's encoding, or one holding
-// a character GBK cannot write (the program writes GBK).
+// a character GBK cannot write (the program writes GBK). A read that fails
+// is ReadFailed: no line of it, and never the end of the file.
 class ImportLineReader {
 public:
     static constexpr qsizetype kMaxLineBytes = 1023;
-    enum class Result { Line, End, BadLine };
+    enum class Result { Line, End, BadLine, ReadFailed };
 
-    // The device is read from its position to its end, in one read, the
-    // first time a line is asked for; the caller has refused anything but a
-    // regular file before (a FIFO or a device would hold the read).
+    // The device is read from its position as a stream, in bounded memory,
+    // from the first time a line is asked for; the caller has refused
+    // anything but a regular file before (a FIFO or a device would hold the
+    // read).
     explicit ImportLineReader(QIODevice* file, TextSource source = TextSource::Outside)
         : m_file(file), m_source(source)
     {
@@ -70,7 +72,9 @@ public:
     char32_t LastLineUnwritable() const { return m_unwritable; }
     // The encoding of the file (GBK until the first line is read).
     TextEncoding Encoding() const { return m_lines ? m_lines->Encoding() : TextEncoding::Gbk; }
-    // Bytes of the file read through, and all of them: for progress.
+    // The errno of the read that failed (ReadFailed).
+    int ReadError() const { return m_lines ? m_lines->ReadError() : 0; }
+    // Bytes of the file read through: for progress.
     qint64 Position() const { return m_lines ? m_lines->Position() : 0; }
     // The message for the line last read: LineErrorMessage of its number
     // and what made it a BadLine.

@@ -4,6 +4,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <new>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,6 +91,50 @@ bool OpenRegularFile(QFile& file)
         return false;
     }
     return true;
+}
+
+qint64 ReadChecked(QIODevice& device, char* data, qint64 max, int* error)
+{
+    errno = 0;
+    const qint64 read = device.read(data, max);
+    const auto* file = qobject_cast<const QFileDevice*>(&device);
+    if (read >= 0 && !(file && file->error() == QFileDevice::ReadError))
+        return read;
+    // The system's reason, taken before anything else may change it.
+    *error = errno != 0 ? errno : EIO;
+    return -1;
+}
+
+bool ReadWholeFile(QIODevice& device, QByteArray& bytes, int* error, qint64 limit)
+{
+    constexpr qint64 kChunk = 1 << 20;
+    bytes.clear();
+    try {
+        // One block of the size the file says it has: a file larger than
+        // memory fails here, before anything is read
+        const qint64 expected = device.isSequential() ? 0 : device.size() - device.pos();
+        // (and room for the read that finds its end).
+        bytes.reserve(qsizetype(std::max<qint64>(0, limit >= 0 ? std::min(expected, limit) : expected) + kChunk));
+        for (;;) {
+            const qint64 want = limit >= 0 ? std::min(kChunk, limit - bytes.size()) : kChunk;
+            if (want <= 0)
+                return true;
+            const qsizetype held = bytes.size();
+            bytes.resize(held + want);
+            const qint64 read = ReadChecked(device, bytes.data() + held, want, error);
+            bytes.resize(held + std::max<qint64>(read, 0));
+            if (read < 0) {
+                bytes = QByteArray();
+                return false;
+            }
+            if (read == 0)
+                return true;
+        }
+    } catch (const std::bad_alloc&) {
+        bytes = QByteArray();
+        *error = ENOMEM;
+        return false;
+    }
 }
 
 } // namespace qf

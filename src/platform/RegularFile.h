@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+class QByteArray;
 class QFile;
+class QIODevice;
 
 namespace qf {
 
@@ -32,6 +34,18 @@ bool SomethingElseThanAFileAt(const QString& path);
 // behind a folder that cannot be searched is not missing: it cannot be
 // read, and a reader says so.
 bool NothingAt(const QString& path);
+
+// Reads up to `max` bytes of the device into `data`: the bytes read, 0 at
+// the end, or -1 when the read failed (the system's errno in `error`, EIO
+// where none is known). A failed read is never taken for the end of the
+// file, as QIODevice::readAll takes it.
+qint64 ReadChecked(QIODevice& device, char* data, qint64 max, int* error);
+
+// The device's bytes from its position to its end (at most `limit` of them
+// where it is 0 or more), read through ReadChecked; false when a read failed
+// or the bytes cannot be held (ENOMEM), the errno in `error` and `bytes`
+// emptied.
+bool ReadWholeFile(QIODevice& device, QByteArray& bytes, int* error, qint64 limit = -1);
 
 // Why one of the opens above failed, from its errno, in the interface's
 // language ("不是普通文件" for anything but a regular file).

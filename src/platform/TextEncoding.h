@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class QIODevice;
+
 namespace qf {
 
 // The encoding of a text file: what a Linux editor writes (UTF-8), what
@@ -36,10 +38,17 @@ inline constexpr QByteArrayView kUtf8ByteOrderMark{"\xEF\xBB\xBF", 3};
 // - anything else is GBK.
 TextEncoding DecideTextEncoding(QByteArrayView bytes);
 
-// The lines of one text file held whole in memory, read in one encoding:
-// the one decided for it, or the one given (GBK for the program's own
-// files). A line ends at LF, the CR before it dropped (and a CR that ends
-// the file); a mark belongs to no line.
+// The lines of one text file, read in one encoding: the one decided for it,
+// or the one given (GBK for the program's own files). A line ends at LF,
+// the CR before it dropped (and a CR that ends the file); a mark belongs to
+// no line.
+//
+// Over a device the file is read as a stream, in chunks: only the line at
+// hand and a bounded part ahead of it are held, never the whole file, and
+// nothing is read past the line the caller stops at. The encoding is
+// decided once, by DecideTextEncoding, on a bounded part of the file: the
+// lines from the first that holds a byte beyond ASCII (lines of ASCII
+// before it read the same in every encoding), up to kDecideBytes of them.
 class TextFileLines {
 public:
     enum class Line {
@@ -48,18 +57,27 @@ public:
         NotWellFormed, // a line that is not well-formed in the file's encoding
         Unwritable,    // a line holding a character GBK cannot write (its text given)
         TooLong,       // a line longer than the GBK bytes allowed
+        ReadFailed,    // the file could not be read on (ReadError() tells why)
     };
+    // The most bytes the encoding is decided on.
+    static constexpr qsizetype kDecideBytes = 1 << 20;
 
-    // Decides the encoding by the rule.
+    // A file's bytes held already; the encoding is decided at once.
     explicit TextFileLines(const QByteArray& bytes);
     // In the encoding given, never guessed.
     TextFileLines(const QByteArray& bytes, TextEncoding encoding);
+    // The device read from its position, as a stream; the caller has
+    // refused anything but a regular file (a FIFO would hold the read).
+    explicit TextFileLines(QIODevice& device);
+    TextFileLines(QIODevice& device, TextEncoding encoding);
 
+    // GBK until it is decided (a file wholly ASCII stays GBK).
     TextEncoding Encoding() const { return m_encoding; }
 
     // Reads the next line into `text`. With `maxGbkBytes` of 0 or more, a
     // line longer than that as the program writes it (GBK) is TooLong and
-    // never decoded whole.
+    // never held or decoded whole. A read that fails is ReadFailed, never
+    // a line cut short nor the end of the file.
     Line Next(QString& text, qsizetype maxGbkBytes = -1);
     // The number of the line last read, from 1, blank lines counted.
     int LineNumber() const { return m_lineNumber; }
@@ -68,20 +86,33 @@ public:
     const QByteArray& Gbk() const;
     // How the line last read ended: "\r\n", "\n", or nothing.
     QByteArrayView Ending() const { return m_ending; }
-    // Bytes of the file read through, and all of them.
-    qsizetype Position() const { return m_pos; }
-    qsizetype Size() const { return m_bytes.size(); }
+    // Bytes of the file read through.
+    qint64 Position() const { return m_base + m_start; }
+    // The errno of the read that failed (ReadFailed), 0 while none did.
+    int ReadError() const { return m_readError; }
 
 private:
-    // The next line's bytes from m_pos, its line end dropped.
-    QByteArrayView TakeLine();
+    enum class Take { Line, End, TooLong, Failed };
+    // Holds at least `want` bytes from m_start, unless the file ends
+    // first; false when a read failed.
+    bool Fill(qsizetype want);
+    // Decides the encoding when the lines ahead hold a byte beyond ASCII;
+    // false when a read failed.
+    bool DecideAhead();
+    // The next line's bytes into m_line, its line end dropped; a line of
+    // more than `rawLimit` bytes (when 0 or more) is read past, never held.
+    Take TakeLine(qsizetype rawLimit);
 
-    QByteArray m_bytes;
-    TextEncoding m_encoding;
-    // UTF-8: where each line that is not well-formed goes wrong, in order.
-    QList<qsizetype> m_faults;
-    qsizetype m_nextFault = 0;
-    qsizetype m_pos = 0;
+    QIODevice* m_device = nullptr;
+    QByteArray m_buffer;     // the bytes held; those before m_start are read through
+    qsizetype m_start = 0;
+    qint64 m_base = 0;       // the file's offset of m_buffer[0]
+    bool m_atEnd = false;    // the device has no more bytes
+    int m_readError = 0;
+    TextEncoding m_encoding = TextEncoding::Gbk;
+    bool m_decided = false;  // given, or decided
+    qint64 m_asciiUntil = 0; // the lines before this file offset are ASCII
+    bool m_skipping = false; // the rest of a line too long is still to be read past
     int m_lineNumber = 0;
     QByteArrayView m_line;
     QByteArrayView m_ending;

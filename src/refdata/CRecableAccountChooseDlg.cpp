@@ -143,6 +143,13 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
         return qf::RecordVerdict::Taken;
     };
     const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
+    if (outcome.readFailed) {
+        // A roster read in part offers none of its payees.
+        m_rowStore.clear();
+        ShowLoadedRows(list);
+        prompt.message(this, qf::ReadFailureMessage(file.fileName(), outcome), QStringLiteral("提示"));
+        return -2;
+    }
     ShowLoadedRows(list);
     if (outcome.badLine) {
         prompt.message(this, qf::ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable),

@@ -172,11 +172,8 @@ TableFileFault ReadTableFile(TableFileKind kind, const QString& path, QByteArray
     // A file over the bound is refused before anything is read.
     if (file.size() > kMaxTableFileBytes)
         return {TableFileFault::TooLarge, 0, {}};
-    bytes = file.read(kMaxTableFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        bytes.clear();
-        return {TableFileFault::Unreadable, 0, SystemErrorText(EIO)};
-    }
+    if (int error = 0; !ReadWholeFile(file, bytes, &error, kMaxTableFileBytes + 1))
+        return {TableFileFault::Unreadable, 0, SystemErrorText(error)};
     TableFileFault fault = TableBytesAsGbk(bytes);
     if (fault.ok())
         fault = CheckTableBytes(kind, bytes, progress);

@@ -604,6 +604,12 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     const qf::ImportOutcome outcome = qf::ImportTextLines(file, import);
     m_run.Finish();
     file.close();
+    if (outcome.readFailed) {
+        // A file read in part is no file: the list, its file and the flag stay.
+        qf::Prompt::instance().message(this, qf::ReadFailureMessage(path, outcome), kCaption,
+                                       qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
+        return kNotOpened;
+    }
     const int taken = int(rows.size());
     // Only a list that holds every line of its file counts as saved.
     ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome.whole());

@@ -681,8 +681,9 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     qf::RosterLoad load = qf::ReadRosterFile(m_table.format, file, check, this);
     m_readAccounts.clear();
     const qsizetype taken = load.rows.size();
-    // An import that took nothing leaves the list as it was.
-    if (!userOpens || taken > 0 || load.Complete()) {
+    // An import that took nothing leaves the list as it was; so does a
+    // file that failed as it was read.
+    if (load.error != qf::RosterLoad::Error::Unreadable && (!userOpens || taken > 0 || load.Complete())) {
         QVector<ListRow> rows;
         rows.reserve(taken);
         for (const QStringList& columns : load.rows)
@@ -700,6 +701,8 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     }
     if (const QString message = load.Message(); !message.isEmpty())
         qf::Prompt::instance().message(this, message, kCaption);
+    if (!load.readFailure.isEmpty())
+        qf::Prompt::instance().message(this, qf::RosterUnreadableMessage(path, load.readFailure), kCaption);
     const int result = load.Result();
     if (result < 0)
         return result;

@@ -636,7 +636,15 @@ bool CRosterPageDlg::MayRewrite()
 
 bool CRosterWindowDlg::MayWriteOverChanges(const QString& path)
 {
-    if (!qf::RosterFileState::Of(path).ChangedSince(m_fileState))
+    const qf::RosterFileState now = qf::RosterFileState::Of(path);
+    if (!now.readFailure.isEmpty()) {
+        // What the file holds now is not known: a write could go over
+        // another program's changes unasked.
+        qf::Prompt::instance().message(
+            this, QStringLiteral("名册文件%1无法读取（%2），名册未保存").arg(path, now.readFailure), kCaption);
+        return false;
+    }
+    if (!now.ChangedSince(m_fileState))
         return true;
     // Gone with its stick: no other program changed it, and a write would
     // fail or make the file on the empty mount place.
@@ -702,7 +710,7 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     if (load.error == qf::RosterLoad::Error::Unreadable) {
         // Something that is no roster stands there: the list keeps what it
         // holds, and the file that could not be read is never rewritten from it.
-        Refuse(qf::RosterUnreadableMessage(path));
+        Refuse(qf::RosterUnreadableMessage(path, load.readFailure));
         const bool unsaved = Document().Modified();
         Document().Opened(path, false);
         if (unsaved)

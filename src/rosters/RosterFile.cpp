@@ -10,10 +10,13 @@
 #include "platform/FileSaver.h"
 #include "vuvuv/BatchPageRules.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace qf {
 
@@ -97,19 +100,25 @@ RosterLoad LoadRosterFile(const RosterFormat& format, const QString& path, const
 RosterLoad ReadRosterFile(const RosterFormat& format, QFile& file, const RosterRowCheck& check, QWidget* boxParent,
                           TextSource source)
 {
-    // Read whole once: the lines come from these bytes, and so does what
-    // the page remembers of the file.
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const auto unreadable = [&](int error) {
         RosterLoad load;
         load.limitMessage = format.rowLimitMessage;
         load.error = RosterLoad::Error::Unreadable;
+        load.readFailure = SystemErrorText(error);
         load.file.kind = RosterFileState::Kind::Other;
         return load;
-    }
+    };
+    // Read whole once: the lines come from these bytes, and so does what
+    // the page remembers of the file. A read that fails part-way is no
+    // shorter roster.
+    QByteArray bytes;
+    if (int error = 0; !ReadWholeFile(file, bytes, &error))
+        return unreadable(error);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     RosterLoad load = ReadRosterLines(format, buffer, check, boxParent, source);
+    if (load.error == RosterLoad::Error::Unreadable)
+        return unreadable(ENOMEM);
     load.file = RosterFileState::Holding(bytes);
     return load;
 }
@@ -170,6 +179,13 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
     import.boxParent = boxParent;
     import.source = source;
     const ImportOutcome outcome = ImportTextLines(file, import);
+    if (outcome.readFailed) {
+        RosterLoad failed;
+        failed.limitMessage = format.rowLimitMessage;
+        failed.error = RosterLoad::Error::Unreadable;
+        failed.readFailure = SystemErrorText(outcome.readError);
+        return failed;
+    }
     load.refused = outcome.refused;
     load.readToEnd = load.error == RosterLoad::Error::RowLimit && !outcome.badLine && !outcome.formatError
         && !outcome.stopped && !outcome.cancelled;
@@ -293,9 +309,11 @@ RosterFileState RosterFileState::Of(const QString& path)
     QFile file(path);
     if (!OpenRegularFile(file))
         return state;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (int error = 0; !ReadWholeFile(file, bytes, &error)) {
+        state.readFailure = SystemErrorText(error);
         return state;
+    }
     return Holding(bytes);
 }
 
@@ -326,8 +344,10 @@ QString RosterNotLoadedWholeMessage(const QString& path)
     return QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(path);
 }
 
-QString RosterUnreadableMessage(const QString& path)
+QString RosterUnreadableMessage(const QString& path, const QString& reason)
 {
+    if (!reason.isEmpty())
+        return QStringLiteral("名册文件%1无法读取（%2），名册未载入").arg(path, reason);
     return QStringLiteral("名册文件%1无法读取，名册未载入").arg(path);
 }
 

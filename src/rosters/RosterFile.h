@@ -75,6 +75,8 @@ struct RosterFileState {
     enum class Kind { Missing, Regular, Other };
     Kind kind = Kind::Missing;
     QByteArray bytes; // a regular file's bytes
+    // Other: the system's reason when the file is there but failed as it was read.
+    QString readFailure;
 
     // The file at path as it is now (read whole).
     static RosterFileState Of(const QString& path);
@@ -96,6 +98,7 @@ struct RosterLoad {
     Error error = Error::None;
     int lineNumber = 0; // of the line that stopped the load
     char32_t unwritable = 0; // BadLine: the character GBK cannot write that it holds, if that is why
+    QString readFailure; // Unreadable: the system's reason, when a read failed or memory ran out
     int linesRead = 0;  // the well-formed lines, refused ones too
     int refused = 0;    // lines the row check turned away
     QString limitMessage;
@@ -192,7 +195,8 @@ QString RosterFolderGoneMessage(const QString& path);
 // "名册文件%s未完整读入，..." for a roster that must not be rewritten.
 QString RosterNotLoadedWholeMessage(const QString& path);
 // "名册文件%s无法读取，..." for a roster file that is there but cannot be read
-// (a folder in its place, no permission to read).
-QString RosterUnreadableMessage(const QString& path);
+// (a folder in its place, no permission to read), with the system's reason
+// where one is given: "名册文件%s无法读取（%s），...".
+QString RosterUnreadableMessage(const QString& path, const QString& reason = QString());
 
 } // namespace qf

@@ -791,6 +791,12 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     }
     file.close();
     EndProgress();
+    if (outcome.readFailed) {
+        // A file read in part is no file: nothing of it is taken.
+        ShowMessage(ReadFailureMessage(path, outcome), kCaption);
+        taken = ImportedRows();
+        result = kImportNotOpened;
+    }
     const int count = int(taken.rows.size());
     EndImport(taken, outcome);
     if (result < 0)

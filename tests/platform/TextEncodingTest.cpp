@@ -1,6 +1,14 @@
 #include "platform/TextEncoding.h"
 
+#include "common/FailingRead.h"
+#include "common/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using qf::TextEncoding;
 using Line = qf::TextFileLines::Line;
@@ -104,29 +112,100 @@ TEST(TextEncoding, LinesAreReadInTheFilesEncodingAndBadOnesTold)
          {{Line::TooLong}, {Line::Text, QString(10, QLatin1Char('y')), QByteArray(10, 'y')}}},
         {"a UTF-8 line over the limit in GBK", QStringLiteral("|张三张三张|\n|张三张三|\n").toUtf8(),
          {{Line::TooLong}, {Line::Text, QStringLiteral("|张三张三|"), "|\xD5\xC5\xC8\xFD\xD5\xC5\xC8\xFD|", "\n"}}},
+        {"a line far over the limit", QByteArray(3 << 20, 'x') + "\n|\xD5\xC5|",
+         {{Line::TooLong}, {Line::Text, QStringLiteral("|张|"), "|\xD5\xC5|"}}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        qf::TextFileLines lines(c.bytes);
-        QList<Read> read;
-        QString text;
-        for (Line line; (line = lines.Next(text, 10)) != Line::End;) {
-            Read r{line};
-            if (line == Line::Text || line == Line::Unwritable)
-                r.text = text;
-            if (line == Line::Text) {
-                r.gbk = lines.Gbk();
-                r.ending = lines.Ending().toByteArray();
+        // Held whole, and read from a device as a stream.
+        for (const bool stream : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stream ? ", streamed" : ""));
+            QByteArray bytes = c.bytes;
+            QBuffer device(&bytes);
+            device.open(QIODevice::ReadOnly);
+            std::optional<qf::TextFileLines> held;
+            if (stream)
+                held.emplace(device);
+            else
+                held.emplace(c.bytes);
+            qf::TextFileLines& lines = *held;
+            QList<Read> read;
+            QString text;
+            for (Line line; (line = lines.Next(text, 10)) != Line::End;) {
+                Read r{line};
+                if (line == Line::Text || line == Line::Unwritable)
+                    r.text = text;
+                if (line == Line::Text) {
+                    r.gbk = lines.Gbk();
+                    r.ending = lines.Ending().toByteArray();
+                }
+                read << r;
+                EXPECT_EQ(lines.LineNumber(), read.size());
             }
-            read << r;
-            EXPECT_EQ(lines.LineNumber(), read.size());
+            ASSERT_EQ(read.size(), c.lines.size());
+            for (qsizetype i = 0; i < read.size(); ++i) {
+                EXPECT_TRUE(read.at(i) == c.lines.at(i)) << "line " << i + 1 << ": " << int(read.at(i).line) << " "
+                                                         << read.at(i).text.toStdString();
+            }
+            EXPECT_EQ(lines.Position(), c.bytes.size());
         }
-        ASSERT_EQ(read.size(), c.lines.size());
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            EXPECT_TRUE(read.at(i) == c.lines.at(i)) << "line " << i + 1 << ": " << int(read.at(i).line) << " "
-                                                     << read.at(i).text.toStdString();
+    }
+}
+
+// A file is read as a stream: what is read ahead of the lines taken stays
+// within the part the encoding is decided on, whatever the file's size.
+TEST(TextEncoding, AStreamIsReadNoFurtherThanTheLinesTakenNeed)
+{
+    QByteArray bytes;
+    while (bytes.size() < 20 * qf::TextFileLines::kDecideBytes)
+        bytes += QStringLiteral("|6222020200000000001|张三丰|1000.00|\r\n").toUtf8();
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    qf::TextFileLines lines(device);
+    QString text;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(lines.Next(text, 1023), Line::Text);
+    EXPECT_EQ(lines.Encoding(), TextEncoding::Utf8);
+    EXPECT_EQ(text, QStringLiteral("|6222020200000000001|张三丰|1000.00|"));
+    EXPECT_LE(device.pos(), 3 * qf::TextFileLines::kDecideBytes);
+}
+
+// A read that fails is told as such wherever it falls: never as the end of
+// the file, nor as a line cut short or a line not well-formed.
+TEST(TextEncoding, AReadThatFailsIsNeverALineOrTheEnd)
+{
+    const QByteArray line = QStringLiteral("|6222020200000000001|张三|1000.00|\r\n").toUtf8();
+    QByteArray large;
+    while (large.size() < 3 * qf::TextFileLines::kDecideBytes)
+        large += line;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 failAt;
+    } cases[] = {
+        {"at a line end", line + line + line, 2 * line.size()},
+        {"inside a character", line + line + line, line.size() + 23},
+        {"at the first byte", line, 0},
+        {"far into a large file, inside a line", large, 2 * qf::TextFileLines::kDecideBytes + 7},
+    };
+    qf::test::TempAppDirectory dir;
+    const QString path = dir.filePath(QStringLiteral("failing.txt"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qf::test::WriteBytes(path, c.bytes);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        qf::test::FailingReads failing(path, c.failAt);
+        qf::TextFileLines lines(file);
+        QString text;
+        Line next;
+        int taken = 0;
+        while ((next = lines.Next(text, 1023)) == Line::Text) {
+            ++taken;
+            ASSERT_EQ(text + QStringLiteral("\r\n"), QString::fromUtf8(line)) << "line " << taken;
         }
-        EXPECT_EQ(lines.Position(), c.bytes.size());
+        EXPECT_EQ(next, Line::ReadFailed);
+        EXPECT_EQ(lines.ReadError(), EIO);
+        EXPECT_LE(taken * line.size(), c.failAt);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "RosterTestSupport.h"
 #include "refdata/TableChooserTestSupport.h"
 
+#include "common/FailingRead.h"
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
 #include "platform/AnsiCodec.h"
@@ -516,6 +517,42 @@ TEST_F(PayeeRosterPage, ARowNobodyTouchedKeepsItsBytesThroughEveryRewrite)
     Click(1334);
     EXPECT_EQ(m_prompt->messages(), QStringList{QStringLiteral("第1条数据，收款人名称含有无法保存的字符“\uFFFD”(U+FFFD)")});
     EXPECT_EQ(qf::test::ReadBytes(file()), odd + added);
+}
+
+// A roster that fails as it is read is no shorter roster: the page names the
+// file and the system's reason, takes none of it and never writes it back;
+// a save whose look at the file fails writes nothing either.
+TEST_F(PayeeRosterPage, ARosterThatFailsAsItIsReadIsNeitherTakenInPartNorRewritten)
+{
+    const QByteArray roster = qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("rosters/recacc.txt")));
+    const qint64 lineEnd = roster.indexOf('\n', roster.indexOf('\n') + 1) + 1;
+    for (const qint64 failAt : {lineEnd, lineEnd + 5}) {
+        SCOPED_TRACE(failAt);
+        qf::test::WriteBytes(file(), roster);
+        m_prompt->clear();
+        {
+            qf::test::FailingReads failing(file(), failAt);
+            page->hide();
+            page->show();
+        }
+        EXPECT_EQ(m_prompt->messages(),
+                  QStringList{QStringLiteral("名册文件%1无法读取（磁盘读写错误），名册未载入").arg(file())});
+        EXPECT_EQ(List()->GetItemCount(), 0);
+        KeyOwn(QStringLiteral("3301077"), QStringLiteral("甲"), QStringLiteral("澜屿银行杭州分行"), QStringLiteral("企业"));
+        EXPECT_EQ(qf::test::ReadBytes(file()), roster);
+    }
+
+    page->hide();
+    page->show();
+    ASSERT_EQ(List()->GetItemCount(), 6);
+    m_prompt->clear();
+    {
+        qf::test::FailingReads failing(file(), 10);
+        KeyOwn(QStringLiteral("3301077"), QStringLiteral("甲"), QStringLiteral("澜屿银行杭州分行"), QStringLiteral("企业"));
+    }
+    EXPECT_EQ(m_prompt->messages().value(0),
+              QStringLiteral("名册文件%1无法读取（磁盘读写错误），名册未保存").arg(file()));
+    EXPECT_EQ(qf::test::ReadBytes(file()), roster);
 }
 
 // The page and the batch pages' payee chooser read one file the same way:

@@ -6,6 +6,7 @@
 #include "vuvuv/ProxyPayrollRules.h"
 #include "vuvuv/ProxyReimbursementRules.h"
 
+#include "common/FailingRead.h"
 #include "common/ProgressControls.h"
 #include "common/TestSupport.h"
 #include "vuvuv/BatchPageDriver.h"
@@ -284,6 +285,52 @@ TEST_F(ProxyPayrollPage, TheTextImportKeepsTenThousandRowsAtItsLimit)
     EXPECT_EQ(NoticeText(), QStringLiteral("已超过代发工具上限一万条!导入终止!"));
     EXPECT_EQ(page->m_listMain->GetItemText(9999, 2), QStringLiteral("10000"));
     EXPECT_TRUE(page->Core().Modified()); // the file was not taken whole
+}
+
+// A file that fails as it is read (a stick pulled, a bad sector) is no
+// shorter file: nothing of it is taken, the list and its file stay, and the
+// refusal names the file and the system's reason, never a good line.
+TEST_F(ProxyPayrollPage, AFileThatFailsAsItIsReadIsTakenInNoPart)
+{
+    const QString first = Path(QStringLiteral("first.txt"));
+    WriteGbk(first, QStringLiteral("1001|甲|1.00\r\n1002|乙|2.00\r\n"));
+    prompt->pushFile(first);
+    Click(1235);
+    ASSERT_EQ(Rows(), 2);
+
+    QString text;
+    for (int i = 1; i <= 3000; ++i)
+        text += QStringLiteral("%1|员工%1|1.00\r\n").arg(6222020200000000000 + i);
+    const QString path = Path(QStringLiteral("failing.txt"));
+    WriteGbk(path, text);
+    const qint64 lineEnd = qf::AnsiCodec::encode(text.section(QStringLiteral("\r\n"), 0, 999)).size() + 2;
+    for (const qint64 failAt : {lineEnd, lineEnd + 25}) {
+        SCOPED_TRACE(failAt);
+        qf::test::FailingReads failing(path, failAt);
+        prompt->clear();
+        prompt->pushFile(path);
+        Click(1235);
+        EXPECT_EQ(prompt->messages(),
+                  QStringList{QStringLiteral("读取文件%1时出错（磁盘读写错误）,导入失败!").arg(path)});
+        EXPECT_EQ(Rows(), 2);
+        EXPECT_EQ(page->Core().File().path(), first);
+        EXPECT_FALSE(page->Core().Modified());
+    }
+}
+
+// A file far larger than memory (sparse: it takes no room on the disk) is
+// read no further than its first line, which no line of the page can be.
+TEST_F(ProxyPayrollPage, AFileFarLargerThanMemoryIsRefusedByItsFirstLine)
+{
+    const QString path = Path(QStringLiteral("huge.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64(64) << 30));
+    file.close();
+    prompt->pushFile(path);
+    Click(1235);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第1行文件格式错误,导入失败!")});
+    EXPECT_EQ(Rows(), 0);
 }
 
 TEST_F(ProxyPayrollPage, WorkbookAmountsArePlainOrRefused)

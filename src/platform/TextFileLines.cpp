@@ -1,0 +1,287 @@
+#include "platform/AnsiCodec.h"
+#include "platform/RegularFile.h"
+#include "platform/TextEncoding.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qf {
+namespace {
+
+// Bytes asked of the device at a time.
+constexpr qsizetype kChunk = 64 * 1024;
+
+bool IsUtf16(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+}
+
+// The first byte beyond ASCII in [from, size), or size; eight at a time.
+qsizetype FirstBeyondAscii(const unsigned char* p, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+    for (quint64 word; i + 8 <= size; i += 8) {
+        std::memcpy(&word, p + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
+    while (i < size && p[i] < 0x80)
+        ++i;
+    return i;
+}
+
+// The offset of the last LF in [from, to), or -1.
+qsizetype LastLineFeed(const char* p, qsizetype from, qsizetype to)
+{
+    const void* lf = ::memrchr(p + from, '\n', size_t(to - from));
+    return lf ? static_cast<const char*>(lf) - p : -1;
+}
+
+} // namespace
+
+TextFileLines::TextFileLines(const QByteArray& bytes) : m_buffer(bytes), m_atEnd(true)
+{
+    DecideAhead();
+}
+
+TextFileLines::TextFileLines(const QByteArray& bytes, TextEncoding encoding)
+    : m_buffer(bytes), m_atEnd(true), m_encoding(encoding), m_decided(true)
+{
+}
+
+TextFileLines::TextFileLines(QIODevice& device) : m_device(&device) {}
+
+TextFileLines::TextFileLines(QIODevice& device, TextEncoding encoding)
+    : m_device(&device), m_encoding(encoding), m_decided(true)
+{
+}
+
+bool TextFileLines::Fill(qsizetype want)
+{
+    if (m_readError)
+        return false;
+    while (!m_atEnd && m_buffer.size() - m_start < want) {
+        if (!m_device) {
+            m_atEnd = true;
+            break;
+        }
+        if (m_start > 0) {
+            // The bytes read through make room: what is held stays bounded.
+            const qsizetype kept = m_buffer.size() - m_start;
+            std::memmove(m_buffer.data(), m_buffer.constData() + m_start, size_t(kept));
+            m_buffer.resize(kept);
+            m_base += m_start;
+            m_start = 0;
+        }
+        const qsizetype held = m_buffer.size();
+        const qsizetype room = std::max(kChunk, want - held);
+        m_buffer.resize(held + room);
+        const qint64 read = ReadChecked(*m_device, m_buffer.data() + held, room, &m_readError);
+        m_buffer.resize(held + std::max<qint64>(read, 0));
+        if (read < 0)
+            return false;
+        m_atEnd = read == 0;
+    }
+    return true;
+}
+
+bool TextFileLines::DecideAhead()
+{
+    if (!Fill(kDecideBytes))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.constData());
+    const qsizetype size = m_buffer.size();
+    const qsizetype beyond = FirstBeyondAscii(p, m_start, size);
+    if (beyond == size) {
+        // The whole lines held are ASCII: they read alike in every encoding.
+        const qsizetype lf = m_atEnd ? size - 1 : LastLineFeed(m_buffer.constData(), m_start, size);
+        m_asciiUntil = m_base + std::max(m_start, lf + 1);
+        return true;
+    }
+    // The evidence: the lines from the one holding that byte, as many as the bound holds.
+    const qsizetype ahead = LastLineFeed(m_buffer.constData(), m_start, beyond) + 1 - m_start;
+    const qsizetype from = std::max<qsizetype>(ahead, 0);
+    if (!Fill(from + kDecideBytes))
+        return false;
+    const qsizetype start = m_start + from;
+    qsizetype end = std::min(m_buffer.size(), start + kDecideBytes);
+    if (!(m_atEnd && end == m_buffer.size())) {
+        // A line the bound cuts is left to the lines after it.
+        if (const qsizetype lf = LastLineFeed(m_buffer.constData(), start, end); lf >= 0)
+            end = lf + 1;
+    }
+    m_encoding = DecideTextEncoding(QByteArrayView(m_buffer.constData() + start, end - start));
+    m_decided = true;
+    // A mark at the file's start belongs to no line.
+    if (m_base + start == 0) {
+        if (m_encoding == TextEncoding::Utf8 && QByteArrayView(m_buffer).startsWith(kUtf8ByteOrderMark))
+            m_start = kUtf8ByteOrderMark.size();
+        else if (IsUtf16(m_encoding))
+            m_start = 2;
+    }
+    return true;
+}
+
+TextFileLines::Take TextFileLines::TakeLine(qsizetype rawLimit)
+{
+    const int unit = IsUtf16(m_encoding) ? 2 : 1;
+    const int low = m_encoding == TextEncoding::Utf16Be ? 1 : 0;
+    // The LF from `from` (a code unit's start), or -1.
+    const auto lineFeed = [&](qsizetype from) -> qsizetype {
+        const char* p = m_buffer.constData();
+        if (unit == 1) {
+            const void* at = std::memchr(p + from, '\n', size_t(m_buffer.size() - from));
+            return at ? static_cast<const char*>(at) - p : -1;
+        }
+        for (qsizetype i = from; i + 1 < m_buffer.size(); i += 2) {
+            if (p[i + low] == '\n' && p[i + 1 - low] == 0)
+                return i;
+        }
+        return -1;
+    };
+    // The rest of a line too long is read past, never held.
+    while (m_skipping) {
+        if (const qsizetype lf = lineFeed(m_start); lf >= 0) {
+            m_start = lf + unit;
+            m_skipping = false;
+        } else if (m_atEnd) {
+            m_start = m_buffer.size();
+            m_skipping = false;
+        } else {
+            m_start = m_buffer.size() - (m_buffer.size() - m_start) % unit;
+            if (!Fill(unit))
+                return Take::Failed;
+        }
+    }
+    if (!Fill(1))
+        return Take::Failed;
+    if (m_start >= m_buffer.size())
+        return Take::End;
+    qsizetype end = -1;
+    qsizetype next = 0;
+    for (qsizetype from = m_start;;) {
+        if (const qsizetype lf = lineFeed(from); lf >= 0) {
+            end = lf;
+            next = lf + unit;
+            break;
+        }
+        const qsizetype held = m_buffer.size() - m_start;
+        if (m_atEnd) {
+            end = next = m_buffer.size();
+            break;
+        }
+        if (rawLimit >= 0 && held > rawLimit + unit) {
+            // Longer than any line taken, its CR allowed for.
+            m_skipping = true;
+            m_start = m_buffer.size() - held % unit;
+            m_line = {};
+            return Take::TooLong;
+        }
+        const qsizetype searched = held - held % unit;
+        // A read that fails here leaves the line untaken: no part of it is a line.
+        if (!Fill(held + unit))
+            return Take::Failed;
+        from = m_start + searched;
+    }
+    const qsizetype start = m_start;
+    m_start = next;
+    const bool lf = end < next;
+    // The CR before the LF, or one that ends the file, belongs to no line.
+    bool cr = false;
+    if (end - start >= unit) {
+        const char* last = m_buffer.constData() + end - unit;
+        cr = unit == 1 ? last[0] == '\r' : last[low] == '\r' && last[1 - low] == 0;
+    }
+    if (cr)
+        end -= unit;
+    m_ending = !lf ? QByteArrayView() : cr ? QByteArrayView("\r\n", 2) : QByteArrayView("\n", 1);
+    m_line = QByteArrayView(m_buffer.constData() + start, end - start);
+    return Take::Line;
+}
+
+TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
+{
+    m_gbkMade = false;
+    m_line = {};
+    m_ending = {};
+    if (m_readError)
+        return Line::ReadFailed;
+    if (!m_decided && Position() >= m_asciiUntil && !DecideAhead())
+        return Line::ReadFailed;
+    const bool limited = maxGbkBytes >= 0;
+    // The most bytes a line of maxGbkBytes in GBK takes in the file: a
+    // character GBK writes in two bytes takes at most three in UTF-8, and
+    // each UTF-16 code unit is at least one byte in GBK.
+    qsizetype rawLimit = -1;
+    if (limited) {
+        rawLimit = m_encoding == TextEncoding::Utf8 ? maxGbkBytes + maxGbkBytes / 2 + 1
+            : IsUtf16(m_encoding)                   ? 2 * maxGbkBytes
+                                                    : maxGbkBytes;
+    }
+    switch (TakeLine(rawLimit)) {
+    case Take::End:
+        return Line::End;
+    case Take::Failed:
+        return Line::ReadFailed;
+    case Take::TooLong:
+        ++m_lineNumber;
+        return Line::TooLong;
+    case Take::Line:
+        break;
+    }
+    ++m_lineNumber;
+    switch (m_encoding) {
+    case TextEncoding::Gbk:
+        if (limited && m_line.size() > maxGbkBytes)
+            return Line::TooLong;
+        text = AnsiCodec::decode(m_line.data(), m_line.size());
+        return Line::Text;
+    case TextEncoding::Utf8: {
+        // Each line on its own: a sequence cut by the line's end is no character.
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        text = decoder.decode(m_line);
+        if (decoder.hasError())
+            return Line::NotWellFormed;
+        if (limited && m_line.size() > rawLimit)
+            return Line::TooLong;
+        break;
+    }
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be: {
+        if (m_line.size() % 2 != 0)
+            return Line::NotWellFormed;
+        if (limited && m_line.size() > rawLimit)
+            return Line::TooLong;
+        const auto* p = reinterpret_cast<const unsigned char*>(m_line.data());
+        const int high = m_encoding == TextEncoding::Utf16Le ? 1 : 0;
+        text.resize(m_line.size() / 2);
+        for (qsizetype k = 0; k < text.size(); ++k)
+            text[k] = QChar(char16_t(p[2 * k + high] << 8 | p[2 * k + 1 - high]));
+        break;
+    }
+    }
+    // A lone surrogate, or a character past GBK, is no character GBK writes.
+    bool ok = true;
+    m_gbk = AnsiCodec::encode(text, &ok);
+    m_gbkMade = true;
+    if (!ok)
+        return Line::Unwritable;
+    if (limited && m_gbk.size() > maxGbkBytes)
+        return Line::TooLong;
+    return Line::Text;
+}
+
+const QByteArray& TextFileLines::Gbk() const
+{
+    if (!m_gbkMade) {
+        m_gbk = QByteArray(m_line.data(), m_line.size());
+        m_gbkMade = true;
+    }
+    return m_gbk;
+}
+
+} // namespace qf
