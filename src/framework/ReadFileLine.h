@@ -70,7 +70,8 @@ public:
     // The character GBK cannot write that made the line last read a
     // BadLine; 0 for any other line.
     char32_t LastLineUnwritable() const { return m_unwritable; }
-    // The encoding of the file (GBK until the first line is read).
+    // The encoding of the file (GBK until it is decided, at the first line
+    // beyond ASCII).
     TextEncoding Encoding() const { return m_lines ? m_lines->Encoding() : TextEncoding::Gbk; }
     // The errno of the read that failed (ReadFailed).
     int ReadError() const { return m_lines ? m_lines->ReadError() : 0; }
