@@ -195,7 +195,7 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     if (taken > 0)
         page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());
     if (outcome.badLine) {
-        prompt.message(page, ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable), kCaption);
+        prompt.message(page, BadLineMessage(outcome), kCaption);
         return -4;
     }
     if (limitReached) {

@@ -132,6 +132,8 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
         if (next == ImportLineReader::Result::BadLine) {
             outcome.badLine = true;
             outcome.unwritable = reader.LastLineUnwritable();
+            if (reader.EncodingUndecided())
+                outcome.undecided = reader.LineErrorMessage();
             break;
         }
         // A blank line ends nothing: the lines after it are read too.
@@ -152,7 +154,14 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
         if (!goOn)
             break;
     }
+    outcome.encoding = reader.Encoding();
     return outcome;
+}
+
+QString BadLineMessage(const ImportOutcome& outcome)
+{
+    return outcome.undecided.isEmpty() ? ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable)
+                                       : outcome.undecided;
 }
 
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import)

@@ -69,6 +69,10 @@ struct ImportOutcome {
     // names it, and `unwritable` the character GBK cannot write.
     bool badLine = false;
     char32_t unwritable = 0;
+    // The file's encoding could not be decided (a badLine before any line
+    // was read): what to tell, naming the line in doubt.
+    QString undecided;
+    TextEncoding encoding = TextEncoding::Gbk; // the file's, as it was read
     bool formatError = false; // the codec found a line of another form
     bool stopped = false;     // the codec stopped the import
     bool badCell = false;     // a date, time, truth value or error cell stopped it
@@ -110,6 +114,8 @@ struct TextImport {
 // takes them whole in one read) to its end or until the codec or the
 // progress stops.
 ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import);
+// What a window tells of the badLine that ended an import.
+QString BadLineMessage(const ImportOutcome& outcome);
 
 struct SheetImport {
     // The first sheet row read.

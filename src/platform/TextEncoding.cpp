@@ -7,8 +7,8 @@
 namespace qf {
 namespace {
 
-constexpr QByteArrayView kUtf16LeMark{"\xFF\xFE", 2};
-constexpr QByteArrayView kUtf16BeMark{"\xFE\xFF", 2};
+// Either UTF-16 mark's length.
+constexpr qsizetype kUtf16MarkSize = 2;
 
 // The length of the well-formed UTF-8 sequence at p (the Unicode standard's
 // table: no overlong form, no surrogate, nothing past U+10FFFF), or 0 when
@@ -49,32 +49,16 @@ int SequenceLength(const unsigned char* p, qsizetype left, bool* cut)
     return length;
 }
 
-// What the bytes say of UTF-8, line by line: the lines well-formed and
-// holding a character of three bytes or more, the lines not well-formed,
-// and where each of those goes wrong. One pass: ASCII goes by eight bytes
-// at a time, and a line is given up at its first fault.
-struct Utf8Evidence {
-    qsizetype wideLines = 0;
-    qsizetype badLines = 0;
-    QList<qsizetype> faults;
-
-    bool IsUtf8() const { return wideLines > 0 && wideLines >= badLines; }
-};
-
-Utf8Evidence WeighUtf8(QByteArrayView bytes)
+// Where each line that is not well-formed UTF-8 goes wrong. One pass:
+// ASCII goes by eight bytes at a time, and a line is given up at its first
+// fault.
+QList<qsizetype> Utf8Faults(QByteArrayView bytes)
 {
-    Utf8Evidence evidence;
+    QList<qsizetype> faults;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
     // The LF (or the end) of the line of the last byte beyond ASCII seen.
     qsizetype lineEnd = -1;
-    bool wide = false;
-    bool bad = false;
-    const auto closeLine = [&] {
-        evidence.wideLines += wide ? 1 : 0;
-        evidence.badLines += bad ? 1 : 0;
-        wide = bad = false;
-    };
     for (qsizetype i = 0; i < size;) {
         if (p[i] < 0x80) {
             for (quint64 word; i + 8 <= size; i += 8) {
@@ -87,36 +71,18 @@ Utf8Evidence WeighUtf8(QByteArrayView bytes)
             continue;
         }
         if (i > lineEnd) {
-            if (lineEnd >= 0)
-                closeLine();
             const void* lf = std::memchr(p + i, '\n', size_t(size - i));
             lineEnd = lf ? static_cast<const unsigned char*>(lf) - p : size;
         }
         bool cut = false;
         if (const int length = SequenceLength(p + i, size - i, &cut); length > 0) {
-            wide = wide || length >= 3;
             i += length;
             continue;
         }
-        evidence.faults << i;
-        bad = true;
-        // A line cut off by the end of the file still shows what it held.
-        wide = wide && cut;
+        faults << i;
         i = lineEnd + 1;
     }
-    if (lineEnd >= 0)
-        closeLine();
-    return evidence;
-}
-
-TextEncoding Decide(QByteArrayView bytes, Utf8Evidence* evidence)
-{
-    if (bytes.startsWith(kUtf16LeMark))
-        return TextEncoding::Utf16Le;
-    if (bytes.startsWith(kUtf16BeMark))
-        return TextEncoding::Utf16Be;
-    *evidence = WeighUtf8(bytes);
-    return bytes.startsWith(kUtf8ByteOrderMark) || evidence->IsUtf8() ? TextEncoding::Utf8 : TextEncoding::Gbk;
+    return faults;
 }
 
 } // namespace
@@ -135,27 +101,21 @@ QString TextEncodingName(TextEncoding encoding)
     return QStringLiteral("GBK");
 }
 
-TextEncoding DecideTextEncoding(QByteArrayView bytes)
+TextFileLines::TextFileLines(const QByteArray& bytes) : m_bytes(bytes), m_decision(DecideTextEncoding(bytes))
 {
-    Utf8Evidence evidence;
-    return Decide(bytes, &evidence);
-}
-
-TextFileLines::TextFileLines(const QByteArray& bytes) : m_bytes(bytes)
-{
-    Utf8Evidence evidence;
-    m_encoding = Decide(bytes, &evidence);
-    m_faults = std::move(evidence.faults);
+    m_encoding = m_decision.encoding;
+    if (m_encoding == TextEncoding::Utf8)
+        m_faults = Utf8Faults(bytes);
     if (m_encoding == TextEncoding::Utf8 && bytes.startsWith(kUtf8ByteOrderMark))
         m_pos = kUtf8ByteOrderMark.size();
     else if (m_encoding == TextEncoding::Utf16Le || m_encoding == TextEncoding::Utf16Be)
-        m_pos = kUtf16LeMark.size();
+        m_pos = kUtf16MarkSize;
 }
 
 TextFileLines::TextFileLines(const QByteArray& bytes, TextEncoding encoding) : m_bytes(bytes), m_encoding(encoding)
 {
     if (encoding == TextEncoding::Utf8)
-        m_faults = WeighUtf8(bytes).faults;
+        m_faults = Utf8Faults(bytes);
 }
 
 QByteArrayView TextFileLines::TakeLine()
@@ -198,6 +158,12 @@ QByteArrayView TextFileLines::TakeLine()
 TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
 {
     m_gbkMade = false;
+    if (!m_decision.Decided() && m_pos < m_bytes.size()) {
+        // No line of it is read: which text each holds is what is in doubt.
+        m_pos = m_bytes.size();
+        m_lineNumber = m_decision.line;
+        return Line::Undecided;
+    }
     if (m_pos >= m_bytes.size())
         return Line::End;
     const qsizetype start = m_pos;

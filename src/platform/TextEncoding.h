@@ -23,18 +23,38 @@ QString TextEncodingName(TextEncoding encoding);
 
 inline constexpr QByteArrayView kUtf8ByteOrderMark{"\xEF\xBB\xBF", 3};
 
-// The one rule over a whole file's bytes, decided once per file:
+// What the rule makes of a file's bytes: its encoding, or the line it
+// cannot tell by, with what that line reads as either way.
+struct TextEncodingDecision {
+    enum class Doubt {
+        None,       // decided
+        CannotTell, // no line tells: the first that reads as text either way
+        Mixed,      // lines of both kinds: the first of the other kind
+    };
+    TextEncoding encoding = TextEncoding::Gbk;
+    Doubt doubt = Doubt::None;
+    int line = 0; // the line in doubt, from 1 within the bytes weighed
+    QString asUtf8, asGbk;
+
+    bool Decided() const { return doubt == Doubt::None; }
+};
+
+// The one rule, decided once per file, over its bytes or the first part of
+// them (a last line cut off counts by what it holds before the cut):
 // - the UTF-8 mark makes it UTF-8, the UTF-16 mark (FF FE, FE FF) UTF-16;
-// - it is UTF-8 when its lines that are well-formed UTF-8 holding a
-//   character at or above U+0800 (Chinese is three bytes in UTF-8) are at
-//   least as many as its lines that are not well-formed UTF-8, which are
-//   then bad lines of a UTF-8 file. GBK pairs that pass as UTF-8 (lead
-//   C2-DF, trail A1-BF: 郑, 魏, 谢, 肖) only ever give two-byte characters,
-//   so they are no evidence; and one line of a long GBK file that happens
-//   to be well-formed is outweighed by the others. A last line cut off by
-//   the end of the file counts by what it holds before the cut;
-// - anything else is GBK.
-TextEncoding DecideTextEncoding(QByteArrayView bytes);
+// - a line that is not well-formed UTF-8 counts for GBK;
+// - a well-formed line counts for UTF-8 only by characters of three bytes
+//   (Chinese), all of which GBK writes, with no character of two bytes
+//   beside them (but a name's middle dot between two): GBK text that
+//   passes for UTF-8 makes two-byte letters and symbols (谢 is л, 路 is ·)
+//   or characters GBK has not (郑馥 is U+05A3 U+25DFC). Such a line whose
+//   GBK reading is plain GB2312 text while its UTF-8 one is not, counts
+//   for nothing; one that is plain GB2312 text either way cannot tell;
+// - a line read as accented Latin letters beside ASCII ones (JOSÉ,
+//   Müller) is UTF-8 that GBK would garble: it cannot tell alone;
+// - lines of both kinds, or nothing that tells where a line cannot tell,
+//   leave the file undecided, naming the line; anything else is GBK.
+TextEncodingDecision DecideTextEncoding(QByteArrayView bytes);
 
 // The lines of one text file held whole in memory, read in one encoding:
 // the one decided for it, or the one given (GBK for the program's own
@@ -48,6 +68,7 @@ public:
         NotWellFormed, // a line that is not well-formed in the file's encoding
         Unwritable,    // a line holding a character GBK cannot write (its text given)
         TooLong,       // a line longer than the GBK bytes allowed
+        Undecided,     // the encoding could not be decided: no line is read
     };
 
     // Decides the encoding by the rule.
@@ -56,6 +77,9 @@ public:
     TextFileLines(const QByteArray& bytes, TextEncoding encoding);
 
     TextEncoding Encoding() const { return m_encoding; }
+    // The rule's decision; Next() gives Undecided, naming its line, when it
+    // left the file undecided.
+    const TextEncodingDecision& Decision() const { return m_decision; }
 
     // Reads the next line into `text`. With `maxGbkBytes` of 0 or more, a
     // line longer than that as the program writes it (GBK) is TooLong and
@@ -77,6 +101,7 @@ private:
     QByteArrayView TakeLine();
 
     QByteArray m_bytes;
+    TextEncodingDecision m_decision;
     TextEncoding m_encoding;
     // UTF-8: where each line that is not well-formed goes wrong, in order.
     QList<qsizetype> m_faults;

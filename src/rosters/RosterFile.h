@@ -75,6 +75,9 @@ struct RosterFileState {
     enum class Kind { Missing, Regular, Other };
     Kind kind = Kind::Missing;
     QByteArray bytes; // a regular file's bytes
+    // The encoding its lines were read in: a roster found in another one
+    // than GBK is rewritten whole in GBK, which the clerk is told then.
+    TextEncoding encoding = TextEncoding::Gbk;
 
     // The file at path as it is now (read whole).
     static RosterFileState Of(const QString& path);
@@ -96,13 +99,15 @@ struct RosterLoad {
     Error error = Error::None;
     int lineNumber = 0; // of the line that stopped the load
     char32_t unwritable = 0; // BadLine: the character GBK cannot write that it holds, if that is why
+    QString undecided;       // BadLine: the file's encoding could not be decided (what to tell)
     int linesRead = 0;  // the well-formed lines, refused ones too
     int refused = 0;    // lines the row check turned away
     QString limitMessage;
     // The lines after the row limit, as the file holds them (no line end),
-    // in order, and the fields each reads as: a roster made past its limit
-    // elsewhere loses none of them when the page writes it back
-    // (WholeButUnread).
+    // in order, and the fields each reads as (none where it does not read
+    // as a row): a roster made past its limit elsewhere loses none of them
+    // when the page writes it back (WholeButUnread). They are kept unjudged:
+    // a faulty one stops no change of the rows read.
     QList<QByteArray> unread;
     QList<QStringList> unreadRows;
     bool readToEnd = false; // the limit was reached and every later line kept in `unread`
@@ -182,6 +187,10 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
 // longer fits the format, or GBK cannot hold a field written anew.
 QByteArray EditedRosterLine(const RosterFormat& format, const FieldTable& table, const QByteArray& readLine,
                             const QStringList& rowBefore, const QStringList& rowAfter);
+
+// What the clerk is told once a roster read in another encoding than GBK
+// was rewritten whole in GBK; empty when it was GBK.
+QString RosterRewrittenInGbkMessage(const QString& path, TextEncoding was);
 
 // The question before a write over such a change: 是 writes over it.
 QString RosterChangedElsewhereQuestion(const QString& path);
