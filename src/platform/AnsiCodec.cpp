@@ -145,13 +145,6 @@ qsizetype AnsiCodec::byteLength(const QString& text)
     return length;
 }
 
-quint16 AnsiCodec::gbkCode(char16_t unit)
-{
-    if (unit < 0x80)
-        return unit;
-    return QChar::isSurrogate(unit) ? 0 : GbkTables::instance().toGbk(unit);
-}
-
 qsizetype AnsiCodec::encodedLength(QStringView text)
 {
     qsizetype length = 0;

@@ -33,10 +33,6 @@ public:
     // Both in one walk: the number of GBK bytes of the text, or -1 when a
     // character has no GBK form.
     static qsizetype encodedLength(QStringView text);
-
-    // The GBK form of one UTF-16 unit: 0 when GBK has none (a surrogate
-    // included), below 0x100 one byte, else lead byte * 256 + trail byte.
-    static quint16 gbkCode(char16_t unit);
 };
 
 } // namespace qf

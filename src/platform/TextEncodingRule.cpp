@@ -102,24 +102,29 @@ bool InLatinWord(const Characters& characters, qsizetype k)
 
 // Every character beyond ASCII is in GB2312: the text of an ordinary
 // Chinese file, whichever encoding wrote it.
-char32_t CodePoint(QChar c)
+bool PlainChinese(const QString& text)
 {
-    return c.unicode();
-}
-char32_t CodePoint(char32_t c)
-{
-    return c;
-}
-
-template <typename Characters>
-bool PlainChinese(const Characters& characters)
-{
-    for (const auto character : characters) {
-        const char32_t c = CodePoint(character);
-        if (c >= 0x80 && (c > 0xFFFF || !IsGb2312(AnsiCodec::gbkCode(char16_t(c)))))
+    bool ok = true;
+    const QByteArray gbk = AnsiCodec::encode(text, &ok);
+    if (!ok)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(gbk.constData());
+    for (qsizetype i = 0; i < gbk.size();) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= gbk.size() || !IsGb2312(quint16(p[i] << 8 | p[i + 1])))
             return false;
+        i += 2;
     }
     return true;
+}
+
+bool GbkWrites(char32_t c)
+{
+    const char16_t unit = char16_t(c);
+    return c <= 0xFFFF && AnsiCodec::encodedLength(QStringView(&unit, 1)) >= 0;
 }
 
 // The weight of a line holding a byte beyond ASCII. `last`: the bytes end
@@ -157,7 +162,7 @@ Weight WeighLine(QByteArrayView line, bool last, bool wellFormedOnly)
             unwritable = true;
         } else if (c >= 0x800) {
             chinese = true;
-            unwritable = unwritable || AnsiCodec::gbkCode(char16_t(c)) == 0;
+            unwritable = unwritable || !GbkWrites(c);
         } else if (IsLatinLetter(c) && InLatinWord(characters, k)) {
             latin = true;
         } else if (c == kMiddleDot && k > 0 && k + 1 < count && characters.at(k - 1) >= 0x800
@@ -175,7 +180,8 @@ Weight WeighLine(QByteArrayView line, bool last, bool wellFormedOnly)
         return Weight::None;
     if (!PlainChinese(AnsiCodec::decode(line.data(), size)))
         return Weight::Utf8;
-    return PlainChinese(characters) ? Weight::Either : Weight::None;
+    return PlainChinese(QString::fromUcs4(characters.constData(), characters.size())) ? Weight::Either
+                                                                                      : Weight::None;
 }
 
 QString WithoutCr(QString text)
