@@ -125,6 +125,14 @@ const QByteArray& ImportLineReader::Bytes() const
     return m_lines ? m_lines->Gbk() : none;
 }
 
+QString RosterRewrittenInGbkMessage(const QString& path, TextEncoding was)
+{
+    if (was == TextEncoding::Gbk)
+        return QString();
+    return QStringLiteral("名册文件%1原为%2编码，已按%2读入；本次保存已将整个文件改存为GBK编码")
+        .arg(path, TextEncodingName(was));
+}
+
 const TextEncodingDecision& ImportLineReader::Decision() const
 {
     static const TextEncodingDecision none;

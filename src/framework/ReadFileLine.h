@@ -41,6 +41,11 @@ namespace qf {
 // number: one longer than the program's files ever held (1023 bytes, in
 // GBK), one that is not well-formed in the file's encoding, or one holding
 // a character GBK cannot write (the program writes GBK).
+// What the clerk is told once a roster read in another encoding than GBK
+// was written whole in GBK (the program's files hold one encoding, never
+// two); empty when it was GBK.
+QString RosterRewrittenInGbkMessage(const QString& path, TextEncoding was);
+
 class ImportLineReader {
 public:
     static constexpr qsizetype kMaxLineBytes = 1023;

@@ -50,8 +50,9 @@ struct TextEncodingDecision {
 //   or characters GBK has not (郑馥 is U+05A3 U+25DFC). Such a line whose
 //   GBK reading is plain GB2312 text while its UTF-8 one is not, counts
 //   for nothing; one that is plain GB2312 text either way cannot tell;
-// - a line read as accented Latin letters beside ASCII ones (JOSÉ,
-//   Müller) is UTF-8 that GBK would garble: it cannot tell alone;
+// - a line read as accented Latin letters in a word (JOSÉ, Müller), or as
+//   Chinese beside a character beyond GBK's plane (张𠀀), is UTF-8 that
+//   GBK would garble, or no text at all: it cannot tell alone;
 // - lines of both kinds, or nothing that tells where a line cannot tell,
 //   leave the file undecided, naming the line; anything else is GBK.
 TextEncodingDecision DecideTextEncoding(QByteArrayView bytes);

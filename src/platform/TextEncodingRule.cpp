@@ -152,14 +152,14 @@ Weight WeighLine(QByteArrayView line, bool last, bool wellFormedOnly)
     }
     if (wellFormedOnly)
         return Weight::None;
-    bool chinese = false, latin = false, foreign = false, unwritable = false;
+    bool chinese = false, latin = false, foreign = false, unwritable = false, beyondBmp = false;
     const qsizetype count = characters.size();
     for (qsizetype k = 0; k < count; ++k) {
         const char32_t c = characters.at(k);
         if (c < 0x80)
             continue;
         if (c > 0xFFFF) {
-            unwritable = true;
+            beyondBmp = true;
         } else if (c >= 0x800) {
             chinese = true;
             unwritable = unwritable || !GbkWrites(c);
@@ -178,6 +178,10 @@ Weight WeighLine(QByteArrayView line, bool last, bool wellFormedOnly)
         return Weight::Latin;
     if (!chinese)
         return Weight::None;
+    // 张𠀀, 张三😀: Chinese beside a character beyond GBK's plane, which GBK
+    // bytes of a name do not make; but it cannot be read as UTF-8 either.
+    if (beyondBmp)
+        return Weight::Either;
     if (!PlainChinese(AnsiCodec::decode(line.data(), size)))
         return Weight::Utf8;
     return PlainChinese(QString::fromUcs4(characters.constData(), characters.size())) ? Weight::Either

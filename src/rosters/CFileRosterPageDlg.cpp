@@ -10,6 +10,7 @@
 #include "framework/FilteredLineEdit.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
+#include "framework/ReadFileLine.h"
 #include "framework/Money.h"
 #include "framework/PageTextFile.h"
 #include "framework/ShellLink.h"

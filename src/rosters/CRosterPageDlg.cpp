@@ -6,6 +6,7 @@
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FileFieldChecks.h"
 #include "framework/ListHelpers.h"
+#include "framework/ReadFileLine.h"
 #include "framework/SelfPaint.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"

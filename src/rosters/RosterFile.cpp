@@ -126,17 +126,14 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
     QStringList fields;
     TextImport import;
     import.recordBytes = [&](const QString& line, const QByteArray& bytes, int, int) -> RecordResult {
-        // Past the limit a line is kept as it stands, unread, so the roster
-        // can be written back without it being lost; it is read all the
-        // same, for what it holds and so that it is a line the page can
-        // take once rows before it go.
+        // Past the limit a line is kept as it stands, unread and unjudged, so
+        // the roster can be written back without it being lost: a faulty one
+        // stops no change of the rows read. What it holds is read where it
+        // reads as a row, so that no entry takes an account it holds.
         if (load.rows.size() >= format.rowLimit) {
             load.error = RosterLoad::Error::RowLimit;
             if (!format.keepsUnread)
                 return RecordVerdict::Stop;
-            // Kept as it stands, checked or not: a faulty line past the limit
-            // stops no change of the rows read. What it holds is read where it
-            // reads as a row, so that no entry takes an account it holds.
             QStringList unread;
             if (codec.Read(line, &fields) == RosterLineCodec::Fit::Ok) {
                 ++load.linesRead;
@@ -323,14 +320,6 @@ RosterFileState RosterFileState::Holding(const QByteArray& bytes)
     state.kind = Kind::Regular;
     state.bytes = bytes;
     return state;
-}
-
-QString RosterRewrittenInGbkMessage(const QString& path, TextEncoding was)
-{
-    if (was == TextEncoding::Gbk)
-        return QString();
-    return QStringLiteral("名册文件%1原为%2编码，已按%2读入；本次保存已将整个文件改存为GBK编码")
-        .arg(path, TextEncodingName(was));
 }
 
 QString RosterChangedElsewhereQuestion(const QString& path)

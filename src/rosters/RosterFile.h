@@ -188,10 +188,6 @@ RosterWrite WriteRosterFile(const RosterFormat& format, const QString& path, con
 QByteArray EditedRosterLine(const RosterFormat& format, const FieldTable& table, const QByteArray& readLine,
                             const QStringList& rowBefore, const QStringList& rowAfter);
 
-// What the clerk is told once a roster read in another encoding than GBK
-// was rewritten whole in GBK; empty when it was GBK.
-QString RosterRewrittenInGbkMessage(const QString& path, TextEncoding was);
-
 // The question before a write over such a change: 是 writes over it.
 QString RosterChangedElsewhereQuestion(const QString& path);
 // A roster file that went with its folder (a stick pulled out): nothing is

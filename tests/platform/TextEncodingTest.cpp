@@ -68,6 +68,10 @@ TEST(TextEncoding, AFileIsUtf8OnlyOnEvidenceThatGbkCannotGive)
         {"UTF-8 JOSÉ GARCÍA", "|a|\r\n\r\n|" + QStringLiteral("JOSÉ GARCÍA").toUtf8() + "|\r\n", TextEncoding::Gbk,
          Doubt::CannotTell, 3},
         {"UTF-8 Müller", "|" + QStringLiteral("Müller").toUtf8() + "|\n", TextEncoding::Gbk, Doubt::CannotTell, 1},
+        {"UTF-8 Chinese beside an emoji", "|" + QStringLiteral("张三😀").toUtf8() + "|\n", TextEncoding::Gbk,
+         Doubt::CannotTell, 1},
+        {"an emoji after Chinese", "|" + zhangUtf8 + "|\n|" + QStringLiteral("张三😀").toUtf8() + "|\n",
+         TextEncoding::Utf8},
         {"UTF-8 Müller after Chinese", "|" + zhangUtf8 + "|\n|" + QStringLiteral("Müller").toUtf8() + "|\n",
          TextEncoding::Utf8},
         // Lines of both kinds: the first of the other kind is named.
