@@ -136,7 +136,9 @@ Weight WeighLine(QByteArrayView line, bool last, bool wellFormedOnly)
     QVarLengthArray<char32_t, 256> characters;
     for (qsizetype i = 0; i < size;) {
         if (p[i] < 0x80) {
-            characters.append(p[i++]);
+            if (!wellFormedOnly)
+                characters.append(p[i]);
+            ++i;
             continue;
         }
         char32_t c = 0;
@@ -147,7 +149,8 @@ Weight WeighLine(QByteArrayView line, bool last, bool wellFormedOnly)
                 break;
             return Weight::Gbk;
         }
-        characters.append(c);
+        if (!wellFormedOnly)
+            characters.append(c);
         i += length;
     }
     if (wellFormedOnly)

@@ -129,8 +129,11 @@ TEST_P(RosterRowsAsRead, AUtf8RosterIsWrittenBackWholeInGbk)
     window->DeleteRow(0, *prompt);
     ASSERT_EQ(Doc().CommittedCount(), 2) << prompt->messages().join(';').toStdString();
     EXPECT_EQ(Written(), GetParam().lines.mid(1));
+    // A roster of ASCII alone reads the same in both: nothing to tell.
+    const QString all = GetParam().lines.join(QString());
     const QString told = qf::RosterRewrittenInGbkMessage(file, qf::TextEncoding::Utf8);
-    EXPECT_EQ(prompt->messages().count(told), 1) << prompt->messages().join(';').toStdString();
+    EXPECT_EQ(prompt->messages().count(told), all.toUtf8().size() > all.size() ? 1 : 0)
+        << prompt->messages().join(';').toStdString();
     window->DeleteRow(0, *prompt);
     EXPECT_EQ(Written(), GetParam().lines.mid(2));
     EXPECT_EQ(prompt->messages().count(told), 0) << "told once";
