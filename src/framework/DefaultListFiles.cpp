@@ -75,7 +75,7 @@ namespace qf {
 namespace {
 
 // The program's own rosters lie in the data folder's system/ (the payer
-// chooser reads one there): GBK by rule. Any other file comes from outside.
+// chooser reads one there). Any other file comes from outside.
 TextSource SourceOfListFile(const QString& path)
 {
     const QString own = QFileInfo(GetAppDirectory() + QStringLiteral("system")).canonicalFilePath();

@@ -88,8 +88,8 @@ struct ImportOutcome {
 using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 struct TextImport {
-    // The program's own file (GBK by rule), or one from outside (its
-    // encoding decided).
+    // The program's own file, or one from outside: either is read in the
+    // encoding decided for it.
     TextSource source = TextSource::Outside;
     // The first line that is not blank is passed by when this says it reads
     // as a heading (decoded text: FieldTable::LineReadsAsHeading) and it

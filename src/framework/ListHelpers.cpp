@@ -74,7 +74,7 @@ bool readRoster(const QString& path, QByteArray& bytes, RosterReadFailure* failu
 }
 
 // Calls visit for each non-blank line of the roster's bytes until it
-// returns false. The roster is the program's own file: GBK by rule. A line
+// returns false, in the encoding decided for the roster. A line
 // over the import limit is left out, and its number given in `failure`.
 void forEachRosterLine(const QByteArray& bytes, const std::function<bool(const QString&)>& visit,
                        RosterReadFailure* failure = nullptr)

@@ -35,9 +35,9 @@ namespace qf {
 
 // Reads the lines of a '|' file (an import, a roster, a chooser's file):
 // blank lines are skipped (nothing after them is lost), and each line is
-// decoded in the file's encoding: the program's own files are GBK by rule,
-// a file from outside is read whole, once, and its encoding decided then
-// (TextEncoding.h). A line that cannot be taken is a BadLine naming its
+// decoded in the file's encoding, read whole, once, and decided then for
+// the program's own files and outside ones alike (TextEncoding.h). A file
+// whose encoding cannot be decided is one BadLine naming the line in doubt. A line that cannot be taken is a BadLine naming its
 // number: one longer than the program's files ever held (1023 bytes, in
 // GBK), one that is not well-formed in the file's encoding, or one holding
 // a character GBK cannot write (the program writes GBK).

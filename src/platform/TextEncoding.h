@@ -12,10 +12,10 @@ namespace qf {
 // Windows write (GBK). What the program writes stays GBK.
 enum class TextEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
 
-// Where a text file comes from. The program's own files (the rosters it
-// wrote in its data folder) are GBK by rule and never guessed: a guess could
-// only ever be wrong about them. A file from outside is read in the
-// encoding DecideTextEncoding gives it.
+// Where a text file comes from: the program's own files (the rosters in its
+// data folder) or one from outside. Both are read in the encoding
+// DecideTextEncoding gives them: GBK is what the program writes, not what a
+// file in its folder must hold.
 enum class TextSource { Outside, Own };
 
 // The encoding as the clerk's editor names it: "GBK", "UTF-8", "UTF-16".

@@ -135,7 +135,7 @@ using RosterRowCheck = std::function<RecordResult(QStringList& fields)>;
 // import loop: the record codec of every roster. What LoadRosterFile says
 // of its lines holds here too; the opening is the caller's. boxParent: the
 // window the check's boxes belong to. A file from outside is read in the
-// encoding decided for it; the program's own roster is GBK by rule.
+// encoding decided for it, and so is the program's own roster.
 RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const RosterRowCheck& check = {},
                            QWidget* boxParent = nullptr, TextSource source = TextSource::Outside);
 // The same from a file opened for reading, read once: `file` of the load is
@@ -143,7 +143,7 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
 RosterLoad ReadRosterFile(const RosterFormat& format, QFile& file, const RosterRowCheck& check = {},
                           QWidget* boxParent = nullptr, TextSource source = TextSource::Outside);
 
-// Reads the program's own roster (GBK by rule, as the program writes it);
+// Reads the program's own roster (in the encoding decided for it);
 // blank lines are skipped and a line may end at a bare LF.
 // Every line's '|' count is checked: too few stop the load with the format
 // message, too many on the first two lines too, and on a later line with the
