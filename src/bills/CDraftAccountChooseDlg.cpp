@@ -87,6 +87,9 @@ int CDraftAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, QSt
     int row = 0;
     for (const QVector<QStringList>* records : {&read.records, &read.unreadRecords}) {
         for (const QStringList& record : *records) {
+            // A line kept past the limit that reads as no row offers nothing.
+            if (record.join(QString()).isEmpty())
+                continue;
             QStringList texts;
             ChooserFields().RecordToRow(record, texts);
             StoreRow(row++, texts.mid(1));

@@ -1,5 +1,6 @@
 #include "counter/RegionTable.h"
 
+#include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
 #include "platform/AppDirectory.h"
 #include "platform/RegularFile.h"
@@ -70,6 +71,8 @@ QString RegionTable::Load(const QString& path)
             m_rows.clear();
             return UnreadableText(SystemErrorText(lines.ReadError()));
         }
+        if (next == TextFileLines::Line::Undecided)
+            return QStringLiteral("省市区文件") + ImportLineReader::UndecidedEncodingMessage(lines.Decision());
         if (lines.LineNumber() == 1)
             continue; // the title
         if (next == TextFileLines::Line::Text) {

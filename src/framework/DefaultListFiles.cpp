@@ -75,7 +75,7 @@ namespace qf {
 namespace {
 
 // The program's own rosters lie in the data folder's system/ (the payer
-// chooser reads one there): GBK by rule. Any other file comes from outside.
+// chooser reads one there). Any other file comes from outside.
 TextSource SourceOfListFile(const QString& path)
 {
     const QString own = QFileInfo(GetAppDirectory() + QStringLiteral("system")).canonicalFilePath();
@@ -201,7 +201,7 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     if (taken > 0)
         page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());
     if (outcome.badLine) {
-        prompt.message(page, ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable), kCaption);
+        prompt.message(page, BadLineMessage(outcome), kCaption);
         return -4;
     }
     if (limitReached) {

@@ -28,8 +28,7 @@ using ListLineForm = std::function<QString(const QString& line)>;
 // flag tells whether the list holds its whole file; a file of another form
 // (a first or second line that does not fit) leaves list, file and flag as
 // they were. A file in the data folder's system/ is the program's own
-// roster (a chooser's), GBK by rule; any other is read in the encoding
-// decided for it. tellUnreadable: a file that cannot be read is told (a
+// roster (a chooser's); either is read in the encoding decided for it. tellUnreadable: a file that cannot be read is told (a
 // file the user chose); otherwise -2 alone. Returns the rows taken, -2 unreadable,
 // -4 a line of another form, -5 the row limit reached.
 int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, bool tellUnreadable, int amountColumn,

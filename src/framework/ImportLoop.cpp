@@ -142,6 +142,8 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
         if (next == ImportLineReader::Result::BadLine) {
             outcome.badLine = true;
             outcome.unwritable = reader.LastLineUnwritable();
+            if (reader.EncodingUndecided())
+                outcome.undecided = reader.LineErrorMessage();
             break;
         }
         // A blank line ends nothing: the lines after it are read too.
@@ -162,12 +164,19 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
         if (!goOn)
             break;
     }
+    outcome.encoding = reader.Encoding();
     return outcome;
 } catch (const std::bad_alloc&) {
     ImportOutcome outcome;
     outcome.readFailed = true;
     outcome.readError = ENOMEM;
     return outcome;
+}
+
+QString BadLineMessage(const ImportOutcome& outcome)
+{
+    return outcome.undecided.isEmpty() ? ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable)
+                                       : outcome.undecided;
 }
 
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import)

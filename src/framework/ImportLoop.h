@@ -69,6 +69,10 @@ struct ImportOutcome {
     // names it, and `unwritable` the character GBK cannot write.
     bool badLine = false;
     char32_t unwritable = 0;
+    // The file's encoding could not be decided (a badLine before any line
+    // was read): what to tell, naming the line in doubt.
+    QString undecided;
+    TextEncoding encoding = TextEncoding::Gbk; // the file's, as it was read
     bool formatError = false; // the codec found a line of another form
     bool stopped = false;     // the codec stopped the import
     bool badCell = false;     // a date, time, truth value or error cell stopped it
@@ -88,8 +92,8 @@ struct ImportOutcome {
 using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 struct TextImport {
-    // The program's own file (GBK by rule), or one from outside (its
-    // encoding decided).
+    // The program's own file, or one from outside: either is read in the
+    // encoding decided for it.
     TextSource source = TextSource::Outside;
     // The first line that is not blank is passed by when this says it reads
     // as a heading (decoded text: FieldTable::LineReadsAsHeading) and it
@@ -115,6 +119,8 @@ struct TextImport {
 // included), ends it with readFailed: the window then takes nothing of the
 // file and tells ReadFailureMessage.
 ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import);
+// What a window tells of the badLine that ended an import.
+QString BadLineMessage(const ImportOutcome& outcome);
 
 struct SheetImport {
     // The first sheet row read.

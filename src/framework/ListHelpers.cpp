@@ -74,7 +74,7 @@ bool readRoster(const QString& path, QByteArray& bytes, RosterReadFailure* failu
 }
 
 // Calls visit for each non-blank line of the roster's bytes until it
-// returns false. The roster is the program's own file: GBK by rule. A line
+// returns false, in the encoding decided for the roster. A line
 // over the import limit is left out, and its number given in `failure`.
 void forEachRosterLine(const QByteArray& bytes, const std::function<bool(const QString&)>& visit,
                        RosterReadFailure* failure = nullptr)
@@ -245,11 +245,31 @@ int AppendUniqueRecord(const QString& path, const QString& record)
     const QString key = RosterFields(record).value(0, record.section(QLatin1Char('|'), 0, 0));
     bool exists = false;
     QByteArray bytes;
+    TextEncoding converted = TextEncoding::Gbk;
     if (!NothingAt(path)) {
         // Read once: the lines looked at are the bytes the record is added to.
         RosterReadFailure failure;
         if (!readRoster(path, bytes, &failure))
             return unreadable(failure.reason);
+        // A roster in another encoding is added to in GBK whole: a file never
+        // holds lines of two encodings.
+        TextFileLines lines(bytes);
+        if (!lines.Decision().Decided())
+            return refuse(QStringLiteral("名册文件%1").arg(path) + ImportLineReader::UndecidedEncodingMessage(lines.Decision()));
+        if (lines.Encoding() != TextEncoding::Gbk) {
+            QByteArray gbk;
+            QString text;
+            for (TextFileLines::Line next; (next = lines.Next(text)) != TextFileLines::Line::End;) {
+                if (next != TextFileLines::Line::Text)
+                    return refuse(QStringLiteral("名册文件%1第%2行不能按%3编码读出，未添加到名册")
+                                      .arg(path)
+                                      .arg(lines.LineNumber())
+                                      .arg(TextEncodingName(lines.Encoding())));
+                gbk += lines.Gbk() + "\r\n";
+            }
+            bytes = gbk;
+            converted = lines.Encoding();
+        }
         forEachRosterLine(bytes, [&](const QString& line) {
             exists = RosterFields(line).value(0) == key;
             return !exists;
@@ -269,6 +289,8 @@ int AppendUniqueRecord(const QString& path, const QString& record)
     const SaveResult saved = FileSaver::save(path, bytes);
     if (!saved)
         return refuse(QStringLiteral("名册文件%1写入失败（%2），未添加到名册").arg(path, saved.error));
+    if (const QString told = RosterRewrittenInGbkMessage(path, converted); !told.isEmpty())
+        Prompt::instance().message(nullptr, told);
     return 1;
 }
 

@@ -74,10 +74,12 @@ namespace qf {
 
 namespace {
 
+// The program's own files are decided as any other: GBK is what it writes,
+// not what a file in its folder must hold.
 template <typename Bytes>
-TextFileLines LinesOf(Bytes& bytes, TextSource source)
+TextFileLines LinesOf(Bytes& bytes, TextSource)
 {
-    return source == TextSource::Own ? TextFileLines(bytes, TextEncoding::Gbk) : TextFileLines(bytes);
+    return TextFileLines(bytes);
 }
 
 } // namespace
@@ -110,6 +112,7 @@ ImportLineReader::Result ImportLineReader::Next(QString& line)
             return Result::BadLine;
         case TextFileLines::Line::NotWellFormed:
         case TextFileLines::Line::TooLong:
+        case TextFileLines::Line::Undecided:
             return Result::BadLine;
         case TextFileLines::Line::ReadFailed:
             return Result::ReadFailed;
@@ -121,6 +124,40 @@ const QByteArray& ImportLineReader::Bytes() const
 {
     static const QByteArray none;
     return m_lines ? m_lines->Gbk() : none;
+}
+
+QString RosterRewrittenInGbkMessage(const QString& path, TextEncoding was)
+{
+    if (was == TextEncoding::Gbk)
+        return QString();
+    return QStringLiteral("名册文件%1原为%2编码，已按%2读入；本次保存已将整个文件改存为GBK编码")
+        .arg(path, TextEncodingName(was));
+}
+
+const TextEncodingDecision& ImportLineReader::Decision() const
+{
+    static const TextEncodingDecision none;
+    return m_lines ? m_lines->Decision() : none;
+}
+
+QString ImportLineReader::UndecidedEncodingMessage(const TextEncodingDecision& decision)
+{
+    // A long line is shown by its start: enough to know it by.
+    const auto shown = [](const QString& text) {
+        constexpr qsizetype kShown = 40;
+        return text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text;
+    };
+    const QString readings = QStringLiteral("按UTF-8编码读作“%1”，按GBK编码读作“%2”")
+                                 .arg(shown(decision.asUtf8), shown(decision.asGbk));
+    if (decision.doubt == TextEncodingDecision::Doubt::Mixed)
+        return QStringLiteral("第%1行与前面的行编码不同(文件中既有GBK编码的行，也有UTF-8编码的行)，%2，导入失败!\n"
+                              "请将文件中的行改为同一种编码后重新导入")
+            .arg(decision.line)
+            .arg(readings);
+    return QStringLiteral("第%1行%2，无法确定文件的编码，导入失败!\n"
+                          "请在编辑器中将文件另存为UTF-8编码或ANSI(GBK)编码后重新导入")
+        .arg(decision.line)
+        .arg(readings);
 }
 
 QString ImportLineReader::LineErrorMessage(int lineNumber, char32_t unwritable)

@@ -35,13 +35,19 @@ namespace qf {
 
 // Reads the lines of a '|' file (an import, a roster, a chooser's file):
 // blank lines are skipped (nothing after them is lost), and each line is
-// decoded in the file's encoding: the program's own files are GBK by rule,
-// a file from outside is read as a stream and its encoding decided once
-// (TextEncoding.h). A line that cannot be taken is a BadLine naming its
-// number: one longer than the program's files ever held (1023 bytes, in
-// GBK), one that is not well-formed in the file's encoding, or one holding
-// a character GBK cannot write (the program writes GBK). A read that fails
-// is ReadFailed: no line of it, and never the end of the file.
+// decoded in the file's encoding: read as a stream and its encoding decided
+// once, for the program's own files and outside ones alike (TextEncoding.h).
+// A file whose encoding cannot be decided is one BadLine naming the line in
+// doubt. A line that cannot be taken is a BadLine naming its number: one
+// longer than the program's files ever held (1023 bytes, in GBK), one that
+// is not well-formed in the file's encoding, or one holding a character GBK
+// cannot write (the program writes GBK). A read that fails is ReadFailed:
+// no line of it, and never the end of the file.
+// What the clerk is told once a roster read in another encoding than GBK
+// was written whole in GBK (the program's files hold one encoding, never
+// two); empty when it was GBK.
+QString RosterRewrittenInGbkMessage(const QString& path, TextEncoding was);
+
 class ImportLineReader {
 public:
     static constexpr qsizetype kMaxLineBytes = 1023;
@@ -67,6 +73,9 @@ public:
     // The line last read was a BadLine for its length: longer than
     // kMaxLineBytes as the program writes it.
     bool LastLineTooLong() const { return m_fault == TextFileLines::Line::TooLong; }
+    // The file's encoding could not be decided (TextEncoding.h): the one
+    // BadLine, naming the line in doubt, before any line is read.
+    bool EncodingUndecided() const { return m_fault == TextFileLines::Line::Undecided; }
     // The character GBK cannot write that made the line last read a
     // BadLine; 0 for any other line.
     char32_t LastLineUnwritable() const { return m_unwritable; }
@@ -79,11 +88,18 @@ public:
     qint64 Position() const { return m_lines ? m_lines->Position() : 0; }
     // The message for the line last read: LineErrorMessage of its number
     // and what made it a BadLine.
-    QString LineErrorMessage() const { return LineErrorMessage(LineNumber(), m_unwritable); }
+    QString LineErrorMessage() const
+    {
+        return EncodingUndecided() ? UndecidedEncodingMessage(Decision()) : LineErrorMessage(LineNumber(), m_unwritable);
+    }
     // "第%d行文件格式错误,导入失败!" for a line (or sheet row) of that number;
     // for a line holding a character GBK cannot write, the line and that
     // character: "第%d行含有无法保存的字符“䶮”(U+4DAE),导入失败!".
     static QString LineErrorMessage(int lineNumber, char32_t unwritable = 0);
+    // A file whose encoding could not be decided: the line in doubt, what it
+    // reads as either way, and the cure.
+    static QString UndecidedEncodingMessage(const TextEncodingDecision& decision);
+    const TextEncodingDecision& Decision() const;
 
 private:
     QIODevice* m_file = nullptr;

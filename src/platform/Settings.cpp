@@ -56,9 +56,13 @@ std::optional<QByteArray> ReadSettingsFile(const QString& path)
 // itself writes, so everything else is given to Qt as it is.
 bool IsGbk(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return DecideTextEncoding(bytes) == TextEncoding::Gbk;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // Where the rule cannot tell, the file is taken as Qt writes it.
+            const TextEncodingDecision decision = DecideTextEncoding(bytes);
+            return decision.Decided() && decision.encoding == TextEncoding::Gbk;
+        }
+    }
     return false;
 }
 

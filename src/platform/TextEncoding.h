@@ -14,10 +14,10 @@ namespace qf {
 // Windows write (GBK). What the program writes stays GBK.
 enum class TextEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
 
-// Where a text file comes from. The program's own files (the rosters it
-// wrote in its data folder) are GBK by rule and never guessed: a guess could
-// only ever be wrong about them. A file from outside is read in the
-// encoding DecideTextEncoding gives it.
+// Where a text file comes from: the program's own files (the rosters in its
+// data folder) or one from outside. Both are read in the encoding
+// DecideTextEncoding gives them: GBK is what the program writes, not what a
+// file in its folder must hold.
 enum class TextSource { Outside, Own };
 
 // The encoding as the clerk's editor names it: "GBK", "UTF-8", "UTF-16".
@@ -25,18 +25,39 @@ QString TextEncodingName(TextEncoding encoding);
 
 inline constexpr QByteArrayView kUtf8ByteOrderMark{"\xEF\xBB\xBF", 3};
 
-// The one rule over a whole file's bytes, decided once per file:
+// What the rule makes of a file's bytes: its encoding, or the line it
+// cannot tell by, with what that line reads as either way.
+struct TextEncodingDecision {
+    enum class Doubt {
+        None,       // decided
+        CannotTell, // no line tells: the first that reads as text either way
+        Mixed,      // lines of both kinds: the first of the other kind
+    };
+    TextEncoding encoding = TextEncoding::Gbk;
+    Doubt doubt = Doubt::None;
+    int line = 0; // the line in doubt, from 1 within the bytes weighed
+    QString asUtf8, asGbk;
+
+    bool Decided() const { return doubt == Doubt::None; }
+};
+
+// The one rule, decided once per file, over its bytes or the first part of
+// them (a last line cut off counts by what it holds before the cut):
 // - the UTF-8 mark makes it UTF-8, the UTF-16 mark (FF FE, FE FF) UTF-16;
-// - it is UTF-8 when its lines that are well-formed UTF-8 holding a
-//   character at or above U+0800 (Chinese is three bytes in UTF-8) are at
-//   least as many as its lines that are not well-formed UTF-8, which are
-//   then bad lines of a UTF-8 file. GBK pairs that pass as UTF-8 (lead
-//   C2-DF, trail A1-BF: 郑, 魏, 谢, 肖) only ever give two-byte characters,
-//   so they are no evidence; and one line of a long GBK file that happens
-//   to be well-formed is outweighed by the others. A last line cut off by
-//   the end of the file counts by what it holds before the cut;
-// - anything else is GBK.
-TextEncoding DecideTextEncoding(QByteArrayView bytes);
+// - a line that is not well-formed UTF-8 counts for GBK;
+// - a well-formed line counts for UTF-8 only by characters of three bytes
+//   (Chinese), all of which GBK writes, with no character of two bytes
+//   beside them (but a name's middle dot between two): GBK text that
+//   passes for UTF-8 makes two-byte letters and symbols (谢 is л, 路 is ·)
+//   or characters GBK has not (郑馥 is U+05A3 U+25DFC). Such a line whose
+//   GBK reading is plain GB2312 text while its UTF-8 one is not, counts
+//   for nothing; one that is plain GB2312 text either way cannot tell;
+// - a line read as accented Latin letters in a word (JOSÉ, Müller), or as
+//   Chinese beside a character beyond GBK's plane (张𠀀), is UTF-8 that
+//   GBK would garble, or no text at all: it cannot tell alone;
+// - lines of both kinds, or nothing that tells where a line cannot tell,
+//   leave the file undecided, naming the line; anything else is GBK.
+TextEncodingDecision DecideTextEncoding(QByteArrayView bytes);
 
 // The lines of one text file, read in one encoding: the one decided for it,
 // or the one given (GBK for the program's own files). A line ends at LF,
@@ -58,6 +79,7 @@ public:
         Unwritable,    // a line holding a character GBK cannot write (its text given)
         TooLong,       // a line longer than the GBK bytes allowed
         ReadFailed,    // the file could not be read on (ReadError() tells why)
+        Undecided,     // the encoding could not be decided: no further line is read
     };
     // The most bytes the encoding is decided on.
     static constexpr qsizetype kDecideBytes = 1 << 20;
@@ -73,6 +95,9 @@ public:
 
     // GBK until it is decided (a file wholly ASCII stays GBK).
     TextEncoding Encoding() const { return m_encoding; }
+    // The rule's decision; Next() gives Undecided, naming its line, when it
+    // left the file undecided.
+    const TextEncodingDecision& Decision() const { return m_decision; }
 
     // Reads the next line into `text`. With `maxGbkBytes` of 0 or more, a
     // line longer than that as the program writes it (GBK) is TooLong and
@@ -111,6 +136,9 @@ private:
     int m_readError = 0;
     TextEncoding m_encoding = TextEncoding::Gbk;
     bool m_decided = false;  // given, or decided
+    TextEncodingDecision m_decision;
+    int m_decisionLineBase = 0; // lines before the first weighed
+    bool m_undecided = false; // the rule named a line in doubt: nothing more is read
     qint64 m_asciiUntil = 0; // the lines before this file offset are ASCII
     bool m_skipping = false; // the rest of a line too long is still to be read past
     int m_lineNumber = 0;

@@ -113,8 +113,12 @@ bool TextFileLines::DecideAhead()
         if (const qsizetype lf = LastLineFeed(m_buffer.constData(), start, end); lf >= 0)
             end = lf + 1;
     }
-    m_encoding = DecideTextEncoding(QByteArrayView(m_buffer.constData() + start, end - start));
+    m_decision = DecideTextEncoding(QByteArrayView(m_buffer.constData() + start, end - start));
+    m_encoding = m_decision.encoding;
     m_decided = true;
+    // The rule counts its lines from the first it weighs.
+    m_decisionLineBase = m_lineNumber
+        + int(std::count(m_buffer.constBegin() + m_start, m_buffer.constBegin() + start, '\n'));
     // A mark at the file's start belongs to no line.
     if (m_base + start == 0) {
         if (m_encoding == TextEncoding::Utf8 && QByteArrayView(m_buffer).startsWith(kUtf8ByteOrderMark))
@@ -209,8 +213,16 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
     m_ending = {};
     if (m_readError)
         return Line::ReadFailed;
+    if (m_undecided)
+        return Line::End;
     if (!m_decided && Position() >= m_asciiUntil && !DecideAhead())
         return Line::ReadFailed;
+    if (!m_decision.Decided()) {
+        // No line of it is read: which text each holds is what is in doubt.
+        m_undecided = true;
+        m_lineNumber = m_decisionLineBase + m_decision.line;
+        return Line::Undecided;
+    }
     const bool limited = maxGbkBytes >= 0;
     // The most bytes a line of maxGbkBytes in GBK takes in the file: a
     // character GBK writes in two bytes takes at most three in UTF-8, and

@@ -152,8 +152,7 @@ int CRecableAccountChooseDlg::ImportTxt(CListControl* list, QString path, int, Q
     }
     ShowLoadedRows(list);
     if (outcome.badLine) {
-        prompt.message(this, qf::ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable),
-                       QStringLiteral("提示"));
+        prompt.message(this, qf::BadLineMessage(outcome), QStringLiteral("提示"));
         return -4;
     }
     if (outcome.formatError)

@@ -1,5 +1,6 @@
 #include "refdata/TableFileCheck.h"
 
+#include "framework/ReadFileLine.h"
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/RegularFile.h"
@@ -70,6 +71,8 @@ QString StrictGbk(const char* data, qsizetype size)
 TableFileFault TableBytesAsGbk(QByteArray& bytes)
 {
     TextFileLines lines(bytes);
+    if (const TextEncodingDecision& decision = lines.Decision(); !decision.Decided())
+        return {TableFileFault::Undecided, decision.line, ImportLineReader::UndecidedEncodingMessage(decision)};
     if (lines.Encoding() == TextEncoding::Gbk)
         return {};
     QByteArray gbk;
@@ -107,6 +110,7 @@ QString TableFileFault::Text() const
     case BadLine:
         return QStringLiteral("第%1行格式不正确").arg(line);
     case Unreadable:
+    case Undecided:
         return error;
     }
     return QString();

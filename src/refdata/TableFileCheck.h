@@ -20,10 +20,10 @@ constexpr qint64 kMaxTableFileBytes = 64ll * 1024 * 1024;
 
 // Why a table file was refused, or that it passed.
 struct TableFileFault {
-    enum Kind { None, Empty, NotInEncoding, NoGbkForm, TooLarge, BadLine, Unreadable, Cancelled };
+    enum Kind { None, Empty, NotInEncoding, NoGbkForm, TooLarge, BadLine, Unreadable, Cancelled, Undecided };
     Kind kind = None;
     int line = 0;      // NotInEncoding, NoGbkForm, BadLine: the line, counted as an editor counts
-    QString error;     // Unreadable: the system's reason
+    QString error;     // Unreadable: the system's reason; Undecided: the line in doubt, told
     TextEncoding encoding = TextEncoding::Gbk; // NotInEncoding: the file's
     char32_t unwritable = 0;                   // NoGbkForm: the character GBK cannot write
 

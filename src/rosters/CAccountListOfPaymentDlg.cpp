@@ -616,7 +616,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     ShowLastRead(false);
 
     if (outcome.formatError || outcome.badLine) {
-        ShowNoticeBox(qf::ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable));
+        ShowNoticeBox(qf::BadLineMessage(outcome));
         return kFormatError;
     }
     if (outcome.stopped) {

@@ -10,6 +10,7 @@
 #include "framework/FilteredLineEdit.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
+#include "framework/ReadFileLine.h"
 #include "framework/Money.h"
 #include "framework/PageTextFile.h"
 #include "framework/ShellLink.h"
@@ -622,6 +623,11 @@ int CFileRosterPageDlg::WriteRoster(const QString& path, bool chosen)
     const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, path, fields, lines);
     if (!write.ok)
         return 0;
+    // The roster read in another encoding is GBK whole from now on: said once.
+    if (path == File().path()) {
+        if (const QString told = qf::RosterRewrittenInGbkMessage(path, FileState().encoding); !told.isEmpty())
+            qf::Prompt::instance().message(this, told, kCaption);
+    }
     RememberFileState(qf::RosterFileState::Holding(write.bytes));
     // A file chosen in the dialog is the roster's from now on.
     if (chosen)

@@ -6,6 +6,7 @@
 #include "framework/CMyTransparentStatic.h"
 #include "framework/FileFieldChecks.h"
 #include "framework/ListHelpers.h"
+#include "framework/ReadFileLine.h"
 #include "framework/SelfPaint.h"
 #include "framework/ShellLink.h"
 #include "framework/TextChecks.h"
@@ -116,12 +117,19 @@ RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
     // roster loads as fast as a short one.
     QSet<QString> accounts;
     int number = 0;
+    // The lines past the limit are kept as they stand, unjudged.
     const auto take = [&](QList<QStringList>& rows, QList<QByteArray>& lines, QVector<QStringList>& records,
-                          QVector<QByteArray>& kept) {
+                          QVector<QByteArray>& kept, bool judged) {
         records.reserve(rows.size());
         kept.reserve(rows.size());
         for (int r = 0; r < rows.size(); ++r) {
             QStringList record = std::move(rows[r]);
+            if (!judged) {
+                record.resize(table.fields.FieldCount());
+                records.append(std::move(record));
+                kept.append(std::move(lines[r]));
+                continue;
+            }
             if (table.loadDropsRepeats) {
                 const QString account = record.value(0);
                 if (accounts.contains(account)) {
@@ -141,8 +149,8 @@ RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
             kept.append(std::move(lines[r]));
         }
     };
-    take(read.load.rows, read.load.lines, read.records, read.lines);
-    take(read.load.unreadRows, read.load.unread, read.unreadRecords, read.unreadLines);
+    take(read.load.rows, read.load.lines, read.records, read.lines, true);
+    take(read.load.unreadRows, read.load.unread, read.unreadRecords, read.unreadLines, false);
     return read;
 }
 
@@ -667,6 +675,9 @@ bool CRosterPageDlg::RewriteRoster(const QVector<qf::ListDocument::FileRow>& row
         qf::FileSaver::ForgetFailure(); // told
         return false;
     }
+    // A roster read in another encoding is GBK whole from now on: said once.
+    if (const QString told = qf::RosterRewrittenInGbkMessage(File().path(), FileState().encoding); !told.isEmpty())
+        qf::Prompt::instance().message(this, told, kCaption);
     RememberFileState(qf::RosterFileState::Holding(write.bytes));
     return true;
 }

@@ -150,6 +150,7 @@ protected:
     void Refuse(const QString& message, QWidget* focus = nullptr);
     // What the roster file holds as the page read or wrote it.
     void RememberFileState(const qf::RosterFileState& state) { m_fileState = state; }
+    const qf::RosterFileState& FileState() const { return m_fileState; }
     // A write over a change another writer made to the roster file at path
     // since the page last read or wrote it goes ahead only when the user
     // says so.

@@ -70,8 +70,9 @@ QString RosterLoad::Message() const
     case Error::TooFewPipes:
         return RosterFormatErrorMessage();
     case Error::TooManyPipes:
-    case Error::BadLine:
         return ImportLineReader::LineErrorMessage(lineNumber, unwritable);
+    case Error::BadLine:
+        return undecided.isEmpty() ? ImportLineReader::LineErrorMessage(lineNumber, unwritable) : undecided;
     case Error::RowLimit: {
         const QString limit = limitMessage.isEmpty() ? RosterRowLimitMessage() : limitMessage;
         if (!readToEnd || unread.isEmpty())
@@ -119,7 +120,9 @@ RosterLoad ReadRosterFile(const RosterFormat& format, QFile& file, const RosterR
     RosterLoad load = ReadRosterLines(format, buffer, check, boxParent, source);
     if (load.error == RosterLoad::Error::Unreadable)
         return unreadable(ENOMEM);
+    const TextEncoding encoding = load.file.encoding;
     load.file = RosterFileState::Holding(bytes);
+    load.file.encoding = encoding;
     return load;
 }
 
@@ -132,15 +135,30 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
     QStringList fields;
     TextImport import;
     import.recordBytes = [&](const QString& line, const QByteArray& bytes, int, int) -> RecordResult {
-        // Past the limit a line is kept as it stands, unread, so the roster
-        // can be written back without it being lost; it is read all the
-        // same, for what it holds and so that it is a line the page can
-        // take once rows before it go.
-        const bool pastLimit = load.rows.size() >= format.rowLimit;
-        if (pastLimit) {
+        // Past the limit a line is kept as it stands, unread and unjudged, so
+        // the roster can be written back without it being lost: a faulty one
+        // stops no change of the rows read. What it holds is read where it
+        // reads as a row, so that no entry takes an account it holds.
+        if (load.rows.size() >= format.rowLimit) {
             load.error = RosterLoad::Error::RowLimit;
             if (!format.keepsUnread)
                 return RecordVerdict::Stop;
+            QStringList unread;
+            if (codec.Read(line, &fields) == RosterLineCodec::Fit::Ok) {
+                ++load.linesRead;
+                for (int i = 0; i < fields.size(); ++i)
+                    fields[i] = DecodeRosterField(format.codes, i + 1, fields.at(i));
+                if (format.fields) {
+                    QStringList record(format.fields->FieldCount());
+                    if (format.fields->TxtFieldsToRecord(fields, record))
+                        unread = std::move(record);
+                } else {
+                    unread = fields;
+                }
+            }
+            load.unreadRows << unread;
+            load.unread << QByteArray(bytes.constData(), bytes.size());
+            return RecordVerdict::Taken;
         }
         if (const RosterLineCodec::Fit fit = codec.Read(line, &fields); fit != RosterLineCodec::Fit::Ok) {
             if (load.linesRead < 2)
@@ -167,13 +185,8 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
                 return result;
         }
         // A copy of its own size: the reader's buffer is larger and reused.
-        if (pastLimit) {
-            load.unreadRows << fields;
-            load.unread << QByteArray(bytes.constData(), bytes.size());
-        } else {
-            load.rows << fields;
-            load.lines << QByteArray(bytes.constData(), bytes.size());
-        }
+        load.rows << fields;
+        load.lines << QByteArray(bytes.constData(), bytes.size());
         return RecordVerdict::Taken;
     };
     import.boxParent = boxParent;
@@ -192,7 +205,9 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
     if (outcome.badLine) {
         load.error = RosterLoad::Error::BadLine;
         load.unwritable = outcome.unwritable;
+        load.undecided = outcome.undecided;
     }
+    load.file.encoding = outcome.encoding;
     load.lineNumber = load.error == RosterLoad::Error::None ? 0 : outcome.lineNumber;
     return load;
 }

@@ -77,6 +77,9 @@ struct RosterFileState {
     QByteArray bytes; // a regular file's bytes
     // Other: the system's reason when the file is there but failed as it was read.
     QString readFailure;
+    // The encoding its lines were read in: a roster found in another one
+    // than GBK is rewritten whole in GBK, which the clerk is told then.
+    TextEncoding encoding = TextEncoding::Gbk;
 
     // The file at path as it is now (read whole).
     static RosterFileState Of(const QString& path);
@@ -99,13 +102,15 @@ struct RosterLoad {
     int lineNumber = 0; // of the line that stopped the load
     char32_t unwritable = 0; // BadLine: the character GBK cannot write that it holds, if that is why
     QString readFailure; // Unreadable: the system's reason, when a read failed or memory ran out
+    QString undecided;       // BadLine: the file's encoding could not be decided (what to tell)
     int linesRead = 0;  // the well-formed lines, refused ones too
     int refused = 0;    // lines the row check turned away
     QString limitMessage;
     // The lines after the row limit, as the file holds them (no line end),
-    // in order, and the fields each reads as: a roster made past its limit
-    // elsewhere loses none of them when the page writes it back
-    // (WholeButUnread).
+    // in order, and the fields each reads as (none where it does not read
+    // as a row): a roster made past its limit elsewhere loses none of them
+    // when the page writes it back (WholeButUnread). They are kept unjudged:
+    // a faulty one stops no change of the rows read.
     QList<QByteArray> unread;
     QList<QStringList> unreadRows;
     bool readToEnd = false; // the limit was reached and every later line kept in `unread`
@@ -133,7 +138,7 @@ using RosterRowCheck = std::function<RecordResult(QStringList& fields)>;
 // import loop: the record codec of every roster. What LoadRosterFile says
 // of its lines holds here too; the opening is the caller's. boxParent: the
 // window the check's boxes belong to. A file from outside is read in the
-// encoding decided for it; the program's own roster is GBK by rule.
+// encoding decided for it, and so is the program's own roster.
 RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const RosterRowCheck& check = {},
                            QWidget* boxParent = nullptr, TextSource source = TextSource::Outside);
 // The same from a file opened for reading, read once: `file` of the load is
@@ -141,7 +146,7 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
 RosterLoad ReadRosterFile(const RosterFormat& format, QFile& file, const RosterRowCheck& check = {},
                           QWidget* boxParent = nullptr, TextSource source = TextSource::Outside);
 
-// Reads the program's own roster (GBK by rule, as the program writes it);
+// Reads the program's own roster (in the encoding decided for it);
 // blank lines are skipped and a line may end at a bare LF.
 // Every line's '|' count is checked: too few stop the load with the format
 // message, too many on the first two lines too, and on a later line with the

@@ -786,7 +786,7 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     StartProgress(false);
     const ImportOutcome outcome = ImportTextLines(file, import);
     if (outcome.badLine) {
-        Show(table.txtFormatErrorShownIn, ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable));
+        Show(table.txtFormatErrorShownIn, BadLineMessage(outcome));
         result = kImportFormatError;
     }
     file.close();

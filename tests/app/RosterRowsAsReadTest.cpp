@@ -10,6 +10,7 @@
 #include "framework/CListControl.h"
 #include "framework/ListDocument.h"
 #include "framework/ListHelpers.h"
+#include "framework/ReadFileLine.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
 #include "rosters/RosterTestSupport.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -72,9 +75,14 @@ protected:
     {
         window = qf::test::MakeListWindow(GetParam().window);
         ASSERT_TRUE(window);
+        Open([](const QString& line) { return qf::AnsiCodec::encode(line); });
+    }
+    // Opens the lines, each encoded so, with LF ends.
+    void Open(const std::function<QByteArray(const QString&)>& encode)
+    {
         QByteArray bytes;
         for (const QString& line : GetParam().lines)
-            bytes += qf::AnsiCodec::encode(line) + "\n";
+            bytes += encode(line) + "\n";
         source = appDir.filePath(QStringLiteral("awkward.txt"));
         qf::test::WriteBytes(source, bytes);
         prompt->clear();
@@ -111,6 +119,24 @@ TEST_P(RosterRowsAsRead, DeletingOneRowWritesTheOthersAsRead)
     window->DeleteRow(0, *prompt);
     ASSERT_EQ(Doc().CommittedCount(), 2) << prompt->messages().join(';').toStdString();
     EXPECT_EQ(Written(), GetParam().lines.mid(1));
+}
+
+// The same roster saved by a Linux editor (UTF-8, LF ends) reads as typed;
+// its first rewrite writes every line in GBK, and says so once.
+TEST_P(RosterRowsAsRead, AUtf8RosterIsWrittenBackWholeInGbk)
+{
+    Open([](const QString& line) { return line.toUtf8(); });
+    window->DeleteRow(0, *prompt);
+    ASSERT_EQ(Doc().CommittedCount(), 2) << prompt->messages().join(';').toStdString();
+    EXPECT_EQ(Written(), GetParam().lines.mid(1));
+    // A roster of ASCII alone reads the same in both: nothing to tell.
+    const QString all = GetParam().lines.join(QString());
+    const QString told = qf::RosterRewrittenInGbkMessage(file, qf::TextEncoding::Utf8);
+    EXPECT_EQ(prompt->messages().count(told), all.toUtf8().size() > all.size() ? 1 : 0)
+        << prompt->messages().join(';').toStdString();
+    window->DeleteRow(0, *prompt);
+    EXPECT_EQ(Written(), GetParam().lines.mid(2));
+    EXPECT_EQ(prompt->messages().count(told), 0) << "told once";
 }
 
 TEST_P(RosterRowsAsRead, EditingOneRowWritesTheOthersAsRead)
@@ -459,6 +485,14 @@ protected:
     }
     void TearDown() override { window.reset(); }
     const qf::ListDocument& Doc() { return window->Document(); }
+    // The page's lines numbered 1..count, CR LF ends.
+    QList<QByteArray> NumberedLines(int count)
+    {
+        QList<QByteArray> lines;
+        for (int n = 1; n <= count; ++n)
+            lines << window->NumberedLine(n) + "\r\n";
+        return lines;
+    }
 
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
@@ -470,9 +504,7 @@ TEST_P(RosterPastItsLimit, KeepsItsUnreadRowsUnderEveryRule)
     const ListWindow::RowLimit limit = window->NewRowLimit();
     const QString own = window->OwnFile();
     ASSERT_GT(limit.rows, 0);
-    QList<QByteArray> lines;
-    for (int n = 1; n <= limit.rows + 2; ++n)
-        lines << window->NumberedLine(n) + "\r\n";
+    const QList<QByteArray> lines = NumberedLines(limit.rows + 2);
     const auto joined = [](const QList<QByteArray>& part) { return part.join(QByteArray()); };
     const QByteArray unread = joined(lines.mid(limit.rows));
     const QString source = appDir.filePath(QStringLiteral("long.txt"));
@@ -531,6 +563,28 @@ TEST_P(RosterPastItsLimit, KeepsItsUnreadRowsUnderEveryRule)
     window->Page()->show();
     EXPECT_EQ(Doc().CommittedCount(), limit.rows);
     EXPECT_EQ(prompt->messages(), QStringList{kept}) << "read again";
+}
+
+// Lines past the limit that the page would refuse (an account of letters)
+// or that are of another form stay as they stand: 删除 of a row read still
+// writes the file, and they go back byte for byte.
+TEST_P(RosterPastItsLimit, AFaultyLinePastItStopsNoDelete)
+{
+    const ListWindow::RowLimit limit = window->NewRowLimit();
+    const QString own = window->OwnFile();
+    ASSERT_GT(limit.rows, 0);
+    QList<QByteArray> lines = NumberedLines(limit.rows + 1);
+    QByteArray& lettered = lines.last();
+    lettered.replace(1, lettered.indexOf('|', 1) - 1, "ABC");
+    lines << "|faulty|\r\n";
+    const QString source = appDir.filePath(QStringLiteral("long.txt"));
+    qf::test::WriteBytes(source, lines.join(QByteArray()));
+    prompt->clear();
+    window->Open(source);
+    ASSERT_EQ(Doc().CommittedCount(), limit.rows) << prompt->messages().join(';').toStdString();
+    window->DeleteRow(0, *prompt);
+    EXPECT_EQ(Doc().CommittedCount(), limit.rows - 1) << prompt->messages().join(';').toStdString();
+    EXPECT_EQ(qf::test::ReadBytes(own), lines.mid(1).join(QByteArray()));
 }
 
 // Every roster page once: the payee roster's other-bank rows are keyed

@@ -1,12 +1,12 @@
-// Every window that reads a text file from outside reads it as the clerk's
-// editor saved it: GBK (Notepad's "ANSI"), UTF-8 with the byte-order mark
-// or without, UTF-16 with its mark; it shows the names as they were written
-// and writes them in GBK. The encoding is decided on evidence GBK cannot
-// give: GBK names whose pairs pass as UTF-8 stay GBK. A line that is not
-// well-formed in the file's encoding, or holds a character GBK cannot
-// write, is refused naming the line (and the character). The choosers that
-// read a window's file read it the same way; a roster's own file is GBK by
-// rule.
+// Every window that reads a text file reads it as the clerk's editor saved
+// it: GBK (Notepad's "ANSI"), UTF-8 with the byte-order mark or without,
+// UTF-16 with its mark; it shows the names as they were written and writes
+// them in GBK. The encoding is decided on evidence GBK cannot give: GBK
+// names whose pairs pass as UTF-8 stay GBK. A line that is not well-formed
+// in the file's encoding, or holds a character GBK cannot write, is refused
+// naming the line (and the character); so is a file of lines of both kinds.
+// The choosers that read a window's file read it the same way, and so does
+// a roster its own file.
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
@@ -67,8 +67,6 @@ protected:
     {
         return FileText(index, names, lacking).toUtf8();
     }
-    // A window reading its own file (a roster's) reads it as GBK by rule.
-    bool ReadsOutsideFiles() { return window->OwnFile().isEmpty(); }
     void Open(const QByteArray& bytes)
     {
         const QString path = appDir.filePath(QStringLiteral("utf8.txt"));
@@ -120,8 +118,6 @@ TEST_P(TextFileEncoding, AUtf8FileWithOrWithoutTheMarkIsReadAsWrittenAndWrittenI
     const std::optional<ListWindow::FileField> name = NameField();
     if (!name)
         GTEST_SKIP() << "no description of the window's file";
-    if (!ReadsOutsideFiles())
-        GTEST_SKIP() << "the window's own file is GBK by rule";
     const QByteArray utf8 = Utf8File(name->index, {QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")});
     for (const QByteArray& bytes : {utf8, QByteArray("\xEF\xBB\xBF") + utf8}) {
         SCOPED_TRACE(bytes.startsWith("\xEF") ? "with the mark" : "without the mark");
@@ -190,14 +186,13 @@ TEST_P(TextFileEncoding, AFileIsReadInTheEncodingItWasSavedInAndABadLineIsNamed)
          QStringLiteral("\u30FB"), 1},
         {"UTF-8 emoji", Saved::Utf8, {QStringLiteral("张三"), QStringLiteral("张") + lacks, QStringLiteral("王五")},
          QString::fromUtf8("\xF0\x9F\x98\x80"), 2},
-        {"UTF-8 CJK extension B", Saved::Utf8, {QStringLiteral("张") + lacks}, QString::fromUtf8("\xF0\xA0\x80\x80"), 1},
+        // After a line that tells the file is UTF-8: alone, 张𠀀 tells nothing.
+        {"UTF-8 CJK extension B", Saved::Utf8, {QStringLiteral("张三"), QStringLiteral("张") + lacks},
+         QString::fromUtf8("\xF0\xA0\x80\x80"), 2},
         {"UTF-16 katakana middle dot", Saved::Utf16Le, {QStringLiteral("张三"), QStringLiteral("阿") + lacks},
          QStringLiteral("\u30FB"), 2},
     };
     for (const auto& c : cases) {
-        // A roster's own file is GBK by rule: only GBK is put there.
-        if (c.saved != Saved::Gbk && !ReadsOutsideFiles())
-            continue;
         SCOPED_TRACE(c.name);
         window = GetParam().make();
         const int headLines = c.saved == Saved::Gbk ? 0 : int(window->FileHead().count('\n'));
@@ -235,6 +230,28 @@ TEST_P(TextFileEncoding, AFileIsReadInTheEncodingItWasSavedInAndABadLineIsNamed)
                 EXPECT_TRUE(Told().contains(QStringLiteral("第%1行含有无法保存的字符“%2”").arg(headLines + c.badLine).arg(c.lacking)));
                 EXPECT_FALSE(Shows(QString(c.names.at(c.badLine - 1)).replace(lacks, c.lacking)));
             }
+        }
+    }
+    window->Page()->hide();
+}
+
+// A UTF-8 file whose only letters beyond ASCII are Latin ones is taken as
+// written or refused by its line, never read as GBK (JOS脡, M眉ller).
+TEST_P(TextFileEncoding, LatinLettersInUtf8AreNeverTakenGarbled)
+{
+    const std::optional<ListWindow::FileField> name = NameField();
+    if (!name)
+        GTEST_SKIP() << "no description of the window's file";
+    for (const auto& [word, letter] : {std::pair{QStringLiteral("JOS囧"), QStringLiteral("É")},
+                                       std::pair{QStringLiteral("M囧ller"), QStringLiteral("ü")}}) {
+        const QString latin = QString(word).replace(QStringLiteral("囧"), letter);
+        SCOPED_TRACE(latin.toStdString());
+        window = GetParam().make();
+        Open(Utf8File(name->index, {word}, letter));
+        EXPECT_FALSE(Shows(qf::AnsiCodec::decode(latin.toUtf8())));
+        if (!Shows(latin)) {
+            EXPECT_EQ(window->Document().CommittedCount(), 0);
+            EXPECT_NE(Told(), QStringLiteral(";")) << "refused in silence";
         }
     }
     window->Page()->hide();

@@ -6,6 +6,7 @@
 #include "counter/RegionTable.h"
 
 #include "common/TestSupport.h"
+#include "framework/ReadFileLine.h"
 #include "platform/AnsiCodec.h"
 
 #include <QFile>
@@ -166,6 +167,10 @@ TEST(RegionTableFile, IsReadInItsEncodingAndABadLineIsNamed)
     const auto utf16le = [](const QString& text) {
         return "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     };
+    const QByteArray mixed = (title + QStringLiteral("1|x|P|11||110000|北京市\r\n")).toUtf8()
+        + qf::AnsiCodec::encode(QStringLiteral("2|x|P|12||120000|天津市\r\n"));
+    const QString mixedTold = qf::ImportLineReader::UndecidedEncodingMessage(qf::DecideTextEncoding(mixed));
+    EXPECT_TRUE(mixedTold.startsWith(QStringLiteral("第3行与前面的行编码不同")));
     const struct {
         const char* name;
         QByteArray bytes;
@@ -176,10 +181,8 @@ TEST(RegionTableFile, IsReadInItsEncodingAndABadLineIsNamed)
         {"GBK 魏巍", "title\r\n1|x|P|41||410000|\xCE\xBA\xCE\xA1\r\n", {QStringLiteral("魏巍")}, {}},
         {"UTF-8", lines(QStringLiteral("北京市")).toUtf8(), {QStringLiteral("北京市"), QStringLiteral("天津市")}, {}},
         {"UTF-16 LE", utf16le(lines(QStringLiteral("北京市"))), {QStringLiteral("北京市"), QStringLiteral("天津市")}, {}},
-        {"a UTF-8 line, then a GBK line",
-         (title + QStringLiteral("1|x|P|11||110000|北京市\r\n")).toUtf8()
-             + qf::AnsiCodec::encode(QStringLiteral("2|x|P|12||120000|天津市\r\n")),
-         {QStringLiteral("北京市")}, QStringLiteral("省市区文件第3行不是UTF-8编码的文本！")},
+        // Lines of both kinds: none is read, the first of the other kind named.
+        {"a UTF-8 line, then a GBK line", mixed, {}, QStringLiteral("省市区文件") + mixedTold},
         {"UTF-8 䶮市", lines(QStringLiteral("䶮市")).toUtf8(), {QStringLiteral("天津市")},
          QStringLiteral("省市区文件第2行含有无法保存的字符“䶮”(U+4DAE)！")},
     };

@@ -1,5 +1,7 @@
 #include "platform/TextEncoding.h"
 
+#include "platform/AnsiCodec.h"
+
 #include "common/FailingRead.h"
 #include "common/TestSupport.h"
 
@@ -27,50 +29,159 @@ QByteArray Utf16(const QString& text, bool littleEndian)
 
 } // namespace
 
-// One rule for every file from outside: a mark says it; else UTF-8 needs
-// characters of three bytes in well-formed lines, at least as many such
-// lines as lines that are not well-formed; anything else is GBK. GBK names
-// whose pairs pass as two-byte UTF-8 stay GBK.
+// One rule for every file: a mark says it; a line that is not well-formed
+// UTF-8 counts for GBK; Chinese of three-byte characters that GBK bytes do
+// not make counts for UTF-8; where the lines disagree, or none tells where
+// one cannot, the file is undecided, naming the line.
 TEST(TextEncoding, AFileIsUtf8OnlyOnEvidenceThatGbkCannotGive)
 {
+    using Doubt = qf::TextEncodingDecision::Doubt;
     const QByteArray zhangUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89"; // 张三
     const QByteArray zhangGbk = "\xD5\xC5\xC8\xFD";
     const QByteArray gbkLines = "|6222001|" + zhangGbk + "|1|\r\n|6222002|\xC0\xEE\xCB\xC4|2|\r\n";
+    const auto gbk = [](const QString& text) { return qf::AnsiCodec::encode(text); };
     const struct {
         const char* name;
         QByteArray bytes;
         TextEncoding encoding;
+        Doubt doubt = Doubt::None;
+        int line = 0;
     } cases[] = {
         {"ASCII", "|a|1|\r\n", TextEncoding::Gbk},
         {"UTF-8 张三", "|" + zhangUtf8 + "|1|\r\n|b|2|\n", TextEncoding::Utf8},
         {"the mark", "\xEF\xBB\xBF|a|\r\n", TextEncoding::Utf8},
         {"the mark before GBK", "\xEF\xBB\xBF|" + zhangGbk + "|\r\n", TextEncoding::Utf8},
         {"GBK 张三", "|" + zhangGbk + "|1|\r\n", TextEncoding::Gbk},
-        // GBK pairs that are two-byte UTF-8 as well.
+        // GBK that is well-formed UTF-8 too: two-byte letters and symbols,
+        // characters GBK has not, letters beside Chinese.
         {"GBK 郑伟", "6222020200000000001|\xD6\xA3\xCE\xB0|3000.00\r\n", TextEncoding::Gbk},
         {"GBK 魏巍", "6222020200000000001|\xCE\xBA\xCE\xA1|3000.00", TextEncoding::Gbk},
         {"GBK 谢小梅", "6222020200000000001|\xD0\xBB\xD0\xA1\xC3\xB7|3000.00\r\n", TextEncoding::Gbk},
         {"GBK 肖笑", "6222020200000000001|\xD0\xA4\xD0\xA6|3000.00\n", TextEncoding::Gbk},
+        {"GBK 郑馥芳", "6222020200000000001|" + gbk(QStringLiteral("郑馥芳")) + "|3000.00\r\n", TextEncoding::Gbk},
+        {"GBK 谢婧玥", "6222020200000000001|" + gbk(QStringLiteral("谢婧玥")) + "|3000.00\r\n", TextEncoding::Gbk},
+        {"GBK 路婧玥", "6222020200000000001|" + gbk(QStringLiteral("路婧玥")) + "|3000.00\r\n", TextEncoding::Gbk},
         {"UTF-8 with only two-byte characters", "|\xD0\x9F\xD1\x80\xD0\xB8|\r\n", TextEncoding::Gbk},
-        // A UTF-8 file with a bad line stays UTF-8.
-        {"a UTF-8 line, then a GBK line", "|" + zhangUtf8 + "|1|\r\n|" + zhangGbk + "|2|\r\n", TextEncoding::Utf8},
+        {"UTF-8 of a name with its dot", "|" + QStringLiteral("阿依古丽·买买提").toUtf8() + "|\r\n", TextEncoding::Utf8},
         {"UTF-8 whose last character is cut", "|" + zhangUtf8 + "|1|\r\n|" + zhangUtf8.left(4), TextEncoding::Utf8},
         {"a one-line UTF-8 file cut", "|" + zhangUtf8.left(5), TextEncoding::Utf8},
-        // One line of a GBK file that happens to be well-formed is outweighed.
-        {"GBK with one line that is UTF-8 too", "|\xE5\xBC\xA0|\r\n" + gbkLines, TextEncoding::Gbk},
         {"an overlong form", "|\xC0\x80|\r\n", TextEncoding::Gbk},
         {"a surrogate", "|\xED\xA0\x80|\r\n", TextEncoding::Gbk},
         {"past U+10FFFF", "|\xF4\x90\x80\x80|\r\n", TextEncoding::Gbk},
         {"cut off by a line end", "|\xE5\xBC\r\n\xA0|\r\n", TextEncoding::Gbk},
-        {"an emoji", "|\xF0\x9F\x98\x80|\r\n", TextEncoding::Utf8},
         {"a character past eight bytes of ASCII", "|0123456789abcdef" + zhangUtf8 + "|\r\n", TextEncoding::Utf8},
         {"UTF-16 LE", Utf16(QStringLiteral("|张三|\r\n"), true), TextEncoding::Utf16Le},
         {"UTF-16 BE", Utf16(QStringLiteral("|张三|\r\n"), false), TextEncoding::Utf16Be},
+        // Latin letters that GBK would read as Chinese: nothing else tells.
+        {"UTF-8 JOSÉ GARCÍA", "|a|\r\n\r\n|" + QStringLiteral("JOSÉ GARCÍA").toUtf8() + "|\r\n", TextEncoding::Gbk,
+         Doubt::CannotTell, 3},
+        {"UTF-8 Müller", "|" + QStringLiteral("Müller").toUtf8() + "|\n", TextEncoding::Gbk, Doubt::CannotTell, 1},
+        {"UTF-8 Chinese beside an emoji", "|" + QStringLiteral("张三😀").toUtf8() + "|\n", TextEncoding::Gbk,
+         Doubt::CannotTell, 1},
+        {"an emoji after Chinese", "|" + zhangUtf8 + "|\n|" + QStringLiteral("张三😀").toUtf8() + "|\n",
+         TextEncoding::Utf8},
+        {"UTF-8 Müller after Chinese", "|" + zhangUtf8 + "|\n|" + QStringLiteral("Müller").toUtf8() + "|\n",
+         TextEncoding::Utf8},
+        // Lines of both kinds: the first of the other kind is named.
+        {"a UTF-8 line, then a GBK line", "|" + zhangUtf8 + "|1|\r\n|" + zhangGbk + "|2|\r\n", TextEncoding::Gbk,
+         Doubt::Mixed, 2},
+        {"GBK lines, then a UTF-8 line", gbkLines + "|6222003|" + zhangUtf8 + "|3|\r\n", TextEncoding::Gbk,
+         Doubt::Mixed, 3},
+        {"GBK lines, then UTF-8 JOSÉ", gbkLines + "|" + QStringLiteral("JOSÉ").toUtf8() + "|\r\n", TextEncoding::Gbk,
+         Doubt::Mixed, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(qf::DecideTextEncoding(c.bytes), c.encoding);
+        const qf::TextEncodingDecision decision = qf::DecideTextEncoding(c.bytes);
+        EXPECT_EQ(decision.doubt, c.doubt);
+        EXPECT_EQ(decision.line, c.line);
+        if (decision.Decided()) {
+            EXPECT_EQ(decision.encoding, c.encoding);
+        }
     }
+}
+
+// One-record files of the names clerks pay: every GB2312 character as the
+// surname, before given names of characters popular now (some of which GBK
+// makes well-formed UTF-8 of: 谢婧玥, 郑馥芳). Each reads as it was written,
+// in GBK and in UTF-8, and is never left in doubt.
+TEST(TextEncoding, OneRecordFilesOfNamesReadAsWritten)
+{
+    const QString given = QStringLiteral("婧玥珺昇宸琛馥芳然睿");
+    qint64 names = 0;
+    QStringList misread;
+    for (int lead = 0xB0; lead <= 0xF7; ++lead) {
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            const QString surname = qf::AnsiCodec::decode(pair, 2);
+            if (surname.size() != 1 || surname.at(0) == QChar::ReplacementCharacter)
+                continue;
+            for (const QChar first : given) {
+                for (const QChar second : given) {
+                    const QString name = surname + first + second;
+                    ++names;
+                    for (const auto& [encoding, bytes] :
+                         {std::pair{TextEncoding::Gbk, qf::AnsiCodec::encode(name)},
+                          std::pair{TextEncoding::Utf8, name.toUtf8()}}) {
+                        const qf::TextEncodingDecision decision
+                            = qf::DecideTextEncoding("6222020200000000001|" + bytes + "|3000.00\r\n");
+                        if (!decision.Decided() || decision.encoding != encoding)
+                            misread << qf::TextEncodingName(encoding) + QLatin1Char(' ') + name;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(names, 6763 * given.size() * given.size());
+    EXPECT_EQ(misread, QStringList());
+}
+
+// What else a payroll or agreement line holds: companies, addresses and
+// purposes, one to a file and all in one file, in GBK and in UTF-8.
+TEST(TextEncoding, CompaniesAddressesAndPurposesReadAsWritten)
+{
+    const QStringList texts{
+        QStringLiteral("北京市朝阳区建国路88号SOHO现代城A座1201室"),
+        QStringLiteral("上海浦东发展银行股份有限公司"),
+        QStringLiteral("深圳市腾达科技有限公司（南山分公司）"),
+        QStringLiteral("杭州市西湖区文三路478号华星时代广场B座"),
+        QStringLiteral("代发十二月工资"),
+        QStringLiteral("差旅费报销，含住宿费"),
+        QStringLiteral("2024年度奖金"),
+        QStringLiteral("ＡＢＣ国际贸易有限公司"),
+        QStringLiteral("阿依古丽·买买提"),
+        QStringLiteral("郑馥芳"),
+    };
+    QByteArray gbkFile, utf8File;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray gbk = "6222020200000000001|" + qf::AnsiCodec::encode(text) + "|100.00\r\n";
+        const QByteArray utf8 = "6222020200000000001|" + text.toUtf8() + "|100.00\n";
+        EXPECT_TRUE(qf::DecideTextEncoding(gbk).Decided());
+        EXPECT_EQ(qf::DecideTextEncoding(gbk).encoding, TextEncoding::Gbk);
+        EXPECT_TRUE(qf::DecideTextEncoding(utf8).Decided());
+        EXPECT_EQ(qf::DecideTextEncoding(utf8).encoding, TextEncoding::Utf8);
+        gbkFile += gbk;
+        utf8File += utf8;
+    }
+    EXPECT_EQ(qf::DecideTextEncoding(gbkFile).encoding, TextEncoding::Gbk);
+    EXPECT_EQ(qf::DecideTextEncoding(utf8File).encoding, TextEncoding::Utf8);
+    EXPECT_TRUE(qf::DecideTextEncoding(gbkFile).Decided() && qf::DecideTextEncoding(utf8File).Decided());
+}
+
+// A line in doubt is shown both ways, so the clerk sees what each would take.
+TEST(TextEncoding, TheLineInDoubtIsGivenInBothReadings)
+{
+    const qf::TextEncodingDecision decision
+        = qf::DecideTextEncoding("|" + QStringLiteral("JOSÉ GARCÍA").toUtf8() + "|\r\n");
+    EXPECT_EQ(decision.asUtf8, QStringLiteral("|JOSÉ GARCÍA|"));
+    EXPECT_EQ(decision.asGbk, QStringLiteral("|JOS脡 GARC脥A|"));
+    // No line of the file is read then.
+    qf::TextFileLines lines("|a|\r\n|" + QStringLiteral("Müller").toUtf8() + "|\r\n");
+    QString text;
+    EXPECT_EQ(lines.Next(text), Line::Undecided);
+    EXPECT_EQ(lines.LineNumber(), 2);
+    EXPECT_EQ(lines.Next(text), Line::End);
 }
 
 // Each line in the file's encoding: its text, its GBK bytes and its line
@@ -209,8 +320,8 @@ TEST(TextEncoding, AReadThatFailsIsNeverALineOrTheEnd)
     }
 }
 
-// The program's own file is GBK by rule: bytes that would pass for UTF-8
-// are not guessed at.
+// An encoding given is held to: bytes that would pass for UTF-8 are not
+// guessed at.
 TEST(TextEncoding, AnEncodingGivenIsNeverGuessed)
 {
     qf::TextFileLines lines("|\xE5\xBC\xA0\xE4\xB8\x89|\r\n", TextEncoding::Gbk);

@@ -148,7 +148,9 @@ TEST_F(RecableAccountChooseDlgTest, OverLongLineIsAFormatErrorNamingItsLine)
         QString message; // the line as an editor counts it, blank lines included
     };
     const QList<Case> cases{
-        {"CR LF", qf::AnsiCodec::encode(QStringLiteral("|1|甲|行||1|0|||\r\n\r\n")) + longPayee + "\r\n|3|丙|行||1|0|||\r\n",
+        {"CR LF",
+         qf::AnsiCodec::encode(QStringLiteral("|1|甲|行||1|0|||\r\n\r\n")) + longPayee
+             + qf::AnsiCodec::encode(QStringLiteral("\r\n|3|丙|行||1|0|||\r\n")),
          {"1:1"}, QStringLiteral("第3行文件格式错误,导入失败!")},
         {"a bare LF", qf::AnsiCodec::encode(QStringLiteral("|1|甲|行||1|0|||\n\n|2|乙|行||1|0|||\n")) + longPayee + "\n",
          {"1:1", "2:2"}, QStringLiteral("第4行文件格式错误,导入失败!")},

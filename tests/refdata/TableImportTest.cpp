@@ -1,6 +1,7 @@
 #include "TableChooserTestSupport.h"
 
 #include "framework/CProgressDlg.h"
+#include "framework/ReadFileLine.h"
 #include "framework/WorkerProgress.h"
 #include "platform/ManualResetEvent.h"
 #include "refdata/CFileInputDlg.h"
@@ -227,6 +228,11 @@ TEST_F(TableImportTest, AFileThatIsNoTableOfItsKindIsRefusedAndTheOldTableStays)
     const QString memberLines = QStringLiteral("会员代码|会员名称\r\nN001|新会员公司\r\nN002|又一会员公司\r\n");
     const QByteArray html = "<!DOCTYPE html>\r\n<html><body>404 Not Found</body></html>\r\n";
     const QByteArray cardBins = "622200,1234\r\n622201,5678\r\n";
+    const auto mixed = [](const QByteArray& bytes, int line) {
+        const QString told = qf::ImportLineReader::UndecidedEncodingMessage(qf::DecideTextEncoding(bytes));
+        EXPECT_TRUE(told.startsWith(QStringLiteral("第%1行与前面的行编码不同").arg(line))) << told.toStdString();
+        return told;
+    };
     struct Case {
         const char* name;
         QByteArray bank;   // picked for 32788
@@ -248,8 +254,11 @@ TEST_F(TableImportTest, AFileThatIsNoTableOfItsKindIsRefusedAndTheOldTableStays)
         {"a UTF-8 line holding what GBK cannot write", bankLines.toUtf8() + "0|777700000009|\xF0\x9F\x98\x80\r\n",
          "第3行含有无法保存的字符“\xF0\x9F\x98\x80”(U+1F600)", memberLines.toUtf8() + "N9|\xF0\xA0\x80\x80\r\n",
          "第4行含有无法保存的字符“\xF0\xA0\x80\x80”(U+20000)"},
-        {"a UTF-8 line, then a GBK line", bankLines.toUtf8() + gbk(bankLines), "第3行不是UTF-8编码的文本",
-         memberLines.toUtf8() + gbk(QStringLiteral("N3|第三会员公司\r\n")), "第4行不是UTF-8编码的文本"},
+        // Lines of both kinds: the first of the other kind, shown both ways.
+        {"a UTF-8 line, then a GBK line", bankLines.toUtf8() + gbk(bankLines),
+         mixed(bankLines.toUtf8() + gbk(bankLines), 3),
+         memberLines.toUtf8() + gbk(QStringLiteral("N3|第三会员公司\r\n")),
+         mixed(memberLines.toUtf8() + gbk(QStringLiteral("N3|第三会员公司\r\n")), 4)},
         {"neither GBK nor UTF-8", "0|777700000001|\xD5\xC5\xFF|1\r\n", "第1行不是GBK编码的文本",
          "code|name\r\nN1|\xD5\xC5\xFF\r\n", "第2行不是GBK编码的文本"},
         {"a line longer than a table line", gbk(bankLines) + "0|1|" + QByteArray(1020, 'a') + "|1\r\n",

@@ -2,6 +2,7 @@
 #include "rosters/RosterFile.h"
 
 #include "common/TestSupport.h"
+#include "framework/ReadFileLine.h"
 #include "platform/AnsiCodec.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,53 @@ TEST_F(RosterFileTest, RewriteKeepsUntouchedLinesByteForByte)
     ASSERT_EQ(both.rows.size(), 2);
     ASSERT_TRUE(qf::WriteRosterFile(PayeeFormat(), path, both.rows, both.lines).ok);
     EXPECT_EQ(qf::test::ReadBytes(path), alike);
+}
+
+// A roster a Linux editor saved (UTF-8, its mark, LF ends) reads as typed;
+// written back, every line is GBK, the untouched ones re-encoded exactly.
+TEST_F(RosterFileTest, AUtf8RosterReadsAsWrittenAndIsWrittenBackWholeInGbk)
+{
+    const QString path = write("\xEF\xBB\xBF"
+                               + QStringLiteral("|6222001|张三|杭州分行|307|\n|6222002|李四|上海分行||\n|6222003|王五|||\n")
+                                     .toUtf8());
+    const qf::RosterLoad load = qf::LoadRosterFile(BillFormat(), path);
+    ASSERT_TRUE(load.Complete()) << load.Message().toStdString();
+    ASSERT_EQ(load.rows.size(), 3);
+    EXPECT_EQ(load.rows.at(0), QStringList({"6222001", QStringLiteral("张三"), QStringLiteral("杭州分行"), "307"}));
+    EXPECT_EQ(load.file.encoding, qf::TextEncoding::Utf8);
+    // 删除 of the first row.
+    ASSERT_TRUE(qf::WriteRosterFile(BillFormat(), path, load.rows.mid(1), load.lines.mid(1)).ok);
+    EXPECT_EQ(qf::test::ReadBytes(path), QByteArray("|6222002|\xC0\xEE\xCB\xC4|\xC9\xCF\xBA\xA3\xB7\xD6\xD0\xD0||\r\n"
+                                                    "|6222003|\xCD\xF5\xCE\xE5|||\r\n"));
+    EXPECT_EQ(qf::RosterRewrittenInGbkMessage(path, load.file.encoding),
+              QStringLiteral("名册文件%1原为UTF-8编码，已按UTF-8读入；本次保存已将整个文件改存为GBK编码").arg(path));
+    EXPECT_EQ(qf::LoadRosterFile(BillFormat(), path).file.encoding, qf::TextEncoding::Gbk);
+    EXPECT_TRUE(qf::RosterRewrittenInGbkMessage(path, qf::TextEncoding::Gbk).isEmpty());
+}
+
+// Past the limit every line is kept as it stands, whatever the row check or
+// the line's form would say of it: the rows read can still be changed, and
+// what a kept line holds is read where it reads as a row.
+TEST_F(RosterFileTest, LinesPastTheLimitAreKeptAsTheyStand)
+{
+    qf::RosterFormat format = BillFormat();
+    format.rowLimit = 2;
+    format.keepsUnread = true;
+    const QList<QByteArray> past{"|3|c|||", "|X4|d|||", "|faulty|", "|5|e|||"};
+    const QString path = write("|1|a|||\r\n|2|b|||\r\n" + past.join("\r\n") + "\r\n");
+    const qf::RosterRowCheck check = [](QStringList& fields) {
+        return fields.at(0).startsWith('X') ? qf::RecordResult::Refuse(QStringLiteral("账号请输入数字"))
+                                            : qf::RecordResult(qf::RecordVerdict::Taken);
+    };
+    const qf::RosterLoad load = qf::LoadRosterFile(format, path, check);
+    EXPECT_EQ(load.rows.size(), 2);
+    EXPECT_EQ(load.unread, past);
+    EXPECT_EQ(load.unreadRows, QList<QStringList>({{"3", "c", "", ""}, {"X4", "d", "", ""}, {}, {"5", "e", "", ""}}));
+    EXPECT_TRUE(load.WholeButUnread());
+    EXPECT_EQ(load.Message(), QStringLiteral("已超过代发工具上限一万条!导入终止\n名册文件中其后的4条记录未读入，已原样保留在文件中"));
+    // 删除 of the first row keeps them byte for byte.
+    ASSERT_TRUE(qf::WriteRosterFile(format, path, load.rows.mid(1) + load.unreadRows, load.lines.mid(1) + load.unread).ok);
+    EXPECT_EQ(qf::test::ReadBytes(path), "|2|b|||\r\n" + past.join("\r\n") + "\r\n");
 }
 
 TEST_F(RosterFileTest, FailedSavesKeepTheFileAndSayWhy)
