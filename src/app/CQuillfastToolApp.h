@@ -31,13 +31,15 @@ public:
     static void OnAppAbout(QWidget* mainWindow);
 
     // Checks the data folder once: a folder $QUILLFAST_HOME names that is
-    // not there is made only when the user says so, and only where the
-    // folder above it is there and is no empty mount place of a stick nor a
-    // link to nothing (each told as such); else the user starts with the
-    // default data folder or quits (false). A folder that cannot be made or
-    // written is told, with why. Then locks the data folder: when another
-    // program holds it, says so (naming the folder) and ends the process
-    // with 0 at once. Then removes what killed saves of the
+    // the empty mount place of a stick, or lies below one (a mount point the
+    // system knows with nothing mounted), is told as a stick not plugged in
+    // and never used. One that is not there is made only when the user says
+    // so, and only where the folder above it is there and is no empty mount
+    // place of a stick nor a link to nothing (each told as such); else the
+    // user starts with the default data folder or quits (false). A folder
+    // that cannot be made or written is told, with why. Then locks the data
+    // folder: when another program holds it, says so (naming the folder) and
+    // ends the process with 0 at once. Then removes what killed saves of the
     // program's own files left, fills it from the defaults beside the
     // program, only with the files it lacks, and keeps Qt's own settings there.
     static bool PrepareDataFolder();

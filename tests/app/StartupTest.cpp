@@ -411,7 +411,8 @@ TEST(Startup, OneProgramPerDataFolderWhoeverStartsIt)
         ASSERT_TRUE(first.waitForStarted(10000));
         EXPECT_FALSE(first.waitForFinished(3000)) << first.readAllStandardError().toStdString();
         ProgramOnFolder second(data, twoUsers ? ownLocks : unlockable, homeFile);
-        ASSERT_TRUE(second.waitForFinished(20000));
+        ASSERT_TRUE(second.waitForStarted(10000)) << second.errorString().toStdString();
+        ASSERT_TRUE(second.waitForFinished(20000)) << second.errorString().toStdString();
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0);
         const QByteArray said = second.readAllStandardError();
