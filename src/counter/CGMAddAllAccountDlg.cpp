@@ -159,6 +159,17 @@ void CGMAddAllAccountDlg::LoadCityCodes()
     // The region file is read once, when the page is made.
     if (const QString missing = m_rules->Regions().Load(); !missing.isEmpty())
         qf::Prompt::instance().message(this, missing, QStringLiteral("提示"));
+    // Each region list shows the longest name of its level whole, whichever
+    // place the clerk chooses (新疆维吾尔自治区).
+    QStringList names[3];
+    for (const qf::RegionTable::Row& row : m_rules->Regions().Rows()) {
+        const qsizetype level = QStringList{QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("Q")}.indexOf(row.level);
+        if (level >= 0)
+            names[level] << row.name;
+    }
+    FitLongestValue(m_comboProvince, names[0]);
+    FitLongestValue(m_comboCity, names[1]);
+    FitLongestValue(m_comboDistrict, names[2]);
 }
 
 CGMAddAllAccountDlg::~CGMAddAllAccountDlg() = default;

@@ -6,7 +6,10 @@
 #include "framework/PairsLayout.h"
 #include "framework/WrapLayout.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QHBoxLayout>
 
 #include <algorithm>
@@ -37,4 +40,23 @@ void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& for
         pairs->addRow(nullptr, tip);
     else
         line->addWidget(tip);
+}
+
+void FitLongestValue(QComboBox* combo, const QStringList& values)
+{
+    const QFontMetrics fm = combo->fontMetrics();
+    int text = 0;
+    for (const QString& value : values)
+        text = std::max(text, fm.horizontalAdvance(value));
+    if (text == 0)
+        return;
+    // As the list sizes itself to its items: the text and a character's
+    // room, then the frame and the arrow the style draws.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QSize contents(text + fm.horizontalAdvance(QLatin1Char('x')), fm.height());
+    const int least = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+    if (combo->minimumWidth() < least)
+        combo->setMinimumWidth(least);
 }

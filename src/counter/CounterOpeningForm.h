@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 class CMyInfoStatic;
+class QComboBox;
 class QGroupBox;
 class QWidget;
 
@@ -29,3 +31,8 @@ enum class CounterTipPlace { BesideGroup, InLastRow };
 void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
                        const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip,
                        CounterTipPlace place = CounterTipPlace::BesideGroup);
+
+// Widens a drop-down list, where it is narrower, to show the longest of
+// `values` whole: a list filled later (from a table file, or as a choice
+// before it changes) is measured by all it may offer.
+void FitLongestValue(QComboBox* combo, const QStringList& values);

@@ -30,6 +30,19 @@ QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
     return QString();
 }
 
+// A blank other than the space (a spreadsheet cell's Tab, an input
+// method's full-width space) has no place in a value of the bank's file: two
+// cells pasted as one name, written as they are. The field's name and the
+// blank; empty when there is none.
+QString ForeignBlankProblem(const QString& fieldName, const QString& text)
+{
+    for (const QChar c : text) {
+        if (IsBlank(c) && c != QLatin1Char(' '))
+            return fieldName + QStringLiteral("不能包含") + CharacterName(c.unicode());
+    }
+    return QString();
+}
+
 // The field's name and what keeps its text out of the file; empty when it
 // fits. limit: GBK bytes (inBytes) or characters; 0 no limit.
 QString FieldTextProblem(const QString& fieldName, const QString& text, int limit, bool inBytes)
@@ -130,6 +143,8 @@ QString CheckField(const FieldColumn& column, QString& text)
 {
     if (QString message = CheckFieldRule(column, text); !message.isEmpty())
         return message;
+    if (QString blank = ForeignBlankProblem(column.MessageName(), text); !blank.isEmpty())
+        return blank;
     // Blanks a rule checks without (CheckOnly) count towards no limit: the
     // field's limit is of what it holds, not of the blanks typed around it.
     // The rule has tested the kind.
@@ -192,6 +207,8 @@ QString CheckKeyedField(const QString& fieldName, const QString& text, const Fie
     // The kind holds on every road that checks the field for its file.
     if (QString kind = CheckFieldKind(column, fieldName, text); !kind.isEmpty())
         return kind;
+    if (QString blank = ForeignBlankProblem(fieldName, text); !blank.isEmpty())
+        return blank;
     return FieldTextProblem(fieldName, text, column.limit, column.limitInBytes);
 }
 

@@ -1,5 +1,20 @@
 #include "ShellFixture.h"
 #include "app/CAboutDlg.h"
+#include "bills/CDraftAccountChooseDlg.h"
+#include "counter/CertificateSelectDialog.h"
+#include "framework/CCardBinManageDlg.h"
+#include "framework/CMyMessageBox.h"
+#include "framework/CProgressDlg.h"
+#include "payment_pages/CNormalQueryBankDlg.h"
+#include "payment_pages/CPrintGotoDlg.h"
+#include "payment_pages/CPrintParentDlg.h"
+#include "payment_pages/CQuickQueryBankDlg.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CFileInputDlg.h"
+#include "refdata/CPaymentAccountChooseDlg.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/CUpdateInfoDlg.h"
+#include "refdata/CVipCodeChooseDlg.h"
 #include "common/ListRows.h"
 #include "framework/CListControl.h"
 #include "framework/PairsLayout.h"
@@ -19,6 +34,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -264,6 +282,58 @@ TEST_F(PageLayout, AtAnOlder1024x768ScreenEveryPageScrollsToWhatItCannotShow)
         if (qstrcmp(c.page, "CGMAddAllAccountDlg") == 0)
             faults << OneColumnFaults(page);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Every dialog and chooser the menu entries and their pages open fits an
+// 800x600 screen at its least size, a window manager's frame around it: its
+// search fields narrower, its list scrolling.
+TEST_F(PageLayout, EveryDialogFitsAn800x600ScreenAtItsLeastSize)
+{
+    // A title bar and a border on each side, as the window managers draw them.
+    const QSize frameAllowance(2 * 4, 30 + 4);
+    const struct {
+        const char* name;
+        std::function<QDialog*()> make;
+    } dialogs[] = {
+        {"CPaymentAccountChooseDlg", [] { return new CPaymentAccountChooseDlg; }},
+        {"CRecableAccountChooseDlg", [] { return new CRecableAccountChooseDlg; }},
+        {"CDraftAccountChooseDlg", [] { return new CDraftAccountChooseDlg; }},
+        {"CBankChooseDlg", [] { return new CBankChooseDlg; }},
+        {"CBankzrChooseDlg", [] { return new CBankzrChooseDlg; }},
+        {"CVipCodeChooseDlg", [] { return new CVipCodeChooseDlg; }},
+        {"CQuickQueryBankDlg", [] { return new CQuickQueryBankDlg; }},
+        {"CNormalQueryBankDlg", [] { return new CNormalQueryBankDlg; }},
+        {"CCardBinManageDlg", [] { return new CCardBinManageDlg; }},
+        {"CFileInputDlg", [] { return new CFileInputDlg; }},
+        {"CFileNewInputDlg", [] { return new CFileNewInputDlg; }},
+        {"CUpdateInfoDlg", [] { return new CUpdateInfoDlg; }},
+        {"CertificateSelectDialog", [] { return new CertificateSelectDialog({}); }},
+        {"CPrintParentDlg", [] { return new CPrintParentDlg; }},
+        {"CPrintGotoDlg", [] { return new CPrintGotoDlg(3, 1); }},
+        {"CProgressDlg", [] { return new CProgressDlg; }},
+        {"CMyMessageBox", [] { return new CMyMessageBox; }},
+        {"CAboutDlg", [] { return new CAboutDlg; }},
+        {"CAboutDlg2", [] { return new CAboutDlg2; }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        const std::unique_ptr<QDialog> dialog(d.make());
+        dialog->show();
+        QApplication::processEvents();
+        QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        if (dialog->layout())
+            least = least.expandedTo(dialog->layout()->totalMinimumSize());
+        const QSize withFrame = least + frameAllowance;
+        EXPECT_LE(withFrame.width(), 800) << "least " << least.width() << "x" << least.height();
+        EXPECT_LE(withFrame.height(), 600) << "least " << least.width() << "x" << least.height();
+        // Shown at that size, nothing stands past its right edge.
+        dialog->resize(least);
+        QApplication::processEvents();
+        for (const QWidget* w : dialog->findChildren<QWidget*>())
+            if (w->isVisible() && !w->isWindow() && w->parentWidget() == dialog.get())
+                EXPECT_LE(w->geometry().right(), dialog->width() - 1) << Describe(w).toStdString();
+        dialog->hide();
     }
 }
 
