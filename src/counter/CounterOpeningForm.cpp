@@ -15,7 +15,8 @@
 #include <algorithm>
 
 void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
-                       const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip, CounterTipPlace place)
+                       const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip, CounterTipPlace place,
+                       int leastField)
 {
     // Up to `perRow` pairs a row, fewer where the window is narrower, so the
     // form never stands wider than the window and Tab never swings the view
@@ -30,7 +31,7 @@ void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& for
         auto* label = new CMyTransparentStatic(form.LabelText(f.field), group);
         label->setObjectName(QString::number(f.labelId));
         QWidget* field = form.Make(f.field);
-        field->setMinimumWidth(std::max({field->minimumWidth(), field->minimumSizeHint().width(), 110}));
+        field->setMinimumWidth(std::max({field->minimumWidth(), field->minimumSizeHint().width(), leastField}));
         pairs->addPair(label, field, f.span);
     }
     // On a narrow window a tip beside the frame moves below it, whole.

@@ -146,7 +146,7 @@ QStringList LayoutFaults(QWidget* page, const QWidget* window)
 
 // A form of many fields laid in one column: at an older screen its labels
 // stand in two columns at least.
-QStringList OneColumnFaults(QWidget* page)
+QStringList ColumnFaults(QWidget* page, int columns)
 {
     QStringList faults;
     for (QWidget* holder : page->findChildren<QWidget*>()) {
@@ -161,8 +161,11 @@ QStringList OneColumnFaults(QWidget* page)
                 ++labels;
                 lefts.insert(label->x());
             }
-        if (labels >= 8 && lefts.size() < 2)
-            faults << QStringLiteral("%1 lays its fields in one column").arg(Describe(holder));
+        if (labels >= 8 && lefts.size() != columns)
+            faults << QStringLiteral("%1 lays its fields in %2 columns, not %3")
+                          .arg(Describe(holder))
+                          .arg(lefts.size())
+                          .arg(columns);
     }
     return faults;
 }
@@ -257,7 +260,10 @@ TEST_F(PageLayout, EveryPageIsUsableAt1366x768)
         QApplication::processEvents();
         qf::test::SaveScreenshot(frame->grab().toImage(),
                                  QStringLiteral("layout-1366x768/%1.png").arg(QString::fromLatin1(c.page)));
-        const QStringList faults = LayoutFaults(page, frame.get());
+        QStringList faults = LayoutFaults(page, frame.get());
+        // The counter's full account opening, three pairs a row.
+        if (qstrcmp(c.page, "CGMAddAllAccountDlg") == 0)
+            faults << ColumnFaults(page, 3);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         RemoveFixtureRow(page);
     }
@@ -280,7 +286,7 @@ TEST_F(PageLayout, AtAnOlder1024x768ScreenEveryPageScrollsToWhatItCannotShow)
         QStringList faults = LayoutFaults(page, frame.get());
         // The counter's full account opening, 17 fields, in two columns.
         if (qstrcmp(c.page, "CGMAddAllAccountDlg") == 0)
-            faults << OneColumnFaults(page);
+            faults << ColumnFaults(page, 2);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
 }
@@ -308,7 +314,7 @@ TEST_F(PageLayout, EveryDialogFitsAn800x600ScreenAtItsLeastSize)
         {"CFileInputDlg", [] { return new CFileInputDlg; }},
         {"CFileNewInputDlg", [] { return new CFileNewInputDlg; }},
         {"CUpdateInfoDlg", [] { return new CUpdateInfoDlg; }},
-        {"CertificateSelectDialog", [] { return new CertificateSelectDialog({}); }},
+        {"CertificateSelectDialog", [] { return new qf::CertificateSelectDialog({}); }},
         {"CPrintParentDlg", [] { return new CPrintParentDlg; }},
         {"CPrintGotoDlg", [] { return new CPrintGotoDlg(3, 1); }},
         {"CProgressDlg", [] { return new CProgressDlg; }},
@@ -330,9 +336,11 @@ TEST_F(PageLayout, EveryDialogFitsAn800x600ScreenAtItsLeastSize)
         // Shown at that size, nothing stands past its right edge.
         dialog->resize(least);
         QApplication::processEvents();
-        for (const QWidget* w : dialog->findChildren<QWidget*>())
-            if (w->isVisible() && !w->isWindow() && w->parentWidget() == dialog.get())
+        for (const QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisible() && !w->isWindow()) {
                 EXPECT_LE(w->geometry().right(), dialog->width() - 1) << Describe(w).toStdString();
+            }
+        }
         dialog->hide();
     }
 }
