@@ -10,6 +10,19 @@ namespace qf {
 
 namespace {
 
+// A blank other than the space (a spreadsheet cell's Tab, an input
+// method's full-width space) has no place in a value of the bank's file: two
+// cells pasted as one name would be written as they are. The text after the
+// field's name naming it; empty when there is none.
+QString ForeignBlankText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (IsBlank(c) && c != QLatin1Char(' '))
+            return QStringLiteral("不能包含") + CharacterName(c.unicode());
+    }
+    return QString();
+}
+
 // What breaks a file line or cannot be written, as the text after the field's
 // name; `bytes`, when given, gets the text's GBK length from the same walk.
 QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
@@ -22,24 +35,13 @@ QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
             return QStringLiteral("不能包含'|'或换行符");
         nul = nul || c.unicode() == 0;
     }
+    if (QString blank = ForeignBlankText(text); !blank.isEmpty())
+        return blank;
     const qsizetype length = nul ? -1 : AnsiCodec::encodedLength(text);
     if (length < 0)
         return nul ? UnwritableCharacterText(U'\0') : UnwritableCharacterText(QStringView(text));
     if (bytes)
         *bytes = length;
-    return QString();
-}
-
-// A blank other than the space (a spreadsheet cell's Tab, an input
-// method's full-width space) has no place in a value of the bank's file: two
-// cells pasted as one name, written as they are. The field's name and the
-// blank; empty when there is none.
-QString ForeignBlankProblem(const QString& fieldName, const QString& text)
-{
-    for (const QChar c : text) {
-        if (IsBlank(c) && c != QLatin1Char(' '))
-            return fieldName + QStringLiteral("不能包含") + CharacterName(c.unicode());
-    }
     return QString();
 }
 
@@ -143,8 +145,6 @@ QString CheckField(const FieldColumn& column, QString& text)
 {
     if (QString message = CheckFieldRule(column, text); !message.isEmpty())
         return message;
-    if (QString blank = ForeignBlankProblem(column.MessageName(), text); !blank.isEmpty())
-        return blank;
     // Blanks a rule checks without (CheckOnly) count towards no limit: the
     // field's limit is of what it holds, not of the blanks typed around it.
     // The rule has tested the kind.
@@ -155,8 +155,13 @@ QString CheckField(const FieldColumn& column, QString& text)
         if (const QString broken = FileBreakingText(text); !broken.isEmpty())
             return column.MessageName() + broken;
     }
-    return column.rule.fileText ? column.rule.fileText(column, held)
-                                : FieldTextProblem(column.MessageName(), held, column.limit, column.limitInBytes);
+    if (column.rule.fileText) {
+        // A file of another separator has its own test; the blanks are every file's.
+        if (const QString blank = ForeignBlankText(held); !blank.isEmpty())
+            return column.MessageName() + blank;
+        return column.rule.fileText(column, held);
+    }
+    return FieldTextProblem(column.MessageName(), held, column.limit, column.limitInBytes);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)
@@ -207,8 +212,6 @@ QString CheckKeyedField(const QString& fieldName, const QString& text, const Fie
     // The kind holds on every road that checks the field for its file.
     if (QString kind = CheckFieldKind(column, fieldName, text); !kind.isEmpty())
         return kind;
-    if (QString blank = ForeignBlankProblem(fieldName, text); !blank.isEmpty())
-        return blank;
     return FieldTextProblem(fieldName, text, column.limit, column.limitInBytes);
 }
 

@@ -1168,9 +1168,10 @@ TEST_P(ListDocumentRules, EveryBlankAroundAValueCountsAsTheAsciiBlankDoes)
         openLine(f, valid);
         ASSERT_EQ(Doc().CommittedCount(), 1) << prompt->messages().join(';').toStdString();
         const std::string keyedWithSpaces = outcome(ModifyFirstRow(f.column.control, [&](const QString&) { return spaced; }).taken);
-        // A field that keeps the blanks around its text cannot keep a
-        // no-break space: it is refused, naming it.
+        // A field that keeps the blanks around its text cannot keep a Tab,
+        // an ideographic or a no-break space: it is refused, naming it.
         const bool blanksKept = keyedWithSpaces.find(spaced.toStdString()) != std::string::npos;
+        const bool importKept = withSpaces.find(spaced.toStdString()) != std::string::npos;
         for (const QString& blank : {QStringLiteral("\t"), QStringLiteral("\u3000"), QStringLiteral("\u00A0")}) {
             const QString around = blank + valid + blank;
             SCOPED_TRACE((f.file.name + QStringLiteral(" U+") + QString::number(blank.at(0).unicode(), 16)).toStdString());
@@ -1179,15 +1180,21 @@ TEST_P(ListDocumentRules, EveryBlankAroundAValueCountsAsTheAsciiBlankDoes)
                 return QString::fromStdString(outcome(taken)).replace(blank, QStringLiteral(" ")).toStdString();
             };
             // GBK has no no-break space: no file of the bank's encoding holds one.
+            const QString named = qf::CharacterName(blank.at(0).unicode());
             if (textImport && blank != QStringLiteral("\u00A0")) {
                 openLine(f, around);
-                EXPECT_EQ(asSpaced(Doc().CommittedCount() == 1), withSpaces)
-                    << "text import: " << prompt->messages().join(';').toStdString();
+                if (importKept) {
+                    EXPECT_TRUE(Doc().CommittedCount() == 0 && prompt->messages().join(';').contains(named))
+                        << "text import: " << prompt->messages().join(';').toStdString();
+                } else {
+                    EXPECT_EQ(asSpaced(Doc().CommittedCount() == 1), withSpaces)
+                        << "text import: " << prompt->messages().join(';').toStdString();
+                }
             }
             openLine(f, valid);
             const Verdict keyed = ModifyFirstRow(f.column.control, [&](const QString&) { return around; });
-            if (blanksKept && blank == QStringLiteral("\u00A0"))
-                EXPECT_TRUE(!keyed.taken && keyed.told.endsWith(QStringLiteral("不间断空格(U+00A0)"))) << keyed.told.toStdString();
+            if (blanksKept)
+                EXPECT_TRUE(!keyed.taken && keyed.told.endsWith(named)) << keyed.told.toStdString();
             else
                 EXPECT_EQ(asSpaced(keyed.taken), keyedWithSpaces) << "确定: " << keyed.told.toStdString();
         }
@@ -1487,17 +1494,18 @@ TEST_P(ListDocumentRules, ATabOrAFullWidthSpaceInsideATextIsRefusedAtOkNamingIt)
             SCOPED_TRACE((column.MessageName() + QStringLiteral(" ") + edit->objectName()).toStdString());
             ClickRow(0);
             window->PressModify();
+            // Inside the value, where no trimming takes it away.
             QString text = edit->text();
-            if (text.size() < 2)
-                text = QStringLiteral("张三");
-            text[text.size() / 2] = blank;
+            if (text.size() < 3)
+                text = QStringLiteral("张三丰");
+            text[1] = blank;
             edit->setText(text);
             prompt->clear();
             window->PressOk();
             EXPECT_TRUE(Doc().Editing()) << "taken: " << text.toStdString();
             const QString told = prompt->messages().value(0);
             EXPECT_TRUE(told.contains(qf::CharacterName(blank.unicode()))
-                        || told == QStringLiteral("姓名中间不能有空格"))
+                        || told.endsWith(QStringLiteral("姓名中间不能有空格")))
                 << told.toStdString();
             window->PressCancel();
             EXPECT_EQ(Doc().CommittedCount(), rows);
