@@ -150,7 +150,8 @@ BillPoolRules::BillPoolRules()
                  text("收款人开户行行名", PayeeBank).Entry(1488, K::Text, 60, QStringLiteral("收款人开户行")),
                  text("收款人开户行行号", PayeeBankNo).Entry(1489, K::Digits, 12),
                  text("银承协议编号(银承)/交易合同号码(商承)", Agreement)
-                     .Entry(1408, K::Text, 50, QStringLiteral("银联协议编号"))},
+                     .Entry(1408, K::Text, 50, QStringLiteral("银联协议编号"))
+                     .CodeText()},
                 50, false);
     t.fieldCount = FieldCount;
     t.amountColumn = Amount + 1;

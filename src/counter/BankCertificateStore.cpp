@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace qf {
@@ -122,9 +123,19 @@ std::unique_ptr<BankCertificateStore> BankCertificateStore::Open(const QString& 
     auto store = std::unique_ptr<BankCertificateStore>(new BankCertificateStore);
     for (const QString& name : names) {
         QFile file(dir.filePath(name));
-        if (!qf::OpenRegularFile(file))
+        if (!qf::OpenRegularFile(file)) {
+            store->m_unusable.push_back({name, errno});
             continue;
-        ReadCertificates(file.readAll(), store->m_certificates);
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            store->m_unusable.push_back({name, EIO});
+            continue;
+        }
+        const std::size_t before = store->m_certificates.size();
+        ReadCertificates(bytes, store->m_certificates);
+        if (store->m_certificates.size() == before)
+            store->m_unusable.push_back({name, 0});
         store->m_files.resize(store->m_certificates.size(), name);
     }
     return store;

@@ -14,7 +14,8 @@ namespace qf {
 // data folder, made with mode 0700 when missing. Every *.pem, *.crt, *.cer
 // and *.der file in it holds certificates (PEM, several to a file, or one
 // DER); the store's order is the file names ascending, then the order within
-// a file. Files that cannot be read or hold no certificate are passed over.
+// a file. Files that cannot be read or hold no certificate are passed over,
+// and kept in unusableFiles() to be told of where no certificate serves.
 class BankCertificateStore {
 public:
     // Null when the folder can neither be made nor listed.
@@ -24,9 +25,18 @@ public:
     // The name of the file that holds certificates()[index], in the folder.
     const QString& fileOf(std::size_t index) const { return m_files.at(index); }
 
+    // A file of the folder whose certificates the store could not take: the
+    // system's errno of its open or read, or 0 when it holds no certificate.
+    struct UnusableFile {
+        QString name;
+        int error = 0;
+    };
+    const std::vector<UnusableFile>& unusableFiles() const { return m_unusable; }
+
 private:
     std::vector<X509Ptr> m_certificates;
     std::vector<QString> m_files;
+    std::vector<UnusableFile> m_unusable;
 };
 
 // The name a certificate is shown by: the subject's common name, else its

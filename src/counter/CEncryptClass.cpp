@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -125,6 +126,23 @@ QString CertificateDate(const ASN1_TIME* time)
     return QDateTime::fromSecsSinceEpoch(qint64(timegm(&utc))).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// The certificate files of the folder the store could not take, each named
+// with what is wrong and the mend; empty when there are none.
+QString UnusableCertificateFiles(const QString& folder, const qf::BankCertificateStore* store)
+{
+    if (store == nullptr)
+        return QString();
+    QStringList faults;
+    for (const qf::BankCertificateStore::UnusableFile& file : store->unusableFiles()) {
+        const QString path = QDir::toNativeSeparators(QDir::cleanPath(folder + QLatin1Char('/') + file.name));
+        faults << (file.error != 0
+                       ? QStringLiteral("无法读取证书文件%1（%2），请让该文件允许本人读取后重试")
+                             .arg(path, qf::OpenFailureText(file.error))
+                       : QStringLiteral("证书文件%1中没有可用的证书，请换用澜屿银行颁发的证书文件后重试").arg(path));
+    }
+    return faults.join(QLatin1Char('\n'));
+}
+
 // Why no bank certificate valid now was counted in the folder.
 QString WhyNoBankCertificate(const QString& folder, bool existed, const qf::BankCertificateStore* store,
                              std::time_t now)
@@ -167,6 +185,7 @@ struct CEncryptClass::State {
     QString exchangeKeyProblem;
     QString exchangeKeyPlace;
     QString certificateProblem;
+    QString certificateFileProblem;
     QString bankKeyProblem;
 
     ~State()
@@ -262,6 +281,7 @@ int CEncryptClass::CountBankCertificates()
                                            && qf::CertificateValidAt(certificate.get(), now);
                                    }));
     s_state->certificateProblem = count == 0 ? WhyNoBankCertificate(folder, existed, store.get(), now) : QString();
+    s_state->certificateFileProblem = count == 0 ? UnusableCertificateFiles(folder, store.get()) : QString();
     return count;
 }
 
@@ -482,6 +502,11 @@ QString CEncryptClass::ExchangeKeyPlaceProblem() const
 QString CEncryptClass::BankCertificateProblem() const
 {
     return s_state->certificateProblem;
+}
+
+QString CEncryptClass::BankCertificateFileProblem() const
+{
+    return s_state->certificateFileProblem;
 }
 
 QString CEncryptClass::BankKeyProblem() const

@@ -66,14 +66,19 @@ public:
     // Why the user key pair was refused for its file's or folder's mode or
     // owner, naming it and the mend; empty when it was not.
     QString ExchangeKeyProblem() const;
-    // Why it could not be had otherwise: a symbolic link or something else
-    // in the key file's or key folder's place, named with what to put there.
+    // Why it could not be had otherwise, naming the key file or folder and
+    // the mend (ExchangeKeyFile::PlaceMessage); empty when the cryptographic
+    // library itself failed.
     QString ExchangeKeyPlaceProblem() const;
     // Why the last CountBankCertificates found no valid bank certificate:
     // the certificate folder missing or unreadable, no bank certificate in
     // it, or only expired (or not yet valid) ones, named with their file and
     // end date; each says what to put there. Empty when one was found.
     QString BankCertificateProblem() const;
+    // The certificate files of the folder that the last CountBankCertificates
+    // found no valid bank certificate beside and could not take (unreadable,
+    // or holding no certificate), each named with the mend; empty when none.
+    QString BankCertificateFileProblem() const;
     // Why the last ExportSessionKey could not read the bank's key: PKB.dat
     // missing, unreadable or holding no RSA public key, named with where it
     // belongs. Empty after any other outcome.

@@ -17,6 +17,8 @@
 #include <QGroupBox>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 using R = qf::AddAllAccountRules;
 
 namespace {
@@ -80,6 +82,11 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
                                                           "      开立银行卡或存折时，开户金额输入0。"),
                                            form),
                          1567);
+    // Every field as wide as the widest list (the occupations) needs, so the
+    // columns stand alike.
+    int widestList = 0;
+    for (const QComboBox* list : m_groupForm->findChildren<QComboBox*>())
+        widestList = std::max(widestList, list->minimumSizeHint().width());
     LayOutCounterForm(form, m_groupForm, *m_form,
                       // The name and the address take 32 Chinese characters
                       // whole, in the room of two pairs: two pairs a row fit
@@ -90,7 +97,7 @@ CGMAddAllAccountDlg::CGMAddAllAccountDlg(std::unique_ptr<R> rules, QWidget* pare
                        {1565, R::IdType},       {1430, R::IdNumber},     {1446, R::EffectiveDate},
                        {1429, R::Amount},       {1448, R::CustomerType}, {1450, R::Postcode},
                        {1447, R::ExpiryDate},   {1451, R::Authority}},
-                      3, m_staticTip, CounterTipPlace::InLastRow);
+                      3, m_staticTip, CounterTipPlace::InLastRow, widestList);
 
     // A list of the dialog that no user reaches.
     m_listUnused = WithId(new CListControl(this), 1228);
@@ -159,6 +166,17 @@ void CGMAddAllAccountDlg::LoadCityCodes()
     // The region file is read once, when the page is made.
     if (const QString missing = m_rules->Regions().Load(); !missing.isEmpty())
         qf::Prompt::instance().message(this, missing, QStringLiteral("提示"));
+    // Each region list shows the longest name of its level whole, whichever
+    // place the clerk chooses (新疆维吾尔自治区).
+    QStringList names[3];
+    for (const qf::RegionTable::Row& row : m_rules->Regions().Rows()) {
+        const qsizetype level = QStringList{QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("Q")}.indexOf(row.level);
+        if (level >= 0)
+            names[level] << row.name;
+    }
+    FitLongestValue(m_comboProvince, names[0]);
+    FitLongestValue(m_comboCity, names[1]);
+    FitLongestValue(m_comboDistrict, names[2]);
 }
 
 CGMAddAllAccountDlg::~CGMAddAllAccountDlg() = default;

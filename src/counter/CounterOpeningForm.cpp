@@ -6,13 +6,17 @@
 #include "framework/PairsLayout.h"
 #include "framework/WrapLayout.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QHBoxLayout>
 
 #include <algorithm>
 
 void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
-                       const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip, CounterTipPlace place)
+                       const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip, CounterTipPlace place,
+                       int leastField)
 {
     // Up to `perRow` pairs a row, fewer where the window is narrower, so the
     // form never stands wider than the window and Tab never swings the view
@@ -27,7 +31,7 @@ void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& for
         auto* label = new CMyTransparentStatic(form.LabelText(f.field), group);
         label->setObjectName(QString::number(f.labelId));
         QWidget* field = form.Make(f.field);
-        field->setMinimumWidth(std::max({field->minimumWidth(), field->minimumSizeHint().width(), 110}));
+        field->setMinimumWidth(std::max({field->minimumWidth(), field->minimumSizeHint().width(), leastField}));
         pairs->addPair(label, field, f.span);
     }
     // On a narrow window a tip beside the frame moves below it, whole.
@@ -37,4 +41,23 @@ void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& for
         pairs->addRow(nullptr, tip);
     else
         line->addWidget(tip);
+}
+
+void FitLongestValue(QComboBox* combo, const QStringList& values)
+{
+    const QFontMetrics fm = combo->fontMetrics();
+    int text = 0;
+    for (const QString& value : values)
+        text = std::max(text, fm.horizontalAdvance(value));
+    if (text == 0)
+        return;
+    // As the list sizes itself to its items: the text and a character's
+    // room, then the frame and the arrow the style draws.
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QSize contents(text + fm.horizontalAdvance(QLatin1Char('x')), fm.height());
+    const int least = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+    if (combo->minimumWidth() < least)
+        combo->setMinimumWidth(least);
 }

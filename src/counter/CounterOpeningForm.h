@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 
 class CMyInfoStatic;
+class QComboBox;
 class QGroupBox;
 class QWidget;
 
@@ -25,7 +27,13 @@ enum class CounterTipPlace { BesideGroup, InLastRow };
 
 // Lays out the entry group of a counter account-opening page in the page's
 // form area: label and control pairs in rows of at most `perRow`, fewer
-// where the window is narrower, and the tip.
+// where the window is narrower, and the tip. Every field is at least
+// `leastField` pixels wide (and as wide as it needs).
 void LayOutCounterForm(QWidget* formArea, QGroupBox* group, qf::FormBuilder& form,
                        const QList<CounterFormSlot>& fields, int perRow, CMyInfoStatic* tip,
-                       CounterTipPlace place = CounterTipPlace::BesideGroup);
+                       CounterTipPlace place = CounterTipPlace::BesideGroup, int leastField = 110);
+
+// Widens a drop-down list, where it is narrower, to show the longest of
+// `values` whole: a list filled later (from a table file, or as a choice
+// before it changes) is measured by all it may offer.
+void FitLongestValue(QComboBox* combo, const QStringList& values);

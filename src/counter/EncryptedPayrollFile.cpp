@@ -118,6 +118,11 @@ int SaveEncryptedPayrollFile(QWidget* parent, CEncryptClass& crypt, const QStrin
     }
     const KeysForOneSave keys(crypt);
     QString name;
+    // A certificate file the clerk may not read is no fault of the driver.
+    if (certificates == 0 && !crypt.BankCertificateFileProblem().isEmpty()) {
+        Tell(parent, crypt.BankCertificateFileProblem());
+        return 0;
+    }
     if (certificates == 0 || crypt.SelectBankCertificate(name) != 1) {
         Tell(parent, WithCause(QStringLiteral("读取澜屿密楔信息失败,请插入代发工资的密楔,并重新安装密楔驱动程序"),
                                crypt.BankCertificateProblem()));
@@ -133,15 +138,19 @@ int SaveEncryptedPayrollFile(QWidget* parent, CEncryptClass& crypt, const QStrin
     EncryptedPayrollFile file;
     if (const EncryptedPayrollFile::Failure failure = file.Build(crypt, payload, name);
         failure != EncryptedPayrollFile::None) {
-        // A key refused for its mode is mended by the clerk, not by a driver.
-        const QString problem = failure == EncryptedPayrollFile::PublicKey ? crypt.ExchangeKeyProblem() : QString();
-        const QString cause = failure == EncryptedPayrollFile::PublicKey ? crypt.ExchangeKeyPlaceProblem()
-            : failure == EncryptedPayrollFile::KeyWrap                  ? crypt.BankKeyProblem()
-                                                                        : QString();
-        Tell(parent, !problem.isEmpty()
-                         ? problem
-                         : WithCause(QStringLiteral("文件加密失败%1,请重新安装密楔驱动程序").arg(static_cast<int>(failure)),
-                                     cause));
+        // A fault of the user's key file or folder is mended by the clerk,
+        // not by a driver: it is told alone, naming the file and the mend.
+        if (failure == EncryptedPayrollFile::PublicKey) {
+            const QString problem = !crypt.ExchangeKeyProblem().isEmpty() ? crypt.ExchangeKeyProblem()
+                                                                          : crypt.ExchangeKeyPlaceProblem();
+            if (!problem.isEmpty()) {
+                Tell(parent, problem);
+                return 0;
+            }
+        }
+        const QString cause = failure == EncryptedPayrollFile::KeyWrap ? crypt.BankKeyProblem() : QString();
+        Tell(parent, WithCause(QStringLiteral("文件加密失败%1,请重新安装密楔驱动程序").arg(static_cast<int>(failure)),
+                               cause));
         return 0;
     }
     if (!FileSaver::save(path, file.FileBytes()).ok) {

@@ -1,6 +1,7 @@
 #include "counter/ExchangeKeyFile.h"
 
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <openssl/crypto.h>
 #include <openssl/err.h>
@@ -100,6 +101,29 @@ bool EnsureKeyFolder(const QString& folder)
     return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || QFileInfo(folder).isDir();
 }
 
+// What the clerk is told of a key file that holds no key the program can
+// use: moved aside, it gives way to a new key pair, whose public part every
+// sealed file carries.
+QString UnusableKeyOf(const QString& path, const EVP_PKEY* key)
+{
+    const QString mend = QStringLiteral("请将该文件移到别处后重试，程序将生成新的密钥对");
+    if (!key)
+        return QStringLiteral("密钥文件%1已损坏，读不出其中的私钥；%2").arg(path, mend);
+    const char* type = EVP_PKEY_get0_type_name(key);
+    return QStringLiteral("密钥文件%1中的私钥不是RSA密钥（%2），不能用于签名；%3")
+        .arg(path, QString::fromLatin1(type ? type : "?"), mend);
+}
+
+// What the clerk is told of a key file or folder the system would not let
+// the program read, make or write, with the system's reason.
+QString SystemFaultOf(const QString& what, const QString& path, int error)
+{
+    const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    const QString mend = full ? QStringLiteral("请腾出磁盘空间后重试")
+                              : QStringLiteral("请检查该文件及其文件夹是否允许本人读写后重试");
+    return QStringLiteral("%1%2（%3），%4").arg(what, path, SystemErrorText(error), mend);
+}
+
 } // namespace
 
 ExchangeKeyFile::Status ExchangeKeyFile::LoadOrCreate(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const
@@ -120,6 +144,7 @@ ExchangeKeyFile::Status ExchangeKeyFile::LoadOrCreate(OSSL_LIB_CTX* context, int
             return Status::Refused;
         }
     } else if (errno != ENOENT) {
+        m_place = SystemFaultOf(QStringLiteral("无法访问密钥文件夹"), folderPath, errno);
         return Status::Failed;
     }
     // Never waits on a FIFO or device in the key's place.
@@ -134,22 +159,27 @@ ExchangeKeyFile::Status ExchangeKeyFile::LoadOrCreate(OSSL_LIB_CTX* context, int
         m_place = PlaceOf(m_path, false);
         return Status::Refused;
     }
-    if (errno != ENOENT)
+    if (errno != ENOENT) {
+        m_place = SystemFaultOf(QStringLiteral("无法读取密钥文件"), m_path, errno);
         return Status::Failed;
+    }
     return Create(context, bits, key);
 }
 
 ExchangeKeyFile::Status ExchangeKeyFile::Load(OSSL_LIB_CTX* context, int fd, EvpPkeyPtr& key) const
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_place = SystemFaultOf(QStringLiteral("无法读取密钥文件"), m_path, errno);
         return Status::Failed;
+    }
     if ((info.st_mode & (S_IRGRP | S_IROTH)) != 0 || !OwnedAndNotWritableByOthers(info)) {
         m_exposure = ExposureOf(info, m_path, false);
         return Status::Refused;
     }
     std::vector<char> bytes;
     const bool read = ReadAll(fd, bytes);
+    const int readError = errno;
     EvpPkeyPtr loaded;
     if (read) {
         const BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
@@ -158,10 +188,14 @@ ExchangeKeyFile::Status ExchangeKeyFile::Load(OSSL_LIB_CTX* context, int fd, Evp
     }
     OPENSSL_cleanse(bytes.data(), bytes.size());
     ERR_clear_error();
-    if (!read)
+    if (!read) {
+        m_place = SystemFaultOf(QStringLiteral("无法读取密钥文件"), m_path, readError);
         return Status::Failed;
-    if (!loaded || !EVP_PKEY_is_a(loaded.get(), "RSA"))
+    }
+    if (!loaded || !EVP_PKEY_is_a(loaded.get(), "RSA")) {
+        m_place = UnusableKeyOf(m_path, loaded.get());
         return Status::Refused;
+    }
     key = std::move(loaded);
     return Status::Loaded;
 }
@@ -169,8 +203,10 @@ ExchangeKeyFile::Status ExchangeKeyFile::Load(OSSL_LIB_CTX* context, int fd, Evp
 ExchangeKeyFile::Status ExchangeKeyFile::Create(OSSL_LIB_CTX* context, int bits, EvpPkeyPtr& key) const
 {
     const QFileInfo target(m_path);
-    if (!EnsureKeyFolder(target.absolutePath()))
+    if (!EnsureKeyFolder(target.absolutePath())) {
+        m_place = SystemFaultOf(QStringLiteral("无法建立密钥文件夹"), target.absolutePath(), errno);
         return Status::Failed;
+    }
 
     EvpPkeyPtr made;
     {
@@ -197,14 +233,22 @@ ExchangeKeyFile::Status ExchangeKeyFile::Create(OSSL_LIB_CTX* context, int bits,
     // key another run made meanwhile.
     QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.exchange-key-XXXXXX"));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    int writeError = errno;
     bool written = false;
     if (fd >= 0) {
         written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text, static_cast<std::size_t>(size));
-        written = (::close(fd) == 0) && written;
+        writeError = errno;
+        const bool closed = ::close(fd) == 0;
+        if (written && !closed)
+            writeError = errno;
+        written = closed && written;
     }
     OPENSSL_cleanse(text, static_cast<std::size_t>(size));
-    if (fd < 0)
+    const QString cannotWrite = QStringLiteral("无法写入新的密钥文件");
+    if (fd < 0) {
+        m_place = SystemFaultOf(cannotWrite, m_path, writeError);
         return Status::Failed;
+    }
 
     const QByteArray finalPath = QFile::encodeName(m_path);
     const bool linked = written && ::link(temporary.constData(), finalPath.constData()) == 0;
@@ -213,12 +257,15 @@ ExchangeKeyFile::Status ExchangeKeyFile::Create(OSSL_LIB_CTX* context, int bits,
     if (!linked) {
         if (written && linkError == EEXIST) {
             const int existing = OpenRegularFileDescriptor(m_path, O_NOFOLLOW);
-            if (existing < 0)
+            if (existing < 0) {
+                m_place = SystemFaultOf(QStringLiteral("无法读取密钥文件"), m_path, errno);
                 return Status::Failed;
+            }
             const Status status = Load(context, existing, key);
             ::close(existing);
             return status;
         }
+        m_place = SystemFaultOf(cannotWrite, m_path, written ? linkError : writeError);
         return Status::Failed;
     }
     key = std::move(made);

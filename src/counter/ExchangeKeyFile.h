@@ -31,10 +31,12 @@ public:
     const QString& ExposureMessage() const { return m_exposure; }
 
     // Why the last LoadOrCreate could not use the file or its folder
-    // otherwise, naming it and what to put there (a symbolic link in the
-    // key's or the folder's place, something else than a file or folder
-    // there, a folder that cannot be made); empty when it could or when
-    // ExposureMessage tells why.
+    // otherwise, naming it and the mend: a symbolic link or something else
+    // than a file or folder in its place, a file that holds no private key
+    // (damaged) or a key that is not RSA, a file or folder the system would
+    // not let it read, make or write (a full disk), with the system's
+    // reason. Empty when it could, when ExposureMessage tells why, or when
+    // the cryptographic library itself failed (no key pair could be made).
     const QString& PlaceMessage() const { return m_place; }
 
 private:

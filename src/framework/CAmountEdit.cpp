@@ -162,9 +162,10 @@ QString CAmountEdit::PastedText(const QString& text, bool atStart, bool atEnd) c
     if (m_nInputMode != AmountMode)
         return qf::FilteredLineEdit::PastedText(text, atStart, atEnd);
     const QString amount = HalfWidthForms(TrimmedAround(text, true, true));
-    // Only commas that group the whole part in threes are separators: "1,50"
-    // may mean 1.50 and is refused, naming the comma.
-    static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+$"));
+    // Only commas that group the whole part in threes after a leading group
+    // of a number are separators: "1,50" and "0,500" may mean 1.50 and 0.50
+    // (a decimal comma) and are refused, naming the comma.
+    static const QRegularExpression grouped(QStringLiteral("^[1-9][0-9]{0,2}(,[0-9]{3})+$"));
     const qsizetype point = amount.indexOf(u'.');
     QString whole = point < 0 ? amount : amount.left(point);
     if (!grouped.match(whole).hasMatch())

@@ -67,7 +67,8 @@ protected:
     char32_t CharacterInTheWay(const QString& text) const override;
     // Digits and identity numbers as a number's field takes them; an amount
     // without blanks and line ends around it, full-width forms as ASCII, its
-    // thousands separators dropped where they group the whole part ("1,500.00").
+    // thousands separators dropped where they group the whole part of a
+    // number ("1,500.00"; never "0,500").
     QString PastedText(const QString& text, bool atStart, bool atEnd) const override;
     void AfterChar() override;
     void focusInEvent(QFocusEvent* event) override;

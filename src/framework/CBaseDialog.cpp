@@ -548,7 +548,8 @@ void SetEntryFieldMinimumWidths(QWidget* root)
             edit->setProperty("qfHeadAndWhole", true);
             new HeadAndWholeText(edit);
         }
-        const int least = EntryFieldMinimumWidth(edit, EntryFieldLongestText(edit));
+        const bool search = edit->property("qfSearchField").toBool();
+        const int least = EntryFieldMinimumWidth(edit, search ? QString(12, QLatin1Char('0')) : EntryFieldLongestText(edit));
         if (edit->minimumWidth() >= least)
             continue;
         edit->setMinimumWidth(least);
@@ -560,6 +561,11 @@ void SetEntryFieldMinimumWidths(QWidget* root)
     // the event loop, so a page laid out when shown sees them.
     for (QLayout* layout : std::as_const(above))
         layout->activate();
+}
+
+void MarkSearchField(QLineEdit* edit)
+{
+    edit->setProperty("qfSearchField", true);
 }
 
 QString FieldTooLongMessage(int maxChars)

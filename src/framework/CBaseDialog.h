@@ -146,7 +146,12 @@ int EntryFieldMinimumWidth(const QLineEdit* edit, const QString& longest);
 // inside drop-downs and date fields are sized by their owners), so layouts
 // never squeeze a field below what a clerk can read; a value wider than its
 // field all the same shows its head, and whole in the field's tooltip.
+// A search field (MarkSearchField) is given the width of a short value.
 void SetEntryFieldMinimumWidths(QWidget* root);
+// Marks a chooser's search field: the clerk types part of a value into it,
+// so it stands at the width of a short value (12 digits) and scrolls a
+// longer text, and its chooser fits a small screen.
+void MarkSearchField(QLineEdit* edit);
 
 // What comes into sight with `control` when the focus brings it there, in
 // `in`'s coordinates: the control and the label that leads its row, where

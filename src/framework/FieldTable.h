@@ -173,6 +173,18 @@ struct FieldColumn {
     // and most length are one has it too (FixedLength).
     int fixedLength = 0;
     FieldColumn& OfLength(int digits) { fixedLength = digits; return *this; }
+    // A code kept as text (an agreement or a customer's number) that no
+    // other mark of the column tells.
+    bool codeText = false;
+    FieldColumn& CodeText() { codeText = true; return *this; }
+    // A field of digits, an identity number or a code: what people copy it
+    // from may hold full-width digits and letters, which its paste takes as
+    // their ASCII forms.
+    bool HoldsCode() const
+    {
+        return codeText || formKind == FormFields::Kind::Digits || rule.idNumberChars || cell == SheetColumn::Digits
+            || cell == SheetColumn::Code;
+    }
 
     QString SheetHeading() const { return sheetHeader.isEmpty() ? heading : sheetHeader; }
     QString TxtHeading() const { return txtHeader.isEmpty() ? SheetHeading() : txtHeader; }

@@ -10,6 +10,19 @@ namespace qf {
 
 namespace {
 
+// A blank other than the space (a spreadsheet cell's Tab, an input
+// method's full-width space) has no place in a value of the bank's file: two
+// cells pasted as one name would be written as they are. The text after the
+// field's name naming it; empty when there is none.
+QString ForeignBlankText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (IsBlank(c) && c != QLatin1Char(' '))
+            return QStringLiteral("不能包含") + CharacterName(c.unicode());
+    }
+    return QString();
+}
+
 // What breaks a file line or cannot be written, as the text after the field's
 // name; `bytes`, when given, gets the text's GBK length from the same walk.
 QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
@@ -22,6 +35,8 @@ QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
             return QStringLiteral("不能包含'|'或换行符");
         nul = nul || c.unicode() == 0;
     }
+    if (QString blank = ForeignBlankText(text); !blank.isEmpty())
+        return blank;
     const qsizetype length = nul ? -1 : AnsiCodec::encodedLength(text);
     if (length < 0)
         return nul ? UnwritableCharacterText(U'\0') : UnwritableCharacterText(QStringView(text));
@@ -140,8 +155,13 @@ QString CheckField(const FieldColumn& column, QString& text)
         if (const QString broken = FileBreakingText(text); !broken.isEmpty())
             return column.MessageName() + broken;
     }
-    return column.rule.fileText ? column.rule.fileText(column, held)
-                                : FieldTextProblem(column.MessageName(), held, column.limit, column.limitInBytes);
+    if (column.rule.fileText) {
+        // A file of another separator has its own test; the blanks are every file's.
+        if (const QString blank = ForeignBlankText(held); !blank.isEmpty())
+            return column.MessageName() + blank;
+        return column.rule.fileText(column, held);
+    }
+    return FieldTextProblem(column.MessageName(), held, column.limit, column.limitInBytes);
 }
 
 RecordCheck CheckRecordField(const FieldColumn& column, QStringList& record, int number)

@@ -45,8 +45,9 @@ QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
 // A field's rule (FieldColumn::Rule) over its text: trims `text` as the
 // rule says (the record keeps it so), then gives the rule's first message
 // that applies (required, digits, least and most length, the page's own
-// test, then what the file cannot carry and the limit, counted as the column
-// counts it), named without a record number; empty when the text passes.
+// test, then a blank other than the space (a Tab, a full-width space) named,
+// what the file cannot carry and the limit, counted as the column counts
+// it), named without a record number; empty when the text passes.
 QString CheckField(const FieldColumn& column, QString& text);
 // The text as the record keeps it under the field's trim rule.
 QString KeptTrimmed(const FieldColumn& column, const QString& text);

@@ -118,7 +118,8 @@ QString FilteredLineEdit::PastedText(const QString& text, bool atStart, bool atE
 {
     if (m_chars != Chars::Any)
         return NumberAsPasted(text);
-    return TrimmedAround(text, atStart, atEnd);
+    const QString pasted = TrimmedAround(text, atStart, atEnd);
+    return m_halfWidthPaste ? HalfWidthForms(pasted) : pasted;
 }
 
 bool FilteredLineEdit::kindTakes(const QString& ch) const

@@ -40,6 +40,11 @@ public:
     // (with idNumberChars 'x' and 'X' too); a paste holding anything else
     // is refused whole with `refusal`, as a typed character is.
     void SetDigitsOnly(bool idNumberChars, const QString& refusal);
+    // The edit of a code kept as text (a customer's or an identity number
+    // that may hold letters): a paste takes full-width digits and letters as
+    // their ASCII forms, its length counted after. Typed, they stay what
+    // they are.
+    void SetHalfWidthPaste(bool halfWidth) { m_halfWidthPaste = halfWidth; }
     // What a paste the edit does not take is refused with: the page's own
     // message for the field (its digits or amount-format message).
     void SetRefusal(const QString& refusal) { m_refusal = refusal; }
@@ -79,7 +84,8 @@ protected:
     // numbers: without blanks around or inside (groups of a card number),
     // nor line ends around, full-width digits read as digits. A text's field
     // loses the line ends around it and the blanks where it makes an edge of
-    // the value: a spreadsheet cell's Tab is no part of a name.
+    // the value: a spreadsheet cell's Tab is no part of a name. A code's
+    // field (SetHalfWidthPaste) takes full-width forms as ASCII too.
     virtual QString PastedText(const QString& text, bool atStart, bool atEnd) const;
     // A number's paste as PastedText tells: without blanks and line ends,
     // full-width forms as their ASCII characters.
@@ -110,6 +116,7 @@ private:
     enum class Chars { Any, Digits, IdNumber };
     Chars m_chars = Chars::Any;
     QString m_refusal;
+    bool m_halfWidthPaste = false;
 };
 
 // A plain edit whose limit governs typing only: a chosen or imported text

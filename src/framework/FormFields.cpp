@@ -286,6 +286,7 @@ void LimitTyping(FilteredLineEdit* edit, const FieldColumn& column)
         edit->SetDigitsOnly(column.rule.idNumberChars, DigitsMessage(column, column.MessageName()));
     else if (column.formKind == FormFields::Kind::Amount)
         edit->SetRefusal(column.rule.notAmount);
+    edit->SetHalfWidthPaste(column.HoldsCode());
 }
 
 } // namespace qf

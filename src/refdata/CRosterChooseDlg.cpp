@@ -149,6 +149,8 @@ CRosterChooseDlg::CRosterChooseDlg(const Look& look)
     m_editFindName = new QLineEdit(this);
     m_editFindName->setObjectName(QStringLiteral("1403"));
     m_editFindName->setMaxLength(kFindNameMax);
+    MarkSearchField(m_editFindAccount);
+    MarkSearchField(m_editFindName);
     m_btnFind = qf::MakeChooserButton(QStringLiteral("查找"), 1420, this);
     m_btnBack = qf::MakeChooserButton(QStringLiteral("返回"), 1409, this);
 

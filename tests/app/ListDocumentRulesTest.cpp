@@ -13,6 +13,7 @@
 #include "framework/FieldTable.h"
 #include "framework/FilteredLineEdit.h"
 #include "framework/ListDocument.h"
+#include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 #include "platform/Clock.h"
 #include "platform/ScriptedPrompt.h"
@@ -1167,9 +1168,10 @@ TEST_P(ListDocumentRules, EveryBlankAroundAValueCountsAsTheAsciiBlankDoes)
         openLine(f, valid);
         ASSERT_EQ(Doc().CommittedCount(), 1) << prompt->messages().join(';').toStdString();
         const std::string keyedWithSpaces = outcome(ModifyFirstRow(f.column.control, [&](const QString&) { return spaced; }).taken);
-        // A field that keeps the blanks around its text cannot keep a
-        // no-break space: it is refused, naming it.
+        // A field that keeps the blanks around its text cannot keep a Tab,
+        // an ideographic or a no-break space: it is refused, naming it.
         const bool blanksKept = keyedWithSpaces.find(spaced.toStdString()) != std::string::npos;
+        const bool importKept = withSpaces.find(spaced.toStdString()) != std::string::npos;
         for (const QString& blank : {QStringLiteral("\t"), QStringLiteral("\u3000"), QStringLiteral("\u00A0")}) {
             const QString around = blank + valid + blank;
             SCOPED_TRACE((f.file.name + QStringLiteral(" U+") + QString::number(blank.at(0).unicode(), 16)).toStdString());
@@ -1178,15 +1180,21 @@ TEST_P(ListDocumentRules, EveryBlankAroundAValueCountsAsTheAsciiBlankDoes)
                 return QString::fromStdString(outcome(taken)).replace(blank, QStringLiteral(" ")).toStdString();
             };
             // GBK has no no-break space: no file of the bank's encoding holds one.
+            const QString named = qf::CharacterName(blank.at(0).unicode());
             if (textImport && blank != QStringLiteral("\u00A0")) {
                 openLine(f, around);
-                EXPECT_EQ(asSpaced(Doc().CommittedCount() == 1), withSpaces)
-                    << "text import: " << prompt->messages().join(';').toStdString();
+                if (importKept) {
+                    EXPECT_TRUE(Doc().CommittedCount() == 0 && prompt->messages().join(';').contains(named))
+                        << "text import: " << prompt->messages().join(';').toStdString();
+                } else {
+                    EXPECT_EQ(asSpaced(Doc().CommittedCount() == 1), withSpaces)
+                        << "text import: " << prompt->messages().join(';').toStdString();
+                }
             }
             openLine(f, valid);
             const Verdict keyed = ModifyFirstRow(f.column.control, [&](const QString&) { return around; });
-            if (blanksKept && blank == QStringLiteral("\u00A0"))
-                EXPECT_TRUE(!keyed.taken && keyed.told.endsWith(QStringLiteral("不间断空格(U+00A0)"))) << keyed.told.toStdString();
+            if (blanksKept)
+                EXPECT_TRUE(!keyed.taken && keyed.told.endsWith(named)) << keyed.told.toStdString();
             else
                 EXPECT_EQ(asSpaced(keyed.taken), keyedWithSpaces) << "确定: " << keyed.told.toStdString();
         }
@@ -1425,6 +1433,86 @@ TEST_P(ListDocumentRules, APastedNumberLosesItsLineEndOrIsRefusedWithTheFieldsRe
     }
     if (tried == 0)
         GTEST_SKIP() << "no amount or identity edit";
+}
+
+// The full-width form of every ASCII character of a text ("１２Ｘ").
+QString FullWidth(const QString& text)
+{
+    QString wide = text;
+    for (QChar& c : wide)
+        if (c.unicode() > 0x20 && c.unicode() < 0x7F)
+            c = QChar(char16_t(c.unicode() + 0xFEE0));
+    return wide;
+}
+
+// A number or code copied from a document that writes it full-width comes
+// into a digits, identity or code field as its ASCII form, its length
+// counted after: a field at its limit takes it whole.
+TEST_P(ListDocumentRules, AFullWidthCodePastedIntoItsFieldComesInAsAscii)
+{
+    Open(Source(false));
+    ClickRow(0);
+    window->PressModify();
+    ASSERT_TRUE(Doc().Editing());
+    int tried = 0;
+    for (const auto& [column, edit] : FieldEdits(*window)) {
+        const QString kept = edit->text();
+        if (!column.HoldsCode() || column.formKind == qf::FormFields::Kind::Amount || kept.isEmpty()
+            || FullWidth(kept) == kept)
+            continue;
+        ++tried;
+        SCOPED_TRACE((column.MessageName() + QStringLiteral(" ") + edit->objectName()).toStdString());
+        edit->setFocus();
+        edit->selectAll();
+        QApplication::clipboard()->setText(FullWidth(kept));
+        prompt->clear();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), kept);
+        EXPECT_EQ(prompt->messages(), QStringList());
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no code field";
+}
+
+// A Tab (two spreadsheet cells pasted as one) or a full-width space inside
+// a text never reaches the bank's file: 确定 refuses it naming the blank.
+TEST_P(ListDocumentRules, ATabOrAFullWidthSpaceInsideATextIsRefusedAtOkNamingIt)
+{
+    int tried = 0;
+    Open(Source(false));
+    const int rows = Doc().CommittedCount();
+    for (const QChar blank : {QChar(u'\t'), QChar(0x3000)}) {
+        ClickRow(0);
+        window->PressModify();
+        ASSERT_TRUE(Doc().Editing());
+        const QList<QPair<qf::FieldColumn, QLineEdit*>> edits = FieldEdits(*window);
+        window->PressCancel();
+        for (const auto& [column, edit] : edits) {
+            if (column.formKind != qf::FormFields::Kind::Text || column.HoldsCode())
+                continue;
+            ++tried;
+            SCOPED_TRACE((column.MessageName() + QStringLiteral(" ") + edit->objectName()).toStdString());
+            ClickRow(0);
+            window->PressModify();
+            // Inside the value, where no trimming takes it away.
+            QString text = edit->text();
+            if (text.size() < 3)
+                text = QStringLiteral("张三丰");
+            text[1] = blank;
+            edit->setText(text);
+            prompt->clear();
+            window->PressOk();
+            EXPECT_TRUE(Doc().Editing()) << "taken: " << text.toStdString();
+            const QString told = prompt->messages().value(0);
+            EXPECT_TRUE(told.contains(qf::CharacterName(blank.unicode()))
+                        || told.endsWith(QStringLiteral("姓名中间不能有空格")))
+                << told.toStdString();
+            window->PressCancel();
+            EXPECT_EQ(Doc().CommittedCount(), rows);
+        }
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "no text field";
 }
 
 // A character of the field's kind that makes its text one longer, as its

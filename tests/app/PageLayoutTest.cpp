@@ -1,5 +1,20 @@
 #include "ShellFixture.h"
 #include "app/CAboutDlg.h"
+#include "bills/CDraftAccountChooseDlg.h"
+#include "counter/CertificateSelectDialog.h"
+#include "framework/CCardBinManageDlg.h"
+#include "framework/CMyMessageBox.h"
+#include "framework/CProgressDlg.h"
+#include "payment_pages/CNormalQueryBankDlg.h"
+#include "payment_pages/CPrintGotoDlg.h"
+#include "payment_pages/CPrintParentDlg.h"
+#include "payment_pages/CQuickQueryBankDlg.h"
+#include "refdata/CBankChooseDlg.h"
+#include "refdata/CFileInputDlg.h"
+#include "refdata/CPaymentAccountChooseDlg.h"
+#include "refdata/CRecableAccountChooseDlg.h"
+#include "refdata/CUpdateInfoDlg.h"
+#include "refdata/CVipCodeChooseDlg.h"
 #include "common/ListRows.h"
 #include "framework/CListControl.h"
 #include "framework/PairsLayout.h"
@@ -19,6 +34,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -128,7 +146,7 @@ QStringList LayoutFaults(QWidget* page, const QWidget* window)
 
 // A form of many fields laid in one column: at an older screen its labels
 // stand in two columns at least.
-QStringList OneColumnFaults(QWidget* page)
+QStringList ColumnFaults(QWidget* page, int columns)
 {
     QStringList faults;
     for (QWidget* holder : page->findChildren<QWidget*>()) {
@@ -143,8 +161,11 @@ QStringList OneColumnFaults(QWidget* page)
                 ++labels;
                 lefts.insert(label->x());
             }
-        if (labels >= 8 && lefts.size() < 2)
-            faults << QStringLiteral("%1 lays its fields in one column").arg(Describe(holder));
+        if (labels >= 8 && lefts.size() != columns)
+            faults << QStringLiteral("%1 lays its fields in %2 columns, not %3")
+                          .arg(Describe(holder))
+                          .arg(lefts.size())
+                          .arg(columns);
     }
     return faults;
 }
@@ -239,7 +260,10 @@ TEST_F(PageLayout, EveryPageIsUsableAt1366x768)
         QApplication::processEvents();
         qf::test::SaveScreenshot(frame->grab().toImage(),
                                  QStringLiteral("layout-1366x768/%1.png").arg(QString::fromLatin1(c.page)));
-        const QStringList faults = LayoutFaults(page, frame.get());
+        QStringList faults = LayoutFaults(page, frame.get());
+        // The counter's full account opening, three pairs a row.
+        if (qstrcmp(c.page, "CGMAddAllAccountDlg") == 0)
+            faults << ColumnFaults(page, 3);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         RemoveFixtureRow(page);
     }
@@ -262,8 +286,62 @@ TEST_F(PageLayout, AtAnOlder1024x768ScreenEveryPageScrollsToWhatItCannotShow)
         QStringList faults = LayoutFaults(page, frame.get());
         // The counter's full account opening, 17 fields, in two columns.
         if (qstrcmp(c.page, "CGMAddAllAccountDlg") == 0)
-            faults << OneColumnFaults(page);
+            faults << ColumnFaults(page, 2);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Every dialog and chooser the menu entries and their pages open fits an
+// 800x600 screen at its least size, a window manager's frame around it: its
+// search fields narrower, its list scrolling.
+TEST_F(PageLayout, EveryDialogFitsAn800x600ScreenAtItsLeastSize)
+{
+    // A title bar and a border on each side, as the window managers draw them.
+    const QSize frameAllowance(2 * 4, 30 + 4);
+    const struct {
+        const char* name;
+        std::function<QDialog*()> make;
+    } dialogs[] = {
+        {"CPaymentAccountChooseDlg", [] { return new CPaymentAccountChooseDlg; }},
+        {"CRecableAccountChooseDlg", [] { return new CRecableAccountChooseDlg; }},
+        {"CDraftAccountChooseDlg", [] { return new CDraftAccountChooseDlg; }},
+        {"CBankChooseDlg", [] { return new CBankChooseDlg; }},
+        {"CBankzrChooseDlg", [] { return new CBankzrChooseDlg; }},
+        {"CVipCodeChooseDlg", [] { return new CVipCodeChooseDlg; }},
+        {"CQuickQueryBankDlg", [] { return new CQuickQueryBankDlg; }},
+        {"CNormalQueryBankDlg", [] { return new CNormalQueryBankDlg; }},
+        {"CCardBinManageDlg", [] { return new CCardBinManageDlg; }},
+        {"CFileInputDlg", [] { return new CFileInputDlg; }},
+        {"CFileNewInputDlg", [] { return new CFileNewInputDlg; }},
+        {"CUpdateInfoDlg", [] { return new CUpdateInfoDlg; }},
+        {"CertificateSelectDialog", [] { return new qf::CertificateSelectDialog({}); }},
+        {"CPrintParentDlg", [] { return new CPrintParentDlg; }},
+        {"CPrintGotoDlg", [] { return new CPrintGotoDlg(3, 1); }},
+        {"CProgressDlg", [] { return new CProgressDlg; }},
+        {"CMyMessageBox", [] { return new CMyMessageBox; }},
+        {"CAboutDlg", [] { return new CAboutDlg; }},
+        {"CAboutDlg2", [] { return new CAboutDlg2; }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        const std::unique_ptr<QDialog> dialog(d.make());
+        dialog->show();
+        QApplication::processEvents();
+        QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        if (dialog->layout())
+            least = least.expandedTo(dialog->layout()->totalMinimumSize());
+        const QSize withFrame = least + frameAllowance;
+        EXPECT_LE(withFrame.width(), 800) << "least " << least.width() << "x" << least.height();
+        EXPECT_LE(withFrame.height(), 600) << "least " << least.width() << "x" << least.height();
+        // Shown at that size, nothing stands past its right edge.
+        dialog->resize(least);
+        QApplication::processEvents();
+        for (const QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isVisible() && !w->isWindow()) {
+                EXPECT_LE(w->geometry().right(), dialog->width() - 1) << Describe(w).toStdString();
+            }
+        }
+        dialog->hide();
     }
 }
 

@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -214,6 +216,47 @@ TEST_F(AddAllAccountPage, RegionListsCascadeAndASelectedRowOffersItsOwnRegion)
     List()->SetItemSelected(1, true);
     EXPECT_EQ(Chosen().mid(3, 3), (QStringList{QStringLiteral("北京市"), QStringLiteral("北京市"), QStringLiteral("朝阳区")}));
     EXPECT_EQ(Items(1458), QStringList{QStringLiteral("北京市")});
+}
+
+// Places of long names, read from the region file when the page is made.
+class AddAllAccountPageOfLongNames : public AddAllAccountPage {
+protected:
+    void BeforePage() override
+    {
+        AddAllAccountPage::BeforePage();
+        const QString path = appDir.filePath(QStringLiteral("system/citynum.txt"));
+        qf::test::WriteBytes(path, qf::test::ReadBytes(path)
+                                       + qf::AnsiCodec::encode(QStringLiteral("\r\n20|x|P|65||650000|新疆维吾尔自治区\r\n"
+                                                                              "21|x|S|65|6540|654000|伊犁哈萨克自治州\r\n"
+                                                                              "22|x|Q|65|6540|654004|霍尔果斯市\r\n")));
+    }
+};
+
+// However narrow the page, every list shows each of its values whole,
+// those a region list offers once its place is chosen too.
+TEST_F(AddAllAccountPageOfLongNames, EveryListShowsItsLongestValueWhole)
+{
+    page->resize(page->minimumSizeHint().width(), page->height());
+    QCoreApplication::processEvents();
+    Click(1229);
+    Choose(1457, QStringLiteral("新疆维吾尔自治区"));
+    Choose(1458, QStringLiteral("伊犁哈萨克自治州"));
+    Choose(1459, QStringLiteral("霍尔果斯市"));
+    QCoreApplication::processEvents();
+    int lists = 0;
+    for (QComboBox* combo : page->findChildren<QComboBox*>()) {
+        if (!combo->isVisible())
+            continue;
+        ++lists;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        for (int i = 0; i < combo->count(); ++i)
+            EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->itemText(i)), room)
+                << combo->objectName().toStdString() << " " << combo->itemText(i).toStdString();
+    }
+    EXPECT_GE(lists, 8);
+    Click(1232);
 }
 
 TEST_F(AddAllAccountPage, EntryWritesTheRowAndTheTotalsInFen)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/ec.h>
+
 #include <QDateTime>
 #include <QDir>
 
@@ -112,6 +114,36 @@ TEST_F(EncryptedPayrollFileSave, CertificateGate)
     }
 }
 
+// A certificate file the store cannot take is named with the mend, where no
+// other file holds the bank's certificate; no driver is at fault.
+TEST_F(EncryptedPayrollFileSave, ACertificateFileThatCannotBeTakenIsNamed)
+{
+    const QString file = QDir::cleanPath(folder.certs() + QStringLiteral("bank.pem"));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int mode;
+        QString message;
+    } cases[] = {
+        {"unreadable", Pem({Named(QStringLiteral("ZEDEZE"))}), 0000,
+         QStringLiteral("无法读取证书文件%1（没有权限），请让该文件允许本人读取后重试").arg(file)},
+        {"holding no certificate", "not a certificate", 0600,
+         QStringLiteral("证书文件%1中没有可用的证书，请换用澜屿银行颁发的证书文件后重试").arg(file)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder.certs()).removeRecursively();
+        folder.putCertificateFile(QStringLiteral("bank.pem"), c.bytes);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(c.mode)), 0);
+        const NoRootFileRights plainUser;
+        if (c.mode == 0 && QFile(file).open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "the file stays readable to this user";
+        EXPECT_EQ(Save(QStringLiteral("out.M")), 0);
+        EXPECT_EQ(prompt->messages(), QStringList{c.message});
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("out.M"))));
+    }
+}
+
 TEST_F(EncryptedPayrollFileSave, FileDialogAndNames)
 {
     folder.putCertificateFile("bank.pem", Pem({Named(QStringLiteral("ZEDEZE"))}));
@@ -140,11 +172,23 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
 {
     folder.putCertificateFile("bank.pem", Pem({Named(QStringLiteral("ZEDEZE"))}));
     const QByteArray before("the file saved before");
+    const QString keys = QFileInfo(folder.keyFile()).path();
+    const QString moveAside = QStringLiteral("请将该文件移到别处后重试，程序将生成新的密钥对");
+    const auto putKey = [&](const EVP_PKEY* key) {
+        QDir().mkpath(keys);
+        const qf::BioPtr bio(BIO_new(BIO_s_mem()));
+        PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr);
+        char* data = nullptr;
+        const long size = BIO_get_mem_data(bio.get(), &data);
+        WriteBytes(folder.keyFile(), QByteArray(data, size));
+        ::chmod(QFile::encodeName(folder.keyFile()).constData(), 0600);
+    };
     const struct {
         const char* what;
         std::function<void()> arrange;
         QString message;
         const char* chosen;
+        qint64 room = -1; // bytes a file may take during the save; -1: any
     } cases[] = {
         {"user key file readable by others",
          [&] {
@@ -188,12 +232,14 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
          QStringLiteral("文件加密失败4,请重新安装密楔驱动程序\n\n无法读取银行公钥文件%1（不是普通文件），请将银行提供的PKB.dat放入数据文件夹%2后重试")
              .arg(folder.pkb(), QFileInfo(folder.pkb()).path()),
          "old.M"},
+        // A fault of the user's key file is told alone, naming the file and
+        // the mend: no driver is at fault.
         {"user key file a link",
          [&] {
              QDir().mkpath(QFileInfo(folder.keyFile()).path());
              QFile::link(Path(QStringLiteral("elsewhere.pem")), folder.keyFile());
          },
-         QStringLiteral("文件加密失败1,请重新安装密楔驱动程序\n\n密钥文件%1是指向%2的符号链接，不能使用；"
+         QStringLiteral("密钥文件%1是指向%2的符号链接，不能使用；"
                         "请在该位置放入密钥文件本身（权限600）后重试")
              .arg(folder.keyFile(), Path(QStringLiteral("elsewhere.pem"))),
          "old.M"},
@@ -203,10 +249,22 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
              QDir(QFileInfo(folder.keyFile()).path()).removeRecursively();
              QFile::link(Path(QStringLiteral("realkeys")), QFileInfo(folder.keyFile()).path());
          },
-         QStringLiteral("文件加密失败1,请重新安装密楔驱动程序\n\n密钥文件夹%1是指向%2的符号链接，不能使用；"
+         QStringLiteral("密钥文件夹%1是指向%2的符号链接，不能使用；"
                         "请在该位置放入该文件夹本身（权限700）后重试")
              .arg(QFileInfo(folder.keyFile()).path(), Path(QStringLiteral("realkeys"))),
          "old.M"},
+        {"user key file damaged",
+         [&] {
+             putKey(MakeRsaKey(1024).get());
+             WriteBytes(folder.keyFile(), ReadBytes(folder.keyFile()).left(200));
+         },
+         QStringLiteral("密钥文件%1已损坏，读不出其中的私钥；%2").arg(folder.keyFile(), moveAside), "old.M"},
+        {"user key not RSA",
+         [&] { putKey(qf::EvpPkeyPtr(EVP_EC_gen("P-256")).get()); },
+         QStringLiteral("密钥文件%1中的私钥不是RSA密钥（EC），不能用于签名；%2").arg(folder.keyFile(), moveAside),
+         "old.M"},
+        {"no room for the new key pair", [] {},
+         QStringLiteral("无法写入新的密钥文件%1（文件过大），请腾出磁盘空间后重试").arg(folder.keyFile()), "old.M", 64},
         {"a folder that cannot be written", [&] { WriteBytes(Path(QStringLiteral("plain")), "a file, no folder"); },
          QStringLiteral("保存文件失败！\n\n无法保存文件%1：路径中有一项不是文件夹").arg(Path(QStringLiteral("plain/new.M"))),
          "plain/new.M"},
@@ -216,11 +274,19 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
         WriteBytes(Path(QStringLiteral("old.M")), before);
         const QByteArray pkb = ReadBytes(folder.pkb());
         c.arrange();
-        EXPECT_EQ(Save(QString::fromLatin1(c.chosen)), 0);
+        {
+            std::optional<DiskFull> full;
+            if (c.room >= 0)
+                full.emplace(c.room);
+            EXPECT_EQ(Save(QString::fromLatin1(c.chosen)), 0);
+        }
         EXPECT_EQ(prompt->messages(), QStringList{c.message});
         EXPECT_EQ(prompt->calls().last().caption, qf::AppTitle());
         EXPECT_EQ(ReadBytes(Path(QStringLiteral("old.M"))), before);
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("plain/new.M"))));
+        EXPECT_EQ(QDir(keys).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("exchange-key-")),
+                  QStringList())
+            << "no temporary key file left";
         EXPECT_EQ(QFileInfo(folder.pkb()).dir().entryList({QStringLiteral("*.M*")}, QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("old.M")})
             << "no temporary file left";

@@ -1,4 +1,5 @@
 #include "framework/CMyEdit.h"
+#include "framework/FieldTable.h"
 
 #include "common/TypeKeys.h"
 #include "platform/ScriptedPrompt.h"
@@ -161,3 +162,37 @@ TEST(CMyEdit, DropsAreRefused)
 }
 
 } // namespace
+
+// The edit of a code field of a page's table takes a full-width paste as
+// ASCII, its GBK length counted after: 18 full-width characters fill an
+// 18-byte document number. A name's edit keeps what is pasted.
+TEST(CMyEdit, ACodeFieldsPasteComesInAsAscii)
+{
+    using K = qf::FormFields::Kind;
+    const struct {
+        const char* what;
+        qf::FieldColumn column;
+        QString pasted;
+        QString taken;
+    } cases[] = {
+        {"document number", qf::FieldColumn(QStringLiteral("证件号码"), 100, 0).Sheet(1, qf::SheetColumn::Digits).Entry(1409, K::Text, 18).LimitInBytes(),
+         QStringLiteral("１１０１０１１９９００１０１１２３Ｘ"), QStringLiteral("11010119900101123X")},
+        {"customer number", qf::FieldColumn(QStringLiteral("个人客户编号"), 100, 0).Entry(1555, K::Text, 35).LimitInBytes().CodeText(),
+         QStringLiteral("ＫＨ００１"), QStringLiteral("KH001")},
+        {"name", qf::FieldColumn(QStringLiteral("姓名"), 100, 0).Entry(1411, K::Text, 70).LimitInBytes(),
+         QStringLiteral("ＡＢＣ公司"), QStringLiteral("ＡＢＣ公司")},
+    };
+    qf::ScopedScriptedPrompt prompt;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt->clear();
+        CMyEdit edit;
+        qf::LimitTyping(&edit, c.column);
+        edit.show();
+        edit.setFocus();
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit.text(), c.taken);
+        EXPECT_EQ(prompt->messages(), QStringList());
+    }
+}
