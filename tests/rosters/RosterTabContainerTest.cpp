@@ -21,7 +21,6 @@ namespace {
 class Requester : public CBaseDialog {
 public:
     Requester() : CBaseDialog(999) {}
-    int ConfirmLeave() override { return 0; }
     int OnAccountChosen(CListControl* list) override
     {
         chosen = list;
