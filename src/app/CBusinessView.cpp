@@ -195,9 +195,9 @@ int CBusinessView::OnShowPage(long long pageCode)
     return 0;
 }
 
-int CBusinessView::HearLeave()
+qf::LeaveAnswer CBusinessView::AnswerLeave() const
 {
-    return m_pCurrentPage ? m_pCurrentPage->ConfirmLeave() : 0;
+    return m_pCurrentPage ? m_pCurrentPage->AnswerLeave() : qf::LeaveAnswer::Go();
 }
 
 bool CBusinessView::event(QEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/UnsavedQuestion.h"
+
 #include <QList>
 #include <QMap>
 #include <QWidget>
@@ -20,10 +22,9 @@ public:
 
     // -1 when the shown page refuses to be left, else 0.
     int OnShowPage(long long pageCode);
-    // At the exit: the shown page's leave question, heard under a
-    // qf::LeaveDecision, so nothing is switched and the page keeps its rows.
-    // What its ConfirmLeave returned.
-    int HearLeave();
+    // At the exit: what leaving the shown page would do, as the page
+    // answers it once; nothing is switched or carried out yet.
+    qf::LeaveAnswer AnswerLeave() const;
 
     CBaseDialog* CurrentPage() const { return m_pCurrentPage; }
     CBaseDialog* PageForCode(long long pageCode) const;

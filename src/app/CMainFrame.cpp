@@ -283,26 +283,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // The shown page's own question first, heard with nothing carried out.
-    // A page that refuses to be left (Cancel) keeps its records, and the
-    // program goes on without asking about the exit: an OK there would throw
-    // away what the user just kept.
-    qf::LeaveDecision decision;
-    if (!decision.WindowLets(m_pBusinessView->HearLeave())) {
-        event->ignore();
-        return;
-    }
-    // 取消 here leaves the page and its rows as they were.
-    if (qf::Prompt::instance().message(this, QStringLiteral("确定要退出网上银行离线客户端吗？"), QStringLiteral("提示"),
-                                       qf::Prompt::Buttons::OkCancel)
-        != qf::Prompt::Answer::Ok) {
-        event->ignore();
-        return;
-    }
-    // Only now the page's answer: its save (which may fail and keep it), or
-    // its rows let go.
-    decision.CarryOut();
-    if (qf::SendShowPage(106) < 0) {
+    // The shown page answers once what leaving it would do; the exit
+    // question follows, and only once it is confirmed is the answer carried
+    // out (a save that fails keeps the page and the program).
+    if (!qf::ConfirmExit(this, m_pBusinessView->AnswerLeave())) {
         event->ignore();
         return;
     }

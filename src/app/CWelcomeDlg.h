@@ -9,7 +9,6 @@ class CWelcomeDlg : public CBaseDialog {
 public:
     explicit CWelcomeDlg(QWidget* parent = nullptr);
 
-    int ConfirmLeave() override { return 0; }
     // Enter does nothing here.
     void MoveFocusLikeTab() override {}
 

@@ -17,7 +17,6 @@ public:
     void GetChosenAccount(QString* account, QString* accountName, QString* bankName, QString* bankNo) const;
 
     // The page interface.
-    int ConfirmLeave() override { return 0; }
     // A roster line's fields become a row through this table; the chooser
     // refuses no line, so its CheckListRecord is the base's.
     const qf::FieldTable* ListFields() const override;

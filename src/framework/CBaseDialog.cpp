@@ -231,6 +231,19 @@ void CBaseDialog::EmbedIn(QWidget* host)
     setParent(host, Qt::Widget);
 }
 
+qf::LeaveAnswer CBaseDialog::AnswerLeave()
+{
+    if (!SettleEntry())
+        return qf::LeaveAnswer::Stay();
+    return AskLeave();
+}
+
+int CBaseDialog::ConfirmLeave()
+{
+    const qf::LeaveAnswer answer = AnswerLeave();
+    return answer.CarryOut() ? answer.Result() : -1;
+}
+
 void CBaseDialog::ResetForm(int) {}
 
 bool CBaseDialog::ValidateForm(int, int)

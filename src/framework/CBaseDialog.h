@@ -4,6 +4,7 @@
 #include "framework/ListDocument.h"
 #include "framework/RecordCheck.h"
 #include "framework/RememberedFile.h"
+#include "framework/UnsavedQuestion.h"
 
 #include <QDialog>
 #include <QList>
@@ -40,7 +41,16 @@ public:
 
     // The page interface.
     virtual void ResetForm(int clearModified);
-    virtual int ConfirmLeave() = 0;
+    // What leaving the page would do, answered once and carried out by
+    // whoever leaves: an open entry is settled first (kept open: stay),
+    // then the page's own question (AskLeave).
+    qf::LeaveAnswer AnswerLeave();
+    // Leaves at once: the answer carried out. -1: the page stays; else 0 or
+    // the page's own positive code.
+    int ConfirmLeave();
+    // An open 新增/修改 settled before a save, an open or an import
+    // (EntryController::Settle); true when no entry is open.
+    bool SettleEntry() { return m_entryCommands.Settle(this); }
     virtual bool ValidateForm(int line, int fromImport);
     virtual void FormToRow(int row);
     virtual void SetImportField(int column, QString value);
@@ -103,6 +113,10 @@ public:
     int m_bChooseMode = 0;
 
 protected:
+    // The page's question about what it holds unsaved, asked and not yet
+    // carried out; by default the page is left as it is.
+    virtual qf::LeaveAnswer AskLeave() { return qf::LeaveAnswer::Go(); }
+
     // ReadForm refuses the first field of `fields` (in form order) whose text
     // is longer than its limit (FormFields::Limit).
     void CheckLimits(const qf::FormFields& fields);

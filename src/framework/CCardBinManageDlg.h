@@ -14,7 +14,6 @@ class CCardBinManageDlg : public CBaseDialog {
 public:
     explicit CCardBinManageDlg(QWidget* parent = nullptr);
 
-    int ConfirmLeave() override { return 0; }
 
     // The list file, in the data folder beside system/.
     static QString ListFilePath();

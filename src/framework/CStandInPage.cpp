@@ -17,7 +17,7 @@ CStandInPage::CStandInPage(int templateId, int pageCode, LeaveQuestion question,
     layout->addWidget(label);
 }
 
-int CStandInPage::ConfirmLeave()
+qf::LeaveAnswer CStandInPage::AskLeave()
 {
     qf::UnsavedQuestion question;
     question.kind = m_question == LeaveQuestion::ExitAnyway ? qf::UnsavedQuestion::Kind::ExitAnyway
@@ -26,9 +26,5 @@ int CStandInPage::ConfirmLeave()
     question.pageCode = m_question == LeaveQuestion::ExitAnyway ? -1 : m_pageCode;
     question.successText.clear();
     // Nothing of a stand-in's own is kept, so its save has nothing to write.
-    const qf::UnsavedAnswer answer = qf::AskAboutUnsaved(this, Document(), question, [] { return true; });
-    if (!qf::MayGoOn(answer))
-        return -1;
-    Document().Discard();
-    return 0;
+    return qf::AnswerAboutUnsaved(this, Document(), question, [] { return true; }, [this] { Document().Discard(); });
 }

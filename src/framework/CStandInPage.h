@@ -17,7 +17,8 @@ public:
                  QWidget* parent = nullptr);
 
     int PageCode() const { return m_pageCode; }
-    int ConfirmLeave() override;
+protected:
+    qf::LeaveAnswer AskLeave() override;
 
 private:
     int m_pageCode;

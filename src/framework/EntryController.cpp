@@ -1,7 +1,9 @@
 #include "framework/EntryController.h"
 
 #include "framework/CListControl.h"
+#include "platform/Prompt.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <utility>
@@ -227,6 +229,27 @@ EntryState EntryController::Cancel(const std::function<void()>& reset)
     if (was == EntryState::Editing && m_showRow && edited >= 0 && edited < m_doc.CommittedCount())
         m_showRow(edited);
     return was;
+}
+
+bool EntryController::Settle(QWidget* parent)
+{
+    if (m_doc.Idle())
+        return true;
+    const Prompt::Answer answer = Prompt::instance().message(parent, QStringLiteral("当前记录尚未确定"),
+                                                             QStringLiteral("提示"), Prompt::Buttons::OkDiscardCancel,
+                                                             Prompt::Icon::Question);
+    if (answer != Prompt::Answer::Ok && answer != Prompt::Answer::Discard)
+        return false;
+    // The window's own button, so the record goes exactly as the clerk's
+    // press would take or drop it.
+    const EntrySlot slot = answer == Prompt::Answer::Ok ? EntrySlot::Ok : EntrySlot::Cancel;
+    const EntryControls controls = m_controls ? m_controls() : EntryControls();
+    for (QWidget* w : controls[size_t(slot)])
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isEnabled()) {
+            button->click();
+            break;
+        }
+    return m_doc.Idle();
 }
 
 QVector<int> EntryController::Delete(const QVector<int>& rows, const FileWrite& file)

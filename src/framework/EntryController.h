@@ -156,6 +156,13 @@ public:
     // entry was in.
     EntryState Cancel(const std::function<void()>& reset = {});
 
+    // An open 新增/修改 is part of what the clerk sees: before a save,
+    // leaving, an open or an import the record is settled first. Asks
+    // "当前记录尚未确定": 确定 presses the window's 确定 (its checks run; a
+    // refusal is shown with the focus on its field, and stops), 放弃 its 取消,
+    // 取消 stops. True when no entry is open (any more).
+    bool Settle(QWidget* parent);
+
     // 删除 of rows of the list (indexes in it); the file first when there is
     // one. Returns the rows deleted (descending); empty when none or when the
     // file could not take the change (nothing changed then).

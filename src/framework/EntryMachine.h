@@ -53,8 +53,15 @@ public:
     void Cancel();
     // The list changed outside an entry (delete, delete all).
     void ListChanged() { SetModified(true); }
-    // The list was saved, or holds a whole file just read.
-    void Saved() { SetModified(false); }
+    // The list was saved, or holds a whole file just read. An open entry
+    // is in no file yet: it stays unsaved, and 取消 gives back a saved list.
+    void Saved()
+    {
+        if (Open())
+            m_modifiedBefore = false;
+        else
+            SetModified(false);
+    }
     // The list was emptied or replaced: no entry, no placeholder.
     void Reset();
 

@@ -473,7 +473,7 @@ void ListDocument::Written(const QString& path, bool wholeList)
     }
     if (!path.isEmpty() && path == m_file.path())
         m_file.Written();
-    SetModified(false);
+    m_entry.Saved();
 }
 
 void ListDocument::ForgetFile()

@@ -41,59 +41,116 @@ bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, c
         == Prompt::Answer::Yes;
 }
 
-LeaveDecision* LeaveDecision::s_current = nullptr;
-
-LeaveDecision::LeaveDecision() : m_outer(s_current)
+LeaveAnswer LeaveAnswer::Go(std::function<void()> leave, int result)
 {
-    s_current = this;
+    return LeaveAnswer(Kind::Go, {}, std::move(leave), result);
 }
 
-LeaveDecision::~LeaveDecision()
+LeaveAnswer LeaveAnswer::LetGo(std::function<void()> leave, int result)
 {
-    s_current = m_outer;
+    return LeaveAnswer(Kind::LetGo, {}, std::move(leave), result);
+}
+
+LeaveAnswer LeaveAnswer::Save(std::function<bool()> save, std::function<void()> leave, int result)
+{
+    return LeaveAnswer(Kind::Save, std::move(save), std::move(leave), result);
+}
+
+LeaveAnswer LeaveAnswer::Then(std::function<void()> then) const
+{
+    if (Stays() || !then)
+        return *this;
+    LeaveAnswer answer = *this;
+    answer.m_leave = [leave = m_leave, then = std::move(then)] {
+        if (leave)
+            leave();
+        then();
+    };
+    return answer;
+}
+
+bool LeaveAnswer::CarryOut() const
+{
+    if (Stays() || (m_save && !m_save()))
+        return false;
+    if (m_leave)
+        m_leave();
+    return true;
+}
+
+LeaveAnswer AnswerAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
+                               std::function<bool()> save, std::function<void()> leave, int savedResult,
+                               int discardedResult)
+{
+    if (!document.Modified())
+        return LeaveAnswer::Go(std::move(leave));
+    Prompt& prompt = Prompt::instance();
+    if (question.kind == UnsavedQuestion::Kind::ExitAnyway) {
+        if (prompt.message(parent, QStringLiteral("信息尚未保存，是否退出该页面?"), question.caption,
+                           Prompt::Buttons::YesNo)
+            == Prompt::Answer::Yes)
+            return LeaveAnswer::LetGo(std::move(leave), discardedResult);
+        Stay(question);
+        return LeaveAnswer::Stay();
+    }
+    switch (prompt.message(parent, QStringLiteral("信息尚未保存，是否导出保存?"), question.caption,
+                           Prompt::Buttons::YesNoCancel)) {
+    case Prompt::Answer::Yes:
+        break;
+    case Prompt::Answer::No:
+        return LeaveAnswer::LetGo(std::move(leave), discardedResult);
+    default:
+        Stay(question);
+        return LeaveAnswer::Stay();
+    }
+    return LeaveAnswer::Save(
+        [parent, question, save = std::move(save)] {
+            Prompt& prompt = Prompt::instance();
+            if (save && save()) {
+                if (!question.successText.isEmpty())
+                    prompt.message(parent, question.successText, question.caption);
+                return true;
+            }
+            if (!question.failureText.isEmpty())
+                prompt.message(parent, SaveFailedText(question.failureText), question.caption);
+            Stay(question);
+            return false;
+        },
+        std::move(leave), savedResult);
 }
 
 UnsavedAnswer AskAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
                               const std::function<bool()>& save)
 {
-    LeaveDecision* decision = LeaveDecision::s_current;
-    const bool hearing = decision && !decision->m_carrying;
-    if (hearing)
-        decision->m_asked = true;
     if (!document.Modified())
-        return hearing ? UnsavedAnswer::Stay : UnsavedAnswer::NothingUnsaved;
-    Prompt& prompt = Prompt::instance();
-    const bool exitAnyway = question.kind == UnsavedQuestion::Kind::ExitAnyway;
-    Prompt::Answer answer;
-    if (decision && decision->m_carrying && decision->m_next < decision->m_answers.size()) {
-        answer = Prompt::Answer(decision->m_answers.at(decision->m_next++));
-    } else {
-        answer = exitAnyway ? prompt.message(parent, QStringLiteral("信息尚未保存，是否退出该页面?"),
-                                             question.caption, Prompt::Buttons::YesNo)
-                            : prompt.message(parent, QStringLiteral("信息尚未保存，是否导出保存?"),
-                                             question.caption, Prompt::Buttons::YesNoCancel);
-    }
-    const bool goesOn = answer == Prompt::Answer::Yes || (!exitAnyway && answer == Prompt::Answer::No);
-    if (hearing) {
-        // Nothing is carried out before the exit is confirmed.
-        decision->m_answers.append(int(answer));
-        if (goesOn)
-            return UnsavedAnswer::Stay;
-        decision->m_stays = true;
-        return Stay(question);
-    }
-    if (!goesOn)
-        return Stay(question);
-    if (exitAnyway || answer == Prompt::Answer::No)
+        return UnsavedAnswer::NothingUnsaved;
+    const LeaveAnswer answer = AnswerAboutUnsaved(parent, document, question, save, {});
+    switch (answer.kind()) {
+    case LeaveAnswer::Kind::Go:
+        return UnsavedAnswer::NothingUnsaved;
+    case LeaveAnswer::Kind::LetGo:
         return UnsavedAnswer::Discarded;
-    if (save && save()) {
-        if (!question.successText.isEmpty())
-            prompt.message(parent, question.successText, question.caption);
-        return UnsavedAnswer::Saved;
+    case LeaveAnswer::Kind::Save:
+        return answer.CarryOut() ? UnsavedAnswer::Saved : UnsavedAnswer::Stay;
+    case LeaveAnswer::Kind::Stay:
+        break;
     }
-    if (!question.failureText.isEmpty())
-        prompt.message(parent, SaveFailedText(question.failureText), question.caption);
-    return Stay(question);
+    return UnsavedAnswer::Stay;
+}
+
+bool ConfirmExit(QWidget* parent, const LeaveAnswer& answer)
+{
+    // A window that refuses to be left keeps its records, and the program
+    // goes on without asking about the exit: an OK there would throw away
+    // what the clerk just kept.
+    if (answer.Stays())
+        return false;
+    // 取消 here leaves the window and its rows as they were.
+    if (Prompt::instance().message(parent, QStringLiteral("确定要退出网上银行离线客户端吗？"), QStringLiteral("提示"),
+                                   Prompt::Buttons::OkCancel)
+        != Prompt::Answer::Ok)
+        return false;
+    return answer.CarryOut();
 }
 
 } // namespace qf

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <functional>
@@ -52,37 +51,56 @@ inline bool MayGoOn(UnsavedAnswer answer) { return answer != UnsavedAnswer::Stay
 // first. True: write.
 bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path);
 
-// Leaving the program is one decision: the shown window's question is heard
-// first with nothing carried out, then the exit question is asked, and only
-// once the exit is confirmed is the window's answer carried out (its save
-// run, or its rows let go) without asking again. While one is heard,
-// AskAboutUnsaved keeps every window as it is (it answers Stay, posting
-// nothing for an answer that goes on); once carried out, it gives the
-// answers heard, in order.
-class LeaveDecision {
+// What leaving a window would do, answered once by the window as a value:
+// go on (nothing unsaved), save the list first, let its rows go, or stay.
+// Whoever leaves (a switch of pages or tabs, the exit once confirmed)
+// carries it out; nothing is asked again.
+class LeaveAnswer {
 public:
-    LeaveDecision();
-    ~LeaveDecision();
-    LeaveDecision(const LeaveDecision&) = delete;
-    LeaveDecision& operator=(const LeaveDecision&) = delete;
+    enum class Kind { Go, Save, LetGo, Stay };
 
-    // Whether the window heard lets the exit go on, given what its
-    // ConfirmLeave returned while heard: not when the user chose to stay, nor
-    // when the window refused without a question.
-    bool WindowLets(int confirmLeaveResult) const { return !m_stays && (confirmLeaveResult >= 0 || m_asked); }
-    // From now on the answers heard are carried out.
-    void CarryOut() { m_carrying = true; }
+    // leave: what the window does once it is left (its list emptied);
+    // result: what ConfirmLeave gives once the answer is carried out.
+    static LeaveAnswer Go(std::function<void()> leave = {}, int result = 0);
+    static LeaveAnswer LetGo(std::function<void()> leave = {}, int result = 0);
+    // save: writes the list (to its file, or one its save dialog asks for)
+    // and tells how it went; false keeps the window.
+    static LeaveAnswer Save(std::function<bool()> save, std::function<void()> leave = {}, int result = 0);
+    static LeaveAnswer Stay() { return LeaveAnswer(Kind::Stay, {}, {}, -1); }
+    // The same answer with `then` run after the window's own leaving (a
+    // container's reset of its tabs).
+    LeaveAnswer Then(std::function<void()> then) const;
+
+    Kind kind() const { return m_kind; }
+    bool Stays() const { return m_kind == Kind::Stay; }
+    int Result() const { return m_result; }
+    // The save first (a failed one keeps the window: false), then the
+    // window left. A Stay carries nothing out and is false.
+    bool CarryOut() const;
 
 private:
-    friend UnsavedAnswer AskAboutUnsaved(QWidget*, const ListDocument&, const UnsavedQuestion&,
-                                         const std::function<bool()>&);
-    static LeaveDecision* s_current;
-    LeaveDecision* m_outer = nullptr;
-    bool m_carrying = false;
-    bool m_asked = false;  // a window was asked about its unsaved rows
-    bool m_stays = false;  // and chose to stay
-    QList<int> m_answers;  // the answers heard (Prompt::Answer), in order
-    qsizetype m_next = 0;
+    LeaveAnswer(Kind kind, std::function<bool()> save, std::function<void()> leave, int result)
+        : m_kind(kind), m_save(std::move(save)), m_leave(std::move(leave)), m_result(result)
+    {
+    }
+    Kind m_kind;
+    std::function<bool()> m_save;
+    std::function<void()> m_leave;
+    int m_result;
 };
+
+// The window's answer about its unsaved rows, asked and not carried out:
+// Go when nothing is unsaved; the offered save (`save`, true when written)
+// tells the question's success or failure text when carried out, and a
+// failure or 取消 posts the question's page code.
+LeaveAnswer AnswerAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
+                               std::function<bool()> save, std::function<void()> leave, int savedResult = 0,
+                               int discardedResult = 0);
+
+// Leaving the program is one decision: given the shown window's answer (a
+// Stay ends it there, without the exit question), asks
+// "确定要退出网上银行离线客户端吗？" and only once it is confirmed carries the
+// answer out. True: the program may end.
+bool ConfirmExit(QWidget* parent, const LeaveAnswer& answer);
 
 } // namespace qf

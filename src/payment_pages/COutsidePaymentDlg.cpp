@@ -4,6 +4,7 @@
 #include "payment_pages/CQuickPageDlg.h"
 #include "payment_pages/CUrgentPageDlg.h"
 
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -30,12 +31,17 @@ CPaymentTabHost::CPaymentTabHost(int templateId, const QString& className, QWidg
     connect(m_tabs, &QTabBar::currentChanged, this, &CPaymentTabHost::onTabChanged);
 }
 
-int CPaymentTabHost::ConfirmLeave()
+qf::LeaveAnswer CPaymentTabHost::AskLeave()
 {
-    // The host itself is always left; its page is only told.
-    if (CBaseDialog* page = Page(m_currentTab))
-        page->ConfirmLeave();
-    return 0;
+    // The host itself is always left once its page's open record is
+    // settled; the page is only told.
+    QPointer<CBaseDialog> page = Page(m_currentTab);
+    if (page && !page->SettleEntry())
+        return qf::LeaveAnswer::Stay();
+    return qf::LeaveAnswer::Go([page] {
+        if (page)
+            page->ConfirmLeave();
+    });
 }
 
 void CPaymentTabHost::SetPage(int tab, CBaseDialog* page)

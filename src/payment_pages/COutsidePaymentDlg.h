@@ -15,8 +15,6 @@ class CPaymentTabHost : public CBaseDialog {
 public:
     static constexpr int kTabs = 3;
 
-    int ConfirmLeave() override;
-
     // Puts a page into a tab (the tab's old page goes); the page gets this
     // host.
     void SetPage(int tab, CBaseDialog* page);
@@ -25,6 +23,7 @@ public:
     QTabBar* TabBar() const { return m_tabs; }
 
 protected:
+    qf::LeaveAnswer AskLeave() override;
     CPaymentTabHost(int templateId, const QString& className, QWidget* parent);
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

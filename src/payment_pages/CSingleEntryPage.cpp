@@ -472,11 +472,6 @@ void CSingleEntryPage::ResetForm(int clearFields_)
         clearFields(false);
 }
 
-int CSingleEntryPage::ConfirmLeave()
-{
-    return 0;
-}
-
 bool CSingleEntryPage::ValidateForm(int recordNo, int mode)
 {
     const qf::RecordCheck check = CheckListRecord(m_record, recordNo, mode != 0);
@@ -649,6 +644,8 @@ void CSingleEntryPage::OnPrint()
 
 void CSingleEntryPage::OnImportTxt()
 {
+    if (!SettleEntry())
+        return;
     // The file's rows replace the list (unless they join a search's view):
     // rows not yet saved are offered a save first.
     if (!Document().SearchShown()) {
@@ -668,6 +665,8 @@ void CSingleEntryPage::OnImportTxt()
 
 void CSingleEntryPage::OnImportExcel()
 {
+    if (!SettleEntry())
+        return;
     clearFields(false, m_table.importKeepsPurpose);
     const int amountColumn = m_table.ColumnOf(m_table.amountField);
     QString count, sum;
@@ -732,6 +731,8 @@ QString CSingleEntryPage::ExcelWrittenText() const
 
 void CSingleEntryPage::OnExportTxt()
 {
+    if (!SettleEntry())
+        return;
     if (!MayExportFoundRows())
         return;
     const bool found = Document().SearchShown();
@@ -743,6 +744,8 @@ void CSingleEntryPage::OnExportTxt()
 
 void CSingleEntryPage::OnExportExcel()
 {
+    if (!SettleEntry())
+        return;
     CListControl* list = CurrentList();
     for (int r = 0; r < list->GetItemCount(); ++r) {
         if (!ValidateExportRow(r))
@@ -758,7 +761,8 @@ void CSingleEntryPage::OnExportExcel()
 
 void CSingleEntryPage::OnExit()
 {
-    ConfirmLeave();
+    if (ConfirmLeave() < 0)
+        return;
     qf::PostShowPage(-1);
     if (m_table.exitEndsPage)
         done(QDialog::Accepted);
@@ -907,6 +911,10 @@ void CSingleEntryPage::OnSearch()
 
 void CSingleEntryPage::OnBack()
 {
+    // The form shows the record the list holds: an open one is settled
+    // first, so nothing typed is put back or emptied unasked.
+    if (!SettleEntry())
+        return;
     m_listRecords->show();
     m_listResults->hide();
     resetSearch();

@@ -143,7 +143,6 @@ public:
     const SingleEntryTable& Table() const { return m_table; }
 
     void ResetForm(int clearFields) override;
-    int ConfirmLeave() override;
     bool ValidateForm(int recordNo, int mode) override;
     void FormToRow(int row) override;
     const qf::FieldTable* ListFields() const override { return &m_table.listFields; }

@@ -513,6 +513,8 @@ void CChannelRosterDlg::OnBankChosen(int index)
 
 void CChannelRosterDlg::OnImportExcel()
 {
+    if (!SettleEntry())
+        return;
     if (!MayRewrite())
         return;
     ResetForm(1);
@@ -544,6 +546,8 @@ void CChannelRosterDlg::OnImportExcel()
 
 void CChannelRosterDlg::OnExportExcel()
 {
+    if (!SettleEntry())
+        return;
     if (ExportExcel(m_list, m_channel.excelTitle) == 0)
         Refuse(qf::SaveFailedText(QStringLiteral("导出Excel文件失败")));
 }
@@ -650,9 +654,9 @@ void CAccountListDlg::OnTabChanged(int index)
     m_pages[m_nCurPage]->show();
 }
 
-int CAccountListDlg::ConfirmLeave()
+qf::LeaveAnswer CAccountListDlg::AskLeave()
 {
-    return m_pages[m_nCurPage]->ConfirmLeave() < 0 ? -1 : 0;
+    return m_pages[m_nCurPage]->AnswerLeave();
 }
 
 int CAccountListDlg::OnAccountChosen(CListControl* rosterList)

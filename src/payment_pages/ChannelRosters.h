@@ -153,7 +153,6 @@ public:
     explicit CAccountListDlg(QWidget* parent = nullptr);
     ~CAccountListDlg() override;
 
-    int ConfirmLeave() override;
     int OnAccountChosen(CListControl* rosterList) override;
     // The choose request as a plain call.
     int ChooseMode(CBaseDialog* requester, int code);
@@ -166,6 +165,7 @@ public:
     int m_nCurPage = 0;
 
 protected:
+    qf::LeaveAnswer AskLeave() override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

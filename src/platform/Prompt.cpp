@@ -148,10 +148,14 @@ protected:
         case Buttons::YesNoCancel:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
+        case Buttons::OkDiscardCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Discard | QMessageBox::Cancel);
+            break;
         }
         // The system's boxes read 确定, 取消, 是 and 否, whatever Qt's language.
         static const std::pair<QMessageBox::StandardButton, const char*> texts[] = {
-            {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}};
+            {QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"},
+            {QMessageBox::Discard, "放弃"}};
         for (const auto& [button, text] : texts)
             if (QAbstractButton* shown = box.button(button))
                 shown->setText(QString::fromUtf8(text));
@@ -162,6 +166,7 @@ protected:
         case Buttons::OkCancel: order = {QMessageBox::Ok, QMessageBox::Cancel}; break;
         case Buttons::YesNo: order = {QMessageBox::Yes, QMessageBox::No}; break;
         case Buttons::YesNoCancel: order = {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}; break;
+        case Buttons::OkDiscardCancel: order = {QMessageBox::Ok, QMessageBox::Discard, QMessageBox::Cancel}; break;
         }
         const int index = int(defaultButton);
         box.setDefaultButton(order.value(index < order.size() ? index : 0));
@@ -178,6 +183,7 @@ protected:
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;
+        case QMessageBox::Discard: return Answer::Discard;
         default:
             // Closing the box with Esc or its close button: Windows answers
             // IDCANCEL, or IDNO / IDOK where the box has no Cancel.

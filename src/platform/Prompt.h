@@ -13,9 +13,11 @@ QString AppTitle();
 // interface, so that tests can answer them from a script.
 class Prompt {
 public:
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    // OkDiscardCancel: 确定, 放弃, 取消 (a record still open: take it, drop it
+    // or stay).
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, OkDiscardCancel };
     enum class Icon { None, Information, Warning, Error, Question };
-    enum class Answer { Ok, Cancel, Yes, No };
+    enum class Answer { Ok, Cancel, Yes, No, Discard };
     // The button that Enter presses, counted along the box's buttons.
     enum class DefaultButton { First, Second, Third };
 

@@ -22,7 +22,6 @@ public:
     void GetChosenPayer(QString* account, QString* accountName, QString* bankName) const;
 
     // The page interface.
-    int ConfirmLeave() override { return 0; }
     // The payer file's fields: the list's columns and each line's fields.
     const qf::FieldTable* ListFields() const override;
 

@@ -27,7 +27,6 @@ public:
     static QString PayeeFilePath();
 
     // The page interface.
-    int ConfirmLeave() override { return 0; }
     // The payee roster's fields: the list's columns and each line's fields.
     const qf::FieldTable* ListFields() const override;
     int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum) override;

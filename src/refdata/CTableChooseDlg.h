@@ -140,7 +140,6 @@ public:
     void GetResult(QString* number, QString* name) const;
 
     // The page interface.
-    int ConfirmLeave() override { return 0; }
     // Reads the chooser's own table file (not the given path) into its table,
     // adding a numbered row to the list per line; the number of lines read,
     // or -2 when the file cannot be opened.

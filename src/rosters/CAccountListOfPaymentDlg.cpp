@@ -445,15 +445,14 @@ void CAccountListOfPaymentDlg::OnExit()
 
 // ---- leaving ----
 
-int CAccountListOfPaymentDlg::ConfirmLeave()
+qf::LeaveAnswer CAccountListOfPaymentDlg::AskLeave()
 {
-    if (!MayLeave(kPageCode))
-        return -1;
-    m_list->show();
-    // Leaving the page forgets its rows and the file it worked on.
-    Document().Clear();
-    ResetForm(0);
-    return 0;
+    return AnswerLeaving(kPageCode, [this] {
+        m_list->show();
+        // Leaving the page forgets its rows and the file it worked on.
+        Document().Clear();
+        ResetForm(0);
+    });
 }
 
 // ---- text file ----
@@ -654,6 +653,8 @@ int CAccountListOfPaymentDlg::RunImport(const std::function<int()>& import)
 
 void CAccountListOfPaymentDlg::OnImportTxt()
 {
+    if (!SettleEntry())
+        return;
     QString count;
     QString sum;
     RunImport([&] { return ImportTxt(m_list, QString(), A::Fields().ColumnOf(A::Account), &count, &sum); });
@@ -666,6 +667,8 @@ void CAccountListOfPaymentDlg::OnImportTxt()
 
 void CAccountListOfPaymentDlg::OnExportTxt()
 {
+    if (!SettleEntry())
+        return;
     if (CommittedRows().isEmpty()) {
         Refuse(QStringLiteral("协议签约为空,请先添加协议签约信息后再保存"));
         return;
@@ -713,6 +716,8 @@ int CAccountListOfPaymentDlg::ExportWorkbook(const QString& path)
 
 void CAccountListOfPaymentDlg::OnExportExcel()
 {
+    if (!SettleEntry())
+        return;
     const int rows = int(CommittedRows().size());
     if (rows == 0) {
         Refuse(QStringLiteral("协议签约信息为空,请先添加协议签约信息后再保存"));
@@ -798,6 +803,8 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
 
 void CAccountListOfPaymentDlg::OnImportExcel()
 {
+    if (!SettleEntry())
+        return;
     QString count;
     QString sum;
     RunImport([&] { return ImportWorkbook(this, m_list, &count, &sum); });

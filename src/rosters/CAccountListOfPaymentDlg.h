@@ -42,7 +42,6 @@ public:
 
     // The page interface.
     void ResetForm(int clearModified) override;
-    int ConfirmLeave() override;
     bool ValidateForm(int line, int fromImport) override;
     const qf::FieldTable* ListFields() const override;
     // The form's checks for a keyed record, the file's for an imported one.
@@ -101,6 +100,7 @@ public slots:
     void OnExportExcel();
 
 protected:
+    qf::LeaveAnswer AskLeave() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void LayoutPage() override;

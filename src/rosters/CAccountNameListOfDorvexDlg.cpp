@@ -58,9 +58,9 @@ void CAccountNameListOfDorvexDlg::SelectCurrentTab()
     m_tabBar->setCurrentIndex(m_nCurrentTab);
 }
 
-int CAccountNameListOfDorvexDlg::ConfirmLeave()
+qf::LeaveAnswer CAccountNameListOfDorvexDlg::AskLeave()
 {
-    return CurrentPage()->ConfirmLeave();
+    return CurrentPage()->AnswerLeave();
 }
 
 void CAccountNameListOfDorvexDlg::OnTabChange(int index)

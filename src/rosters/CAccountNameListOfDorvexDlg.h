@@ -22,7 +22,6 @@ public:
     explicit CAccountNameListOfDorvexDlg(QWidget* parent = nullptr);
     ~CAccountNameListOfDorvexDlg() override;
 
-    int ConfirmLeave() override;
     int OnAccountChosen(CListControl* rosterList) override;
 
     int CurrentTab() const { return m_nCurrentTab; }
@@ -41,6 +40,7 @@ public:
     CProxyReimbursementListDlg* m_disbursement = nullptr;  // tab 1
 
 protected:
+    qf::LeaveAnswer AskLeave() override;
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

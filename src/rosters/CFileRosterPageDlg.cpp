@@ -518,6 +518,8 @@ void CFileRosterPageDlg::OnExit()
 
 void CFileRosterPageDlg::OnOpenRoster()
 {
+    if (!SettleEntry())
+        return;
     if (m_table.askBeforeOpen && !qf::MayGoOn(OfferSave()))
         return;
     // A cancelled open dialog leaves the list and its file as they were.
@@ -540,6 +542,8 @@ void CFileRosterPageDlg::OnOpenRoster()
 
 void CFileRosterPageDlg::OnSaveRoster()
 {
+    if (!SettleEntry())
+        return;
     // A roster not read whole is never written over: its rows go to a file
     // chosen in the save dialog. A write the user declined (-1) failed nothing.
     const QString path = Document().UnaskedSavePath();
@@ -550,6 +554,8 @@ void CFileRosterPageDlg::OnSaveRoster()
 
 void CFileRosterPageDlg::OnSaveRosterAs()
 {
+    if (!SettleEntry())
+        return;
     if (Document().CommittedCount() == 0) {
         Refuse(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
         return;
@@ -577,6 +583,8 @@ void CFileRosterPageDlg::OnSaveRosterAs()
 
 void CFileRosterPageDlg::OnExportExcel()
 {
+    if (!SettleEntry())
+        return;
     if (!ExportExcel(m_list, m_table.excelName))
         Refuse(qf::SaveFailedText(QStringLiteral("导出Excel文件失败")));
 }
@@ -724,35 +732,37 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
 
 // ---- leaving ----
 
-qf::UnsavedAnswer CFileRosterPageDlg::OfferSave()
+qf::UnsavedQuestion CFileRosterPageDlg::SaveQuestion() const
 {
     qf::UnsavedQuestion question;
     question.pageCode = m_table.pageCode;
-    // Only a roster read whole, or chosen here, is written without the save dialog.
-    return qf::AskAboutUnsaved(this, Document(), question, [this] {
-        const QString path = Document().UnaskedSavePath();
-        return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0) > 0;
-    });
+    return question;
 }
 
-int CFileRosterPageDlg::ConfirmLeave()
+bool CFileRosterPageDlg::SaveWholeRoster()
 {
-    const qf::UnsavedAnswer answer = OfferSave();
-    if (!qf::MayGoOn(answer))
-        return -1;
-    m_list->show();
-    // The list, the entry, the roster file and the flag all go.
-    Document().Clear();
-    // With the list empty, ResetForm clears the form and the count.
-    ResetForm(1);
-    switch (answer) {
-    case qf::UnsavedAnswer::Saved:
-        return kIdYes;
-    case qf::UnsavedAnswer::Discarded:
-        return kIdNo;
-    default:
-        return 0;
-    }
+    // Only a roster read whole, or chosen here, is written without the save dialog.
+    const QString path = Document().UnaskedSavePath();
+    return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0) > 0;
+}
+
+qf::UnsavedAnswer CFileRosterPageDlg::OfferSave()
+{
+    return qf::AskAboutUnsaved(this, Document(), SaveQuestion(), [this] { return SaveWholeRoster(); });
+}
+
+qf::LeaveAnswer CFileRosterPageDlg::AskLeave()
+{
+    return qf::AnswerAboutUnsaved(
+        this, Document(), SaveQuestion(), [this] { return SaveWholeRoster(); },
+        [this] {
+            m_list->show();
+            // The list, the entry, the roster file and the flag all go.
+            Document().Clear();
+            // With the list empty, ResetForm clears the form and the count.
+            ResetForm(1);
+        },
+        kIdYes, kIdNo);
 }
 
 // ---- look ----

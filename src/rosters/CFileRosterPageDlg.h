@@ -92,7 +92,6 @@ public:
 
     // The page interface.
     void ResetForm(int clearModified) override;
-    int ConfirmLeave() override;
     // The list's fields, named once in the table.
     const qf::FieldTable* ListFields() const override { return &m_table.fields; }
     // The entry checks, in the order the page makes them, on a record of
@@ -158,8 +157,12 @@ public slots:
     void OnChooseAccount();
 
 protected:
+    qf::LeaveAnswer AskLeave() override;
     // The unsaved-data question with its save.
     qf::UnsavedAnswer OfferSave();
+    qf::UnsavedQuestion SaveQuestion() const;
+    // The whole roster to its file, or one the save dialog asks for.
+    bool SaveWholeRoster();
     void InitPage();
     void showEvent(QShowEvent* event) override;
     void LayoutPage() override;

@@ -81,6 +81,8 @@ const QString kImportFailed = QStringLiteral("文件导入失败");
 
 void CPayrollCreditAccountListDlg::OnImport()
 {
+    if (!SettleEntry())
+        return;
     qf::Prompt& prompt = qf::Prompt::instance();
     if (!m_radioTemplate->isChecked()) {
         prompt.message(this, QStringLiteral("请选择导入文件的模板类型"), kCaption);
@@ -195,6 +197,8 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
 
 void CPayrollCreditAccountListDlg::OnExport()
 {
+    if (!SettleEntry())
+        return;
     qf::Prompt& prompt = qf::Prompt::instance();
     if (m_list->GetItemCount() == 0) {
         prompt.message(this, QStringLiteral("转账信息为空,请先添加转账信息后再保存"), kCaption);

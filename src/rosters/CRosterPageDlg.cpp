@@ -791,24 +791,17 @@ void CRosterPageDlg::AfterLoad(int result)
 
 // ---- leaving ----
 
-bool CRosterWindowDlg::MayLeave(int pageCode, bool* discarded)
+qf::LeaveAnswer CRosterWindowDlg::AnswerLeaving(int pageCode, std::function<void()> leave, int discarded)
 {
     qf::UnsavedQuestion question;
     question.kind = qf::UnsavedQuestion::Kind::ExitAnyway;
     question.pageCode = pageCode;
-    const qf::UnsavedAnswer answer = qf::AskAboutUnsaved(this, Document(), question);
-    if (discarded)
-        *discarded = answer == qf::UnsavedAnswer::Discarded;
-    return qf::MayGoOn(answer);
+    return qf::AnswerAboutUnsaved(this, Document(), question, {}, std::move(leave), 0, discarded);
 }
 
-int CRosterPageDlg::ConfirmLeave()
+qf::LeaveAnswer CRosterPageDlg::AskLeave()
 {
-    bool discarded = false;
-    if (!MayLeave(m_table.leavePageCode, &discarded))
-        return -1;
-    LeaveRoster();
-    return discarded ? 6 : 0;
+    return AnswerLeaving(m_table.leavePageCode, [this] { LeaveRoster(); }, 6);
 }
 
 void CRosterPageDlg::LeaveRoster()

@@ -137,10 +137,11 @@ protected:
     // 删除 too, with one chosen 修改 as well; an open entry 确定, 取消 and the form.
     static qf::EntryTable RosterEntryStates();
     // The leave question of a roster that keeps no file behind the user's
-    // back ("信息尚未保存，是否退出该页面?", 是 and 否): whether the page may be
-    // left, and whether unsaved rows were given up. `pageCode` is posted
-    // when the page stays (-1: none).
-    bool MayLeave(int pageCode, bool* discarded = nullptr);
+    // back ("信息尚未保存，是否退出该页面?", 是 and 否), asked and not carried
+    // out: the rows let go, then `leave`, or stay. `pageCode` is posted when
+    // the page stays (-1: none); `discarded` is what ConfirmLeave gives when
+    // unsaved rows were let go.
+    qf::LeaveAnswer AnswerLeaving(int pageCode, std::function<void()> leave, int discarded = 0);
     // 退出: "确定退出到欢迎界面？" (确定 and 取消); 确定 posts `pageCode`.
     void AskExitToWelcome(const QString& caption, int pageCode);
     virtual void LayoutPage() = 0;
@@ -192,7 +193,6 @@ public:
 
     // The page interface.
     void ResetForm(int clearModified) override;
-    int ConfirmLeave() override;
     const qf::FieldTable* ListFields() const override { return &m_table.fields; }
     // The roster's checks of a record. Keyed (确定): account, name, the
     // page's own checks, a repeated account, what the page completes and
@@ -235,6 +235,7 @@ public slots:
     virtual void OnFindBank();
 
 protected:
+    qf::LeaveAnswer AskLeave() override;
     // ---- the form ----
     // The page's form described once: account, name and, where the page has
     // them, bank name and bank number, each bound to its record field; a

@@ -382,14 +382,19 @@ QString BatchPageCore::DefaultFileName(bool workbook) const
         + Clock::format("%Y%m%d%H%M%S");
 }
 
-bool BatchPageCore::AskToSave(const QString& failureText)
+UnsavedQuestion BatchPageCore::SaveQuestion(const QString& failureText) const
 {
     UnsavedQuestion question;
     question.pageCode = Table().pageCode;
     question.caption = kCaption;
     question.failureText = failureText;
+    return question;
+}
+
+bool BatchPageCore::AskToSave(const QString& failureText)
+{
     EndProgress();
-    return MayGoOn(AskAboutUnsaved(m_parent, m_doc, question, [this] { return SaveOffered(); }));
+    return MayGoOn(AskAboutUnsaved(m_parent, m_doc, SaveQuestion(failureText), [this] { return SaveOffered(); }));
 }
 
 bool BatchPageCore::SaveOffered()
@@ -426,12 +431,12 @@ QString BatchPageCore::UnaskedSavePath(const QString& proposedName)
     return path;
 }
 
-int BatchPageCore::ConfirmLeave()
+LeaveAnswer BatchPageCore::AskLeave()
 {
-    if (!AskToSave(Table().leaveSaveFailureText))
-        return -1;
-    ClearPage();
-    return 0;
+    EndProgress();
+    return AnswerAboutUnsaved(
+        m_parent, m_doc, SaveQuestion(Table().leaveSaveFailureText), [this] { return SaveOffered(); },
+        [this] { ClearPage(); });
 }
 
 void BatchPageCore::ClearPage()

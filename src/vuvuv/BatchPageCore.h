@@ -3,6 +3,7 @@
 #include "framework/EntryController.h"
 #include "framework/ListDocument.h"
 #include "framework/Money.h"
+#include "framework/UnsavedQuestion.h"
 #include "vuvuv/BatchPageRules.h"
 
 #include <QList>
@@ -181,9 +182,10 @@ public:
     void ReturnFromSearch();
 
     // ---- leaving ----
-    // The unsaved-data question when leaving: 0 leave (the page is emptied),
-    // -1 stay (WM_PAGE_SHOWN with the page code has been posted).
-    int ConfirmLeave();
+    // The unsaved-data question when leaving, asked and not carried out:
+    // the save it offers, or the rows let go, then the page emptied; a stay
+    // has posted WM_PAGE_SHOWN with the page code.
+    LeaveAnswer AskLeave();
     // Empties the page: lists, totals, remembered path and entry states.
     void ClearPage();
     // The default file name: title, '-', local time "%Y%m%d%H%M%S".
@@ -237,6 +239,7 @@ private:
     // The unsaved-data question; false stops (WM_PAGE_SHOWN posted).
     // failureText: the message when the offered save fails.
     bool AskToSave(const QString& failureText);
+    UnsavedQuestion SaveQuestion(const QString& failureText) const;
     bool SaveOffered();
     // Rows a text write takes: each one's texts (its number in column 0, as
     // the list it comes from shows it).

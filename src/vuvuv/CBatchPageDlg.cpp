@@ -344,13 +344,12 @@ void CBatchPageDlg::ResetForm(int clearModified)
     RepaintFrames();
 }
 
-int CBatchPageDlg::ConfirmLeave()
+qf::LeaveAnswer CBatchPageDlg::AskLeave()
 {
-    if (m_core.ConfirmLeave() < 0)
-        return -1;
-    ClearPage();
-    ResetForm(1);
-    return 0;
+    return m_core.AskLeave().Then([this] {
+        ClearPage();
+        ResetForm(1);
+    });
 }
 
 bool CBatchPageDlg::ValidateForm(int line, int fromImport)
@@ -1063,16 +1062,22 @@ void CBatchPageDlg::AfterImport(int result, bool textImport)
 
 void CBatchPageDlg::OnOpenTxt()
 {
+    if (!SettleEntry())
+        return;
     AfterImport(m_core.OpenTxt(), true);
 }
 
 void CBatchPageDlg::OnOpenExcel()
 {
+    if (!SettleEntry())
+        return;
     AfterImport(m_core.OpenExcel(), false);
 }
 
 void CBatchPageDlg::OnSaveAsTxt()
 {
+    if (!SettleEntry())
+        return;
     const bool wasEnabled = m_core.SaveEnabled();
     const QString before = m_core.SavePath();
     const int written = m_core.SaveAsTxt();
@@ -1084,11 +1089,15 @@ void CBatchPageDlg::OnSaveAsTxt()
 
 void CBatchPageDlg::OnSave()
 {
+    if (!SettleEntry())
+        return;
     m_core.Save();
 }
 
 void CBatchPageDlg::OnSaveAsExcel()
 {
+    if (!SettleEntry())
+        return;
     m_core.SaveAsExcel();
     RepaintFrames();
 }

@@ -48,7 +48,6 @@ public:
 
     // The page interface.
     void ResetForm(int clearModified) override;
-    int ConfirmLeave() override;
     bool ValidateForm(int line, int fromImport) override;
     void FormToRow(int row) override;
     // The table's fields and the rules' checks: a keyed entry (ValidateForm)
@@ -92,6 +91,7 @@ public slots:
     void OnSaveAsExcel();  // 保存为Excel 1410
 
 protected:
+    qf::LeaveAnswer AskLeave() override;
     // ---- what each page gives ----
     // The page's entry form, described once in its constructor (Fields()):
     // reading it into a record, showing a record, clearing it and the

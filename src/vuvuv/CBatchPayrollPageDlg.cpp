@@ -34,6 +34,8 @@ void CBatchPayrollPageDlg::OnDeleteAll()
 
 void CBatchPayrollPageDlg::OnSaveData()
 {
+    if (!SettleEntry())
+        return;
     if (Core().Table().saveButtonRole == qf::BatchPageTable::SaveButtonRole::EncryptedFile) {
         // Only a file really written counts as saved.
         if (Core().EncryptedSaveFits() && SaveEncryptedFile(m_listMain, QString(), 0))

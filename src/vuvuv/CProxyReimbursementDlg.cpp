@@ -92,6 +92,8 @@ CProxyReimbursementDlg::CProxyReimbursementDlg(QWidget* parent)
     connect(m_btnOpenTxt, &QPushButton::clicked, this,
             [this] { WithProgress(kImportCaption, [this] { OnOpenTxt(); }); });
     connect(m_btnSaveAsTxt, &QPushButton::clicked, this, [this] {
+        if (!SettleEntry())
+            return;
         WithProgress(kExportCaption, [this] { Core().ExportTxtAsked(); });
         RepaintFrames();
     });

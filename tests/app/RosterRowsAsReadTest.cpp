@@ -456,12 +456,12 @@ TEST_P(RosterOwnFile, AnOpenEntryGetsTheLeaveQuestion)
     window->PressAdd();
     ASSERT_TRUE(Doc().Adding());
     prompt->clear();
-    prompt->pushAnswer(Answer::No);
+    prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(window->Page()->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
     EXPECT_TRUE(Doc().Adding()) << "the entry stays open";
     prompt->clear();
-    prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::Discard);
     EXPECT_GE(window->Page()->ConfirmLeave(), 0);
     EXPECT_EQ(qf::test::ReadBytes(file), window->WholeSource());
 }

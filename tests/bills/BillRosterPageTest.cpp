@@ -199,12 +199,16 @@ TEST_F(BillRosterPage, LeavingWhileAddingAsksFirst)
 {
     Key(QStringLiteral("6222001"), QStringLiteral("甲"));
     Click(1333);
-    prompt->pushAnswer(Answer::No);
+    // The open record is settled first: 取消 stays, 放弃 drops it, and a
+    // roster whose every change reached its file has nothing else to ask.
+    prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
     EXPECT_EQ(List()->GetItemCount(), 2) << "the placeholder stays";
-    prompt->pushAnswer(Answer::Yes);
-    EXPECT_EQ(page->ConfirmLeave(), 6);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Discard);
+    EXPECT_EQ(page->ConfirmLeave(), 0);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
     EXPECT_EQ(List()->GetItemCount(), 0);
     Reshow();
     EXPECT_EQ(List()->GetItemCount(), 1);
@@ -251,9 +255,9 @@ TEST_F(BillRosterPage, AFailedWriteKeepsTheEntryOpenAndTheListAsTheFileHoldsIt)
     EXPECT_EQ(page->Document().CommittedCount(), 1);
     EXPECT_TRUE(page->Modified());
     prompt->clear();
-    prompt->pushAnswer(Answer::No);
+    prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
 
     // 取消 gives back the list and the flag the file holds.
     Click(1336);

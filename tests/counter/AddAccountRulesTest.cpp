@@ -308,7 +308,7 @@ TEST_F(AddAccountCore, DefaultNamesHaveTwoHyphensBeforeTheTime)
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     prompt->pushFile(QString());
-    EXPECT_EQ(core.ConfirmLeave(), -1);
+    EXPECT_EQ(core.AskLeave().CarryOut(), false);
     ASSERT_GE(prompt->calls().size(), 2);
     EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("批量开户录入（四要素）-柜面--20240315"));
     EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败！"));

@@ -409,9 +409,11 @@ TEST_P(CounterPayrollPages, FileButtonsStayOfferedDuringAnEntryAndAnEdit)
     ui.Click(1231);
     EXPECT_EQ(qf::test::EnabledControls(page.get(), {1237, 1244, 1235, 1241, 1236}), fileButtons) << "edit";
 
-    // 保存为TXT during the edit writes the rows as they stand.
+    // 保存为TXT during the edit asks about the record first; 放弃 drops the
+    // edit and the rows are written as they stand.
     prompt->clear();
     prompt->pushFile(Path(QStringLiteral("during.txt")));
+    prompt->pushAnswer(Answer::Discard);
     prompt->pushAnswer(Answer::Yes);
     ui.Click(1241);
     EXPECT_EQ(qf::test::ReadBytes(Path(QStringLiteral("during.txt"))),
@@ -822,9 +824,12 @@ protected:
             ? QStringLiteral("000001~|~张三~|~6222000011112222~|~12.00~|~~|~\r\n")
             : QStringLiteral("000001~|~301000000002~|~301000000022~|~88880001~|~王五~|~12.00~|~~|~\r\n");
     }
-    qf::test::BankReading SaveAs(const QString& name)
+    // recordOpen: the open record is dropped (放弃) at the save's question.
+    qf::test::BankReading SaveAs(const QString& name, bool recordOpen = false)
     {
         prompt->clear();
+        if (recordOpen)
+            prompt->pushAnswer(Answer::Discard);
         prompt->pushFile(Path(name));
         ui.Click(1236);
         return qf::test::ReadAsBank(qf::test::ReadBytes(Path(name)), bankKey.get());
@@ -851,10 +856,11 @@ TEST_P(EncryptedSave, FileOpensAtTheBankAndTheBatchCountsAsSaved)
     EXPECT_EQ(prompt->calls().at(1).caption, qf::AppTitle());
     EXPECT_FALSE(page->Modified());
 
-    // The same batch again, with an entry open: its pending row stays out,
-    // the user key and the signature stay, the DES key is new.
+    // The same batch again, with an entry open and dropped at the record
+    // question: its pending row stays out, the user key and the signature
+    // stay, the DES key is new.
     ui.Click(1229);
-    const qf::test::BankReading second = SaveAs(QStringLiteral("again.M"));
+    const qf::test::BankReading second = SaveAs(QStringLiteral("again.M"), true);
     ASSERT_EQ(second.error, QString());
     EXPECT_EQ(second.payload, first.payload);
     EXPECT_EQ(second.records.at(0), first.records.at(0)) << "T";

@@ -49,7 +49,6 @@ public:
         Document().SetLists(list->Model());
     }
 
-    int ConfirmLeave() override { return 0; }
     bool ValidateForm(int, int) override
     {
         ++validations;

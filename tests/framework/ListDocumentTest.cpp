@@ -99,6 +99,25 @@ TEST_F(ListDocumentTest, TheFlagAndTheFileFollowImportsAndWrites)
     EXPECT_TRUE(doc.UnaskedSavePath().isEmpty()) << "a workbook is no text file to write";
 }
 
+// A save while a record is open wrote the list without it: the record
+// still counts as unsaved until it is committed or dropped, and 取消 gives
+// back the saved list.
+TEST_F(ListDocumentTest, AWriteLeavesAnOpenEntryUnsaved)
+{
+    for (const bool adding : {false, true}) {
+        doc.Written(QString());
+        ASSERT_FALSE(doc.Modified());
+        if (adding)
+            doc.BeginAddNumbered();
+        else
+            ASSERT_TRUE(doc.BeginEdit(0));
+        doc.Written(QString());
+        EXPECT_TRUE(doc.Modified()) << adding;
+        doc.CancelEntry();
+        EXPECT_FALSE(doc.Modified()) << adding;
+    }
+}
+
 TEST_F(ListDocumentTest, RestoreBringsBackTheOpenEntryAndTheFoundRowsChecks)
 {
     found.SetCheckBoxes(true);

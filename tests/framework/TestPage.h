@@ -45,7 +45,6 @@ public:
         Document().SetLists(list->Model(), results->Model());
     }
 
-    int ConfirmLeave() override { return 0; }
     void SetImportField(int column, QString value) override
     {
         if (column == 1) a = value;

@@ -570,9 +570,9 @@ TEST_F(RosterContainer, SwitchingTabsWritesNothingAndAnOpenEntryMayKeepItsTab)
 
     ClickControl(quick, 1307);
     prompt->clear();
-    prompt->pushAnswer(qf::Prompt::Answer::No);
+    prompt->pushAnswer(qf::Prompt::Answer::Cancel);
     container.TabBar()->setCurrentIndex(4);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否退出该页面?")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
     EXPECT_EQ(container.TabBar()->currentIndex(), 1);
     EXPECT_EQ(shown(), quick);
     EXPECT_TRUE(quick->Document().Adding());

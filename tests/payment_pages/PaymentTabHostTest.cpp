@@ -10,10 +10,10 @@ using namespace qf::test;
 class StubPage : public CBaseDialog {
 public:
     StubPage() : CBaseDialog(0) {}
-    int ConfirmLeave() override
+    qf::LeaveAnswer AskLeave() override
     {
         ++asked;
-        return answer;
+        return answer < 0 ? qf::LeaveAnswer::Stay() : qf::LeaveAnswer::Go();
     }
     int answer = -1;
     int asked = 0;

@@ -21,7 +21,6 @@ namespace {
 class Requester : public CBaseDialog {
 public:
     Requester() : CBaseDialog(999) {}
-    int ConfirmLeave() override { return 0; }
     int OnAccountChosen(CListControl* list) override
     {
         chosen = list;
@@ -74,16 +73,17 @@ TEST_F(RosterTabContainer, TabsAskThePageShown)
 
     Tabs()->setCurrentIndex(2);
     EXPECT_EQ(Shown(), QList<int>({2}));
-    // An open entry on 付款账号, the change answered No: the tab snaps back.
+    // An open entry on 付款账号, the record question answered 取消: the tab
+    // snaps back.
     qf::test::ClickControl(box.m_collection, 1333);
-    prompt->pushAnswer(qf::Prompt::Answer::No);
+    prompt->pushAnswer(qf::Prompt::Answer::Cancel);
     Tabs()->setCurrentIndex(0);
-    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("信息尚未保存，是否退出该页面?")}));
+    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("当前记录尚未确定")}));
     EXPECT_EQ(Tabs()->currentIndex(), 2);
     EXPECT_EQ(box.CurrentTab(), 2);
     EXPECT_EQ(Shown(), QList<int>({2}));
-    // Yes lets it go.
-    prompt->pushAnswer(qf::Prompt::Answer::Yes);
+    // 放弃 drops the record, and nothing else is unsaved.
+    prompt->pushAnswer(qf::Prompt::Answer::Discard);
     Tabs()->setCurrentIndex(1);
     EXPECT_EQ(Shown(), QList<int>({1}));
     EXPECT_EQ(box.CurrentTab(), 1);

@@ -302,13 +302,13 @@ TEST_F(BatchPageCoreTest, LeaveQuestionAnswers)
 
     // Cancel: the page stays as it is.
     prompt->pushAnswer(Answer::Cancel);
-    EXPECT_EQ(core.ConfirmLeave(), -1);
+    EXPECT_EQ(core.AskLeave().CarryOut(), false);
     EXPECT_EQ(mainList.rowCount(), 1);
     EXPECT_TRUE(core.Modified());
 
     // Yes with no file chosen yet: the save dialog asks; cancelled, the page stays.
     prompt->pushAnswer(Answer::Yes);
-    EXPECT_EQ(core.ConfirmLeave(), -1);
+    EXPECT_EQ(core.AskLeave().CarryOut(), false);
     EXPECT_EQ(prompt->calls().last().text, QStringLiteral("保存文件失败"));
     const ScriptedPrompt::Call dialog = prompt->calls().at(prompt->calls().size() - 2);
     EXPECT_EQ(dialog.kind, ScriptedPrompt::Kind::SaveFile);
@@ -319,7 +319,7 @@ TEST_F(BatchPageCoreTest, LeaveQuestionAnswers)
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     prompt->pushFile(Path(QStringLiteral("left")));
-    EXPECT_EQ(core.ConfirmLeave(), 0);
+    EXPECT_EQ(core.AskLeave().CarryOut(), true);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("left.txt"))));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
                                                QStringLiteral("导出文本成功"), QStringLiteral("导出文本成功")}));
@@ -331,7 +331,7 @@ TEST_F(BatchPageCoreTest, LeaveQuestionAnswers)
     // No: the rows go unsaved.
     Key(Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1")));
     prompt->pushAnswer(Answer::No);
-    EXPECT_EQ(core.ConfirmLeave(), 0);
+    EXPECT_EQ(core.AskLeave().CarryOut(), true);
     EXPECT_EQ(mainList.rowCount(), 0);
 }
 
@@ -344,7 +344,7 @@ TEST_F(BatchPageCoreTest, LeaveQuestionSavesToTheRememberedPathWithoutADialog)
     Key(Transfer(QStringLiteral("2"), QStringLiteral("乙"), QStringLiteral("2")));
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
-    EXPECT_EQ(core.ConfirmLeave(), 0);
+    EXPECT_EQ(core.AskLeave().CarryOut(), true);
     for (const ScriptedPrompt::Call& call : prompt->calls())
         EXPECT_EQ(call.kind, ScriptedPrompt::Kind::Message);
     EXPECT_TRUE(ReadBytes(Path(QStringLiteral("a.txt"))).contains("2|"));
@@ -715,7 +715,7 @@ TEST_F(BatchPageCoreTest, LeaveQuestionTakesItsFailureTextAndNameFromTheTable)
     page.core.BeginNewRecord();
     ASSERT_TRUE(page.core.CommitRecord(record).written);
     prompt->pushAnswer(Answer::Yes); // the save dialog is then cancelled
-    EXPECT_EQ(page.core.ConfirmLeave(), -1);
+    EXPECT_EQ(page.core.AskLeave().CarryOut(), false);
     ASSERT_EQ(prompt->calls().size(), 3);
     EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("本行批量转账-企网-20240315"));
     EXPECT_EQ(prompt->calls().at(2).text, QStringLiteral("保存文件失败！"));

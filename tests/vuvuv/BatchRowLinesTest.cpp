@@ -79,7 +79,7 @@ TEST_F(BatchRowLines, EveryRowIsWrittenAsShownThroughDeleteEditAddAndEverySave)
     prompt->pushAnswer(Answer::Yes);
     ASSERT_TRUE(core.DeleteSelected(0));
     prompt->pushAnswer(Answer::Yes);
-    EXPECT_EQ(core.ConfirmLeave(), 0);
+    EXPECT_EQ(core.AskLeave().CarryOut(), true);
     EXPECT_EQ(ReadBytes(Path(QStringLiteral("copy.txt"))), File({kTrailingShown, added}));
 }
 
@@ -105,7 +105,7 @@ TEST_F(BatchRowLines, SaveAsTxtWhileASearchShowsWritesTheWholeListAndMakesItTheL
     ASSERT_TRUE(core.DeleteSelected(3));
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
-    EXPECT_EQ(core.ConfirmLeave(), 0);
+    EXPECT_EQ(core.AskLeave().CarryOut(), true);
     EXPECT_EQ(ReadBytes(chosen), File({kSpacedShown, kPlain, kTrailingShown}));
     EXPECT_EQ(ReadBytes(source), before);
 }
