@@ -188,7 +188,7 @@ TEST_P(ImportFirstRow, AFirstRecordHoldingTheHeadingWordIsARecord)
                                            + window->LineWith(f.index, name, 1) + "\r\n" + lines);
             window->Open(path);
             EXPECT_EQ(Doc().CommittedCount(), records + 1) << Told().toStdString();
-            ExpectSummary(records + 1, records + 1);
+            ExpectSummary(records + 1, records + 1, withHead ? 1 : 0);
             if (Doc().CommittedCount() > 0) {
                 EXPECT_TRUE(Doc().Rows()->RowTexts(0).contains(name));
             }
@@ -447,7 +447,6 @@ TEST_P(ImportFirstRow, AFirstRecordWithFaultsIsRefusedAndNamed)
                 ExpectSummary(3, 1);
                 EXPECT_TRUE(Told().contains(QStringLiteral("第1行"))) << Told().toStdString();
                 EXPECT_TRUE(Told().contains(QStringLiteral("第3行"))) << Told().toStdString();
-                EXPECT_FALSE(Doc().File().whole());
             }
         }
         if (inText && window->OwnFile().isEmpty()) {

@@ -189,7 +189,7 @@ TEST(FieldTableTest, AFirstLineIsAHeadingOnlyWhereItReadsAsOne)
         {"622O0|张三|1,000.00", false}, // two faults, digits all the same
         {"|张三|1,000", false},
         {"6222 0202|张三|", false},
-        {"张三||", false}, // no word where digits stand
+        {"|张三|", false}, // no word where digits stand
         {"||", false},
         {"62220|账号测试公司|1.00", false},
     };
