@@ -865,9 +865,8 @@ TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
             if (n % 3 == 0 && (n < c.boxes || c.endsAtOffer))
                 expected << qf::RefusalsStopQuestion(n);
         }
-        // The sheet's heading row is told; the text file has none.
-        expected << QStringLiteral("总共导入%1条信息\r\n成功导入0条信息").arg(c.boxes + (c.endsAtOffer ? 1 : 0))
-                        + (c.workbook ? QStringLiteral("（第1行为标题行，未导入）") : QString());
+        expected << QStringLiteral("总共导入%1条信息\r\n成功导入0条信息（第1行为标题行，未导入）")
+                        .arg(c.boxes + (c.endsAtOffer ? 1 : 0));
         EXPECT_EQ(prompt->messages(), expected) << c.what;
         // Each refusal box lets the clerk stop there; the offer is a question.
         for (const qf::ScriptedPrompt::Call& call : prompt->calls()) {
