@@ -287,18 +287,18 @@ bool FieldTable::FieldsReadAsHeading(const QList<QStringView>& fields, bool shee
     }
     if (titles && !others)
         return true;
-    // Or words stand where a record's digits and amounts do, and no digit.
-    bool words = false;
+    // Or it holds no digit where a record's digits and amounts stand (a
+    // line that holds no such field tells nothing).
+    bool told = false;
     for (const FieldColumn& c : m_columns) {
         const int at = sheet ? (c.sheetReads ? c.sheet - 1 : -1) : (c.txtReads ? c.txt : -1);
         if (at < 0 || at >= fields.size() || c.field < 0 || !TellsARecord(c))
             continue;
-        const QStringView text = fields.at(at).trimmed();
-        if (Money::formOf(text) != Money::Form::NoDigit)
+        if (Money::formOf(fields.at(at)) != Money::Form::NoDigit)
             return false;
-        words = words || !text.isEmpty();
+        told = true;
     }
-    return words;
+    return told;
 }
 
 bool FieldTable::LineReadsAsHeading(QStringView line) const

@@ -355,8 +355,8 @@ public:
 
     // ---- the first line or row of a file ----
     // Whether it is a heading, on positive evidence only: the fields it
-    // holds are the columns' titles, or its digits and amount columns hold
-    // words and no digit. Anything else is a record, taken or refused: a
+    // holds are the columns' titles, or none of its digits and amount
+    // fields holds a digit. Anything else is a record, taken or refused: a
     // record with faults still holds a digit in its account or amount. The
     // import loops ask this (TextImport::heading, SheetImport::heading).
     bool LineReadsAsHeading(QStringView line) const;

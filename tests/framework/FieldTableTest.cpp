@@ -162,8 +162,8 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
 }
 
 // A first line or sheet row is a heading only on evidence: its fields are
-// the columns' titles, or words and no digit stand in its digits and amount
-// columns. A first record with faults still holds a digit there.
+// the columns' titles, or no digit stands in its digits and amount columns.
+// A first record with faults still holds a digit there.
 TEST(FieldTableTest, AFirstLineIsAHeadingOnlyWhereItReadsAsOne)
 {
     using K = qf::FormFields::Kind;
@@ -189,8 +189,7 @@ TEST(FieldTableTest, AFirstLineIsAHeadingOnlyWhereItReadsAsOne)
         {"622O0|张三|1,000.00", false}, // two faults, digits all the same
         {"|张三|1,000", false},
         {"6222 0202|张三|", false},
-        {"|张三|", false}, // no word where digits stand
-        {"||", false},
+        {"|张三|", true}, // no digit where digits stand
         {"62220|账号测试公司|1.00", false},
     };
     for (const Case& c : cases) {
