@@ -139,6 +139,21 @@ QStringList ValueCodec::ShownTexts() const
     return texts;
 }
 
+int ValueCodec::CodeLength() const
+{
+    if (m_kind != Kind::Choice)
+        return 0;
+    int length = 0;
+    for (const auto& [shown, code] : m_choices) {
+        if (code.isEmpty())
+            continue;
+        if (!IsAllDigits(code) || (length > 0 && code.size() != length))
+            return 0;
+        length = int(code.size());
+    }
+    return length;
+}
+
 std::optional<QString> ValueCodec::ReadTxt(QStringView text) const
 {
     return Read(text, m_txtAmount);
@@ -232,67 +247,58 @@ void FieldTable::WorkOutColumns()
             continue;
         placed[c.sheet - 1] = true;
         // A column of codes takes a whole number as its digits, whatever
-        // text kind it declares.
-        const bool codes = c.codec.CodecKind() == ValueCodec::Kind::Choice && c.cell == SheetColumn::Text;
-        m_sheetKinds[c.sheet - 1] = codes ? SheetColumn::Code : c.cell;
-        m_sheetLengths[c.sheet - 1] = c.FixedLength();
+        // text kind it declares, where it fills the codes' length; an amount
+        // column takes a number as the sheet shows it.
+        const bool codes = c.codec.CodecKind() == ValueCodec::Kind::Choice
+                           && (c.cell == SheetColumn::Text || c.cell == SheetColumn::Code);
+        const bool amount = c.cell == SheetColumn::Text
+                            && (c.codec.CodecKind() == ValueCodec::Kind::Amount || c.formKind == FormFields::Kind::Amount);
+        m_sheetKinds[c.sheet - 1] = codes ? SheetColumn::Code : amount ? SheetColumn::Amount : c.cell;
+        m_sheetLengths[c.sheet - 1] = codes ? c.codec.CodeLength() : c.FixedLength();
     }
 }
 
 namespace {
 
-// A text a digits column holds: ASCII digits (an identity number's 'x' too).
-bool ReadsAsDigits(const FieldColumn& column, QStringView text)
+// A column whose text a record gives in digits or as an amount: what a
+// heading holds a word in, and a record, even a faulty one, a digit.
+bool TellsARecord(const FieldColumn& c)
 {
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (!IsAsciiDigit(c) && !(column.rule.idNumberChars && (c == u'x' || c == u'X')))
-            return false;
-    }
-    return true;
-}
-
-// A text an amount column holds, whatever its decimals: digits with at
-// most one '.'.
-bool ReadsAsAmount(QStringView text)
-{
-    bool digit = false;
-    bool point = false;
-    for (const QChar c : text) {
-        if (c == u'.' && !point)
-            point = true;
-        else if (IsAsciiDigit(c))
-            digit = true;
-        else
-            return false;
-    }
-    return digit;
+    return c.codec.CodecKind() == ValueCodec::Kind::Amount || c.formKind == FormFields::Kind::Amount
+        || c.cell == SheetColumn::Amount || c.cell == SheetColumn::Digits || HasKindCheck(c)
+        || c.rule.idNumberChars || !c.rule.notDigits.isEmpty();
 }
 
 } // namespace
 
 bool FieldTable::FieldsReadAsHeading(const QList<QStringView>& fields, bool sheet) const
 {
+    // Its fields are the columns' titles.
+    bool titles = false;
+    bool others = false;
     for (const QStringView field : fields) {
         const QStringView text = field.trimmed();
         if (text.isEmpty())
             continue;
-        for (const FieldColumn& c : m_columns) {
-            if (text == c.heading || text == c.SheetHeading() || text == c.TxtHeading())
-                return true;
-        }
+        const bool title = std::any_of(m_columns.cbegin(), m_columns.cend(), [text](const FieldColumn& c) {
+            return text == c.heading || text == c.SheetHeading() || text == c.TxtHeading();
+        });
+        (title ? titles : others) = true;
     }
+    if (titles && !others)
+        return true;
+    // Or it holds no digit where a record's digits and amounts stand (a
+    // line that holds no such field tells nothing).
+    bool told = false;
     for (const FieldColumn& c : m_columns) {
         const int at = sheet ? (c.sheetReads ? c.sheet - 1 : -1) : (c.txtReads ? c.txt : -1);
-        if (at < 0 || at >= fields.size() || c.field < 0)
+        if (at < 0 || at >= fields.size() || c.field < 0 || !TellsARecord(c))
             continue;
-        const QStringView text = fields.at(at).trimmed();
-        const bool amount = c.codec.CodecKind() == ValueCodec::Kind::Amount || c.formKind == FormFields::Kind::Amount;
-        if (amount ? ReadsAsAmount(text) : HasKindCheck(c) && ReadsAsDigits(c, text))
+        if (Money::formOf(fields.at(at)) != Money::Form::NoDigit)
             return false;
+        told = true;
     }
-    return true;
+    return told;
 }
 
 bool FieldTable::LineReadsAsHeading(QStringView line) const

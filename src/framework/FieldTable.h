@@ -68,6 +68,8 @@ public:
     bool Codes(const QString& shown) const;
     // A choice's texts in order (what its drop-down list offers); none for any other codec.
     QStringList ShownTexts() const;
+    // The one length a choice's codes of digits all have ("01", "02": 2); 0: none.
+    int CodeLength() const;
 
     enum class Kind { Text, Amount, Choice, Fixed, Date, EmptyAs };
     Kind CodecKind() const { return m_kind; }
@@ -364,9 +366,11 @@ public:
     const QList<int>& KindColumns() const { return m_kindColumns; }
 
     // ---- the first line or row of a file ----
-    // Whether it is a heading: a field holds one of the columns' titles, or
-    // no field of a digits or amount column reads as that kind (a record
-    // with a fault still holds its account or amount).
+    // Whether it is a heading, on positive evidence only: the fields it
+    // holds are the columns' titles, or none of its digits and amount
+    // fields holds a digit. Anything else is a record, taken or refused: a
+    // record with faults still holds a digit in its account or amount. The
+    // import loops ask this (TextImport::heading, SheetImport::heading).
     bool LineReadsAsHeading(QStringView line) const;
     bool SheetRowReadsAsHeading(const QStringList& cells) const;
 

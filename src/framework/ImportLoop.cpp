@@ -1,5 +1,6 @@
 #include "framework/ImportLoop.h"
 
+#include "framework/FieldTable.h"
 #include "framework/ReadFileLine.h"
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
@@ -149,10 +150,10 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
         // A blank line ends nothing: the lines after it are read too.
         if (text.trimmed().isEmpty())
             continue;
-        // The heading only where the line does not read as a record.
-        if (std::exchange(firstLine, false) && import.isHeader && import.isHeader(text)
-            && !(import.readsAsRecord && import.readsAsRecord(text)))
+        if (std::exchange(firstLine, false) && import.heading && import.heading->LineReadsAsHeading(text)) {
+            outcome.headingLine = reader.LineNumber();
             continue;
+        }
         const RecordResult result = import.recordBytes
                                         ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
                                         : import.record(text, outcome.read + 1, reader.LineNumber());
@@ -201,7 +202,7 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
     // Only rows holding a value are visited: a cell with a format alone may
     // lie far below the data, and the rows between count for nothing.
     // Until a row holding a value was seen, the next such row may be the heading.
-    bool headingMayCome = bool(import.isHeading);
+    bool headingMayCome = import.heading != nullptr;
     for (int r = reader.nextRowWithCells(import.firstRow - 1); r > 0 && r <= range.lastRow();
          r = reader.nextRowWithCells(r)) {
         if (import.progress && !import.progress(outcome.read, reader.valueRowCount())) {
@@ -248,9 +249,10 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!filled)
             continue;
-        if (std::exchange(headingMayCome, false) && !numberInDigits && import.isHeading(cells)
-            && !(import.readsAsRecord && import.readsAsRecord(cells)))
+        if (std::exchange(headingMayCome, false) && !numberInDigits && import.heading->SheetRowReadsAsHeading(cells)) {
+            outcome.headingLine = r;
             continue;
+        }
         const QString cellRefusal = numberInDigits ? SheetRowCellMessage(r) : QString();
         RecordResult result = import.record(cells, cellRefusal, outcome.read + 1, r);
         NameRow(result, outcome.read + 1, r);
@@ -263,6 +265,11 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
             break;
     }
     return outcome;
+}
+
+QString HeadingPassedNote(const ImportOutcome& outcome)
+{
+    return outcome.headingLine > 0 ? QStringLiteral("（第%1行为标题行，未导入）").arg(outcome.headingLine) : QString();
 }
 
 QString RefusalsStopQuestion(int refused)

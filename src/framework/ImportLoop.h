@@ -15,6 +15,7 @@ class QWidget;
 
 namespace qf {
 
+class FieldTable;
 class WorkbookReader;
 
 // The one text import loop and the one workbook import loop of every window
@@ -81,6 +82,7 @@ struct ImportOutcome {
     bool readFailed = false;
     int readError = 0;
     int lineNumber = 0;       // the file's line (or sheet row) read last
+    int headingLine = 0;      // the line (or sheet row) passed by as a heading; 0: none
     // Every line or row of the file became a row of the list.
     bool whole() const
     {
@@ -95,14 +97,10 @@ struct TextImport {
     // The program's own file, or one from outside: either is read in the
     // encoding decided for it.
     TextSource source = TextSource::Outside;
-    // The first line that is not blank is passed by when this says it reads
-    // as a heading (decoded text: FieldTable::LineReadsAsHeading) and it
-    // does not read as a record. Unset: no header.
-    std::function<bool(const QString& firstLine)> isHeader;
-    // True when the line passes the window's record check: such a first
-    // line is a record, whatever heading word it holds (a payee named
-    // "收款人账号测试公司"). Unset: a line isHeader names is never a record.
-    std::function<bool(const QString& firstLine)> readsAsRecord;
+    // The page's fields, where its file may begin with a heading: the first
+    // line that is not blank is passed by where the table says it reads as
+    // one (FieldTable::LineReadsAsHeading, on decoded text). Null: no heading.
+    const FieldTable* heading = nullptr;
     // Each data line: number counts the records from 1 (this one included),
     // lineNumber the file's lines as an editor counts them.
     std::function<RecordResult(const QString& line, int number, int lineNumber)> record;
@@ -125,15 +123,13 @@ QString BadLineMessage(const ImportOutcome& outcome);
 struct SheetImport {
     // The first sheet row read.
     int firstRow = 1;
-    // Set: the first row holding a value is the heading when this says it
-    // reads as one (FieldTable::SheetRowReadsAsHeading), no cell of it was
-    // refused, and it does not read as a record - a sheet without a heading
-    // row loses no record, and a first record with a fault is refused naming
-    // its row as any bad record is. Unset: every row from firstRow is a record.
-    std::function<bool(const QStringList& cells)> isHeading;
-    // True when the row's texts pass the window's record check: such a
-    // first row is a record, whatever it holds. Unset: none is.
-    std::function<bool(const QStringList& cells)> readsAsRecord;
+    // The page's fields, where its sheet may begin with a heading row: the
+    // first row holding a value is passed by where no cell of it was refused
+    // and the table says it reads as one (FieldTable::SheetRowReadsAsHeading)
+    // - a sheet without a heading row loses no record, and a first record
+    // with faults is refused naming its row as any bad record is. Null:
+    // every row from firstRow is a record.
+    const FieldTable* heading = nullptr;
     // The sheet columns read, from 1: sheet column c is cells[c - 1].
     int lastColumn = 0;
     // Only these sheet columns are read, in this order; the others stay
@@ -163,6 +159,10 @@ struct SheetImport {
 // error cell stops the import (badCell) and the window tells
 // SheetRowCellMessage() of the row read last (lineNumber).
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import);
+
+// What an import's summary adds when it passed a heading by:
+// "（第%d行为标题行，未导入）"; empty when it passed none.
+QString HeadingPassedNote(const ImportOutcome& outcome);
 
 // The question asked before the boxes of a refused record beyond every
 // third: refused records so far, that one left out.

@@ -16,20 +16,7 @@ bool isDigit(QChar c)
 
 bool Money::isAmountText(QStringView text)
 {
-    int digits = 0;
-    int decimals = -1; // -1: no point seen yet
-    for (QChar c : text) {
-        if (isDigit(c)) {
-            ++digits;
-            if (decimals >= 0 && ++decimals > 2)
-                return false;
-        } else if (c == QLatin1Char('.') && decimals < 0) {
-            decimals = 0;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0;
+    return formOf(text) == Form::Plain;
 }
 
 std::optional<Money> Money::parse(QStringView text)
@@ -95,14 +82,62 @@ std::optional<Money> Money::checkedAdd(Money a, Money b)
 
 bool Money::hasMoreThanTwoDecimals(QStringView text)
 {
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0 || text.size() - point - 1 <= 2)
-        return false;
+    return formOf(text) == Form::MoreDecimals;
+}
+
+Money::Form Money::formOf(QStringView text)
+{
+    // One pass: the digits, the point, the commas and where each stands.
+    int digits = 0;
+    qsizetype point = -1;
+    int decimals = 0;
+    bool commas = false;
+    bool grouped = true; // every comma so far ends a group of three (or the leading one)
+    qsizetype groupStart = 0;
+    bool other = false;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i != point && (text.at(i) < u'0' || text.at(i) > u'9'))
-            return false;
+        const QChar c = text.at(i);
+        if (isDigit(c)) {
+            ++digits;
+            if (point >= 0)
+                ++decimals;
+        } else if (c == u'.' && point < 0) {
+            point = i;
+            if (commas && i - groupStart != 3)
+                grouped = false;
+        } else if (c == u',' && point < 0) {
+            // The leading group: one to three digits, not a lone 0; every
+            // later group: three digits.
+            const qsizetype length = i - groupStart;
+            const bool leading = !commas;
+            if (leading ? length < 1 || length > 3 || (length == 1 && text.at(0) == u'0') : length != 3)
+                grouped = false;
+            commas = true;
+            groupStart = i + 1;
+        } else {
+            if (c.isDigit())
+                ++digits; // a digit of another script still tells a number
+            other = true;
+        }
     }
-    return true;
+    if (digits == 0)
+        return Form::NoDigit;
+    if (other)
+        return Form::Other;
+    if (commas) {
+        if (point < 0 && text.size() - groupStart != 3)
+            grouped = false;
+        return grouped ? Form::Grouped : Form::Other;
+    }
+    return decimals > 2 ? Form::MoreDecimals : Form::Plain;
+}
+
+QString Money::ungrouped(QStringView text)
+{
+    QString plain = text.toString();
+    if (formOf(text) == Form::Grouped)
+        plain.remove(u',');
+    return plain;
 }
 
 } // namespace qf

@@ -26,6 +26,22 @@ public:
     // with one '.' and more than two digits after it ("479.53499999999997").
     static bool hasMoreThanTwoDecimals(QStringView text);
 
+    // What a text is as an amount: the one grammar of the record checks,
+    // the paste and the heading rule of an import's first line.
+    enum class Form {
+        Plain,        // an amount (isAmountText)
+        MoreDecimals, // an amount but for its decimals ("1234.567")
+        Grouped,      // its whole part grouped in threes by commas ("1,000.00"): a
+                      // comma groups only after a leading group of one to three
+                      // digits that is not a lone 0 ("0,500" and "1,50" group nothing)
+        Other,        // anything else that holds a digit ("8888O", "1,50", "-5")
+        NoDigit,      // no digit at all: a word, or nothing
+    };
+    static Form formOf(QStringView text);
+    // The plain text of a Grouped amount, its commas dropped ("1,000.00" ->
+    // "1000.00"); any other text as it is.
+    static QString ungrouped(QStringView text);
+
     // The amount of such a text; nullopt when the text is not an amount or
     // its value does not fit (more than 16 integer digits).
     static std::optional<Money> parse(QStringView text);

@@ -100,19 +100,22 @@ SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column, int 
             if (cell.number < 0 || cell.number != std::floor(cell.number) || cell.number > most)
                 return {Outcome::RefuseRecord, QString()};
             QString digits = WorkbookNumberText(cell.number);
-            if (column == SheetColumn::Code)
-                return {Outcome::Taken, digits};
             // Digits read as the sheet shows them: with the zeros its format
             // pads with, or bare where they fill the column's one length. A
-            // bare number elsewhere may have lost a leading zero already.
+            // bare number elsewhere may have lost a leading zero already; a
+            // code shorter than its codes' one length ("1" for "01") has.
             if (cell.zeroDigits > digits.size())
                 digits.prepend(QString(cell.zeroDigits - digits.size(), QLatin1Char('0')));
-            else if (cell.zeroDigits == 0 && (fixedLength == 0 || digits.size() != fixedLength))
+            else if (column == SheetColumn::Code ? digits.size() < fixedLength
+                                                 : cell.zeroDigits == 0 && (fixedLength == 0 || digits.size() != fixedLength))
                 return {Outcome::RefuseRecord, QString()};
             return {Outcome::Taken, digits};
         }
         case SheetColumn::Amount: {
-            const QString typed = WorkbookNumberText(cell.number);
+            // At the digits the sheet shows: a sum worked out by a formula
+            // (6793.210000000001) is the amount the clerk sees; a real third
+            // decimal stays for the check to refuse.
+            const QString typed = WorkbookShownNumber(cell.number);
             const qsizetype point = typed.indexOf(QLatin1Char('.'));
             if (point >= 0 && typed.size() - point - 1 > 2)
                 return {Outcome::Taken, typed};

@@ -51,8 +51,11 @@ bool OpenChosenWorkbook(QWidget* parent, WorkbookReader& reader, int rowLimit = 
 enum class SheetColumn {
     Text,      // a number as "%.2f"
     WholeText, // a number as "%.2f" cut before its '.'
-    Amount,    // a number as "%.2f", or as typed when it has more decimals (refused later)
-    Code,      // a whole number as its digits (1 → "1"); another number is refused
+    Amount,    // a number as "%.2f", or as shown (15 significant digits) when it has more
+               // decimals (refused later)
+    Code,      // a whole number as its digits (1 → "1"), padded with the zeros its
+               // format shows; one shorter than the codes' one length (1 for "01")
+               // or another number is refused
     Digits,    // a number as the sheet shows it: a whole number a spreadsheet keeps
                // exactly (at most 15 digits, not negative) padded with the zeros
                // its number format shows, or bare where it fills the column's
@@ -69,7 +72,7 @@ struct SheetCellText {
     Outcome outcome = Outcome::Taken;
     QString text;
 };
-// fixedLength: the one length of a Digits column's text (0: none).
+// fixedLength: the one length of a Digits or Code column's text (0: none).
 SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column, int fixedLength = 0);
 
 // "excel格式错误，请将单元格设置成文本格式": the message of both refusals.

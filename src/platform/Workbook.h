@@ -138,5 +138,9 @@ std::optional<QString> WorkbookImportText(const WorkbookCell& cell, bool cutDeci
 // The shortest decimal text that reads back as the value, never in exponent
 // form ("12345", "0.125", "6222020200000000000").
 QString WorkbookNumberText(double value);
+// The number as a spreadsheet shows it: at 15 significant digits, in the
+// shortest such text (6793.210000000001 -> "6793.21", 3300.0000000000005 ->
+// "3300"); a value those digits hold comes out as WorkbookNumberText gives it.
+QString WorkbookShownNumber(double value);
 
 } // namespace qf

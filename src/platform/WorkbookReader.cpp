@@ -158,6 +158,17 @@ QString WorkbookNumberText(double value)
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
+QString WorkbookShownNumber(double value)
+{
+    // The 15 digits of the scientific form, read back as the double nearest them.
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    double shown = value;
+    if (ec == std::errc())
+        std::from_chars(buffer, end, shown);
+    return WorkbookNumberText(shown);
+}
+
 namespace {
 
 // "12345.605" → "12345.61": the decimal text rounded half away from zero.

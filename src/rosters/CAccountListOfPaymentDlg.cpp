@@ -582,11 +582,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     // The rows replace the list once the file was read.
     QVector<QStringList> rows;
     qf::TextImport import;
-    import.isHeader = [](const QString& line) { return A::Fields().LineReadsAsHeading(line); };
-    import.readsAsRecord = [](const QString& line) {
-        QStringList record(A::FieldCount);
-        return LineToRecord(line, record, nullptr) && A::CheckRecord(record, 1, true).accepted();
-    };
+    import.heading = &A::Fields();
     import.boxParent = this;
     import.record = [&](const QString& line, int number, int) -> qf::RecordResult {
         if (rows.size() == A::kFileRowLimit)
@@ -624,7 +620,8 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     }
     if (amountColumn != 0) {
         qf::SumListColumn(sum, list, amountColumn, count);
-        qf::Prompt::instance().message(this, ImportSummary(outcome.read, taken), kCaption);
+        qf::Prompt::instance().message(this, ImportSummary(outcome.read, taken) + qf::HeadingPassedNote(outcome),
+                                       kCaption);
     } else if (count) {
         *count = QString::number(taken);
     }
@@ -754,16 +751,11 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     }
     ImportOpened();
 
-    // The first used row is the heading unless it reads as a record; sheet
-    // column c is field c.
+    // The first used row may be the heading; sheet column c is field c.
     QVector<QStringList> rows;
     qf::SheetImport import;
     import.firstRow = range.firstRow;
-    import.isHeading = [](const QStringList& cells) { return A::Fields().SheetRowReadsAsHeading(cells); };
-    import.readsAsRecord = [](const QStringList& cells) {
-        QStringList record(A::FieldCount);
-        return A::Fields().SheetRowToRecord(cells, record) && A::CheckRecord(record, 1, true).accepted();
-    };
+    import.heading = &A::Fields();
     import.lastColumn = range.lastColumn();
     import.columnKind = [](int column) { return A::Fields().SheetKind(column); };
     import.fixedLength = [](int column) { return A::Fields().SheetFixedLength(column); };
@@ -797,7 +789,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
         list->SetItemSelected(0, true);
     list->setFocus();
     qf::SumListColumn(sum, list, A::Fields().ColumnOf(A::Account), count);
-    prompt.message(page, ImportSummary(outcome.read, taken), kCaption);
+    prompt.message(page, ImportSummary(outcome.read, taken) + qf::HeadingPassedNote(outcome), kCaption);
     return taken;
 }
 

@@ -714,13 +714,6 @@ RecordResult BatchPageCore::TakeImported(BatchRecord& record, int number, Import
     return RecordVerdict::Taken;
 }
 
-bool BatchPageCore::ReadsAsRecord(BatchRecord& record) const
-{
-    // Checked as the first record of an empty list: a first line or row that
-    // passes is a record, whatever heading word it holds.
-    return m_rules.CheckRecordAndKinds(record, 1, 0, RecordSource::Imported).accepted();
-}
-
 void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
 {
     if (taken.accepted == 0) {
@@ -760,14 +753,8 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     ImportedRows taken;
     int result = 0;
     TextImport import;
-    // A first line is the header only where it reads as one.
-    import.isHeader = [&table](const QString& text) {
-        return !table.headerWord.isEmpty() && table.fields.LineReadsAsHeading(text);
-    };
-    import.readsAsRecord = [this](const QString& text) {
-        BatchRecord record(Table().fieldCount);
-        return m_rules.ParseTxtLine(text, record) && ReadsAsRecord(record);
-    };
+    // A file of a form with a header line may begin with a heading.
+    import.heading = table.txtHeader.isEmpty() ? nullptr : &table.fields;
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
     import.boxParent = m_parent;
@@ -807,8 +794,9 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     if (result < 0)
         return result;
     if (table.importSumColumn != 0)
-        ShowMessage(table.importSummaryFormat.isEmpty() ? ImportSummary(outcome.read, count)
-                                                        : table.importSummaryFormat.arg(count),
+        ShowMessage((table.importSummaryFormat.isEmpty() ? ImportSummary(outcome.read, count)
+                                                         : table.importSummaryFormat.arg(count))
+                        + HeadingPassedNote(outcome),
                     kCaption);
     return count;
 }
@@ -851,14 +839,10 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
 
     ImportedRows taken;
     SheetImport import;
-    // The first used row (or sheet row 1) is the heading unless it reads as
-    // a record; every row to the last used row is read.
+    // The first used row (or sheet row 1) may be the heading; every row to
+    // the last used row is read.
     import.firstRow = table.excelReadsFromSheetRow2 ? 1 : range.firstRow;
-    import.isHeading = [&table](const QStringList& cells) { return table.fields.SheetRowReadsAsHeading(cells); };
-    import.readsAsRecord = [this](const QStringList& cells) {
-        BatchRecord record(Table().fieldCount);
-        return m_rules.PlaceExcelRow(cells, record) && ReadsAsRecord(record);
-    };
+    import.heading = &table.fields;
     import.lastColumn = lastColumn;
     // Each cell is read as its column's kind in the page's table.
     import.columnKind = [&table](int c) { return table.fields.SheetKind(c); };
@@ -901,7 +885,8 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
         return kImportCancelled;
     }
     // A row of another form counts among the rows read.
-    ShowMessage(ImportSummary(outcome.read + (outcome.formatError ? 1 : 0), count), kCaption);
+    ShowMessage(ImportSummary(outcome.read + (outcome.formatError ? 1 : 0), count) + HeadingPassedNote(outcome),
+                kCaption);
     return count;
 }
 

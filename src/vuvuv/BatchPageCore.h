@@ -300,8 +300,6 @@ private:
     // Checks an imported record and, when accepted, adds its row with the
     // line it was read from (null for a sheet row).
     RecordResult TakeImported(BatchRecord& record, int number, ImportedRows& taken);
-    // The record passes the page's check (an imported first line or row).
-    bool ReadsAsRecord(BatchRecord& record) const;
     // The rows go into the list; the file counts as taken whole or not. An
     // import that took no row puts back the list, its file and its flags as
     // they were before.

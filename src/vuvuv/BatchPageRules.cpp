@@ -27,11 +27,8 @@ void BatchPageTable::SetFields(FieldTable table, int numberWidth, bool txtHasHea
     for (const FieldColumn& c : fields.Columns())
         columns << BatchColumn{c.heading, c.width};
     excelHeaders = fields.SheetHeaders();
-    if (txtHasHeader) {
+    if (txtHasHeader)
         txtHeader = fields.TxtHeader();
-        // The header line is known by its first field.
-        headerWord = txtHeader.section(QLatin1Char('|'), 0, 0);
-    }
 }
 
 QString BatchPageRules::RecordAmount(const BatchRecord& record) const

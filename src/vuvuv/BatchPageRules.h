@@ -108,7 +108,6 @@ struct BatchPageTable {
     QString txtFileName;   // default name before "-%Y%m%d%H%M%S"
     QString excelFileName; // the same for workbooks
     QString txtHeader;     // first line of the text file; empty: the file has none
-    QString headerWord;    // a first line holding it is the header; empty: no header
     // Non-empty: each text line begins with its row's number and then this.
     QString txtNumberSeparator;
     QString excelSheet = QStringLiteral("TestSheet");

@@ -143,7 +143,7 @@ TEST_F(BatchTransferEndToEnd, KeyTwoRecordsSaveAsTxtAndOpenTheFileAgain)
     prompt->clear();
     prompt->pushFile(file);
     Click(1049);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第1行为标题行，未导入）")});
     EXPECT_EQ(Rows(), saved);
     EXPECT_EQ(Text(1421), QStringLiteral("2"));
     EXPECT_EQ(Text(1226), QStringLiteral("1234.55"));

@@ -89,7 +89,7 @@ TEST_F(EBillEndToEnd, KeyedBankAcceptanceSavedAndOpenedAgain)
     prompt->clear();
     prompt->pushFile(path);
     Click(1049);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入1条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入1条信息（第1行为标题行，未导入）")});
     ASSERT_EQ(list->GetItemCount(), 1);
     // The amount read back is written as the edit tidies a keyed one when
     // the focus leaves it.

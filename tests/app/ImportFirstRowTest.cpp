@@ -6,6 +6,7 @@
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
+#include "common/XlsFile.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
@@ -16,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -53,13 +56,35 @@ protected:
             told << notice.text();
         return told.join(QLatin1Char(';'));
     }
-    // The summary, where the window shows one, counts every record.
-    void ExpectSummary(int read, int taken)
+    // The summary, where the window shows one, counts every record and
+    // tells the line passed by as a heading (0: none).
+    void ExpectSummary(int read, int taken, int headingLine = 0)
     {
+        const QString note = headingLine > 0 ? QStringLiteral("（第%1行为标题行，未导入）").arg(headingLine) : QString();
         for (const QString& message : prompt->messages()) {
             if (message.startsWith(QStringLiteral("总共导入"))) {
-                EXPECT_EQ(message, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(read).arg(taken));
+                EXPECT_EQ(message, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(read).arg(taken) + note);
+            } else if (message.startsWith(QStringLiteral("成功导入"))) {
+                EXPECT_EQ(message, QStringLiteral("成功导入%1条信息").arg(taken) + note);
             }
+        }
+    }
+    // A save without a dialog, and the leave question's save, keep the
+    // file the list was not taken whole from as it is.
+    void ExpectFileKept(const QString& path)
+    {
+        EXPECT_FALSE(Doc().File().whole());
+        const QByteArray before = qf::test::ReadBytes(path);
+        if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
+            prompt->clear();
+            save->click();
+            EXPECT_EQ(qf::test::ReadBytes(path), before) << "保存";
+        }
+        if (Doc().Modified() && window->LeaveQuestionSaves()) {
+            prompt->clear();
+            prompt->pushAnswer(qf::Prompt::Answer::Yes);
+            window->Page()->ConfirmLeave();
+            EXPECT_EQ(qf::test::ReadBytes(path), before) << "the leave question's save";
         }
     }
     // The rows of the window's whole source, read through its text import.
@@ -121,7 +146,7 @@ TEST_P(ImportFirstRow, ASheetWithOrWithoutItsHeadingLosesNoRecord)
         if (!OpenBook(Sheet(rows, c.heading ? Table().SheetHeaders() : QStringList())))
             GTEST_SKIP() << "the window reads no workbook";
         EXPECT_EQ(Doc().CommittedCount(), rows.size()) << Told().toStdString();
-        ExpectSummary(int(rows.size()), int(rows.size()));
+        ExpectSummary(int(rows.size()), int(rows.size()), c.heading ? 1 : 0);
         for (int r = 0; r < Doc().CommittedCount() && r < rows.size(); ++r)
             EXPECT_EQ(Doc().Rows()->RowTexts(r).mid(1), rows.at(r).mid(1)) << "row " << r;
     }
@@ -163,7 +188,7 @@ TEST_P(ImportFirstRow, AFirstRecordHoldingTheHeadingWordIsARecord)
                                            + window->LineWith(f.index, name, 1) + "\r\n" + lines);
             window->Open(path);
             EXPECT_EQ(Doc().CommittedCount(), records + 1) << Told().toStdString();
-            ExpectSummary(records + 1, records + 1);
+            ExpectSummary(records + 1, records + 1, withHead ? 1 : 0);
             if (Doc().CommittedCount() > 0) {
                 EXPECT_TRUE(Doc().Rows()->RowTexts(0).contains(name));
             }
@@ -266,7 +291,8 @@ TEST_P(ImportFirstRow, ANumberCellWhereDigitsStandReadsAsTheSheetShowsIt)
 }
 
 // A whole number cell in a column of codes (收款人类型, 转款方式, the 0/1
-// codes) reads as its digits: the record is taken as if the cell held them.
+// codes) reads as its digits: the record is taken as if the cell held them;
+// one short of its code's length (1 for 01) is refused by its row.
 TEST_P(ImportFirstRow, AWholeNumberInACodeColumnReadsAsItsDigits)
 {
     if (!window->Page()->ListFields())
@@ -279,7 +305,7 @@ TEST_P(ImportFirstRow, AWholeNumberInACodeColumnReadsAsItsDigits)
         if (column.sheet <= 0 || !column.sheetReads || column.codec.CodecKind() != qf::ValueCodec::Kind::Choice)
             continue;
         const QString code = Table().SheetRow(rows.at(0)).value(column.sheet - 1);
-        bool digits = !code.isEmpty() && code.size() < 6 && !(code.size() > 1 && code.startsWith(QLatin1Char('0')));
+        bool digits = !code.isEmpty() && code.size() < 6;
         for (const QChar c : code)
             digits = digits && c.isDigit() && c.unicode() < 128;
         if (!digits)
@@ -289,6 +315,13 @@ TEST_P(ImportFirstRow, AWholeNumberInACodeColumnReadsAsItsDigits)
         if (!OpenBook(qf::test::SheetRecord(*window, rows.at(0), column.sheet, qf::test::Cell(code.toDouble()))))
             GTEST_SKIP() << "the window reads no workbook";
         tried = true;
+        // A code whose leading zero the sheet dropped (1 for 01) is refused by its row.
+        if (code.size() > 1 && code.startsWith(QLatin1Char('0'))) {
+            EXPECT_EQ(Doc().CommittedCount(), 0) << Told().toStdString();
+            EXPECT_TRUE(Told().contains(QStringLiteral("第%1行").arg(window->WorkbookHeading() ? 2 : 1)))
+                << Told().toStdString();
+            continue;
+        }
         ASSERT_EQ(Doc().CommittedCount(), 1) << Told().toStdString();
         EXPECT_EQ(Doc().Rows()->RowTexts(0).mid(1), rows.at(0).mid(1));
     }
@@ -296,17 +329,18 @@ TEST_P(ImportFirstRow, AWholeNumberInACodeColumnReadsAsItsDigits)
         GTEST_SKIP() << "no column of digit codes read from a sheet";
 }
 
-// The fault a clerk leaves in one field of a record, where another field of
-// a digits or amount column still reads as its kind: an amount written
-// "1,000.00", or else an account with a letter O. Empty when the window has
-// no such pair of fields.
+// The faults a clerk leaves in a record: an amount written "1,000.00"
+// beside an account that still reads as digits; or every digits and amount
+// field faulted at once (an account with a letter O, the amount with a
+// thousands comma), where no field reads as its kind but each holds digits.
+// Empty when the window has no such fields.
 struct Fault {
     int sheet = 0;       // the sheet column, 0: none
     int txt = -1;        // the place in a text line, -1: none
     QString heading;     // the column's
     QString value;
 };
-Fault OneFault(const qf::FieldTable& table)
+QList<Fault> Faults(const qf::FieldTable& table, bool every)
 {
     QList<const qf::FieldColumn*> amounts;
     QList<const qf::FieldColumn*> digits;
@@ -321,77 +355,254 @@ Fault OneFault(const qf::FieldTable& table)
     const auto fault = [](const qf::FieldColumn& c, const QString& value) {
         return Fault{c.sheetReads ? c.sheet : 0, c.txtReads ? c.txt : -1, c.heading, value};
     };
-    if (!amounts.isEmpty() && !digits.isEmpty())
-        return fault(*amounts.first(), QStringLiteral("1,000.00"));
-    if (digits.size() >= 2)
-        return fault(*digits.first(), QStringLiteral("62220O2"));
-    return {};
+    QList<Fault> faults;
+    if (every) {
+        for (const qf::FieldColumn* c : digits)
+            faults << fault(*c, QStringLiteral("8888O001"));
+        for (const qf::FieldColumn* c : amounts)
+            faults << fault(*c, QStringLiteral("1,000.00"));
+        if (faults.size() < 2)
+            faults.clear();
+    } else if (!amounts.isEmpty() && !digits.isEmpty()) {
+        faults << fault(*amounts.first(), QStringLiteral("1,000.00"));
+    } else if (digits.size() >= 2) {
+        faults << fault(*digits.first(), QStringLiteral("62220O2"));
+    }
+    return faults;
+}
+
+// The fields of a line split as the catalogue's lines are.
+QStringList LineFields(const QByteArray& line)
+{
+    const QString text = qf::AnsiCodec::decode(line);
+    return text.split(text.contains(QLatin1String("~|~")) ? QStringLiteral("~|~") : QStringLiteral("|"));
+}
+
+// A data line of the window's with every fault in it: each fault's line
+// made by the window, its faulty field carried into the first.
+QByteArray LineWithFaults(ListWindow& window, const QList<Fault>& faults)
+{
+    QByteArray line;
+    QStringList merged;
+    for (const Fault& f : faults) {
+        const QList<ListWindow::FileField> fields = window.FileFields();
+        const auto field = std::find_if(fields.cbegin(), fields.cend(),
+                                        [&f](const ListWindow::FileField& ff) { return ff.name == f.heading; });
+        if (field == fields.cend())
+            return {};
+        const QByteArray one = window.LineWith(field->index, f.value, 1);
+        if (line.isEmpty()) {
+            line = one;
+            merged = LineFields(one);
+            continue;
+        }
+        const QStringList texts = LineFields(one);
+        for (int i = 0; i < texts.size() && i < merged.size(); ++i) {
+            if (texts.at(i) == f.value)
+                merged[i] = f.value;
+        }
+    }
+    if (faults.size() > 1) {
+        const QString separator = qf::AnsiCodec::decode(line).contains(QLatin1String("~|~")) ? QStringLiteral("~|~")
+                                                                                            : QStringLiteral("|");
+        line = qf::AnsiCodec::encode(merged.join(separator));
+    }
+    return line;
 }
 
 // A sheet without a heading row, and a text file without its header line,
-// whose first record has one fault: that record is refused naming it (its
-// sheet row, its line), the others are taken, and a later refusal names its
-// own row; a save without a dialog then never writes over the file.
-TEST_P(ImportFirstRow, AFirstRecordWithOneFaultIsRefusedAndNamed)
+// whose first record has one fault or two: that record is refused naming it
+// (its sheet row, its line), the others are taken, and a later refusal names
+// its own row; the import has not taken its file whole, so no save without
+// a dialog and no leave question's save writes over the file.
+TEST_P(ImportFirstRow, AFirstRecordWithFaultsIsRefusedAndNamed)
 {
     if (!window->Page()->ListFields())
         GTEST_SKIP() << "no field table";
     const QList<QStringList> rows = SourceRows();
     ASSERT_GE(rows.size(), 3) << Told().toStdString();
-    const Fault fault = OneFault(Table());
-    if (fault.value.isEmpty())
-        GTEST_SKIP() << "no field to fault beside another of its kind";
     bool tried = false;
-    if (fault.sheet > 0) {
-        SCOPED_TRACE("a sheet without its heading");
-        Fresh();
-        QList<qf::test::PlacedCell> cells;
-        for (int r = 0; r < 3; ++r) {
-            QStringList texts = Table().SheetRow(rows.at(r));
-            if (r != 1)
-                texts[fault.sheet - 1] = fault.value;
-            cells += qf::test::TextRow(r, texts);
+    for (const bool every : {false, true}) {
+        SCOPED_TRACE(every ? "every digits and amount field faulted" : "one fault");
+        const QList<Fault> faults = Faults(Table(), every);
+        if (faults.isEmpty())
+            continue;
+        const bool onSheet = std::all_of(faults.cbegin(), faults.cend(), [](const Fault& f) { return f.sheet > 0; });
+        const bool inText = std::all_of(faults.cbegin(), faults.cend(), [](const Fault& f) { return f.txt >= 0; });
+        if (onSheet) {
+            SCOPED_TRACE("a sheet without its heading");
+            Fresh();
+            QList<qf::test::PlacedCell> cells;
+            for (int r = 0; r < 3; ++r) {
+                QStringList texts = Table().SheetRow(rows.at(r));
+                for (const Fault& f : faults) {
+                    if (r != 1)
+                        texts[f.sheet - 1] = f.value;
+                }
+                cells += qf::test::TextRow(r, texts);
+            }
+            if (OpenBook(cells)) {
+                tried = true;
+                EXPECT_EQ(Doc().CommittedCount(), 1) << Told().toStdString();
+                ExpectSummary(3, 1);
+                EXPECT_TRUE(Told().contains(QStringLiteral("第1行"))) << Told().toStdString();
+                EXPECT_TRUE(Told().contains(QStringLiteral("第3行"))) << Told().toStdString();
+            }
         }
-        if (OpenBook(cells)) {
-            tried = true;
-            EXPECT_EQ(Doc().CommittedCount(), 1) << Told().toStdString();
-            ExpectSummary(3, 1);
-            EXPECT_TRUE(Told().contains(QStringLiteral("第1行"))) << Told().toStdString();
-            EXPECT_TRUE(Told().contains(QStringLiteral("第3行"))) << Told().toStdString();
-        }
-    }
-    if (fault.txt >= 0 && window->OwnFile().isEmpty()) {
-        SCOPED_TRACE("a text file without its header line");
-        const QList<ListWindow::FileField> fields = window->FileFields();
-        const ListWindow::FileField* field = nullptr;
-        for (const ListWindow::FileField& f : fields) {
-            if (f.name == fault.heading)
-                field = &f;
-        }
-        if (field) {
+        if (inText && window->OwnFile().isEmpty()) {
+            SCOPED_TRACE("a text file without its header line");
+            const QByteArray first = LineWithFaults(*window, faults);
+            if (first.isEmpty())
+                continue;
             Fresh();
             QByteArray lines = window->WholeSource();
             if (!window->FileHead().isEmpty() && lines.startsWith(window->FileHead()))
                 lines.remove(0, window->FileHead().size());
             const QString path = Path(QStringLiteral("faulty.txt"));
-            const QByteArray bytes = window->LineWith(field->index, fault.value, 1) + "\r\n" + lines;
-            qf::test::WriteBytes(path, bytes);
+            qf::test::WriteBytes(path, first + "\r\n" + lines);
             const int records = int(lines.trimmed().split('\n').size()) + 1;
             window->Open(path);
             tried = true;
             EXPECT_EQ(Doc().CommittedCount(), records - 1) << Told().toStdString();
             ExpectSummary(records, records - 1);
             EXPECT_TRUE(Told().contains(QStringLiteral("第1"))) << Told().toStdString();
-            // The refused line stays in the clerk's file: the save asks where.
-            if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
-                prompt->clear();
-                save->click();
-                EXPECT_EQ(qf::test::ReadBytes(path), bytes);
-            }
+            // The refused line stays in the clerk's file: the saves ask where.
+            ExpectFileKept(path);
         }
     }
     if (!tried)
         GTEST_SKIP() << "the window reads neither road";
+}
+
+// The window's own heading, and a heading in the clerk's words (no digit
+// where digits and amounts stand), on the text road and the sheet road:
+// passed by, every record taken, the summary telling which line it was.
+TEST_P(ImportFirstRow, AHeadingOfTitlesOrWordsIsPassedByAndTold)
+{
+    if (!window->Page()->ListFields())
+        GTEST_SKIP() << "no field table";
+    const QList<QStringList> rows = SourceRows();
+    ASSERT_GE(rows.size(), 3) << Told().toStdString();
+    // Each field of a heading made a word of letters and no digit.
+    const auto words = [](QStringList texts) {
+        for (int i = 0; i < texts.size(); ++i) {
+            if (!texts.at(i).trimmed().isEmpty())
+                texts[i] = QStringLiteral("栏目") + QChar(u'A' + i);
+        }
+        return texts;
+    };
+    bool tried = false;
+    const QString head = qf::AnsiCodec::decode(window->FileHead()).trimmed();
+    if (!head.isEmpty() && window->OwnFile().isEmpty()) {
+        QByteArray lines = window->WholeSource();
+        if (lines.startsWith(window->FileHead()))
+            lines.remove(0, window->FileHead().size());
+        const int records = int(lines.trimmed().split('\n').size());
+        const QString separator = head.contains(QLatin1String("~|~")) ? QStringLiteral("~|~") : QStringLiteral("|");
+        for (const QString& heading : {head, words(head.split(separator)).join(separator)}) {
+            SCOPED_TRACE(heading.toStdString());
+            Fresh();
+            const QString path = Path(QStringLiteral("headed.txt"));
+            // Below a blank line: the heading's own line is told.
+            qf::test::WriteBytes(path, "\r\n" + qf::AnsiCodec::encode(heading) + "\r\n" + lines);
+            window->Open(path);
+            tried = true;
+            EXPECT_EQ(Doc().CommittedCount(), records) << Told().toStdString();
+            EXPECT_TRUE(Doc().File().whole());
+            ExpectSummary(records, records, 2);
+        }
+    }
+    if (window->WorkbookHeading()) {
+        SCOPED_TRACE("a sheet under a heading of words");
+        Fresh();
+        if (OpenBook(Sheet(rows, words(Table().SheetHeaders())))) {
+            tried = true;
+            EXPECT_EQ(Doc().CommittedCount(), rows.size()) << Told().toStdString();
+            ExpectSummary(int(rows.size()), int(rows.size()), 1);
+        }
+    }
+    if (!tried)
+        GTEST_SKIP() << "no heading on either road";
+}
+
+// The workbook of those cells as an .xls, whose number cells hold the very
+// double a spreadsheet stored.
+void MakeXlsBook(const QString& path, const QList<qf::test::PlacedCell>& cells)
+{
+    QStringList strings;
+    std::vector<qf::test::XlsCell> xls;
+    for (const qf::test::PlacedCell& cell : cells) {
+        if (const auto* text = std::get_if<QString>(&cell.value)) {
+            xls.push_back({cell.row, cell.column, int(strings.size())});
+            strings << *text;
+        } else if (const auto* number = std::get_if<double>(&cell.value)) {
+            xls.push_back({cell.row, cell.column, -1, *number});
+        }
+    }
+    qf::test::WriteBytes(path, qf::test::MakeXls(strings, xls));
+}
+
+// An amount a formula worked out is stored with the error of binary
+// doubles (6793.210000000001, 3300.0000000000005) and read as the sheet
+// shows it, in .xlsx and .xls alike; a real third decimal is refused by its
+// row.
+TEST_P(ImportFirstRow, AnAmountCellReadsAsTheSheetShowsIt)
+{
+    if (!window->Page()->ListFields())
+        GTEST_SKIP() << "no field table";
+    const QList<QStringList> rows = SourceRows();
+    ASSERT_GE(rows.size(), 1) << Told().toStdString();
+    const qf::FieldColumn* amount = nullptr;
+    for (const qf::FieldColumn& c : Table().Columns()) {
+        if (c.sheet > 0 && c.sheetReads && c.field >= 0
+            && (c.codec.CodecKind() == qf::ValueCodec::Kind::Amount || c.formKind == qf::FormFields::Kind::Amount))
+            amount = &c;
+    }
+    if (!amount)
+        GTEST_SKIP() << "no amount read from a sheet";
+    const int sheet = amount->sheet;
+    const int row = window->WorkbookHeading() ? 2 : 1;
+    struct Case {
+        double stored;
+        const char* shown; // null: refused
+        bool xls;
+    };
+    const Case cases[] = {
+        {6793.210000000001, "6793.21", false},
+        {6793.210000000001, "6793.21", true},
+        {3300.0000000000005, "3300.00", true},
+        {1234.567, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.stored, 'g', 17).toStdString() + (c.xls ? " .xls" : " .xlsx"));
+        QList<QStringList> expected;
+        if (c.shown) {
+            // The list as the same record typed as text gives it.
+            Fresh();
+            if (!OpenBook(qf::test::SheetRecord(*window, rows.at(0), sheet, QString::fromLatin1(c.shown))))
+                GTEST_SKIP() << "the window reads no workbook";
+            ASSERT_EQ(Doc().CommittedCount(), 1) << Told().toStdString();
+            expected << Doc().Rows()->RowTexts(0).mid(1);
+        }
+        Fresh();
+        const QList<qf::test::PlacedCell> cells = qf::test::SheetRecord(*window, rows.at(0), sheet, c.stored);
+        const QString book = Path(c.xls ? QStringLiteral("formula.xls") : QStringLiteral("formula.xlsx"));
+        if (c.xls)
+            MakeXlsBook(book, cells);
+        else
+            qf::test::MakeWorkbook(book, cells);
+        prompt->clear();
+        if (!window->OpenWorkbook(book))
+            GTEST_SKIP() << "the window reads no workbook";
+        if (!c.shown) {
+            EXPECT_EQ(Doc().CommittedCount(), 0) << Told().toStdString();
+            EXPECT_TRUE(Told().contains(QStringLiteral("第%1行").arg(row))) << Told().toStdString();
+            EXPECT_TRUE(Told().contains(QStringLiteral("最多保留2位小数"))) << Told().toStdString();
+            continue;
+        }
+        ASSERT_EQ(Doc().CommittedCount(), 1) << Told().toStdString();
+        EXPECT_EQ(Doc().Rows()->RowTexts(0).mid(1), expected.value(0));
+    }
 }
 
 // Two records of a sheet refused for their cells (a 19-digit number where

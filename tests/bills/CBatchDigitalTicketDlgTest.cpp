@@ -525,7 +525,7 @@ protected:
 TEST_F(EBillCommands, TheIssueFileIsReadIntoTheListAndWrittenBackByteForByte)
 {
     Open(Fixture());
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入6条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入6条信息（第1行为标题行，未导入）")});
     ASSERT_EQ(List(1057)->GetItemCount(), 6);
     EXPECT_EQ(Column(0), (QStringList{"1", "2", "3", "4", "5", "6"}));
     EXPECT_EQ(Column(2), (QStringList{"银行承兑汇票", "商业承兑汇票", "商业承兑汇票", "商业承兑汇票", "商业承兑汇票", "商业承兑汇票"}));
@@ -600,7 +600,7 @@ TEST_F(EBillCommands, AnImportSkipsBlankLinesGoesOnPastRefusedRecordsAndStopsAtA
     Open(gbk(records[0] + "\r\n" + badAmount.join('|') + "\r\n" + records[1] + "\r\n"));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
                                                QStringLiteral("第1条数据，金额格式不正确"),
-                                               QStringLiteral("成功导入1条信息")}));
+                                               QStringLiteral("成功导入1条信息（第1行为标题行，未导入）")}));
     prompt->clear();
     EXPECT_EQ(Leave({qf::Prompt::Answer::Cancel}), -1);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
@@ -761,7 +761,7 @@ TEST_F(EBillCommands, SaveTakesTenThousandRowsAndSaveAsTakesMoreWhichOpenAgain)
     // The file opens whole again: the text import knows no row limit.
     prompt->clear();
     Open(qf::test::ReadBytes(Path("all.txt")), QStringLiteral("again.txt"));
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入10001条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入10001条信息（第1行为标题行，未导入）")});
     EXPECT_FALSE(notice.isShown());
     EXPECT_EQ(List(1057)->GetItemCount(), 10001);
 }
@@ -821,7 +821,7 @@ TEST_F(EBillCommands, TheWorkbookHoldsTheIssueFilesFieldsAndOpensToTheSameRows)
     prompt->clear();
     prompt->pushFile(book + QStringLiteral(".xlsx"));
     Click(1550);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入6条信息\r\n成功导入6条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入6条信息\r\n成功导入6条信息（第1行为标题行，未导入）")});
     ASSERT_EQ(List(1057)->GetItemCount(), 6);
     for (int r = 0; r < 6; ++r)
         EXPECT_EQ(Row(r), rows.at(r)) << r;
@@ -881,10 +881,10 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
     const Case cases[] = {
         {"cells by kind, then a row that is no bill", kinds,
          {QStringLiteral("第4行，") + cellFormat, QStringLiteral("第5行，") + cellFormat, QStringLiteral("第6行，") + cellFormat,
-          QStringLiteral("第8行文件格式错误,导入失败!"), QStringLiteral("总共导入6条信息\r\n成功导入2条信息")},
+          QStringLiteral("第8行文件格式错误,导入失败!"), QStringLiteral("总共导入6条信息\r\n成功导入2条信息（第1行为标题行，未导入）")},
          2, 1},
         {"a date after two good rows", dated, {QStringLiteral("第4行，") + cellFormat}, 2, 1},
-        {"34 columns", wide, {QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}, 1, 0},
+        {"34 columns", wide, {QStringLiteral("总共导入1条信息\r\n成功导入1条信息（第1行为标题行，未导入）")}, 1, 0},
         // A workbook the page cannot take leaves the list as it was.
         {"35 columns", widest, {QStringLiteral("excel文件格式与列表格式不匹配")}, 1, 0},
     };
@@ -1048,7 +1048,7 @@ TEST_F(EBillCommands, TheQuestionBeforeOpeningAFile)
     prompt->pushAnswer(A::No);
     prompt->pushFile(Path("in.txt"));
     Click(1049);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("成功导入6条信息"));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("成功导入6条信息（第1行为标题行，未导入）"));
     EXPECT_EQ(List(1057)->GetItemCount(), 6);
 }
 
@@ -1068,7 +1068,7 @@ TEST_F(EBillCommands, KeyedBankBillSavedAndOpenedAgain)
     prompt->clear();
     prompt->pushFile(Path("电子票据批量出票-20240520093000.txt"));
     Click(1049);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入1条信息")}) << "saved: no question";
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("成功导入1条信息（第1行为标题行，未导入）")}) << "saved: no question";
     EXPECT_EQ(Row(0), row);
     EXPECT_EQ(Total(), QStringLiteral("5000.00"));
 }

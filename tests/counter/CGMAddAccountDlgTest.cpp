@@ -362,7 +362,7 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
     kinds.append({3, 3, 13800138000.0}); // a mobile number as a number: its digits
     kinds += TextRow(5, {"", "", kId, mobile}); // after an empty row: record 4
     kinds += TextRow(6, {"戊", "", kId, mobile, "多余"});
-    kinds.append({6, 1, 1.0}); // a type of no choice, read as its digits
+    kinds.append({6, 1, 1.0}); // a type whose leading zero the sheet dropped (1 for 01): refused, its row named
     kinds += TextRow(7, {"己", "01", kId}); // no mobile cell at all
 
     QList<PlacedCell> dated = TextRow(0, header) + TextRow(1, person("甲")) + TextRow(2, person("乙"));
@@ -372,18 +372,16 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
     ExpectWorkbookCases(QList<WorkbookCase>{
                             {"cells by column", kinds,
                              {QStringLiteral("第6行，姓名不能为空"), QStringLiteral("第8行，手机号码不能为空"),
-                              QStringLiteral("总共导入6条信息\r\n成功导入3条信息")},
-                             QStringLiteral("第3行，") + cellFormat, 3, 1},
+                              QStringLiteral("总共导入6条信息\r\n成功导入2条信息（第1行为标题行，未导入）")},
+                             QStringLiteral("第3行，") + cellFormat + QStringLiteral("\r\n第7行，") + cellFormat, 2, 1},
                             {"a date after two good rows", dated, {}, QStringLiteral("第4行，") + cellFormat, 2, 1},
                         }
                         + RowCountCases(header, person));
-    // The rows of the first case: column B's "01" is 身份证, a type of no
-    // choice stands as the cell gives it.
+    // The rows of the first case: column B's "01" is 身份证.
     OpenWorkbook(kinds);
-    ASSERT_EQ(List()->GetItemCount(), 3);
+    ASSERT_EQ(List()->GetItemCount(), 2);
     EXPECT_EQ(Row(0).value(2), QStringLiteral("身份证"));
     EXPECT_EQ(Row(1).value(4), mobile);
-    EXPECT_EQ(Row(2), (QStringList{QStringLiteral("000003"), QStringLiteral("戊"), QStringLiteral("1"), kId, mobile}));
 }
 
 TEST_F(AddAccountPage, SaveAsExcelTakesTwoThousandRows)

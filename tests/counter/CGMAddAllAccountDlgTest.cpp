@@ -620,7 +620,7 @@ TEST_F(AddAllAccountPage, WorkbookCellsRowsAndLimits)
 
     ExpectWorkbookCases(QList<WorkbookCase>{
                             {"cells by column", kinds,
-                             {QStringLiteral("第7行，金额不能为空"), QStringLiteral("总共导入6条信息\r\n成功导入2条信息")},
+                             {QStringLiteral("第7行，金额不能为空"), QStringLiteral("总共导入6条信息\r\n成功导入2条信息（第1行为标题行，未导入）")},
                              QStringLiteral("第3行，") + cellFormat + QStringLiteral("\r\n第4行，") + cellFormat
                                  + QStringLiteral("\r\n第5行，") + cellFormat,
                              2, 1},

@@ -55,6 +55,12 @@ QString Summary(int read, int taken)
     return QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(read).arg(taken);
 }
 
+// The summary of a sheet read under its heading row.
+QString SheetSummary(int read, int taken)
+{
+    return Summary(read, taken) + QStringLiteral("（第1行为标题行，未导入）");
+}
+
 // One sheet cell of a generated workbook.
 struct Cell {
     enum Type { Text, Number, Date } type = Text;
@@ -525,7 +531,7 @@ TEST_P(CounterPayrollPages, WorkbookRoundTripAndStops)
     prompt->clear();
     prompt->pushFile(path);
     ui.Click(1237);
-    EXPECT_EQ(prompt->messages(), QStringList{Summary(2, 2)});
+    EXPECT_EQ(prompt->messages(), QStringList{SheetSummary(2, 2)});
     EXPECT_EQ((QList<QStringList>{Row(0), Row(1)}), rows);
     EXPECT_FALSE(page->Modified());
 }
@@ -577,7 +583,7 @@ TEST_P(CounterPayrollPages, WorkbookLimit)
     prompt->pushFile(path);
     ui.Click(1237);
     EXPECT_EQ(notice.text(), QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止"));
-    EXPECT_EQ(prompt->messages(), QStringList{Summary(kind.limit, kind.limit)});
+    EXPECT_EQ(prompt->messages(), QStringList{SheetSummary(kind.limit, kind.limit)});
     EXPECT_EQ(Rows(), kind.limit);
 }
 

@@ -125,7 +125,8 @@ protected:
         Click(1237);
         EXPECT_EQ(prompt->messages(),
                   (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
-                               QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(rows.size())}));
+                               QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息（第1行为标题行，未导入）")
+                                   .arg(rows.size())}));
         QList<QStringList> listed;
         for (int r = 0; r < List()->GetItemCount(); ++r)
             listed << Row(r);
@@ -181,9 +182,13 @@ protected:
                 cells += TextRow(firstRow + i, person(QStringLiteral("员工%1").arg(i + 1)));
             return cells;
         };
-        const auto summary = [](int n) { return QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(n); };
+        // Under the heading row the summary tells it passed row 1 by.
+        const auto summary = [](int n, bool heading = true) {
+            return QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(n)
+                   + (heading ? QStringLiteral("（第1行为标题行，未导入）") : QString());
+        };
         return {
-            {"a used range from row 3", rowsFrom(2, 3), {summary(3)}, {}, 3, 0},
+            {"a used range from row 3", rowsFrom(2, 3), {summary(3, false)}, {}, 3, 0},
             {"2000 data rows", TextRow(0, header) + rowsFrom(1, 2000), {summary(2000)}, {}, 2000, 0},
             {"2001 data rows", TextRow(0, header) + rowsFrom(1, 2001), {summary(2000)},
              QStringLiteral("数据已超过代发工具文件保存上限条数!导入终止"), 2000, 1},

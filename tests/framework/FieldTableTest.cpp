@@ -161,9 +161,9 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
     EXPECT_EQ(record, (QStringList{"55", kPerson, QString()}));
 }
 
-// A first line or sheet row is a heading where a field holds a column's
-// title, or where no field of a digits or amount column reads as that kind:
-// a first record with one fault still holds its account or its amount.
+// A first line or sheet row is a heading only on evidence: its fields are
+// the columns' titles, or no digit stands in its digits and amount columns.
+// A first record with faults still holds a digit there.
 TEST(FieldTableTest, AFirstLineIsAHeadingOnlyWhereItReadsAsOne)
 {
     using K = qf::FormFields::Kind;
@@ -181,11 +181,15 @@ TEST(FieldTableTest, AFirstLineIsAHeadingOnlyWhereItReadsAsOne)
     const Case cases[] = {
         {"账号|名称|金额", true},
         {"收款账号|户名|金额(元)", true},
-        {"62220|账号|1.00", true}, // a title
+        {"账号||", true},
+        {"62220|账号|1.00", false}, // a title among a record's fields
         {"62220|张三|1,000.00", false},
         {"622O0|张三|5000.001", false},
         {" 62220 |张三|", false},
-        {"622O0|张三|1,000.00", true}, // nothing reads as a record's
+        {"622O0|张三|1,000.00", false}, // two faults, digits all the same
+        {"|张三|1,000", false},
+        {"6222 0202|张三|", false},
+        {"|张三|", true}, // no digit where digits stand
         {"62220|账号测试公司|1.00", false},
     };
     for (const Case& c : cases) {

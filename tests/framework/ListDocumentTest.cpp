@@ -1,6 +1,7 @@
 // The list document and the shared import loops, without a window.
 #include "framework/CListControl.h"
 #include "framework/EntryController.h"
+#include "framework/FieldTable.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListDocument.h"
 
@@ -221,8 +222,12 @@ QStringList ReadThrough(const QByteArray& bytes, qf::ImportOutcome* outcome,
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QStringList seen;
+    // Lines of a name and an account; the heading is the table's to tell.
+    static const qf::FieldTable heading({qf::FieldColumn(QStringLiteral("序号"), 100, 0).Txt(0),
+                                         qf::FieldColumn(QStringLiteral("账号"), 100, 1).Txt(1).Entry(
+                                             0, qf::FormFields::Kind::Digits)});
     qf::TextImport import;
-    import.isHeader = [](const QString& line) { return line.startsWith(QStringLiteral("序号")); };
+    import.heading = &heading;
     import.record = [&](const QString& line, int number, int lineNumber) {
         seen << QStringLiteral("%1:%2:%3").arg(number).arg(lineNumber).arg(line);
         return verdict ? verdict(line) : qf::RecordVerdict::Taken;
@@ -239,6 +244,8 @@ TEST(ImportLoop, TextLinesPassBlankLinesAndAHeaderOnlyAsTheFirstLine)
               (QStringList{"1:3:a|1", "2:5:序号|b", "3:6:c|3"}));
     EXPECT_TRUE(outcome.whole());
     EXPECT_EQ(outcome.taken, 3);
+    EXPECT_EQ(outcome.headingLine, 2);
+    EXPECT_EQ(qf::HeadingPassedNote(outcome), QStringLiteral("（第2行为标题行，未导入）"));
 
     ReadThrough("a\r\nb\r\nc\r\n", &outcome,
                 [](const QString& line) { return line == "b" ? qf::RecordVerdict::Refused : qf::RecordVerdict::Taken; });

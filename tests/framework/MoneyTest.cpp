@@ -45,6 +45,38 @@ TEST(Money, RefusesTextsThatAreNotPlainAmounts)
     EXPECT_FALSE(Money::parse(QStringLiteral("十元")).has_value());
 }
 
+// One grammar tells every text: what a check takes, what it refuses for its
+// decimals, what a paste may ungroup and what holds no digit at all.
+TEST(Money, TellsTheFormOfEveryText)
+{
+    using F = Money::Form;
+    const struct {
+        const char* text;
+        F form;
+        const char* ungrouped;
+    } cases[] = {
+        {"1000.00", F::Plain, "1000.00"},     {".5", F::Plain, ".5"},
+        {"1234.567", F::MoreDecimals, "1234.567"},
+        {"1,000.00", F::Grouped, "1000.00"},  {"12,345,678", F::Grouped, "12345678"},
+        {"100,000.5", F::Grouped, "100000.5"},
+        {"0,500", F::Other, "0,500"},         {"1,50", F::Other, "1,50"},
+        {"1,0000", F::Other, "1,0000"},       {"1234,567", F::Other, "1234,567"},
+        {",500", F::Other, ",500"},           {"1,000,", F::Other, "1,000,"},
+        {"1.000,00", F::Other, "1.000,00"},   {"8888O001", F::Other, "8888O001"},
+        {"-5", F::Other, "-5"},               {"１２", F::Other, "１２"},
+        {"6222 0202", F::Other, "6222 0202"},
+        {"金额", F::NoDigit, "金额"},         {"", F::NoDigit, ""},
+        {".", F::NoDigit, "."},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(Money::formOf(text), c.form) << c.text;
+        EXPECT_EQ(Money::ungrouped(text), QString::fromUtf8(c.ungrouped)) << c.text;
+        EXPECT_EQ(Money::isAmountText(text), c.form == F::Plain) << c.text;
+        EXPECT_EQ(Money::hasMoreThanTwoDecimals(text), c.form == F::MoreDecimals) << c.text;
+    }
+}
+
 TEST(Money, PrintsTwoDecimals)
 {
     const struct {

@@ -37,7 +37,17 @@ TEST(SheetCellToText, ByColumnKind)
         {number, SheetColumn::WholeText, Outcome::Taken, "1234567"},
         {fraction, SheetColumn::Amount, Outcome::Taken, "12.50"},
         {qf::WorkbookCell{CellKind::Number, {}, 2.675}, SheetColumn::Amount, Outcome::Taken, "2.675"},
+        // An amount at the digits the sheet shows: a formula's binary error
+        // is gone, a real third decimal stays for the check to refuse.
+        {qf::WorkbookCell{CellKind::Number, {}, 6793.210000000001}, SheetColumn::Amount, Outcome::Taken, "6793.21"},
+        {qf::WorkbookCell{CellKind::Number, {}, 3300.0000000000005}, SheetColumn::Amount, Outcome::Taken, "3300.00"},
+        {qf::WorkbookCell{CellKind::Number, {}, 1234.567}, SheetColumn::Amount, Outcome::Taken, "1234.567"},
+        {qf::WorkbookCell{CellKind::Number, {}, 479.53499999999997}, SheetColumn::Amount, Outcome::Taken, "479.535"},
         {one, SheetColumn::Code, Outcome::Taken, "1"},
+        {one, SheetColumn::Code, Outcome::Taken, "1", 1},
+        {one, SheetColumn::Code, Outcome::RefuseRecord, "", 2}, // 1 for 01
+        {qf::WorkbookCell{CellKind::Number, {}, 1, false, 2}, SheetColumn::Code, Outcome::Taken, "01", 2},
+        {qf::WorkbookCell{CellKind::Number, {}, 10}, SheetColumn::Code, Outcome::Taken, "10", 2},
         {fraction, SheetColumn::Code, Outcome::RefuseRecord, ""},
         // Digits as the sheet shows them: padded by the format, or bare
         // where they fill the column's one length; any other bare number

@@ -282,7 +282,8 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
             EXPECT_EQ(notice.text(), c.notice);
         else
             EXPECT_EQ(prompt->messages().value(0),
-                      QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(c.rows.size()));
+                      QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(c.rows.size())
+                          + (c.text.startsWith(kHeader) ? QStringLiteral("（第1行为标题行，未导入）") : QString()));
     }
 }
 
@@ -293,7 +294,7 @@ TEST_F(CollectionAgreementPage, ImportsRefuseAnotherBanksPayerAsOkDoes)
     const QString own = QStringLiteral("C1|甲|6221|01|D1|138|1");
     const QString other = QStringLiteral("C2|乙|6222|18|D2||0");
     const QString refused = QStringLiteral("第2条数据，目前暂不支持他行账号代扣业务");
-    const QString summary = QStringLiteral("总共导入2条信息\r\n成功导入1条信息");
+    const QString summary = QStringLiteral("总共导入2条信息\r\n成功导入1条信息（第1行为标题行，未导入）");
 
     ImportText(kHeader + QStringLiteral("\r\n") + own + QStringLiteral("\r\n") + other + QStringLiteral("\r\n"));
     EXPECT_EQ(prompt->messages(), (QStringList{refused, summary}));
@@ -349,7 +350,7 @@ TEST_F(CollectionAgreementPage, AHeaderIsRecognisedOnlyAsTheFirstLine)
     ImportText(kHeader + QStringLiteral("\r\nC1|甲|6221|01|D1|138|1\r\n") + kHeader
                + QStringLiteral("\r\nC2|乙|6222|18|D2||1\r\n"));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，证件类型“证件类型”不是可选的值"),
-                                               QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
+                                               QStringLiteral("总共导入3条信息\r\n成功导入2条信息（第1行为标题行，未导入）")}));
     ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(Row(1).mid(0, 2), (QStringList{"2", "C2"}));
     EXPECT_TRUE(page->Modified()) << "a line was refused";
@@ -715,7 +716,7 @@ TEST_F(CollectionAgreementPage, WorkbookRoundTripAndSaveLimit)
     ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(Row(0), before.at(0));
     EXPECT_EQ(Row(1), before.at(1));
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第1行为标题行，未导入）"));
     EXPECT_FALSE(page->Modified());
 
     // 5000 rows go into a workbook, 5001 do not.
@@ -864,7 +865,8 @@ TEST_F(CollectionAgreementPage, ARunOfRefusedRecordsOffersToStopAfterAFewBoxes)
             if (n % 3 == 0 && (n < c.boxes || c.endsAtOffer))
                 expected << qf::RefusalsStopQuestion(n);
         }
-        expected << QStringLiteral("总共导入%1条信息\r\n成功导入0条信息").arg(c.boxes + (c.endsAtOffer ? 1 : 0));
+        expected << QStringLiteral("总共导入%1条信息\r\n成功导入0条信息（第1行为标题行，未导入）")
+                        .arg(c.boxes + (c.endsAtOffer ? 1 : 0));
         EXPECT_EQ(prompt->messages(), expected) << c.what;
         // Each refusal box lets the clerk stop there; the offer is a question.
         for (const qf::ScriptedPrompt::Call& call : prompt->calls()) {

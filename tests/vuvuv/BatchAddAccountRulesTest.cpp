@@ -117,7 +117,8 @@ TEST_F(AddAccountRulesTest, ChecksKeyedAndImported)
             = c.keyed.isEmpty() ? QString() : QStringLiteral("第2条数据，") + (c.imported.isEmpty() ? c.keyed : c.imported);
         const QString line = QStringList{c.name, c.id, c.mobile, QString()}.join(QLatin1Char('|'));
         const int taken = core.ImportTxt(ImportLines({kHeader, Line(1), line, Line(3)}));
-        const QString summary = QStringLiteral("总共导入3条信息\r\n成功导入%1条信息").arg(expected.isEmpty() ? 3 : 2);
+        const QString summary = QStringLiteral("总共导入3条信息\r\n成功导入%1条信息（第1行为标题行，未导入）")
+                                    .arg(expected.isEmpty() ? 3 : 2);
         EXPECT_EQ(prompt->messages(), (expected.isEmpty() ? QStringList{summary} : QStringList{expected, summary}));
         if (taken == 3) {
             EXPECT_EQ(mainList.RowTexts(1).mid(1), keyed.mid(1));
@@ -145,7 +146,7 @@ TEST_F(AddAccountRulesTest, TextFileByteForByteWithThreeSeparatorsExactly)
     prompt->clear();
     ASSERT_EQ(core.OpenTxt(fixture), 2);
     EXPECT_EQ(core.CommittedRows(), keyed);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第1行为标题行，未导入）")});
 
     // Two separators, or four, stop the import at their line; the rows
     // before stay.
@@ -188,7 +189,7 @@ TEST_F(AddAccountRulesTest, WorkbooksRoundTripAndRefuseNumbersAndWiderSheets)
     prompt->clear();
     ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/employee_cells.xlsx"))), 3);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
-                                               QStringLiteral("总共导入4条信息\r\n成功导入3条信息")}));
+                                               QStringLiteral("总共导入4条信息\r\n成功导入3条信息（第1行为标题行，未导入）")}));
     EXPECT_EQ(mainList.RowTexts(1).value(3), QStringLiteral("13800138002"));
     EXPECT_EQ(mainList.RowTexts(2),
               (QStringList{QStringLiteral("3"), QStringLiteral("12.00"), QStringLiteral("110105194912310045"),

@@ -177,7 +177,8 @@ TEST_F(KuahangPayrollRulesTest, ChecksKeyedAndImported)
         const QString line = QStringList{c.account, c.name, QString(), c.bank, QString(), QString(), c.amount, QString()}
                                  .join(QLatin1Char('|'));
         const int taken = core.ImportTxt(ImportLines({kHeader, Line(1), line, Line(3)}));
-        const QString summary = QStringLiteral("总共导入3条信息\r\n成功导入%1条信息").arg(expected.isEmpty() ? 3 : 2);
+        const QString summary = QStringLiteral("总共导入3条信息\r\n成功导入%1条信息（第1行为标题行，未导入）")
+                                    .arg(expected.isEmpty() ? 3 : 2);
         EXPECT_EQ(prompt->messages(), (expected.isEmpty() ? QStringList{summary} : QStringList{expected, summary}));
         EXPECT_EQ(taken, expected.isEmpty() ? 3 : 2);
         if (taken == 3) {
@@ -309,7 +310,7 @@ TEST_F(KuahangPayrollRulesTest, FixtureReadsAndWritesByteForByte)
     ASSERT_EQ(core.OpenTxt(fixture), 2);
     EXPECT_EQ(core.CommittedRows(), keyed);
     EXPECT_EQ(core.TotalText(), QStringLiteral("1000000.50"));
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第1行为标题行，未导入）")});
     EXPECT_FALSE(core.Modified());
 }
 
@@ -350,7 +351,7 @@ TEST_F(KuahangPayrollRulesTest, WorkbookRoundTripAndNumericCells)
     prompt->clear();
     ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/payroll_cells.xlsx"))), 4);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
-                                               QStringLiteral("总共导入5条信息\r\n成功导入4条信息")}));
+                                               QStringLiteral("总共导入5条信息\r\n成功导入4条信息（第1行为标题行，未导入）")}));
     EXPECT_EQ(mainList.RowTexts(0).mid(1), (QStringList{QStringLiteral("6222001"), QStringLiteral("甲")}
                                             + kSecondShared + QStringList{QStringLiteral("1.00")}));
     EXPECT_TRUE(mainList.RowTexts(1).contains(QStringLiteral("401000000022")));
@@ -417,7 +418,8 @@ TEST_F(KuahangPayrollRulesTest, TwoThousandRecordsAndNotOneMore)
     prompt->clear();
     EXPECT_EQ(core.ImportExcelFile(Path(QStringLiteral("over.xlsx"))), 2000);
     EXPECT_EQ(notices, QStringList{QStringLiteral("已超过代发工具上限2000条!")});
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2000条信息\r\n成功导入2000条信息")});
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("总共导入2000条信息\r\n成功导入2000条信息（第1行为标题行，未导入）")});
 }
 
 } // namespace

@@ -274,7 +274,8 @@ TEST_F(KuahangRulesTest, ChecksKeyedAndImported)
                                          c.bank,    QString(), QString(),           c.remark, type}
                                  .join(QLatin1Char('|'));
         const int taken = core.ImportTxt(ImportLines({kHeader, Line(1), line, Line(3)}));
-        const QString summary = QStringLiteral("总共导入3条信息\r\n成功导入%1条信息").arg(expected.isEmpty() ? 3 : 2);
+        const QString summary = QStringLiteral("总共导入3条信息\r\n成功导入%1条信息（第1行为标题行，未导入）")
+                                    .arg(expected.isEmpty() ? 3 : 2);
         EXPECT_EQ(prompt->messages(), (expected.isEmpty() ? QStringList{summary} : QStringList{expected, summary}));
         EXPECT_EQ(taken, expected.isEmpty() ? 3 : 2);
         if (taken == 3) {
@@ -316,7 +317,7 @@ TEST_F(KuahangRulesTest, ModeCodesOtherThanTheThreeStopTheImportAndABadTypeRefus
     EXPECT_EQ(core.ImportTxt(ImportLines({kHeader, badType, Line(3)})), 1);
     EXPECT_EQ(prompt->messages(),
               (QStringList{QStringLiteral("第1条数据，请选择企业或个人账户类型"),
-                           QStringLiteral("总共导入2条信息\r\n成功导入1条信息")}));
+                           QStringLiteral("总共导入2条信息\r\n成功导入1条信息（第1行为标题行，未导入）")}));
 
     // Mode 2 and type 1 make a 实时 record of a person; ".5" gets its zero.
     prompt->clear();
@@ -462,7 +463,7 @@ TEST_F(KuahangRulesTest, FixtureReadsAndWritesByteForByte)
     ASSERT_EQ(core.OpenTxt(fixture), 3);
     EXPECT_EQ(core.CommittedRows(), keyed);
     EXPECT_EQ(core.TotalText(), QStringLiteral("6000100.50"));
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息（第1行为标题行，未导入）")});
     EXPECT_EQ(AnsiCodec::encode(core.TxtFileText(core.CommittedRows())), bytes);
 }
 
@@ -518,7 +519,7 @@ TEST_F(KuahangRulesTest, WorkbookBankNumberFromColumnSevenAndModeErrors)
     ASSERT_EQ(core.OpenExcel(Path(QStringLiteral("banks.xlsx"))), 2);
     EXPECT_EQ(prompt->messages(),
               (QStringList{QStringLiteral("第4行文件格式错误,导入失败!"),
-                           QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
+                           QStringLiteral("总共导入3条信息\r\n成功导入2条信息（第1行为标题行，未导入）")}));
     EXPECT_EQ(Bank(0), (QStringList{"301000000022", kShared, "301000000022", "301000000002"}));
     EXPECT_EQ(Bank(1), (QStringList{"301000000011", kShared, "301000000011", "301000000001"}));
     EXPECT_TRUE(core.Modified());

@@ -516,7 +516,8 @@ TEST_F(BatchPageCoreTest, TextImportPoliciesOfTheTable)
 TEST_F(BatchPageCoreTest, WorkbookImportPoliciesOfTheTable)
 {
     const QString limit = QStringLiteral("已超过代发工具上限一万条!");
-    const QString summary3 = QStringLiteral("总共导入3条信息\r\n成功导入3条信息");
+    // Each sheet's heading is told by its row.
+    const QString summary3 = QStringLiteral("总共导入3条信息\r\n成功导入3条信息（第1行为标题行，未导入）");
     // A table whose header stands in sheet row 3.
     const QMap<int, QStringList> lowTable = {{3, {QStringLiteral("收款人账号"), QStringLiteral("收款人名称")}},
                                              {4, SheetTransfer(4)},
@@ -539,7 +540,7 @@ TEST_F(BatchPageCoreTest, WorkbookImportPoliciesOfTheTable)
         {"limit in a message box", [](BatchPageTable& t) { t.excelLimitShownIn = ShownIn::MessageBox; }, tooMany, 3,
          {"2", "3", "4"}, {}, {limit, summary3}},
         {"data below the first used row", kAsTheTransferPage, lowTable, 2, {"4", "5"}, {},
-         {QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}},
+         {QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第3行为标题行，未导入）")}},
         // From sheet row 2: the header in row 3, the first row holding a
         // value, reads as no record and is passed by.
         {"data from sheet row 2",
@@ -547,11 +548,11 @@ TEST_F(BatchPageCoreTest, WorkbookImportPoliciesOfTheTable)
              t.excelReadsFromSheetRow2 = true;
              t.recordLimit = 10;
          },
-         lowTable, 2, {"4", "5"}, {}, {QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}},
+         lowTable, 2, {"4", "5"}, {}, {QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第3行为标题行，未导入）")}},
         {"a wider sheet refused", kAsTheTransferPage, wide, BatchPageCore::kImportCancelled, {}, {},
          {QStringLiteral("excel文件格式与列表格式不匹配")}},
         {"a wider sheet read", [](BatchPageTable& t) { t.refuseWiderSheet = false; }, wide, 1, {"2"}, {},
-         {QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}},
+         {QStringLiteral("总共导入1条信息\r\n成功导入1条信息（第1行为标题行，未导入）")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -583,7 +584,8 @@ TEST_F(BatchPageCoreTest, WorkbookRowsCountOnlyWhenTheyHoldAValue)
     PolicyPage page(kAsTheTransferPage);
     EXPECT_EQ(page.core.OpenExcel(path), 3);
     EXPECT_EQ(page.notices, QStringList());
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息（第1行为标题行，未导入）")});
     EXPECT_FALSE(page.core.Modified());
 }
 
@@ -612,7 +614,8 @@ TEST_F(BatchPageCoreTest, AWideSheetIsReadByTheCellsItsRowsHold)
     };
     const Case cases[] = {
         {"a value beyond", false, 2, {"1", "2"},
-         {QStringLiteral("第4行，请选择企业或个人账户类型"), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}},
+         {QStringLiteral("第4行，请选择企业或个人账户类型"),
+          QStringLiteral("总共导入3条信息\r\n成功导入2条信息（第1行为标题行，未导入）")}},
         {"a date beyond", true, BatchPageCore::kImportCancelled, {"1"},
          {QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式")}},
     };

@@ -19,6 +19,8 @@ using R = BatchTransferRules;
 enum ListColumn { ColAccount = 1, ColName, ColAmount, ColPurposeCode, ColPurpose, ColPayeeType };
 
 const QString kHeader = QStringLiteral("收款人账号|收款人名称|金额|摘要码|摘要|收款人类型（企业：0   个人：1）");
+// What a summary adds when the first line was passed by as the heading.
+const QString kHeadingNote = QStringLiteral("（第1行为标题行，未导入）");
 
 QByteArray Gbk(const QString& text)
 {
@@ -167,11 +169,11 @@ TEST_F(BatchTransferRulesTest, ChecksOfImportedRecordsNameTheirLine)
             EXPECT_EQ(taken, 3);
             EXPECT_EQ(Cell(1, ColPurposeCode), R::CodeOfPurpose(c.purpose)); // the file's code is replaced
             EXPECT_FALSE(core.Modified());
-            EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
+            EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息") + kHeadingNote});
         } else {
             EXPECT_EQ(taken, 2);
             EXPECT_EQ(prompt->messages(),
-                      (QStringList{c.message.arg(2), QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
+                      (QStringList{c.message.arg(2), QStringLiteral("总共导入3条信息\r\n成功导入2条信息") + kHeadingNote}));
             EXPECT_TRUE(core.Modified()); // the list does not hold its whole file
         }
     }
@@ -298,7 +300,7 @@ TEST_F(BatchTransferRulesTest, BlankLinesAreSkippedAndTheHeaderIsOnlyTheFirstLin
                                                                   + QStringLiteral("\r\n") + Line(2));
     EXPECT_EQ(core.ImportTxt(path), 2);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2条数据，请选择企业或个人账户类型"),
-                                               QStringLiteral("总共导入3条信息\r\n成功导入2条信息")}));
+                                               QStringLiteral("总共导入3条信息\r\n成功导入2条信息") + kHeadingNote}));
     EXPECT_EQ(Cell(1, ColAccount), Line(2).section(QLatin1Char('|'), 0, 0));
 
     // A file without a header: its first line is a record.
@@ -313,7 +315,7 @@ TEST_F(BatchTransferRulesTest, LinesEndedByABareLineFeedAreLines)
                                                                    + QStringLiteral("\n\n") + Line(2)
                                                                    + QStringLiteral("\r\n") + Line(3) + QLatin1Char('\n'));
     EXPECT_EQ(core.ImportTxt(path), 3);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息") + kHeadingNote});
     EXPECT_EQ(Cell(2, ColAccount), Line(3).section(QLatin1Char('|'), 0, 0));
     EXPECT_FALSE(core.Modified());
 }
@@ -324,7 +326,8 @@ TEST_F(BatchTransferRulesTest, TheHeaderIsTheFirstLineThatIsNotBlankAndNotTooLon
     EXPECT_EQ(core.ImportTxt(WriteTxt(QStringLiteral("a.txt"), QStringLiteral("\r\n  \n") + kHeader
                                                                    + QStringLiteral("\r\n") + Line(1))),
               1);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入1条信息\r\n成功导入1条信息")});
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("总共导入1条信息\r\n成功导入1条信息（第3行为标题行，未导入）")});
 
     // A first line of more than 1023 bytes is a format error, header word or not.
     prompt->clear();
@@ -406,7 +409,7 @@ TEST_F(BatchTransferRulesTest, WorkbookRoundTrip)
     ASSERT_EQ(core.OpenExcel(Path(QStringLiteral("book.xlsx"))), 2);
     EXPECT_EQ(core.CommittedRows(), before);
     EXPECT_EQ(core.TotalText(), QStringLiteral("107.50"));
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息") + kHeadingNote});
     EXPECT_FALSE(core.SaveEnabled() && core.SavePath().endsWith(QLatin1String(".xlsx")));
 }
 
@@ -481,18 +484,18 @@ TEST_F(BatchTransferRulesTest, WorkbookSaveNamesTheFileWrittenAndReportsAFailure
     EXPECT_TRUE(core.Modified());
 }
 
-TEST_F(BatchTransferRulesTest, NumericAmountCellsAreTakenAsTypedNeverRounded)
+TEST_F(BatchTransferRulesTest, NumericAmountCellsAreTakenAsShownNeverRounded)
 {
-    // 2.675 and 0.30000000000000004 have more than two decimals; 2.5, 12.10
-    // and 1000000000000 have not.
-    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_amounts.xlsx"))), 3);
+    // 2.675 has more than two decimals; 2.5, 12.10 and 1000000000000 have
+    // not, nor has 0.30000000000000004, which the sheet shows as 0.3.
+    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_amounts.xlsx"))), 4);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第2行，转账金额格式不正确，最多保留2位小数"),
-                                               QStringLiteral("第5行，转账金额格式不正确，最多保留2位小数"),
-                                               QStringLiteral("总共导入5条信息\r\n成功导入3条信息")}));
+                                               QStringLiteral("总共导入5条信息\r\n成功导入4条信息") + kHeadingNote}));
     EXPECT_EQ(Cell(0, ColAmount), QStringLiteral("2.50"));
     EXPECT_EQ(Cell(1, ColAmount), QStringLiteral("1000000000000.00"));
-    EXPECT_EQ(Cell(2, ColAmount), QStringLiteral("12.10"));
-    EXPECT_EQ(core.TotalText(), QStringLiteral("1000000000014.60"));
+    EXPECT_EQ(Cell(2, ColAmount), QStringLiteral("0.30"));
+    EXPECT_EQ(Cell(3, ColAmount), QStringLiteral("12.10"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("1000000000014.90"));
 }
 
 TEST_F(BatchTransferRulesTest, WorkbookWiderThanTheListIsRefused)
@@ -543,7 +546,7 @@ TEST_F(SmallLimitTest, WorkbookRowsBeyondTheLimitEndTheImportWithANotice)
     WriteTransferSheet(Path(QStringLiteral("many.xlsx")), rows);
     EXPECT_EQ(core.OpenExcel(Path(QStringLiteral("many.xlsx"))), 3);
     EXPECT_EQ(notices, QStringList{QStringLiteral("已超过代发工具上限一万条!")});
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息") + kHeadingNote});
     EXPECT_EQ(mainList.rowCount(), 3);
     EXPECT_TRUE(core.Modified()); // the sheet's last rows are not in the list
 }

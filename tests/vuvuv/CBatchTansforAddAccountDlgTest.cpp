@@ -110,7 +110,7 @@ TEST_F(AddAccountPage, SaveOpenAndLeaveThroughTheButtons)
     prompt->pushFile(saved);
     ui.Click(1049);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
-                                               QStringLiteral("总共导入2条信息\r\n成功导入2条信息")}));
+                                               QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第1行为标题行，未导入）")}));
     EXPECT_EQ(ui.List()->GetItemCount(), 2);
     EXPECT_EQ(page->ConfirmLeave(), 0);
     EXPECT_EQ(ui.List()->GetItemCount(), 0);

@@ -407,7 +407,7 @@ TEST_F(KuahangPage, TextFileOpensAndSavesByteForByte)
     const QString fixture = qf::test::FixturePath(QStringLiteral("vuvuv/kuahang_transfer.txt"));
     prompt->pushFile(fixture);
     Click(1049);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入3条信息\r\n成功导入3条信息（第1行为标题行，未导入）")});
     ASSERT_EQ(List()->GetItemCount(), 3);
     EXPECT_EQ(Row(0), (QStringList{QStringLiteral("1"), QStringLiteral("6222020200000000001"), QStringLiteral("张三"),
                                    kRealTime, QStringLiteral("100.50"), QStringLiteral("303000000011"), kKind1,

@@ -440,7 +440,7 @@ TEST_F(BatchTransferPage, QuestionBeforeAnImport)
     prompt->pushFile(file);
     Click(1049);
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
-                                               QStringLiteral("总共导入1条信息\r\n成功导入1条信息")}));
+                                               QStringLiteral("总共导入1条信息\r\n成功导入1条信息（第1行为标题行，未导入）")}));
     ASSERT_EQ(List(1057)->GetItemCount(), 1) << "an import replaces the list";
     EXPECT_EQ(Row(1057, 0), (QStringList{QStringLiteral("1"), QStringLiteral("6228003"), QStringLiteral("李四"),
                                          QStringLiteral("12.5"), QStringLiteral("5001"), QStringLiteral("工资"),
@@ -621,7 +621,7 @@ TEST_F(BatchTransferPage, WorkbookSaveAndOpenThroughTheButtons)
     prompt->clear();
     prompt->pushFile(book + QStringLiteral(".xlsx"));
     Click(1540);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息")});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第1行为标题行，未导入）")});
     ASSERT_EQ(List(1057)->GetItemCount(), 2);
     EXPECT_EQ(Row(1057, 1).mid(1), (QStringList{kLi.account, kLi.name, kLi.amount, QStringLiteral("5002"),
                                                 QStringLiteral("奖金"), QStringLiteral("个人")}));

@@ -210,7 +210,7 @@ TEST_F(ProxyPayrollPage, SavesTheBanksTextFileByteForByteAndReadsItBack)
     prompt->pushFile(qf::test::FixturePath(QStringLiteral("vuvuv/proxy_payroll.txt")));
     Click(1235);
     EXPECT_EQ(Rows(), 2);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入2条信息\r\n成功导入2条信息"));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第1行为标题行，未导入）"));
     EXPECT_EQ(Text(1433), QStringLiteral("2   人"));
     EXPECT_EQ(Text(1435), QStringLiteral("2100.50   元"));
 }
@@ -343,7 +343,7 @@ TEST_F(ProxyPayrollPage, WorkbookAmountsArePlainOrRefused)
     // Named by its sheet row, under the heading row.
     EXPECT_TRUE(prompt->messages().filter(QStringLiteral("第3行，转账金额格式不正确")).size() == 1)
         << prompt->messages().join(QLatin1Char(';')).toStdString();
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入3条信息\r\n成功导入2条信息"));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入3条信息\r\n成功导入2条信息（第1行为标题行，未导入）"));
 
     // Round trip: what 保存为EXCEL writes reads back the same.
     const QString path = Path(QStringLiteral("payroll.xlsx"));
@@ -587,7 +587,7 @@ TEST_F(ProxyReimbursementPage, ACancelledImportKeepsTheRowsBeforeIt)
     EXPECT_LT(kept, 5000);
     // The rows before the cancel, in the file's order.
     EXPECT_EQ(page->m_listMain->GetItemText(kept - 1, 1), QStringLiteral("XY%1").arg(kept));
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息").arg(kept));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("总共导入%1条信息\r\n成功导入%1条信息（第1行为标题行，未导入）").arg(kept));
     EXPECT_TRUE(page->Core().Modified());
     EXPECT_FALSE(page->m_progressDlg.isVisible());
 }
