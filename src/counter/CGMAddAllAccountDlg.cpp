@@ -17,6 +17,8 @@
 #include <QGroupBox>
 #include <QSignalBlocker>
 
+#include <utility>
+
 using R = qf::AddAllAccountRules;
 
 namespace {
@@ -156,9 +158,19 @@ void CGMAddAllAccountDlg::DescribeForm()
 
 void CGMAddAllAccountDlg::LoadCityCodes()
 {
-    // The region file is read once, when the page is made.
-    if (const QString missing = m_rules->Regions().Load(); !missing.isEmpty())
-        qf::Prompt::instance().message(this, missing, QStringLiteral("提示"));
+    // The region file is read once, when the page is made. A missing one is
+    // told with where it goes and what needs it.
+    m_regionNotice = m_rules->Regions().Load();
+    if (m_regionNotice == qf::RegionTable::kMissingFileText)
+        m_regionNotice += QStringLiteral("\n请将省市区文件放到：%1\n“批量开户录入（全要素）”页面选择所在省、市、区需要该文件。")
+                              .arg(qf::RegionTable::DefaultPath());
+}
+
+void CGMAddAllAccountDlg::showEvent(QShowEvent* event)
+{
+    CBatchPayrollPageDlg::showEvent(event);
+    if (const QString notice = std::exchange(m_regionNotice, QString()); !notice.isEmpty())
+        qf::Prompt::instance().message(this, notice, QStringLiteral("提示"));
 }
 
 CGMAddAllAccountDlg::~CGMAddAllAccountDlg() = default;

@@ -120,6 +120,9 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
     // Asked once: each ask is a stat of the file.
     const qint64 size = file.size();
     RecordBoxes boxes;
+    // The line read last is no record of the list (a bad line, one of
+    // another form, the one a limit stopped at).
+    bool lastLeftOut = false;
     for (;;) {
         if (import.progress && !import.progress(reader.Position(), size)) {
             outcome.cancelled = true;
@@ -128,10 +131,11 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
         const ImportLineReader::Result next = reader.Next(text);
         outcome.lineNumber = reader.LineNumber();
         if (next == ImportLineReader::Result::End)
-            break;
+            return outcome;
         if (next == ImportLineReader::Result::BadLine) {
             outcome.badLine = true;
             outcome.unwritable = reader.LastLineUnwritable();
+            lastLeftOut = true;
             break;
         }
         // A blank line ends nothing: the lines after it are read too.
@@ -145,6 +149,7 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
                                         ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
                                         : import.record(text, outcome.read + 1, reader.LineNumber());
         const bool goOn = Count(result.verdict, outcome);
+        lastLeftOut = !goOn;
         if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;
             break;
@@ -152,6 +157,12 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import)
         if (!goOn)
             break;
     }
+    // Stopped before the end: the records after are in the file, not in the
+    // list (the lines are held already, so counting them reads nothing more).
+    outcome.unread = lastLeftOut ? 1 : 0;
+    for (ImportLineReader::Result next; (next = reader.Next(text)) != ImportLineReader::Result::End;)
+        if (next == ImportLineReader::Result::BadLine || !text.trimmed().isEmpty())
+            ++outcome.unread;
     return outcome;
 }
 
@@ -178,10 +189,13 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
     // lie far below the data, and the rows between count for nothing.
     // Until a row holding a value was seen, the next such row may be the heading.
     bool headingMayCome = bool(import.isHeading);
-    for (int r = reader.nextRowWithCells(import.firstRow - 1); r > 0 && r <= range.lastRow();
-         r = reader.nextRowWithCells(r)) {
+    // The row where the import stopped, when the list did not take it.
+    bool lastLeftOut = false;
+    int r = reader.nextRowWithCells(import.firstRow - 1);
+    for (; r > 0 && r <= range.lastRow(); r = reader.nextRowWithCells(r)) {
         if (import.progress && !import.progress(outcome.read, reader.valueRowCount())) {
             outcome.cancelled = true;
+            lastLeftOut = true;
             break;
         }
         outcome.lineNumber = r;
@@ -220,7 +234,8 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!good) {
             outcome.badCell = true;
-            return outcome;
+            lastLeftOut = true;
+            break;
         }
         if (!filled)
             continue;
@@ -231,12 +246,20 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         RecordResult result = import.record(cells, cellRefusal, outcome.read + 1, r);
         NameRow(result, outcome.read + 1, r);
         const bool goOn = Count(result.verdict, outcome);
+        lastLeftOut = !goOn;
         if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;
             break;
         }
         if (!goOn)
             break;
+    }
+    // Stopped before the last row: the rows holding a value after it are
+    // in the workbook, not in the list.
+    if (r > 0 && r <= range.lastRow()) {
+        outcome.unread = lastLeftOut ? 1 : 0;
+        for (r = reader.nextRowWithCells(r); r > 0 && r <= range.lastRow(); r = reader.nextRowWithCells(r))
+            ++outcome.unread;
     }
     return outcome;
 }

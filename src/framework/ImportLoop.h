@@ -73,6 +73,11 @@ struct ImportOutcome {
     bool stopped = false;     // the codec stopped the import
     bool badCell = false;     // a date, time, truth value or error cell stopped it
     int lineNumber = 0;       // the file's line (or sheet row) read last
+    // Records the import stopped before (the one it stopped at included):
+    // what a list read in part lacks of its file besides the refused ones.
+    int unread = 0;
+    // The records of the file the list did not take.
+    int leftOut() const { return refused + unread; }
     // Every line or row of the file became a row of the list.
     bool whole() const
     {

@@ -37,11 +37,13 @@ enum class UnsavedAnswer {
 };
 
 // Asks about the document's unsaved rows. save: writes the whole list (the
-// window's save without a dialog, or its save dialog); true when written.
+// window's save without a dialog, or its save dialog): > 0 written, 0
+// failed (failureText told), < 0 the clerk stopped it in a dialog or a
+// question (nothing failed: the window stays, nothing told).
 // The document is not changed here: the window clears or replaces its list
 // on Discarded, and its save has marked it saved.
 UnsavedAnswer AskAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
-                              const std::function<bool()>& save = {});
+                              const std::function<int()>& save = {});
 
 // True unless the answer keeps the window as it is.
 inline bool MayGoOn(UnsavedAnswer answer) { return answer != UnsavedAnswer::Stay; }
@@ -49,8 +51,11 @@ inline bool MayGoOn(UnsavedAnswer answer) { return answer != UnsavedAnswer::Stay
 // A write to `path` chosen in a save dialog, when path is the file the list
 // was read from and the list did not take it whole (a limit reached, lines
 // refused): the file would keep fewer rows than it held, so the user is asked
-// first. True: write.
+// first, told how many records the file would lose. True: write.
 bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path);
+// The text save dialog (AskTextSavePath), then MayWriteOverFileReadInPart;
+// empty when either stops.
+QString AskTextSavePath(QWidget* parent, const ListDocument& document, const QString& proposedName);
 
 // Leaving the program is one decision: the shown window's question is heard
 // first with nothing carried out, then the exit question is asked, and only
@@ -75,7 +80,7 @@ public:
 
 private:
     friend UnsavedAnswer AskAboutUnsaved(QWidget*, const ListDocument&, const UnsavedQuestion&,
-                                         const std::function<bool()>&);
+                                         const std::function<int()>&);
     static LeaveDecision* s_current;
     LeaveDecision* m_outer = nullptr;
     bool m_carrying = false;

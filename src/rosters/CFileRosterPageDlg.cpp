@@ -595,11 +595,9 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         return 0;
     QString path = name;
     if (ask) {
-        path = qf::AskTextSavePath(this, name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
+        path = qf::AskTextSavePath(this, Document(), name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
         if (path.isEmpty())
-            return 0;
-        if (!qf::MayWriteOverFileReadInPart(this, Document(), path))
-            return -1;
+            return -1; // stopped by the clerk: nothing failed
     }
     if (path.isEmpty())
         return 0;
@@ -693,7 +691,7 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         qf::ListDocument& document = Document();
         document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
         document.AppendRead(std::move(rows), QVector<QByteArray>(load.lines.cbegin(), load.lines.cend()));
-        document.Opened(path, load.Complete());
+        document.Opened(path, load.Complete(), load.LeftOut());
         // What the file held as it was read: a later save asks before it
         // goes over what another program changes after.
         RememberFileState(load.file);
@@ -722,7 +720,7 @@ qf::UnsavedAnswer CFileRosterPageDlg::OfferSave()
     // Only a roster read whole, or chosen here, is written without the save dialog.
     return qf::AskAboutUnsaved(this, Document(), question, [this] {
         const QString path = Document().UnaskedSavePath();
-        return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0) > 0;
+        return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0);
     });
 }
 

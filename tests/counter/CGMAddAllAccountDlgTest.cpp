@@ -496,12 +496,19 @@ TEST_F(AddAllAccountPage, AnEditKeepsTheImportedDatesItsPickersCannotShow)
     EXPECT_EQ(Row(1).value(16), qf::DateTextOfDay(Control<QDateEdit>(1463)->date()));
 }
 
-TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenMade)
+TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenFirstShown)
 {
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
     CGMAddAllAccountDlg page;
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("省市区文件不存在！")});
+    EXPECT_TRUE(prompt->messages().isEmpty()) << "made with every page at start: not yet seen";
+    for (int shown = 0; shown < 2; ++shown) {
+        page.show();
+        page.hide();
+    }
+    ASSERT_EQ(prompt->messages().size(), 1);
+    EXPECT_TRUE(prompt->messages().at(0).startsWith(QStringLiteral("省市区文件不存在！\n")));
+    EXPECT_TRUE(prompt->messages().at(0).contains(appDir.filePath(QStringLiteral("system/citynum.txt"))));
     EXPECT_EQ(page.m_comboProvince->count(), 0);
 }
 

@@ -124,6 +124,29 @@ TEST_F(QuickPage, ModifyAndDeleteInTheResultViewReachTheTwinRow)
     EXPECT_EQ(totals(), QStringLiteral("2/25.00"));
 }
 
+TEST_F(QuickPage, DeleteInTheResultViewTakesEveryRowSelectedThereAndTheirTwins)
+{
+    for (int i = 0; i < 6; ++i) {
+        keyRecord(kZhang);
+        if (i == 2)
+            keyRecord(kLi);
+    }
+    // 名称, exact: 张三, six found; all six selected.
+    ClickControl(page, 1117);
+    SetControlText(page, 1119, QStringLiteral("张三"));
+    ClickControl(page, 1137);
+    ASSERT_EQ(results()->GetItemCount(), 6);
+    for (int r = 0; r < 6; ++r)
+        results()->SetItemSelected(r, true);
+    ASSERT_EQ(results()->GetSelectedRows().size(), 6);
+    prompt->pushAnswer(ScriptedPrompt::Answer::Yes);
+    ClickControl(page, 1129);
+    EXPECT_EQ(results()->GetItemCount(), 0);
+    ASSERT_EQ(records()->GetItemCount(), 1);
+    EXPECT_EQ(records()->GetItemText(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(records()->GetItemText(0, 2), QStringLiteral("李四"));
+}
+
 // The emptied list no longer holds what its file holds: it stays unsaved.
 TEST_F(QuickPage, DeletingTheOnlyRowResetsTheForm)
 {
