@@ -751,9 +751,10 @@ void CSingleEntryPage::OnExportExcel()
     }
     if (!MayExportFoundRows())
         return;
-    if (ExportExcel(list, m_table.title))
+    // A dialog the clerk cancelled failed nothing.
+    if (const int written = ExportExcel(list, m_table.title); written > 0)
         Document().Written(QString(), !Document().SearchShown());
-    else
+    else if (written == 0)
         message(this, qf::SaveFailedText(QStringLiteral("导出Excel文件失败")));
 }
 

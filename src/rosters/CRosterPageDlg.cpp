@@ -720,7 +720,7 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     // limit are kept and written back after the rows, so a roster made
     // longer elsewhere can still lose rows by 删除.
     const bool whole = load.WholeButUnread() && !read.leftOut;
-    document.Opened(path, whole, load.LeftOut() < 0 ? -1 : load.LeftOut() + read.leftOut);
+    document.Opened(path, whole, load.LeftOut() + read.leftOut);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
     document.AppendRead(std::move(rows), std::move(read.lines));

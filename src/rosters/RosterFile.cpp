@@ -171,6 +171,7 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
     import.source = source;
     const ImportOutcome outcome = ImportTextLines(file, import);
     load.refused = outcome.refused;
+    load.linesAfterStop = outcome.unread;
     load.readToEnd = load.error == RosterLoad::Error::RowLimit && !outcome.badLine && !outcome.formatError
         && !outcome.stopped && !outcome.cancelled;
     if (outcome.badLine) {

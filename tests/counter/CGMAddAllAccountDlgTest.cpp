@@ -318,8 +318,8 @@ TEST_F(AddAllAccountPage, LeaveQuestionAnswers)
     const QString file = Path(QStringLiteral("leave.txt"));
     const Case cases[] = {
         {Answer::No, QString(), 0, {kQuestion}, {}},
-        {Answer::Yes, file, 0, {kQuestion, QStringLiteral("导出成功"), QStringLiteral("导出文本成功")}, {}},
-        {Answer::Yes, QString(), -1, {kQuestion, QStringLiteral("保存文件失败！")}, {127}},
+        {Answer::Yes, file, 0, {kQuestion, QStringLiteral("导出成功")}, {}}, // one save, one success
+        {Answer::Yes, QString(), -1, {kQuestion}, {127}},                   // a cancel fails nothing
         {Answer::Cancel, QString(), -1, {kQuestion}, {127}},
     };
     for (const Case& c : cases) {

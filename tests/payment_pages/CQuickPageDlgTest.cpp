@@ -223,10 +223,11 @@ TEST_F(QuickPage, TextFileIsWrittenByteForByteAndReadBack)
                        "|223456789012|李四|103100000026|农业银行|100.00|运费||\r\n"));
     EXPECT_EQ(ReadBytes(path + QStringLiteral(".txt")), expected);
 
-    // A cancelled save says so and keeps the flag.
+    // A cancelled save dialog failed nothing: no failure told, the flag kept.
     keyRecord(kLi);
+    prompt->clear();
     ClickControl(page, 1132);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(prompt->messages(), QStringList());
     EXPECT_TRUE(page->Modified());
 
     // Read back into a fresh page: the same rows.
