@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 using R = qf::AddAllAccountRules;
 
@@ -163,9 +164,12 @@ void CGMAddAllAccountDlg::DescribeForm()
 
 void CGMAddAllAccountDlg::LoadCityCodes()
 {
-    // The region file is read once, when the page is made.
-    if (const QString missing = m_rules->Regions().Load(); !missing.isEmpty())
-        qf::Prompt::instance().message(this, missing, QStringLiteral("提示"));
+    // The region file is read once, when the page is made. A missing one is
+    // told with where it goes and what needs it.
+    m_regionNotice = m_rules->Regions().Load();
+    if (m_regionNotice == qf::RegionTable::kMissingFileText)
+        m_regionNotice += QStringLiteral("\n请将省市区文件放到：%1\n“批量开户录入（全要素）”页面选择所在省、市、区需要该文件。")
+                              .arg(qf::RegionTable::DefaultPath());
     // Each region list shows the longest name of its level whole, whichever
     // place the clerk chooses (新疆维吾尔自治区).
     QStringList names[3];
@@ -177,6 +181,13 @@ void CGMAddAllAccountDlg::LoadCityCodes()
     FitLongestValue(m_comboProvince, names[0]);
     FitLongestValue(m_comboCity, names[1]);
     FitLongestValue(m_comboDistrict, names[2]);
+}
+
+void CGMAddAllAccountDlg::showEvent(QShowEvent* event)
+{
+    CBatchPayrollPageDlg::showEvent(event);
+    if (const QString notice = std::exchange(m_regionNotice, QString()); !notice.isEmpty())
+        qf::Prompt::instance().message(this, notice, QStringLiteral("提示"));
 }
 
 CGMAddAllAccountDlg::~CGMAddAllAccountDlg() = default;

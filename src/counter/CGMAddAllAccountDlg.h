@@ -65,11 +65,14 @@ protected:
     void AfterNew() override;
     void AfterCommit() override;
     void AfterResetForm(int clearModified) override;
+    // What reading the region file had to say, told the first time the
+    // page is shown (made at start with every page, it is not yet seen).
+    void showEvent(QShowEvent* event) override;
 
 private:
     CGMAddAllAccountDlg(std::unique_ptr<qf::AddAllAccountRules> rules, QWidget* parent);
-    // Reads system/citynum.txt into the rules' region table; says so when it
-    // is missing.
+    // Reads system/citynum.txt into the rules' region table; what it has to
+    // say of the file waits in m_regionNotice for the page to be shown.
     void LoadCityCodes();
     // How the lists and the amount, which the page binds itself, read and show a record.
     void DescribeForm();
@@ -81,4 +84,5 @@ private:
     static void Choose(QComboBox* combo, const QString& text);
     std::unique_ptr<qf::AddAllAccountRules> m_rules;
     std::unique_ptr<qf::FormBuilder> m_form;
+    QString m_regionNotice;
 };

@@ -100,7 +100,7 @@ int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns
 
     const QString path = AskWorkbookPath(parent, name + Clock::format("-%Y%m%d.") + kWorkbookExtension);
     if (path.isEmpty())
-        return 0;
+        return -1;
     // Every caller tells a failed export ("导出Excel文件失败") with the
     // reason the save failed.
     if (!writer.save(path).ok)

@@ -8,6 +8,7 @@
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
+#include "framework/UnsavedQuestion.h"
 #include "framework/ReadFileLine.h"
 #include "framework/RosterLineCodec.h"
 #include "framework/TextChecks.h"
@@ -33,9 +34,9 @@ int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("%Y%m%d")) : name;
+    const QString path = ask ? qf::AskTextSavePath(this, Document(), name + qf::Clock::format("%Y%m%d")) : name;
     if (path.isEmpty())
-        return 0;
+        return ask ? -1 : 0; // a dialog the clerk cancelled failed nothing
     const QByteArray bytes = qf::ListFileLines(Document(), list, [](const QStringList& row) {
         QString line = QStringLiteral("|");
         for (qsizetype c = 1; c < row.size(); ++c)
@@ -196,7 +197,7 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
         document.RowsChanged();
     } else {
         // The list holds the file, or the part of it read before the import stopped.
-        document.ImportEnds(outcome.whole());
+        document.ImportEnds(outcome.whole(), outcome.leftOut());
     }
     if (taken > 0)
         page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());

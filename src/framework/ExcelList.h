@@ -39,7 +39,7 @@ namespace qf {
 // (rows added before that stay in the list).
 // The default list workbook of rows (column 0, the number, is not written):
 // the save dialog proposes name and the date, then writtenText (empty:
-// "导出excel成功"). 1 written, 0 not.
+// "导出excel成功"). 1 written, 0 not, -1 the dialog cancelled (nothing failed).
 int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns, const QString& name,
                     const QString& writtenText = QString());
 

@@ -22,6 +22,8 @@ namespace {
 // How many refused records show their boxes before the clerk is asked
 // whether the import should go on (and again after as many more).
 constexpr int kRefusalBoxesBeforeAsking = 3;
+// How far past where an import stopped its records are still counted.
+constexpr qint64 kUnreadCountBytes = 1 << 20;
 
 // Shows the boxes a record's codec returned. The box of a refused record
 // gets 取消 beside 确定, which stops the import, and before the boxes of a
@@ -126,6 +128,9 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
     // Asked once: each ask is a stat of the file.
     const qint64 size = file.size();
     RecordBoxes boxes;
+    // The line read last is no record of the list (a bad line, one of
+    // another form, the one a limit stopped at).
+    bool lastLeftOut = false;
     for (;;) {
         if (import.progress && !import.progress(reader.Position(), size)) {
             outcome.cancelled = true;
@@ -145,6 +150,7 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
             outcome.unwritable = reader.LastLineUnwritable();
             if (reader.EncodingUndecided())
                 outcome.undecided = reader.LineErrorMessage();
+            lastLeftOut = true;
             break;
         }
         // A blank line ends nothing: the lines after it are read too.
@@ -158,6 +164,7 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
                                         ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
                                         : import.record(text, outcome.read + 1, reader.LineNumber());
         const bool goOn = Count(result.verdict, outcome);
+        lastLeftOut = !goOn;
         if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;
             break;
@@ -166,6 +173,22 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
             break;
     }
     outcome.encoding = reader.Encoding();
+    // Stopped before the end: the records after are in the file, not in the
+    // list. They are counted for the question a save over the file asks, as
+    // far as a bounded part ahead (reading stays where the page stopped):
+    // past it, or where the file cannot be read on, the count is unknown.
+    if (!outcome.readFailed && !outcome.cancelled) {
+        outcome.unread = lastLeftOut ? 1 : 0;
+        const qint64 bound = reader.Position() + kUnreadCountBytes;
+        for (ImportLineReader::Result next; (next = reader.Next(text)) != ImportLineReader::Result::End;) {
+            if (next == ImportLineReader::Result::ReadFailed || reader.Position() > bound) {
+                outcome.unread = -1;
+                break;
+            }
+            if (next == ImportLineReader::Result::BadLine || !text.trimmed().isEmpty())
+                ++outcome.unread;
+        }
+    }
     return outcome;
 } catch (const std::bad_alloc&) {
     ImportOutcome outcome;
@@ -203,10 +226,13 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
     // lie far below the data, and the rows between count for nothing.
     // Until a row holding a value was seen, the next such row may be the heading.
     bool headingMayCome = import.heading != nullptr;
-    for (int r = reader.nextRowWithCells(import.firstRow - 1); r > 0 && r <= range.lastRow();
-         r = reader.nextRowWithCells(r)) {
+    // The row where the import stopped, when the list did not take it.
+    bool lastLeftOut = false;
+    int r = reader.nextRowWithCells(import.firstRow - 1);
+    for (; r > 0 && r <= range.lastRow(); r = reader.nextRowWithCells(r)) {
         if (import.progress && !import.progress(outcome.read, reader.valueRowCount())) {
             outcome.cancelled = true;
+            lastLeftOut = true;
             break;
         }
         outcome.lineNumber = r;
@@ -245,7 +271,8 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!good) {
             outcome.badCell = true;
-            return outcome;
+            lastLeftOut = true;
+            break;
         }
         if (!filled)
             continue;
@@ -257,12 +284,20 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         RecordResult result = import.record(cells, cellRefusal, outcome.read + 1, r);
         NameRow(result, outcome.read + 1, r);
         const bool goOn = Count(result.verdict, outcome);
+        lastLeftOut = !goOn;
         if (!boxes.Settle(result, import.boxParent, outcome)) {
             outcome.cancelled = true;
             break;
         }
         if (!goOn)
             break;
+    }
+    // Stopped before the last row: the rows holding a value after it are
+    // in the workbook, not in the list.
+    if (r > 0 && r <= range.lastRow()) {
+        outcome.unread = lastLeftOut ? 1 : 0;
+        for (r = reader.nextRowWithCells(r); r > 0 && r <= range.lastRow(); r = reader.nextRowWithCells(r))
+            ++outcome.unread;
     }
     return outcome;
 }

@@ -83,6 +83,12 @@ struct ImportOutcome {
     int readError = 0;
     int lineNumber = 0;       // the file's line (or sheet row) read last
     int headingLine = 0;      // the line (or sheet row) passed by as a heading; 0: none
+    // Records the import stopped before (the one it stopped at included):
+    // what a list read in part lacks of its file besides the refused ones.
+    int unread = 0;
+    // -1: more than a bounded part ahead was left, and not counted.
+    // The records of the file the list did not take; 0 when not known.
+    int leftOut() const { return unread < 0 ? 0 : refused + unread; }
     // Every line or row of the file became a row of the list.
     bool whole() const
     {

@@ -429,19 +429,20 @@ void ListDocument::ImportBegins(const QString& path, RememberedFile::Origin orig
     m_file.Imported(path, origin, false);
 }
 
-void ListDocument::ImportEnds(bool whole)
+void ListDocument::ImportEnds(bool whole, int leftOut)
 {
-    m_file.SetWhole(whole);
+    m_file.SetWhole(whole, leftOut);
     // A later save would otherwise drop the refused records without a word.
     SetModified(m_rows && m_rows->rowCount() > 0 && !whole);
 }
 
-void ListDocument::Opened(const QString& path, bool whole)
+void ListDocument::Opened(const QString& path, bool whole, int leftOut)
 {
     m_entry.Reset();
     m_searchShown = false;
     m_foundSource.clear();
     m_file.Imported(path, RememberedFile::Origin::RosterOpen, whole);
+    m_file.SetWhole(whole, leftOut);
     SetModified(false);
 }
 

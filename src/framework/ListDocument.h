@@ -226,11 +226,12 @@ public:
     // An import is about to fill the list from path: the list, the found
     // rows and the entry are emptied, the file is remembered, not yet whole.
     void ImportBegins(const QString& path, RememberedFile::Origin origin);
-    // The import ended: whole when every line of the file became a row.
+    // The import ended: whole when every line of the file became a row;
+    // leftOut: the file's records the list did not take (-1: not known).
     // Only a list that holds its whole file counts as saved.
-    void ImportEnds(bool whole);
+    void ImportEnds(bool whole, int leftOut = -1);
     // A roster file was opened (read) into the list; whole as above.
-    void Opened(const QString& path, bool whole);
+    void Opened(const QString& path, bool whole, int leftOut = -1);
     // Rows read from path joined the rows already there: the list belongs to
     // that file, which holds only part of it, and is unsaved.
     void RowsJoinedFrom(const QString& path, RememberedFile::Origin origin);

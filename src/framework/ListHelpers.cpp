@@ -186,11 +186,15 @@ void DeleteSelectedRow(CListControl* resultList, CListControl* fullList, CBaseDi
     if (!fullList || !page)
         return;
     ListDocument& document = page->Document();
-    // The row the user selected in the list shown, never a hidden selection.
+    // The rows the user selected in the list shown, never a hidden selection.
     CListControl* shown = document.SearchShown() && resultList ? resultList : fullList;
-    const int shownRow = shown->GetFirstSelected();
-    const int row = document.RowOfShown(shownRow);
-    if (row >= 0 && !page->EntryCommands().Delete({row}).isEmpty()) {
+    const QList<int> selected = shown->GetSelectedRows();
+    const int shownRow = selected.isEmpty() ? -1 : selected.constFirst();
+    QVector<int> rows;
+    for (int r : selected)
+        if (const int row = document.RowOfShown(r); row >= 0)
+            rows << row;
+    if (!rows.isEmpty() && !page->EntryCommands().Delete(rows).isEmpty()) {
         // The row now in the deleted one's place, or the new last row.
         if (const int count = shown->GetItemCount(); count > 0)
             shown->SetItemSelected(qMin(shownRow, count - 1), true);

@@ -45,9 +45,9 @@ enum class RewriteFailure { Tell, ToldByHost };
 int DeleteSelectedRecords(CBaseDialog* host, const QString& fileName, CListControl* list,
                           RewriteFailure failure = RewriteFailure::Tell);
 
-// Single-entry pages: deletes, through the page's document, the row selected
-// in the list shown (the result list while a search shows it) and its twin;
-// both lists are numbered again. An emptied list resets the form.
+// Single-entry pages: deletes, through the page's document, every row selected
+// in the list shown (the result list while a search shows it) and their
+// twins; both lists are numbered again. An emptied list resets the form.
 void DeleteSelectedRow(CListControl* resultList, CListControl* fullList, CBaseDialog* page);
 
 // Single-entry pages: 确定 of the page's document's entry. The form goes

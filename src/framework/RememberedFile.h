@@ -24,6 +24,9 @@ public:
     // Every line of the file became a row: nothing refused, no format error,
     // no limit reached, no cancel.
     bool whole() const { return m_whole; }
+    // The records of the file the list does not hold (lines refused or left
+    // unread); 0 when whole, -1 when not known.
+    int leftOut() const { return m_whole ? 0 : m_leftOut; }
     bool empty() const { return m_path.isEmpty(); }
 
     // The text file the list came from or was saved to; a workbook is no
@@ -43,7 +46,11 @@ public:
     // whether every line became a row.
     void Imported(const QString& path, Origin origin, bool whole) { Set(path, origin, whole); }
     // The import that remembered the path did not take all of it.
-    void SetWhole(bool whole) { m_whole = whole; }
+    void SetWhole(bool whole, int leftOut = -1)
+    {
+        m_whole = whole;
+        m_leftOut = leftOut;
+    }
     // The remembered file now holds the list (a write to it succeeded).
     void Written() { m_whole = true; }
     void Clear() { Set(QString(), Origin::None, true); }
@@ -54,11 +61,13 @@ private:
         m_path = path;
         m_origin = path.isEmpty() ? Origin::None : origin;
         m_whole = whole;
+        m_leftOut = -1;
     }
 
     QString m_path;
     Origin m_origin = Origin::None;
     bool m_whole = true;
+    int m_leftOut = -1;
 };
 
 } // namespace qf

@@ -1,6 +1,7 @@
 #include "framework/UnsavedQuestion.h"
 
 #include "framework/ListDocument.h"
+#include "framework/PageTextFile.h"
 #include "framework/ShellLink.h"
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
@@ -32,13 +33,21 @@ bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, c
         : target.absoluteFilePath() == read.absoluteFilePath();
     if (!same)
         return true;
+    const QString lost = file.leftOut() > 0 ? QStringLiteral("%1条").arg(file.leftOut()) : QString();
     return Prompt::instance().message(
                parent,
-               QStringLiteral("文件%1未完整读入，列表只有其中的%2条记录；保存到该文件，未读入的记录将丢失。是否仍要保存？")
+               QStringLiteral("文件%1未完整读入，列表只有其中的%2条记录；保存到该文件，未读入的%3记录将丢失。是否仍要保存？")
                    .arg(path)
-                   .arg(document.CommittedCount()),
+                   .arg(document.CommittedCount())
+                   .arg(lost),
                QStringLiteral("提示"), Prompt::Buttons::YesNo, Prompt::Icon::Warning)
         == Prompt::Answer::Yes;
+}
+
+QString AskTextSavePath(QWidget* parent, const ListDocument& document, const QString& proposedName)
+{
+    const QString path = AskTextSavePath(parent, proposedName);
+    return path.isEmpty() || !MayWriteOverFileReadInPart(parent, document, path) ? QString() : path;
 }
 
 LeaveAnswer LeaveAnswer::Go(std::function<void()> leave, int result)
@@ -79,7 +88,7 @@ bool LeaveAnswer::CarryOut() const
 }
 
 LeaveAnswer AnswerAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
-                               std::function<bool()> save, std::function<void()> leave, int savedResult,
+                               std::function<int()> save, std::function<void()> leave, int savedResult,
                                int discardedResult)
 {
     if (!document.Modified())
@@ -106,12 +115,14 @@ LeaveAnswer AnswerAboutUnsaved(QWidget* parent, const ListDocument& document, co
     return LeaveAnswer::Save(
         [parent, question, save = std::move(save)] {
             Prompt& prompt = Prompt::instance();
-            if (save && save()) {
+            const int saved = save ? save() : 0;
+            if (saved > 0) {
                 if (!question.successText.isEmpty())
                     prompt.message(parent, question.successText, question.caption);
                 return true;
             }
-            if (!question.failureText.isEmpty())
+            // A dialog the clerk cancelled failed nothing.
+            if (saved == 0 && !question.failureText.isEmpty())
                 prompt.message(parent, SaveFailedText(question.failureText), question.caption);
             Stay(question);
             return false;
@@ -120,7 +131,7 @@ LeaveAnswer AnswerAboutUnsaved(QWidget* parent, const ListDocument& document, co
 }
 
 UnsavedAnswer AskAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
-                              const std::function<bool()>& save)
+                              const std::function<int()>& save)
 {
     if (!document.Modified())
         return UnsavedAnswer::NothingUnsaved;

@@ -36,11 +36,13 @@ enum class UnsavedAnswer {
 };
 
 // Asks about the document's unsaved rows. save: writes the whole list (the
-// window's save without a dialog, or its save dialog); true when written.
+// window's save without a dialog, or its save dialog): > 0 written, 0
+// failed (failureText told), < 0 the clerk stopped it in a dialog or a
+// question (nothing failed: the window stays, nothing told).
 // The document is not changed here: the window clears or replaces its list
 // on Discarded, and its save has marked it saved.
 UnsavedAnswer AskAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
-                              const std::function<bool()>& save = {});
+                              const std::function<int()>& save = {});
 
 // True unless the answer keeps the window as it is.
 inline bool MayGoOn(UnsavedAnswer answer) { return answer != UnsavedAnswer::Stay; }
@@ -48,8 +50,11 @@ inline bool MayGoOn(UnsavedAnswer answer) { return answer != UnsavedAnswer::Stay
 // A write to `path` chosen in a save dialog, when path is the file the list
 // was read from and the list did not take it whole (a limit reached, lines
 // refused): the file would keep fewer rows than it held, so the user is asked
-// first. True: write.
+// first, told how many records the file would lose. True: write.
 bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path);
+// The text save dialog (AskTextSavePath), then MayWriteOverFileReadInPart;
+// empty when either stops.
+QString AskTextSavePath(QWidget* parent, const ListDocument& document, const QString& proposedName);
 
 // What leaving a window would do, answered once by the window as a value:
 // go on (nothing unsaved), save the list first, let its rows go, or stay.
@@ -90,11 +95,11 @@ private:
 };
 
 // The window's answer about its unsaved rows, asked and not carried out:
-// Go when nothing is unsaved; the offered save (`save`, true when written)
+// Go when nothing is unsaved; the offered save (`save`, as AskAboutUnsaved's)
 // tells the question's success or failure text when carried out, and a
 // failure or 取消 posts the question's page code.
 LeaveAnswer AnswerAboutUnsaved(QWidget* parent, const ListDocument& document, const UnsavedQuestion& question,
-                               std::function<bool()> save, std::function<void()> leave, int savedResult = 0,
+                               std::function<int()> save, std::function<void()> leave, int savedResult = 0,
                                int discardedResult = 0);
 
 // Leaving the program is one decision: given the shown window's answer (a

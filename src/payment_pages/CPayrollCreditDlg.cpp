@@ -5,6 +5,7 @@
 #include "framework/ExcelList.h"
 #include "framework/ListHelpers.h"
 #include "framework/PageTextFile.h"
+#include "framework/UnsavedQuestion.h"
 #include "framework/TextChecks.h"
 #include "payment_pages/CQuickPageDlg.h"
 #include "payment_pages/PaymentPageTables.h"
@@ -129,9 +130,9 @@ int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("-%Y%m%d")) : name;
+    const QString path = ask ? qf::AskTextSavePath(this, Document(), name + qf::Clock::format("-%Y%m%d")) : name;
     if (path.isEmpty())
-        return 0;
+        return ask ? -1 : 0; // a dialog the clerk cancelled failed nothing
     // A row read from a line of this form and not changed since keeps its
     // line; a line of the default form is written in this one.
     const QByteArray bytes = qf::ListFileLines(

@@ -115,6 +115,54 @@ void showMessage(const QString& text)
     qf::Prompt::instance().message(qf::MainWindow(), text, QString(), qf::Prompt::Buttons::Ok);
 }
 
+// A failure of the reference database told as what the clerk can do about
+// it, the file named; the store's own code follows the words, for support.
+QString clerkText(const CppSQLite3Exception& failure)
+{
+    const QString path = CReferenceDatabase::DatabasePath();
+    QString words;
+    if (failure.Code() == CPPSQLITE_ERROR) {
+        words = failure.Detail() == QLatin1String("Database not open")
+            ? QStringLiteral("参考数据库%1未能打开，请按程序启动时的提示处理后重新启动程序").arg(path)
+            : QStringLiteral("参考数据库%1操作失败，请重新启动程序后重试").arg(path);
+    } else {
+        switch (failure.Code() & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            words = QStringLiteral("参考数据库%1正被另一个程序使用，请关闭该程序后重试").arg(path);
+            break;
+        case SQLITE_FULL:
+            words = QStringLiteral("磁盘空间已满，参考数据库%1无法写入，请清理磁盘空间后重试").arg(path);
+            break;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            words = QStringLiteral("参考数据库%1无法写入（%2），请检查该文件及其所在文件夹的权限后重试")
+                        .arg(path, failure.Detail());
+            break;
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+            words = QStringLiteral("参考数据库%1读写失败（%2），请检查该文件所在的磁盘后重试").arg(path, failure.Detail());
+            break;
+        case SQLITE_NOMEM:
+            words = QStringLiteral("内存不足，参考数据库%1的操作未能完成，请关闭其他程序后重试").arg(path);
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_ERROR:
+        case SQLITE_SCHEMA:
+            words = QStringLiteral("参考数据库%1已损坏或不是本程序的数据库，请退出程序，删除该文件后重新启动程序，再导入数据文件")
+                        .arg(path);
+            break;
+        default:
+            words = QStringLiteral("参考数据库%1操作失败，请重新启动程序后重试").arg(path);
+            break;
+        }
+    }
+    return words + QStringLiteral("（%1[%2]）").arg(QLatin1String(CppSQLite3Exception::CodeName(failure.Code())))
+                       .arg(failure.Code());
+}
+
 // Binds the fields to the statement's parameters in order, NULL to the
 // columns beyond them (a statement used again keeps its old bindings
 // otherwise), and inserts the row. A field beyond the table's columns fails
@@ -198,7 +246,7 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
         m_database.Execute("begin transaction;");
     } catch (const CppSQLite3Exception& failure) {
         // Nothing was touched: a closed or locked database says so itself.
-        showMessage(failure.Message());
+        showMessage(clerkText(failure));
         return -3;
     }
     // Emptied inside the transaction, so a failed import leaves the old rows
@@ -248,7 +296,7 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
                 // line's own fault; any other failure (a full disk, an I/O
                 // error) is reported as it is.
                 if (failure.Code() != SQLITE_RANGE)
-                    return rolledBack(failure.Message());
+                    return rolledBack(clerkText(failure));
                 return refused(lineNumber, QStringLiteral("字段多于%1个").arg(columnCount));
             }
         }
@@ -271,7 +319,7 @@ int CReferenceDatabase::ClearReferenceTable(ReferenceTableType type)
         statement.Execute();
         return 0;
     } catch (const CppSQLite3Exception& failure) {
-        showMessage(failure.Message());
+        showMessage(clerkText(failure));
         return -1;
     }
 }
@@ -283,7 +331,7 @@ int CReferenceDatabase::InsertReferenceRow(const QByteArrayList& fields, Referen
         insertRow(statement, fields, columnCountOf(type));
         return 0;
     } catch (const CppSQLite3Exception& failure) {
-        showMessage(failure.Message());
+        showMessage(clerkText(failure));
         return -1;
     }
 }
@@ -307,7 +355,7 @@ int CReferenceDatabase::lookup(const char* sql, const QStringList& parameters,
         }
         return 0;
     } catch (const CppSQLite3Exception& failure) {
-        showMessage(failure.Message());
+        showMessage(clerkText(failure));
         return -1;
     }
 }

@@ -702,14 +702,14 @@ void CSingleEntryPage::afterImport(int result, bool workbook)
         EntryCommands().ShowChosen();
 }
 
-bool CSingleEntryPage::SaveListText()
+int CSingleEntryPage::SaveListText()
 {
     const QString title = m_table.textTitle.isEmpty() ? m_table.title : m_table.textTitle;
-    if (!ExportTxt(CurrentList(), title, 1))
-        return false;
+    if (const int written = ExportTxt(CurrentList(), title, 1); written <= 0)
+        return written;
     // Rows a search shows are not the whole list: the list stays unsaved.
     Document().Written(Document().File().path(), !Document().SearchShown());
-    return true;
+    return 1;
 }
 
 bool CSingleEntryPage::MayExportFoundRows()
@@ -736,9 +736,10 @@ void CSingleEntryPage::OnExportTxt()
     if (!MayExportFoundRows())
         return;
     const bool found = Document().SearchShown();
-    if (!SaveListText())
+    // A dialog the clerk cancelled failed nothing.
+    if (const int written = SaveListText(); written == 0)
         message(this, qf::SaveFailedText(kExportFailed));
-    else if (found)
+    else if (written > 0 && found)
         message(this, kFoundRowsWritten.arg(Document().ShownCount()));
 }
 
@@ -753,9 +754,10 @@ void CSingleEntryPage::OnExportExcel()
     }
     if (!MayExportFoundRows())
         return;
-    if (ExportExcel(list, m_table.title))
+    // A dialog the clerk cancelled failed nothing.
+    if (const int written = ExportExcel(list, m_table.title); written > 0)
         Document().Written(QString(), !Document().SearchShown());
-    else
+    else if (written == 0)
         message(this, qf::SaveFailedText(QStringLiteral("导出Excel文件失败")));
 }
 

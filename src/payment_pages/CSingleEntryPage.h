@@ -190,7 +190,7 @@ protected:
     virtual void OnImportTxt();
     virtual void OnExportTxt();
     // 导出文本: the list into a text file the user chooses; true when written.
-    bool SaveListText();
+    int SaveListText();
     // While a search shows: the question that only the rows found will be
     // exported, with their count; true to go on.
     bool MayExportFoundRows();

@@ -286,7 +286,7 @@ CppSQLite3Statement CppSQLite3DB::Prepare(const char* sql)
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(m_connection, sql, -1, &statement, nullptr);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, "");
+        throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
     return CppSQLite3Statement(m_connection, statement);
 }
 

@@ -463,9 +463,9 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
         return 0;
     QString path;
     if (ask) {
-        path = qf::AskTextSavePath(this, name);
-        if (path.isEmpty() || !qf::MayWriteOverFileReadInPart(this, Document(), path))
-            return 0;
+        path = qf::AskTextSavePath(this, Document(), name);
+        if (path.isEmpty())
+            return -1; // stopped by the clerk: nothing failed
         Document().Chosen(path);
     } else {
         // A name the caller gives is written; it becomes no file of this page.
@@ -507,7 +507,7 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
 }
 
 void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFile::Origin origin,
-                                           QVector<QStringList>& rows, bool whole)
+                                           QVector<QStringList>& rows, bool whole, int leftOut)
 {
     // An import that took no row changes neither the list, nor its file, nor the flag.
     if (rows.isEmpty())
@@ -519,7 +519,7 @@ void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFi
         rows[i][0] = QString::number(i + 1);
     document.AppendRead(rows);
     rows.clear();
-    document.ImportEnds(whole);
+    document.ImportEnds(whole, leftOut);
 }
 
 void CAccountListOfPaymentDlg::ShowNoticeBox(const QString& text)
@@ -607,7 +607,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     }
     const int taken = int(rows.size());
     // Only a list that holds every line of its file counts as saved.
-    ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome.whole());
+    ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome.whole(), outcome.leftOut());
     ShowLastRead(false);
 
     if (outcome.formatError || outcome.badLine) {
@@ -636,7 +636,7 @@ bool CAccountListOfPaymentDlg::AskBeforeImport()
     return qf::MayGoOn(qf::AskAboutUnsaved(this, Document(), question, [this] {
         // Back to the remembered file when it may be written unasked.
         const QString unasked = Document().UnaskedSavePath();
-        return ExportTxt(m_list, unasked.isEmpty() ? A::DefaultFileName() : unasked, unasked.isEmpty() ? 1 : 0) != 0;
+        return ExportTxt(m_list, unasked.isEmpty() ? A::DefaultFileName() : unasked, unasked.isEmpty() ? 1 : 0);
     }));
 }
 
@@ -675,7 +675,7 @@ void CAccountListOfPaymentDlg::OnExportTxt()
         return;
     }
     // A written file holds every row: ExportTxt marked the list saved.
-    if (!ExportTxt(m_list, A::DefaultFileName(), 1))
+    if (ExportTxt(m_list, A::DefaultFileName(), 1) == 0)
         Refuse(qf::SaveFailedText(QStringLiteral("导出文本文件失败")));
 }
 
@@ -773,7 +773,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
     const int taken = int(rows.size());
     // A workbook is no text file: a later save without a dialog asks for one.
-    ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, outcome.whole());
+    ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, outcome.whole(), outcome.leftOut());
     ShowLastRead(true);
     if (outcome.badCell) {
         // The rows read before the cell stay.

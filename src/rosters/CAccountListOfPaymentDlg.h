@@ -141,7 +141,8 @@ private:
     // The rows an import took replace the list, numbered from 1; the list
     // belongs to the file, whole when every line was taken. No row: nothing
     // changes.
-    void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows, bool whole);
+    void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows, bool whole,
+                     int leftOut);
     void ShowNoticeBox(const QString& text);
     void UpdateRowCount();
 

@@ -604,11 +604,9 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         return 0;
     QString path = name;
     if (ask) {
-        path = qf::AskTextSavePath(this, name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
+        path = qf::AskTextSavePath(this, Document(), name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
         if (path.isEmpty())
-            return 0;
-        if (!qf::MayWriteOverFileReadInPart(this, Document(), path))
-            return -1;
+            return -1; // stopped by the clerk: nothing failed
     }
     if (path.isEmpty())
         return 0;
@@ -708,7 +706,7 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
         qf::ListDocument& document = Document();
         document.ImportBegins(path, qf::RememberedFile::Origin::RosterOpen);
         document.AppendRead(std::move(rows), QVector<QByteArray>(load.lines.cbegin(), load.lines.cend()));
-        document.Opened(path, load.Complete());
+        document.Opened(path, load.Complete(), load.LeftOut());
         // What the file held as it was read: a later save asks before it
         // goes over what another program changes after.
         RememberFileState(load.file);
@@ -739,11 +737,11 @@ qf::UnsavedQuestion CFileRosterPageDlg::SaveQuestion() const
     return question;
 }
 
-bool CFileRosterPageDlg::SaveWholeRoster()
+int CFileRosterPageDlg::SaveWholeRoster()
 {
     // Only a roster read whole, or chosen here, is written without the save dialog.
     const QString path = Document().UnaskedSavePath();
-    return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0) > 0;
+    return ExportTxt(m_list, path, path.isEmpty() ? 1 : 0);
 }
 
 qf::UnsavedAnswer CFileRosterPageDlg::OfferSave()

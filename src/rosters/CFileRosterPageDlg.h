@@ -162,7 +162,7 @@ protected:
     qf::UnsavedAnswer OfferSave();
     qf::UnsavedQuestion SaveQuestion() const;
     // The whole roster to its file, or one the save dialog asks for.
-    bool SaveWholeRoster();
+    int SaveWholeRoster();
     void InitPage();
     void showEvent(QShowEvent* event) override;
     void LayoutPage() override;

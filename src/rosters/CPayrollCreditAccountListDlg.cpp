@@ -204,7 +204,8 @@ void CPayrollCreditAccountListDlg::OnExport()
         prompt.message(this, QStringLiteral("转账信息为空,请先添加转账信息后再保存"), kCaption);
         return;
     }
-    if (!ExportConversionFile())
+    // A dialog the clerk cancelled failed nothing.
+    if (ExportConversionFile() == 0)
         prompt.message(this, qf::SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
 }
 
@@ -212,7 +213,7 @@ int CPayrollCreditAccountListDlg::ExportConversionFile()
 {
     const QString path = qf::AskTextSavePath(this, qf::BranchPayrollTemplate::ConversionFileName());
     if (path.isEmpty())
-        return 0;
+        return -1;
     QString text;
     for (int r = 0; r < m_list->GetItemCount(); ++r)
         text += qf::BranchPayrollTemplate::ConversionLine(m_list->Model()->RowTexts(r)) + QLatin1String("\r\n");

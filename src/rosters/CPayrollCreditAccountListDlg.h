@@ -17,7 +17,8 @@ public:
     // before it stay). Appends to the list, or replaces it; totals sumColumn
     // into the outputs.
     int ImportBranchWorkbook(CListControl* list, int sumColumn, QString* sum, QString* count, bool replace = false);
-    // The transfer file through its save dialog: 1 written, 0 not.
+    // The transfer file through its save dialog: 1 written, 0 not, -1 the
+    // dialog cancelled.
     int ExportConversionFile();
 
 public slots:

@@ -133,7 +133,7 @@ RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
             if (table.loadDropsRepeats) {
                 const QString account = record.value(0);
                 if (accounts.contains(account)) {
-                    read.leftOut = true;
+                    ++read.leftOut;
                     continue;
                 }
                 accounts.insert(account);
@@ -141,7 +141,7 @@ RosterRows ReadRosterRows(const RosterPageTable& table, const QString& path,
             if (record.size() < table.fields.FieldCount())
                 record.resize(table.fields.FieldCount());
             if (show && !show(record, number + 1)) {
-                read.leftOut = true;
+                ++read.leftOut;
                 continue;
             }
             ++number;
@@ -739,7 +739,7 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     // limit are kept and written back after the rows, so a roster made
     // longer elsewhere can still lose rows by 删除.
     const bool whole = load.WholeButUnread() && !read.leftOut;
-    document.Opened(path, whole);
+    document.Opened(path, whole, load.LeftOut() + read.leftOut);
     if (load.error == qf::RosterLoad::Error::Missing)
         return -2;
     document.AppendRead(std::move(rows), std::move(read.lines));

@@ -93,7 +93,7 @@ struct RosterRows {
     // With keepUnread: the records past the table's limit, and their lines.
     QVector<QStringList> unreadRecords;
     QVector<QByteArray> unreadLines;
-    bool leftOut = false; // a line read was left out
+    int leftOut = 0; // lines read and left out
 };
 // With keepUnread the lines past the table's limit are read on and kept
 // unread (for the page that writes the roster back, and for a chooser that

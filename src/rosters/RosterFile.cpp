@@ -200,6 +200,7 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
         return failed;
     }
     load.refused = outcome.refused;
+    load.linesAfterStop = outcome.unread;
     load.readToEnd = load.error == RosterLoad::Error::RowLimit && !outcome.badLine && !outcome.formatError
         && !outcome.stopped && !outcome.cancelled;
     if (outcome.badLine) {

@@ -122,6 +122,11 @@ struct RosterLoad {
     // written back with its unread lines after its rows, the file loses
     // nothing.
     bool WholeButUnread() const { return refused == 0 && (Complete() || (error == Error::RowLimit && readToEnd)); }
+    int linesAfterStop = 0; // the load stopped: the line it stopped at and those after
+    // The lines of the file a write of the rows (and the lines kept unread)
+    // would lose.
+    // 0 when not known (the load stopped far before the end).
+    int LeftOut() const { return linesAfterStop < 0 ? 0 : refused + linesAfterStop; }
     // The rows loaded, -2 missing, -4 malformed, -5 the row limit.
     int Result() const;
     // What to tell the user; empty when there is nothing to tell. A load

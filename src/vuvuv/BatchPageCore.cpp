@@ -388,6 +388,9 @@ UnsavedQuestion BatchPageCore::SaveQuestion(const QString& failureText) const
     question.pageCode = Table().pageCode;
     question.caption = kCaption;
     question.failureText = failureText;
+    // One success message a save: the writer's own, where it tells one.
+    if (Table().exportTellsSuccess)
+        question.successText.clear();
     return question;
 }
 
@@ -397,7 +400,7 @@ bool BatchPageCore::AskToSave(const QString& failureText)
     return MayGoOn(AskAboutUnsaved(m_parent, m_doc, SaveQuestion(failureText), [this] { return SaveOffered(); }));
 }
 
-bool BatchPageCore::SaveOffered()
+int BatchPageCore::SaveOffered()
 {
     if (const QString notice = m_rules.PreSaveCheck(CommittedRows()); !notice.isEmpty()) {
         Notice(notice);
@@ -413,10 +416,10 @@ bool BatchPageCore::SaveOffered()
 int BatchPageCore::WriteWholeList(const QString& name, TxtTarget target)
 {
     QString written;
-    if (!WriteTxt(WholeListRows(), name, target, &written))
-        return 0;
-    m_doc.Written(written);
-    return 1;
+    const int result = WriteTxt(WholeListRows(), name, target, &written);
+    if (result > 0)
+        m_doc.Written(written);
+    return result;
 }
 
 QString BatchPageCore::UnaskedSavePath(const QString& proposedName)
@@ -425,7 +428,7 @@ QString BatchPageCore::UnaskedSavePath(const QString& proposedName)
     // never a bare default name in whatever the current folder is.
     if (File().MayWriteUnasked())
         return File().textPath();
-    const QString path = AskTextSavePath(m_parent, proposedName);
+    const QString path = AskTextSavePath(m_parent, m_doc, proposedName);
     if (!path.isEmpty())
         m_doc.Chosen(path);
     return path;
@@ -492,7 +495,7 @@ int BatchPageCore::ExportTxt(const CListModel* list, const QString& name, bool a
         }
     }
     QString written;
-    return WriteTxt(rows, name, ask ? TxtTarget::Asked : TxtTarget::Named, &written);
+    return WriteTxt(rows, name, ask ? TxtTarget::Asked : TxtTarget::Named, &written) > 0 ? 1 : 0;
 }
 
 int BatchPageCore::ExportTxt(const QList<QStringList>& texts, const QString& name, bool ask)
@@ -504,7 +507,7 @@ int BatchPageCore::ExportTxt(const QList<QStringList>& texts, const QString& nam
         rows.wholeList = false;
     }
     QString written;
-    return WriteTxt(rows, name, ask ? TxtTarget::Asked : TxtTarget::Named, &written);
+    return WriteTxt(rows, name, ask ? TxtTarget::Asked : TxtTarget::Named, &written) > 0 ? 1 : 0;
 }
 
 int BatchPageCore::WriteTxt(const TxtRows& rows, const QString& name, TxtTarget target, QString* written)
@@ -518,9 +521,9 @@ int BatchPageCore::WriteTxt(const TxtRows& rows, const QString& name, TxtTarget 
     QString path;
     switch (target) {
     case TxtTarget::Asked:
-        path = AskTextSavePath(m_parent, name);
+        path = AskTextSavePath(m_parent, m_doc, name);
         if (path.isEmpty())
-            return 0;
+            return -1;
         // A file that receives only the rows found is not the list's file.
         if (rows.wholeList)
             m_doc.Chosen(path);
@@ -529,7 +532,7 @@ int BatchPageCore::WriteTxt(const TxtRows& rows, const QString& name, TxtTarget 
     case TxtTarget::Unasked:
         path = UnaskedSavePath(name);
         if (path.isEmpty())
-            return 0;
+            return -1;
         break;
     case TxtTarget::Named:
         // A name the caller gives is written; it becomes no file of this page.
@@ -577,7 +580,8 @@ QString BatchPageCore::AskSavePath(const QString& proposedName)
     if (path.isEmpty())
         return QString();
     if (prompt.message(m_parent, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
-                       Prompt::Buttons::YesNo) != Prompt::Answer::Yes)
+                       Prompt::Buttons::YesNo) != Prompt::Answer::Yes
+        || !MayWriteOverFileReadInPart(m_parent, m_doc, path))
         return QString();
     return path;
 }
@@ -598,7 +602,7 @@ int BatchPageCore::SaveAsTxt()
     m_doc.OfferSave();
     m_doc.Chosen(path);
     QString written;
-    if (!WriteTxt(rows, path, TxtTarget::Named, &written)) {
+    if (WriteTxt(rows, path, TxtTarget::Named, &written) <= 0) {
         ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
         return 0;
     }
@@ -614,11 +618,7 @@ int BatchPageCore::SaveData()
     }
     // Never a bare default name in whatever the current folder is.
     const bool ask = m_doc.AskNextSave() || File().textPath().isEmpty();
-    if (!WriteWholeList(DefaultFileName(), ask ? TxtTarget::Asked : TxtTarget::Unasked)) {
-        ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
-        return 0;
-    }
-    return 1;
+    return WholeListSaveTold(WriteWholeList(DefaultFileName(), ask ? TxtTarget::Asked : TxtTarget::Unasked));
 }
 
 int BatchPageCore::ExportTxtAsked()
@@ -627,11 +627,7 @@ int BatchPageCore::ExportTxtAsked()
         ShowMessage(Table().emptySaveAsTxtText, kCaption);
         return 0;
     }
-    if (!WriteWholeList(DefaultFileName(), TxtTarget::Asked)) {
-        ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
-        return 0;
-    }
-    return 1;
+    return WholeListSaveTold(WriteWholeList(DefaultFileName(), TxtTarget::Asked));
 }
 
 int BatchPageCore::Save()
@@ -644,11 +640,15 @@ int BatchPageCore::Save()
         Notice(notice);
         return 0;
     }
-    if (!WriteWholeList(DefaultFileName(), TxtTarget::Unasked)) {
+    return WholeListSaveTold(WriteWholeList(DefaultFileName(), TxtTarget::Unasked));
+}
+
+int BatchPageCore::WholeListSaveTold(int result)
+{
+    // A dialog the clerk cancelled failed nothing.
+    if (result == 0)
         ShowMessage(SaveFailedText(QStringLiteral("导出文本文件失败")), kCaption);
-        return 0;
-    }
-    return 1;
+    return result > 0 ? 1 : 0;
 }
 
 int BatchPageCore::OpenImport(const QString& chosenPath, bool workbook)
@@ -727,7 +727,7 @@ void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
     m_doc.AppendRead(std::move(taken.rows));
     // Only a list that holds every record of its file counts as saved: a
     // later save would otherwise drop the refused records without a word.
-    m_doc.ImportEnds(outcome.whole());
+    m_doc.ImportEnds(outcome.whole(), outcome.leftOut());
 }
 
 int BatchPageCore::OpenTxt(const QString& path)
@@ -899,7 +899,7 @@ int BatchPageCore::SaveAsExcel()
     if (path.isEmpty())
         return 0;
     m_doc.OfferSave();
-    if (!ConfirmWorkbookReplace(m_parent, path))
+    if (!ConfirmWorkbookReplace(m_parent, path) || !MayWriteOverFileReadInPart(m_parent, m_doc, path))
         return 0;
     const int written = ExportExcelFile(path);
     if (written)

@@ -240,7 +240,9 @@ private:
     // failureText: the message when the offered save fails.
     bool AskToSave(const QString& failureText);
     UnsavedQuestion SaveQuestion(const QString& failureText) const;
-    bool SaveOffered();
+    // The save the unsaved-data question offers: 1 written, 0 failed, -1
+    // stopped by the clerk in a dialog or a question.
+    int SaveOffered();
     // Rows a text write takes: each one's texts (its number in column 0, as
     // the list it comes from shows it).
     struct TxtRows {
@@ -253,15 +255,19 @@ private:
     // file when the whole list is written), the list's file when it may be
     // written unasked (else the dialog), or the name given.
     enum class TxtTarget { Asked, Unasked, Named };
-    // The text writer: 1 written (path in *written), 0 not.
+    // The text writer: 1 written (path in *written), 0 failed, -1 stopped
+    // by the clerk (the save dialog or the question about a file read in part).
     int WriteTxt(const TxtRows& rows, const QString& name, TxtTarget target, QString* written);
     // The bytes of the file: the header, then each row as the line it was
     // read with while the user has not changed it, else encoded anew; CR LF
     // after each. The progress callback runs per row and may cancel.
     QByteArray TxtFileBytes(const TxtRows& rows, bool* cancelled) const;
     // A text write of the whole list (保存, 保存数据, the offered save):
-    // 1 written, 0 not. On success the list counts as saved.
+    // as WriteTxt. On success the list counts as saved.
     int WriteWholeList(const QString& name, TxtTarget target);
+    // "导出文本文件失败" after a write that failed (not one the clerk
+    // stopped); 1 written, 0 not.
+    int WholeListSaveTold(int result);
     // The path a save without a dialog writes: the remembered file when it
     // may be written unasked, else the one chosen in the save dialog
     // (proposing proposedName). Empty when the dialog was cancelled.
@@ -271,7 +277,8 @@ private:
     // saveLimitText).
     bool RowsFitSave(int rows, const QString& emptyText, bool limited = true, int limit = 0,
                      const QString& limitText = QString());
-    // The save dialog, then "你确定要保存到文件: %s"; empty when either stops.
+    // The save dialog, then "你确定要保存到文件: %s" and the question about
+    // a file read in part; empty when any stops.
     // (Workbooks: AskWorkbookSavePath.)
     QString AskSavePath(const QString& proposedName);
     void Notice(const QString& text);

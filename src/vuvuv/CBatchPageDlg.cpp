@@ -951,9 +951,17 @@ void CBatchPageDlg::OnModify()
 
 void CBatchPageDlg::OnDelete()
 {
-    const bool deleted = m_core.Table().multiSelect && !m_core.SearchShown()
-        ? m_core.DeleteRows(m_listMain->GetSelectedRows())
-        : m_core.DeleteSelected(ListInUse()->GetFirstSelected());
+    // Every row selected in the list in use (the found rows, with their
+    // twins, while a search shows them) where several may be selected.
+    bool deleted = false;
+    if (m_core.Table().multiSelect) {
+        QList<int> rows;
+        for (int shown : ListInUse()->GetSelectedRows())
+            rows << Document().RowOfShown(shown);
+        deleted = m_core.DeleteRows(rows);
+    } else {
+        deleted = m_core.DeleteSelected(ListInUse()->GetFirstSelected());
+    }
     if (!deleted)
         return;
     ResetForm(1);

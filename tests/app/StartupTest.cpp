@@ -4,6 +4,7 @@
 #include "app/CQuillfastToolView.h"
 #include "app/CWelcomeDlg.h"
 #include "common/TestSupport.h"
+#include "counter/CGMAddAllAccountDlg.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AppDirectory.h"
@@ -652,10 +653,9 @@ TEST(Startup, EveryPageIsMadeRightAfterTheFirstPaint)
     frame.setProperty("exitConfirmed", true);
 }
 
-// Without the region file a page has something to say when it is made: every
-// page is made with the view, so the message comes before the window shows,
-// once.
-TEST(Startup, APageThatSpeaksWhenMadeSpeaksBeforeTheWindowShows)
+// Without the region file nothing is said at start: the page that needs it
+// says so when it is first shown, with where the file goes, once.
+TEST(Startup, WithoutTheRegionFileThePageThatNeedsItSaysSoWhenShown)
 {
     QTemporaryDir config;
     qf::test::ScopedEnv configEnv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -664,14 +664,22 @@ TEST(Startup, APageThatSpeaksWhenMadeSpeaksBeforeTheWindowShows)
     CMainFrame frame;
     EXPECT_EQ(MadePages(frame), KeptPages(frame));
     EXPECT_EQ(MadePages(frame).size(), 22);
-    ASSERT_EQ(prompt->calls().size(), 1);
-    EXPECT_EQ(prompt->calls().at(0).text, QStringLiteral("省市区文件不存在！"));
     frame.resize(1024, 768);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     QCoreApplication::processEvents();
-    EXPECT_EQ(prompt->calls().size(), 1) << "said once";
+    EXPECT_TRUE(prompt->calls().isEmpty()) << "nothing before the window or as it shows";
     EXPECT_TRUE(frame.m_pBusinessView->WelcomePage()->isVisible());
+
+    auto* page = frame.findChild<CGMAddAllAccountDlg*>();
+    ASSERT_NE(page, nullptr);
+    const QString notice = QStringLiteral("省市区文件不存在！\n请将省市区文件放到：%1\n“批量开户录入（全要素）”页面选择所在省、市、区需要该文件。")
+                               .arg(appDir.filePath(QStringLiteral("system/citynum.txt")));
+    for (int shown = 0; shown < 2; ++shown) {
+        EXPECT_EQ(frame.m_pBusinessView->OnShowPage(page->PageCode()), 0);
+        EXPECT_EQ(prompt->messages(), QStringList{notice}) << "said once";
+        frame.m_pBusinessView->OnShowPage(-1);
+    }
     frame.setProperty("exitConfirmed", true);
 }
 
@@ -730,7 +738,9 @@ TEST(Startup, APageAskedForWhileThePagesAreMadeIsRefusedNotShownHalfMade)
     qf::Prompt::install(&prompt);
     {
         CMainFrame frame;
-        EXPECT_EQ(prompt.results, QList<int>{-1});
+        // No page speaks while it is made now; were one to, the page asked
+        // for would be refused.
+        EXPECT_TRUE(prompt.results.isEmpty() || prompt.results == QList<int>{-1});
         EXPECT_EQ(frame.m_pBusinessView->CurrentPage(), nullptr);
         EXPECT_EQ(frame.m_pBusinessView->OnShowPage(117), 0) << "once made, it is shown";
         EXPECT_EQ(frame.m_pBusinessView->CurrentPage()->objectName(), QStringLiteral("CBatchDigitalTicketDlg"));

@@ -1011,8 +1011,8 @@ TEST_F(EBillCommands, TheLeaveQuestion)
     keyOne();
     prompt->clear();
     EXPECT_EQ(Leave({A::Yes}), -1);
-    EXPECT_EQ(prompt->calls().size(), 3);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败"));
+    EXPECT_EQ(prompt->calls().size(), 2) << "the dialog cancelled fails nothing";
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("信息尚未保存，是否导出保存?"));
     EXPECT_EQ(PageShown(), QList<int>{117});
     EXPECT_EQ(qf::test::ReadBytes(Path("opened.txt")), opened);
     EXPECT_EQ(List(1057)->GetItemCount(), 7);
@@ -1041,7 +1041,7 @@ TEST_F(EBillCommands, TheQuestionBeforeOpeningAFile)
     prompt->pushAnswer(A::Yes);
     prompt->pushFile(QString());
     Click(1049);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败！"));
+    EXPECT_EQ(prompt->messages().last(), QStringLiteral("信息尚未保存，是否导出保存?"));
     EXPECT_EQ(List(1057)->GetItemCount(), 1);
 
     prompt->clear();

@@ -347,8 +347,7 @@ TEST_F(BillPoolPage, LeavingAsksAndSavesOnlyWhereAllowed)
         {"Yes, a chosen path", true, false, {Answer::Yes}, QString(), 0, {question, done}, false},
         {"Yes, no path", false, false, {Answer::Yes}, dialogPath, 0, {question, done}, true},
         {"Yes, an imported file", false, true, {Answer::Yes}, dialogPath, 0, {question, done}, true},
-        {"Yes, dialog cancelled", false, false, {Answer::Yes}, QString(), -1,
-         {question, QStringLiteral("保存文件失败")}, true},
+        {"Yes, dialog cancelled (nothing failed)", false, false, {Answer::Yes}, QString(), -1, {question}, true},
         {"No", false, false, {Answer::No}, QString(), 0, {question}, false},
         {"Cancel", false, false, {Answer::Cancel}, QString(), -1, {question}, false},
     };

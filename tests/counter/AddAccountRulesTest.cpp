@@ -311,7 +311,7 @@ TEST_F(AddAccountCore, DefaultNamesHaveTwoHyphensBeforeTheTime)
     EXPECT_EQ(core.AskLeave().CarryOut(), false);
     ASSERT_GE(prompt->calls().size(), 2);
     EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("批量开户录入（四要素）-柜面--20240315"));
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败！"));
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")}) << "a cancel fails nothing";
 }
 
 TEST_F(AddAccountCore, EmptyListIsNotSaved)

@@ -203,7 +203,7 @@ TEST_F(AddAccountPage, LeaveQuestionAnswers)
     };
     const Case cases[] = {
         {Answer::No, 0, {kQuestion}, {}},
-        {Answer::Yes, 0, {kQuestion, QStringLiteral("导出成功"), QStringLiteral("导出文本成功")}, {}},
+        {Answer::Yes, 0, {kQuestion, QStringLiteral("导出成功")}, {}}, // one save, one success
         {Answer::Cancel, -1, {kQuestion}, {126}},
     };
     const QString file = Path(QStringLiteral("leave.txt"));
@@ -246,11 +246,12 @@ TEST_F(AddAccountPage, QuestionBeforeOpenTxt)
     EXPECT_EQ(PostedCodes(), QList<long long>{126});
     EXPECT_EQ(List()->GetItemCount(), 1);
 
-    // Yes with the save dialog cancelled: the page stays as it was.
+    // Yes with the save dialog cancelled: the page stays as it was, and
+    // nothing failed.
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     Click(1235);
-    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("保存文件失败！")}));
+    EXPECT_EQ(prompt->messages(), QStringList{kQuestion});
     EXPECT_EQ(PostedCodes(), QList<long long>{126});
     EXPECT_EQ(List()->GetItemCount(), 1);
 

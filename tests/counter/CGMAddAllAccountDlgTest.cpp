@@ -361,8 +361,8 @@ TEST_F(AddAllAccountPage, LeaveQuestionAnswers)
     const QString file = Path(QStringLiteral("leave.txt"));
     const Case cases[] = {
         {Answer::No, QString(), 0, {kQuestion}, {}},
-        {Answer::Yes, file, 0, {kQuestion, QStringLiteral("导出成功"), QStringLiteral("导出文本成功")}, {}},
-        {Answer::Yes, QString(), -1, {kQuestion, QStringLiteral("保存文件失败！")}, {127}},
+        {Answer::Yes, file, 0, {kQuestion, QStringLiteral("导出成功")}, {}}, // one save, one success
+        {Answer::Yes, QString(), -1, {kQuestion}, {127}},                   // a cancel fails nothing
         {Answer::Cancel, QString(), -1, {kQuestion}, {127}},
     };
     for (const Case& c : cases) {
@@ -539,12 +539,19 @@ TEST_F(AddAllAccountPage, AnEditKeepsTheImportedDatesItsPickersCannotShow)
     EXPECT_EQ(Row(1).value(16), qf::DateTextOfDay(Control<QDateEdit>(1463)->date()));
 }
 
-TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenMade)
+TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenFirstShown)
 {
     qf::test::TempAppDirectory appDir;
     qf::ScopedScriptedPrompt prompt;
     CGMAddAllAccountDlg page;
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("省市区文件不存在！")});
+    EXPECT_TRUE(prompt->messages().isEmpty()) << "made with every page at start: not yet seen";
+    for (int shown = 0; shown < 2; ++shown) {
+        page.show();
+        page.hide();
+    }
+    ASSERT_EQ(prompt->messages().size(), 1);
+    EXPECT_TRUE(prompt->messages().at(0).startsWith(QStringLiteral("省市区文件不存在！\n")));
+    EXPECT_TRUE(prompt->messages().at(0).contains(appDir.filePath(QStringLiteral("system/citynum.txt"))));
     EXPECT_EQ(page.m_comboProvince->count(), 0);
 }
 

@@ -459,10 +459,11 @@ TEST_P(CounterPayrollPages, LeaveQuestion)
 {
     const PageKind& kind = GetParam();
     Key(QStringLiteral("1.00"));
-    // Yes, the dialog cancelled: the page stays and tells the top view its own code.
+    // Yes, the dialog cancelled: the page stays and tells the top view its
+    // own code; nothing failed.
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(page->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("保存文件失败！")}));
+    EXPECT_EQ(prompt->messages(), QStringList{kQuestion});
     EXPECT_EQ(prompt->calls().at(1).proposedName, kind.prefix + QStringLiteral("-柜面--20240315"));
     EXPECT_EQ(PostedCodes(), QList<long long>{kind.code});
     EXPECT_EQ(Rows(), 1);
@@ -478,7 +479,7 @@ TEST_P(CounterPayrollPages, LeaveQuestion)
     prompt->pushFile(Path(QStringLiteral("x.TXT")));
     prompt->pushAnswer(Answer::No); // none: the leave goes on
     EXPECT_EQ(page->ConfirmLeave(), 0);
-    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("导出成功"), QStringLiteral("导出文本成功")}));
+    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("导出成功")})) << "one save, one success";
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("x.TXT.txt"))));
     EXPECT_EQ(Rows(), 0);
 
@@ -493,7 +494,7 @@ TEST_P(CounterPayrollPages, LeaveQuestion)
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(page->ConfirmLeave(), 0);
-    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("导出成功"), QStringLiteral("导出文本成功")}));
+    EXPECT_EQ(prompt->messages(), (QStringList{kQuestion, QStringLiteral("导出成功")})) << "one save, one success";
     for (const auto& call : prompt->calls())
         EXPECT_NE(call.kind, Kind::SaveFile);
     const QByteArray written = qf::test::ReadBytes(chosen);

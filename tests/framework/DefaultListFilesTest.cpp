@@ -49,8 +49,8 @@ TEST_F(DefaultListFiles, ExportAsksWithADatedNameAndAddsTxt)
     EXPECT_EQ(prompt->calls().at(0).filter, QStringLiteral("Text Files (*.txt)|*.txt||"));
     EXPECT_TRUE(prompt->calls().at(0).overwritePrompt);
     EXPECT_TRUE(QFile::exists(chosen + QStringLiteral(".txt")));
-    // Cancelled: 0 and nothing written.
-    EXPECT_EQ(page.ExportTxt(page.list, QStringLiteral("名册"), 1), 0);
+    // Cancelled: -1 (nothing failed) and nothing written.
+    EXPECT_EQ(page.ExportTxt(page.list, QStringLiteral("名册"), 1), -1);
     qf::Clock::reset();
 }
 

@@ -327,9 +327,10 @@ TEST_F(ExcelList, CancelledOrFailedExportReportsFailureAndKeepsTheEarlierFile)
         QString cell;   // the list's one cell
         QString target; // empty: the dialog is cancelled
         QString reason; // what the command's message gets; empty: none
+        int result = 0; // -1: cancelled, which fails nothing
     };
     const Case cases[] = {
-        {"cancelled", QStringLiteral("a"), QString(), {}},
+        {"cancelled", QStringLiteral("a"), QString(), {}, -1},
         {"a folder that does not exist", QStringLiteral("a"), path(QStringLiteral("no/such/out.xlsx")),
          QStringLiteral("\n\n无法保存文件%1：文件或文件夹不存在").arg(path(QStringLiteral("no/such/out.xlsx")))},
         {"a text too long for a cell", QString(40000, QLatin1Char('9')), earlier, {}},
@@ -340,7 +341,7 @@ TEST_F(ExcelList, CancelledOrFailedExportReportsFailureAndKeepsTheEarlierFile)
         ListPage page(1);
         AddRow(page.list, {"1", c.cell});
         prompt->pushFile(c.target);
-        EXPECT_EQ(page.ExportExcel(page.list, QStringLiteral("名册")), 0);
+        EXPECT_EQ(page.ExportExcel(page.list, QStringLiteral("名册")), c.result);
         EXPECT_EQ(prompt->messages(), QStringList());
         EXPECT_EQ(qf::SaveFailedText(QStringLiteral("导出Excel文件失败")), QStringLiteral("导出Excel文件失败") + c.reason);
         EXPECT_EQ(ReadBytes(earlier), QByteArray("earlier"));
@@ -357,7 +358,7 @@ TEST_F(ExcelList, ExportAppendsXlsxAndAsksAboutTheFileReallyWritten)
     // No to replacing it: the dialog comes back, and is cancelled.
     prompt->pushFile(path(QStringLiteral("old.doc")));
     prompt->pushAnswer(Prompt::Answer::No);
-    EXPECT_EQ(page.ExportExcel(page.list, QStringLiteral("名册")), 0);
+    EXPECT_EQ(page.ExportExcel(page.list, QStringLiteral("名册")), -1);
     EXPECT_EQ(ReadBytes(written), QByteArray("keep"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("old.doc"))));
     // Yes: the workbook replaces it.

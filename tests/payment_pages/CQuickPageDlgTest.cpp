@@ -124,6 +124,29 @@ TEST_F(QuickPage, ModifyAndDeleteInTheResultViewReachTheTwinRow)
     EXPECT_EQ(totals(), QStringLiteral("2/25.00"));
 }
 
+TEST_F(QuickPage, DeleteInTheResultViewTakesEveryRowSelectedThereAndTheirTwins)
+{
+    for (int i = 0; i < 6; ++i) {
+        keyRecord(kZhang);
+        if (i == 2)
+            keyRecord(kLi);
+    }
+    // 名称, exact: 张三, six found; all six selected.
+    ClickControl(page, 1117);
+    SetControlText(page, 1119, QStringLiteral("张三"));
+    ClickControl(page, 1137);
+    ASSERT_EQ(results()->GetItemCount(), 6);
+    for (int r = 0; r < 6; ++r)
+        results()->SetItemSelected(r, true);
+    ASSERT_EQ(results()->GetSelectedRows().size(), 6);
+    prompt->pushAnswer(ScriptedPrompt::Answer::Yes);
+    ClickControl(page, 1129);
+    EXPECT_EQ(results()->GetItemCount(), 0);
+    ASSERT_EQ(records()->GetItemCount(), 1);
+    EXPECT_EQ(records()->GetItemText(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(records()->GetItemText(0, 2), QStringLiteral("李四"));
+}
+
 // The emptied list no longer holds what its file holds: it stays unsaved.
 TEST_F(QuickPage, DeletingTheOnlyRowResetsTheForm)
 {
@@ -200,10 +223,11 @@ TEST_F(QuickPage, TextFileIsWrittenByteForByteAndReadBack)
                        "|223456789012|李四|103100000026|农业银行|100.00|运费||\r\n"));
     EXPECT_EQ(ReadBytes(path + QStringLiteral(".txt")), expected);
 
-    // A cancelled save says so and keeps the flag.
+    // A cancelled save dialog failed nothing: no failure told, the flag kept.
     keyRecord(kLi);
+    prompt->clear();
     ClickControl(page, 1132);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("导出文本文件失败"));
+    EXPECT_EQ(prompt->messages(), QStringList());
     EXPECT_TRUE(page->Modified());
 
     // Read back into a fresh page: the same rows.

@@ -53,6 +53,15 @@ protected:
     int files = 0;
 };
 
+// What the clerk is told of a failure of the database: the file and what to
+// do, the store's code only after the words.
+QString Told(const char* words, const char* code)
+{
+    return QString::fromUtf8(words).arg(CReferenceDatabase::DatabasePath()) + QString::fromUtf8(code);
+}
+const char kNotOpen[] = "参考数据库%1未能打开，请按程序启动时的提示处理后重新启动程序";
+const char kFailed[] = "参考数据库%1操作失败，请重新启动程序后重试";
+
 TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnce)
 {
     EXPECT_EQ(CReferenceDatabase::DatabasePath(), appDir.filePath(QStringLiteral("system/refdata.db")));
@@ -80,7 +89,7 @@ TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnc
     EXPECT_FALSE(doc->m_database.IsOpen());
     QStringList names;
     EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open"));
+    EXPECT_EQ(prompt->messages().last(), Told(kNotOpen, "（CPPSQLITE_ERROR[1000]）"));
 }
 
 // The reason told is the real one: a data folder that is gone (a stick
@@ -160,7 +169,7 @@ TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
         {"a carriage return still cuts a long line", "x|y\r" + QByteArray(6000, 'z') + "\nc|d\n", false, 0, 0,
          {{"x", "y"}, {"c", "d"}}, {}},
         {"a type without a table", QByteArray("a|b\n"), false, 7, -3, {{"old", "row"}},
-         {QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer")}},
+         {Told(kFailed, "（CPPSQLITE_ERROR[1000]）")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +234,7 @@ TEST_F(ReferenceDatabase, ARowThatFailsForAnotherReasonRollsTheWholeImportBack)
 
     EXPECT_EQ(doc->ImportDataFile(writeDataFile(lines), ReferenceTable::Torgent), -4);
     ASSERT_EQ(prompt->messages().size(), 1);
-    EXPECT_EQ(prompt->messages()[0], QStringLiteral("SQLITE_FULL[13]: 磁盘空间已满"));
+    EXPECT_EQ(prompt->messages()[0], Told("磁盘空间已满，参考数据库%1无法写入，请清理磁盘空间后重试", "（SQLITE_FULL[13]）"));
     EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}, {"103", "older"}}));
     // The connection is out of its transaction and imports again.
     doc->m_database.Execute("PRAGMA max_page_count=1073741823;");
@@ -287,10 +296,34 @@ TEST_F(ReferenceDatabase, InsertAndClearShowTheWrappersFailure)
     EXPECT_EQ(doc->InsertReferenceRow({"a", "b", "c"}, ReferenceTable::Torgent), -1);
     EXPECT_EQ(doc->InsertReferenceRow({"a"}, 9), -1);
     EXPECT_EQ(doc->ClearReferenceTable(-1), -1);
-    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("SQLITE_RANGE[25]: Error binding string param"),
-                                               QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer"),
-                                               QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer")}));
+    EXPECT_EQ(prompt->messages(), QStringList({Told(kFailed, "（SQLITE_RANGE[25]）"),
+                                               Told(kFailed, "（CPPSQLITE_ERROR[1000]）"),
+                                               Told(kFailed, "（CPPSQLITE_ERROR[1000]）")}));
     EXPECT_TRUE(rowsOf("TORGENT").isEmpty());
+}
+
+// Another program holding the database, and a database that is not this
+// program's (a table missing), are told as what the clerk can do.
+TEST_F(ReferenceDatabase, AFailureOfTheStoreIsToldAsWhatTheClerkCanDo)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(CReferenceDatabase::DatabasePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    doc->m_database.SetBusyTimeout(20);
+    QStringList names;
+    EXPECT_EQ(doc->InsertReferenceRow({"102", "x"}, ReferenceTable::Torgent), -1);
+    EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
+    EXPECT_EQ(prompt->messages(),
+              QStringList(2, Told("参考数据库%1正被另一个程序使用，请关闭该程序后重试", "（SQLITE_BUSY[5]）")));
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    prompt->clear();
+    doc->m_database.Execute("DROP TABLE TORGENT;");
+    EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
+    EXPECT_EQ(prompt->messages(),
+              QStringList{Told("参考数据库%1已损坏或不是本程序的数据库，请退出程序，删除该文件后重新启动程序，再导入数据文件",
+                               "（SQLITE_ERROR[1]）")});
 }
 
 // One small set of related banks, provinces, cities, branches and clearing
@@ -402,7 +435,7 @@ TEST_F(Lookups, SingleValuesHoldTheLastRowAndStayWithoutOne)
 TEST_F(Lookups, OnAClosedDatabaseEveryLookupShowsTheFailureAndLeavesItsResult)
 {
     doc->m_database.Close();
-    const QString notOpen = QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open");
+    const QString notOpen = Told(kNotOpen, "（CPPSQLITE_ERROR[1000]）");
     for (const auto& lookup : kListLookups) {
         prompt->clear();
         QStringList list{QStringLiteral("kept")};

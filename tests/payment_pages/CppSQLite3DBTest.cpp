@@ -116,7 +116,8 @@ TEST(CppSQLite3DB, OpenCreatesTheFileAndAFailedOpenIsReported)
 
 TEST_F(OpenDatabase, PrepareFailuresAndAStatementWithoutHandle)
 {
-    EXPECT_EQ(thrownBy([&] { db.Prepare("SELECT * FROM nowhere;"); }).message, QStringLiteral("SQLITE_ERROR[1]: "));
+    EXPECT_EQ(thrownBy([&] { db.Prepare("SELECT * FROM nowhere;"); }).message,
+              QStringLiteral("SQLITE_ERROR[1]: 数据库语句无法执行"));
 
     const QString noHandle = QStringLiteral("CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer");
     for (const char* text : {"", "   ", "-- a comment only"}) {

@@ -320,10 +320,10 @@ TEST_F(BranchTemplate, ExportWritesTheTransferFile)
               qf::AnsiCodec::encode(QStringLiteral("张三|6217000010001234567|1234.50|5017|报销款\r\n"
                                                    "李四|320100000000017|0.01|5017|报销款\r\n")));
 
-    // Cancelled: nothing written, and said so.
+    // Cancelled: nothing written, and nothing failed.
     prompt->clear();
     page->findChild<QPushButton*>(QStringLiteral("1410"))->click();
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("导出文本文件失败")});
+    EXPECT_EQ(prompt->messages(), QStringList());
 }
 
 } // namespace

@@ -451,10 +451,9 @@ TEST_F(CollectionAgreementPage, TextImportStopsAtFiveThousandRowsAndRefusesOverl
     prompt->pushAnswer(Answer::No);
     Click(1553);
     EXPECT_EQ(prompt->messages(),
-              (QStringList{QStringLiteral("文件%1未完整读入，列表只有其中的5000条记录；保存到该文件，未读入的记录将丢失。"
-                                          "是否仍要保存？")
-                               .arg(path),
-                           QStringLiteral("导出文本文件失败")}));
+              QStringList{QStringLiteral("文件%1未完整读入，列表只有其中的5000条记录；保存到该文件，未读入的1条记录将丢失。"
+                                         "是否仍要保存？")
+                              .arg(path)});
     EXPECT_EQ(qf::test::ReadBytes(path), over);
 
     // A field longer than its form field refuses its record; the import goes on.

@@ -375,7 +375,7 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
     page->OnDelete();
     page->OnDeleteAll();
     page->OnSaveRoster();
-    EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal, QStringLiteral("导出文本文件失败")}));
+    EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal})) << "a cancelled dialog fails nothing";
     EXPECT_EQ(prompt->calls().at(2).kind, qf::ScriptedPrompt::Kind::SaveFile);
     EXPECT_EQ(qf::test::ReadBytes(file), bytes);
     EXPECT_EQ(Rows(), 2);
@@ -383,7 +383,7 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
     // Either save dialog given that very file asks before the lines it did
     // not read go; 否 keeps the file.
     const QString partly =
-        QStringLiteral("文件%1未完整读入，列表只有其中的2条记录；保存到该文件，未读入的记录将丢失。是否仍要保存？").arg(file);
+        QStringLiteral("文件%1未完整读入，列表只有其中的2条记录；保存到该文件，未读入的1条记录将丢失。是否仍要保存？").arg(file);
     prompt->clear();
     prompt->pushFile(file);
     prompt->pushAnswer(Answer::No);
@@ -598,13 +598,13 @@ TEST_P(FileRosterPage, LeaveQuestion)
     EXPECT_EQ(page->ConfirmLeave(), -1);
     EXPECT_EQ(Posted(), QList<long long>({GetParam().pageCode}));
     EXPECT_EQ(Rows(), 1);
-    // Yes with no roster: the save dialog proposes the dated name, the
-    // cancelled dialog is a failed save.
+    // Yes with no roster: the save dialog proposes the dated name; the
+    // cancelled dialog keeps the page and fails nothing.
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(page->ConfirmLeave(), -1);
     EXPECT_EQ(prompt->calls().at(1).proposedName, prefix + QStringLiteral("20240315"));
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败！"));
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")});
     EXPECT_EQ(Posted(), QList<long long>({GetParam().pageCode}));
     // ".txt" goes after a name without it in that case, not after one that holds it.
     for (const auto& [chosen, written] : {std::pair{"a.TXT", "a.TXT.txt"}, std::pair{"a.txt.bak", "a.txt.bak"}}) {

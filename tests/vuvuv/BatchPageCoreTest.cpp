@@ -306,23 +306,23 @@ TEST_F(BatchPageCoreTest, LeaveQuestionAnswers)
     EXPECT_EQ(mainList.rowCount(), 1);
     EXPECT_TRUE(core.Modified());
 
-    // Yes with no file chosen yet: the save dialog asks; cancelled, the page stays.
+    // Yes with no file chosen yet: the save dialog asks; cancelled, the page
+    // stays and nothing failed.
     prompt->pushAnswer(Answer::Yes);
     EXPECT_EQ(core.AskLeave().CarryOut(), false);
-    EXPECT_EQ(prompt->calls().last().text, QStringLiteral("保存文件失败"));
-    const ScriptedPrompt::Call dialog = prompt->calls().at(prompt->calls().size() - 2);
+    const ScriptedPrompt::Call dialog = prompt->calls().last();
     EXPECT_EQ(dialog.kind, ScriptedPrompt::Kind::SaveFile);
     EXPECT_EQ(dialog.proposedName, QStringLiteral("本行批量转账-企网-20240315103005"));
     EXPECT_EQ(mainList.rowCount(), 1);
 
-    // Yes, a file chosen: written, reported twice, the page emptied.
+    // Yes, a file chosen: written, reported once, the page emptied.
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     prompt->pushFile(Path(QStringLiteral("left")));
     EXPECT_EQ(core.AskLeave().CarryOut(), true);
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("left.txt"))));
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
-                                               QStringLiteral("导出文本成功"), QStringLiteral("导出文本成功")}));
+                                               QStringLiteral("导出文本成功")}));
     EXPECT_EQ(mainList.rowCount(), 0);
     EXPECT_EQ(core.TotalText(), QStringLiteral("0.00"));
     EXPECT_TRUE(core.SavePath().isEmpty());
@@ -717,11 +717,12 @@ TEST_F(BatchPageCoreTest, LeaveQuestionTakesItsFailureTextAndNameFromTheTable)
     BatchRecord record = Transfer(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1"));
     page.core.BeginNewRecord();
     ASSERT_TRUE(page.core.CommitRecord(record).written);
-    prompt->pushAnswer(Answer::Yes); // the save dialog is then cancelled
+    prompt->pushAnswer(Answer::Yes); // the save then fails: a folder that is not there
+    prompt->pushFile(Path(QStringLiteral("no/such/left")));
     EXPECT_EQ(page.core.AskLeave().CarryOut(), false);
     ASSERT_EQ(prompt->calls().size(), 3);
     EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("本行批量转账-企网-20240315"));
-    EXPECT_EQ(prompt->calls().at(2).text, QStringLiteral("保存文件失败！"));
+    EXPECT_TRUE(prompt->calls().at(2).text.startsWith(QStringLiteral("保存文件失败！\n\n"))) << prompt->calls().at(2).text.toStdString();
 }
 
 // Progress callbacks that cancel at their k-th call.

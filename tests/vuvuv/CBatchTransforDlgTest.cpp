@@ -387,7 +387,7 @@ TEST_F(BatchTransferPage, LeaveQuestionAnswers)
     const QString question = QStringLiteral("信息尚未保存，是否导出保存?");
     const Case cases[] = {
         {Answer::No, 0, 0, {question}},
-        {Answer::Yes, 0, 0, {question, QStringLiteral("导出文本成功"), QStringLiteral("导出文本成功")}},
+        {Answer::Yes, 0, 0, {question, QStringLiteral("导出文本成功")}}, // one save, one success
         {Answer::Cancel, -1, 2, {question}},
     };
     for (const Case& c : cases) {
@@ -512,13 +512,14 @@ TEST_F(BatchTransferPage, LeavingAfterAnImportAsksWhereToSaveAndNeverWritesOverT
     ASSERT_TRUE(page->Modified());
     const QString question = QStringLiteral("信息尚未保存，是否导出保存?");
 
-    // Before another import: Yes shows the save dialog; cancelled, nothing is imported.
+    // Before another import: Yes shows the save dialog; cancelled, nothing is
+    // imported and nothing failed.
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
     Click(1049);
     ASSERT_GE(prompt->calls().size(), 2);
     EXPECT_EQ(prompt->calls().at(1).kind, qf::ScriptedPrompt::Kind::SaveFile);
-    EXPECT_EQ(prompt->messages(), (QStringList{question, QStringLiteral("保存文件失败！")}));
+    EXPECT_EQ(prompt->messages(), QStringList{question});
     EXPECT_EQ(List(1057)->GetItemCount(), 1);
 
     // Leaving: Yes shows the save dialog too; the chosen file is written.

@@ -259,7 +259,7 @@ TEST_F(ProxyPayrollPage, TheLeaveQuestionProposesTheDateNameAndAFailedImportLine
     EXPECT_EQ(page->ConfirmLeave(), -1);
     ASSERT_GE(prompt->calls().size(), 2);
     EXPECT_EQ(prompt->calls().at(1).proposedName, QStringLiteral("本行工资发放-企网-20240315"));
-    EXPECT_EQ(prompt->messages().last(), QStringLiteral("保存文件失败！"));
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")}) << "a cancel fails nothing";
     EXPECT_EQ(Rows(), 1);
 
     const QString path = Path(QStringLiteral("bad.txt"));

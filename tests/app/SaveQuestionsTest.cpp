@@ -1,0 +1,219 @@
+// What every window that keeps a list says around a save, whatever the
+// window: a save over the file it read in part asks first, naming the
+// records that file would lose; a save dialog the clerk cancels is no
+// failure; a save says its success once; 删除 takes every row selected.
+#include "common/ListWindowCatalogue.h"
+
+#include "common/TestSupport.h"
+#include "framework/CBaseDialog.h"
+#include "framework/CListControl.h"
+#include "framework/ListDocument.h"
+#include "platform/Clock.h"
+#include "platform/ScriptedPrompt.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = qf::Prompt::Answer;
+using qf::test::ListWindow;
+using qf::test::ListWindowEntry;
+
+class SaveQuestions : public ::testing::TestWithParam<ListWindowEntry> {
+protected:
+    void SetUp() override
+    {
+        qf::Clock::set(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5)));
+        window = GetParam().make();
+        ASSERT_TRUE(window);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        qf::Clock::reset();
+    }
+
+    QString Path(const QString& name) const { return appDir.filePath(name); }
+    // The window's whole source, with one refused line after it when partly.
+    QString Source(bool partly)
+    {
+        QByteArray bytes = window->WholeSource();
+        if (partly)
+            bytes += window->RefusedLine() + "\r\n";
+        const QString path = Path(QStringLiteral("source.txt"));
+        qf::test::WriteBytes(path, bytes);
+        return path;
+    }
+    // A fresh window with the source read, and the commands that write a
+    // text file of the window's own layout through a dialog: each save
+    // dialog's, and the save without a dialog (which asks for a file when
+    // the list holds its file in part), by name.
+    QStringList TextSaves()
+    {
+        QStringList names;
+        for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+            if (d.extension == QLatin1String(".txt") && d.sameLayout)
+                names << d.button->objectName();
+        if (QAbstractButton* save = window->UnaskedSaveButton())
+            names << save->objectName();
+        return names;
+    }
+    QAbstractButton* Button(const QString& name)
+    {
+        return window->Page()->findChild<QAbstractButton*>(name);
+    }
+    QStringList Told(const QString& part)
+    {
+        QStringList told;
+        for (const QString& message : prompt->messages())
+            if (message.contains(part))
+                told << message;
+        return told;
+    }
+    // Answers 否 to the question about a file read in part, and the first
+    // button to every other.
+    void RefuseTheReadInPartQuestion()
+    {
+        prompt->setBeforeAnswer([this](const QString& text) {
+            if (text.contains(QStringLiteral("未完整读入")))
+                prompt->pushAnswer(Answer::No);
+        });
+    }
+
+    qf::test::TempAppDirectory appDir;
+    qf::ScopedScriptedPrompt prompt;
+    std::unique_ptr<ListWindow> window;
+};
+
+const QString kReadInPart = QStringLiteral("未完整读入");
+const QString kOneLost = QStringLiteral("未读入的1条记录将丢失。是否仍要保存？");
+
+TEST_P(SaveQuestions, ASaveOverTheFileReadInPartAsksNamingTheRecordsLost)
+{
+    const QStringList saves = TextSaves();
+    for (const QString& name : saves) {
+        SCOPED_TRACE(name.toStdString());
+        window = GetParam().make();
+        const QString source = Source(true);
+        window->Open(source);
+        ASSERT_FALSE(window->Document().File().whole());
+        QAbstractButton* button = Button(name);
+        if (!button->isEnabled())
+            continue; // the unasked save waits for a change on some windows
+        const QByteArray before = qf::test::ReadBytes(source);
+        prompt->clear();
+        RefuseTheReadInPartQuestion();
+        prompt->pushFile(source);
+        button->click();
+        EXPECT_EQ(Told(kReadInPart).size(), 1) << prompt->messages().join(';').toStdString();
+        EXPECT_TRUE(Told(kReadInPart).value(0).endsWith(kOneLost)) << Told(kReadInPart).value(0).toStdString();
+        EXPECT_EQ(qf::test::ReadBytes(source), before);
+        EXPECT_TRUE(Told(QStringLiteral("失败")).isEmpty()) << "否 failed nothing";
+        prompt->setBeforeAnswer({});
+    }
+    // The leave question's save: 是, the dialog given the same file.
+    window = GetParam().make();
+    const QString source = Source(true);
+    window->Open(source);
+    if (!window->LeaveQuestionSaves() || !window->Document().Modified())
+        return;
+    const QByteArray before = qf::test::ReadBytes(source);
+    prompt->clear();
+    RefuseTheReadInPartQuestion();
+    prompt->pushFile(source);
+    EXPECT_LT(window->Page()->ConfirmLeave(), 0) << "the page stays";
+    EXPECT_EQ(Told(kOneLost).size(), 1) << prompt->messages().join(';').toStdString();
+    EXPECT_EQ(qf::test::ReadBytes(source), before);
+    EXPECT_TRUE(Told(QStringLiteral("失败")).isEmpty()) << prompt->messages().join(';').toStdString();
+    prompt->setBeforeAnswer({});
+}
+
+// A save dialog the clerk cancels failed nothing: no failure is told, at a
+// command or after 是 to the leave question (the page stays).
+TEST_P(SaveQuestions, ACancelledSaveDialogIsNoFailure)
+{
+    QStringList names;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+        if (d.extension != QLatin1String(".M")) // refused before its dialog without a bank certificate
+            names << d.button->objectName();
+    if (window->UnaskedSaveButton())
+        names << window->UnaskedSaveButton()->objectName();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        window = GetParam().make();
+        window->Open(Source(true)); // in part: the save without a dialog asks for a file too
+        QAbstractButton* button = Button(name);
+        if (!button->isEnabled())
+            continue;
+        prompt->clear();
+        button->click();
+        EXPECT_TRUE(Told(QStringLiteral("失败")).isEmpty()) << prompt->messages().join(';').toStdString();
+    }
+    window = GetParam().make();
+    window->Open(Source(true));
+    if (!window->LeaveQuestionSaves() || !window->Document().Modified())
+        return;
+    prompt->clear();
+    EXPECT_LT(window->Page()->ConfirmLeave(), 0) << "the page stays";
+    EXPECT_TRUE(Told(QStringLiteral("失败")).isEmpty()) << prompt->messages().join(';').toStdString();
+    EXPECT_TRUE(window->Document().Modified());
+}
+
+// One save, one success message: the leave question's save, and each save
+// dialog's.
+TEST_P(SaveQuestions, ASaveTellsItsSuccessOnce)
+{
+    QStringList names;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs())
+        if (d.extension != QLatin1String(".M"))
+            names << d.button->objectName();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        window = GetParam().make();
+        window->Open(Source(false));
+        prompt->clear();
+        prompt->pushFile(Path(QStringLiteral("out")));
+        Button(name)->click();
+        EXPECT_LE(Told(QStringLiteral("成功")).size(), 1) << prompt->messages().join(';').toStdString();
+    }
+    window = GetParam().make();
+    window->Open(Source(true));
+    if (!window->LeaveQuestionSaves() || !window->Document().Modified())
+        return;
+    prompt->clear();
+    prompt->pushFile(Path(QStringLiteral("left")));
+    EXPECT_EQ(window->Page()->ConfirmLeave(), 0) << prompt->messages().join(';').toStdString();
+    EXPECT_EQ(Told(QStringLiteral("成功")).size(), 1) << prompt->messages().join(';').toStdString();
+}
+
+// 删除 takes every row the list let the clerk select (two, with Ctrl), or
+// the list lets only one be selected.
+TEST_P(SaveQuestions, DeleteTakesEveryRowSelected)
+{
+    window->Open(Source(false));
+    const int before = window->Document().CommittedCount();
+    ASSERT_GE(before, 3);
+    CListControl* list = window->List();
+    window->ClickRow(0);
+    const QRect third = list->visualRect(list->model()->index(2, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, third.center());
+    const int selected = int(list->GetSelectedRows().size());
+    if (selected == 1)
+        EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    else
+        ASSERT_EQ(selected, 2);
+    prompt->clear();
+    prompt->pushAnswer(Answer::Yes);
+    window->PressDelete();
+    EXPECT_EQ(window->Document().CommittedCount(), before - selected) << prompt->messages().join(';').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListWindow, SaveQuestions, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),
+                         [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
