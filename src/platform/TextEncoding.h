@@ -25,6 +25,10 @@ QString TextEncodingName(TextEncoding encoding);
 
 inline constexpr QByteArrayView kUtf8ByteOrderMark{"\xEF\xBB\xBF", 3};
 
+// The first byte beyond ASCII in p[from, size), or size: eight at a time,
+// since most of a file is ASCII.
+qsizetype FirstBeyondAscii(const unsigned char* p, qsizetype from, qsizetype size);
+
 // What the rule makes of a file's bytes: its encoding, or the line it
 // cannot tell by, with what that line reads as either way.
 struct TextEncodingDecision {

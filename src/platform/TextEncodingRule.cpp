@@ -226,15 +226,7 @@ TextEncodingDecision DecideTextEncoding(QByteArrayView bytes)
         ++number;
         const void* lf = std::memchr(p + start, '\n', size_t(size - start));
         const qsizetype end = lf ? static_cast<const unsigned char*>(lf) - p : size;
-        // ASCII goes eight bytes at a time.
-        qsizetype i = start;
-        for (quint64 word; i + 8 <= end; i += 8) {
-            std::memcpy(&word, p + i, sizeof word);
-            if (word & 0x8080808080808080ull)
-                break;
-        }
-        while (i < end && p[i] < 0x80)
-            ++i;
+        const qsizetype i = FirstBeyondAscii(p, start, end);
         if (i < end) {
             // Once a line counts for UTF-8 only a line of the other kind
             // can change the outcome.

@@ -19,20 +19,6 @@ bool IsUtf16(TextEncoding encoding)
     return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
 }
 
-// The first byte beyond ASCII in [from, size), or size; eight at a time.
-qsizetype FirstBeyondAscii(const unsigned char* p, qsizetype from, qsizetype size)
-{
-    qsizetype i = from;
-    for (quint64 word; i + 8 <= size; i += 8) {
-        std::memcpy(&word, p + i, sizeof word);
-        if (word & 0x8080808080808080ull)
-            break;
-    }
-    while (i < size && p[i] < 0x80)
-        ++i;
-    return i;
-}
-
 // The offset of the last LF in [from, to), or -1.
 qsizetype LastLineFeed(const char* p, qsizetype from, qsizetype to)
 {
