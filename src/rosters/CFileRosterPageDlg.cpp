@@ -432,12 +432,11 @@ void CFileRosterPageDlg::OnModify()
 void CFileRosterPageDlg::OnCancelEntry()
 {
     const bool pending = Document().PlaceholderPending();
-    const qf::EntryState was = EntryCommands().Cancel();
-    ResetForm(0);
+    const qf::EntryState was = EntryCommands().Cancel([this] { ResetForm(0); });
     if (was == qf::EntryState::Editing)
         EntryCommands().ShowChosen();
     if (pending) {
-        ResetForm(0);
+        // A new record given up: the controls are as 新增 found them.
     } else if (const int row = m_list->GetFirstSelected(); row >= 0) {
         // The form shows the row as it stands again.
         SelectOnly(row);
