@@ -185,6 +185,14 @@ void CGMAddAllAccountDlg::LoadCityCodes()
 
 void CGMAddAllAccountDlg::showEvent(QShowEvent* event)
 {
+    // A region file put in place since the page was made (where its notice
+    // said) is read now: the lists offer its places from this showing on.
+    // Its notice, told once, is not repeated while the file is still away.
+    if (m_rules->Regions().IsEmpty() && m_regionNotice.isEmpty() && qf::RegionTable::CanLoad()) {
+        LoadCityCodes();
+        if (!m_rules->Regions().IsEmpty())
+            FillProvinces();
+    }
     CBatchPayrollPageDlg::showEvent(event);
     if (const QString notice = std::exchange(m_regionNotice, QString()); !notice.isEmpty())
         qf::Prompt::instance().message(this, notice, QStringLiteral("提示"));

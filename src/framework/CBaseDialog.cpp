@@ -25,6 +25,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -104,12 +105,62 @@ public:
     }
 };
 
+// A wheel turned over a drop-down, a date or a number field of a page that
+// the clerk is not working in scrolls the page and changes nothing: the
+// clerk scrolling a long page does not see a value change under the mouse.
+// Such a field takes the focus from a click or a key, never from the wheel;
+// once in it, the wheel steps its value as the clerk expects.
+class WheelScrollsPageFilter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::Wheel)
+            return false;
+        QWidget* field = SteppedField(watched);
+        if (!field)
+            return false;
+        if (event->type() == QEvent::Polish) {
+            if ((field->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+                field->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        if (field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
+            return false;
+        // The page, or the scrolled area around it, takes the turn instead.
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        for (QWidget* w = field->parentWidget(); w; w = w->parentWidget()) {
+            QWheelEvent turn(w->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(), wheel->pixelDelta(),
+                             wheel->angleDelta(), wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                             wheel->inverted(), wheel->source());
+            QCoreApplication::sendEvent(w, &turn);
+            if (turn.isAccepted() || w->isWindow())
+                break;
+        }
+        event->accept();
+        return true;
+    }
+
+private:
+    // A drop-down or a spin field (a date, a number) on a page.
+    static QWidget* SteppedField(QObject* watched)
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !(qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)))
+            return nullptr;
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<CBaseDialog*>(p))
+                return w;
+        return nullptr;
+    }
+};
+
 void installPageFilters()
 {
     static bool installed = false;
     if (!installed && qApp) {
         installed = true;
-        for (QObject* filter : {static_cast<QObject*>(new EnterAsTabFilter), static_cast<QObject*>(new FocusInSightFilter)}) {
+        for (QObject* filter : {static_cast<QObject*>(new EnterAsTabFilter), static_cast<QObject*>(new FocusInSightFilter),
+                                static_cast<QObject*>(new WheelScrollsPageFilter)}) {
             filter->setParent(qApp);
             qApp->installEventFilter(filter);
         }
@@ -211,6 +262,7 @@ void ScrollIntoSight(QScrollBar* horizontal, QScrollBar* vertical, const QRect& 
 CBaseDialog::CBaseDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
 {
     installPageFilters();
+    m_entryCommands.SetWindow(this);
     // The first page constructed loads the card-BIN table; later ones find it loaded.
     qf::LoadCardBinTable();
 }

@@ -4,6 +4,10 @@
 #include "platform/Prompt.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <utility>
@@ -26,7 +30,63 @@ constexpr std::array<std::array<Next, kEntryCommands>, kEntryStates> kNext{{
     /* Editing */ {Next::Adding, Next::Editing, Next::Chosen, Next::Chosen, Next::Refused, Next::Empty},
 }};
 
+// Settles the open entry before a command's press reaches its control. A
+// button's command runs once the entry is settled (its press was taken by
+// the question); a list's press or key goes on to choose its row.
+class EntrySettler final : public QObject {
+public:
+    EntrySettler(EntryController& entry, const ListDocument& document) : m_entry(entry), m_doc(document) {}
+
+    // The window's controls as 新增 found them, for its 取消 to give back.
+    QList<QPair<QPointer<QWidget>, bool>> beforeNew;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_doc.EntryOpen() || !Commands(watched, event))
+            return false;
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (!control || !control->isEnabled())
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        if (!m_entry.Settle(control->window()))
+            return true;
+        if (!button)
+            return false;
+        if (button->isEnabled() && button->isVisible())
+            button->click();
+        return true;
+    }
+
+private:
+    // Whether the event would run a command or choose a row.
+    static bool Commands(QObject* watched, QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (qobject_cast<QAbstractButton*>(watched))
+                return key == Qt::Key_Space || key == Qt::Key_Select;
+            return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+                || key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Space;
+        }
+        default:
+            return false;
+        }
+    }
+
+    EntryController& m_entry;
+    const ListDocument& m_doc;
+};
+
 } // namespace
+
+QString OpenEntryQuestionText()
+{
+    return QStringLiteral("当前记录尚未确定。\n确定：检查并保留这条记录；放弃：丢弃这条记录；取消：回到这条记录继续编辑。");
+}
 
 EntryTable EntryTable::Of(EntrySlots empty, EntrySlots listed, EntrySlots chosen, EntrySlots adding,
                           EntrySlots editing)
@@ -67,8 +127,22 @@ EntryControls EntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* 
     return map;
 }
 
-EntryController::EntryController(ListDocument& document) : m_doc(document), m_table(EntryTable::Of(0, 0, 0, 0, 0))
+EntryController::EntryController(ListDocument& document)
+    : m_doc(document), m_table(EntryTable::Of(0, 0, 0, 0, 0)), m_settler(std::make_unique<EntrySettler>(*this, document))
 {
+}
+
+EntryController::~EntryController() = default;
+
+void EntryController::SettleBefore(const QList<QWidget*>& commands)
+{
+    for (QWidget* w : commands) {
+        if (!w)
+            continue;
+        w->installEventFilter(m_settler.get());
+        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            view->viewport()->installEventFilter(m_settler.get());
+    }
 }
 
 EntryState EntryController::State() const
@@ -136,6 +210,10 @@ void EntryController::Enable(EntrySlots on, bool othersStay)
         return;
     on &= m_offered ? m_offered() : ~EntrySlots(0);
     const EntryControls controls = m_controls();
+    // A file's or an export's command takes the list as it stands: an open
+    // entry is settled first, whichever command the window puts there.
+    for (EntrySlot settled : {EntrySlot::Files, EntrySlot::Save, EntrySlot::Workbook, EntrySlot::Export})
+        SettleBefore(controls[size_t(settled)]);
     for (size_t s = 0; s < controls.size(); ++s) {
         const bool enabled = (on & (1u << s)) != 0;
         for (QWidget* w : controls[s])
@@ -164,6 +242,14 @@ int EntryController::New(bool numbered)
     const Next next = NextOf(EntryCommand::New);
     if (next == Next::Refused)
         return -2;
+    if (m_doc.Idle() && m_controls) {
+        auto& before = static_cast<EntrySettler*>(m_settler.get())->beforeNew;
+        before.clear();
+        for (const QList<QWidget*>& controls : m_controls())
+            for (QWidget* w : controls)
+                if (w)
+                    before.append({w, w->isEnabled()});
+    }
     const int row = numbered ? m_doc.BeginAddNumbered() : m_doc.BeginAdd();
     Step(next);
     return row;
@@ -219,6 +305,7 @@ bool EntryController::CommitEntry(const Commit& commit)
 EntryState EntryController::Cancel(const std::function<void()>& reset)
 {
     const EntryState was = State();
+    const EntryState before = m_idle;
     const int edited = m_doc.EditRow();
     const Next next = NextOf(EntryCommand::Cancel);
     m_doc.CancelEntry();
@@ -228,6 +315,13 @@ EntryState EntryController::Cancel(const std::function<void()>& reset)
     // The form gives up what the clerk changed: it shows the row as it stands.
     if (was == EntryState::Editing && m_showRow && edited >= 0 && edited < m_doc.CommittedCount())
         m_showRow(edited);
+    // A 新增 given up leaves the window's controls as 新增 found them.
+    if (was == EntryState::Adding) {
+        m_idle = before;
+        for (const auto& [w, enabled] : std::as_const(static_cast<EntrySettler*>(m_settler.get())->beforeNew))
+            if (w)
+                w->setEnabled(enabled);
+    }
     return was;
 }
 
@@ -235,13 +329,15 @@ bool EntryController::Settle(QWidget* parent)
 {
     if (m_doc.Idle())
         return true;
-    const Prompt::Answer answer = Prompt::instance().message(parent, QStringLiteral("当前记录尚未确定"),
+    const Prompt::Answer answer = Prompt::instance().message(parent ? parent : m_window, OpenEntryQuestionText(),
                                                              QStringLiteral("提示"), Prompt::Buttons::OkDiscardCancel,
                                                              Prompt::Icon::Question);
     if (answer != Prompt::Answer::Ok && answer != Prompt::Answer::Discard)
         return false;
     // The window's own button, so the record goes exactly as the clerk's
-    // press would take or drop it.
+    // press would take or drop it: lit as the open entry lights it, whatever
+    // another command left it at.
+    Show(State());
     const EntrySlot slot = answer == Prompt::Answer::Ok ? EntrySlot::Ok : EntrySlot::Cancel;
     const EntryControls controls = m_controls ? m_controls() : EntryControls();
     for (QWidget* w : controls[size_t(slot)])
@@ -249,6 +345,9 @@ bool EntryController::Settle(QWidget* parent)
             button->click();
             break;
         }
+    // 放弃 drops the record even where the window offers no 取消 of its own.
+    if (answer == Prompt::Answer::Discard && !m_doc.Idle())
+        Cancel();
     return m_doc.Idle();
 }
 

@@ -10,7 +10,9 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
+class QObject;
 class QWidget;
 
 namespace qf {
@@ -82,6 +84,10 @@ using EntryControls = std::array<QList<QWidget*>, size_t(EntrySlot::Count)>;
 EntryControls EntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* cancel, QWidget* remove,
                            QWidget* exit);
 
+// What the question about an open 新增/修改 says: what each of its buttons
+// (确定, 放弃, 取消) does with the record.
+QString OpenEntryQuestionText();
+
 // Runs 新增 / 修改 / 确定 / 取消 / 删除 / 删除全部 over a window's document and
 // enables the window's controls for the state the entry reaches, from one
 // table. The window keeps only its hooks: reading and checking the form,
@@ -90,6 +96,12 @@ EntryControls EntryButtons(QWidget* add, QWidget* ok, QWidget* modify, QWidget* 
 class EntryController {
 public:
     explicit EntryController(ListDocument& document);
+    ~EntryController();
+    EntryController(const EntryController&) = delete;
+    EntryController& operator=(const EntryController&) = delete;
+
+    // The window the question about an open entry is asked over.
+    void SetWindow(QWidget* window) { m_window = window; }
 
     void SetTable(const EntryTable& table) { m_table = table; }
     const EntryTable& Table() const { return m_table; }
@@ -152,16 +164,27 @@ public:
 
     // 取消: the placeholder goes, the flag is what it was before the entry;
     // `reset` (the window's own reset of its form and buttons) runs, then
-    // the row an edit was open on is shown again. Returns the state the
-    // entry was in.
+    // the row an edit was open on is shown again, and after a 新增 the
+    // buttons are what they were before it. Returns the state the entry was
+    // in.
     EntryState Cancel(const std::function<void()>& reset = {});
 
     // An open 新增/修改 is part of what the clerk sees: before a save,
     // leaving, an open or an import the record is settled first. Asks
     // "当前记录尚未确定": 确定 presses the window's 确定 (its checks run; a
     // refusal is shown with the focus on its field, and stops), 放弃 its 取消,
-    // 取消 stops. True when no entry is open (any more).
+    // 取消 stops. 确定 and 放弃 always reach the entry's own buttons, whatever
+    // another command left them at, and 放弃 always ends the entry. True
+    // when no entry is open (any more).
     bool Settle(QWidget* parent);
+
+    // Commands that change what the form or the list shows (a search, 返回
+    // from it, a click or a key on the found rows): while an entry is open,
+    // a press of one settles the entry first, and the command goes on only
+    // once no entry is open. The controls of the file, save, workbook and
+    // export slots are settled the same way. A list is settled before the
+    // row under the mouse or the key is chosen.
+    void SettleBefore(const QList<QWidget*>& commands);
 
     // 删除 of rows of the list (indexes in it); the file first when there is
     // one. Returns the rows deleted (descending); empty when none or when the
@@ -185,6 +208,8 @@ private:
     std::function<EntryControls()> m_controls;
     std::function<EntrySlots()> m_offered;
     std::function<void(int)> m_showRow;
+    QWidget* m_window = nullptr;
+    std::unique_ptr<QObject> m_settler;
     EntryState m_idle = EntryState::Empty;
     bool m_fileRefused = false;
 };

@@ -222,6 +222,7 @@ void CSingleEntryPage::buildForm()
     searchRow->addWidget(back);
     connect(find, &QPushButton::clicked, this, &CSingleEntryPage::OnSearch);
     connect(back, &QPushButton::clicked, this, &CSingleEntryPage::OnBack);
+    EntryCommands().SettleBefore({find, back});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -251,6 +252,8 @@ void CSingleEntryPage::buildLists()
     m_listRecords = makeList(1141);
     m_listResults = makeList(1142);
     m_listResults->hide();
+    // A found row chosen puts it into the form.
+    EntryCommands().SettleBefore({m_listResults});
 
     auto* totals = new QHBoxLayout;
     totals->addStretch();
@@ -913,10 +916,6 @@ void CSingleEntryPage::OnSearch()
 
 void CSingleEntryPage::OnBack()
 {
-    // The form shows the record the list holds: an open one is settled
-    // first, so nothing typed is put back or emptied unasked.
-    if (!SettleEntry())
-        return;
     m_listRecords->show();
     m_listResults->hide();
     resetSearch();

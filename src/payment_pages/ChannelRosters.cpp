@@ -449,8 +449,7 @@ void CChannelRosterDlg::OnModify()
 void CChannelRosterDlg::OnCancelEntry()
 {
     m_bSkipSelChange = 0;
-    const qf::EntryState was = EntryCommands().Cancel();
-    ResetForm(0);
+    const qf::EntryState was = EntryCommands().Cancel([this] { ResetForm(0); });
     if (was == qf::EntryState::Editing)
         EntryCommands().ShowChosen();
     if (isVisible())

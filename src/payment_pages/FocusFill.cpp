@@ -57,9 +57,22 @@ void SetComboListKeepText(QComboBox* box, const QStringList& entries)
 {
     const QString text = box->currentText();
     FillSortedComboBox(box, entries);
-    box->setCurrentIndex(-1);
-    if (box->isEditable())
+    if (box->isEditable()) {
+        box->setCurrentIndex(-1);
         box->setEditText(text);
+    } else {
+        box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    }
+}
+
+void RefillOnFocus(QComboBox* box, std::function<int(QStringList&)> lookup)
+{
+    FillOnFocus(box, [box, lookup = std::move(lookup)] {
+        QStringList entries;
+        if (lookup)
+            lookup(entries);
+        SetComboListKeepText(box, entries);
+    });
 }
 
 } // namespace qf

@@ -23,11 +23,9 @@ void RefillComboBox(QComboBox* box, const std::function<int(QStringList&)>& look
 // Replaces the box's drop-down list, sorted, and keeps the text it shows.
 void SetComboListKeepText(QComboBox* box, const QStringList& entries);
 
-// The two together, as every look-up box of the payment pages, rosters and
-// query dialogs uses them.
-inline void RefillOnFocus(QComboBox* box, std::function<int(QStringList&)> lookup)
-{
-    FillOnFocus(box, [box, lookup = std::move(lookup)] { RefillComboBox(box, lookup); });
-}
+// Every look-up box of the payment pages, rosters and query dialogs: its
+// list is filled anew with what the look-up gives whenever the user enters
+// it, and what it shows (typed, chosen or a row's) stays as it was.
+void RefillOnFocus(QComboBox* box, std::function<int(QStringList&)> lookup);
 
 } // namespace qf

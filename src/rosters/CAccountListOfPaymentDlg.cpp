@@ -410,8 +410,7 @@ void CAccountListOfPaymentDlg::OnModify()
 void CAccountListOfPaymentDlg::OnCancelEntry()
 {
     const bool placeholder = Document().PlaceholderPending();
-    const qf::EntryState was = EntryCommands().Cancel();
-    ResetForm(0);
+    const qf::EntryState was = EntryCommands().Cancel([this] { ResetForm(0); });
     if (was == qf::EntryState::Editing) {
         EntryCommands().ShowChosen();
         // The form stays open on the row 取消 gave back.

@@ -39,6 +39,10 @@ namespace {
 
 const QString kCaption = QStringLiteral("提示");
 const QString kTextFilter = QStringLiteral("Text Files (*.txt)|*.txt||");
+// A roster not read whole is changed in another file, which then holds
+// every row the list shows.
+const QString kNotReadWholeWayOn =
+    QStringLiteral("请先用“另存为名册”将名册保存到另一文件，再修改或删除其中的记录");
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
@@ -423,6 +427,9 @@ void CFileRosterPageDlg::OnCommit()
 
 void CFileRosterPageDlg::OnModify()
 {
+    // A change of a row is a rewrite as a deletion is: refused alike.
+    if (!MayRewrite())
+        return;
     const int row = m_list->GetFirstSelected();
     // The form shows the row the entry writes.
     if (row < 0 || !EntryCommands().Modify(row))
@@ -432,12 +439,11 @@ void CFileRosterPageDlg::OnModify()
 void CFileRosterPageDlg::OnCancelEntry()
 {
     const bool pending = Document().PlaceholderPending();
-    const qf::EntryState was = EntryCommands().Cancel();
-    ResetForm(0);
+    const qf::EntryState was = EntryCommands().Cancel([this] { ResetForm(0); });
     if (was == qf::EntryState::Editing)
         EntryCommands().ShowChosen();
     if (pending) {
-        ResetForm(0);
+        // A new record given up: the controls are as 新增 found them.
     } else if (const int row = m_list->GetFirstSelected(); row >= 0) {
         // The form shows the row as it stands again.
         SelectOnly(row);
@@ -466,7 +472,7 @@ bool CFileRosterPageDlg::MayRewrite()
 {
     if (Document().MayRewriteFile())
         return true;
-    Refuse(qf::RosterNotLoadedWholeMessage(File().path()));
+    Refuse(qf::RosterNotLoadedWholeMessage(File().path(), kNotReadWholeWayOn));
     return false;
 }
 

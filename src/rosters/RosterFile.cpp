@@ -355,9 +355,10 @@ QString RosterFolderGoneMessage(const QString& path)
         .arg(path, folder);
 }
 
-QString RosterNotLoadedWholeMessage(const QString& path)
+QString RosterNotLoadedWholeMessage(const QString& path, const QString& wayOn)
 {
-    return QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(path);
+    const QString refusal = QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(path);
+    return wayOn.isEmpty() ? refusal : refusal + QStringLiteral("。") + wayOn;
 }
 
 QString RosterUnreadableMessage(const QString& path, const QString& reason)

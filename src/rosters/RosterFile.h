@@ -202,8 +202,9 @@ QString RosterChangedElsewhereQuestion(const QString& path);
 // written; the clerk is told to put it back. Empty while the folder is there.
 QString RosterFolderGoneMessage(const QString& path);
 
-// "名册文件%s未完整读入，..." for a roster that must not be rewritten.
-QString RosterNotLoadedWholeMessage(const QString& path);
+// "名册文件%s未完整读入，..." for a roster that must not be rewritten; `wayOn`
+// (when given) follows it, saying what the clerk may do instead.
+QString RosterNotLoadedWholeMessage(const QString& path, const QString& wayOn = QString());
 // "名册文件%s无法读取，..." for a roster file that is there but cannot be read
 // (a folder in its place, no permission to read), with the system's reason
 // where one is given: "名册文件%s无法读取（%s），...".

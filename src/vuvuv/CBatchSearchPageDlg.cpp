@@ -82,6 +82,8 @@ CBatchSearchPageDlg::CBatchSearchPageDlg(int templateId, const qf::BatchPageRule
     m_btnReturn->setGeometry(x + 78, 9, 72, kButtonHeight);
     connect(m_btnFind, &QPushButton::clicked, this, &CBatchSearchPageDlg::OnFind);
     connect(m_btnReturn, &QPushButton::clicked, this, &CBatchSearchPageDlg::OnReturn);
+    // The search and its found rows change what the list and the form show.
+    EntryCommands().SettleBefore({m_btnFind, m_btnReturn, m_listSearch});
 
     SetOptionChecked(m_radioField[3], true);
     SetOptionChecked(m_radioExact, true);

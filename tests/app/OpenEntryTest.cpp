@@ -14,7 +14,11 @@
 #include "platform/ScriptedPrompt.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +29,7 @@ using Kind = qf::ScriptedPrompt::Kind;
 using qf::test::ListWindow;
 using qf::test::ListWindowEntry;
 
-const QString kOpenRecord = QStringLiteral("当前记录尚未确定");
+const QString kOpenRecord = qf::OpenEntryQuestionText();
 
 class OpenEntry : public ::testing::TestWithParam<ListWindowEntry> {
 protected:
@@ -217,6 +221,146 @@ TEST_P(OpenEntry, ReturnFromASearchKeepsWhatWasTyped)
         EXPECT_EQ(window->FormShown(), form) << prompt->messages().join(';').toStdString();
         window->Page()->hide();
     }
+}
+
+// 查找 during an open 新增 or 修改 asks about the record first: 取消 keeps
+// the entry with what was typed and shows no search; 确定 takes the record
+// (or shows why not, the entry kept), then the search runs.
+TEST_P(OpenEntry, ASearchDuringAnEntryAsksFirst)
+{
+    for (const bool adding : {true, false}) {
+        SCOPED_TRACE(adding ? "新增" : "修改");
+        std::unique_ptr<ListWindow> window = Opened(QStringLiteral("source.txt"));
+        if (!window->SearchOne() || !window->ReturnFromSearch())
+            GTEST_SKIP() << "no search";
+        if (!OpenRecord(*window, adding))
+            continue;
+        const int rows = window->Document().CommittedCount();
+        QStringList form;
+        for (int tried = 0; tried < 2; ++tried) {
+            // The second search finds the search box as the first left it.
+            if (tried == 1)
+                form = window->FormShown();
+            prompt->clear();
+            prompt->pushAnswer(Answer::Cancel);
+            window->SearchFirst();
+            EXPECT_EQ(prompt->messages(), QStringList{kOpenRecord});
+            EXPECT_EQ(prompt->calls().value(0).buttons, qf::Prompt::Buttons::OkDiscardCancel);
+            EXPECT_TRUE(window->Document().EntryOpen());
+            EXPECT_FALSE(window->Document().SearchShown());
+            EXPECT_TRUE(window->OkButton()->isEnabled());
+        }
+        EXPECT_EQ(window->FormShown(), form) << "what was typed stays";
+
+        prompt->clear();
+        prompt->pushAnswer(Answer::Ok);
+        window->SearchFirst();
+        if (!window->Document().Idle()) {
+            // The record was refused, and said why: nothing was searched.
+            EXPECT_GT(prompt->messages().size(), 1);
+            EXPECT_FALSE(window->Document().SearchShown());
+            continue;
+        }
+        EXPECT_EQ(window->Document().CommittedCount(), rows + (adding ? 1 : 0));
+        EXPECT_TRUE(window->Document().SearchShown());
+        window->Page()->hide();
+    }
+}
+
+// Among the found rows, 新增 then a click on a found row or 返回 asks the
+// same question: 取消 keeps the record, 放弃 drops it and the command goes
+// on; afterwards a new entry opens and closes as ever (nothing is left
+// that no answer can end).
+TEST_P(OpenEntry, AFoundRowOrReturnDuringANewRecordAsksFirst)
+{
+    std::unique_ptr<ListWindow> window = Opened(QStringLiteral("source.txt"));
+    if (!window->SearchOne())
+        GTEST_SKIP() << "no search";
+    const int rows = window->Document().CommittedCount();
+    if (!window->EnterNewRecord() || !window->Document().SearchShown())
+        GTEST_SKIP() << "no 新增 over the found rows";
+    const QStringList form = window->FormShown();
+
+    prompt->clear();
+    prompt->pushAnswer(Answer::Cancel);
+    window->ClickRow(0);
+    EXPECT_EQ(prompt->messages(), QStringList{kOpenRecord});
+    EXPECT_TRUE(window->Document().Adding());
+    EXPECT_EQ(window->FormShown(), form) << "the found row does not replace what was typed";
+
+    prompt->clear();
+    prompt->pushAnswer(Answer::Discard);
+    ASSERT_TRUE(window->ReturnFromSearch());
+    EXPECT_EQ(prompt->messages(), QStringList{kOpenRecord});
+    EXPECT_TRUE(window->Document().Idle());
+    EXPECT_FALSE(window->Document().SearchShown());
+    EXPECT_EQ(window->Document().CommittedCount(), rows);
+
+    ASSERT_TRUE(window->EnterNewRecord());
+    EXPECT_TRUE(window->OkButton()->isEnabled());
+    window->PressCancel();
+    EXPECT_TRUE(window->Document().Idle());
+    EXPECT_EQ(window->Document().CommittedCount(), rows);
+}
+
+// 新增 then 取消 leaves every button of the window as it was before 新增,
+// with a row chosen or none (unless 取消 chose a row itself, as a roster
+// does with its last row).
+TEST_P(OpenEntry, NewThenCancelLeavesTheButtonsAsTheyWere)
+{
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "a row chosen" : "no row chosen");
+        std::unique_ptr<ListWindow> window = Opened(QStringLiteral("source.txt"));
+        if (chosen)
+            window->ClickRow(0);
+        const auto enabled = [&window] {
+            QStringList on;
+            for (QAbstractButton* b : window->Page()->findChildren<QAbstractButton*>())
+                if (b->isVisibleTo(window->Page()) && b->isEnabled())
+                    on << b->objectName() + QLatin1Char('=') + b->text();
+            on.sort();
+            return on;
+        };
+        const QStringList before = enabled();
+        window->PressAdd();
+        if (!window->Document().Adding())
+            continue; // no 新增 here
+        window->PressCancel();
+        if (!chosen && window->List()->GetFirstSelected() >= 0)
+            continue;
+        EXPECT_EQ(enabled(), before);
+        window->Page()->hide();
+    }
+}
+
+// A wheel turned over a drop-down or a date the clerk is not in changes
+// nothing (during 修改, so every field is open), and such a field never
+// takes the focus from the wheel.
+TEST_P(OpenEntry, AWheelOverAFieldNotInUseChangesNothing)
+{
+    std::unique_ptr<ListWindow> window = Opened(QStringLiteral("source.txt"));
+    if (!OpenRecord(*window, false))
+        GTEST_SKIP() << "no 修改";
+    window->List()->setFocus();
+    const QStringList form = window->FormShown();
+    int turned = 0;
+    for (QWidget* field : window->Page()->findChildren<QWidget*>()) {
+        if (!(qobject_cast<QComboBox*>(field) || qobject_cast<QAbstractSpinBox*>(field)) || !field->isVisible()
+            || !field->isEnabled())
+            continue;
+        SCOPED_TRACE(field->objectName().toStdString());
+        EXPECT_NE(field->focusPolicy() & Qt::WheelFocus, Qt::WheelFocus);
+        for (const int delta : {120, -120}) {
+            const QPointF at = QRectF(field->rect()).center();
+            QWheelEvent wheel(at, field->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(field, &wheel);
+        }
+        ++turned;
+    }
+    if (turned == 0)
+        GTEST_SKIP() << "no drop-down or date";
+    EXPECT_EQ(window->FormShown(), form);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryListWindow, OpenEntry, ::testing::ValuesIn(qf::test::ListWindowCatalogue()),

@@ -458,7 +458,7 @@ TEST_P(RosterOwnFile, AnOpenEntryGetsTheLeaveQuestion)
     prompt->clear();
     prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(window->Page()->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
+    EXPECT_EQ(prompt->messages(), QStringList{qf::OpenEntryQuestionText()});
     EXPECT_TRUE(Doc().Adding()) << "the entry stays open";
     prompt->clear();
     prompt->pushAnswer(Answer::Discard);

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace qf::test {
 
@@ -181,8 +182,9 @@ public:
         if (table.searchFields.isEmpty() || !find || !find->isVisible())
             return false;
         // 保存 waits for a change on most of these pages: an unchanged 修改
-        // + 确定 of the first row offers it, as a clerk's edit would.
-        if (UnaskedSaveButton() && !m_page->m_btnSave->isEnabled()) {
+        // + 确定 of the first row offers it, as a clerk's edit would (never
+        // over an entry the clerk has open).
+        if (UnaskedSaveButton() && !m_page->m_btnSave->isEnabled() && Document().Idle()) {
             m_page->m_listMain->SetItemSelected(0, true);
             PressModify();
             PressOk();
@@ -191,7 +193,15 @@ public:
         m_page->findChild<QRadioButton*>(QStringLiteral("1042"))->click();
         const QString first = m_page->m_listMain->GetItemText(0, table.fields.ColumnOf(table.searchFields.first()));
         m_page->findChild<QLineEdit*>(QStringLiteral("1076"))->setText(first);
-        find->click();
+        QTest::mouseClick(find, Qt::LeftButton);
+        return true;
+    }
+    bool ReturnFromSearch() override
+    {
+        auto* back = m_page->findChild<QPushButton*>(QStringLiteral("1033"));
+        if (!back || !back->isVisible())
+            return false;
+        QTest::mouseClick(back, Qt::LeftButton);
         return true;
     }
     QAbstractButton* UnaskedSaveButton() override

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 namespace qf::test {
 
@@ -141,7 +142,7 @@ public:
         Control<QRadioButton>(1116)->click();
         Control<QRadioButton>(1123)->click();
         Control<QLineEdit>(1119)->setText(Value(1, Table().searchAccount));
-        Button(1137)->click();
+        QTest::mouseClick(Button(1137), Qt::LeftButton);
         return true;
     }
     // The page never asks before it is left; it keeps its rows.
@@ -149,7 +150,7 @@ public:
     bool ExportsFoundRows() override { return true; }
     bool ReturnFromSearch() override
     {
-        Button(1138)->click();
+        QTest::mouseClick(Button(1138), Qt::LeftButton);
         return true;
     }
     QList<SaveDialog> SaveDialogs() override

@@ -553,6 +553,16 @@ TEST(AddAllAccountPageFile, WithoutTheRegionFileThePageSaysSoWhenFirstShown)
     EXPECT_TRUE(prompt->messages().at(0).startsWith(QStringLiteral("省市区文件不存在！\n")));
     EXPECT_TRUE(prompt->messages().at(0).contains(appDir.filePath(QStringLiteral("system/citynum.txt"))));
     EXPECT_EQ(page.m_comboProvince->count(), 0);
+
+    // Put where the notice says while the program runs, the file is used
+    // when the page is next shown.
+    qf::test::WriteBytes(appDir.filePath(QStringLiteral("system/citynum.txt")),
+                         qf::test::ReadBytes(qf::test::FixturePath(QStringLiteral("counter/citynum.txt"))));
+    prompt->clear();
+    page.show();
+    EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_GE(page.m_comboProvince->findText(QStringLiteral("北京市")), 0);
+    page.hide();
 }
 
 // ---- the workbook ----

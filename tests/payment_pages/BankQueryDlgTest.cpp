@@ -110,11 +110,12 @@ TEST_F(BankQuery, QuickQueryCascadesFromBankAndProvinceToABranch)
         EXPECT_EQ(box(d, 1347)->count(), 2);
         EXPECT_EQ(edit(d, 1348), QStringLiteral("102331000022"));
 
-        // The focus back from a message box keeps the bank; the user's Tab empties it.
+        // The focus back from a message box keeps the bank, and so does the
+        // user's Tab: entering the box never changes it.
         SendFocusIn(box(d, 1344), Qt::ActiveWindowFocusReason);
         EXPECT_EQ(box(d, 1344)->currentText(), QStringLiteral("工商银行"));
         SendFocusIn(box(d, 1344), Qt::BacktabFocusReason);
-        EXPECT_EQ(box(d, 1344)->currentText(), QString());
+        EXPECT_EQ(box(d, 1344)->currentText(), QStringLiteral("工商银行"));
 
         // 确定 clicked: a typed branch name, the last chosen number.
         box(d, 1347)->setEditText(QStringLiteral("自填网点"));

@@ -311,7 +311,7 @@ TEST_F(BankNamePages, FocusFillsTheListAndAChoiceSetsTheBankNumber)
         QStringList banks{QStringLiteral("丙银行"), QStringLiteral("乙银行"), QStringLiteral("甲银行")};
         banks.sort();
         EXPECT_EQ(listed, banks);
-        EXPECT_EQ(names->currentText(), QString());
+        EXPECT_EQ(names->currentText(), QStringLiteral("旧名")) << "entering the box keeps what it shows";
         EXPECT_EQ(ControlText(page.get(), c.bankNoId), QStringLiteral("999"));
 
         // A name with a number sets it; one without leaves it.
@@ -334,6 +334,16 @@ TEST_F(BankNamePages, FocusFillsTheListAndAChoiceSetsTheBankNumber)
         // A long name reaches its column whole.
         keyRecord(page.get(), {{c.nameColumn, longName}});
         EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join(',').toStdString();
+        EXPECT_EQ(page->RecordList()->GetItemText(0, c.nameColumn), longName);
+
+        // 修改 of the row, Tab into the box, 确定: the row keeps its bank.
+        SelectRow(page->RecordList(), 0);
+        Click(page.get(), 1127);
+        ASSERT_EQ(names->currentText(), longName);
+        SendFocusIn(names);
+        EXPECT_EQ(names->currentText(), longName);
+        Click(page.get(), 1126);
+        EXPECT_TRUE(page->Document().Idle()) << prompt->messages().join(',').toStdString();
         EXPECT_EQ(page->RecordList()->GetItemText(0, c.nameColumn), longName);
     }
 }
@@ -361,7 +371,7 @@ TEST_F(BankNamePages, AnEmptyTableGivesAnEmptyListAndAClosedDatabaseOneMessage)
         names->setEditText(QStringLiteral("旧名"));
         SendFocusIn(names);
         EXPECT_EQ(names->count(), 0);
-        EXPECT_EQ(names->currentText(), QString());
+        EXPECT_EQ(names->currentText(), QStringLiteral("旧名"));
         EXPECT_EQ(prompt->messages().size(), closed ? 1 : 0);
     }
 }

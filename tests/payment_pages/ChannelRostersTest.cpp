@@ -572,7 +572,7 @@ TEST_F(RosterContainer, SwitchingTabsWritesNothingAndAnOpenEntryMayKeepItsTab)
     prompt->clear();
     prompt->pushAnswer(qf::Prompt::Answer::Cancel);
     container.TabBar()->setCurrentIndex(4);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
+    EXPECT_EQ(prompt->messages(), QStringList{qf::OpenEntryQuestionText()});
     EXPECT_EQ(container.TabBar()->currentIndex(), 1);
     EXPECT_EQ(shown(), quick);
     EXPECT_TRUE(quick->Document().Adding());

@@ -367,16 +367,21 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
     qf::test::WriteBytes(file, bytes);
     Open(file);
     ASSERT_EQ(Rows(), 2);
-    const QString refusal = QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录").arg(file);
+    const QString refusal =
+        QStringLiteral("名册文件%1未完整读入，修改未写入文件，以免丢失其中的记录。请先用“另存为名册”将名册保存到另一文件，再修改或删除其中的记录")
+            .arg(file);
 
-    // 删除 and 删除全部 refuse; 保存名册 asks for another file (cancelled here).
+    // 删除, 修改 and 删除全部 refuse alike; 保存名册 asks for another file
+    // (cancelled here).
     prompt->clear();
     Select(0);
     page->OnDelete();
+    page->OnModify();
     page->OnDeleteAll();
     page->OnSaveRoster();
-    EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal})) << "a cancelled dialog fails nothing";
-    EXPECT_EQ(prompt->calls().at(2).kind, qf::ScriptedPrompt::Kind::SaveFile);
+    EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal, refusal})) << "a cancelled dialog fails nothing";
+    EXPECT_FALSE(page->Document().EntryOpen());
+    EXPECT_EQ(prompt->calls().at(3).kind, qf::ScriptedPrompt::Kind::SaveFile);
     EXPECT_EQ(qf::test::ReadBytes(file), bytes);
     EXPECT_EQ(Rows(), 2);
 
@@ -454,12 +459,15 @@ TEST_P(FileRosterPage, EveryDialoglessSaveFollowsTheRule)
         ASSERT_FALSE(page->LoadedWhole());
         // Rows the user changed (at the disbursement roster's limit 新增 is refused).
         page->Document().RowsChanged();
-        const QString refusal = qf::RosterNotLoadedWholeMessage(file);
+        const QString refusal = qf::RosterNotLoadedWholeMessage(
+            file, QStringLiteral("请先用“另存为名册”将名册保存到另一文件，再修改或删除其中的记录"));
         prompt->clear();
         Select(0);
         page->m_btnDelete->click();
+        page->m_btnModify->click();
         page->m_btnDeleteAll->click();
-        EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal}));
+        EXPECT_EQ(prompt->messages(), QStringList({refusal, refusal, refusal}));
+        EXPECT_FALSE(page->Document().EntryOpen());
         // 保存名册 asks for another file; cancelled, nothing is written.
         prompt->clear();
         page->m_btnSave->click();

@@ -78,7 +78,7 @@ TEST_F(RosterTabContainer, TabsAskThePageShown)
     qf::test::ClickControl(box.m_collection, 1333);
     prompt->pushAnswer(qf::Prompt::Answer::Cancel);
     Tabs()->setCurrentIndex(0);
-    EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("当前记录尚未确定")}));
+    EXPECT_EQ(prompt->messages(), QStringList({qf::OpenEntryQuestionText()}));
     EXPECT_EQ(Tabs()->currentIndex(), 2);
     EXPECT_EQ(box.CurrentTab(), 2);
     EXPECT_EQ(Shown(), QList<int>({2}));
