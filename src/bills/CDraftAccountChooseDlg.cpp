@@ -2,7 +2,6 @@
 
 #include "bills/BillRosters.h"
 #include "framework/CListControl.h"
-#include "framework/CMyTransparentStatic.h"
 #include "framework/FieldTable.h"
 #include "platform/Prompt.h"
 #include "rosters/RosterFile.h"
@@ -37,45 +36,6 @@ CRosterChooseDlg::Look DraftChooserLook()
     look.columns = qf::ChooserColumns(ChooserFields());
     look.searchNumberBase = 1;
     return look;
-}
-
-// The texts of a chooser over one bill roster: the roster's own labels of
-// the account and the name, its headings and its title.
-struct RosterTexts {
-    QString title;
-    QString accountLabel;
-    QString nameLabel;
-    QStringList headings;
-};
-
-// The role whose accounts the roster keeps, by mode; null for another mode.
-RosterTexts TextsOfMode(const QString& mode)
-{
-    // The bill-pool labels end in an ASCII colon, the e-bill ones in a
-    // full-width one, as their roster pages show them.
-    struct Role {
-        const char* mode;
-        const char* role;
-        const char* accountLabel;
-        const char* nameLabel;
-    };
-    static const Role kRoles[] = {
-        {"1", "出票人", "出票人账户：", "出票人名称："},
-        {"2", "承兑人", "承兑人账户：", "承兑人名称："},
-        {"3", "收款人", "收款人账户：", "收款人名称："},
-        {"4", "承兑人", "承兑人账户：", "承兑人名称："},
-    };
-    for (const Role& r : kRoles) {
-        if (mode != QLatin1String(r.mode))
-            continue;
-        const QString role = QString::fromUtf8(r.role);
-        return {role + QStringLiteral("账户"),
-                QString::fromUtf8(r.accountLabel),
-                QString::fromUtf8(r.nameLabel),
-                {role + QStringLiteral("账号"), role + QStringLiteral("名称"), role + QStringLiteral("开户行"),
-                 role + QStringLiteral("开户行行号")}};
-    }
-    return {};
 }
 
 } // namespace
@@ -197,25 +157,8 @@ void CDraftAccountChooseDlg::reject()
     CRosterChooseDlg::reject();
 }
 
-void CDraftAccountChooseDlg::ShowRosterTexts()
-{
-    const RosterTexts texts = TextsOfMode(DraftRosterMode);
-    if (texts.title.isEmpty())
-        return;
-    setWindowTitle(texts.title);
-    m_staticAccount->setText(texts.accountLabel);
-    m_staticName->setText(texts.nameLabel);
-    QList<qf::ChooserColumn> columns = qf::ChooserColumns(ChooserFields());
-    for (int c = 1; c < columns.size() && c <= texts.headings.size(); ++c)
-        columns[c].heading = texts.headings.at(c - 1);
-    m_list->Model()->DeleteAllColumns();
-    qf::SetUpChooserList(m_list, columns);
-}
-
 void CDraftAccountChooseDlg::showEvent(QShowEvent* event)
 {
-    if (!event->spontaneous())
-        ShowRosterTexts();
     if (!event->spontaneous())
         qf::LoadChooserList(this, m_list, qf::BillRosterFilePath(DraftRosterMode), &m_strRowCount);
     CRosterChooseDlg::showEvent(event);

@@ -38,8 +38,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The title, the labels and the headings of the roster the mode names.
-    void ShowRosterTexts();
     void ClearResults();
     bool TakeSelectedRow();
 };

@@ -5,7 +5,6 @@
 
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
-#include "framework/CMyTransparentStatic.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
 
@@ -204,12 +203,12 @@ TEST_F(BillRosterPage, LeavingWhileAddingAsksFirst)
     // roster whose every change reached its file has nothing else to ask.
     prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), QStringList{qf::OpenEntryQuestionText()});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
     EXPECT_EQ(List()->GetItemCount(), 2) << "the placeholder stays";
     prompt->clear();
     prompt->pushAnswer(Answer::Discard);
     EXPECT_EQ(page->ConfirmLeave(), 0);
-    EXPECT_EQ(prompt->messages(), QStringList{qf::OpenEntryQuestionText()});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
     EXPECT_EQ(List()->GetItemCount(), 0);
     Reshow();
     EXPECT_EQ(List()->GetItemCount(), 1);
@@ -258,7 +257,7 @@ TEST_F(BillRosterPage, AFailedWriteKeepsTheEntryOpenAndTheListAsTheFileHoldsIt)
     prompt->clear();
     prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), QStringList{qf::OpenEntryQuestionText()});
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
 
     // 取消 gives back the list and the flag the file holds.
     Click(1336);
@@ -319,38 +318,6 @@ TEST_F(DraftChooser, SearchesByWholeQueryAndHandsBackTheRowChosen)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ((QStringList{dlg.m_strAccount, dlg.m_strAccountName, dlg.m_strBankName, dlg.m_strBankNo}),
               (QStringList{"1620", "丙", "丙行", "103"}));
-}
-
-// Each chooser speaks of the roster it lists: its title, the labels of its
-// two queries and its headings name the drawer, the acceptor or the payee.
-TEST_F(DraftChooser, SpeaksOfTheRosterItLists)
-{
-    struct Case {
-        const char* mode;
-        const char* title;
-        const char* account;
-        const char* name;
-        const char* role;
-    };
-    const Case cases[] = {{"1", "出票人账户", "出票人账户：", "出票人名称：", "出票人"},
-                          {"2", "承兑人账户", "承兑人账户：", "承兑人名称：", "承兑人"},
-                          {"3", "收款人账户", "收款人账户：", "收款人名称：", "收款人"},
-                          {"4", "承兑人账户", "承兑人账户：", "承兑人名称：", "承兑人"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        CDraftAccountChooseDlg dlg;
-        dlg.DraftRosterMode = QString::fromLatin1(c.mode);
-        dlg.show();
-        EXPECT_EQ(dlg.windowTitle(), QString::fromUtf8(c.title));
-        EXPECT_EQ(dlg.m_staticAccount->text(), QString::fromUtf8(c.account));
-        EXPECT_EQ(dlg.m_staticName->text(), QString::fromUtf8(c.name));
-        QStringList headings;
-        for (int column = 0; column < List(dlg)->GetColumnCount(); ++column)
-            headings << List(dlg)->GetColumnHeading(column);
-        const QString role = QString::fromUtf8(c.role);
-        EXPECT_EQ(headings, (QStringList{QStringLiteral("序号"), role + QStringLiteral("账号"), role + QStringLiteral("名称"),
-                                         role + QStringLiteral("开户行"), role + QStringLiteral("开户行行号")}));
-    }
 }
 
 TEST_F(DraftChooser, CancelAndUnknownModesGiveNothing)
