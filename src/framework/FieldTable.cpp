@@ -353,11 +353,12 @@ FieldTable::Lead FieldTable::SheetRowLead(const QStringList& cells) const
             only = int(fields.size());
         }
     }
-    // A lone name is a record with its other cells empty; a lone title
-    // stands where no name does, or holds a date's digits.
+    // A lone name beside empty cells is a record; a lone title stands in
+    // the first column (where a spreadsheet keeps a merged title), where no
+    // name does, or holds a date's digits.
     if (filled == 1 && SheetColumnCount() > 1) {
         const QString& text = cells.at(only - 1);
-        if (HoldsWord(text) && (HoldsDigit(text) || !SheetColumnHoldsWords(only)))
+        if (HoldsWord(text) && (only == 1 || HoldsDigit(text) || !SheetColumnHoldsWords(only)))
             return Lead::Title;
     }
     return FieldsReadAsHeading(fields, true) ? Lead::Heading : Lead::Record;

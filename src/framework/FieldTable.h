@@ -370,8 +370,8 @@ public:
     // heading: its fields are the columns' titles, or every one of its
     // digits and amount fields that it has holds words (no digit, not a
     // number in Chinese numerals). A title: one field holding words (a
-    // line with no separator; a row with one cell, where the record holds
-    // no name, or holding a digit as a date does). Empty fields and Chinese
+    // line with no separator; a row with one cell, in the first column, where
+    // the record holds no name, or holding a digit as a date does). Empty fields and Chinese
     // numerals tell nothing: anything else is a record, taken or refused
     // by its number. The import loops ask this (TextImport::heading,
     // SheetImport::heading).

@@ -46,6 +46,9 @@ struct Case {
     const char* name;
     QList<Lead> leads;
     bool passed; // true: every lead line passed by and told; false: the last one is a refused record
+    // A lone name: on a sheet whose names stand in column A, where titles
+    // stand, it reads as one.
+    bool loneName = false;
 };
 
 const Case kCases[] = {
@@ -54,7 +57,7 @@ const Case kCases[] = {
     {"English column names", {Fields("Account", "Name", "Amount", "Remark")}, true},
     {"a title above the records", {Title("2026年12月工资")}, true},
     {"a title above the heading", {Title("12月份工资发放表"), Fields("账号", "姓名", "金额", "备注")}, true},
-    {"names only", {Fields("", "张三", "")}, false},
+    {"names only", {Fields("", "张三", "")}, false, true},
     {"an account left empty", {Fields("", "张三", "100.00")}, false},
     {"an amount in capital numerals", {Fields("", "张三", "壹佰元")}, false},
     {"account and amount in numerals", {Fields("六二二二", "张三", "一百")}, false},
@@ -136,14 +139,14 @@ protected:
     }
     // What the window told: every record below taken, the leads passed by
     // and named, or the last lead refused by its number.
-    void Expect(const Case& c, int records, int firstLine)
+    void Expect(const Case& c, int records, int firstLine, bool passed)
     {
         const int leads = int(c.leads.size());
         const int taken = records;
-        const int read = c.passed ? records : records + 1;
+        const int read = passed ? records : records + 1;
         EXPECT_EQ(Doc().CommittedCount(), taken) << Told().toStdString();
         QStringList lines;
-        for (int i = 0; i < (c.passed ? leads : leads - 1); ++i)
+        for (int i = 0; i < (passed ? leads : leads - 1); ++i)
             lines << QString::number(firstLine + i);
         const QString note =
             lines.isEmpty() ? QString() : QStringLiteral("（第%1行为标题行，未导入）").arg(lines.join(QStringLiteral("、")));
@@ -160,7 +163,7 @@ protected:
         if (!summary) {
             EXPECT_TRUE(note.isEmpty() || Told().contains(note)) << Told().toStdString();
         }
-        if (!c.passed) {
+        if (!passed) {
             const QString refused = QString::number(firstLine + leads - 1);
             EXPECT_TRUE(Told().contains(QStringLiteral("第") + refused)) << Told().toStdString();
             EXPECT_FALSE(Doc().File().whole());
@@ -191,7 +194,7 @@ TEST_P(LeadingLines, OnTheTextRoad)
         const QString path = Path(QStringLiteral("lead.txt"));
         qf::test::WriteBytes(path, file + records);
         window->Open(path);
-        Expect(c, count, 1);
+        Expect(c, count, 1, c.passed);
     }
 }
 
@@ -210,7 +213,7 @@ TEST_P(LeadingLines, OnTheSheetRoad)
         qf::test::MakeWorkbook(book, cells);
         if (!window->OpenWorkbook(book))
             GTEST_SKIP() << "the window reads no workbook";
-        Expect(c, int(rows.size()), 1);
+        Expect(c, int(rows.size()), 1, c.passed || (c.loneName && name->sheet == 1));
     }
 }
 
