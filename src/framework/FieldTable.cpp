@@ -261,12 +261,34 @@ void FieldTable::WorkOutColumns()
 namespace {
 
 // A column whose text a record gives in digits or as an amount: what a
-// heading holds a word in, and a record, even a faulty one, a digit.
+// heading holds a word in, and a record, even a faulty one, a digit or a
+// number.
 bool TellsARecord(const FieldColumn& c)
 {
     return c.codec.CodecKind() == ValueCodec::Kind::Amount || c.formKind == FormFields::Kind::Amount
-        || c.cell == SheetColumn::Amount || c.cell == SheetColumn::Digits || HasKindCheck(c)
+        || c.cell == SheetColumn::Amount || c.cell == SheetColumn::Digits || c.formKind == FormFields::Kind::Digits
         || c.rule.idNumberChars || !c.rule.notDigits.isEmpty();
+}
+
+// The characters a number or an amount is written with in Chinese, its
+// units included: "壹佰元整", "一百", "六二二二" are numbers, not words.
+bool IsChineseNumeral(QChar c)
+{
+    static const QString numerals = QStringLiteral("〇零一二三四五六七八九十百千万亿壹贰叁肆伍陆柒捌玖拾佰仟萬億两兩廿"
+                                                   "元圆圓角分整正块塊毛钱錢点點");
+    return c.unicode() >= 0x3000 && numerals.contains(c);
+}
+
+// A letter that is not a Chinese numeral: the mark of a word.
+bool HoldsWord(QStringView text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter() && !IsChineseNumeral(c); });
+}
+
+bool HoldsDigit(QStringView text)
+{
+    // Full-width digits too: a clerk's record, never a heading's word.
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
 }
 
 } // namespace
@@ -287,22 +309,27 @@ bool FieldTable::FieldsReadAsHeading(const QList<QStringView>& fields, bool shee
     }
     if (titles && !others)
         return true;
-    // Or it holds no digit where a record's digits and amounts stand (a
-    // line that holds no such field tells nothing).
+    // Or words stand where a record's digits and amounts do: every such
+    // field the line has holds a word and no digit. An empty one tells
+    // nothing, and a line that holds no such field tells nothing.
     bool told = false;
     for (const FieldColumn& c : m_columns) {
         const int at = sheet ? (c.sheetReads ? c.sheet - 1 : -1) : (c.txtReads ? c.txt : -1);
         if (at < 0 || at >= fields.size() || c.field < 0 || !TellsARecord(c))
             continue;
-        if (Money::formOf(fields.at(at)) != Money::Form::NoDigit)
+        const QStringView text = fields.at(at);
+        if (HoldsDigit(text) || !HoldsWord(text))
             return false;
         told = true;
     }
     return told;
 }
 
-bool FieldTable::LineReadsAsHeading(QStringView line) const
+FieldTable::Lead FieldTable::LineLead(QStringView line) const
 {
+    // A line of one field, where a record has more.
+    if (!line.contains(m_layout.separator) && TxtFieldCount() > 1 && HoldsWord(line))
+        return Lead::Title;
     QList<QStringView> fields;
     for (const QStringView field : line.tokenize(m_layout.separator))
         fields << field;
@@ -310,16 +337,38 @@ bool FieldTable::LineReadsAsHeading(QStringView line) const
     const bool skipFirst = !m_layout.numberFormat.isEmpty() || (m_layout.leading && line.startsWith(m_layout.separator));
     if (skipFirst && !fields.isEmpty())
         fields.removeFirst();
-    return FieldsReadAsHeading(fields, false);
+    return FieldsReadAsHeading(fields, false) ? Lead::Heading : Lead::Record;
 }
 
-bool FieldTable::SheetRowReadsAsHeading(const QStringList& cells) const
+FieldTable::Lead FieldTable::SheetRowLead(const QStringList& cells) const
 {
     QList<QStringView> fields;
     fields.reserve(cells.size());
-    for (const QString& cell : cells)
+    int filled = 0;
+    int only = 0;
+    for (const QString& cell : cells) {
         fields << cell;
-    return FieldsReadAsHeading(fields, true);
+        if (!cell.trimmed().isEmpty()) {
+            ++filled;
+            only = int(fields.size());
+        }
+    }
+    // A lone name beside empty cells is a record; a lone title stands in
+    // the first column (where a spreadsheet keeps a merged title), where no
+    // name does, or holds a date's digits.
+    if (filled == 1 && SheetColumnCount() > 1) {
+        const QString& text = cells.at(only - 1);
+        if (HoldsWord(text) && (only == 1 || HoldsDigit(text) || !SheetColumnHoldsWords(only)))
+            return Lead::Title;
+    }
+    return FieldsReadAsHeading(fields, true) ? Lead::Heading : Lead::Record;
+}
+
+bool FieldTable::SheetColumnHoldsWords(int column) const
+{
+    return std::any_of(m_columns.cbegin(), m_columns.cend(), [column](const FieldColumn& c) {
+        return c.sheet == column && c.sheetReads && c.field >= 0 && !TellsARecord(c);
+    });
 }
 
 int FieldTable::ColumnOf(int field) const

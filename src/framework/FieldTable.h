@@ -365,14 +365,19 @@ public:
     const QList<int>& TrimmedColumns() const { return m_trimmedColumns; }
     const QList<int>& KindColumns() const { return m_kindColumns; }
 
-    // ---- the first line or row of a file ----
-    // Whether it is a heading, on positive evidence only: the fields it
-    // holds are the columns' titles, or none of its digits and amount
-    // fields holds a digit. Anything else is a record, taken or refused: a
-    // record with faults still holds a digit in its account or amount. The
-    // import loops ask this (TextImport::heading, SheetImport::heading).
-    bool LineReadsAsHeading(QStringView line) const;
-    bool SheetRowReadsAsHeading(const QStringList& cells) const;
+    // ---- the lines of a file before its first record ----
+    // What such a line or sheet row is, on evidence of words only. A
+    // heading: its fields are the columns' titles, or every one of its
+    // digits and amount fields that it has holds words (no digit, not a
+    // number in Chinese numerals). A title: one field holding words (a
+    // line with no separator; a row with one cell, in the first column, where
+    // the record holds no name, or holding a digit as a date does). Empty fields and Chinese
+    // numerals tell nothing: anything else is a record, taken or refused
+    // by its number. The import loops ask this (TextImport::heading,
+    // SheetImport::heading).
+    enum class Lead { Record, Heading, Title };
+    Lead LineLead(QStringView line) const;
+    Lead SheetRowLead(const QStringList& cells) const;
 
     // ---- record <-> list row ----
     // The record's fields into columns 1 to n of the row (row[0], the number,
@@ -425,6 +430,9 @@ private:
 
     void WorkOutColumns();
     bool FieldsReadAsHeading(const QList<QStringView>& fields, bool sheet) const;
+    // Whether a row's one cell, in sheet column `column`, stands where a
+    // record holds a text of words (a name).
+    bool SheetColumnHoldsWords(int column) const;
 
     QList<FieldColumn> m_columns;
     LineLayout m_layout;

@@ -75,6 +75,15 @@ QString KindProblem(const FieldColumn& column, const QString& fieldName, const Q
 {
     if (!HasKindCheck(column) || text.isEmpty())
         return QString();
+    if (column.formKind != FormFields::Kind::Digits) {
+        // A code column: one of its choices, or a code of its codes' form
+        // (the bank's own list may hold more); "1", " 1", "001" or "１"
+        // where the codes are "01" is none.
+        const int length = column.codec.CodeLength();
+        if (column.codec.Codes(text) || (text.size() == length && IsAllDigits(text)))
+            return QString();
+        return fieldName + QStringLiteral("不在可选列表中");
+    }
     const bool digits = column.rule.idNumberChars ? IsIdNumberChars(text) : IsAllDigits(text);
     return digits ? QString() : DigitsMessage(column, fieldName);
 }
@@ -83,7 +92,7 @@ QString KindProblem(const FieldColumn& column, const QString& fieldName, const Q
 
 bool HasKindCheck(const FieldColumn& column)
 {
-    return column.formKind == FormFields::Kind::Digits;
+    return column.formKind == FormFields::Kind::Digits || column.codec.CodeLength() > 0;
 }
 
 QString CheckFieldKind(const FieldColumn& column, const QString& fieldName, const QString& text)

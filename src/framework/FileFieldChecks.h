@@ -28,11 +28,13 @@ QString CheckFileField(int number, const QString& fieldName, const QString& text
 // rule's own message, else "<name>请输入数字".
 QString DigitsMessage(const FieldColumn& column, const QString& fieldName);
 // What the field's kind refuses of its text (a field of digits: anything but
-// ASCII digits, a full-width digit included), named as `fieldName`; empty
-// when the text holds or is empty.
+// ASCII digits, a full-width digit included; a column of digit codes: a text
+// that is none of its choices and does not fill its codes' length in ASCII
+// digits, "<name>不在可选列表中"), named as `fieldName`; empty when the text
+// holds or is empty.
 QString CheckFieldKind(const FieldColumn& column, const QString& fieldName, const QString& text);
-// Whether the field's kind refuses any text at all (only a field of digits
-// does): a record's check passes the others by without a call.
+// Whether the field's kind refuses any text at all (a field of digits, a
+// column of digit codes): a record's check passes the others by without a call.
 bool HasKindCheck(const FieldColumn& column);
 // CheckFileField for a field keyed into a form, named without a record
 // number: "个人客户姓名不能超过70个字节". A field of digits refuses any

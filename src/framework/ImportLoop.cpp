@@ -19,6 +19,34 @@ namespace qf {
 
 namespace {
 
+// The lines of a file before its first record: titles, at most a few (a
+// file of prose is no file of titles), then the heading, each passed by and
+// named in the outcome.
+class LeadingLines {
+public:
+    explicit LeadingLines(const FieldTable* table) : m_open(table != nullptr) {}
+    bool Open() const { return m_open; }
+    // Whether the line is passed by; a record or the heading closes the lead.
+    bool PassedBy(FieldTable::Lead lead, int line, ImportOutcome& outcome)
+    {
+        if (lead == FieldTable::Lead::Record || (lead == FieldTable::Lead::Title && m_titles == kMostTitles)) {
+            m_open = false;
+            return false;
+        }
+        outcome.headingLines << line;
+        if (lead == FieldTable::Lead::Heading)
+            m_open = false;
+        else
+            ++m_titles;
+        return true;
+    }
+
+private:
+    static constexpr int kMostTitles = 3;
+    bool m_open;
+    int m_titles = 0;
+};
+
 // How many refused records show their boxes before the clerk is asked
 // whether the import should go on (and again after as many more).
 constexpr int kRefusalBoxesBeforeAsking = 3;
@@ -124,7 +152,7 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
     ImportOutcome outcome;
     ImportLineReader reader(&file, import.source);
     QString text;
-    bool firstLine = true;
+    LeadingLines leading(import.heading);
     // Asked once: each ask is a stat of the file.
     const qint64 size = file.size();
     RecordBoxes boxes;
@@ -156,10 +184,8 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
         // A blank line ends nothing: the lines after it are read too.
         if (text.trimmed().isEmpty())
             continue;
-        if (std::exchange(firstLine, false) && import.heading && import.heading->LineReadsAsHeading(text)) {
-            outcome.headingLine = reader.LineNumber();
+        if (leading.Open() && leading.PassedBy(import.heading->LineLead(text), reader.LineNumber(), outcome))
             continue;
-        }
         const RecordResult result = import.recordBytes
                                         ? import.recordBytes(text, reader.Bytes(), outcome.read + 1, reader.LineNumber())
                                         : import.record(text, outcome.read + 1, reader.LineNumber());
@@ -224,8 +250,8 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
     RecordBoxes boxes;
     // Only rows holding a value are visited: a cell with a format alone may
     // lie far below the data, and the rows between count for nothing.
-    // Until a row holding a value was seen, the next such row may be the heading.
-    bool headingMayCome = import.heading != nullptr;
+    // Until a record was seen, the next row holding a value may be a title or the heading.
+    LeadingLines leading(import.heading);
     // The row where the import stopped, when the list did not take it.
     bool lastLeftOut = false;
     int r = reader.nextRowWithCells(import.firstRow - 1);
@@ -241,6 +267,8 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         given.clear();
         bool filled = false;
         bool numberInDigits = false;
+        // The first cell that refuses the record, for the message.
+        SheetCellText refused;
         // An empty cell gives an empty text and neither fills the row nor
         // stops the import, so only the cells the row holds are looked at,
         // in the order of their columns. False: a cell that stops it.
@@ -249,7 +277,10 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
             if (text.outcome == SheetCellText::Outcome::StopImport)
                 return false;
             filled = filled || cell.kind != CellKind::Empty;
-            numberInDigits = numberInDigits || text.outcome == SheetCellText::Outcome::RefuseRecord;
+            if (!numberInDigits && text.outcome == SheetCellText::Outcome::RefuseRecord) {
+                numberInDigits = true;
+                refused = text;
+            }
             cells[c - 1] = text.text;
             given << c;
             return true;
@@ -276,11 +307,10 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
         }
         if (!filled)
             continue;
-        if (std::exchange(headingMayCome, false) && !numberInDigits && import.heading->SheetRowReadsAsHeading(cells)) {
-            outcome.headingLine = r;
+        if (leading.Open()
+            && leading.PassedBy(numberInDigits ? FieldTable::Lead::Record : import.heading->SheetRowLead(cells), r, outcome))
             continue;
-        }
-        const QString cellRefusal = numberInDigits ? SheetRowCellMessage(r) : QString();
+        const QString cellRefusal = numberInDigits ? SheetRowCellMessage(r, refused) : QString();
         RecordResult result = import.record(cells, cellRefusal, outcome.read + 1, r);
         NameRow(result, outcome.read + 1, r);
         const bool goOn = Count(result.verdict, outcome);
@@ -304,7 +334,12 @@ ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& i
 
 QString HeadingPassedNote(const ImportOutcome& outcome)
 {
-    return outcome.headingLine > 0 ? QStringLiteral("（第%1行为标题行，未导入）").arg(outcome.headingLine) : QString();
+    if (outcome.headingLines.isEmpty())
+        return QString();
+    QStringList lines;
+    for (const int line : outcome.headingLines)
+        lines << QString::number(line);
+    return QStringLiteral("（第%1行为标题行，未导入）").arg(lines.join(QStringLiteral("、")));
 }
 
 QString RefusalsStopQuestion(int refused)

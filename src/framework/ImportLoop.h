@@ -82,7 +82,9 @@ struct ImportOutcome {
     bool readFailed = false;
     int readError = 0;
     int lineNumber = 0;       // the file's line (or sheet row) read last
-    int headingLine = 0;      // the line (or sheet row) passed by as a heading; 0: none
+    // The lines (or sheet rows) passed by before the first record: titles
+    // and the heading.
+    QList<int> headingLines;
     // Records the import stopped before (the one it stopped at included):
     // what a list read in part lacks of its file besides the refused ones.
     int unread = 0;
@@ -103,9 +105,10 @@ struct TextImport {
     // The program's own file, or one from outside: either is read in the
     // encoding decided for it.
     TextSource source = TextSource::Outside;
-    // The page's fields, where its file may begin with a heading: the first
-    // line that is not blank is passed by where the table says it reads as
-    // one (FieldTable::LineReadsAsHeading, on decoded text). Null: no heading.
+    // The page's fields, where its file may begin with a heading: the lines
+    // that are not blank before the first record are passed by where the
+    // table reads them as titles, then a heading (FieldTable::LineLead, on
+    // decoded text). Null: no heading.
     const FieldTable* heading = nullptr;
     // Each data line: number counts the records from 1 (this one included),
     // lineNumber the file's lines as an editor counts them.
@@ -130,8 +133,9 @@ struct SheetImport {
     // The first sheet row read.
     int firstRow = 1;
     // The page's fields, where its sheet may begin with a heading row: the
-    // first row holding a value is passed by where no cell of it was refused
-    // and the table says it reads as one (FieldTable::SheetRowReadsAsHeading)
+    // rows holding a value before the first record are passed by where no
+    // cell of them was refused and the table reads them as titles, then a
+    // heading (FieldTable::SheetRowLead)
     // - a sheet without a heading row loses no record, and a first record
     // with faults is refused naming its row as any bad record is. Null:
     // every row from firstRow is a record.
@@ -166,8 +170,9 @@ struct SheetImport {
 // SheetRowCellMessage() of the row read last (lineNumber).
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import);
 
-// What an import's summary adds when it passed a heading by:
-// "（第%d行为标题行，未导入）"; empty when it passed none.
+// What an import's summary adds when it passed lines by as titles or a
+// heading: "（第%d行为标题行，未导入）", two lines "（第1、2行为标题行，未导入）";
+// empty when it passed none.
 QString HeadingPassedNote(const ImportOutcome& outcome);
 
 // The question asked before the boxes of a refused record beyond every

@@ -90,6 +90,9 @@ SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column, int 
     // whether or not the page holds the field to a length on import.
     if (cell.tooLong)
         return {Outcome::RefuseRecord, QString()};
+    // No spreadsheet has worked it out: one that opens and saves the file does.
+    if (cell.kind == CellKind::FormulaWithoutValue)
+        return {Outcome::RefuseRecord, QString(), true};
     if (cell.isNumeric()) {
         switch (column) {
         case SheetColumn::Digits:
@@ -139,6 +142,13 @@ QString SheetCellFormatMessage()
 QString SheetRowCellMessage(int sheetRow)
 {
     return QStringLiteral("第%1行，").arg(sheetRow) + SheetCellFormatMessage();
+}
+
+QString SheetRowCellMessage(int sheetRow, const SheetCellText& refused)
+{
+    if (!refused.formulaWithoutValue)
+        return SheetRowCellMessage(sheetRow);
+    return QStringLiteral("第%1行，单元格是没有计算结果的公式，请用电子表格程序打开并保存该文件后再导入").arg(sheetRow);
 }
 
 } // namespace qf

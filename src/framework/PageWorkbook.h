@@ -65,12 +65,16 @@ enum class SheetColumn {
 struct SheetCellText {
     enum class Outcome {
         Taken,        // text holds the cell's text
-        RefuseRecord, // a number where it cannot stand, or a text longer than any field (the reader
-                      // kept none of it): the record is refused, the import goes on
+        RefuseRecord, // a number where it cannot stand, a text longer than any field (the reader
+                      // kept none of it), or a formula without its value: the record is
+                      // refused, the import goes on
         StopImport,   // a date, time, truth value or error: the import stops
     };
     Outcome outcome = Outcome::Taken;
     QString text;
+    // RefuseRecord of a formula stored without its value: its cure is
+    // another than a cell format's.
+    bool formulaWithoutValue = false;
 };
 // fixedLength: the one length of a Digits or Code column's text (0: none).
 SheetCellText SheetCellToText(const WorkbookCell& cell, SheetColumn column, int fixedLength = 0);
@@ -80,5 +84,9 @@ QString SheetCellFormatMessage();
 // That message naming the sheet row it refuses, as the text road names its
 // line: "第%d行，excel格式错误，请将单元格设置成文本格式".
 QString SheetRowCellMessage(int sheetRow);
+// The message of a cell's refusal of its record naming its sheet row: that
+// one, or for a formula without its value
+// "第%d行，单元格是没有计算结果的公式，请用电子表格程序打开并保存该文件后再导入".
+QString SheetRowCellMessage(int sheetRow, const SheetCellText& refused);
 
 } // namespace qf

@@ -9,7 +9,9 @@
 namespace qf {
 
 // What a workbook cell holds, as the list imports tell them apart.
-enum class CellKind { Empty, Text, Number, Currency, DateTime, Boolean, Error };
+// FormulaWithoutValue: a formula stored without the value it works out (as
+// some generators write them); no spreadsheet has computed it yet.
+enum class CellKind { Empty, Text, Number, Currency, DateTime, Boolean, Error, FormulaWithoutValue };
 
 struct WorkbookCell {
     CellKind kind = CellKind::Empty;

@@ -213,6 +213,7 @@ std::optional<QString> WorkbookImportText(const WorkbookCell& cell, bool cutDeci
     case CellKind::DateTime:
     case CellKind::Boolean:
     case CellKind::Error:
+    case CellKind::FormulaWithoutValue:
         break;
     }
     return std::nullopt;

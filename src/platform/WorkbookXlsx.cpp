@@ -958,12 +958,12 @@ private:
         const char* value = m_cell.valueText.c_str();
         WorkbookCell cell;
         // Some tools write a value, or a formula's result, empty; only a text
-        // may be empty. A formula without a result has no value to give, like
-        // one that failed; a cell without one is empty.
+        // may be empty. A formula without a result has no value to give
+        // until a spreadsheet works it out; a cell without one is empty.
         const bool noResult = !m_cell.value || (*value == '\0' && type != "str");
         long long sharedIndex = -1;
         if (m_cell.formula && noResult) {
-            cell.kind = CellKind::Error;
+            cell.kind = CellKind::FormulaWithoutValue;
         } else if (m_cell.tooLong && (type == "inlineStr" || type == "str")) {
             Sheet::markTooLong(cell);
         } else if (type == "inlineStr") {

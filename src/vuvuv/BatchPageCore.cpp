@@ -753,8 +753,9 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     ImportedRows taken;
     int result = 0;
     TextImport import;
-    // A file of a form with a header line may begin with a heading.
-    import.heading = table.txtHeader.isEmpty() ? nullptr : &table.fields;
+    // A clerk's file may begin with titles and a heading, whether or not
+    // the page's own form has a header line.
+    import.heading = &table.fields;
     // Record messages carry the record's number; line messages the line of
     // the file as an editor counts it (header and blank lines included).
     import.boxParent = m_parent;

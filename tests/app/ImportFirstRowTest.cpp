@@ -6,6 +6,7 @@
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
+#include "common/WindowTold.h"
 #include "common/XlsFile.h"
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
@@ -49,13 +50,7 @@ protected:
         notice.box()->hide();
     }
     // What the window told: its boxes and its notice box.
-    QString Told()
-    {
-        QStringList told = prompt->messages();
-        if (notice.isShown())
-            told << notice.text();
-        return told.join(QLatin1Char(';'));
-    }
+    QString Told() { return qf::test::WindowTold(*prompt, notice); }
     // The summary, where the window shows one, counts every record and
     // tells the line passed by as a heading (0: none).
     void ExpectSummary(int read, int taken, int headingLine = 0)
@@ -661,6 +656,42 @@ TEST_P(ImportFirstRow, EveryRefusedRowIsNamed)
     }
     if (!tried)
         GTEST_SKIP() << "no account or amount read from a sheet";
+}
+
+// A formula stored without its value (as generators write them) is
+// refused by its row with the cure that works; the other records are taken.
+TEST_P(ImportFirstRow, AFormulaWithoutItsValueIsRefusedByItsRow)
+{
+    if (!window->Page()->ListFields())
+        GTEST_SKIP() << "no field table";
+    const QList<QStringList> rows = SourceRows();
+    ASSERT_GE(rows.size(), 3) << Told().toStdString();
+    // The amount's column, else the first the sheet gives a field.
+    int column = 0;
+    for (const qf::FieldColumn& c : Table().Columns()) {
+        if (c.sheet <= 0 || !c.sheetReads || c.field < 0)
+            continue;
+        const bool amount = c.codec.CodecKind() == qf::ValueCodec::Kind::Amount || c.formKind == qf::FormFields::Kind::Amount;
+        if (column == 0 || amount)
+            column = c.sheet;
+        if (amount)
+            break;
+    }
+    if (column == 0)
+        GTEST_SKIP() << "no field read from a sheet";
+    const QStringList heading = window->WorkbookHeading() ? Table().SheetHeaders() : QStringList();
+    QList<qf::test::PlacedCell> cells = Sheet(rows.mid(0, 3), heading);
+    const int row = heading.isEmpty() ? 1 : 2; // the second record, 0-based as the writer counts
+    cells.removeIf([&](const qf::test::PlacedCell& p) { return p.row == row && p.column == column - 1; });
+    cells.append({row, column - 1, qf::test::Formula{"SUM(A1:A2)"}});
+    Fresh();
+    if (!OpenBook(cells))
+        GTEST_SKIP() << "the window reads no workbook";
+    EXPECT_EQ(Doc().CommittedCount(), 2) << Told().toStdString();
+    EXPECT_TRUE(Told().contains(
+        QStringLiteral("第%1行，单元格是没有计算结果的公式，请用电子表格程序打开并保存该文件后再导入").arg(row + 1)))
+        << Told().toStdString();
+    EXPECT_FALSE(Told().contains(QStringLiteral("请将单元格设置成文本格式"))) << Told().toStdString();
 }
 
 // A bank or clearing number with a blank around it is read as the account

@@ -8,16 +8,20 @@
 
 namespace qf::test {
 
-// A cell of a workbook made for a test: a text, a number, a date, or a
-// formatted cell that holds no value.
+// A cell of a workbook made for a test: a text, a number, a date, a
+// formatted cell that holds no value, or a formula stored without the value
+// it works out (as some generators write them; only beside texts and numbers).
 struct Date {};
 struct Blank {};
+struct Formula {
+    const char* text;
+};
 // A number under a number format of its own ("0000000000000").
 struct Formatted {
     double number;
     const char* format;
 };
-using Cell = std::variant<QString, double, Date, Blank, Formatted>;
+using Cell = std::variant<QString, double, Date, Blank, Formatted, Formula>;
 struct PlacedCell {
     int row; // 0-based, as the writer counts
     int column;

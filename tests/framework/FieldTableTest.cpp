@@ -161,12 +161,16 @@ TEST(FieldTableTest, RowsLinesAndSheetRowsComeFromOneTable)
     EXPECT_EQ(record, (QStringList{"55", kPerson, QString()}));
 }
 
-// A first line or sheet row is a heading only on evidence: its fields are
-// the columns' titles, or no digit stands in its digits and amount columns.
-// A first record with faults still holds a digit there.
-TEST(FieldTableTest, AFirstLineIsAHeadingOnlyWhereItReadsAsOne)
+// A line before the first record is a heading or a title only on evidence
+// of words: the columns' titles, or words where the account and the amount
+// stand; a title, one field of words. Empty fields and Chinese numerals are
+// none, so the files that look most like a heading are records: a first
+// record with a fault, one whose account is empty or written in numerals,
+// one of names only.
+TEST(FieldTableTest, ALineBeforeTheRecordsLeadsOnlyOnEvidenceOfWords)
 {
     using K = qf::FormFields::Kind;
+    using Lead = FieldTable::Lead;
     const FieldTable t({FieldColumn(QStringLiteral("账号"), 100, Account).Txt(0).Sheet(1, SheetColumn::Digits).Entry(0, K::Digits),
                         FieldColumn(QStringLiteral("名称"), 100, Type).Txt(1).Sheet(2),
                         FieldColumn(QStringLiteral("金额"), 100, Amount)
@@ -176,28 +180,44 @@ TEST(FieldTableTest, AFirstLineIsAHeadingOnlyWhereItReadsAsOne)
                             .Entry(0, K::Amount)});
     struct Case {
         const char* line;
-        bool heading;
+        Lead text;
+        Lead sheet; // the line's fields as the cells of a row
     };
     const Case cases[] = {
-        {"账号|名称|金额", true},
-        {"收款账号|户名|金额(元)", true},
-        {"账号||", true},
-        {"62220|账号|1.00", false}, // a title among a record's fields
-        {"62220|张三|1,000.00", false},
-        {"622O0|张三|5000.001", false},
-        {" 62220 |张三|", false},
-        {"622O0|张三|1,000.00", false}, // two faults, digits all the same
-        {"|张三|1,000", false},
-        {"6222 0202|张三|", false},
-        {"|张三|", true}, // no digit where digits stand
-        {"62220|账号测试公司|1.00", false},
+        {"账号|名称|金额", Lead::Heading, Lead::Heading},
+        {"收款账号|户名|金额(元)", Lead::Heading, Lead::Heading},
+        {"账号|姓名|金额", Lead::Heading, Lead::Heading},
+        {"序号|账号|户名|金额", Lead::Heading, Lead::Heading},
+        {"Account|Name|Amount", Lead::Heading, Lead::Heading},
+        {"账号||", Lead::Heading, Lead::Title},
+        {"2026年12月工资", Lead::Title, Lead::Title},
+        {"12月份工资发放表", Lead::Title, Lead::Title},
+        {"工资发放表", Lead::Title, Lead::Title}, // in the account's column
+        {"|张三|", Lead::Record, Lead::Record},   // names only
+        {"|张三||||", Lead::Record, Lead::Record},
+        {"|张三|壹佰元", Lead::Record, Lead::Record},
+        {"六二二二|张三|一百", Lead::Record, Lead::Record},
+        {"六二二二|张三|壹佰元整", Lead::Record, Lead::Record},
+        {"６２２２０|张三|1.00", Lead::Record, Lead::Record}, // full-width digits
+        {"62220|账号|1.00", Lead::Record, Lead::Record},     // a title among a record's fields
+        {"62220|张三|1,000.00", Lead::Record, Lead::Record},
+        {"622O0|张三|5000.001", Lead::Record, Lead::Record},
+        {" 62220 |张三|", Lead::Record, Lead::Record},
+        {"622O0|张三|1,000.00", Lead::Record, Lead::Record},
+        {"|张三|1,000", Lead::Record, Lead::Record},
+        {"6222 0202|张三|", Lead::Record, Lead::Record},
+        {"62220|账号测试公司|1.00", Lead::Record, Lead::Record},
+        {"20261231", Lead::Record, Lead::Record}, // one field of digits
     };
     for (const Case& c : cases) {
         const QString line = QString::fromUtf8(c.line);
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(t.LineReadsAsHeading(line), c.heading);
-        EXPECT_EQ(t.SheetRowReadsAsHeading(line.split(QLatin1Char('|'))), c.heading);
+        EXPECT_EQ(t.LineLead(line), c.text);
+        EXPECT_EQ(t.SheetRowLead(line.split(QLatin1Char('|'))), c.sheet);
     }
+    // A row's lone name stands in the name's column: a record.
+    EXPECT_EQ(t.SheetRowLead({QString(), QStringLiteral("张三"), QString()}), Lead::Record);
+    EXPECT_EQ(t.SheetRowLead({QString(), QStringLiteral("2026年12月工资"), QString()}), Lead::Title);
 }
 
 // A numbered line carries its row's number and closes every field; a closed

@@ -244,21 +244,21 @@ TEST(ImportLoop, TextLinesPassBlankLinesAndAHeaderOnlyAsTheFirstLine)
               (QStringList{"1:3:a|1", "2:5:序号|b", "3:6:c|3"}));
     EXPECT_TRUE(outcome.whole());
     EXPECT_EQ(outcome.taken, 3);
-    EXPECT_EQ(outcome.headingLine, 2);
+    EXPECT_EQ(outcome.headingLines, QList<int>{2});
     EXPECT_EQ(qf::HeadingPassedNote(outcome), QStringLiteral("（第2行为标题行，未导入）"));
 
-    ReadThrough("a\r\nb\r\nc\r\n", &outcome,
-                [](const QString& line) { return line == "b" ? qf::RecordVerdict::Refused : qf::RecordVerdict::Taken; });
+    ReadThrough("a|1\r\nb|2\r\nc|3\r\n", &outcome,
+                [](const QString& line) { return line == "b|2" ? qf::RecordVerdict::Refused : qf::RecordVerdict::Taken; });
     EXPECT_EQ(outcome.refused, 1);
     EXPECT_EQ(outcome.taken, 2);
     EXPECT_FALSE(outcome.whole());
 
-    EXPECT_EQ(ReadThrough("a\r\n" + QByteArray(1024, 'x') + "\r\nc\r\n", &outcome).size(), 1);
+    EXPECT_EQ(ReadThrough("a|1\r\n" + QByteArray(1024, 'x') + "\r\nc|3\r\n", &outcome).size(), 1);
     EXPECT_TRUE(outcome.badLine);
     EXPECT_EQ(outcome.lineNumber, 2);
 
-    ReadThrough("a\r\nb\r\nc\r\n", &outcome,
-                [](const QString& line) { return line == "b" ? qf::RecordVerdict::Stop : qf::RecordVerdict::Taken; });
+    ReadThrough("a|1\r\nb|2\r\nc|3\r\n", &outcome,
+                [](const QString& line) { return line == "b|2" ? qf::RecordVerdict::Stop : qf::RecordVerdict::Taken; });
     EXPECT_TRUE(outcome.stopped);
     EXPECT_EQ(outcome.read, 1) << "the record that stopped the import is not read";
 }

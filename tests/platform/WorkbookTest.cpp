@@ -176,11 +176,11 @@ TEST(WorkbookReader, ReadsEachCellWithItsKind)
         {"formulas.xls", 1, 1, CellKind::Number, "100.25"},
         {"formulas.xls", 1, 2, CellKind::Number, "6.00"},
         {"formulas.xls", 1, 3, CellKind::Text, "text"},
-        // Formulas written without a result are cells with no value, refused
-        // like an error; the rest of the workbook reads as usual.
+        // Formulas written without a result are cells of their own kind,
+        // with no text to give; the rest of the workbook reads as usual.
         {"nocache.xlsx", 1, 1, CellKind::Text, "x"},
-        {"nocache.xlsx", 1, 2, CellKind::Error, "<refused>"}, // empty value
-        {"nocache.xlsx", 1, 3, CellKind::Error, "<refused>"}, // no value at all
+        {"nocache.xlsx", 1, 2, CellKind::FormulaWithoutValue, "<refused>"}, // empty value
+        {"nocache.xlsx", 1, 3, CellKind::FormulaWithoutValue, "<refused>"}, // no value at all
         {"nocache.xlsx", 1, 4, CellKind::Text, ""},           // a cached empty text
         {"nocache.xlsx", 1, 5, CellKind::Number, "5.00"},
         // Cells of a range starting at B5; row 6 holds nothing.
