@@ -272,11 +272,6 @@ bool OnTheWay(QByteArrayView path, QByteArrayView point)
     return path.startsWith(point) && (path.size() == point.size() || path[point.size()] == '/');
 }
 
-bool IsFieldBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
-
 // The fstab mount points on the way to the folder but the root, which is
 // always mounted, as the file system names them.
 QByteArrayList CandidatesOn(QByteArrayView path, const QByteArray& fstab)
@@ -304,18 +299,18 @@ QString UnmountedAmong(QByteArrayView path, const QByteArrayList& candidates, co
         const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
         if (!lineEnd)
             lineEnd = end;
+        // The kernel parts the fields with one blank each (a blank in a
+        // path is written "\\040").
         QByteArrayView field;
-        for (int index = 0; at < lineEnd; ++index) {
-            while (at < lineEnd && IsFieldBlank(*at))
-                ++at;
-            const char* fieldEnd = at;
-            while (fieldEnd < lineEnd && !IsFieldBlank(*fieldEnd))
-                ++fieldEnd;
-            if (index == 4) {
-                field = QByteArrayView(at, fieldEnd - at);
-                break;
-            }
-            at = fieldEnd;
+        const char* fieldStart = at;
+        for (int index = 0; fieldStart && index < 4; ++index) {
+            fieldStart = static_cast<const char*>(std::memchr(fieldStart, ' ', size_t(lineEnd - fieldStart)));
+            if (fieldStart)
+                ++fieldStart;
+        }
+        if (fieldStart) {
+            const char* fieldEnd = static_cast<const char*>(std::memchr(fieldStart, ' ', size_t(lineEnd - fieldStart)));
+            field = QByteArrayView(fieldStart, (fieldEnd ? fieldEnd : lineEnd) - fieldStart);
         }
         at = lineEnd + 1;
         if (field.isEmpty() || field[0] != '/')

@@ -455,9 +455,10 @@ QString FinishInterruptedUpdates()
     // Read from their places again, unless they still cannot take them.
     for (const QString& table : kTableNames)
         RedirectDataFile(system + QLatin1Char('/') + table, QString());
-    const QStringList names = QDir(system).entryList({QStringLiteral(".update-*"), QStringLiteral(".install-*"),
-                                                      QStringLiteral("etransfer-*.tmp")},
-                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
+    // Listed whole and picked by MadeName: name filters would compile a
+    // pattern each, on every start, for a folder that rarely holds any.
+    const QStringList names =
+        QDir(system).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QString path = system + QLatin1Char('/') + name;
         if (writeError != 0 && !MadeName(name, kDecidedPrefix, QString()))
