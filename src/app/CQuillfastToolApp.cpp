@@ -39,6 +39,13 @@ const char* const kOwnDataFiles[] = {
     "InsideAccount.txt",
 };
 
+// Refuses this start: another program runs, on the data folder named.
+[[noreturn]] void AlreadyRunning(const QString& folder)
+{
+    qf::Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动（数据文件夹%1）").arg(folder));
+    std::exit(0);
+}
+
 // The lock of the data folder this process runs with: one at a time.
 std::unique_ptr<qf::DataFolderLock> g_dataFolderLock;
 
@@ -60,23 +67,31 @@ CQuillfastToolApp::~CQuillfastToolApp() = default;
 
 bool CQuillfastToolApp::InitInstance()
 {
+    // The application name alone names the data folder
+    // (~/.local/share/QuillfastTool); the settings name their organisation
+    // themselves.
+    QApplication::setApplicationName(qf::AppTitle());
     m_instanceLock = std::make_unique<qf::SingleInstanceLock>(QStringLiteral("DorvexClient.exe"));
     // Only a lock another instance holds stops the start; a session whose
     // lock file cannot be made runs without the check rather than not at
     // all, but the clerk is told so and why.
     if (m_instanceLock->heldElsewhere()) {
-        qf::Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动"));
-        std::exit(0);
+        // The folder the running one works in, as it left it in the lock;
+        // this start's own when it has not said yet.
+        QString folder = m_instanceLock->note();
+        if (folder.isEmpty())
+            folder = QDir::cleanPath(qf::GetAppDirectory());
+        AlreadyRunning(folder);
     }
-    // The application name alone names the data folder
-    // (~/.local/share/QuillfastTool); the settings name their organisation
-    // themselves.
-    QApplication::setApplicationName(qf::AppTitle());
+    // Said at once (a killed run may have left another folder there), and
+    // again once the clerk has chosen the folder.
+    m_instanceLock->SetNote(QDir::cleanPath(qf::GetAppDirectory()));
     QApplication::setWindowIcon(ProgramIcon());
     qf::InstallChineseQtTexts(qApp);
     // Before any page exists: the first page built reads the card-BIN table.
     if (!PrepareDataFolder())
         return false;
+    m_instanceLock->SetNote(QDir::cleanPath(qf::GetAppDirectory()));
     // The data folder's lock guards the clerk's files whoever starts the
     // program, so a per-user lock that cannot be had costs nothing while it
     // is held. Only with neither is the clerk told, once, why.
@@ -194,31 +209,40 @@ bool CQuillfastToolApp::PrepareDataFolder()
     // Before anything in the folder is cleaned or written: another program
     // on it (another user's too) keeps it, and this one ends at once.
     LockDataFolder(folder);
-    if (g_dataFolderLock->heldElsewhere()) {
-        qf::Prompt::instance().message(nullptr, QStringLiteral("客户端已经启动（数据文件夹%1）").arg(folder));
-        std::exit(0);
-    }
+    if (g_dataFolderLock->heldElsewhere())
+        AlreadyRunning(folder);
     if (error == 0)
         error = qf::FolderWriteError(folder);
     if (error == 0) {
         told = system;
         error = qf::FolderWriteError(system);
     }
+    QStringList warnings;
     if (error != 0) {
-        // Told once, before a page finds a table it cannot read or a roster
-        // it cannot save.
-        qf::Prompt::instance().message(
-            nullptr,
-            QStringLiteral("数据文件夹%1无法写入（%2），名册、导入的表格和设置将无法保存。").arg(told, qf::SystemErrorText(error)),
-            QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
+        warnings << QStringLiteral("数据文件夹%1无法写入（%2），名册、导入的表格和设置将无法保存。")
+                        .arg(told, qf::SystemErrorText(error));
     } else {
         RemoveKilledSaveLeftovers(qf::GetAppDirectory(), qf::ProgramDirectory() + QStringLiteral("system"));
+    }
+    // A bank-data update killed between its two tables, that this start
+    // cannot complete: the program runs on that update's two tables.
+    const QString unfinished = qf::FinishInterruptedUpdates();
+    if (error == 0) {
         const QStringList failed = qf::SeedDataFolder(qf::ProgramDirectory() + QStringLiteral("system"), system);
         // A file that could not be copied reads as a missing table, as it
         // would on any start; the reason is left for whoever looks at the log.
         for (const QString& file : failed)
             qWarning("cannot prepare %s", qPrintable(file));
     }
+    if (!unfinished.isEmpty())
+        warnings << QStringLiteral("上次的银行数据更新在替换卡BIN表（cardbin.txt）和行号表（roleid.txt）时中断，本次启动无法完成（%1）。"
+                                   "本次运行使用该次更新的两个表；请处理后重新启动程序，以完成更新。")
+                        .arg(unfinished);
+    // Told once, together, before a page finds a table it cannot read or a
+    // roster it cannot save.
+    if (!warnings.isEmpty())
+        qf::Prompt::instance().message(nullptr, warnings.join(QStringLiteral("\n\n")), QString(),
+                                       qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Warning);
     qf::KeepQtSettingsIn(system);
     return true;
 }
@@ -240,8 +264,6 @@ void CQuillfastToolApp::RemoveKilledSaveLeftovers(const QString& dataFolder, con
     folders.removeDuplicates();
     for (const QString& folder : folders)
         qf::FileSaver::RemoveLeftoversIn(folder);
-    // A bank-data update or download killed half way.
-    qf::FinishInterruptedUpdates();
 }
 
 CMyMessageBox* CQuillfastToolApp::CreateNoticeBox(QWidget* mainWindow)

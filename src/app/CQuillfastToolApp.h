@@ -46,8 +46,7 @@ public:
 
     // Removes the temporaries that killed saves left beside each file the
     // program keeps in dataFolder (with a trailing '/'): its own files and
-    // those of defaultsFolder; completes or undoes a killed bank-data update
-    // and removes a killed download's file.
+    // those of defaultsFolder.
     static void RemoveKilledSaveLeftovers(const QString& dataFolder, const QString& defaultsFolder);
 
     // The hidden notice box over the main window, with the program icon.

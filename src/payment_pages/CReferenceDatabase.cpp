@@ -20,6 +20,7 @@
 #include <new>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -115,54 +116,6 @@ void showMessage(const QString& text)
     qf::Prompt::instance().message(qf::MainWindow(), text, QString(), qf::Prompt::Buttons::Ok);
 }
 
-// A failure of the reference database told as what the clerk can do about
-// it, the file named; the store's own code follows the words, for support.
-QString clerkText(const CppSQLite3Exception& failure)
-{
-    const QString path = CReferenceDatabase::DatabasePath();
-    QString words;
-    if (failure.Code() == CPPSQLITE_ERROR) {
-        words = failure.Detail() == QLatin1String("Database not open")
-            ? QStringLiteral("参考数据库%1未能打开，请按程序启动时的提示处理后重新启动程序").arg(path)
-            : QStringLiteral("参考数据库%1操作失败，请重新启动程序后重试").arg(path);
-    } else {
-        switch (failure.Code() & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            words = QStringLiteral("参考数据库%1正被另一个程序使用，请关闭该程序后重试").arg(path);
-            break;
-        case SQLITE_FULL:
-            words = QStringLiteral("磁盘空间已满，参考数据库%1无法写入，请清理磁盘空间后重试").arg(path);
-            break;
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-            words = QStringLiteral("参考数据库%1无法写入（%2），请检查该文件及其所在文件夹的权限后重试")
-                        .arg(path, failure.Detail());
-            break;
-        case SQLITE_IOERR:
-        case SQLITE_CANTOPEN:
-            words = QStringLiteral("参考数据库%1读写失败（%2），请检查该文件所在的磁盘后重试").arg(path, failure.Detail());
-            break;
-        case SQLITE_NOMEM:
-            words = QStringLiteral("内存不足，参考数据库%1的操作未能完成，请关闭其他程序后重试").arg(path);
-            break;
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-        case SQLITE_ERROR:
-        case SQLITE_SCHEMA:
-            words = QStringLiteral("参考数据库%1已损坏或不是本程序的数据库，请退出程序，删除该文件后重新启动程序，再导入数据文件")
-                        .arg(path);
-            break;
-        default:
-            words = QStringLiteral("参考数据库%1操作失败，请重新启动程序后重试").arg(path);
-            break;
-        }
-    }
-    return words + QStringLiteral("（%1[%2]）").arg(QLatin1String(CppSQLite3Exception::CodeName(failure.Code())))
-                       .arg(failure.Code());
-}
-
 // Binds the fields to the statement's parameters in order, NULL to the
 // columns beyond them (a statement used again keeps its old bindings
 // otherwise), and inserts the row. A field beyond the table's columns fails
@@ -178,40 +131,154 @@ void insertRow(CppSQLite3Statement& statement, const QByteArrayList& fields, int
 
 CReferenceDatabase* g_referenceDocument = nullptr;
 
+// The open's own failure (the file named, and why), for what the clerk
+// can only check where the file lies.
+QString cannotOpenText(const QString& why)
+{
+    return QStringLiteral("参考数据库文件%1无法打开（%2）").arg(CReferenceDatabase::DatabasePath(), why);
+}
+
+// The errors that mean this user may not write there.
+bool IsWriteRefusal(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 } // namespace
 
 CReferenceDatabase::CReferenceDatabase()
 {
+    m_database.SetBusyTimeout(kBusyWaitMs);
+    bool cannotWrite = false;
+    const QString failure = open(&cannotWrite);
+    // A data folder that cannot be written is told by the start, with all it
+    // costs; the database that could not be made in it is told when a page
+    // first needs it.
+    if (!failure.isEmpty() && !cannotWrite)
+        showMessage(failure);
+}
+
+QString CReferenceDatabase::open(bool* cannotWrite)
+{
+    m_readOnlyCause.clear();
     const QString path = DatabasePath();
+    const QString folder = QFileInfo(path).absolutePath();
     // Only system/ itself is made: a data folder that is gone (a stick
     // pulled out) is not made again on the local disk.
-    const int folderError = qf::MakeFolder(QFileInfo(path).absolutePath());
-    // What SQLite would say of a FIFO, device or unreadable file is English
-    // and technical: the user is told why in the interface's language, and
-    // the database stays closed.
-    const auto cannotOpen = [&path](const QString& why) {
-        showMessage(QStringLiteral("参考数据库文件%1无法打开（%2）").arg(path, why));
+    const auto refused = [cannotWrite](int error, const QString& where) {
+        if (cannotWrite)
+            *cannotWrite = IsWriteRefusal(qf::FolderWriteError(where));
+        return cannotOpenText(qf::SystemErrorText(error));
     };
-    QString unusable;
-    if (folderError != 0)
-        unusable = qf::SystemErrorText(folderError);
-    else if (qf::SomethingElseThanAFileAt(path))
-        unusable = qf::NotRegularFileText();
-    else if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), R_OK | W_OK) != 0)
-        unusable = qf::SystemErrorText(errno);
-    if (!unusable.isEmpty()) {
-        cannotOpen(unusable);
-        return;
+    if (const int error = qf::MakeFolder(folder)) {
+        // Where the making stopped: the deepest folder on the way that is there.
+        QString there = QFileInfo(folder).path();
+        while (!QFileInfo::exists(there) && QFileInfo(there).path() != there)
+            there = QFileInfo(there).path();
+        return refused(error, there);
     }
+    // What SQLite would say of a FIFO, device or unreadable file is English
+    // and technical: the user is told why in the interface's language.
+    if (qf::SomethingElseThanAFileAt(path))
+        return cannotOpenText(qf::NotRegularFileText());
+    const QByteArray native = QFile::encodeName(path);
+    const bool exists = QFileInfo::exists(path);
+    // As this process may: the effective user, not the real one.
+    const auto refusal = [&native](int mode) {
+        return ::faccessat(AT_FDCWD, native.constData(), mode, AT_EACCESS) == 0 ? 0 : errno;
+    };
+    if (exists)
+        if (const int error = refusal(R_OK))
+            return cannotOpenText(qf::SystemErrorText(error));
+    // A write needs the file and, for its journal, the folder.
+    int writeError = exists ? refusal(W_OK) : 0;
+    if (writeError == 0)
+        writeError = qf::FolderWriteError(folder);
+    if (writeError != 0 && !exists)
+        return refused(writeError, folder);
     try {
-        m_database.Open(path);
-        m_database.Execute(createTablesSql().constData());
+        if (writeError == 0) {
+            m_database.Open(path);
+            m_database.Execute(createTablesSql().constData());
+        } else {
+            m_database.OpenReadOnly(path);
+            m_readOnlyCause = qf::SystemErrorText(writeError);
+            // Read now, so a file that is no database, or one another
+            // program holds, is told now as on a writable disk.
+            m_database.Execute("SELECT count(*) FROM sqlite_master;");
+        }
     } catch (const CppSQLite3Exception& failure) {
-        // Closed, every later operation says plainly that the database is
-        // not open, rather than repeating this failure.
+        // Closed, the next operation opens it again.
         m_database.Close();
-        cannotOpen(failure.Detail());
+        m_readOnlyCause.clear();
+        switch (failure.Code() & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+            return clerkText(failure);
+        default:
+            return cannotOpenText(failure.Detail());
+        }
     }
+    return QString();
+}
+
+bool CReferenceDatabase::openIfClosed()
+{
+    if (m_database.IsOpen())
+        return true;
+    const QString failure = open();
+    if (failure.isEmpty())
+        return true;
+    showMessage(failure);
+    return false;
+}
+
+// A failure of the reference database told as what the clerk can do about
+// it, the file named; the store's own code follows the words, for support.
+QString CReferenceDatabase::clerkText(const CppSQLite3Exception& failure) const
+{
+    const QString path = DatabasePath();
+    QString words;
+    switch (failure.Code() == CPPSQLITE_ERROR ? CPPSQLITE_ERROR : failure.Code() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        words = QStringLiteral("参考数据库%1正被另一个程序使用（可能是本程序的另一个副本，或打开了refdata.db的其他工具），"
+                               "请关闭该程序后重试")
+                    .arg(path);
+        break;
+    case SQLITE_FULL:
+        words = QStringLiteral("磁盘空间不足，参考数据库%1无法写入，请释放该文件所在磁盘的空间后重试").arg(path);
+        break;
+    case SQLITE_READONLY:
+        words = QStringLiteral("参考数据库%1只能读取，无法写入（%2），查询不受影响；请检查该文件及其所在文件夹的权限后重试")
+                    .arg(path, m_readOnlyCause.isEmpty() ? failure.Detail() : m_readOnlyCause);
+        break;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        words = QStringLiteral("参考数据库%1无法写入（%2），请检查该文件及其所在文件夹的权限后重试")
+                    .arg(path, failure.Detail());
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        words = QStringLiteral("参考数据库%1读写失败（%2），请检查该文件所在的磁盘后重试").arg(path, failure.Detail());
+        break;
+    case SQLITE_NOMEM:
+        words = QStringLiteral("内存不足，参考数据库%1的操作未能完成，请关闭其他程序后重试").arg(path);
+        break;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_ERROR:
+    case SQLITE_SCHEMA:
+        words = QStringLiteral("参考数据库%1已损坏或不是本程序的数据库，请退出程序，删除该文件后重新启动程序，再导入数据文件")
+                    .arg(path);
+        break;
+    default:
+        words = QStringLiteral("参考数据库%1操作失败，请重新启动程序后重试").arg(path);
+        break;
+    }
+    return words + QStringLiteral("（%1[%2]）").arg(QLatin1String(CppSQLite3Exception::CodeName(failure.Code())))
+                       .arg(failure.Code());
 }
 
 CReferenceDatabase::~CReferenceDatabase()
@@ -242,6 +309,8 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
     if (!file)
         return -2;
 
+    if (!openIfClosed())
+        return -3;
     try {
         m_database.Execute("begin transaction;");
     } catch (const CppSQLite3Exception& failure) {
@@ -314,6 +383,8 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
 
 int CReferenceDatabase::ClearReferenceTable(ReferenceTableType type)
 {
+    if (!openIfClosed())
+        return -1;
     try {
         CppSQLite3Statement statement = m_database.Prepare(deleteSqlOf(type));
         statement.Execute();
@@ -326,6 +397,8 @@ int CReferenceDatabase::ClearReferenceTable(ReferenceTableType type)
 
 int CReferenceDatabase::InsertReferenceRow(const QByteArrayList& fields, ReferenceTableType type)
 {
+    if (!openIfClosed())
+        return -1;
     try {
         CppSQLite3Statement statement = m_database.Prepare(insertSqlOf(type));
         insertRow(statement, fields, columnCountOf(type));
@@ -340,6 +413,8 @@ int CReferenceDatabase::lookup(const char* sql, const QStringList& parameters,
                                std::initializer_list<const char*> columns,
                                const std::function<void(const QStringList&)>& takeRow)
 {
+    if (!openIfClosed())
+        return -1;
     try {
         CppSQLite3Statement statement = m_database.Prepare(sql);
         for (int i = 0; i < parameters.size(); ++i)

@@ -35,14 +35,23 @@ constexpr int kMaxDataFileLineBytes = 1023;
 class CReferenceDatabase {
 public:
     // Opens (and, when missing, creates) "system/refdata.db" in the data
-    // folder with its seven tables. A failure is shown here once; the
-    // database then stays closed.
+    // folder with its seven tables; read only when the file or its folder
+    // cannot be written, so that lookups go on and only writes are refused.
+    // A failure is shown here once (but for a database that cannot be made
+    // in a data folder that cannot be written: the start tells that); the
+    // database then stays closed, and every later operation opens it again
+    // first, telling why when it still cannot.
     CReferenceDatabase();
     virtual ~CReferenceDatabase();
     CReferenceDatabase(const CReferenceDatabase&) = delete;
     CReferenceDatabase& operator=(const CReferenceDatabase&) = delete;
 
     static QString DatabasePath();
+
+    // How long an operation waits for a database another program holds
+    // before the clerk is told: enough for another copy's short write, never
+    // so long that the window seems to hang.
+    static constexpr int kBusyWaitMs = 3000;
 
     // Replaces one table with the rows of a '|' data file in one
     // transaction that commits whole or leaves the old rows: 0 when it
@@ -78,10 +87,21 @@ public:
     CppSQLite3DB m_database;
 
 private:
+    // Empty once the database is open, else the failure for the clerk;
+    // cannotWrite then says whether it was that the database could not be
+    // made where this user may not write.
+    QString open(bool* cannotWrite = nullptr);
+    // True when the database is open (opened now if it was closed); false
+    // after the failure was shown.
+    bool openIfClosed();
+    QString clerkText(const CppSQLite3Exception& failure) const;
     int lookup(const char* sql, const QStringList& parameters, std::initializer_list<const char*> columns,
                const std::function<void(const QStringList&)>& takeRow);
     int listLookup(const char* sql, const QStringList& parameters, const char* column, QStringList& values);
     void rollBackQuietly();
+
+    // Why the database was opened read only; empty when it may be written.
+    QString m_readOnlyCause;
 };
 
 // The data file opened for reading bytes as they are; null when it cannot

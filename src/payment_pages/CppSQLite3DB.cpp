@@ -191,7 +191,7 @@ CppSQLite3DB::~CppSQLite3DB()
     Close();
 }
 
-void CppSQLite3DB::Open(const char* path)
+void CppSQLite3DB::open(const char* path, int flags)
 {
     // A second open lets the first connection go rather than leak it.
     Close();
@@ -199,10 +199,20 @@ void CppSQLite3DB::Open(const char* path)
     // first read for ever: only a regular file, or nothing yet, is opened.
     if (path && qf::SomethingElseThanAFileAt(QString::fromUtf8(path)))
         throw CppSQLite3Exception(SQLITE_CANTOPEN, qf::NotRegularFileText().toUtf8().constData());
-    const int rc = sqlite3_open(path, &m_connection);
+    const int rc = sqlite3_open_v2(path, &m_connection, flags, nullptr);
     if (rc != SQLITE_OK)
         throw CppSQLite3Exception(rc, failureText(rc, m_connection).constData());
     sqlite3_busy_timeout(m_connection, m_busyTimeoutMs);
+}
+
+void CppSQLite3DB::Open(const char* path)
+{
+    open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void CppSQLite3DB::OpenReadOnly(const QString& path)
+{
+    open(QFile::encodeName(path).constData(), SQLITE_OPEN_READONLY);
 }
 
 void CppSQLite3DB::Open(const QString& path)

@@ -58,6 +58,9 @@ public:
     // Read-write, created when missing. The path goes to SQLite as UTF-8.
     void Open(const char* path);
     void Open(const QString& path);
+    // Read only, never created: every write then fails with SQLITE_READONLY
+    // while reads go on.
+    void OpenReadOnly(const QString& path);
     void Close();
     bool IsOpen() const { return m_connection != nullptr; }
 
@@ -79,6 +82,7 @@ public:
 
 private:
     void requireOpen() const;
+    void open(const char* path, int flags);
 
     sqlite3* m_connection = nullptr;
     int m_busyTimeoutMs = 60000;

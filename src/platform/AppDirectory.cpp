@@ -4,10 +4,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <mutex>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -246,10 +249,12 @@ QStringList MountInfoMountPoints(const QByteArray& mountInfo)
     return PathFields(mountInfo, 4);
 }
 
-QString UnmountedMountPointOn(const QString& folder, const QByteArray& fstab, const QByteArray& mountInfo)
+namespace {
+
+// The folder as the system names it: links on the way resolved as far as
+// the folders are there.
+QString SystemPathOf(const QString& folder)
 {
-    // The folder as the system names it: links on the way resolved as far
-    // as the folders are there.
     QString path = QDir::cleanPath(QDir(folder).absolutePath());
     QString rest;
     while (!QFileInfo::exists(path) && QFileInfo(path).path() != path) {
@@ -257,23 +262,85 @@ QString UnmountedMountPointOn(const QString& folder, const QByteArray& fstab, co
         path = QFileInfo(path).path();
     }
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    path = QDir::cleanPath((canonical.isEmpty() ? path : canonical) + rest);
+    return QDir::cleanPath((canonical.isEmpty() ? path : canonical) + rest);
+}
 
-    const auto onTheWay = [&path](const QString& point) {
-        return path == point || path.startsWith(point == QLatin1String("/") ? point : point + QLatin1Char('/'));
-    };
-    // Below the deepest disk mounted on the way, the folder lies on that
-    // disk, whatever the mount points above it hold.
-    const QStringList mounted = MountInfoMountPoints(mountInfo);
+bool OnTheWay(QByteArrayView path, QByteArrayView point)
+{
+    if (point == "/")
+        return true;
+    return path.startsWith(point) && (path.size() == point.size() || path[point.size()] == '/');
+}
+
+// The fstab mount points on the way to the folder but the root, which is
+// always mounted, as the file system names them.
+QByteArrayList CandidatesOn(QByteArrayView path, const QByteArray& fstab)
+{
+    QByteArrayList candidates;
+    for (const QString& point : FstabMountPoints(fstab)) {
+        const QByteArray native = QFile::encodeName(point);
+        if (native != "/" && OnTheWay(path, native))
+            candidates << native;
+    }
+    return candidates;
+}
+
+// The deepest candidate below every disk mounted on the way that has
+// nothing mounted on it. The mount table is read on every start and may
+// hold hundreds of lines, so each is only scanned for its fifth field,
+// which is decoded only where it holds an escape.
+QString UnmountedAmong(QByteArrayView path, const QByteArrayList& candidates, const QByteArray& mountInfo)
+{
     qsizetype below = 0;
-    for (const QString& point : mounted)
-        if (onTheWay(point))
-            below = std::max(below, point.size());
-    QString found;
-    for (const QString& point : FstabMountPoints(fstab))
-        if (point.size() > below && point.size() > found.size() && onTheWay(point) && !mounted.contains(point))
-            found = point;
-    return found;
+    std::vector<bool> mounted(size_t(candidates.size()), false);
+    const char* at = mountInfo.constData();
+    const char* const end = at + mountInfo.size();
+    while (at < end) {
+        const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lineEnd)
+            lineEnd = end;
+        // The kernel parts the fields with one blank each (a blank in a
+        // path is written "\\040").
+        QByteArrayView field;
+        const char* fieldStart = at;
+        for (int index = 0; fieldStart && index < 4; ++index) {
+            fieldStart = static_cast<const char*>(std::memchr(fieldStart, ' ', size_t(lineEnd - fieldStart)));
+            if (fieldStart)
+                ++fieldStart;
+        }
+        if (fieldStart) {
+            const char* fieldEnd = static_cast<const char*>(std::memchr(fieldStart, ' ', size_t(lineEnd - fieldStart)));
+            field = QByteArrayView(fieldStart, (fieldEnd ? fieldEnd : lineEnd) - fieldStart);
+        }
+        at = lineEnd + 1;
+        if (field.isEmpty() || field[0] != '/')
+            continue;
+        QByteArray decoded;
+        if (field.contains('\\')) {
+            decoded = QFile::encodeName(QDir::cleanPath(UnescapedField(field)));
+            field = decoded;
+        }
+        if (!OnTheWay(path, field))
+            continue;
+        below = std::max(below, field.size());
+        for (qsizetype i = 0; i < candidates.size(); ++i)
+            if (candidates[i] == field)
+                mounted[size_t(i)] = true;
+    }
+    QByteArray found;
+    for (qsizetype i = 0; i < candidates.size(); ++i)
+        if (!mounted[size_t(i)] && candidates[i].size() > below && candidates[i].size() > found.size())
+            found = candidates[i];
+    return QFile::decodeName(found);
+}
+
+} // namespace
+
+QString UnmountedMountPointOn(const QString& folder, const QByteArray& fstab, const QByteArray& mountInfo)
+{
+    const QByteArray path = QFile::encodeName(SystemPathOf(folder));
+    const QByteArrayList candidates = CandidatesOn(path, fstab);
+    return candidates.isEmpty() ? QString() : UnmountedAmong(path, candidates, mountInfo);
 }
 
 QString UnmountedMountPointOn(const QString& folder)
@@ -284,7 +351,13 @@ QString UnmountedMountPointOn(const QString& folder)
         fstab = g_fstabForTest;
         mountInfo = g_mountInfoForTest;
     }
-    return UnmountedMountPointOn(folder, ReadTable(fstab, "/etc/fstab"), ReadTable(mountInfo, "/proc/self/mountinfo"));
+    // The mount table only where the small fstab names a mount place on
+    // the way: most folders have none but the root.
+    const QByteArray path = QFile::encodeName(SystemPathOf(folder));
+    const QByteArrayList candidates = CandidatesOn(path, ReadTable(fstab, "/etc/fstab"));
+    if (candidates.isEmpty())
+        return QString();
+    return UnmountedAmong(path, candidates, ReadTable(mountInfo, "/proc/self/mountinfo"));
 }
 
 void SetMountTablesForTest(const QString& fstab, const QString& mountInfo)
@@ -315,9 +388,26 @@ QString ToLocalPath(const QString& windowsPath)
     return path;
 }
 
+namespace {
+
+QHash<QString, QString> g_redirected;
+
+} // namespace
+
 QString AppFilePath(const QString& windowsRelativePath)
 {
-    return GetAppDirectory() + ToLocalPath(windowsRelativePath);
+    const QString path = GetAppDirectory() + ToLocalPath(windowsRelativePath);
+    std::lock_guard lock(g_mutex);
+    return g_redirected.value(path, path);
+}
+
+void RedirectDataFile(const QString& path, const QString& actual)
+{
+    std::lock_guard lock(g_mutex);
+    if (actual.isEmpty())
+        g_redirected.remove(path);
+    else
+        g_redirected.insert(path, actual);
 }
 
 } // namespace qf

@@ -91,7 +91,14 @@ QStringList SeedDataFolder(const QString& defaultsFolder, const QString& targetF
 QString ToLocalPath(const QString& windowsPath);
 
 // A Windows-style path relative to the program folder as a full path under
-// GetAppDirectory().
+// GetAppDirectory(), or where that file is read from meanwhile
+// (RedirectDataFile).
 QString AppFilePath(const QString& windowsRelativePath);
+
+// From now on AppFilePath gives `actual` for the full path `path`: a table
+// that an interrupted update left in its own folder, read from there until
+// a start can put it in its place. An empty `actual` reads it from its
+// place again.
+void RedirectDataFile(const QString& path, const QString& actual);
 
 } // namespace qf

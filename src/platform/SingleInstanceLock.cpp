@@ -146,6 +146,29 @@ SingleInstanceLock::SingleInstanceLock(const QString& name)
     m_fd = OpenLocked(m_path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, m_heldElsewhere, m_failure);
 }
 
+bool SingleInstanceLock::SetNote(const QString& note)
+{
+    if (m_fd < 0)
+        return false;
+    const QByteArray bytes = note.toUtf8();
+    return ::ftruncate(m_fd, 0) == 0 && ::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+}
+
+QString SingleInstanceLock::note() const
+{
+    if (m_path.isEmpty())
+        return QString();
+    // Never more than a path; the file is the holder's, opened without
+    // following a link put in its place.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    char buffer[4096];
+    const ssize_t read = ::pread(fd, buffer, sizeof buffer, 0);
+    ::close(fd);
+    return read > 0 ? QString::fromUtf8(buffer, read) : QString();
+}
+
 SingleInstanceLock::~SingleInstanceLock()
 {
     // Closing the descriptor releases the lock; the file stays for the next run.

@@ -30,6 +30,13 @@ public:
     // empty when it was acquired or another holder has it.
     QString failure() const { return m_failure; }
 
+    // The holder leaves a line in the lock file (its data folder), for a
+    // second start to name what runs: false when it cannot be written.
+    bool SetNote(const QString& note);
+    // The holder's line, read by a start the holder refused; empty when it
+    // has left none yet.
+    QString note() const;
+
     // The folder of the lock files; empty when no safe one can be had, with
     // the reason in `reason`. $QUILLFAST_LOCK_DIR names another one, for
     // tests only: they must not meet a real instance or each other.

@@ -447,14 +447,22 @@ bool MadeName(QStringView name, QStringView prefix, QStringView suffix)
 
 } // namespace
 
-void FinishInterruptedUpdates()
+QString FinishInterruptedUpdates()
 {
     const QString system = GetAppDirectory() + QStringLiteral("system");
-    const QStringList names = QDir(system).entryList({QStringLiteral(".update-*"), QStringLiteral(".install-*"),
-                                                      QStringLiteral("etransfer-*.tmp")},
-                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
+    const int writeError = FolderWriteError(system);
+    QString unfinished;
+    // Read from their places again, unless they still cannot take them.
+    for (const QString& table : kTableNames)
+        RedirectDataFile(system + QLatin1Char('/') + table, QString());
+    // Listed whole and picked by MadeName: name filters would compile a
+    // pattern each, on every start, for a folder that rarely holds any.
+    const QStringList names =
+        QDir(system).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
         const QString path = system + QLatin1Char('/') + name;
+        if (writeError != 0 && !MadeName(name, kDecidedPrefix, QString()))
+            continue;
         if (MadeName(name, QStringLiteral("etransfer-"), QStringLiteral(".tmp"))) {
             FileSaver::RemoveIfLeftover(path);
             continue;
@@ -473,9 +481,15 @@ void FinishInterruptedUpdates()
                     const QFileInfo fresh(path + QLatin1Char('/') + table);
                     if (!fresh.exists())
                         continue;
-                    const bool moved = FileSaver::MoveIntoPlace(fresh.filePath(), system + QLatin1Char('/') + table) == 0;
-                    placed = placed || moved;
-                    complete = complete && moved;
+                    const QString target = system + QLatin1Char('/') + table;
+                    const int error =
+                        writeError != 0 ? writeError : FileSaver::MoveIntoPlace(fresh.filePath(), target);
+                    placed = placed || error == 0;
+                    complete = complete && error == 0;
+                    if (error != 0) {
+                        RedirectDataFile(target, fresh.filePath());
+                        unfinished = SystemErrorText(error);
+                    }
                 }
             }
             // Every table placed for good before the folder goes.
@@ -484,6 +498,7 @@ void FinishInterruptedUpdates()
         }
         ::close(fd);
     }
+    return unfinished;
 }
 
 QString CUpdateTask::DefaultHost()

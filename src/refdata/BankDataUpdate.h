@@ -48,8 +48,13 @@ int InstallBankData(const QString& archive, QString& reason);
 // For the start, before a table is read: completes an installation killed
 // once it was decided, removes the folder of one killed before, and
 // removes what a killed download left in system/ (files and folders no
-// running update holds).
-void FinishInterruptedUpdates();
+// running update holds). An installation that cannot be completed (system/
+// cannot be written, a table cannot take its place) is left for the next
+// start, and each of its tables still in its folder is read from there
+// meanwhile (RedirectDataFile), so the program runs on the two tables of
+// that one update: the system's reason is returned then, else an empty
+// text. Nothing is written or removed in a system/ that cannot be written.
+QString FinishInterruptedUpdates();
 
 class UpdateRelay;
 

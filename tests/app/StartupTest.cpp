@@ -78,7 +78,11 @@ TEST(Startup, OneInstancePerSessionAndAKilledOneFreesTheName)
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(second.readAllStandardError().contains("message: 客户端已经启动"));
+    // It names the folder the running one works in.
+    const QByteArray said = second.readAllStandardError();
+    EXPECT_TRUE(said.contains(
+        "message: " + QStringLiteral("客户端已经启动（数据文件夹%1/data）").arg(config.path()).toUtf8()))
+        << said.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running) << "the first instance is not disturbed";
 
     ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
@@ -277,6 +281,51 @@ TEST(Startup, AKilledSavesLeftoverBesideADataFileGoesAtTheNextStart)
         EXPECT_EQ(qf::test::ReadBytes(system + name), QByteArray("the clerk's")) << name.toStdString();
 }
 
+// An update killed between its two tables (the card-BIN table placed, the
+// bank table still in the update's folder) on a folder this start cannot
+// write: the clerk is told, and the program reads the two tables of that
+// update, never a new one beside an old one. A start that can write
+// completes it.
+TEST(Startup, AnUpdateKilledHalfWayThatCannotBeCompletedIsToldAndBothNewTablesAreRead)
+{
+    QTemporaryDir home;
+    qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(home.path()));
+    const QString system = home.path() + QStringLiteral("/system");
+    const QString update = system + QStringLiteral("/.install-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(update));
+    qf::test::WriteBytes(system + QStringLiteral("/cardbin.txt"), "new bins\r\n");
+    qf::test::WriteBytes(system + QStringLiteral("/roleid.txt"), "old banks\r\n");
+    qf::test::WriteBytes(update + QStringLiteral("/roleid.txt"), "new banks\r\n");
+    qf::test::WriteBytes(update + QStringLiteral("/cardbin.txt.old"), "old bins\r\n");
+    qf::test::WriteBytes(update + QStringLiteral("/roleid.txt.old"), "old banks\r\n");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(system, readOnly));
+    const auto read = [](const char* table) { return qf::test::ReadBytes(qf::AppFilePath(QString::fromLatin1(table))); };
+    {
+        qf::ScopedScriptedPrompt prompt;
+        {
+            const qf::test::NoRootFileRights plainUser;
+            ASSERT_TRUE(CQuillfastToolApp::PrepareDataFolder());
+        }
+        EXPECT_EQ(prompt->messages(),
+                  QStringList{UnwritableFolderWarning(system, QStringLiteral("没有权限")) + QStringLiteral("\n\n")
+                              + QStringLiteral("上次的银行数据更新在替换卡BIN表（cardbin.txt）和行号表（roleid.txt）时中断，"
+                                               "本次启动无法完成（没有权限）。本次运行使用该次更新的两个表；"
+                                               "请处理后重新启动程序，以完成更新。")});
+        EXPECT_EQ(read("system\\cardbin.txt"), QByteArray("new bins\r\n"));
+        EXPECT_EQ(read(".\\system\\roleid.txt"), QByteArray("new banks\r\n"));
+        EXPECT_EQ(qf::test::ReadBytes(system + QStringLiteral("/roleid.txt")), QByteArray("old banks\r\n"));
+    }
+    ASSERT_TRUE(QFile::setPermissions(system, readOnly | QFile::WriteOwner));
+    qf::ScopedScriptedPrompt prompt;
+    ASSERT_TRUE(CQuillfastToolApp::PrepareDataFolder());
+    EXPECT_TRUE(prompt->messages().isEmpty()) << prompt->messages().join('\n').toStdString();
+    EXPECT_EQ(read("system\\cardbin.txt"), QByteArray("new bins\r\n"));
+    EXPECT_EQ(read(".\\system\\roleid.txt"), QByteArray("new banks\r\n"));
+    EXPECT_EQ(qf::AppFilePath(QStringLiteral(".\\system\\roleid.txt")), system + QStringLiteral("/roleid.txt"));
+    EXPECT_FALSE(QFileInfo::exists(update));
+}
+
 // A new stick being prepared: the folder above the named one is there. The
 // clerk may have the folder made (是), start with the default folder (否) or
 // quit (取消); nothing above it is ever made.
@@ -438,6 +487,17 @@ TEST(Startup, ADataFolderThatCannotBeWrittenIsToldOnceFirstWithItsReason)
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
     ASSERT_TRUE(QFile::setPermissions(stick, readOnly));
     ASSERT_TRUE(QFile::setPermissions(share, readOnly));
+    // A stick used before: its tables and reference database are there.
+    const QString used = base.filePath(QStringLiteral("used"));
+    {
+        qf::test::ScopedEnv homeEnv("QUILLFAST_HOME", QFile::encodeName(used));
+        ASSERT_TRUE(QDir().mkpath(used));
+        qf::ScopedScriptedPrompt prompt;
+        ASSERT_TRUE(StartAndEnd());
+    }
+    ASSERT_TRUE(QFileInfo::exists(used + QStringLiteral("/system/refdata.db")));
+    ASSERT_TRUE(QFile::setPermissions(used + QStringLiteral("/system"), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(used, readOnly));
     const struct {
         const char* name;
         QByteArray home;
@@ -445,6 +505,7 @@ TEST(Startup, ADataFolderThatCannotBeWrittenIsToldOnceFirstWithItsReason)
     } cases[] = {
         {"a read-only QUILLFAST_HOME", QFile::encodeName(stick), stick},
         {"a default folder that cannot be made", QByteArray(), share + QStringLiteral("/QuillfastTool")},
+        {"a read-only folder that holds the program's files", QFile::encodeName(used), used},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,13 +516,14 @@ TEST(Startup, ADataFolderThatCannotBeWrittenIsToldOnceFirstWithItsReason)
             const qf::test::NoRootFileRights plainUser;
             EXPECT_TRUE(StartAndEnd());
         }
-        const QString told = UnwritableFolderWarning(c.told, QStringLiteral("没有权限"));
-        ASSERT_FALSE(prompt->messages().isEmpty());
-        EXPECT_EQ(prompt->messages().first(), told);
-        EXPECT_EQ(prompt->messages().count(told), 1) << prompt->messages().join('\n').toStdString();
+        // Said once, and nothing else tells it again (the reference
+        // database in it included).
+        EXPECT_EQ(prompt->messages(), QStringList{UnwritableFolderWarning(c.told, QStringLiteral("没有权限"))});
     }
     QFile::setPermissions(stick, readOnly | QFile::WriteOwner);
     QFile::setPermissions(share, readOnly | QFile::WriteOwner);
+    QFile::setPermissions(used, readOnly | QFile::WriteOwner);
+    QFile::setPermissions(used + QStringLiteral("/system"), readOnly | QFile::WriteOwner);
 }
 
 TEST(Startup, QtsOwnSettingsStayInTheDataFolder)

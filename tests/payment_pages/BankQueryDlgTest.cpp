@@ -6,6 +6,7 @@
 #include "payment_pages/CQuickQueryBankDlg.h"
 #include "payment_pages/CReferenceDatabase.h"
 
+#include <QFile>
 #include <QFocusEvent>
 #include <QPushButton>
 
@@ -145,7 +146,11 @@ TEST_F(BankQuery, QuickQueryCascadesFromBankAndProvinceToABranch)
 
 TEST_F(BankQuery, AFailingLookupShowsItsMessageOnce)
 {
+    // A database that cannot be opened again (a FIFO in its place).
     doc->m_database.Close();
+    ASSERT_TRUE(QFile::remove(CReferenceDatabase::DatabasePath()));
+    const ScopedFifo fifo(CReferenceDatabase::DatabasePath());
+    ASSERT_TRUE(fifo.made());
     CQuickQueryBankDlg dialog;
     SendFocusIn(box(&dialog, 1344), Qt::TabFocusReason);
     ASSERT_EQ(prompt->messages().size(), 1);

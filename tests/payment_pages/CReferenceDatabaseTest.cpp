@@ -3,6 +3,7 @@
 #include "payment_pages/CReferenceDatabase.h"
 
 #include "common/TestSupport.h"
+#include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QDir>
@@ -59,8 +60,39 @@ QString Told(const char* words, const char* code)
 {
     return QString::fromUtf8(words).arg(CReferenceDatabase::DatabasePath()) + QString::fromUtf8(code);
 }
-const char kNotOpen[] = "参考数据库%1未能打开，请按程序启动时的提示处理后重新启动程序";
 const char kFailed[] = "参考数据库%1操作失败，请重新启动程序后重试";
+const char kBusy[] = "参考数据库%1正被另一个程序使用（可能是本程序的另一个副本，或打开了refdata.db的其他工具），请关闭该程序后重试";
+
+QString CannotOpen(const char* why)
+{
+    return QStringLiteral("参考数据库文件%1无法打开（%2）").arg(CReferenceDatabase::DatabasePath(), QString::fromUtf8(why));
+}
+
+// Another connection that holds the database in an exclusive transaction,
+// as another copy of the program or a database tool may, until it goes.
+class OtherHolder {
+public:
+    OtherHolder()
+    {
+        sqlite3_open(CReferenceDatabase::DatabasePath().toUtf8().constData(), &m_connection);
+        m_holds = sqlite3_exec(m_connection, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~OtherHolder() { release(); }
+    bool holds() const { return m_holds; }
+    void release()
+    {
+        if (m_connection) {
+            sqlite3_exec(m_connection, "COMMIT;", nullptr, nullptr, nullptr);
+            sqlite3_close(m_connection);
+        }
+        m_connection = nullptr;
+        m_holds = false;
+    }
+
+private:
+    sqlite3* m_connection = nullptr;
+    bool m_holds = false;
+};
 
 TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnce)
 {
@@ -84,12 +116,18 @@ TEST_F(ReferenceDatabase, OpensItsFileWithTheSevenTablesAndReportsAFailedOpenOnc
     QDir().mkpath(appDir.path());
     qf::test::WriteBytes(appDir.filePath(QStringLiteral("system")), "a file, not a folder");
     doc.emplace();
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("参考数据库文件%1无法打开（路径中有一项不是文件夹）")
-                                                  .arg(CReferenceDatabase::DatabasePath())});
+    EXPECT_EQ(prompt->messages(), QStringList{CannotOpen("路径中有一项不是文件夹")});
     EXPECT_FALSE(doc->m_database.IsOpen());
+    // Each later operation tries again and tells why it still cannot.
     QStringList names;
     EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
-    EXPECT_EQ(prompt->messages().last(), Told(kNotOpen, "（CPPSQLITE_ERROR[1000]）"));
+    EXPECT_EQ(prompt->messages(), QStringList(2, CannotOpen("路径中有一项不是文件夹")));
+    // Once the way is clear it opens, without a new document.
+    ASSERT_TRUE(QFile::remove(appDir.filePath(QStringLiteral("system"))));
+    EXPECT_EQ(doc->InsertReferenceRow({"102", "x"}, ReferenceTable::Torgent), 0);
+    EXPECT_EQ(doc->GetTorgentBankNames(names), 0);
+    EXPECT_EQ(names, QStringList{QStringLiteral("x")});
+    EXPECT_EQ(prompt->messages().size(), 2);
 }
 
 // The reason told is the real one: a data folder that is gone (a stick
@@ -109,10 +147,86 @@ TEST_F(ReferenceDatabase, AFolderThatCannotBeMadeIsToldWithItsRealReason)
         const qf::test::NoRootFileRights plainUser;
         doc.emplace();
     }
+    // A data folder this user may not write is the start's to tell: the
+    // database that cannot be made there is told when it is first needed.
+    EXPECT_EQ(prompt->messages(), QStringList{CannotOpen("文件或文件夹不存在")});
+    QStringList names;
+    {
+        const qf::test::NoRootFileRights plainUser;
+        EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
+    }
     QFile::setPermissions(data, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(prompt->messages(), (QStringList{CannotOpen("文件或文件夹不存在"), CannotOpen("没有权限")}));
+}
+
+// A database this user may only read (the file, or the folder its journal
+// would go in) still answers every lookup; a write is refused naming why.
+TEST_F(ReferenceDatabase, AReadOnlyDatabaseAnswersLookupsAndRefusesOnlyWrites)
+{
+    ASSERT_EQ(doc->InsertReferenceRow({"102", qf::AnsiCodec::encode(QStringLiteral("甲银行"))}, ReferenceTable::Torgent), 0);
+    doc.reset();
     const QString path = CReferenceDatabase::DatabasePath();
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("参考数据库文件%1无法打开（文件或文件夹不存在）").arg(path),
-                                               QStringLiteral("参考数据库文件%1无法打开（没有权限）").arg(path)}));
+    const QString system = QFileInfo(path).absolutePath();
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const struct {
+        const char* name;
+        QString made; // made read only
+        QFile::Permissions readOnly;
+        QFile::Permissions writable;
+    } cases[] = {
+        {"a read-only file", path, QFile::ReadOwner, QFile::ReadOwner | QFile::WriteOwner},
+        {"a read-only folder", system, QFile::ReadOwner | QFile::ExeOwner, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clear();
+        ASSERT_TRUE(QFile::setPermissions(c.made, c.readOnly));
+        QStringList names;
+        QString number;
+        {
+            const qf::test::NoRootFileRights plainUser;
+            doc.emplace();
+            EXPECT_EQ(doc->GetTorgentBankNames(names), 0);
+            EXPECT_EQ(doc->GetTorgentBankNo(QStringLiteral("甲银行"), number), 0);
+            EXPECT_EQ(doc->InsertReferenceRow({"103", "y"}, ReferenceTable::Torgent), -1);
+            EXPECT_EQ(doc->ImportDataFile(writeDataFile("104|z\n"), ReferenceTable::Torgent), -3);
+            doc.reset();
+        }
+        ASSERT_TRUE(QFile::setPermissions(c.made, c.writable));
+        EXPECT_EQ(names, QStringList{QStringLiteral("甲银行")});
+        EXPECT_EQ(number, QStringLiteral("102"));
+        const QString refused = Told("参考数据库%1只能读取，无法写入（没有权限），查询不受影响；请检查该文件及其所在文件夹的权限后重试",
+                                     "（SQLITE_READONLY[8]）");
+        EXPECT_EQ(prompt->messages(), QStringList(2, refused));
+    }
+    doc.emplace();
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "甲银行"}}));
+}
+
+// Another program holding the database: an operation waits a few seconds
+// at most, never the minute SQLite would, and says who may hold it; a
+// database held when the document is made is opened when next needed.
+TEST_F(ReferenceDatabase, ADatabaseAnotherProgramHoldsIsToldWithinSecondsAndUsedOnceFree)
+{
+    EXPECT_EQ(doc->m_database.BusyTimeout(), CReferenceDatabase::kBusyWaitMs);
+    EXPECT_LE(CReferenceDatabase::kBusyWaitMs, 5000);
+    ASSERT_EQ(doc->InsertReferenceRow({"102", "x"}, ReferenceTable::Torgent), 0);
+    doc.reset();
+    const QString busy = Told(kBusy, "（SQLITE_BUSY[5]）");
+    OtherHolder other;
+    ASSERT_TRUE(other.holds());
+    doc.emplace();
+    EXPECT_EQ(prompt->messages(), QStringList{busy});
+    EXPECT_FALSE(doc->m_database.IsOpen());
+    doc->m_database.SetBusyTimeout(20);
+    QStringList names;
+    EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
+    EXPECT_EQ(prompt->messages(), QStringList(2, busy));
+
+    other.release();
+    EXPECT_EQ(doc->GetTorgentBankNames(names), 0);
+    EXPECT_EQ(names, QStringList{QStringLiteral("x")});
+    EXPECT_EQ(prompt->messages().size(), 2);
 }
 
 TEST_F(ReferenceDatabase, ImportReplacesATableWithTheRowsOfADataFile)
@@ -234,7 +348,8 @@ TEST_F(ReferenceDatabase, ARowThatFailsForAnotherReasonRollsTheWholeImportBack)
 
     EXPECT_EQ(doc->ImportDataFile(writeDataFile(lines), ReferenceTable::Torgent), -4);
     ASSERT_EQ(prompt->messages().size(), 1);
-    EXPECT_EQ(prompt->messages()[0], Told("磁盘空间已满，参考数据库%1无法写入，请清理磁盘空间后重试", "（SQLITE_FULL[13]）"));
+    EXPECT_EQ(prompt->messages()[0],
+              Told("磁盘空间不足，参考数据库%1无法写入，请释放该文件所在磁盘的空间后重试", "（SQLITE_FULL[13]）"));
     EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}, {"103", "older"}}));
     // The connection is out of its transaction and imports again.
     doc->m_database.Execute("PRAGMA max_page_count=1073741823;");
@@ -313,8 +428,7 @@ TEST_F(ReferenceDatabase, AFailureOfTheStoreIsToldAsWhatTheClerkCanDo)
     QStringList names;
     EXPECT_EQ(doc->InsertReferenceRow({"102", "x"}, ReferenceTable::Torgent), -1);
     EXPECT_EQ(doc->GetTorgentBankNames(names), -1);
-    EXPECT_EQ(prompt->messages(),
-              QStringList(2, Told("参考数据库%1正被另一个程序使用，请关闭该程序后重试", "（SQLITE_BUSY[5]）")));
+    EXPECT_EQ(prompt->messages(), QStringList(2, Told(kBusy, "（SQLITE_BUSY[5]）")));
     sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
@@ -432,10 +546,13 @@ TEST_F(Lookups, SingleValuesHoldTheLastRowAndStayWithoutOne)
     EXPECT_TRUE(prompt->messages().isEmpty());
 }
 
-TEST_F(Lookups, OnAClosedDatabaseEveryLookupShowsTheFailureAndLeavesItsResult)
+TEST_F(Lookups, OnADatabaseThatCannotBeOpenedEveryLookupShowsTheFailureAndLeavesItsResult)
 {
     doc->m_database.Close();
-    const QString notOpen = Told(kNotOpen, "（CPPSQLITE_ERROR[1000]）");
+    ASSERT_TRUE(QFile::remove(CReferenceDatabase::DatabasePath()));
+    const qf::test::ScopedFifo fifo(CReferenceDatabase::DatabasePath());
+    ASSERT_TRUE(fifo.made());
+    const QString notOpen = CannotOpen("不是普通文件");
     for (const auto& lookup : kListLookups) {
         prompt->clear();
         QStringList list{QStringLiteral("kept")};
@@ -460,6 +577,7 @@ TEST_F(Lookups, OnAClosedDatabaseEveryLookupShowsTheFailureAndLeavesItsResult)
     prompt->clear();
     EXPECT_EQ(doc->ImportDataFile(writeDataFile("a|b\n"), ReferenceTable::Torgent), -3);
     EXPECT_EQ(prompt->messages(), QStringList{notOpen});
+    EXPECT_FALSE(fifo.waited());
 }
 
 TEST(ReferenceDocument, IsWhatTheApplicationRegistered)

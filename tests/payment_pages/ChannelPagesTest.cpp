@@ -15,15 +15,19 @@
 #include "payment_pages/CReferenceDatabase.h"
 #include "payment_pages/CUrgentPageDlg.h"
 #include "payment_pages/PaymentPageTables.h"
+#include "platform/AnsiCodec.h"
 #include "platform/Workbook.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QTabBar>
 #include <QTest>
 
 #include <memory>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -374,6 +378,47 @@ TEST_F(BankNamePages, AnEmptyTableGivesAnEmptyListAndAClosedDatabaseOneMessage)
         EXPECT_EQ(names->currentText(), QStringLiteral("旧名"));
         EXPECT_EQ(prompt->messages().size(), closed ? 1 : 0);
     }
+}
+
+// Another program holding the database (another copy of the program, a
+// database tool) costs the clerk a few seconds and a message that says who
+// may hold it, never a frozen window; the page goes on, and fills its list
+// once the database is free.
+TEST_F(BankNamePages, ADatabaseAnotherProgramHoldsIsToldWithinSecondsAndThePageGoesOn)
+{
+    openDatabase();
+    ASSERT_EQ(doc->InsertReferenceRow({"102100099996", qf::AnsiCodec::encode(QStringLiteral("甲银行"))},
+                                      ReferenceTable::Torgent),
+              0);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(CReferenceDatabase::DatabasePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    CUrgentPageDlg page;
+    ASSERT_TRUE(ShowPage(&page));
+    Click(&page, 1125);
+    QComboBox* names = box(&page, 1109);
+    QElapsedTimer waited;
+    waited.start();
+    SendFocusIn(names);
+    // Bounded by the database's few seconds, far below SQLite's minute.
+    EXPECT_LT(waited.elapsed(), 10000);
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("参考数据库%1正被另一个程序使用（可能是本程序的另一个副本，或打开了refdata.db的其他工具），"
+                                         "请关闭该程序后重试（SQLITE_BUSY[5]）")
+                              .arg(CReferenceDatabase::DatabasePath())});
+    EXPECT_EQ(names->count(), 0);
+    SetControlText(&page, 1075, QStringLiteral("313100000013"));
+    EXPECT_EQ(ControlText(&page, 1075), QStringLiteral("313100000013"));
+
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    SendFocusIn(names);
+    EXPECT_EQ(ComboItems(names), QStringList{QStringLiteral("甲银行")});
+    names->setCurrentIndex(0);
+    emit names->activated(0);
+    EXPECT_EQ(ControlText(&page, 1075), QStringLiteral("102100099996"));
+    EXPECT_EQ(prompt->messages().size(), 1);
 }
 
 } // namespace

@@ -163,9 +163,12 @@ TEST(AppDirectory, UnmountedMountPointOnTheWay)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(qf::UnmountedMountPointOn(c.folder, fstab, mountInfo), c.place);
     }
-    const QByteArray mounted = mountInfo + "40 22 8:17 / " + at + "/usb rw - vfat /dev/sdb1 rw\n";
+    const QByteArray mounted = mountInfo + "40 22 8:17 / " + at + "/usb rw - vfat /dev/sdb1 rw\n"
+        + "41 22 8:49 / " + at + "/my\\040stick rw - vfat /dev/sdd1 rw\n";
     EXPECT_EQ(qf::UnmountedMountPointOn(b + QStringLiteral("/usb/QuillfastData"), fstab, mounted), QString())
         << "the stick is in";
+    EXPECT_EQ(qf::UnmountedMountPointOn(b + QStringLiteral("/my stick/data"), fstab, mounted), QString())
+        << "the stick with a blank in its name is in";
 }
 
 TEST(AppDirectory, DanglingLinkOnTheWayToAFolder)
