@@ -12,6 +12,9 @@
 #include "platform/ScriptedPrompt.h"
 #include "platform/SystemError.h"
 
+#include <QAbstractButton>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -97,6 +100,40 @@ TEST_P(SaveOutcome, AFolderSyncThatFailsAfterTheWriteLeavesTheListAsTheFileAndSa
     qf::FileSaver::SetFolderSyncHook({});
     EXPECT_NE(Rows(*window), read);
     EXPECT_EQ(FileRows(own), Rows(*window));
+    window->Page()->hide();
+}
+
+// Every save with a dialog (text, workbook, sealed file) whose folder sync
+// fails once the file is written says it was written, with the disk's
+// error, once: neither that it succeeded nor that it failed.
+TEST_P(SaveOutcome, ASaveDialogWhoseDiskErrsAfterTheWriteSaysWritten)
+{
+    const QString source = appDir.filePath(QStringLiteral("source.txt"));
+    qf::test::WriteBytes(source, window->WholeSource());
+    window->Open(source);
+    ASSERT_GE(window->Document().CommittedCount(), 2);
+    int saves = 0;
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
+        if (!d.button->isEnabled())
+            continue;
+        SCOPED_TRACE(d.button->text().toStdString());
+        const QString path = appDir.filePath(QStringLiteral("saved%1%2").arg(saves++).arg(d.extension));
+        qf::FileSaver::SetFolderSyncHook([](const QString&) { return EIO; });
+        prompt->clear();
+        prompt->pushFile(path);
+        d.button->click();
+        qf::FileSaver::SetFolderSyncHook({});
+        if (!QFile::exists(path))
+            continue; // the window writes no such file here (no bank key for a sealed one)
+        const QString written = QStringLiteral("文件%1已写入，但磁盘报告错误（%2），请检查磁盘或U盘后重新保存")
+                                    .arg(path, qf::SystemErrorText(EIO));
+        const QStringList told = prompt->messages();
+        EXPECT_EQ(told.count(written), 1) << told.join(';').toStdString();
+        EXPECT_FALSE(told.join(';').contains(QStringLiteral("成功"))) << told.join(';').toStdString();
+        EXPECT_FALSE(told.join(';').contains(QStringLiteral("失败"))) << told.join(';').toStdString();
+    }
+    if (saves == 0)
+        GTEST_SKIP() << "no save with a dialog";
     window->Page()->hide();
 }
 
