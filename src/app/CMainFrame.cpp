@@ -338,6 +338,7 @@ void CMainFrame::saveDocument()
         qf::Prompt::instance().message(this, saved.error, QString(), qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Error);
         return;
     }
+    qf::TellSaved(this, QString());
     addRecentFile(path);
 }
 

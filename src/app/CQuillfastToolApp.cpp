@@ -4,6 +4,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CQuillfastToolView.h"
+#include "counter/CEncryptClass.h"
 #include "framework/CMyMessageBox.h"
 #include "platform/AppDirectory.h"
 #include "platform/FileSaver.h"
@@ -251,19 +252,19 @@ void CQuillfastToolApp::RemoveKilledSaveLeftovers(const QString& dataFolder, con
 {
     // A save killed on a stick whose file system has no nameless files
     // leaves its temporary beside its file, taking the room every later save
-    // needs. The saver's own temporary names are tried in each folder that
-    // holds a known file, as its next save would; the folder is never
-    // scanned, so no file of the clerk's goes.
-    QStringList folders;
+    // needs. Each known file's own temporary names are removed, as its next
+    // save would; no file of the clerk's goes.
+    QStringList files;
     for (const char* name : kOwnDataFiles)
-        folders << QFileInfo(dataFolder + QString::fromLatin1(name)).path();
+        files << dataFolder + QString::fromLatin1(name);
     const QDir defaults(defaultsFolder);
     QDirIterator it(defaultsFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
-        folders << QFileInfo(dataFolder + QStringLiteral("system/") + defaults.relativeFilePath(it.next())).path();
-    folders.removeDuplicates();
-    for (const QString& folder : folders)
-        qf::FileSaver::RemoveLeftoversIn(folder);
+        files << dataFolder + QStringLiteral("system/") + defaults.relativeFilePath(it.next());
+    files.removeDuplicates();
+    files << CEncryptClass::ExchangeKeyPath();
+    for (const QString& file : files)
+        qf::FileSaver::RemoveLeftoversOf(file);
 }
 
 CMyMessageBox* CQuillfastToolApp::CreateNoticeBox(QWidget* mainWindow)

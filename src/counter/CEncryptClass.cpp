@@ -58,13 +58,6 @@ QString CertificateFolder()
     return folder.isEmpty() ? qf::GetAppDirectory() + QStringLiteral("certs/") : WithSlash(folder);
 }
 
-QString KeyFilePath()
-{
-    const QString folder = CEncryptClass::Options().keyFolder;
-    return (folder.isEmpty() ? qf::PrivateKeyDirectory() + QStringLiteral("keys/") : WithSlash(folder))
-        + QStringLiteral("exchange-key.pem");
-}
-
 CEncryptOptions& MutableOptions()
 {
     static CEncryptOptions options;
@@ -241,6 +234,13 @@ struct CEncryptClass::State {
 CEncryptClass::State* CEncryptClass::s_state = nullptr;
 int CEncryptClass::s_instances = 0;
 
+QString CEncryptClass::ExchangeKeyPath()
+{
+    const QString folder = CEncryptClass::Options().keyFolder;
+    return (folder.isEmpty() ? qf::PrivateKeyDirectory() + QStringLiteral("keys/") : WithSlash(folder))
+        + QStringLiteral("exchange-key.pem");
+}
+
 CEncryptClass::CEncryptClass()
 {
     if (s_instances++ == 0)
@@ -355,7 +355,7 @@ int CEncryptClass::GetExchangeKey()
     if (s_state->m_hProv == nullptr)
         return 0;
     qf::EvpPkeyPtr key;
-    const qf::ExchangeKeyFile file(KeyFilePath());
+    const qf::ExchangeKeyFile file(ExchangeKeyPath());
     const auto status = file.LoadOrCreate(s_state->m_hProv, Options().exchangeKeyBits, key);
     s_state->exchangeKeyProblem = file.ExposureMessage();
     s_state->exchangeKeyPlace = file.PlaceMessage();

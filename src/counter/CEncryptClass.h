@@ -33,6 +33,9 @@ public:
     CEncryptClass(const CEncryptClass&) = delete;
     CEncryptClass& operator=(const CEncryptClass&) = delete;
 
+    // The user's key pair file (made at the first sealed save).
+    static QString ExchangeKeyPath();
+
     // Marker certificates of the store that are valid now; 0 also when the
     // store cannot be opened.
     int CountBankCertificates();

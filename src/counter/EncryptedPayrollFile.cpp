@@ -157,7 +157,7 @@ int SaveEncryptedPayrollFile(QWidget* parent, CEncryptClass& crypt, const QStrin
         Tell(parent, SaveFailedText(QStringLiteral("保存文件失败！")));
         return 0;
     }
-    Tell(parent, QStringLiteral("导出成功"));
+    Tell(parent, SavedText(QStringLiteral("导出成功")));
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "counter/ExchangeKeyFile.h"
 
+#include "platform/FileSaver.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
 
@@ -46,20 +47,6 @@ bool ReadAll(int fd, std::vector<char>& bytes)
     }
     OPENSSL_cleanse(chunk, sizeof chunk);
     return true;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t put = ::write(fd, data, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        data += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return ::fsync(fd) == 0;
 }
 
 bool OwnedAndNotWritableByOthers(const struct stat& info)
@@ -116,12 +103,18 @@ QString UnusableKeyOf(const QString& path, const EVP_PKEY* key)
 
 // What the clerk is told of a key file or folder the system would not let
 // the program read, make or write, with the system's reason.
-QString SystemFaultOf(const QString& what, const QString& path, int error)
+QString SystemFaultOf(const QString& what, const QString& path, const QString& reason)
 {
-    const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    const bool full = reason == SystemErrorText(ENOSPC) || reason == SystemErrorText(EDQUOT)
+        || reason == SystemErrorText(EFBIG);
     const QString mend = full ? QStringLiteral("请腾出磁盘空间后重试")
                               : QStringLiteral("请检查该文件及其文件夹是否允许本人读写后重试");
-    return QStringLiteral("%1%2（%3），%4").arg(what, path, SystemErrorText(error), mend);
+    return QStringLiteral("%1%2（%3），%4").arg(what, path, reason, mend);
+}
+
+QString SystemFaultOf(const QString& what, const QString& path, int error)
+{
+    return SystemFaultOf(what, path, SystemErrorText(error));
 }
 
 } // namespace
@@ -228,44 +221,25 @@ ExchangeKeyFile::Status ExchangeKeyFile::Create(OSSL_LIB_CTX* context, int bits,
     char* text = nullptr;
     const long size = BIO_get_mem_data(pem.get(), &text);
 
-    // Private from the first byte: made 0600 and exclusive under a temporary
-    // name, then linked to the real name, which fails rather than replace a
-    // key another run made meanwhile.
-    QByteArray temporary = QFile::encodeName(target.absolutePath() + QStringLiteral("/.exchange-key-XXXXXX"));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    int writeError = errno;
-    bool written = false;
-    if (fd >= 0) {
-        written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text, static_cast<std::size_t>(size));
-        writeError = errno;
-        const bool closed = ::close(fd) == 0;
-        if (written && !closed)
-            writeError = errno;
-        written = closed && written;
-    }
+    // Private from the first byte, synced with its folder, and made only
+    // where no key stands: a key another run made meanwhile is loaded, never
+    // replaced.
+    const SaveResult saved
+        = FileSaver::saveNew(m_path, QByteArray::fromRawData(text, static_cast<qsizetype>(size)), 0600);
     OPENSSL_cleanse(text, static_cast<std::size_t>(size));
-    const QString cannotWrite = QStringLiteral("无法写入新的密钥文件");
-    if (fd < 0) {
-        m_place = SystemFaultOf(cannotWrite, m_path, writeError);
-        return Status::Failed;
-    }
-
-    const QByteArray finalPath = QFile::encodeName(m_path);
-    const bool linked = written && ::link(temporary.constData(), finalPath.constData()) == 0;
-    const int linkError = errno;
-    ::unlink(temporary.constData());
-    if (!linked) {
-        if (written && linkError == EEXIST) {
-            const int existing = OpenRegularFileDescriptor(m_path, O_NOFOLLOW);
-            if (existing < 0) {
-                m_place = SystemFaultOf(QStringLiteral("无法读取密钥文件"), m_path, errno);
-                return Status::Failed;
-            }
-            const Status status = Load(context, existing, key);
-            ::close(existing);
-            return status;
+    FileSaver::ForgetFailure(); // told here, in the key's own words
+    if (saved.exists) {
+        const int existing = OpenRegularFileDescriptor(m_path, O_NOFOLLOW);
+        if (existing < 0) {
+            m_place = SystemFaultOf(QStringLiteral("无法读取密钥文件"), m_path, errno);
+            return Status::Failed;
         }
-        m_place = SystemFaultOf(cannotWrite, m_path, written ? linkError : writeError);
+        const Status status = Load(context, existing, key);
+        ::close(existing);
+        return status;
+    }
+    if (!saved) {
+        m_place = SystemFaultOf(QStringLiteral("无法写入新的密钥文件"), m_path, saved.error);
         return Status::Failed;
     }
     key = std::move(made);

@@ -9,8 +9,8 @@ namespace qf {
 // The user's RSA key pair that signs the sealed files and whose public part
 // goes into them: an unencrypted PKCS#8 PEM file in the user's data folder.
 // It is made once, mode 0600 from the moment it exists, in a folder of mode
-// 0700, written whole under a temporary name and linked into place, so an
-// existing key is never overwritten.
+// 0700, through the saver (synced with its folder, no copy left behind)
+// only where no key stands, so an existing key is never overwritten.
 class ExchangeKeyFile {
 public:
     enum class Status { Loaded, Created, Refused, Failed };

@@ -179,5 +179,7 @@ void CCardBinManageDlg::accept()
                                        qf::Prompt::Buttons::Ok, qf::Prompt::Icon::Error);
         return;
     }
+    // Written: the list is the file's, whatever the disk said after.
+    qf::TellSaved(this, QString());
     CBaseDialog::accept();
 }

@@ -105,7 +105,7 @@ int ExportExcelRows(QWidget* parent, const QList<QStringList>& rows, int columns
     // reason the save failed.
     if (!writer.save(path).ok)
         return 0;
-    Prompt::instance().message(parent, writtenText.isEmpty() ? QStringLiteral("导出excel成功") : writtenText);
+    TellSaved(parent, writtenText.isEmpty() ? QStringLiteral("导出excel成功") : writtenText);
     return 1;
 }
 

@@ -53,6 +53,7 @@ int CBaseDialog::WriteListText(const QString& path, const QByteArray& bytes, boo
     qf::FileSaver::ForgetFailure();
     if (bytes.isNull() || !qf::FileSaver::save(path, bytes).ok)
         return 0;
+    qf::TellSaved(this, QString());
     if (chosen)
         RememberListFile(path, qf::RememberedFile::Origin::SaveDialog, true);
     return 1;

@@ -293,6 +293,7 @@ int AppendUniqueRecord(const QString& path, const QString& record)
     const SaveResult saved = FileSaver::save(path, bytes);
     if (!saved)
         return refuse(QStringLiteral("名册文件%1写入失败（%2），未添加到名册").arg(path, saved.error));
+    TellSaved(nullptr, QString());
     if (const QString told = RosterRewrittenInGbkMessage(path, converted); !told.isEmpty())
         Prompt::instance().message(nullptr, told);
     return 1;

@@ -56,7 +56,7 @@ int SaveWorkbookTold(QWidget* parent, const WorkbookWriter& writer, const QStrin
                        Prompt::Icon::Warning);
         return 0;
     }
-    prompt.message(parent, QStringLiteral("保存 %1 成功").arg(QFileInfo(WorkbookSavePath(path)).fileName()), kCaption);
+    TellSaved(parent, QStringLiteral("保存 %1 成功").arg(QFileInfo(WorkbookSavePath(path)).fileName()), kCaption);
     return 1;
 }
 

@@ -117,8 +117,7 @@ LeaveAnswer AnswerAboutUnsaved(QWidget* parent, const ListDocument& document, co
             Prompt& prompt = Prompt::instance();
             const int saved = save ? save() : 0;
             if (saved > 0) {
-                if (!question.successText.isEmpty())
-                    prompt.message(parent, question.successText, question.caption);
+                TellSaved(parent, question.successText, question.caption);
                 return true;
             }
             // A dialog the clerk cancelled failed nothing.

@@ -742,8 +742,8 @@ void CSingleEntryPage::OnExportTxt()
     // A dialog the clerk cancelled failed nothing.
     if (const int written = SaveListText(); written == 0)
         message(this, qf::SaveFailedText(kExportFailed));
-    else if (written > 0 && found)
-        message(this, kFoundRowsWritten.arg(Document().ShownCount()));
+    else if (written > 0)
+        qf::TellSaved(this, found ? kFoundRowsWritten.arg(Document().ShownCount()) : QString());
 }
 
 void CSingleEntryPage::OnExportExcel()
@@ -792,7 +792,7 @@ void CSingleEntryPage::OnAddToRoster()
     QString line;
     roster.AppendLine(row, line);
     if (qf::AppendUniqueRecord(RosterPath(), line) == 1)
-        message(this, QStringLiteral("添加账户名册成功"));
+        qf::TellSaved(this, QStringLiteral("添加账户名册成功"));
     CurrentList()->setFocus();
 }
 

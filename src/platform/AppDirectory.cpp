@@ -1,5 +1,7 @@
 #include "platform/AppDirectory.h"
 
+#include "platform/FileSaver.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -94,19 +96,22 @@ QStringList SeedDataFolder(const QString& defaultsFolder, const QString& targetF
         const QString destination = target.filePath(relative);
         if (QFileInfo::exists(destination))
             continue;
-        // Copy under a temporary name first, so a copy cut short never
-        // stands in for a table at the next start.
-        const QString partial = destination + QStringLiteral(".seeding");
-        QFile::remove(partial);
-        if (!target.mkpath(QFileInfo(relative).path()) || !QFile::copy(source, partial)
-            || !QFile::rename(partial, destination)) {
-            QFile::remove(partial);
+        // Through the saver, so a copy cut short never stands in for a table
+        // at the next start and a kill leaves nothing the next one keeps; a
+        // new file of the user's (writable, whatever the defaults' mode). One
+        // made meanwhile stays.
+        QFile(destination + QStringLiteral(".seeding")).remove(); // what earlier runs left
+        QFile defaultFile(source);
+        const bool read = defaultFile.open(QIODevice::ReadOnly);
+        const QByteArray bytes = read ? defaultFile.readAll() : QByteArray();
+        if (!read || defaultFile.error() != QFileDevice::NoError || !target.mkpath(QFileInfo(relative).path())) {
             failed << destination;
             continue;
         }
-        // The defaults beside the program may be read-only; the user's copy
-        // must not be.
-        QFile(destination).setPermissions(QFile(destination).permissions() | QFileDevice::WriteOwner);
+        const SaveResult saved = FileSaver::saveNew(destination, bytes, 0666);
+        FileSaver::ForgetFailure(); // told by the caller, naming the file
+        if (!saved && !saved.exists)
+            failed << destination;
     }
     return failed;
 }

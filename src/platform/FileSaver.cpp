@@ -1,17 +1,21 @@
 #include "platform/FileSaver.h"
 
+#include "platform/Prompt.h"
 #include "platform/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QList>
+#include <QRandomGenerator>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <mutex>
 #include <utility>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,9 +28,12 @@ namespace {
 
 std::atomic<bool> g_forceNamedTemporary{false};
 thread_local QString t_lastFailure;
+thread_local QString t_lastDiskError;
+thread_local bool t_diskErrorTold = false;
 
 std::mutex g_recorderMutex;
 std::function<void(FileSaver::DiskStep, const QString&)> g_recorder;
+std::function<int(const QString&)> g_folderSyncHook;
 
 void Record(FileSaver::DiskStep step, const QString& what)
 {
@@ -39,13 +46,10 @@ void Record(FileSaver::DiskStep step, const QString& what)
         recorder(step, what);
 }
 
-// Temporary names per folder: more than one save into a folder may run at
-// once (other processes too); each takes the first name free, so this many
-// may (far more than a person starts at once), and each looks at all of them
-// for what killed saves left.
-constexpr int kTemporaryNames = 64;
-// Not a system error: every temporary name of the folder is held by a save
-// that is running.
+// Tries at a free temporary name before a save gives up: with six random
+// letters or digits, only saves that keep their names (running) take any.
+constexpr int kNameTries = 64;
+// Not a system error: no free temporary name was found.
 constexpr int kAllNamesHeld = -1;
 
 // Why a save failed, from the system's error or the one above.
@@ -56,19 +60,47 @@ QString SaveErrorText(int error)
     return SystemErrorText(error);
 }
 
-// The temporary names, the same in every folder (".qfsave-0.tmp" to
-// ".qfsave-63.tmp"): short beside a target of 255 bytes, and found again by
-// the next save into the folder, whatever file it saves, without looking
-// at the rest of the folder.
-const char* TemporaryName(int number)
+constexpr char kTemporaryTag[] = ".qf-tmp-";
+constexpr int kRandomLetters = 6;
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// What every temporary name of the target's file begins with: "." + its
+// name, cut at a character's start so the whole name stays within 255
+// bytes, + ".qf-tmp-".
+QByteArray TemporaryPrefix(const QByteArray& fileName)
 {
-    static const auto names = [] {
-        std::array<QByteArray, kTemporaryNames> made;
-        for (int i = 0; i < kTemporaryNames; ++i)
-            made[std::size_t(i)] = ".qfsave-" + QByteArray::number(i) + ".tmp";
-        return made;
-    }();
-    return names[std::size_t(number)].constData();
+    constexpr qsizetype kMostBytes = 255;
+    const qsizetype room = kMostBytes - 1 - qsizetype(sizeof kTemporaryTag - 1) - kRandomLetters;
+    qsizetype length = std::min(fileName.size(), room);
+    while (length > 0 && length < fileName.size() && (uchar(fileName.at(length)) & 0xC0) == 0x80)
+        --length;
+    return '.' + fileName.left(length) + kTemporaryTag;
+}
+
+// From the system's source on each call: processes forked from one program
+// share no sequence.
+QByteArray RandomTemporaryName(const QByteArray& prefix)
+{
+    QByteArray name = prefix;
+    quint64 random = QRandomGenerator::system()->generate64();
+    for (int i = 0; i < kRandomLetters; ++i) {
+        name += kLetters[random % (sizeof kLetters - 1)];
+        random /= sizeof kLetters - 1;
+    }
+    return name;
+}
+
+// Whether `name` is one of the temporary names that begin with `prefix`:
+// exactly six letters or digits after it.
+bool IsTemporaryName(const char* name, const QByteArray& prefix)
+{
+    if (std::strlen(name) != std::size_t(prefix.size() + kRandomLetters)
+        || std::strncmp(name, prefix.constData(), std::size_t(prefix.size())) != 0)
+        return false;
+    for (const char* letter = name + prefix.size(); *letter; ++letter)
+        if (!std::strchr(kLetters, *letter))
+            return false;
+    return true;
 }
 
 // Whether the error of a sync says only that this file system keeps no
@@ -83,6 +115,14 @@ bool NothingToSync(int error)
 // 0, or the system's error.
 int SyncFolderAt(int folder, int fileOnIt, const QString& path)
 {
+    std::function<int(const QString&)> hook;
+    {
+        const std::lock_guard lock(g_recorderMutex);
+        hook = g_folderSyncHook;
+    }
+    if (hook)
+        if (const int error = hook(path))
+            return error;
     const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     int error = 0;
     if (fd >= 0) {
@@ -160,12 +200,25 @@ bool RemoveLeftover(int folder, const char* name)
     return removed;
 }
 
-// Removes what killed saves into the folder left under any of its
-// temporary names.
-void RemoveLeftovers(int folder)
+// Removes what killed saves of one file left in the folder: its names that
+// begin with `prefix`. A folder the user may not list keeps them.
+void RemoveLeftovers(int folder, const QByteArray& prefix)
 {
-    for (int number = 0; number < kTemporaryNames; ++number)
-        RemoveLeftover(folder, TemporaryName(number));
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    QList<QByteArray> found;
+    while (const dirent* entry = ::readdir(listing))
+        if (IsTemporaryName(entry->d_name, prefix))
+            found << QByteArray(entry->d_name);
+    ::closedir(listing);
+    for (const QByteArray& name : found)
+        RemoveLeftover(folder, name.constData());
 }
 
 // The save's own buffered writer on the temporary file: what fails is told
@@ -192,6 +245,9 @@ public:
             done += written;
         }
         m_bufferStart += m_buffer.size();
+        // What went through may be secret (a private key): it is not left
+        // in freed memory.
+        ::explicit_bzero(m_buffer.data(), std::size_t(m_buffer.size()));
         m_buffer.clear();
         return m_error == 0;
     }
@@ -245,7 +301,10 @@ private:
 // it for a leftover.
 class TemporaryFile {
 public:
-    TemporaryFile(int folder, const QString& target) : m_folder(folder), m_target(target) {}
+    TemporaryFile(int folder, const QString& target, const QByteArray& fileName)
+        : m_folder(folder), m_target(target), m_prefix(TemporaryPrefix(fileName))
+    {
+    }
     ~TemporaryFile()
     {
         if (m_fd < 0)
@@ -255,15 +314,16 @@ public:
         ::close(m_fd);
     }
 
-    // Nameless where the file system allows, else under the first free
-    // temporary name of the folder. Either way what killed saves into the
-    // folder left is removed first.
-    bool create(int& error)
+    // Nameless where the file system allows, else under a temporary name of
+    // its target. Either way what killed saves of the target left is
+    // removed first. `mode` is the mode it is made with (the umask and a
+    // default ACL apply): the replaced file's, so its content is never
+    // open to more people, not even while it is written.
+    bool create(mode_t mode, int& error)
     {
-        RemoveLeftovers(m_folder);
+        RemoveLeftovers(m_folder, m_prefix);
         if (!g_forceNamedTemporary.load()) {
-            // The mode any new file gets (the umask and a default ACL apply).
-            m_fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            m_fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
             if (m_fd >= 0)
                 return lockNew(error);
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -271,26 +331,20 @@ public:
                 return false;
             }
         }
-        for (int number = 0; number < kTemporaryNames; ++number) {
-            const char* name = TemporaryName(number);
-            const auto make = [&] {
-                m_fd = ::openat(m_folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-                return m_fd >= 0 ? 0 : errno;
-            };
-            int failure = make();
-            if (failure == EEXIST && RemoveLeftover(m_folder, name))
-                failure = make();
-            if (failure == EEXIST)
-                continue; // another save's, running
-            if (failure != 0) {
-                error = failure;
+        for (int attempt = 0; attempt < kNameTries; ++attempt) {
+            const QByteArray name = RandomTemporaryName(m_prefix);
+            m_fd = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            if (m_fd < 0 && errno == EEXIST)
+                continue;
+            if (m_fd < 0) {
+                error = errno;
                 return false;
             }
             if (!lockNew(error))
                 return false;
-            // Until the lock was taken another save could take the file for
-            // a leftover: if the name went, the next one is tried.
-            if (!Names(m_folder, name, m_fd)) {
+            // Until the lock was taken another save of the target could take
+            // the file for a leftover: if the name went, another is tried.
+            if (!Names(m_folder, name.constData(), m_fd)) {
                 ::close(m_fd);
                 m_fd = -1;
                 continue;
@@ -319,27 +373,64 @@ public:
 
     // Gives the file its mode, then puts it in the target's place while it
     // is still held: the file at the target's name never has another mode.
-    // Done once the rename is on the disk too.
-    bool replace(const QByteArray& target, mode_t mode, int& error)
+    // With `newOnly` a file at the target's name stays (EEXIST). False when
+    // the target's name does not hold the new file; once it does, what the
+    // disk reports after (the folder's sync) goes to `diskError`.
+    bool replace(const QByteArray& target, mode_t mode, bool newOnly, int& error, int& diskError)
     {
         ::fchmod(m_fd, mode);
-        if (m_name.isEmpty() && !link(error))
+        if (newOnly ? !placeNew(target, error) : !placeOver(target, error))
             return false;
-        if (::renameat(m_folder, m_name.constData(), m_folder, target.constData()) != 0) {
-            error = errno;
-            return false;
-        }
-        m_name.clear();
         Record(FileSaver::DiskStep::Renamed, m_target);
-        error = SyncFolderAt(m_folder, m_fd, QFileInfo(m_target).absolutePath());
+        diskError = SyncFolderAt(m_folder, m_fd, QFileInfo(m_target).absolutePath());
         const int fd = m_fd;
         m_fd = -1;
-        if (::close(fd) != 0 && errno != EINTR && error == 0)
-            error = errno;
-        return error == 0;
+        if (::close(fd) != 0 && errno != EINTR && diskError == 0)
+            diskError = errno;
+        return true;
     }
 
 private:
+    bool placeOver(const QByteArray& target, int& error)
+    {
+        return (!m_name.isEmpty() || link(error)) && rename(target, 0, error);
+    }
+
+    // The file takes the target's name only where none stands: a nameless
+    // one is linked there, a named one renamed without replacing.
+    bool placeNew(const QByteArray& target, int& error)
+    {
+        if (m_name.isEmpty()) {
+            if (linkTo(target.constData()) != 0) {
+                error = errno;
+                return false;
+            }
+            return true;
+        }
+        if (rename(target, RENAME_NOREPLACE, error) || error != EINVAL)
+            return error == 0;
+        // A file system that cannot refuse in the rename itself: the data
+        // folder's lock keeps other runs of the program away meanwhile.
+        struct stat there{};
+        if (::fstatat(m_folder, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+            error = EEXIST;
+            return false;
+        }
+        return rename(target, 0, error);
+    }
+
+    // The named file takes the target's name (`flags` of renameat2).
+    bool rename(const QByteArray& target, unsigned flags, int& error)
+    {
+        if (::renameat2(m_folder, m_name.constData(), m_folder, target.constData(), flags) != 0) {
+            error = errno;
+            return false;
+        }
+        error = 0;
+        m_name.clear();
+        return true;
+    }
+
     // Takes the lock of a file just made, and learns the mode a new file
     // gets here.
     bool lockNew(int& error)
@@ -353,29 +444,29 @@ private:
         return true;
     }
 
-    // The nameless file gets the first free temporary name of its folder,
-    // only for the instant before the rename.
-    bool link(int& error)
+    // Gives the nameless file the name; 0, or -1 with errno set.
+    int linkTo(const char* name)
     {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-        for (int number = 0; number < kTemporaryNames; ++number) {
-            const char* name = TemporaryName(number);
-            for (int attempt = 0; attempt < 2; ++attempt) {
-                int linked = ::linkat(AT_FDCWD, self.constData(), m_folder, name, AT_SYMLINK_FOLLOW);
-                if (linked != 0 && errno == ENOENT) // no /proc: the call that needs the capability
-                    linked = ::linkat(m_fd, "", m_folder, name, AT_EMPTY_PATH);
-                if (linked == 0) {
-                    m_name = name;
-                    return true;
-                }
-                if (errno != EEXIST) {
-                    error = errno;
-                    return false;
-                }
-                // Another save into the folder is in the instant between its
-                // link and its rename, or a leftover of a killed one.
-                if (!RemoveLeftover(m_folder, name))
-                    break;
+        int linked = ::linkat(AT_FDCWD, self.constData(), m_folder, name, AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT) // no /proc: the call that needs the capability
+            linked = ::linkat(m_fd, "", m_folder, name, AT_EMPTY_PATH);
+        return linked;
+    }
+
+    // The nameless file gets a temporary name of its target, only for the
+    // instant before the rename.
+    bool link(int& error)
+    {
+        for (int attempt = 0; attempt < kNameTries; ++attempt) {
+            const QByteArray name = RandomTemporaryName(m_prefix);
+            if (linkTo(name.constData()) == 0) {
+                m_name = name;
+                return true;
+            }
+            if (errno != EEXIST) {
+                error = errno;
+                return false;
             }
         }
         error = kAllNamesHeld;
@@ -384,6 +475,7 @@ private:
 
     int m_folder;
     QString m_target; // the path, for the record of the steps
+    QByteArray m_prefix; // what the target's temporary names begin with
     QByteArray m_name; // empty while the file has none
     int m_fd = -1;
     mode_t m_newMode = 0644;
@@ -433,7 +525,13 @@ private:
     int m_fd;
 };
 
-SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer);
+// How a save puts its file in place.
+struct Placing {
+    bool newOnly = false; // only where no file stands
+    mode_t newMode = 0666; // a new file's, before the umask
+};
+
+SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer, const Placing& placing);
 
 SaveResult Failure(const QString& reason, bool accessDenied = false)
 {
@@ -445,11 +543,12 @@ SaveResult Failure(const QString& reason, bool accessDenied = false)
 
 } // namespace
 
-void FileSaver::RemoveLeftoversIn(const QString& folder)
+void FileSaver::RemoveLeftoversOf(const QString& file)
 {
-    const Folder opened(folder);
-    if (opened.fd() >= 0)
-        qf::RemoveLeftovers(opened.fd());
+    const QFileInfo target(FinalPath(file));
+    const Folder folder(target.absolutePath());
+    if (folder.fd() >= 0)
+        qf::RemoveLeftovers(folder.fd(), TemporaryPrefix(QFile::encodeName(target.fileName())));
 }
 
 bool FileSaver::RemoveIfLeftover(const QString& path)
@@ -493,6 +592,7 @@ QString FileSaver::TakeFailure()
 void FileSaver::ForgetFailure()
 {
     t_lastFailure.clear();
+    t_lastDiskError.clear();
 }
 
 QString SaveFailureReason(const QString& path, const SaveResult& result)
@@ -506,6 +606,22 @@ QString SaveFailedText(const QString& text)
     return failure.isEmpty() ? text : text + QStringLiteral("\n\n") + failure;
 }
 
+QString SavedText(const QString& text)
+{
+    if (t_lastDiskError.isEmpty())
+        return text;
+    return std::exchange(t_diskErrorTold, true) ? QString() : t_lastDiskError;
+}
+
+bool TellSaved(QWidget* parent, const QString& text, const QString& caption)
+{
+    const QString told = SavedText(text);
+    if (told.isEmpty())
+        return false;
+    Prompt::instance().message(parent, told, caption);
+    return true;
+}
+
 void FileSaver::ForceNamedTemporary(bool force)
 {
     g_forceNamedTemporary.store(force);
@@ -517,33 +633,66 @@ void FileSaver::SetDiskStepRecorder(std::function<void(DiskStep, const QString&)
     g_recorder = std::move(recorder);
 }
 
-SaveResult FileSaver::save(const QString& path, const QByteArray& bytes)
+void FileSaver::SetFolderSyncHook(std::function<int(const QString&)> hook)
 {
-    return save(path, [&bytes](QIODevice& out, QString& error) {
+    const std::lock_guard lock(g_recorderMutex);
+    g_folderSyncHook = std::move(hook);
+}
+
+namespace {
+
+FileSaver::Writer WriterOf(const QByteArray& bytes)
+{
+    return [&bytes](QIODevice& out, QString& error) {
         if (out.write(bytes) != bytes.size()) {
             error = out.errorString();
             return false;
         }
         return true;
-    });
+    };
+}
+
+SaveResult Told(const QString& path, SaveResult result)
+{
+    t_lastFailure = result.ok ? QString() : SaveFailureReason(path, result);
+    t_lastDiskError = result.diskError.isEmpty()
+        ? QString()
+        : QStringLiteral("文件%1已写入，但磁盘报告错误（%2），请检查磁盘或U盘后重新保存").arg(path, result.diskError);
+    t_diskErrorTold = false;
+    return result;
+}
+
+} // namespace
+
+SaveResult FileSaver::save(const QString& path, const QByteArray& bytes)
+{
+    return save(path, WriterOf(bytes));
 }
 
 SaveResult FileSaver::save(const QString& path, const Writer& writer)
 {
-    SaveResult result = SaveThrough(path, writer);
-    t_lastFailure = result.ok ? QString() : SaveFailureReason(path, result);
-    return result;
+    return Told(path, SaveThrough(path, writer, Placing{}));
+}
+
+SaveResult FileSaver::saveNew(const QString& path, const QByteArray& bytes, unsigned mode)
+{
+    return Told(path, SaveThrough(path, WriterOf(bytes), Placing{true, mode_t(mode & 0777)}));
 }
 
 namespace {
 
-SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer)
+SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer, const Placing& placing)
 {
     // Whatever stands at the path must be a regular file (a link to one
     // included) or nothing: a FIFO, socket, device or link loop stays.
     struct stat existing{};
     bool replaces = false;
     if (::stat(QFile::encodeName(path).constData(), &existing) == 0) {
+        if (placing.newOnly) {
+            SaveResult result = Failure(SystemErrorText(EEXIST));
+            result.exists = true;
+            return result;
+        }
         if (!S_ISREG(existing.st_mode))
             return Failure(NotRegularFileText());
         replaces = true;
@@ -564,9 +713,9 @@ SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer)
     const Folder folder(targetInfo.absolutePath());
     if (folder.fd() < 0)
         return Failure(SystemErrorText(errno), AccessDenied(target));
-    TemporaryFile temporary(folder.fd(), targetInfo.absoluteFilePath());
+    TemporaryFile temporary(folder.fd(), targetInfo.absoluteFilePath(), fileName);
     int error = 0;
-    if (!temporary.create(error))
+    if (!temporary.create(replaces ? existing.st_mode & 0777 : placing.newMode, error))
         return Failure(SaveErrorText(error), error != kAllNamesHeld && AccessDenied(target));
 
     {
@@ -593,10 +742,16 @@ SaveResult SaveThrough(const QString& path, const FileSaver::Writer& writer)
         CopyAttributes(targetPath, temporary.fd());
         mode = existing.st_mode & 07777;
     }
-    if (!temporary.sync(error) || !temporary.replace(fileName, mode, error))
-        return Failure(SaveErrorText(error));
+    int diskError = 0;
+    if (!temporary.sync(error) || !temporary.replace(fileName, mode, placing.newOnly, error, diskError)) {
+        SaveResult result = Failure(SaveErrorText(error));
+        result.exists = placing.newOnly && error == EEXIST;
+        return result;
+    }
     SaveResult result;
     result.ok = true;
+    if (diskError != 0)
+        result.diskError = SystemErrorText(diskError);
     return result;
 }
 

@@ -24,6 +24,7 @@ TableImportOutcome ImportTableFile(RefTable table, const QString& path, QWidget*
     // worker has passed BeginChanges, which a standing cancel question holds.
     TableFileFault fault;
     SaveResult saved;
+    QString written;
     bool replaced = false;
     const bool ran = RunBehindProgress(owner, caption, total, [&](WorkerProgress& progress) {
         try {
@@ -35,6 +36,7 @@ TableImportOutcome ImportTableFile(RefTable table, const QString& path, QWidget*
             if (!fault.ok() || !progress.BeginChanges())
                 return;
             saved = ReplaceTableFileAndReload(table, bytes);
+            written = SavedText(QString()); // told on this thread only
             replaced = true;
         } catch (const std::bad_alloc&) {
             fault = {TableFileFault::TooLarge, 0, {}};
@@ -43,6 +45,7 @@ TableImportOutcome ImportTableFile(RefTable table, const QString& path, QWidget*
 
     TableImportOutcome outcome;
     outcome.replaced = replaced && saved.ok;
+    outcome.written = written;
     if (!ran || fault.kind == TableFileFault::Cancelled)
         outcome.cancelled = true;
     else if (!fault.ok())
@@ -83,7 +86,7 @@ bool OnTableImportCommand(int command, QWidget* view)
     const TableImportOutcome outcome = ImportTableFile(import.table, path, view, caption);
     if (outcome.cancelled)
         return true;
-    QString text = import.succeeded;
+    QString text = outcome.written.isEmpty() ? import.succeeded : outcome.written;
     if (!outcome.replaced) {
         text = import.failed;
         if (!outcome.reason.isEmpty())

@@ -19,6 +19,7 @@ struct TableImportOutcome {
     bool replaced = false;  // the table file holds the picked file now
     bool cancelled = false; // the user stopped it in the progress box
     QString reason;         // why it was refused or failed, for the user
+    QString written;        // replaced, but the disk reported an error: what the user is told
 };
 
 // Checks the picked file and, when it passes, replaces the table's file by

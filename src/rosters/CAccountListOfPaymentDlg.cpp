@@ -501,7 +501,7 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
     // The file holds every row of the page's list now.
     if (list == m_list)
         Document().Written(path);
-    qf::Prompt::instance().message(this, QStringLiteral("导出文本成功"));
+    qf::TellSaved(this, QStringLiteral("导出文本成功"));
     return 1;
 }
 

@@ -635,6 +635,7 @@ int CFileRosterPageDlg::WriteRoster(const QString& path, bool chosen)
     const qf::RosterWrite write = qf::WriteRosterFile(m_table.format, path, fields, lines);
     if (!write.ok)
         return 0;
+    qf::TellSaved(this, QString(), kCaption);
     // The roster read in another encoding is GBK whole from now on: said once.
     if (path == File().path()) {
         if (const QString told = qf::RosterRewrittenInGbkMessage(path, FileState().encoding); !told.isEmpty())

@@ -222,6 +222,6 @@ int CPayrollCreditAccountListDlg::ExportConversionFile()
     // A character GBK cannot hold is never written as '?'.
     if (!encoded || !qf::FileSaver::save(path, bytes).ok)
         return 0;
-    qf::Prompt::instance().message(this, QStringLiteral("导出文本成功"));
+    qf::TellSaved(this, QStringLiteral("导出文本成功"));
     return 1;
 }

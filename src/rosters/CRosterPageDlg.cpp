@@ -675,6 +675,8 @@ bool CRosterPageDlg::RewriteRoster(const QVector<qf::ListDocument::FileRow>& row
         qf::FileSaver::ForgetFailure(); // told
         return false;
     }
+    // Written: the list keeps what the file holds, whatever the disk said after.
+    qf::TellSaved(this, QString(), kCaption);
     // A roster read in another encoding is GBK whole from now on: said once.
     if (const QString told = qf::RosterRewrittenInGbkMessage(File().path(), FileState().encoding); !told.isEmpty())
         qf::Prompt::instance().message(this, told, kCaption);

@@ -555,8 +555,9 @@ int BatchPageCore::WriteTxt(const TxtRows& rows, const QString& name, TxtTarget 
     if (cancelled || !FileSaver::save(path, bytes).ok)
         return 0;
     *written = path;
-    if (Table().exportTellsSuccess)
-        ShowMessage(Table().txtWrittenText, QString());
+    if (const QString told = SavedText(Table().exportTellsSuccess ? Table().txtWrittenText : QString());
+        !told.isEmpty())
+        ShowMessage(told, QString());
     return 1;
 }
 

@@ -240,7 +240,7 @@ TEST(Startup, AKilledSavesLeftoverBesideADataFileGoesAtTheNextStart)
     qf::test::WriteBytes(system + QStringLiteral("roleid.txt"), "old table\r\n");
     // The clerk's own files: copies, and a hidden name like the saver's.
     const QStringList clerks = {QStringLiteral("roleid.txt.bak"), QStringLiteral(".qfsave-0123456789abcdef.0"),
-                                QStringLiteral(".roleid.txt.swp")};
+                                QStringLiteral(".roleid.txt.swp"), QStringLiteral(".roleid.txt.qf-tmp-backup1")};
     for (const QString& name : clerks)
         qf::test::WriteBytes(system + name, "the clerk's");
 

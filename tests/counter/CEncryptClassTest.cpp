@@ -1,5 +1,7 @@
 #include "CounterCryptoSupport.h"
 
+#include "platform/FileSaver.h"
+
 #include <gtest/gtest.h>
 
 #include <openssl/sha.h>
@@ -393,6 +395,35 @@ TEST(ExchangeKeyFile, MadeOncePrivateAndKeptAcrossStates)
     ASSERT_EQ(crypt.ExportPublicKeyInfo(info, length), 1);
     EXPECT_EQ(info, firstInfo);
     EXPECT_EQ(ReadBytes(folder.keyFile()), fileBytes);
+}
+
+// On a file system without nameless files (a stick), a key pair whose making
+// was killed left a copy of its private key beside the key's place: the
+// next key made removes it, and the key's folder reaches the disk with it.
+TEST(ExchangeKeyFile, AKeyMadeOnAStickLeavesNoCopyOfItself)
+{
+    CryptoFixtureFolder folder;
+    folder.putCertificateFile("bank.pem", Pem({Named("ZEDEZE")}));
+    const QString keys = QFileInfo(folder.keyFile()).path();
+    ASSERT_TRUE(QDir().mkpath(keys));
+    ASSERT_TRUE(QFile::setPermissions(keys, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    WriteBytes(keys + QStringLiteral("/.exchange-key.pem.qf-tmp-AbCdEf"), "-----BEGIN PRIVATE KEY-----\n");
+    QStringList synced;
+    qf::FileSaver::SetDiskStepRecorder([&synced](qf::FileSaver::DiskStep step, const QString& what) {
+        if (step == qf::FileSaver::DiskStep::FolderSynced)
+            synced << what;
+    });
+    qf::FileSaver::ForceNamedTemporary(true);
+    {
+        CEncryptClass crypt;
+        QString name;
+        EXPECT_EQ(crypt.SelectBankCertificate(name), 1);
+    }
+    qf::FileSaver::ForceNamedTemporary(false);
+    qf::FileSaver::SetDiskStepRecorder({});
+    EXPECT_EQ(QDir(keys).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("exchange-key.pem")});
+    EXPECT_EQ(ModeOf(folder.keyFile()), 0600);
+    EXPECT_EQ(synced, QStringList{QFileInfo(keys).absoluteFilePath()});
 }
 
 TEST(ExchangeKeyFile, AnExposedOrBrokenKeyFileStopsInitAndIsKept)

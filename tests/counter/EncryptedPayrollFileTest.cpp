@@ -284,7 +284,7 @@ TEST_F(EncryptedPayrollFileSave, FailuresWriteNothing)
         EXPECT_EQ(prompt->calls().last().caption, qf::AppTitle());
         EXPECT_EQ(ReadBytes(Path(QStringLiteral("old.M"))), before);
         EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("plain/new.M"))));
-        EXPECT_EQ(QDir(keys).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("exchange-key-")),
+        EXPECT_EQ(QDir(keys).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".exchange-key")),
                   QStringList())
             << "no temporary key file left";
         EXPECT_EQ(QFileInfo(folder.pkb()).dir().entryList({QStringLiteral("*.M*")}, QDir::Files | QDir::Hidden),

@@ -1,4 +1,5 @@
 #include "platform/AppDirectory.h"
+#include "platform/FileSaver.h"
 
 #include "common/TestSupport.h"
 
@@ -84,6 +85,31 @@ TEST(SeedDataFolder, CopiesOnlyTheMissingFilesAndKeepsTheUsersOnes)
     qf::test::WriteBytes(target + QStringLiteral("/cardbin.txt"), "changed\r\n");
     EXPECT_EQ(qf::SeedDataFolder(defaults.path(), target), QStringList());
     EXPECT_EQ(qf::test::ReadBytes(target + QStringLiteral("/cardbin.txt")), QByteArray("changed\r\n"));
+}
+
+// Seeded files go through the saver: each on the disk with its folder, and
+// what a seeding killed on a stick left (a named temporary of a file it did
+// not make) goes when that file is seeded at the next start; nothing else
+// stays beside the copies.
+TEST(SeedDataFolder, WritesThroughTheSaverAndLeavesNoTemporary)
+{
+    QTemporaryDir defaults, data;
+    const QString target = data.filePath(QStringLiteral("system"));
+    qf::test::WriteBytes(defaults.filePath(QStringLiteral("roleid.txt")), "1|bank\r\n");
+    ASSERT_TRUE(QDir().mkpath(target));
+    qf::test::WriteBytes(target + QStringLiteral("/.roleid.txt.qf-tmp-AbCdEf"), "1|ba");
+    QStringList synced;
+    qf::FileSaver::SetDiskStepRecorder([&synced](qf::FileSaver::DiskStep step, const QString& what) {
+        if (step == qf::FileSaver::DiskStep::FolderSynced)
+            synced << what;
+    });
+    qf::FileSaver::ForceNamedTemporary(true);
+    EXPECT_EQ(qf::SeedDataFolder(defaults.path(), target), QStringList());
+    qf::FileSaver::ForceNamedTemporary(false);
+    qf::FileSaver::SetDiskStepRecorder({});
+    EXPECT_EQ(qf::test::ReadBytes(target + QStringLiteral("/roleid.txt")), QByteArray("1|bank\r\n"));
+    EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("roleid.txt")});
+    EXPECT_EQ(synced, QStringList{QFileInfo(target).absoluteFilePath()});
 }
 
 TEST(SeedDataFolder, MakesTheFolderEvenWithoutDefaults)

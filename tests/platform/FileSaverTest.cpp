@@ -217,9 +217,11 @@ INSTANTIATE_TEST_SUITE_P(Payloads, FileSaverDiskFullTest, ::testing::Values(2000
                          });
 
 // The saver finds its own temporary files by their names and their locks,
-// never by scanning the folder or by a mode bit: files of the user's that
-// look like temporaries stay, whatever their names and modes, in both kinds
-// of save.
+// never by a mode bit: a save removes only what a killed save of the same
+// file left under exactly its pattern, so the user's files that look like
+// temporaries stay, whatever their names and modes, in both kinds of save,
+// and so does another file's temporary, whose lock another machine may hold
+// unseen (a network share).
 class FileSaverModeTest : public FileSaverTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
@@ -237,9 +239,10 @@ INSTANTIATE_TEST_SUITE_P(Temporaries, FileSaverModeTest, ::testing::Bool(),
 
 TEST_P(FileSaverModeTest, FilesThatLookLikeTemporariesAreKept)
 {
-    const QStringList users = {QStringLiteral(".qfsave-abcdefgh"), QStringLiteral(".diary.qfsave-backup"),
-                               QStringLiteral(".config.qfsave-ZZZZZZ"), QStringLiteral(".qfsave-AbCdEfGh"),
-                               QStringLiteral(".other.txt.qfsave-AbCdEf")};
+    const QStringList users = {QStringLiteral(".batch.txt.qf-tmp-AbCdEfG"), QStringLiteral(".batch.txt.qf-tmp-AbCdE"),
+                               QStringLiteral(".batch.txt.qf-tmp-AbC-Ef"), QStringLiteral("batch.txt.qf-tmp-AbCdEf"),
+                               QStringLiteral(".batch.qf-tmp-AbCdEf"), QStringLiteral(".xbatch.txt.qf-tmp-AbCdEf"),
+                               QStringLiteral(".transfer.txt.qf-tmp-AbCdEf"), QStringLiteral(".qfsave-0.tmp")};
     for (const QString& name : users) {
         WriteBytes(path(name), "mine");
         ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), 0600 | S_ISVTX), 0);
@@ -248,15 +251,16 @@ TEST_P(FileSaverModeTest, FilesThatLookLikeTemporariesAreKept)
         EXPECT_TRUE(FileSaver::save(path(QStringLiteral("batch.txt")), QByteArray("new")).ok);
         EXPECT_TRUE(FileSaver::save(path(QStringLiteral("other.txt")), QByteArray("new")).ok);
     }
+    FileSaver::RemoveLeftoversOf(path(QStringLiteral("batch.txt")));
     for (const QString& name : users)
         EXPECT_EQ(ReadBytes(path(name)), QByteArray("mine")) << name.toStdString();
     EXPECT_EQ(entries().size(), users.size() + 2);
 }
 
 // A save killed while it writes: the nameless temporary vanishes with the
-// process; a named one is removed by the next save into the same folder,
-// of another file too (batch files take a new name every day). The earlier
-// file is untouched either way.
+// process; a named one carries its file's name and is removed by the next
+// save of that file, or at start-up, never by a save of another file. The
+// earlier file is untouched either way.
 TEST_P(FileSaverModeTest, KilledSaveLeavesNothingVisible)
 {
     const QString target = path(QStringLiteral("batch.txt"));
@@ -285,12 +289,19 @@ TEST_P(FileSaverModeTest, KilledSaveLeavesNothingVisible)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_EQ(ReadBytes(target), QByteArray("old"));
-    if (GetParam())
-        EXPECT_EQ(entries().size(), 2) << "the named temporary stays until the next save into its folder";
-    else
-        EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
+    const QStringList left = entries();
+    if (GetParam()) {
+        ASSERT_EQ(left.size(), 2) << "the named temporary stays until the next save of its file";
+        EXPECT_TRUE(left.at(0).startsWith(QStringLiteral(".batch.txt.qf-tmp-"))) << left.at(0).toStdString();
+    } else {
+        EXPECT_EQ(left, QStringList{QStringLiteral("batch.txt")});
+    }
     ASSERT_TRUE(FileSaver::save(path(QStringLiteral("other.txt")), QByteArray("other")).ok);
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("batch.txt"), QStringLiteral("other.txt")}));
+    EXPECT_EQ(entries(), left + QStringList{QStringLiteral("other.txt")});
+    if (GetParam()) {
+        FileSaver::RemoveLeftoversOf(target);
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("batch.txt"), QStringLiteral("other.txt")}));
+    }
     ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
     EXPECT_EQ(ReadBytes(target), QByteArray("new"));
     EXPECT_EQ(entries(), (QStringList{QStringLiteral("batch.txt"), QStringLiteral("other.txt")}));
@@ -382,29 +393,96 @@ TEST_F(FileSaverNamedTest, DozensOfSavesOfOneFileAtOnceAllSucceed)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
 }
 
-// With every temporary name of a file held by a save that runs, one more
-// save of it is refused saying so, and takes nothing of theirs; once they
-// are done, a save goes through again.
-TEST_F(FileSaverNamedTest, SaveWithEveryTemporaryNameHeldSaysAnotherSaveRuns)
+// A killed save of one file left its temporary, and other saves of it hold
+// theirs while they run: the next save removes only the killed one's, and
+// every save that ran beside it succeeds. Saves of another file into the
+// folder meanwhile touch none of them.
+TEST_F(FileSaverNamedTest, ASaveRemovesOnlyItsOwnFilesKilledTemporaries)
 {
     const QString target = path(QStringLiteral("batch.txt"));
     WriteBytes(target, "old");
-    constexpr int kNames = 64;
-    std::vector<std::unique_ptr<HeldSave>> saves;
-    for (int i = 0; i < kNames; ++i) {
-        saves.push_back(std::make_unique<HeldSave>(target, QByteArray(100, 'h')));
-        ASSERT_TRUE(saves.back()->started()) << "save " << i;
+    std::vector<std::unique_ptr<HeldSave>> running;
+    for (int i = 0; i < 3; ++i) {
+        running.push_back(std::make_unique<HeldSave>(target, QByteArray(100, char('a' + i))));
+        ASSERT_TRUE(running.back()->started()) << "save " << i;
     }
-    const qf::SaveResult refused = FileSaver::save(target, QByteArray("new"));
-    EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.error, QStringLiteral("此文件的另一次保存正在进行，请稍后再试"));
-    EXPECT_FALSE(refused.accessDenied);
-    EXPECT_EQ(ReadBytes(target), QByteArray("old"));
-    for (int i = 0; i < kNames; ++i)
-        EXPECT_TRUE(saves[size_t(i)]->finish()) << "save " << i;
+    HeldSave killed(target, QByteArray(100, 'k'));
+    ASSERT_TRUE(killed.started());
+    killed.kill();
+    HeldSave other(path(QStringLiteral("payroll.txt")), QByteArray(100, 'p'));
+    ASSERT_TRUE(other.started());
+    EXPECT_EQ(entries().size(), 6) << entries().join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
+    EXPECT_EQ(entries().size(), 5) << "the killed save's temporary only";
+    for (auto& save : running)
+        EXPECT_TRUE(save->finish());
+    EXPECT_TRUE(other.finish());
+    EXPECT_EQ(ReadBytes(path(QStringLiteral("payroll.txt"))), QByteArray(100, 'p'));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("batch.txt"), QStringLiteral("payroll.txt")}));
+}
+
+// A named temporary has the mode of the file it replaces before any byte
+// goes in: a private roster is never readable by others while it is written.
+TEST_F(FileSaverNamedTest, TemporaryHasTheReplacedFilesModeFromItsFirstByte)
+{
+    const QString target = path(QStringLiteral("roster.txt"));
+    WriteBytes(target, "old");
+    const mode_t before = ::umask(022);
+    for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        std::vector<unsigned> seen;
+        ASSERT_TRUE(FileSaver::save(target, [&](QIODevice& out, QString&) {
+            for (const QString& name : entries()) {
+                struct stat info{};
+                if (name != QStringLiteral("roster.txt")
+                    && ::stat(QFile::encodeName(path(name)).constData(), &info) == 0)
+                    seen.push_back(info.st_mode & 0777);
+            }
+            return out.write("new") == 3;
+        }).ok);
+        EXPECT_EQ(seen, std::vector<unsigned>{unsigned(mode)});
+    }
+    ::umask(before);
+}
+
+// Once the new file has its name the save is done, whatever the disk says of
+// the folder's sync after: the file holds the new bytes, and the clerk is
+// told it was written with the disk's error, once, never that it failed.
+TEST_P(FileSaverModeTest, AFolderSyncThatFailsAfterTheRenameIsToldAsWritten)
+{
+    const QString target = path(QStringLiteral("recacc.txt"));
+    WriteBytes(target, "old");
+    FileSaver::SetFolderSyncHook([](const QString&) { return EIO; });
+    const qf::SaveResult result = FileSaver::save(target, QByteArray("new"));
+    FileSaver::SetFolderSyncHook({});
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.diskError, qf::SystemErrorText(EIO));
     EXPECT_EQ(ReadBytes(target), QByteArray("new"));
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("recacc.txt")});
+    EXPECT_EQ(qf::SaveFailedText(QStringLiteral("保存失败")), QStringLiteral("保存失败"));
+    const QString written = QStringLiteral("文件%1已写入，但磁盘报告错误（%2），请检查磁盘或U盘后重新保存")
+                                .arg(target, qf::SystemErrorText(EIO));
+    EXPECT_EQ(qf::SavedText(QStringLiteral("导出成功")), written);
+    EXPECT_EQ(qf::SavedText(QStringLiteral("导出成功")), QString()) << "told once, and no success after it";
+    ASSERT_TRUE(FileSaver::save(target, QByteArray("again")).ok);
+    EXPECT_EQ(qf::SavedText(QStringLiteral("导出成功")), QStringLiteral("导出成功"));
+}
+
+// A file made only where none stands: one there stays as it was, and a new
+// one has the mode asked for from its first byte.
+TEST_P(FileSaverModeTest, ANewFileIsMadeOnlyWhereNoneStands)
+{
+    const QString target = path(QStringLiteral("key.pem"));
+    const qf::SaveResult made = FileSaver::saveNew(target, QByteArray("first"), 0600);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    struct stat info{};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const qf::SaveResult again = FileSaver::saveNew(target, QByteArray("second"), 0600);
+    EXPECT_FALSE(again.ok);
+    EXPECT_TRUE(again.exists);
+    EXPECT_EQ(ReadBytes(target), QByteArray("first"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("key.pem")});
 }
 
 // No mode bit of the file saved changes, not even for the moment between
@@ -622,15 +700,20 @@ TEST_F(FileSaverTest, FileTheUserMayNotWriteIsRefusedAndKept)
     EXPECT_EQ(entries(), QStringList{QStringLiteral("batch.txt")});
 }
 
-// The temporary name does not grow with the target's: any name a folder
-// takes (up to 255 bytes) is saved and replaced.
-TEST_F(FileSaverTest, NamesOfUpTo255BytesAreSaved)
+// The temporary name does not grow past what a folder takes: any name it
+// takes (up to 255 bytes) is saved and replaced, and a killed save's
+// temporary of it is found again.
+TEST_P(FileSaverModeTest, NamesOfUpTo255BytesAreSaved)
 {
-    for (const QString& name : {QString(80, QChar(0x5DE5)) + QStringLiteral(".txt"), QString(250, QLatin1Char('n')),
-                                QString(251, QLatin1Char('n')) + QStringLiteral(".txt")}) {
+    for (const QString& name : {QString(80, QChar(0x5DE5)) + QStringLiteral(".txt"),
+                                QStringLiteral("a") + QString(80, QChar(0x5DE5)) + QStringLiteral(".txt"),
+                                QString(250, QLatin1Char('n')), QString(251, QLatin1Char('n')) + QStringLiteral(".txt")}) {
         SCOPED_TRACE(QFile::encodeName(name).size());
         const QString target = path(name);
         EXPECT_TRUE(FileSaver::save(target, QByteArray("old")).ok);
+        HeldSave killed(target, QByteArray(64, 'k'));
+        ASSERT_TRUE(killed.started());
+        killed.kill();
         EXPECT_TRUE(FileSaver::save(target, QByteArray("new")).ok);
         EXPECT_EQ(ReadBytes(target), QByteArray("new"));
         EXPECT_EQ(entries(), QStringList{name});
