@@ -6,6 +6,8 @@
 #include "framework/TextChecks.h"
 #include "platform/AnsiCodec.h"
 
+#include <array>
+
 namespace qf {
 
 namespace {
@@ -13,30 +15,56 @@ namespace {
 // A blank other than the space (a spreadsheet cell's Tab, an input
 // method's full-width space) has no place in a value of the bank's file: two
 // cells pasted as one name would be written as they are. The text after the
-// field's name naming it; empty when there is none.
-QString ForeignBlankText(const QString& text)
+// field's name naming it.
+QString ForeignBlankText(QChar blank)
+{
+    return QStringLiteral("不能包含") + CharacterName(blank.unicode());
+}
+
+// The first such blank of the text; 0 when there is none.
+QChar FirstForeignBlank(const QString& text)
 {
     for (const QChar c : text) {
         if (IsBlank(c) && c != QLatin1Char(' '))
-            return QStringLiteral("不能包含") + CharacterName(c.unicode());
+            return c;
     }
-    return QString();
+    return QChar();
 }
 
+// The ASCII characters the walk below stops at: those that break a line or
+// end a text, and the Tab.
+constexpr std::array<bool, 0x80> kNotedAscii = [] {
+    std::array<bool, 0x80> noted{};
+    for (const char c : {'|', '\r', '\n', '\0', '\t'})
+        noted[static_cast<unsigned char>(c)] = true;
+    return noted;
+}();
+
 // What breaks a file line or cannot be written, as the text after the field's
-// name; `bytes`, when given, gets the text's GBK length from the same walk.
+// name; `bytes`, when given, gets the text's GBK length.
 QString FileBreakingText(const QString& text, qsizetype* bytes = nullptr)
 {
-    // A NUL would end the text for any reader of the file: looked for in the
-    // same walk, which every field of every imported line takes.
+    // One walk, which every field of every imported line takes: what breaks
+    // the line comes first wherever it stands, then the first blank other
+    // than the space; a NUL would end the text for any reader of the file.
     bool nul = false;
+    QChar foreign;
     for (const QChar c : text) {
-        if (c == QLatin1Char('|') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            return QStringLiteral("不能包含'|'或换行符");
-        nul = nul || c.unicode() == 0;
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (!kNotedAscii[u])
+                continue;
+            if (u == u'|' || u == u'\r' || u == u'\n')
+                return QStringLiteral("不能包含'|'或换行符");
+            nul = nul || u == 0;
+            if (u == u'\t' && foreign.isNull())
+                foreign = c;
+        } else if (foreign.isNull() && IsBlank(c)) {
+            foreign = c;
+        }
     }
-    if (QString blank = ForeignBlankText(text); !blank.isEmpty())
-        return blank;
+    if (!foreign.isNull())
+        return ForeignBlankText(foreign);
     const qsizetype length = nul ? -1 : AnsiCodec::encodedLength(text);
     if (length < 0)
         return nul ? UnwritableCharacterText(U'\0') : UnwritableCharacterText(QStringView(text));
@@ -166,8 +194,8 @@ QString CheckField(const FieldColumn& column, QString& text)
     }
     if (column.rule.fileText) {
         // A file of another separator has its own test; the blanks are every file's.
-        if (const QString blank = ForeignBlankText(held); !blank.isEmpty())
-            return column.MessageName() + blank;
+        if (const QChar blank = FirstForeignBlank(held); !blank.isNull())
+            return column.MessageName() + ForeignBlankText(blank);
         return column.rule.fileText(column, held);
     }
     return FieldTextProblem(column.MessageName(), held, column.limit, column.limitInBytes);

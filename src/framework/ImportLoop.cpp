@@ -206,7 +206,16 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
     if (!outcome.readFailed && !outcome.cancelled) {
         outcome.unread = lastLeftOut ? 1 : 0;
         const qint64 bound = reader.Position() + kUnreadCountBytes;
-        for (ImportLineReader::Result next; (next = reader.Next(text)) != ImportLineReader::Result::End;) {
+        for (;;) {
+            // A line too long is read past no further than the count looks:
+            // a file of one endless line is not read on.
+            if (!reader.SkipRestOfLine(bound)) {
+                outcome.unread = -1;
+                break;
+            }
+            const ImportLineReader::Result next = reader.Next(text);
+            if (next == ImportLineReader::Result::End)
+                break;
             if (next == ImportLineReader::Result::ReadFailed || reader.Position() > bound) {
                 outcome.unread = -1;
                 break;

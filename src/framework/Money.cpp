@@ -87,6 +87,29 @@ bool Money::hasMoreThanTwoDecimals(QStringView text)
 
 Money::Form Money::formOf(QStringView text)
 {
+    // The common form first, in one short scan: ASCII digits, then perhaps
+    // a '.' and at most two digits, at least one digit in all.
+    const char16_t* p = text.utf16();
+    const qsizetype size = text.size();
+    const auto digitAt = [p](qsizetype i) { return char16_t(p[i] - u'0') <= 9; };
+    qsizetype i = 0;
+    while (i < size && digitAt(i))
+        ++i;
+    if (i == size) {
+        if (size > 0)
+            return Form::Plain;
+    } else if (p[i] == u'.') {
+        qsizetype end = i + 1;
+        while (end < size && digitAt(end))
+            ++end;
+        if (end == size && end - i - 1 <= 2 && size > 1)
+            return Form::Plain;
+    }
+    return formOfAnyText(text);
+}
+
+Money::Form Money::formOfAnyText(QStringView text)
+{
     // One pass: the digits, the point, the commas and where each stands.
     int digits = 0;
     qsizetype point = -1;

@@ -66,6 +66,8 @@ public:
     static std::optional<Money> checkedAdd(Money a, Money b);
 
 private:
+    // formOf for any text, in one pass over it.
+    static Form formOfAnyText(QStringView text);
     constexpr explicit Money(qint64 fen) : m_fen(fen) {}
     qint64 m_fen = 0;
 };

@@ -1,31 +1,9 @@
 #pragma once
 
+#include "platform/TextEncoding.h"
+
 #include <QByteArray>
 #include <QtGlobal>
-
-class QIODevice;
-
-namespace qf {
-
-// Reads the next line of a file opened for reading in binary mode (without
-// QIODevice::Text) into `line`, replacing its contents, and returns the
-// number of bytes stored.
-//
-// A line ends at CR LF or at a bare LF (files made on Linux); neither the LF
-// nor the CR before it is stored. A CR followed by anything but LF stays
-// inside the line; a CR as the very last byte of the file is dropped. The
-// whole line is returned whatever its length, unless `maxBytes` is given: a
-// longer line is never held, `line` gets its first maxBytes + 1 bytes and the
-// rest of it is read past, so the caller sees its length is over the limit.
-//
-// 0 is returned for an empty line and at the end of the file; `endOfFile`,
-// when given, tells them apart (true only when no line was left to read).
-// -1 when there is no file or it is not open for reading.
-qint64 ReadFileLine(QIODevice* file, QByteArray& line, bool* endOfFile = nullptr, qsizetype maxBytes = -1);
-
-} // namespace qf
-
-#include "platform/TextEncoding.h"
 
 #include <QString>
 
@@ -84,6 +62,10 @@ public:
     TextEncoding Encoding() const { return m_lines ? m_lines->Encoding() : TextEncoding::Gbk; }
     // The errno of the read that failed (ReadFailed).
     int ReadError() const { return m_lines ? m_lines->ReadError() : 0; }
+    // After a BadLine for its length, reads past the rest of that line as
+    // far as the file offset `until` (TextFileLines::SkipRestOfLine): false
+    // when the bound or a failed read came first.
+    bool SkipRestOfLine(qint64 until) { return !m_lines || m_lines->SkipRestOfLine(until); }
     // Bytes of the file read through: for progress.
     qint64 Position() const { return m_lines ? m_lines->Position() : 0; }
     // The message for the line last read: LineErrorMessage of its number

@@ -1,6 +1,5 @@
 #include "payment_pages/CReferenceDatabase.h"
 
-#include "framework/ReadFileLine.h"
 
 #include "framework/ShellLink.h"
 #include "platform/AnsiCodec.h"
@@ -8,6 +7,7 @@
 #include "platform/Prompt.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemError.h"
+#include "platform/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -338,12 +338,16 @@ int CReferenceDatabase::ImportDataFile(const QString& path, ReferenceTableType t
     try {
         CppSQLite3Statement insert = m_database.Prepare(insertSqlOf(type));
         const int columnCount = columnCountOf(type);
+        qf::TextFileLines lines(*file, qf::TextEncoding::Utf8);
         QByteArray line;
-        int lineNumber = 0;
         int rows = 0;
-        while (!file->atEnd()) {
-            const int read = ReadDataFileLine(file.get(), line);
-            ++lineNumber;
+        for (int read; (read = ReadDataFileLine(lines, line)) != kDataFileEnd;) {
+            const int lineNumber = lines.LineNumber();
+            if (read == kDataFileReadFailed) {
+                // The lines after it are unknown: none of the file is taken.
+                return rolledBack(QStringLiteral("读取文件%1时出错（%2），数据文件未导入")
+                                      .arg(path, qf::SystemErrorText(lines.ReadError())));
+            }
             if (read == kDataFileLineNotUtf8) {
                 // A file in another encoding would fill the table with
                 // garbled names: none of it is taken.
@@ -517,26 +521,31 @@ std::unique_ptr<QFile> OpenDataFile(const QString& path)
     return file;
 }
 
-int ReadDataFileLine(QFile* file, QByteArray& line)
+int ReadDataFileLine(qf::TextFileLines& lines, QByteArray& line)
 {
     line.clear();
-    if (!file)
-        return -1;
-    if (file->pos() == 0 && file->peek(3) == QByteArrayLiteral("\xEF\xBB\xBF"))
-        file->skip(3);
     // A line is held up to four times the GBK bytes an import takes (a
     // character takes at most three UTF-8 bytes for its one GBK byte): a
     // longer one is too long whatever it holds, and is read past, never held.
     constexpr qsizetype kHeldBytes = 4 * kMaxDataFileLineBytes;
-    QByteArray bytes;
-    const bool overLong = qf::ReadFileLine(file, bytes, nullptr, kHeldBytes) > kHeldBytes;
+    QByteArrayView bytes;
+    const qf::TextFileLines::Line read = lines.NextBytes(bytes, kHeldBytes);
+    if (read == qf::TextFileLines::Line::End)
+        return kDataFileEnd;
+    if (read == qf::TextFileLines::Line::ReadFailed)
+        return kDataFileReadFailed;
+    const bool overLong = read == qf::TextFileLines::Line::TooLong;
+    if (lines.LineNumber() == 1 && bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     const qsizetype carriageReturn = bytes.indexOf('\r');
     if (carriageReturn >= 0)
         bytes.truncate(carriageReturn);
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0)
         bytes.truncate(zero);
-    if (overLong && bytes.size() > kHeldBytes)
+    // Only a carriage return or a zero byte within what was held cuts a line
+    // too long short enough.
+    if (overLong && carriageReturn < 0 && zero < 0)
         return kDataFileLineTooLong;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);

@@ -12,6 +12,10 @@
 
 class QFile;
 
+namespace qf {
+class TextFileLines;
+}
+
 // The code of a reference table, in the order of the data files' tables.
 using ReferenceTableType = int;
 namespace ReferenceTable {
@@ -108,16 +112,19 @@ private:
 // be opened.
 std::unique_ptr<QFile> OpenDataFile(const QString& path);
 
-// Reads one line of a data file (UTF-8) into line as GBK bytes: the line
-// feed ends it, a carriage return and what follows it up to the line feed
-// are dropped, a zero byte ends its text, and a byte-order mark at the start
-// of the file is skipped. 0, -1 without a file, kDataFileLineNotUtf8 or
-// kDataFileLineNotGbk (line then empty): a character never becomes '?';
-// kDataFileLineTooLong for a line far longer than an import takes, which is
-// read past without being held.
-int ReadDataFileLine(QFile* file, QByteArray& line);
+// Reads the next line of a data file (UTF-8) into line as GBK bytes: the
+// line feed ends it, a carriage return and what follows it up to the line
+// feed are dropped, a zero byte ends its text, and a byte-order mark at the
+// start of the file is skipped. 0, kDataFileEnd when no line is left,
+// kDataFileLineNotUtf8 or kDataFileLineNotGbk (line then empty): a
+// character never becomes '?'; kDataFileLineTooLong for a line far longer
+// than an import takes, which is read past without being held;
+// kDataFileReadFailed when the file cannot be read on (lines.ReadError()).
+int ReadDataFileLine(qf::TextFileLines& lines, QByteArray& line);
+constexpr int kDataFileEnd = 1;
 constexpr int kDataFileLineNotUtf8 = -2;
 constexpr int kDataFileLineNotGbk = -3;
+constexpr int kDataFileReadFailed = -5;
 constexpr int kDataFileLineTooLong = -4;
 
 namespace qf {

@@ -108,6 +108,19 @@ public:
     // never held or decoded whole. A read that fails is ReadFailed, never
     // a line cut short nor the end of the file.
     Line Next(QString& text, qsizetype maxGbkBytes = -1);
+    // For a file read in the encoding given: the next line's bytes as the
+    // file holds them, its line end dropped, undecoded (Text, End, TooLong
+    // or ReadFailed). Valid until the next call. A line of more than
+    // `maxBytes` bytes (when 0 or more) is TooLong and never held whole:
+    // `bytes` then gets its first maxBytes + 1 bytes.
+    Line NextBytes(QByteArrayView& bytes, qsizetype maxBytes = -1);
+    // After a TooLong line, reads past the rest of it (its bytes searched
+    // for the line end, never decoded nor held) while the file offset stays
+    // before `until` (no bound when negative). True once it was read past,
+    // or nothing was left of it; false when `until` came first or a read
+    // failed. Next() reads past it itself: this is for a reader that would
+    // go no further than a bound.
+    bool SkipRestOfLine(qint64 until);
     // The number of the line last read, from 1, blank lines counted.
     int LineNumber() const { return m_lineNumber; }
     // The line last read (Text) as the program writes it: a GBK file's own
@@ -131,6 +144,11 @@ private:
     // The next line's bytes into m_line, its line end dropped; a line of
     // more than `rawLimit` bytes (when 0 or more) is read past, never held.
     Take TakeLine(qsizetype rawLimit);
+    // TakeLine as a Line (Text: taken), the line counted where there was one.
+    Line TakeCounted(qsizetype rawLimit);
+    // The offset in m_buffer of the first LF from `from` (a code unit's
+    // start), or -1.
+    qsizetype LineFeedFrom(qsizetype from) const;
 
     QIODevice* m_device = nullptr;
     QByteArray m_buffer;     // the bytes held; those before m_start are read through

@@ -13,6 +13,9 @@ namespace {
 
 // Bytes asked of the device at a time.
 constexpr qsizetype kChunk = 64 * 1024;
+// Bytes asked at a time while a line too long is read past: it is only
+// searched for its end, so few large reads cost least.
+constexpr qsizetype kSkipChunk = 1 << 20;
 
 bool IsUtf16(TextEncoding encoding)
 {
@@ -115,37 +118,53 @@ bool TextFileLines::DecideAhead()
     return true;
 }
 
-TextFileLines::Take TextFileLines::TakeLine(qsizetype rawLimit)
+qsizetype TextFileLines::LineFeedFrom(qsizetype from) const
+{
+    const char* p = m_buffer.constData();
+    if (!IsUtf16(m_encoding)) {
+        const void* at = std::memchr(p + from, '\n', size_t(m_buffer.size() - from));
+        return at ? static_cast<const char*>(at) - p : -1;
+    }
+    const int low = m_encoding == TextEncoding::Utf16Be ? 1 : 0;
+    for (qsizetype i = from; i + 1 < m_buffer.size(); i += 2) {
+        if (p[i + low] == '\n' && p[i + 1 - low] == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool TextFileLines::SkipRestOfLine(qint64 until)
 {
     const int unit = IsUtf16(m_encoding) ? 2 : 1;
-    const int low = m_encoding == TextEncoding::Utf16Be ? 1 : 0;
-    // The LF from `from` (a code unit's start), or -1.
-    const auto lineFeed = [&](qsizetype from) -> qsizetype {
-        const char* p = m_buffer.constData();
-        if (unit == 1) {
-            const void* at = std::memchr(p + from, '\n', size_t(m_buffer.size() - from));
-            return at ? static_cast<const char*>(at) - p : -1;
-        }
-        for (qsizetype i = from; i + 1 < m_buffer.size(); i += 2) {
-            if (p[i + low] == '\n' && p[i + 1 - low] == 0)
-                return i;
-        }
-        return -1;
-    };
-    // The rest of a line too long is read past, never held.
     while (m_skipping) {
-        if (const qsizetype lf = lineFeed(m_start); lf >= 0) {
+        if (m_readError)
+            return false;
+        if (const qsizetype lf = LineFeedFrom(m_start); lf >= 0) {
             m_start = lf + unit;
             m_skipping = false;
         } else if (m_atEnd) {
             m_start = m_buffer.size();
             m_skipping = false;
         } else {
+            // Searched bytes are dropped at once: nothing of the line is held.
             m_start = m_buffer.size() - (m_buffer.size() - m_start) % unit;
-            if (!Fill(unit))
-                return Take::Failed;
+            if (until >= 0 && Position() >= until)
+                return false;
+            if (!Fill(kSkipChunk))
+                return false;
         }
     }
+    return true;
+}
+
+TextFileLines::Take TextFileLines::TakeLine(qsizetype rawLimit)
+{
+    const int unit = IsUtf16(m_encoding) ? 2 : 1;
+    const int low = m_encoding == TextEncoding::Utf16Be ? 1 : 0;
+    const auto lineFeed = [this](qsizetype from) { return LineFeedFrom(from); };
+    // The rest of a line too long is read past, never held.
+    if (!SkipRestOfLine(-1))
+        return Take::Failed;
     if (!Fill(1))
         return Take::Failed;
     if (m_start >= m_buffer.size())
@@ -166,8 +185,9 @@ TextFileLines::Take TextFileLines::TakeLine(qsizetype rawLimit)
         if (rawLimit >= 0 && held > rawLimit + unit) {
             // Longer than any line taken, its CR allowed for.
             m_skipping = true;
+            // Its first bytes, for a reader that cuts a line shorter.
+            m_line = QByteArrayView(m_buffer.constData() + m_start, rawLimit + 1);
             m_start = m_buffer.size() - held % unit;
-            m_line = {};
             return Take::TooLong;
         }
         const qsizetype searched = held - held % unit;
@@ -190,6 +210,23 @@ TextFileLines::Take TextFileLines::TakeLine(qsizetype rawLimit)
     m_ending = !lf ? QByteArrayView() : cr ? QByteArrayView("\r\n", 2) : QByteArrayView("\n", 1);
     m_line = QByteArrayView(m_buffer.constData() + start, end - start);
     return Take::Line;
+}
+
+TextFileLines::Line TextFileLines::TakeCounted(qsizetype rawLimit)
+{
+    switch (TakeLine(rawLimit)) {
+    case Take::End:
+        return Line::End;
+    case Take::Failed:
+        return Line::ReadFailed;
+    case Take::TooLong:
+        ++m_lineNumber;
+        return Line::TooLong;
+    case Take::Line:
+        break;
+    }
+    ++m_lineNumber;
+    return Line::Text;
 }
 
 TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
@@ -219,18 +256,10 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
             : IsUtf16(m_encoding)                   ? 2 * maxGbkBytes
                                                     : maxGbkBytes;
     }
-    switch (TakeLine(rawLimit)) {
-    case Take::End:
-        return Line::End;
-    case Take::Failed:
-        return Line::ReadFailed;
-    case Take::TooLong:
-        ++m_lineNumber;
-        return Line::TooLong;
-    case Take::Line:
-        break;
+    if (const Line taken = TakeCounted(rawLimit); taken != Line::Text) {
+        m_line = {};
+        return taken;
     }
-    ++m_lineNumber;
     switch (m_encoding) {
     case TextEncoding::Gbk:
         if (limited && m_line.size() > maxGbkBytes)
@@ -270,6 +299,26 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
         return Line::Unwritable;
     if (limited && m_gbk.size() > maxGbkBytes)
         return Line::TooLong;
+    return Line::Text;
+}
+
+TextFileLines::Line TextFileLines::NextBytes(QByteArrayView& bytes, qsizetype maxBytes)
+{
+    m_gbkMade = false;
+    m_line = {};
+    m_ending = {};
+    bytes = {};
+    if (m_readError)
+        return Line::ReadFailed;
+    if (const Line taken = TakeCounted(maxBytes); taken != Line::Text) {
+        bytes = m_line;
+        return taken;
+    }
+    if (maxBytes >= 0 && m_line.size() > maxBytes) {
+        bytes = m_line.first(maxBytes + 1);
+        return Line::TooLong;
+    }
+    bytes = m_line;
     return Line::Text;
 }
 

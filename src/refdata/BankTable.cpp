@@ -1,6 +1,5 @@
 #include "refdata/BankTable.h"
 
-#include "framework/ReadFileLine.h"
 #include "platform/AnsiCodec.h"
 
 #include <QIODevice>
@@ -23,10 +22,6 @@ QStringView memberIndexKey(int, const MemberCodeMap::Entry& entry)
 {
     return entry.second.code;
 }
-
-// Small enough that the reader's buffers stay a small part of a small
-// table's memory; large enough that reading costs few calls.
-constexpr qint64 kBlockSize = 1 << 15;
 
 QString internedKind(QStringView kind)
 {
@@ -1056,118 +1051,33 @@ QString BankRecordKey(const BankRecord& record)
     return record.kind == QLatin1String("1") ? record.bankName : record.bankNo;
 }
 
-qint64 ReadTableLine(QIODevice* file, QByteArray& line)
-{
-    const qint64 read = ReadFileLine(file, line, nullptr, kMaxTableLineBytes);
-    if (read <= kMaxTableLineBytes)
-        return read;
-    line.clear(); // left out, never held whole
-    return 0;
-}
+TableFileReader::TableFileReader(QIODevice& file) : m_lines(file, TextEncoding::Gbk) {}
 
-bool TableFileReader::next(QStringView& line)
+TableFileReader::Result TableFileReader::next(QStringView& line)
 {
-    while (m_pos >= m_textSize) {
-        if (!fill())
-            return false;
+    QByteArrayView bytes;
+    switch (m_lines.NextBytes(bytes, kMaxTableLineBytes)) {
+    case TextFileLines::Line::End:
+        return Result::End;
+    case TextFileLines::Line::ReadFailed:
+        return Result::ReadFailed;
+    case TextFileLines::Line::Text:
+        break;
+    default: // too long: left out
+        line = QStringView();
+        return Result::Line;
     }
-    const QStringView text(m_text.data(), m_textSize);
-    qsizetype end = text.indexOf(QLatin1Char('\n'), m_pos);
-    if (end < 0)
-        end = m_textSize; // a last line without LF
-    qsizetype stop = end;
-    if (end < m_textSize && stop > m_pos && text[stop - 1] == QLatin1Char('\r'))
-        --stop;
-    line = text.mid(m_pos, stop - m_pos);
-    m_pos = end + 1;
-    return true;
+    // GBK never takes more code units than bytes.
+    if (m_text.size() < static_cast<std::size_t>(bytes.size()))
+        m_text.resize(static_cast<std::size_t>(bytes.size()));
+    line = QStringView(m_text.data(), AnsiCodec::decodeInto(bytes.data(), bytes.size(), m_text.data()));
+    return Result::Line;
 }
 
 qint64 TableFileReader::estimatedLines(qint64 bytes) const
 {
-    return m_sampleLines > 0 ? bytes / std::max<qint64>(1, m_sampleBytes / m_sampleLines) : 0;
-}
-
-void TableFileReader::decodeBytes(qsizetype count)
-{
-    if (m_text.size() < static_cast<std::size_t>(count))
-        m_text.resize(static_cast<std::size_t>(count));
-    m_textSize = AnsiCodec::decodeInto(m_bytes.data(), count, m_text.data());
-}
-
-bool TableFileReader::fill()
-{
-    m_textSize = 0;
-    m_pos = 0;
-    if (m_atEnd)
-        return false;
-    if (m_bytes.size() < static_cast<std::size_t>(m_carry + kBlockSize))
-        m_bytes.resize(static_cast<std::size_t>(m_carry + kBlockSize)); // only a line longer than a block grows it
-    char* const bytes = m_bytes.data();
-    const qint64 got = m_file.read(bytes + m_carry, kBlockSize);
-    if (got <= 0) {
-        // The rest is a last line without LF; a CR as the very last byte
-        // is dropped, as a line reader drops it.
-        m_atEnd = true;
-        qsizetype last = m_skipping ? 0 : m_carry;
-        if (last > 0 && bytes[last - 1] == '\r')
-            --last;
-        decodeBytes(last > kMaxTableLineBytes ? 0 : last);
-        m_carry = 0;
-        return m_textSize > 0;
-    }
-    qsizetype filled = m_carry + got;
-    if (m_skipping) {
-        // The rest of a line over the limit is read past up to its LF,
-        // which stays: the line is left out, an empty line in its place.
-        const auto* lf = static_cast<const char*>(std::memchr(bytes, '\n', static_cast<std::size_t>(filled)));
-        if (!lf)
-            return true;
-        const qsizetype dropped = lf - bytes;
-        std::memmove(bytes, lf, static_cast<std::size_t>(filled - dropped));
-        filled -= dropped;
-        m_carry = 0;
-        m_skipping = false;
-    }
-    // The carried bytes hold no LF: only the new ones are searched.
-    const auto* lastLf = static_cast<const char*>(memrchr(bytes + m_carry, '\n', static_cast<std::size_t>(filled - m_carry)));
-    if (!lastLf) {
-        // A line goes on in the next block, unless it is already over the
-        // limit: then it is never held.
-        m_skipping = filled > kMaxTableLineBytes + 1;
-        m_carry = m_skipping ? 0 : filled;
-        return true;
-    }
-    const qsizetype whole = lastLf - bytes + 1;
-    if (m_sampleLines == 0) {
-        m_sampleBytes = whole;
-        m_sampleLines = std::count(bytes, bytes + whole, '\n');
-    }
-    decodeBytes(leaveOutLongLines(whole));
-    std::memmove(bytes, bytes + whole, static_cast<std::size_t>(filled - whole));
-    m_carry = filled - whole;
-    return true;
-}
-
-qsizetype TableFileReader::leaveOutLongLines(qsizetype whole)
-{
-    char* const bytes = m_bytes.data();
-    qsizetype kept = -1; // where the next kept byte goes, once a line was left out
-    for (qsizetype start = 0; start < whole;) {
-        const qsizetype end =
-            static_cast<const char*>(std::memchr(bytes + start, '\n', static_cast<std::size_t>(whole - start))) - bytes;
-        const qsizetype length = end - start - (end > start && bytes[end - 1] == '\r' ? 1 : 0);
-        if (length > kMaxTableLineBytes) {
-            if (kept < 0)
-                kept = start;
-            bytes[kept++] = '\n';
-        } else if (kept >= 0) {
-            std::memmove(bytes + kept, bytes + start, static_cast<std::size_t>(end + 1 - start));
-            kept += end + 1 - start;
-        }
-        start = end + 1;
-    }
-    return kept < 0 ? whole : kept;
+    const int lines = m_lines.LineNumber();
+    return lines > 0 ? bytes / std::max<qint64>(1, m_lines.Position() / lines) : 0;
 }
 
 } // namespace qf

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/TextEncoding.h"
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -285,6 +287,19 @@ public:
         return m_records.empty();
     }
 
+    // A copy of the records, and the table made of such a copy again.
+    Map records() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_records;
+    }
+    void assign(const Map& records)
+    {
+        clear();
+        for (const Entry& entry : records)
+            insert(entry.first, entry.second);
+    }
+
     qsizetype size() const
     {
         std::lock_guard lock(m_mutex);
@@ -487,46 +502,27 @@ QString BankRecordKey(const BankRecord& record);
 // longer line is left out, and never held whole.
 constexpr qsizetype kMaxTableLineBytes = 1023;
 
-// Reads one line of a table file into `line` through ReadFileLine: it ends
-// at LF, which is not stored, and a CR just before the LF is dropped (it
-// would otherwise end up inside the last field). Returns the number of bytes
-// stored: 0 at the end of the file, for an empty line, and for a line over
-// kMaxTableLineBytes, which is left out; -1 when the file is missing or not
-// open.
-qint64 ReadTableLine(QIODevice* file, QByteArray& line);
-
-// The same lines as ReadTableLine gives, decoded from GBK, read and decoded
-// a block at a time: a table of 150,000 lines loads in a fraction of a
-// second. Splitting decoded text at LF is safe because no GBK character has
-// the byte 10 (or 13) inside it. A line over the limit gives an empty line.
+// The lines of a table file (GBK), read as a stream through the one line
+// reader and decoded a line at a time into one buffer, so a table of
+// 150,000 lines costs no allocation per line. A line ends at LF, the CR
+// before it dropped; a line over kMaxTableLineBytes is left out, never held,
+// an empty line in its place. A read that fails is ReadFailed, never the end
+// of the table.
 class TableFileReader {
 public:
-    explicit TableFileReader(QIODevice& file) : m_file(file) {}
-    // The next line, valid until the next call; false at the end of the file.
-    bool next(QStringView& line);
+    enum class Result { Line, End, ReadFailed };
+    explicit TableFileReader(QIODevice& file);
+    // The next line, valid until the next call.
+    Result next(QStringView& line);
+    // The errno of the read that failed.
+    int readError() const { return m_lines.ReadError(); }
     // How many lines a file of `bytes` bytes holds if its lines are as long
-    // as those of the first block read; 0 before a whole line was read.
+    // as those read so far; 0 before a line was read.
     qint64 estimatedLines(qint64 bytes) const;
 
 private:
-    bool fill();
-    // Turns each line of the first `whole` bytes that is over the limit
-    // into an empty line; the bytes that remain.
-    qsizetype leaveOutLongLines(qsizetype whole);
-    void decodeBytes(qsizetype count);
-
-    QIODevice& m_file;
-    // Both buffers are reused from block to block, so a long table costs
-    // no allocation per block.
-    std::vector<char> m_bytes;   // bytes read; the first m_carry follow the last LF decoded
-    qsizetype m_carry = 0;
-    std::vector<char16_t> m_text; // decoded whole lines
-    qsizetype m_textSize = 0;
-    qsizetype m_pos = 0;
-    bool m_atEnd = false;
-    bool m_skipping = false; // within a line over the limit
-    qint64 m_sampleBytes = 0; // the first block's whole lines
-    qint64 m_sampleLines = 0;
+    TextFileLines m_lines;
+    std::vector<char16_t> m_text; // reused from line to line
 };
 
 } // namespace qf

@@ -5,10 +5,11 @@
 #include "platform/Prompt.h"
 #include "refdata/BankTable.h"
 #include "platform/RegularFile.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSet>
+#include <QHash>
 
 #include <chrono>
 #include <climits>
@@ -48,30 +49,43 @@ void clearTable(RefTable table)
     }
 }
 
-// The table files told unreadable since they were last opened: a file is
-// told once while it stays so, though both bank tables read it and every
-// run tries it again.
+// The table files told unreadable since they were last read whole, with
+// what was told: a file is told once while it stays so, though both bank
+// tables read it and every run tries it again.
 std::mutex g_toldMutex;
-QSet<QString> g_toldUnreadable;
+QHash<QString, QString> g_toldUnreadable;
 
-// Tells, on the interface's thread, why a table file that is there cannot
-// be read; a missing file is no fault (the clerk imports one).
-void tellUnreadable(const QString& path, int error)
+// Tells, on the interface's thread, what went wrong with a table file, once
+// while the same goes wrong.
+void tellOnce(const QString& path, const QString& text)
 {
-    if (NothingAt(path))
-        return;
     {
         std::lock_guard lock(g_toldMutex);
-        if (g_toldUnreadable.contains(path))
+        const auto told = g_toldUnreadable.constFind(path);
+        if (told != g_toldUnreadable.cend() && *told == text)
             return;
-        g_toldUnreadable.insert(path);
+        g_toldUnreadable.insert(path, text);
     }
-    const QString text = QStringLiteral("参考数据文件%1无法读取（%2）").arg(path, OpenFailureText(error));
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
             app,
             [text] { Prompt::instance().message(nullptr, text, QString(), Prompt::Buttons::Ok, Prompt::Icon::Warning); },
             Qt::QueuedConnection);
+}
+
+// Tells why a table file that is there cannot be read; a missing file is no
+// fault (the clerk imports one).
+void tellUnreadable(const QString& path, int error)
+{
+    if (NothingAt(path))
+        return;
+    tellOnce(path, QStringLiteral("参考数据文件%1无法读取（%2）").arg(path, OpenFailureText(error)));
+}
+
+// Tells that a table file failed part-way: nothing of it was taken.
+void tellReadFailed(const QString& path, int error)
+{
+    tellOnce(path, QStringLiteral("读取文件%1时出错（%2），仍使用原有的数据").arg(path, SystemErrorText(error)));
 }
 
 void forgetUnreadable(const QString& path)
@@ -124,16 +138,23 @@ bool isBlankLine(QStringView line)
 
 // Reads the open file to its end, handing on each line that is not blank
 // with its number among those lines (from 1). A blank line never ends the
-// table: the lines after it are read too.
-void readLines(QFile& file, const std::function<void(QStringView, int)>& line)
+// table: the lines after it are read too. False when a read failed (told).
+bool readLines(QFile& file, const QString& path, const std::function<void(QStringView, int)>& line)
 {
     TableFileReader reader(file);
     QStringView text;
     int number = 0;
-    while (reader.next(text)) {
+    TableFileReader::Result result;
+    while ((result = reader.next(text)) == TableFileReader::Result::Line) {
         if (!isBlankLine(text))
             line(text, ++number);
     }
+    if (result == TableFileReader::Result::ReadFailed) {
+        tellReadFailed(path, reader.readError());
+        return false;
+    }
+    forgetUnreadable(path);
+    return true;
 }
 
 } // namespace
@@ -275,7 +296,6 @@ void RefTableLoader::load(RefTable table)
         tellUnreadable(file.fileName(), error);
         return; // the table keeps what it holds
     }
-    forgetUnreadable(file.fileName());
 
     const bool bank = table != RefTable::MemberCodes;
     const FileStamp stamp = bank ? stampOf(file) : FileStamp{};
@@ -295,6 +315,13 @@ void RefTableLoader::load(RefTable table)
         if (bank && m_bankParse.store && stamp.valid() && m_bankParse.stamp == stamp)
             parsed = m_bankParse;
     }
+    // What the table held before: it stays in use when the file fails part-way.
+    std::shared_ptr<const BankStore> earlierBanks;
+    MemberCodeMap::Map earlierCodes;
+    if (bank && !parsed.store)
+        earlierBanks = bankTable(table).share();
+    else if (!bank)
+        earlierCodes = MemberCodeTable().records();
     clearTable(table);
 
     if (parsed.store) {
@@ -320,22 +347,25 @@ void RefTableLoader::load(RefTable table)
         QStringView line;
         int recordLine = 0; // among the lines that are not blank
         bool whole = false;
+        bool failed = false;
         int number = 1;
         for (;; ++number) {
             if (hook && *hook)
                 (*hook)(table, number);
             if (shouldStop(table, loadId, stopChanges))
                 break;
-            if (!reader.next(line)) {
-                whole = true;
+            const TableFileReader::Result next = reader.next(line);
+            if (next != TableFileReader::Result::Line) {
+                whole = next == TableFileReader::Result::End;
+                failed = !whole;
                 break;
             }
             if (isBlankLine(line))
                 continue;
             ++recordLine;
-            // Once the first block tells how long its lines are, the
-            // indexes are sized for the whole file: they are not rebuilt
-            // as they grow (a guess too large is cut back at the end).
+            // Once the first line tells how long its lines are, the indexes
+            // are sized for the whole file: they are not rebuilt as they
+            // grow (a guess too large is cut back at the end).
             if (bank && recordLine == 1)
                 bankTable(table).reserve(reader.estimatedLines(file.size()) * 11 / 10, 0);
             if (bank)
@@ -347,6 +377,17 @@ void RefTableLoader::load(RefTable table)
             std::shared_ptr<const BankStore> store = bankTable(table).share();
             std::lock_guard lock(m_mutex);
             m_bankParse = BankFileParse{stamp, std::move(store), number - 1};
+        }
+        if (failed) {
+            // Part of a file is no table: banks past the failure would be
+            // "not found" for the rest of the run.
+            if (bank)
+                bankTable(table).takeShared(earlierBanks, INT_MAX);
+            else
+                MemberCodeTable().assign(earlierCodes);
+            tellReadFailed(tableFilePath(table), reader.readError());
+        } else if (whole) {
+            forgetUnreadable(tableFilePath(table));
         }
     }
     file.close();
@@ -475,7 +516,8 @@ void RefTableLoader::loadIfEmpty(RefTable table)
     QFile file(tableFilePath(table));
     if (!qf::OpenRegularFile(file))
         return;
-    readLines(file, [table](QStringView line, int number) { parseLine(table, line, number); });
+    if (!readLines(file, tableFilePath(table), [table](QStringView line, int number) { parseLine(table, line, number); }))
+        clearTable(table); // it was empty: part of a file is no table
 }
 
 bool RefTableLoader::forEachFileLine(RefTable table, const std::function<void(const QString&, int)>& line)
@@ -484,8 +526,7 @@ bool RefTableLoader::forEachFileLine(RefTable table, const std::function<void(co
     QFile file(tableFilePath(table));
     if (!qf::OpenRegularFile(file))
         return false;
-    readLines(file, [&line](QStringView text, int number) { line(text.toString(), number); });
-    return true;
+    return readLines(file, tableFilePath(table), [&line](QStringView text, int number) { line(text.toString(), number); });
 }
 
 bool RefTableLoader::waitUntilIdle(int timeoutMs)

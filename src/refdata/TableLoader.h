@@ -77,7 +77,8 @@ public:
     // Reads the table's file to its end under its file lock, handing each
     // decoded line that is not blank, with its number among those lines
     // (from 1), to `line`; blank lines (also a lone CR) are skipped, never
-    // the end of the table. False when the file cannot be opened.
+    // the end of the table. False when the file cannot be opened or a read
+    // of it fails (told).
     static bool forEachFileLine(RefTable table, const std::function<void(const QString&, int)>& line);
     // Full path of the table's file in the program folder.
     static QString tableFilePath(RefTable table);

@@ -213,8 +213,9 @@ TEST_F(ListDocumentTest, TheEntryControllerFollowsItsTableAndWritesTheFileFirst)
 }
 
 // Lines as the codec sees them: "number:line:text".
+// readTo, when given, gets how far into the file the import read.
 QStringList ReadThrough(const QByteArray& bytes, qf::ImportOutcome* outcome,
-                        const std::function<qf::RecordVerdict(const QString&)>& verdict = {})
+                        const std::function<qf::RecordVerdict(const QString&)>& verdict = {}, qint64* readTo = nullptr)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.txt"));
@@ -233,7 +234,27 @@ QStringList ReadThrough(const QByteArray& bytes, qf::ImportOutcome* outcome,
         return verdict ? verdict(line) : qf::RecordVerdict::Taken;
     };
     *outcome = qf::ImportTextLines(file, import);
+    if (readTo)
+        *readTo = file.pos();
     return seen;
+}
+
+// A first line that never ends is refused as soon as it is known to be too
+// long: the import stops there, and the rest of the line is not read.
+TEST(ImportLoop, AFirstLineThatNeverEndsIsRefusedWithoutReadingOn)
+{
+    constexpr qsizetype kBytes = 8 << 20;
+    const QByteArray gbk = qf::AnsiCodec::encode(QStringLiteral("张"));
+    for (const QByteArray& line : {QByteArray(kBytes, 'x'), gbk.repeated(kBytes / gbk.size()),
+                                   QByteArray(kBytes, 'x') + "\r\na|1\r\n"}) {
+        qf::ImportOutcome outcome;
+        qint64 readTo = 0;
+        EXPECT_TRUE(ReadThrough(line, &outcome, {}, &readTo).isEmpty());
+        EXPECT_TRUE(outcome.badLine);
+        EXPECT_EQ(outcome.lineNumber, 1);
+        EXPECT_EQ(qf::BadLineMessage(outcome), QStringLiteral("第1行文件格式错误,导入失败!"));
+        EXPECT_LT(readTo, kBytes / 2);
+    }
 }
 
 TEST(ImportLoop, TextLinesPassBlankLinesAndAHeaderOnlyAsTheFirstLine)

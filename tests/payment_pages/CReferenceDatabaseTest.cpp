@@ -2,8 +2,10 @@
 // its transaction, and the lookups the pages and dialogs use.
 #include "payment_pages/CReferenceDatabase.h"
 
+#include "common/FailingRead.h"
 #include "common/TestSupport.h"
 #include "platform/AnsiCodec.h"
+#include "platform/SystemError.h"
 #include "platform/ScriptedPrompt.h"
 
 #include <QDir>
@@ -356,6 +358,24 @@ TEST_F(ReferenceDatabase, ARowThatFailsForAnotherReasonRollsTheWholeImportBack)
     prompt->clear();
     EXPECT_EQ(doc->ImportDataFile(writeDataFile("105|next\n"), ReferenceTable::Torgent), 0);
     EXPECT_EQ(rowsOf("TORGENT"), Rows({{"105", "next"}}));
+}
+
+// A read of the data file that fails part-way ends the import with the file
+// and the reason: nothing of it is taken, and it never passes for the end.
+TEST_F(ReferenceDatabase, AReadThatFailsPartWayEndsTheImportWithTheReason)
+{
+    ASSERT_EQ(doc->InsertReferenceRow({"102", "old"}, ReferenceTable::Torgent), 0);
+    QByteArray lines;
+    for (int i = 0; i < 20000; ++i)
+        lines += QByteArray::number(100000 + i) + "|" + QByteArray(20, 'n') + "\n";
+    const QString path = writeDataFile(lines);
+    {
+        const qf::test::FailingReads failing(path, 300000);
+        EXPECT_EQ(doc->ImportDataFile(path, ReferenceTable::Torgent), -4);
+    }
+    EXPECT_EQ(prompt->messages(),
+              QStringList{QStringLiteral("读取文件%1时出错（%2），数据文件未导入").arg(path, qf::SystemErrorText(EIO))});
+    EXPECT_EQ(rowsOf("TORGENT"), Rows({{"102", "old"}}));
 }
 
 TEST_F(ReferenceDatabase, AFifoInPlaceOfTheDataFileIsNotOpened)

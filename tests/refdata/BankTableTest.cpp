@@ -36,57 +36,31 @@ protected:
 
 } // namespace
 
-TEST(ReadTableLine, EndsAtLfDropsTheCrBeforeItAndLeavesOutLinesOverTheLimit)
-{
-    const QByteArray longest(qf::kMaxTableLineBytes, 'x');
-    QByteArray bytes = "a|b\r\nbare\rcr|inside\n\r\n" + longest + "\r\n" + longest + "y\nlast";
-    QBuffer buffer(&bytes);
-    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-
-    QByteArray line;
-    const QList<QByteArray> expected = {"a|b", "bare\rcr|inside", "", longest, "", "last", ""};
-    for (const QByteArray& want : expected) {
-        EXPECT_EQ(qf::ReadTableLine(&buffer, line), want.size());
-        EXPECT_EQ(line, want);
-    }
-
-    QBuffer closed;
-    EXPECT_EQ(qf::ReadTableLine(&closed, line), -1);
-    EXPECT_EQ(qf::ReadTableLine(nullptr, line), -1);
-}
-
-TEST(TableFileReader, GivesTheLinesOfReadTableLineDecoded)
+TEST(TableFileReader, GivesEachLineDecodedAndLeavesOutLinesOverTheLimit)
 {
     // A line longer than a read block and one just over the limit (both
-    // left out), GBK text, a byte that is not GBK before the LF, a bare CR,
-    // an empty line and a last line without LF.
+    // left out), GBK text, a byte that is not GBK before the CR LF, a bare
+    // CR, an empty line and a last line without LF.
     const QByteArray gbk = qf::AnsiCodec::encode(QStringLiteral("1|123|北京银行|456"));
-    const QByteArray bytes = gbk + "\r\n" + QByteArray(1500000, 'y') + "\n" + "bad\x81\r\n" + "a\rb\n"
-        + QByteArray(qf::kMaxTableLineBytes + 1, 'z') + "\r\n" + gbk + "\n\r\n" + "tail\r";
-
-    QByteArray copy = bytes;
-    QBuffer plain(&copy);
-    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
-    QStringList want;
-    QByteArray line;
-    while (!plain.atEnd()) {
-        qf::ReadTableLine(&plain, line);
-        want << qf::AnsiCodec::decode(line);
-    }
-    ASSERT_EQ(want.size(), 8);
-    EXPECT_EQ(want[0], "1|123|北京银行|456");
-    EXPECT_EQ(want[1], "") << "a line over the limit is left out";
-    EXPECT_EQ(want[4], "");
-    EXPECT_EQ(want[7], "tail") << "a CR as the last byte is dropped";
-
-    QByteArray copy2 = bytes;
-    QBuffer blocks(&copy2);
+    QByteArray bytes = gbk + "\r\n" + QByteArray(1500000, 'y') + "\n" + "bad\x81\r\n" + "a\rb\n"
+        + QByteArray(qf::kMaxTableLineBytes + 1, 'z') + "\r\n" + QByteArray(qf::kMaxTableLineBytes, 'w') + "\n"
+        + gbk + "\n\r\n" + "tail\r";
+    QBuffer blocks(&bytes);
     ASSERT_TRUE(blocks.open(QIODevice::ReadOnly));
     qf::TableFileReader reader(blocks);
     QStringList got;
     QStringView view;
-    while (reader.next(view))
+    while (reader.next(view) == qf::TableFileReader::Result::Line)
         got << view.toString();
+    const QStringList want = {QStringLiteral("1|123|北京银行|456"),
+                              "",
+                              qf::AnsiCodec::decode(QByteArray("bad\x81")),
+                              "a\rb",
+                              "",
+                              QString(qf::kMaxTableLineBytes, 'w'),
+                              QStringLiteral("1|123|北京银行|456"),
+                              "",
+                              "tail"};
     EXPECT_EQ(got, want);
 }
 

@@ -3,6 +3,9 @@
 #include "platform/ManualResetEvent.h"
 #include "platform/ScriptedPrompt.h"
 #include "refdata/BankTableLookups.h"
+#include "common/FailingRead.h"
+#include "platform/AnsiCodec.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 
@@ -456,4 +459,68 @@ TEST_F(TableLoaderTest, ATableFileThatCannotBeReadIsToldOnce)
     QCoreApplication::processEvents();
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("参考数据文件%1无法读取（不是普通文件）").arg(banks)});
     EXPECT_FALSE(fifo.waited());
+}
+
+namespace {
+
+class TableReadFailure : public qf::test::RefTableTest {};
+
+} // namespace
+
+// A table file whose read fails part-way is no table: the table keeps what
+// it held before the load (nothing, at the first), and the clerk is told the
+// file and the reason, once though both bank tables read it.
+TEST_F(TableReadFailure, KeepsTheEarlierTableAndSaysSo)
+{
+    struct Case {
+        QString target;
+        QList<RefTable> tables;
+        QByteArray header;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("system/roleid.txt"), {RefTable::Banks, RefTable::OwnBanks}, {}},
+        {QStringLiteral("system/vipcode.txt"), {RefTable::MemberCodes}, "code|name\r\n"},
+    };
+    constexpr int kLines = 20000;
+    const auto size = [](RefTable table) {
+        return table == RefTable::MemberCodes ? MemberCodeTable().size()
+            : table == RefTable::Banks        ? BankTable().size()
+                                              : OwnBankTable().size();
+    };
+    RefTableLoader& loader = RefTableLoader::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const QString path = m_app->filePath(c.target);
+        QByteArray bytes = c.header;
+        for (int i = 0; i < kLines; ++i)
+            bytes += qf::AnsiCodec::encode(QStringLiteral("0|%1|某某银行第%2支行|%3\r\n").arg(100000 + i).arg(i).arg(
+                900000000000LL + i));
+        const QString told = QStringLiteral("读取文件%1时出错（%2），仍使用原有的数据").arg(path, qf::SystemErrorText(EIO));
+
+        for (const bool earlier : {false, true}) {
+            clearAll();
+            qf::test::WriteBytes(path, bytes);
+            if (earlier) {
+                for (RefTable table : c.tables) {
+                    loader.loadTable(table);
+                    ASSERT_EQ(size(table), kLines);
+                }
+                // The file is replaced by a longer one, whose read fails.
+                qf::test::WriteBytes(path, bytes + "0|999999|新银行|999999999999\r\n");
+            }
+            qf::ScopedScriptedPrompt prompt;
+            {
+                const qf::test::FailingReads failing(path, 300000);
+                for (RefTable table : c.tables)
+                    loader.loadTable(table);
+            }
+            QCoreApplication::processEvents();
+            for (RefTable table : c.tables)
+                EXPECT_EQ(size(table), earlier ? kLines : 0) << "no part of the file passes for the table";
+            EXPECT_EQ(prompt->messages(), QStringList{told});
+            if (earlier && c.tables.first() == RefTable::Banks) {
+                EXPECT_TRUE(BankTable().findFirst(qf::ByBankNo, QString::number(100000 + kLines - 1)));
+            }
+        }
+    }
 }
