@@ -103,15 +103,16 @@ bool TextFileLines::DecideAhead()
     m_encoding = m_decision.encoding;
     m_decided = true;
     // The rule counts its lines from the first it weighs.
-    m_decisionLineBase = m_lineNumber
-        + int(std::count(m_buffer.constBegin() + m_start, m_buffer.constBegin() + start, '\n'));
-    // A mark at the file's start belongs to no line.
-    if (m_base + start == 0) {
-        if (m_encoding == TextEncoding::Utf8 && QByteArrayView(m_buffer).startsWith(kUtf8ByteOrderMark))
-            m_start = kUtf8ByteOrderMark.size();
-        else if (IsUtf16(m_encoding))
-            m_start = 2;
-    }
+    if (!m_decision.Decided())
+        m_decision.line += m_lineNumber + int(std::count(m_buffer.constBegin() + m_start, m_buffer.constBegin() + start, '\n'));
+    // A mark at the file's start belongs to no line, and decides alone.
+    const bool marked = m_base + start == 0
+        && ((m_encoding == TextEncoding::Utf8 && QByteArrayView(m_buffer).startsWith(kUtf8ByteOrderMark))
+            || IsUtf16(m_encoding));
+    if (marked)
+        m_start = IsUtf16(m_encoding) ? 2 : kUtf8ByteOrderMark.size();
+    else
+        m_weighFrom = m_base + end;
     return true;
 }
 
@@ -206,7 +207,8 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
     if (!m_decision.Decided()) {
         // No line of it is read: which text each holds is what is in doubt.
         m_undecided = true;
-        m_lineNumber = m_decisionLineBase + m_decision.line;
+        m_linesBeforeDoubt = m_lineNumber;
+        m_lineNumber = m_decision.line;
         return Line::Undecided;
     }
     const bool limited = maxGbkBytes >= 0;
@@ -219,6 +221,7 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
             : IsUtf16(m_encoding)                   ? 2 * maxGbkBytes
                                                     : maxGbkBytes;
     }
+    const qint64 lineStart = Position();
     switch (TakeLine(rawLimit)) {
     case Take::End:
         return Line::End;
@@ -231,6 +234,13 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
         break;
     }
     ++m_lineNumber;
+    if (m_weighFrom >= 0 && lineStart >= m_weighFrom && LineContradicts(m_line, m_encoding)) {
+        // Past the part decided on: a line of the other kind refuses the
+        // file there, before the caller takes it.
+        m_decision = TextEncodingDecision::InDoubt(TextEncodingDecision::Doubt::Mixed, m_line, m_lineNumber);
+        m_undecided = true;
+        return Line::Undecided;
+    }
     switch (m_encoding) {
     case TextEncoding::Gbk:
         if (limited && m_line.size() > maxGbkBytes)
@@ -271,6 +281,17 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
     if (limited && m_gbk.size() > maxGbkBytes)
         return Line::TooLong;
     return Line::Text;
+}
+
+void TextFileLines::Choose(TextEncoding encoding)
+{
+    if (!m_undecided || m_decision.doubt != TextEncodingDecision::Doubt::CannotTell)
+        return;
+    m_decision = TextEncodingDecision();
+    m_decision.encoding = encoding;
+    m_encoding = encoding;
+    m_undecided = false;
+    m_lineNumber = m_linesBeforeDoubt;
 }
 
 const QByteArray& TextFileLines::Gbk() const

@@ -192,6 +192,16 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
     import.boxParent = boxParent;
     import.source = source;
     const ImportOutcome outcome = ImportTextLines(file, import);
+    if (outcome.readFailed && !outcome.undecided.isEmpty()) {
+        // Not one text: no row of it is loaded.
+        RosterLoad failed;
+        failed.limitMessage = format.rowLimitMessage;
+        failed.error = RosterLoad::Error::BadLine;
+        failed.undecided = outcome.undecided;
+        failed.lineNumber = outcome.lineNumber;
+        failed.file.encoding = outcome.encoding;
+        return failed;
+    }
     if (outcome.readFailed) {
         RosterLoad failed;
         failed.limitMessage = format.rowLimitMessage;

@@ -4,7 +4,7 @@
 // conversion.
 //
 //   GenerateGbkTables <output file>
-#include <iconv.h>
+#include "Cp936Converters.h"
 
 #include <cstdio>
 #include <cstdint>
@@ -12,24 +12,7 @@
 
 namespace {
 
-iconv_t invalid()
-{
-    return reinterpret_cast<iconv_t>(-1);
-}
 
-// Converts the whole input in one go; the number of bytes written, or 0
-// when iconv refused any of it or left some of it unread.
-std::size_t convert(iconv_t cd, const void* in, std::size_t inSize, void* out, std::size_t outSize)
-{
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* inPtr = static_cast<char*>(const_cast<void*>(in));
-    char* outPtr = static_cast<char*>(out);
-    std::size_t inLeft = inSize;
-    std::size_t outLeft = outSize;
-    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
-        return 0;
-    return outSize - outLeft;
-}
 
 void writeArray(std::FILE* out, const char* type, const char* name, const std::vector<std::uint16_t>& values)
 {
@@ -47,16 +30,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: GenerateGbkTables <output file>\n");
         return 2;
     }
-    const bool little = [] {
-        const std::uint16_t one = 1;
-        return *reinterpret_cast<const unsigned char*>(&one) == 1;
-    }();
-    iconv_t toGbk = iconv_open("CP936", little ? "UTF-16LE" : "UTF-16BE");
-    iconv_t fromGbk = iconv_open(little ? "UTF-16LE" : "UTF-16BE", "CP936");
-    if (toGbk == invalid() || fromGbk == invalid()) {
-        std::fprintf(stderr, "iconv has no CP936 converter\n");
+    cp936::Converters converters;
+    if (!converters.open())
         return 1;
-    }
+    iconv_t toGbk = converters.toGbk;
+    iconv_t fromGbk = converters.fromGbk;
 
     // GBK bytes of each UTF-16 unit of at least 0x80 that is no surrogate:
     // 0 when GBK has no form for it, a value below 0x100 for one byte, else
@@ -67,7 +45,7 @@ int main(int argc, char** argv)
             continue;
         const char16_t in = static_cast<char16_t>(unit);
         unsigned char out[8];
-        const std::size_t n = convert(toGbk, &in, sizeof in, out, sizeof out);
+        const std::size_t n = cp936::convert(toGbk, &in, sizeof in, out, sizeof out);
         if (n == 1)
             units[unit] = out[0];
         else if (n == 2)
@@ -82,17 +60,16 @@ int main(int argc, char** argv)
     for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
         const unsigned char one = static_cast<unsigned char>(lead);
         char16_t out[4];
-        singles[lead - 0x80] = convert(fromGbk, &one, 1, out, sizeof out) == sizeof(char16_t) ? out[0] : 0xFFFD;
+        singles[lead - 0x80] = cp936::convert(fromGbk, &one, 1, out, sizeof out) == sizeof(char16_t) ? out[0] : 0xFFFD;
         for (unsigned trail = 0; trail <= 0xFF; ++trail) {
             const unsigned char two[2] = {one, static_cast<unsigned char>(trail)};
             // Only a conversion that takes both bytes into one UTF-16 unit
             // is a pair; anything else is read byte by byte.
-            if (convert(fromGbk, two, 2, out, sizeof out) == sizeof(char16_t))
+            if (cp936::convert(fromGbk, two, 2, out, sizeof out) == sizeof(char16_t))
                 pairs[(lead - 0x80) * 256 + trail] = out[0];
         }
     }
-    iconv_close(toGbk);
-    iconv_close(fromGbk);
+    converters.close();
 
     // GBK's user-defined areas, where a bank registers the rare characters of
     // names, lie in Unicode's private-use area as Windows' code page 936 puts
