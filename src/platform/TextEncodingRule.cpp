@@ -162,19 +162,26 @@ int GbkWeight(const unsigned char* p, qsizetype size, qsizetype from, bool last)
     return weight;
 }
 
+// How far one reading must be ahead to tell: over a line, that line's
+// kind, over every line weighed, the file's; less, and the clerk is asked.
+// GBK needs less: a line of GBK that is well-formed UTF-8 at all is itself
+// a rare thing.
+constexpr int kUtf8Tells = 6;
+constexpr int kGbkTells = 4;
+// One line counts at most this much toward the file: a long line of one
+// kind does not outweigh many of the other.
+constexpr int kLineCap = 64;
+
 // A line's GBK reading against its UTF-8 one: positive where UTF-8 reads
 // it as the likelier text. Lines impossible in UTF-8 are GBK's, whatever
-// GBK makes of them (as today: a stray byte is then refused by its line).
+// GBK makes of them (as before: a stray byte is then refused by its line).
 struct LineWeight {
     bool utf8Impossible = false;
     bool gbkImpossible = false;
     int lead = 0; // GBK's weight less UTF-8's, where both are possible
 
-    bool ForUtf8() const { return !utf8Impossible && (gbkImpossible || lead >= kLineTells); }
-    bool ForGbk() const { return utf8Impossible || (!gbkImpossible && lead <= -kLineTells); }
-    // A line far ahead in one reading: in a file of the other kind, it
-    // is a line pasted from another file.
-    static constexpr int kLineTells = 12;
+    bool ForUtf8() const { return !utf8Impossible && (gbkImpossible || lead >= kUtf8Tells); }
+    bool ForGbk() const { return utf8Impossible || (!gbkImpossible && lead <= -kGbkTells); }
 };
 
 LineWeight WeighLine(const unsigned char* p, qsizetype size, qsizetype from, bool last, bool utf8Only)
@@ -192,15 +199,6 @@ LineWeight WeighLine(const unsigned char* p, qsizetype size, qsizetype from, boo
         w.lead = gbk - utf8;
     return w;
 }
-
-// How far one reading must be ahead over every line weighed to decide the
-// file: less, and the clerk is asked. GBK needs less: a line of GBK that
-// is well-formed UTF-8 at all is itself a rare thing.
-constexpr int kUtf8Tells = 6;
-constexpr int kGbkTells = 4;
-// One line counts at most this much toward the file: a long line of one
-// kind does not outweigh many of the other.
-constexpr int kLineCap = 64;
 
 QString WithoutCr(QString text)
 {
