@@ -96,15 +96,30 @@ int Utf8Weight(const unsigned char* p, qsizetype size, qsizetype from, bool last
             ++i;
             continue;
         }
+        // A lone ASCII letter between characters beyond ASCII (丫h然): what
+        // GBK makes of a character whose second byte is a letter.
+        if (i >= 2 && p[i - 2] >= 0x80 && IsAsciiLetter(p[i - 1]))
+            weight += kLoneLetterWeight;
+        // Chinese first, as most of a clerk's text beyond ASCII is: three
+        // bytes, no overlong form (the table weighs surrogates as none).
+        if ((p[i] & 0xF0) == 0xE0 && i + 2 < size && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+            const char32_t c = char32_t(p[i] & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+            if (c >= 0x800) {
+                const std::uint8_t w = kCharacterWeights[c];
+                if (w == kNoCharacter)
+                    return kImpossible;
+                weight += w;
+                afterWide = true;
+                afterOther = false;
+                i += 3;
+                continue;
+            }
+        }
         char32_t c = 0;
         bool cut = false;
         const int length = Utf8Character(p + i, size - i, &c, &cut);
         if (length == 0)
             return cut && last ? weight : kImpossible;
-        // A lone ASCII letter between characters beyond ASCII (丫h然): what
-        // GBK makes of a character whose second byte is a letter.
-        if (i >= 2 && IsAsciiLetter(p[i - 1]) && p[i - 2] >= 0x80)
-            weight += kLoneLetterWeight;
         if (c > 0xFFFF) {
             weight += kBeyondPlaneWeight;
         } else if (length == 3) {
@@ -141,11 +156,12 @@ int Utf8Weight(const unsigned char* p, qsizetype size, qsizetype from, bool last
     return weight;
 }
 
-// The weight of the line's GBK reading from `from`.
-int GbkWeight(const unsigned char* p, qsizetype size, qsizetype from, bool last)
+// The weight of the line's GBK reading from `from`, or as much of it as
+// passes `enough`.
+int GbkWeight(const unsigned char* p, qsizetype size, qsizetype from, bool last, int enough = kImpossible)
 {
     int weight = 0;
-    for (qsizetype i = from; i < size;) {
+    for (qsizetype i = from; i < size && weight <= enough;) {
         const unsigned char b = p[i];
         if (b < 0x80) {
             ++i;
@@ -184,16 +200,21 @@ struct LineWeight {
     bool ForGbk() const { return utf8Impossible || (!gbkImpossible && lead <= -kGbkTells); }
 };
 
-LineWeight WeighLine(const unsigned char* p, qsizetype size, qsizetype from, bool last, bool utf8Only)
+// What is known of the file when a line is weighed: once a line told its
+// kind, only a line of the other kind changes the outcome, and the sum no
+// longer counts.
+enum class Known { Nothing, Gbk, Utf8 };
+
+LineWeight WeighLine(const unsigned char* p, qsizetype size, qsizetype from, bool last, Known known)
 {
     LineWeight w;
     const int utf8 = Utf8Weight(p, size, from, last);
-    if (utf8 >= kImpossible) {
-        w.utf8Impossible = true;
-        if (utf8Only)
-            return w;
-    }
-    const int gbk = GbkWeight(p, size, from, last);
+    w.utf8Impossible = utf8 >= kImpossible;
+    if (w.utf8Impossible && known != Known::Nothing)
+        return w;
+    // In a UTF-8 file the GBK reading is weighed only as far as it could
+    // still be the likelier.
+    const int gbk = GbkWeight(p, size, from, last, known == Known::Utf8 ? utf8 - kGbkTells : kImpossible);
     w.gbkImpossible = gbk >= kImpossible;
     if (!w.utf8Impossible && !w.gbkImpossible)
         w.lead = gbk - utf8;
@@ -227,10 +248,13 @@ bool LineContradicts(QByteArrayView line, TextEncoding encoding)
         return false;
     switch (encoding) {
     case TextEncoding::Gbk:
-        return WeighLine(p, line.size(), from, false, true).ForUtf8();
+        return WeighLine(p, line.size(), from, false, Known::Gbk).ForUtf8();
     case TextEncoding::Utf8: {
-        const LineWeight w = WeighLine(p, line.size(), from, false, false);
-        return (w.utf8Impossible && !w.gbkImpossible) || w.ForGbk();
+        const LineWeight w = WeighLine(p, line.size(), from, false, Known::Utf8);
+        // Not well-formed: a line of the other kind where GBK reads it.
+        if (w.utf8Impossible)
+            return GbkWeight(p, line.size(), from, false) < kImpossible;
+        return w.ForGbk();
     }
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be:
@@ -276,9 +300,8 @@ TextEncodingDecision DecideTextEncoding(QByteArrayView bytes)
         const qsizetype i = FirstBeyondAscii(p, start, end);
         if (i < end) {
             beyond.Note(number, start);
-            // Once a line is GBK's, only a line for UTF-8 can change the
-            // outcome, and a line impossible in UTF-8 is none.
-            const LineWeight w = WeighLine(p + start, end - start, i - start, !lf, forGbk.number != 0);
+            const Known known = forGbk.number ? Known::Gbk : forUtf8.number ? Known::Utf8 : Known::Nothing;
+            const LineWeight w = WeighLine(p + start, end - start, i - start, !lf, known);
             if (w.ForUtf8())
                 forUtf8.Note(number, start);
             if (w.ForGbk())
