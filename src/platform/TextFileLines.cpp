@@ -26,6 +26,24 @@ qsizetype LastLineFeed(const char* p, qsizetype from, qsizetype to)
     return lf ? static_cast<const char*>(lf) - p : -1;
 }
 
+// Every character beyond ASCII of a line in GBK is of GB2312's first level
+// or a full-width letter, digit or sign.
+bool CommonText(QByteArrayView gbk)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
+    for (qsizetype i = FirstBeyondAscii(p, 0, gbk.size()); i < gbk.size();) {
+        const unsigned char lead = p[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (!((lead >= 0xB0 && lead <= 0xD7) || lead == 0xA3) || i + 1 >= gbk.size() || p[i + 1] < 0xA1)
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 } // namespace
 
 TextFileLines::TextFileLines(const QByteArray& bytes) : m_buffer(bytes), m_atEnd(true)
@@ -234,13 +252,16 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
         break;
     }
     ++m_lineNumber;
-    if (m_weighFrom >= 0 && lineStart >= m_weighFrom && LineContradicts(m_line, m_encoding)) {
-        // Past the part decided on: a line of the other kind refuses the
-        // file there, before the caller takes it.
+    // Past the part decided on, each line is weighed: one of the other kind
+    // refuses the file there, before the caller takes it.
+    const bool weigh = m_weighFrom >= 0 && lineStart >= m_weighFrom;
+    const auto contradicted = [this] {
         m_decision = TextEncodingDecision::InDoubt(TextEncodingDecision::Doubt::Mixed, m_line, m_lineNumber);
         m_undecided = true;
         return Line::Undecided;
-    }
+    };
+    if (weigh && m_encoding == TextEncoding::Gbk && LineContradicts(m_line, m_encoding))
+        return contradicted();
     switch (m_encoding) {
     case TextEncoding::Gbk:
         if (limited && m_line.size() > maxGbkBytes)
@@ -253,7 +274,7 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         text = decoder.decode(m_line);
         if (decoder.hasError())
-            return Line::NotWellFormed;
+            return weigh && LineContradicts(m_line, m_encoding) ? contradicted() : Line::NotWellFormed;
         if (limited && m_line.size() > rawLimit)
             return Line::TooLong;
         break;
@@ -276,6 +297,10 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
     bool ok = true;
     m_gbk = AnsiCodec::encode(text, &ok);
     m_gbkMade = true;
+    // A UTF-8 line of common characters only is none that GBK bytes make:
+    // the weighing is spared.
+    if (weigh && m_encoding == TextEncoding::Utf8 && (!ok || !CommonText(m_gbk)) && LineContradicts(m_line, m_encoding))
+        return contradicted();
     if (!ok)
         return Line::Unwritable;
     if (limited && m_gbk.size() > maxGbkBytes)
