@@ -50,4 +50,14 @@ struct Converters {
     }
 };
 
+// Writes `values` as a C++ array of `type` named `name`, `perRow` to a line.
+template <typename Value>
+void writeArray(std::FILE* out, const char* type, const char* name, const std::vector<Value>& values, std::size_t perRow)
+{
+    std::fprintf(out, "constexpr %s %s[%zu] = {", type, name, values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        std::fprintf(out, "%s%u,", i % perRow == 0 ? "\n    " : "", static_cast<unsigned>(values[i]));
+    std::fprintf(out, "\n};\n\n");
+}
+
 } // namespace cp936
