@@ -67,6 +67,11 @@ struct TextEncodingDecision {
 //   is GBK.
 TextEncodingDecision DecideTextEncoding(QByteArrayView bytes);
 
+// Every character of the text beyond ASCII is of those a clerk's text holds
+// most (GB2312's first level, its punctuation, full-width forms): no text
+// that GBK bytes read as UTF-8 make.
+bool CommonText(QStringView text);
+
 // A line of a file decided by weight (not by a mark, nor given) that the
 // decision does not hold for: in a GBK file, one that UTF-8 reads far more
 // likely; in a UTF-8 file, one not well-formed in UTF-8 that GBK reads, or

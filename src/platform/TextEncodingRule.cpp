@@ -240,6 +240,16 @@ TextEncodingDecision TextEncodingDecision::InDoubt(Doubt doubt, QByteArrayView l
     return decision;
 }
 
+bool CommonText(QStringView text)
+{
+    constexpr std::uint8_t kCommon = 13;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80 && kCharacterWeights[c.unicode()] > kCommon)
+            return false;
+    }
+    return true;
+}
+
 bool LineContradicts(QByteArrayView line, TextEncoding encoding)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(line.data());

@@ -26,24 +26,6 @@ qsizetype LastLineFeed(const char* p, qsizetype from, qsizetype to)
     return lf ? static_cast<const char*>(lf) - p : -1;
 }
 
-// Every character beyond ASCII of a line in GBK is of GB2312's first level
-// or a full-width letter, digit or sign.
-bool CommonText(QByteArrayView gbk)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(gbk.data());
-    for (qsizetype i = FirstBeyondAscii(p, 0, gbk.size()); i < gbk.size();) {
-        const unsigned char lead = p[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (!((lead >= 0xB0 && lead <= 0xD7) || lead == 0xA3) || i + 1 >= gbk.size() || p[i + 1] < 0xA1)
-            return false;
-        i += 2;
-    }
-    return true;
-}
-
 } // namespace
 
 TextFileLines::TextFileLines(const QByteArray& bytes) : m_buffer(bytes), m_atEnd(true)
@@ -299,7 +281,7 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
     m_gbkMade = true;
     // A UTF-8 line of common characters only is none that GBK bytes make:
     // the weighing is spared.
-    if (weigh && m_encoding == TextEncoding::Utf8 && (!ok || !CommonText(m_gbk)) && LineContradicts(m_line, m_encoding))
+    if (weigh && m_encoding == TextEncoding::Utf8 && (!ok || !CommonText(text)) && LineContradicts(m_line, m_encoding))
         return contradicted();
     if (!ok)
         return Line::Unwritable;
