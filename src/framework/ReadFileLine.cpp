@@ -151,13 +151,21 @@ const TextEncodingDecision& ImportLineReader::Decision() const
 
 namespace {
 
-// What the line in doubt reads as either way; a long line is shown by its
-// start, enough to know it by.
+// What the line in doubt reads as either way; of a long line, the part
+// from a little before its first character beyond ASCII, where the two
+// readings part.
 QString Readings(const TextEncodingDecision& decision)
 {
     const auto shown = [](const QString& text) {
-        constexpr qsizetype kShown = 40;
-        return text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text;
+        constexpr qsizetype kShown = 40, kBefore = 10;
+        if (text.size() <= kShown)
+            return text;
+        qsizetype at = 0;
+        while (at < text.size() && text.at(at).unicode() < 0x80)
+            ++at;
+        const qsizetype from = std::max<qsizetype>(0, std::min(at - kBefore, text.size() - kShown));
+        return (from > 0 ? QStringLiteral("…") : QString()) + text.mid(from, kShown)
+            + (from + kShown < text.size() ? QStringLiteral("…") : QString());
     };
     return QStringLiteral("按UTF-8编码读作“%1”，按GBK编码读作“%2”").arg(shown(decision.asUtf8), shown(decision.asGbk));
 }

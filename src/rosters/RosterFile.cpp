@@ -42,6 +42,8 @@ QString RosterFormatErrorMessage()
 
 int RosterLoad::Result() const
 {
+    if (cancelled)
+        return -1;
     switch (error) {
     case Error::None:
         break;
@@ -208,6 +210,10 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
         failed.error = RosterLoad::Error::Unreadable;
         failed.readFailure = SystemErrorText(outcome.readError);
         return failed;
+    }
+    if (outcome.cancelled && load.rows.isEmpty() && outcome.read == 0) {
+        load.cancelled = true;
+        return load;
     }
     load.refused = outcome.refused;
     load.linesAfterStop = outcome.unread;

@@ -15,6 +15,7 @@
 #include "framework/ListDocument.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/TextEncoding.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -291,14 +292,16 @@ TEST_P(TextFileEncoding, ClerksFilesAreReadAsWrittenWithoutAQuestion)
     int tried = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const QString written = QString(c.text).replace(c.unwritable, QStringLiteral("囧"));
+        const QString written
+            = c.unwritable.isEmpty() ? c.text : QString(c.text).replace(c.unwritable, QStringLiteral("囧"));
         if ((name->maxBytes > 0 && qf::AnsiCodec::encode(written).size() > name->maxBytes)
             || name->refused.contains(written))
             continue;
         window = GetParam().make();
-        const QByteArray line = window->LineWith(name->index, written, 1) + "
-";
-        const QString text = qf::AnsiCodec::decode(line).replace(QStringLiteral("囧"), c.unwritable);
+        const QByteArray line = window->LineWith(name->index, written, 1) + "\r\n";
+        QString text = qf::AnsiCodec::decode(line);
+        if (!c.unwritable.isEmpty())
+            text.replace(QStringLiteral("囧"), c.unwritable);
         const QByteArray bytes = c.utf8 ? text.toUtf8() : line;
         Open(bytes);
         SCOPED_TRACE(Told().toStdString());
@@ -311,7 +314,7 @@ TEST_P(TextFileEncoding, ClerksFilesAreReadAsWrittenWithoutAQuestion)
             EXPECT_TRUE(Told().contains(QStringLiteral("含有无法保存的字符“%1”").arg(c.unwritable)));
             EXPECT_EQ(window->Document().CommittedCount(), 0);
         } else if (window->Document().CommittedCount() == 1) {
-            EXPECT_TRUE(Shows(c.text));
+            EXPECT_TRUE(Shows(c.text)) << window->Document().RowTexts(0).join(QLatin1Char('|')).toStdString();
         } else {
             // A field that takes no such text refuses it by its own rule.
             EXPECT_NE(Told(), QStringLiteral(";")) << "refused in silence";
@@ -335,8 +338,9 @@ TEST_P(TextFileEncoding, WhereTheBytesCannotTellTheClerkChooses)
     const QByteArray doubtful = qf::AnsiCodec::decode(window->LineWith(name->index, QStringLiteral("M囧ller"), 1))
                                     .replace(QStringLiteral("囧"), QStringLiteral("ü"))
                                     .toUtf8()
-        + "
-";
+        + "\r\n";
+    if (qf::DecideTextEncoding(doubtful).Decided())
+        GTEST_SKIP() << "the window's other fields tell the encoding";
     const struct {
         int choice;
         QString shown; // empty: nothing taken
@@ -349,8 +353,7 @@ TEST_P(TextFileEncoding, WhereTheBytesCannotTellTheClerkChooses)
         SCOPED_TRACE(c.choice);
         window = GetParam().make();
         // The list holds a file already.
-        Open(window->LineWith(name->index, QStringLiteral("张三"), 1) + "
-");
+        Open(window->LineWith(name->index, QStringLiteral("张三"), 1) + "\r\n");
         ASSERT_TRUE(Shows(QStringLiteral("张三")));
         const int before = window->Document().CommittedCount();
         const QString path = appDir.filePath(QStringLiteral("doubtful.txt"));
@@ -366,6 +369,16 @@ TEST_P(TextFileEncoding, WhereTheBytesCannotTellTheClerkChooses)
                     calls << call;
             return calls;
         }();
+        EXPECT_FALSE(Shows(QStringLiteral("M眉ller")) && Shows(word));
+        if (asked.isEmpty()) {
+            // A roster's own file is read with no one to ask: refused by
+            // its line, with a cure that changes the bytes.
+            EXPECT_TRUE(Told().contains(QStringLiteral("第1行按UTF-8编码读作")));
+            EXPECT_TRUE(Told().contains(QStringLiteral("无法确定文件的编码")));
+            EXPECT_TRUE(Told().contains(QStringLiteral("带BOM的UTF-8")));
+            EXPECT_FALSE(Shows(word) || Shows(QStringLiteral("M眉ller")));
+            continue;
+        }
         ASSERT_EQ(asked.size(), 1);
         EXPECT_TRUE(asked.first().text.contains(QStringLiteral("按UTF-8编码读作")));
         EXPECT_TRUE(asked.first().text.contains(QStringLiteral("M眉ller")));
