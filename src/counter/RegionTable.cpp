@@ -71,8 +71,11 @@ QString RegionTable::Load(const QString& path)
             m_rows.clear();
             return UnreadableText(SystemErrorText(lines.ReadError()));
         }
-        if (next == TextFileLines::Line::Undecided)
+        if (next == TextFileLines::Line::Undecided) {
+            // Not one text, wherever the line that tells so stands: no table.
+            m_rows.clear();
             return QStringLiteral("省市区文件") + ImportLineReader::UndecidedEncodingMessage(lines.Decision());
+        }
         if (lines.LineNumber() == 1)
             continue; // the title
         if (next == TextFileLines::Line::Text) {

@@ -151,6 +151,13 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
 {
     ImportOutcome outcome;
     ImportLineReader reader(&file, import.source);
+    // A file the clerk chose: the clerk says what the rule cannot tell. The
+    // program's own files are read with no one asking for them.
+    if (import.source == TextSource::Outside) {
+        reader.SetChooser([&import](const TextEncodingDecision& decision) {
+            return ImportLineReader::AskEncoding(import.boxParent, decision);
+        });
+    }
     QString text;
     LeadingLines leading(import.heading);
     // Asked once: each ask is a stat of the file.
@@ -173,11 +180,21 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
             outcome.readError = reader.ReadError();
             break;
         }
+        if (next == ImportLineReader::Result::Cancelled) {
+            outcome.cancelled = true;
+            break;
+        }
+        if (next == ImportLineReader::Result::BadLine && reader.EncodingUndecided()) {
+            // The file is not one text: nothing of it is taken, wherever the
+            // line that tells so stands (the window drops what it read, as
+            // for a file that failed part-way).
+            outcome.undecided = reader.LineErrorMessage();
+            outcome.readFailed = true;
+            break;
+        }
         if (next == ImportLineReader::Result::BadLine) {
             outcome.badLine = true;
             outcome.unwritable = reader.LastLineUnwritable();
-            if (reader.EncodingUndecided())
-                outcome.undecided = reader.LineErrorMessage();
             lastLeftOut = true;
             break;
         }
@@ -234,8 +251,7 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
 
 QString BadLineMessage(const ImportOutcome& outcome)
 {
-    return outcome.undecided.isEmpty() ? ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable)
-                                       : outcome.undecided;
+    return ImportLineReader::LineErrorMessage(outcome.lineNumber, outcome.unwritable);
 }
 
 ImportOutcome ImportSheetRows(const WorkbookReader& reader, const SheetImport& import)
@@ -365,6 +381,8 @@ QString FileNotReadMessage(const QString& path)
 
 QString ReadFailureMessage(const QString& path, const ImportOutcome& outcome)
 {
+    if (!outcome.undecided.isEmpty())
+        return outcome.undecided;
     return QStringLiteral("读取文件%1时出错（%2）,导入失败!").arg(path, SystemErrorText(outcome.readError));
 }
 

@@ -70,8 +70,10 @@ struct ImportOutcome {
     // names it, and `unwritable` the character GBK cannot write.
     bool badLine = false;
     char32_t unwritable = 0;
-    // The file's encoding could not be decided (a badLine before any line
-    // was read): what to tell, naming the line in doubt.
+    // The file is not one text: its encoding could not be decided, or a
+    // line contradicts it (with readFailed: nothing of it is taken), what
+    // to tell, naming the line. Cancelled where the clerk, asked which
+    // encoding to read it in, chose none.
     QString undecided;
     TextEncoding encoding = TextEncoding::Gbk; // the file's, as it was read
     bool formatError = false; // the codec found a line of another form
@@ -124,7 +126,7 @@ struct TextImport {
 // Reads the open file as a stream to its end or until the codec or the
 // progress stops. A read that fails, or memory that runs out (the codec's
 // included), ends it with readFailed: the window then takes nothing of the
-// file and tells ReadFailureMessage.
+// file and tells ReadFailureMessage. So does a file that is not one text.
 ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import);
 // What a window tells of the badLine that ended an import.
 QString BadLineMessage(const ImportOutcome& outcome);
@@ -184,7 +186,7 @@ QString RefusalsStopQuestion(int refused);
 QString FileNotReadMessage(const QString& path);
 
 // What a window tells when its file failed part-way (readFailed): the file
-// and the system's reason.
+// and the system's reason, or what made it no one text (undecided).
 QString ReadFailureMessage(const QString& path, const ImportOutcome& outcome);
 
 } // namespace qf

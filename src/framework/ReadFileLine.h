@@ -7,7 +7,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace qf {
 
@@ -29,7 +32,10 @@ QString RosterRewrittenInGbkMessage(const QString& path, TextEncoding was);
 class ImportLineReader {
 public:
     static constexpr qsizetype kMaxLineBytes = 1023;
-    enum class Result { Line, End, BadLine, ReadFailed };
+    enum class Result { Line, End, BadLine, ReadFailed, Cancelled };
+    // Asked where the file's encoding cannot be told: the encoding the
+    // clerk chose, or none (cancelled: no line is read).
+    using Chooser = std::function<std::optional<TextEncoding>(const TextEncodingDecision&)>;
 
     // The device is read from its position as a stream, in bounded memory,
     // from the first time a line is asked for; the caller has refused
@@ -42,6 +48,11 @@ public:
     // The same over a file's bytes already read.
     explicit ImportLineReader(const QByteArray& bytes, TextSource source = TextSource::Outside);
 
+    // With a chooser, a file whose encoding the rule cannot tell is read in
+    // the one it gives (Cancelled where it gives none); without, it is one
+    // BadLine naming the line in doubt.
+    void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+
     Result Next(QString& line);
     // The number of the line last read, blank lines counted.
     int LineNumber() const { return m_lines ? m_lines->LineNumber() : 0; }
@@ -51,8 +62,8 @@ public:
     // The line last read was a BadLine for its length: longer than
     // kMaxLineBytes as the program writes it.
     bool LastLineTooLong() const { return m_fault == TextFileLines::Line::TooLong; }
-    // The file's encoding could not be decided (TextEncoding.h): the one
-    // BadLine, naming the line in doubt, before any line is read.
+    // The file's encoding could not be decided, or a line contradicts it
+    // (TextEncoding.h): the one BadLine, naming the line in doubt.
     bool EncodingUndecided() const { return m_fault == TextFileLines::Line::Undecided; }
     // The character GBK cannot write that made the line last read a
     // BadLine; 0 for any other line.
@@ -81,12 +92,17 @@ public:
     // A file whose encoding could not be decided: the line in doubt, what it
     // reads as either way, and the cure.
     static QString UndecidedEncodingMessage(const TextEncodingDecision& decision);
+    // Asks the clerk which encoding to read a file in that the rule cannot
+    // tell, showing the line in doubt both ways: 按UTF-8读取, 按GBK读取 or
+    // 取消 (none).
+    static std::optional<TextEncoding> AskEncoding(QWidget* parent, const TextEncodingDecision& decision);
     const TextEncodingDecision& Decision() const;
 
 private:
     QIODevice* m_file = nullptr;
     TextSource m_source;
     std::optional<TextFileLines> m_lines;
+    Chooser m_chooser;
     TextFileLines::Line m_fault = TextFileLines::Line::Text;
     char32_t m_unwritable = 0;
 };

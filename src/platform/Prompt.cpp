@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTreeView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -87,6 +88,17 @@ void RememberFolder(const QString& kind, const QString& chosen)
     AppSettings()->setValue(kFolderGroup + kind, QFileInfo(chosen).absolutePath());
 }
 
+void SetIcon(QMessageBox& box, Prompt::Icon icon)
+{
+    switch (icon) {
+    case Prompt::Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Prompt::Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Prompt::Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case Prompt::Icon::Error: box.setIcon(QMessageBox::Critical); break;
+    case Prompt::Icon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+}
+
 class WidgetPrompt final : public Prompt {
 public:
     QString openFile(QWidget* parent, const QString& filter) override
@@ -128,19 +140,33 @@ public:
     }
 
 protected:
+    int showChoice(QWidget* parent, const QString& text, const QString& caption, const QStringList& buttons,
+                   Icon icon) override
+    {
+        QMessageBox box(parent);
+        box.setWindowTitle(caption);
+        box.setText(text);
+        SetIcon(box, icon);
+        QList<QAbstractButton*> shown;
+        for (qsizetype i = 0; i < buttons.size(); ++i)
+            shown << box.addButton(buttons.at(i), i + 1 == buttons.size() ? QMessageBox::RejectRole
+                                                                            : QMessageBox::AcceptRole);
+        if (!shown.isEmpty()) {
+            box.setDefaultButton(qobject_cast<QPushButton*>(shown.constFirst()));
+            box.setEscapeButton(shown.constLast());
+        }
+        box.exec();
+        const qsizetype index = shown.indexOf(box.clickedButton());
+        return index < 0 ? int(buttons.size()) - 1 : int(index);
+    }
+
     Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
                        Buttons buttons, Icon icon, DefaultButton defaultButton) override
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
         box.setText(text);
-        switch (icon) {
-        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        }
+        SetIcon(box, icon);
         switch (buttons) {
         case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
         case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
@@ -213,6 +239,17 @@ Prompt::Answer Prompt::message(QWidget* parent, const QString& text, const QStri
                                Buttons buttons, Icon icon, DefaultButton defaultButton)
 {
     return showMessage(parent, text, caption.isEmpty() ? AppTitle() : caption, buttons, icon, defaultButton);
+}
+
+int Prompt::choose(QWidget* parent, const QString& text, const QString& caption, const QStringList& buttons,
+                   Icon icon)
+{
+    return showChoice(parent, text, caption.isEmpty() ? AppTitle() : caption, buttons, icon);
+}
+
+int Prompt::showChoice(QWidget*, const QString&, const QString&, const QStringList&, Icon)
+{
+    return 0;
 }
 
 bool Prompt::AskReplace(QWidget* parent, const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -28,6 +29,12 @@ public:
                    Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                    DefaultButton defaultButton = DefaultButton::First);
 
+    // A question whose buttons read as given, in order: the index of the
+    // one pressed. Closing the box (Esc) presses the last, which is to be
+    // the one that changes nothing. An empty caption shows the title.
+    int choose(QWidget* parent, const QString& text, const QString& caption, const QStringList& buttons,
+               Icon icon = Icon::Question);
+
     // Filters come in the Windows form "Text Files (*.txt)|*.txt||".
     // An empty result means the user cancelled.
     virtual QString openFile(QWidget* parent, const QString& filter) = 0;
@@ -50,6 +57,9 @@ public:
 protected:
     virtual Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
                                Buttons buttons, Icon icon, DefaultButton defaultButton) = 0;
+    // The first button, where a prompt does not show such questions.
+    virtual int showChoice(QWidget* parent, const QString& text, const QString& caption,
+                           const QStringList& buttons, Icon icon);
 };
 
 // The Windows filter form "A (*.a)|*.a|B|*.b;*.c||" as Qt name filters.

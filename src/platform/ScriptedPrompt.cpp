@@ -6,7 +6,7 @@ QStringList ScriptedPrompt::messages() const
 {
     QStringList texts;
     for (const Call& call : m_calls)
-        if (call.kind == Kind::Message)
+        if (call.kind == Kind::Message || call.kind == Kind::Choice)
             texts << call.text;
     return texts;
 }
@@ -15,8 +15,16 @@ void ScriptedPrompt::clear()
 {
     m_answers.clear();
     m_files.clear();
+    m_choices.clear();
     m_calls.clear();
     m_beforeAnswer = nullptr;
+}
+
+void ScriptedPrompt::Record(const Call& call)
+{
+    m_calls << call;
+    if (m_beforeAnswer)
+        m_beforeAnswer(call.text);
 }
 
 Prompt::Answer ScriptedPrompt::showMessage(QWidget*, const QString& text, const QString& caption,
@@ -29,10 +37,21 @@ Prompt::Answer ScriptedPrompt::showMessage(QWidget*, const QString& text, const 
     call.buttons = buttons;
     call.icon = icon;
     call.defaultButton = defaultButton;
-    m_calls << call;
-    if (m_beforeAnswer)
-        m_beforeAnswer(text);
+    Record(call);
     return m_answers.isEmpty() ? FirstButton(buttons) : m_answers.dequeue();
+}
+
+int ScriptedPrompt::showChoice(QWidget*, const QString& text, const QString& caption, const QStringList& buttons,
+                               Icon icon)
+{
+    Call call;
+    call.kind = Kind::Choice;
+    call.text = text;
+    call.caption = caption;
+    call.icon = icon;
+    call.choices = buttons;
+    Record(call);
+    return m_choices.isEmpty() ? 0 : m_choices.dequeue();
 }
 
 QString ScriptedPrompt::openFile(QWidget*, const QString& filter)

@@ -15,7 +15,7 @@ namespace qf {
 // (cancelled).
 class ScriptedPrompt final : public Prompt {
 public:
-    enum class Kind { Message, OpenFile, SaveFile };
+    enum class Kind { Message, OpenFile, SaveFile, Choice };
 
     struct Call {
         Kind kind = Kind::Message;
@@ -24,6 +24,8 @@ public:
         Buttons buttons = Buttons::Ok;
         Icon icon = Icon::None;
         DefaultButton defaultButton = DefaultButton::First;
+        // Questions with buttons of their own (choose()) only.
+        QStringList choices;
         // File dialogs only.
         QString filter;
         QString proposedName;
@@ -33,12 +35,14 @@ public:
 
     void pushAnswer(Answer answer) { m_answers.enqueue(answer); }
     void pushFile(const QString& path) { m_files.enqueue(path); }
+    // The index of the button pressed at the next choose() question.
+    void pushChoice(int index) { m_choices.enqueue(index); }
     // Called with each message box's text before it is answered (a test may
     // wait there for another thread); empty for none.
     void setBeforeAnswer(std::function<void(const QString& text)> hook) { m_beforeAnswer = std::move(hook); }
 
     const QList<Call>& calls() const { return m_calls; }
-    // The texts of the message boxes shown, in order.
+    // The texts of the message boxes and questions shown, in order.
     QStringList messages() const;
     void clear();
 
@@ -49,10 +53,16 @@ public:
 protected:
     Answer showMessage(QWidget* parent, const QString& text, const QString& caption,
                        Buttons buttons, Icon icon, DefaultButton defaultButton) override;
+    int showChoice(QWidget* parent, const QString& text, const QString& caption, const QStringList& buttons,
+                   Icon icon) override;
 
 private:
+    // Keeps the call and lets the hook see its text before it is answered.
+    void Record(const Call& call);
+
     QQueue<Answer> m_answers;
     QQueue<QString> m_files;
+    QQueue<int> m_choices;
     QList<Call> m_calls;
     std::function<void(const QString&)> m_beforeAnswer;
 };

@@ -34,34 +34,49 @@ qsizetype FirstBeyondAscii(const unsigned char* p, qsizetype from, qsizetype siz
 struct TextEncodingDecision {
     enum class Doubt {
         None,       // decided
-        CannotTell, // no line tells: the first that reads as text either way
+        CannotTell, // the two readings are close: the first line beyond ASCII
         Mixed,      // lines of both kinds: the first of the other kind
     };
     TextEncoding encoding = TextEncoding::Gbk;
     Doubt doubt = Doubt::None;
-    int line = 0; // the line in doubt, from 1 within the bytes weighed
+    int line = 0; // the line in doubt, from 1
     QString asUtf8, asGbk;
 
     bool Decided() const { return doubt == Doubt::None; }
+    // A doubt about the line of that number, read both ways.
+    static TextEncodingDecision InDoubt(Doubt doubt, QByteArrayView line, int number);
 };
 
 // The one rule, decided once per file, over its bytes or the first part of
 // them (a last line cut off counts by what it holds before the cut):
 // - the UTF-8 mark makes it UTF-8, the UTF-16 mark (FF FE, FE FF) UTF-16;
-// - a line that is not well-formed UTF-8 counts for GBK;
-// - a well-formed line counts for UTF-8 only by characters of three bytes
-//   (Chinese), all of which GBK writes, with no character of two bytes
-//   beside them (but a name's middle dot between two): GBK text that
-//   passes for UTF-8 makes two-byte letters and symbols (谢 is л, 路 is ·)
-//   or characters GBK has not (郑馥 is U+05A3 U+25DFC). Such a line whose
-//   GBK reading is plain GB2312 text while its UTF-8 one is not, counts
-//   for nothing; one that is plain GB2312 text either way cannot tell;
-// - a line read as accented Latin letters in a word (JOSÉ, Müller), or as
-//   Chinese beside a character beyond GBK's plane (张𠀀), is UTF-8 that
-//   GBK would garble, or no text at all: it cannot tell alone;
-// - lines of both kinds, or nothing that tells where a line cannot tell,
-//   leave the file undecided, naming the line; anything else is GBK.
+// - otherwise each line holding a byte beyond ASCII is read both ways and
+//   each reading weighed by how unlikely its characters are in a clerk's
+//   text: common Chinese, punctuation and the symbols of business (¥ × °)
+//   weigh little; rare Chinese, kana, Cyrillic, box drawing, Latin letters
+//   beside Chinese, unassigned pairs weigh much, as the wrong reading of
+//   either encoding makes them. A reading whose bytes are not well-formed
+//   is impossible;
+// - a line impossible in UTF-8, or far ahead as GBK, is GBK's; one
+//   impossible in GBK, or far ahead as UTF-8, is UTF-8's. Lines of both
+//   kinds leave the file undecided (Mixed), naming the first of the kind
+//   that came second; lines of one kind decide it;
+// - otherwise the readings' weights over every line decide it where one
+//   is well ahead; where they are close the file is undecided
+//   (CannotTell), naming its first line beyond ASCII. A file wholly ASCII
+//   is GBK.
 TextEncodingDecision DecideTextEncoding(QByteArrayView bytes);
+
+// Every character of the text beyond ASCII is of those a clerk's text holds
+// most (GB2312's first level, its punctuation, full-width forms): no text
+// that GBK bytes read as UTF-8 make.
+bool CommonText(QStringView text);
+
+// A line of a file decided by weight (not by a mark, nor given) that the
+// decision does not hold for: in a GBK file, one that UTF-8 reads far more
+// likely; in a UTF-8 file, one not well-formed in UTF-8 that GBK reads, or
+// one that GBK reads far more likely.
+bool LineContradicts(QByteArrayView line, TextEncoding encoding);
 
 // The lines of one text file, read in one encoding: the one decided for it,
 // or the one given (GBK for the program's own files). A line ends at LF,
@@ -74,6 +89,9 @@ TextEncodingDecision DecideTextEncoding(QByteArrayView bytes);
 // decided once, by DecideTextEncoding, on a bounded part of the file: the
 // lines from the first that holds a byte beyond ASCII (lines of ASCII
 // before it read the same in every encoding), up to kDecideBytes of them.
+// Every line after that part is weighed as it is read: one that
+// contradicts the decision (LineContradicts) leaves the file undecided
+// there, naming that line, and no further line is read.
 class TextFileLines {
 public:
     enum class Line {
@@ -100,8 +118,11 @@ public:
     // GBK until it is decided (a file wholly ASCII stays GBK).
     TextEncoding Encoding() const { return m_encoding; }
     // The rule's decision; Next() gives Undecided, naming its line, when it
-    // left the file undecided.
+    // left the file undecided or a line contradicts it.
     const TextEncodingDecision& Decision() const { return m_decision; }
+    // After Undecided where the rule could not tell: the file is read on in
+    // the encoding the clerk chose, from the line in doubt.
+    void Choose(TextEncoding encoding);
 
     // Reads the next line into `text`. With `maxGbkBytes` of 0 or more, a
     // line longer than that as the program writes it (GBK) is TooLong and
@@ -159,8 +180,12 @@ private:
     TextEncoding m_encoding = TextEncoding::Gbk;
     bool m_decided = false;  // given, or decided
     TextEncodingDecision m_decision;
-    int m_decisionLineBase = 0; // lines before the first weighed
     bool m_undecided = false; // the rule named a line in doubt: nothing more is read
+    int m_linesBeforeDoubt = 0; // the lines read when it did
+    // The file offset from which each line is weighed as it is read: the
+    // end of the part the decision was made on (none for one given or
+    // told by a mark).
+    qint64 m_weighFrom = -1;
     qint64 m_asciiUntil = 0; // the lines before this file offset are ASCII
     bool m_skipping = false; // the rest of a line too long is still to be read past
     int m_lineNumber = 0;

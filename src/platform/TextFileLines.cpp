@@ -106,15 +106,16 @@ bool TextFileLines::DecideAhead()
     m_encoding = m_decision.encoding;
     m_decided = true;
     // The rule counts its lines from the first it weighs.
-    m_decisionLineBase = m_lineNumber
-        + int(std::count(m_buffer.constBegin() + m_start, m_buffer.constBegin() + start, '\n'));
-    // A mark at the file's start belongs to no line.
-    if (m_base + start == 0) {
-        if (m_encoding == TextEncoding::Utf8 && QByteArrayView(m_buffer).startsWith(kUtf8ByteOrderMark))
-            m_start = kUtf8ByteOrderMark.size();
-        else if (IsUtf16(m_encoding))
-            m_start = 2;
-    }
+    if (!m_decision.Decided())
+        m_decision.line += m_lineNumber + int(std::count(m_buffer.constBegin() + m_start, m_buffer.constBegin() + start, '\n'));
+    // A mark at the file's start belongs to no line, and decides alone.
+    const bool marked = m_base + start == 0
+        && ((m_encoding == TextEncoding::Utf8 && QByteArrayView(m_buffer).startsWith(kUtf8ByteOrderMark))
+            || IsUtf16(m_encoding));
+    if (marked)
+        m_start = IsUtf16(m_encoding) ? 2 : kUtf8ByteOrderMark.size();
+    else
+        m_weighFrom = m_base + end;
     return true;
 }
 
@@ -243,7 +244,8 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
     if (!m_decision.Decided()) {
         // No line of it is read: which text each holds is what is in doubt.
         m_undecided = true;
-        m_lineNumber = m_decisionLineBase + m_decision.line;
+        m_linesBeforeDoubt = m_lineNumber;
+        m_lineNumber = m_decision.line;
         return Line::Undecided;
     }
     const bool limited = maxGbkBytes >= 0;
@@ -256,10 +258,21 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
             : IsUtf16(m_encoding)                   ? 2 * maxGbkBytes
                                                     : maxGbkBytes;
     }
+    const qint64 lineStart = Position();
     if (const Line taken = TakeCounted(rawLimit); taken != Line::Text) {
         m_line = {};
         return taken;
     }
+    // Past the part decided on, each line is weighed: one of the other kind
+    // refuses the file there, before the caller takes it.
+    const bool weigh = m_weighFrom >= 0 && lineStart >= m_weighFrom;
+    const auto contradicted = [this] {
+        m_decision = TextEncodingDecision::InDoubt(TextEncodingDecision::Doubt::Mixed, m_line, m_lineNumber);
+        m_undecided = true;
+        return Line::Undecided;
+    };
+    if (weigh && m_encoding == TextEncoding::Gbk && LineContradicts(m_line, m_encoding))
+        return contradicted();
     switch (m_encoding) {
     case TextEncoding::Gbk:
         if (limited && m_line.size() > maxGbkBytes)
@@ -272,7 +285,7 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
                                QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         text = decoder.decode(m_line);
         if (decoder.hasError())
-            return Line::NotWellFormed;
+            return weigh && LineContradicts(m_line, m_encoding) ? contradicted() : Line::NotWellFormed;
         if (limited && m_line.size() > rawLimit)
             return Line::TooLong;
         break;
@@ -295,6 +308,10 @@ TextFileLines::Line TextFileLines::Next(QString& text, qsizetype maxGbkBytes)
     bool ok = true;
     m_gbk = AnsiCodec::encode(text, &ok);
     m_gbkMade = true;
+    // A UTF-8 line of common characters only is none that GBK bytes make:
+    // the weighing is spared.
+    if (weigh && m_encoding == TextEncoding::Utf8 && (!ok || !CommonText(text)) && LineContradicts(m_line, m_encoding))
+        return contradicted();
     if (!ok)
         return Line::Unwritable;
     if (limited && m_gbk.size() > maxGbkBytes)
@@ -320,6 +337,17 @@ TextFileLines::Line TextFileLines::NextBytes(QByteArrayView& bytes, qsizetype ma
     }
     bytes = m_line;
     return Line::Text;
+}
+
+void TextFileLines::Choose(TextEncoding encoding)
+{
+    if (!m_undecided || m_decision.doubt != TextEncodingDecision::Doubt::CannotTell)
+        return;
+    m_decision = TextEncodingDecision();
+    m_decision.encoding = encoding;
+    m_encoding = encoding;
+    m_undecided = false;
+    m_lineNumber = m_linesBeforeDoubt;
 }
 
 const QByteArray& TextFileLines::Gbk() const

@@ -79,6 +79,8 @@ TableFileFault TableBytesAsGbk(QByteArray& bytes)
     gbk.reserve(bytes.size());
     QString text;
     for (TextFileLines::Line next; (next = lines.Next(text)) != TextFileLines::Line::End;) {
+        if (next == TextFileLines::Line::Undecided)
+            return {TableFileFault::Undecided, lines.LineNumber(), ImportLineReader::UndecidedEncodingMessage(lines.Decision())};
         if (next == TextFileLines::Line::NotWellFormed)
             return {TableFileFault::NotInEncoding, lines.LineNumber(), {}, lines.Encoding()};
         if (next == TextFileLines::Line::Unwritable)

@@ -42,6 +42,8 @@ QString RosterFormatErrorMessage()
 
 int RosterLoad::Result() const
 {
+    if (cancelled)
+        return -1;
     switch (error) {
     case Error::None:
         break;
@@ -192,12 +194,26 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
     import.boxParent = boxParent;
     import.source = source;
     const ImportOutcome outcome = ImportTextLines(file, import);
+    if (outcome.readFailed && !outcome.undecided.isEmpty()) {
+        // Not one text: no row of it is loaded.
+        RosterLoad failed;
+        failed.limitMessage = format.rowLimitMessage;
+        failed.error = RosterLoad::Error::BadLine;
+        failed.undecided = outcome.undecided;
+        failed.lineNumber = outcome.lineNumber;
+        failed.file.encoding = outcome.encoding;
+        return failed;
+    }
     if (outcome.readFailed) {
         RosterLoad failed;
         failed.limitMessage = format.rowLimitMessage;
         failed.error = RosterLoad::Error::Unreadable;
         failed.readFailure = SystemErrorText(outcome.readError);
         return failed;
+    }
+    if (outcome.cancelled && load.rows.isEmpty() && outcome.read == 0) {
+        load.cancelled = true;
+        return load;
     }
     load.refused = outcome.refused;
     load.linesAfterStop = outcome.unread;

@@ -117,7 +117,10 @@ struct RosterLoad {
     RosterFileState file;   // what the file held as it was read
 
     // Every row of the file is in `rows` (a missing file is an empty roster).
-    bool Complete() const { return refused == 0 && (error == Error::None || error == Error::Missing); }
+    bool Complete() const { return !cancelled && refused == 0 && (error == Error::None || error == Error::Missing); }
+    // The clerk, asked which encoding to read the file in, chose none:
+    // nothing of it is taken.
+    bool cancelled = false;
     // Every line of the file is in `rows` or, past the limit, in `unread`:
     // written back with its unread lines after its rows, the file loses
     // nothing.
@@ -127,7 +130,7 @@ struct RosterLoad {
     // would lose.
     // 0 when not known (the load stopped far before the end).
     int LeftOut() const { return linesAfterStop < 0 ? 0 : refused + linesAfterStop; }
-    // The rows loaded, -2 missing, -4 malformed, -5 the row limit.
+    // The rows loaded, -1 cancelled, -2 missing, -4 malformed, -5 the row limit.
     int Result() const;
     // What to tell the user; empty when there is nothing to tell. A load
     // that kept lines unread says how many, and that the file keeps them.

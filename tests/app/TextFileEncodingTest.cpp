@@ -15,6 +15,7 @@
 #include "framework/ListDocument.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/TextEncoding.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -253,6 +254,141 @@ TEST_P(TextFileEncoding, LatinLettersInUtf8AreNeverTakenGarbled)
             EXPECT_EQ(window->Document().CommittedCount(), 0);
             EXPECT_NE(Told(), QStringLiteral(";")) << "refused in silence";
         }
+    }
+    window->Page()->hide();
+}
+
+// Files as clerks make them, whatever encoding wrote them, one record to a
+// file: names outside GB2312 in UTF-8, GBK-only names in GBK, symbols
+// beside Chinese. Each is read as written without a question, never
+// garbled; a character read right that GBK cannot write is refused by name.
+TEST_P(TextFileEncoding, ClerksFilesAreReadAsWrittenWithoutAQuestion)
+{
+    const std::optional<ListWindow::FileField> name = NameField();
+    if (!name)
+        GTEST_SKIP() << "no description of the window's file";
+    const struct {
+        bool utf8;
+        QString text;
+        QString unwritable = {}; // the character refused by name
+    } cases[] = {
+        {true, QStringLiteral("赵彧")},
+        {true, QStringLiteral("马姮")},
+        {true, QStringLiteral("许婳")},
+        {true, QStringLiteral("赵丽")},
+        {true, QStringLiteral("侯贵")},
+        {true, QStringLiteral("规格2×3")},
+        {true, QStringLiteral("温度30°")},
+        {true, QStringLiteral("误差±5%")},
+        {true, QStringLiteral("古丽 · 买提")},
+        {true, QStringLiteral("货款¥"), QStringLiteral("¥")},
+        {true, QStringLiteral("面积2m²"), QStringLiteral("²")},
+        {false, QStringLiteral("谢婧玥")},
+        {false, QStringLiteral("郑馥芳")},
+        {false, QStringLiteral("朱镕基")},
+        {false, QStringLiteral("王堃")},
+        {false, QStringLiteral("楼宸玥")},
+    };
+    int tried = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString written
+            = c.unwritable.isEmpty() ? c.text : QString(c.text).replace(c.unwritable, QStringLiteral("囧"));
+        if ((name->maxBytes > 0 && qf::AnsiCodec::encode(written).size() > name->maxBytes)
+            || name->refused.contains(written))
+            continue;
+        window = GetParam().make();
+        const QByteArray line = window->LineWith(name->index, written, 1) + "\r\n";
+        QString text = qf::AnsiCodec::decode(line);
+        if (!c.unwritable.isEmpty())
+            text.replace(QStringLiteral("囧"), c.unwritable);
+        const QByteArray bytes = c.utf8 ? text.toUtf8() : line;
+        Open(bytes);
+        SCOPED_TRACE(Told().toStdString());
+        ++tried;
+        for (const qf::ScriptedPrompt::Call& call : prompt->calls())
+            EXPECT_NE(call.kind, qf::ScriptedPrompt::Kind::Choice) << "asked";
+        EXPECT_FALSE(Shows(c.utf8 ? qf::AnsiCodec::decode(c.text.toUtf8()) : QString::fromUtf8(qf::AnsiCodec::encode(c.text))))
+            << "garbled";
+        if (!c.unwritable.isEmpty()) {
+            EXPECT_TRUE(Told().contains(QStringLiteral("含有无法保存的字符“%1”").arg(c.unwritable)));
+            EXPECT_EQ(window->Document().CommittedCount(), 0);
+        } else if (window->Document().CommittedCount() == 1) {
+            EXPECT_TRUE(Shows(c.text)) << window->Document().RowTexts(0).join(QLatin1Char('|')).toStdString();
+        } else {
+            // A field that takes no such text refuses it by its own rule.
+            EXPECT_NE(Told(), QStringLiteral(";")) << "refused in silence";
+        }
+    }
+    EXPECT_GT(tried, 0);
+    window->Page()->hide();
+}
+
+// Where the bytes cannot tell, the clerk is shown the line both ways and
+// chooses: the file is read so, or (取消) nothing is taken and the list
+// stays as it was.
+TEST_P(TextFileEncoding, WhereTheBytesCannotTellTheClerkChooses)
+{
+    const std::optional<ListWindow::FileField> name = NameField();
+    if (!name)
+        GTEST_SKIP() << "no description of the window's file";
+    const QString word = QStringLiteral("Müller");
+    if ((name->maxBytes > 0 && qf::AnsiCodec::encode(word).size() > name->maxBytes) || name->refused.contains(word))
+        GTEST_SKIP() << "the name field takes no such word";
+    const QByteArray doubtful = qf::AnsiCodec::decode(window->LineWith(name->index, QStringLiteral("M囧ller"), 1))
+                                    .replace(QStringLiteral("囧"), QStringLiteral("ü"))
+                                    .toUtf8()
+        + "\r\n";
+    if (qf::DecideTextEncoding(doubtful).Decided())
+        GTEST_SKIP() << "the window's other fields tell the encoding";
+    const struct {
+        int choice;
+        QString shown; // empty: nothing taken
+    } cases[] = {
+        {0, word},
+        {1, QStringLiteral("M眉ller")},
+        {2, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        window = GetParam().make();
+        // The list holds a file already.
+        Open(window->LineWith(name->index, QStringLiteral("张三"), 1) + "\r\n");
+        ASSERT_TRUE(Shows(QStringLiteral("张三")));
+        const int before = window->Document().CommittedCount();
+        const QString path = appDir.filePath(QStringLiteral("doubtful.txt"));
+        qf::test::WriteBytes(path, doubtful);
+        prompt->clear();
+        prompt->pushChoice(c.choice);
+        window->Open(path);
+        SCOPED_TRACE(Told().toStdString());
+        const QList<qf::ScriptedPrompt::Call> asked = [&] {
+            QList<qf::ScriptedPrompt::Call> calls;
+            for (const qf::ScriptedPrompt::Call& call : prompt->calls())
+                if (call.kind == qf::ScriptedPrompt::Kind::Choice)
+                    calls << call;
+            return calls;
+        }();
+        EXPECT_FALSE(Shows(QStringLiteral("M眉ller")) && Shows(word));
+        if (asked.isEmpty()) {
+            // A roster's own file is read with no one to ask: refused by
+            // its line, with a cure that changes the bytes.
+            EXPECT_TRUE(Told().contains(QStringLiteral("第1行按UTF-8编码读作")));
+            EXPECT_TRUE(Told().contains(QStringLiteral("无法确定文件的编码")));
+            EXPECT_TRUE(Told().contains(QStringLiteral("带BOM的UTF-8")));
+            EXPECT_FALSE(Shows(word) || Shows(QStringLiteral("M眉ller")));
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked.first().text.contains(QStringLiteral("按UTF-8编码读作")));
+        EXPECT_TRUE(asked.first().text.contains(QStringLiteral("M眉ller")));
+        if (c.shown.isEmpty()) {
+            EXPECT_EQ(window->Document().CommittedCount(), before);
+            EXPECT_TRUE(Shows(QStringLiteral("张三")));
+        } else if (window->Document().CommittedCount() > 0 && !Shows(QStringLiteral("张三"))) {
+            EXPECT_TRUE(Shows(c.shown));
+        }
+        EXPECT_FALSE(Shows(c.choice == 0 ? QStringLiteral("M眉ller") : word));
     }
     window->Page()->hide();
 }

@@ -207,6 +207,35 @@ TEST(WidgetPrompt, EnterPressesTheDefaultButtonAsked)
     }
 }
 
+// A question with buttons of its own: they read as given, in order; the
+// one pressed is answered by its place, Esc presses the last.
+TEST(WidgetPrompt, AQuestionWithItsOwnButtonsAnswersByTheOnePressed)
+{
+    const QStringList buttons{QStringLiteral("按UTF-8读取"), QStringLiteral("按GBK读取"), QStringLiteral("取消")};
+    for (int pressed = -1; pressed < int(buttons.size()); ++pressed) {
+        SCOPED_TRACE(pressed);
+        QStringList shown;
+        OnNextModal<QMessageBox>([&](QMessageBox* box) {
+            QAbstractButton* press = nullptr;
+            for (QAbstractButton* button : box->buttons()) {
+                shown << button->text();
+                if (pressed >= 0 && button->text() == buttons.at(pressed))
+                    press = button;
+            }
+            if (press)
+                press->click();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        const int answer = Prompt::instance().choose(nullptr, QStringLiteral("无法确定文件的编码"), QString(), buttons);
+        EXPECT_EQ(answer, pressed < 0 ? 2 : pressed);
+        QStringList sorted = shown, expected = buttons;
+        sorted.sort();
+        expected.sort();
+        EXPECT_EQ(sorted, expected);
+    }
+}
+
 TEST(WidgetPrompt, TheFileDialogNamesTypesInChineseAndShowsItsDatesWhole)
 {
     ASSERT_TRUE(qf::InstallChineseQtTexts(qApp)) << "qt6-translations-l10n is installed";

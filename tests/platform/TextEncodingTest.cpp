@@ -29,11 +29,11 @@ QByteArray Utf16(const QString& text, bool littleEndian)
 
 } // namespace
 
-// One rule for every file: a mark says it; a line that is not well-formed
-// UTF-8 counts for GBK; Chinese of three-byte characters that GBK bytes do
-// not make counts for UTF-8; where the lines disagree, or none tells where
-// one cannot, the file is undecided, naming the line.
-TEST(TextEncoding, AFileIsUtf8OnlyOnEvidenceThatGbkCannotGive)
+// One rule for every file: a mark says it; otherwise the reading that makes
+// a clerk's text of the bytes, weighed over every line; where the lines
+// disagree, or the readings are close, the file is undecided, naming the
+// line.
+TEST(TextEncoding, AFileIsReadAsTheTextItsBytesMake)
 {
     using Doubt = qf::TextEncodingDecision::Doubt;
     const QByteArray zhangUtf8 = "\xE5\xBC\xA0\xE4\xB8\x89"; // 张三
@@ -72,12 +72,30 @@ TEST(TextEncoding, AFileIsUtf8OnlyOnEvidenceThatGbkCannotGive)
         {"a character past eight bytes of ASCII", "|0123456789abcdef" + zhangUtf8 + "|\r\n", TextEncoding::Utf8},
         {"UTF-16 LE", Utf16(QStringLiteral("|张三|\r\n"), true), TextEncoding::Utf16Le},
         {"UTF-16 BE", Utf16(QStringLiteral("|张三|\r\n"), false), TextEncoding::Utf16Be},
-        // Latin letters that GBK would read as Chinese: nothing else tells.
-        {"UTF-8 JOSÉ GARCÍA", "|a|\r\n\r\n|" + QStringLiteral("JOSÉ GARCÍA").toUtf8() + "|\r\n", TextEncoding::Gbk,
+        // Latin letters in words: GBK reads É as a rare character beside
+        // letters; ü it reads as a common one, and nothing else tells.
+        {"UTF-8 JOSÉ GARCÍA", "|a|\r\n\r\n|" + QStringLiteral("JOSÉ GARCÍA").toUtf8() + "|\r\n", TextEncoding::Utf8},
+        {"UTF-8 Müller", "|a|\r\n\r\n|" + QStringLiteral("Müller").toUtf8() + "|\n", TextEncoding::Gbk,
          Doubt::CannotTell, 3},
-        {"UTF-8 Müller", "|" + QStringLiteral("Müller").toUtf8() + "|\n", TextEncoding::Gbk, Doubt::CannotTell, 1},
-        {"UTF-8 Chinese beside an emoji", "|" + QStringLiteral("张三😀").toUtf8() + "|\n", TextEncoding::Gbk,
-         Doubt::CannotTell, 1},
+        {"UTF-8 Chinese beside an emoji", "|" + QStringLiteral("张三😀").toUtf8() + "|\n", TextEncoding::Utf8},
+        // Symbols beside Chinese, names outside GB2312, GBK-only names.
+        {"UTF-8 货款¥", "|ZHANG SAN|" + QStringLiteral("货款¥").toUtf8() + "|\r\n", TextEncoding::Utf8},
+        {"UTF-8 规格2×3", "|" + QStringLiteral("规格2×3").toUtf8() + "|\r\n", TextEncoding::Utf8},
+        {"UTF-8 温度30°", "|" + QStringLiteral("温度30°").toUtf8() + "|\r\n", TextEncoding::Utf8},
+        {"UTF-8 误差±5%", "|" + QStringLiteral("误差±5%").toUtf8() + "|\r\n", TextEncoding::Utf8},
+        {"UTF-8 面积100m²", "|" + QStringLiteral("面积100m²").toUtf8() + "|\r\n", TextEncoding::Utf8},
+        {"UTF-8 a spaced name's dot", "|" + QStringLiteral("阿依古丽 · 买买提").toUtf8() + "|\r\n", TextEncoding::Utf8},
+        {"UTF-8 full-width punctuation", "|" + QStringLiteral("【货款】，运费").toUtf8() + "|\r\n", TextEncoding::Utf8},
+        {"UTF-8 货款 beside ASCII names", "|ZHANG SAN|100.00|" + QStringLiteral("货款").toUtf8() + "|\r\n",
+         TextEncoding::Utf8},
+        {"UTF-8 赵丽", "6222020200000000001|" + QStringLiteral("赵丽").toUtf8() + "|3000.00\r\n", TextEncoding::Utf8},
+        {"UTF-8 侯贵", "6222020200000000001|" + QStringLiteral("侯贵").toUtf8() + "|3000.00\r\n", TextEncoding::Utf8},
+        {"UTF-8 赵彧", "6222020200000000001|" + QStringLiteral("赵彧").toUtf8() + "|3000.00\r\n", TextEncoding::Utf8},
+        {"UTF-8 马姮", "6222020200000000001|" + QStringLiteral("马姮").toUtf8() + "|3000.00\r\n", TextEncoding::Utf8},
+        {"UTF-8 许婳", "6222020200000000001|" + QStringLiteral("许婳").toUtf8() + "|3000.00\r\n", TextEncoding::Utf8},
+        {"GBK 王堃", "6222020200000000001|" + gbk(QStringLiteral("王堃")) + "|3000.00\r\n", TextEncoding::Gbk},
+        {"GBK 朱镕基", "6222020200000000001|" + gbk(QStringLiteral("朱镕基")) + "|3000.00\r\n", TextEncoding::Gbk},
+        {"GBK 楼宸玥", "6222020200000000001|" + gbk(QStringLiteral("楼宸玥")) + "|3000.00\r\n", TextEncoding::Gbk},
         {"an emoji after Chinese", "|" + zhangUtf8 + "|\n|" + QStringLiteral("张三😀").toUtf8() + "|\n",
          TextEncoding::Utf8},
         {"UTF-8 Müller after Chinese", "|" + zhangUtf8 + "|\n|" + QStringLiteral("Müller").toUtf8() + "|\n",
@@ -169,19 +187,116 @@ TEST(TextEncoding, CompaniesAddressesAndPurposesReadAsWritten)
     EXPECT_TRUE(qf::DecideTextEncoding(gbkFile).Decided() && qf::DecideTextEncoding(utf8File).Decided());
 }
 
-// A line in doubt is shown both ways, so the clerk sees what each would take.
-TEST(TextEncoding, TheLineInDoubtIsGivenInBothReadings)
+// A line in doubt is shown both ways, so the clerk sees what each would
+// take; no line of the file is read then, unless an encoding is chosen,
+// which holds for the file from that line.
+TEST(TextEncoding, TheLineInDoubtIsGivenInBothReadingsAndTheChoiceHolds)
 {
-    const qf::TextEncodingDecision decision
-        = qf::DecideTextEncoding("|" + QStringLiteral("JOSÉ GARCÍA").toUtf8() + "|\r\n");
-    EXPECT_EQ(decision.asUtf8, QStringLiteral("|JOSÉ GARCÍA|"));
-    EXPECT_EQ(decision.asGbk, QStringLiteral("|JOS脡 GARC脥A|"));
-    // No line of the file is read then.
-    qf::TextFileLines lines("|a|\r\n|" + QStringLiteral("Müller").toUtf8() + "|\r\n");
-    QString text;
-    EXPECT_EQ(lines.Next(text), Line::Undecided);
-    EXPECT_EQ(lines.LineNumber(), 2);
-    EXPECT_EQ(lines.Next(text), Line::End);
+    const QByteArray bytes = "|a|\r\n|" + QStringLiteral("Müller").toUtf8() + "|\r\n|b|\r\n";
+    const qf::TextEncodingDecision decision = qf::DecideTextEncoding(bytes);
+    EXPECT_EQ(decision.asUtf8, QStringLiteral("|Müller|"));
+    EXPECT_EQ(decision.asGbk, QStringLiteral("|M眉ller|"));
+    const struct {
+        std::optional<TextEncoding> chosen;
+        QStringList read;
+    } cases[] = {
+        {std::nullopt, {}},
+        {TextEncoding::Utf8, {QStringLiteral("|a|"), QStringLiteral("|Müller|"), QStringLiteral("|b|")}},
+        {TextEncoding::Gbk, {QStringLiteral("|a|"), QStringLiteral("|M眉ller|"), QStringLiteral("|b|")}},
+    };
+    for (const auto& c : cases) {
+        qf::TextFileLines lines(bytes);
+        QString text;
+        EXPECT_EQ(lines.Next(text), Line::Undecided);
+        EXPECT_EQ(lines.LineNumber(), 2);
+        EXPECT_EQ(lines.Decision().line, 2);
+        QStringList read;
+        if (c.chosen)
+            lines.Choose(*c.chosen);
+        while (lines.Next(text) == Line::Text)
+            read << text;
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(lines.LineNumber(), c.chosen ? 3 : 2);
+        EXPECT_EQ(lines.Decision().Decided(), bool(c.chosen));
+    }
+}
+
+// The decision holds for every line, not only the part it was made on: a
+// line of the other kind far into a file leaves it undecided there, naming
+// the line, before it is taken; one of the same kind is read on.
+TEST(TextEncoding, ALineFarIntoAFileThatContradictsItIsNamed)
+{
+    const QByteArray gbkLine = "6222020200000000001|" + qf::AnsiCodec::encode(QStringLiteral("张三丰")) + "|1000.00\r\n";
+    const QByteArray utf8Line = "6222020200000000001|" + QStringLiteral("张三丰").toUtf8() + "|1000.00\r\n";
+    const int before = int(2 * qf::TextFileLines::kDecideBytes / gbkLine.size());
+    const struct {
+        const char* name;
+        QByteArray line, late;
+        bool refused;
+    } cases[] = {
+        {"GBK, then a UTF-8 line", gbkLine, utf8Line, true},
+        {"UTF-8, then a GBK line", utf8Line, gbkLine, true},
+        {"GBK, then a GBK name that is well-formed UTF-8", gbkLine,
+         "6222020200000000001|" + qf::AnsiCodec::encode(QStringLiteral("谢小梅")) + "|1000.00\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes;
+        for (int i = 0; i < before; ++i)
+            bytes += c.line;
+        bytes += c.late + c.line;
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        qf::TextFileLines lines(device);
+        QString text;
+        Line next;
+        int taken = 0;
+        while ((next = lines.Next(text, 1023)) == Line::Text)
+            ++taken;
+        if (c.refused) {
+            EXPECT_EQ(next, Line::Undecided);
+            EXPECT_EQ(taken, before);
+            EXPECT_EQ(lines.LineNumber(), before + 1);
+            EXPECT_EQ(lines.Decision().doubt, qf::TextEncodingDecision::Doubt::Mixed);
+            EXPECT_EQ(lines.Decision().line, before + 1);
+            EXPECT_EQ(lines.Next(text), Line::End);
+        } else {
+            EXPECT_EQ(next, Line::End);
+            EXPECT_EQ(taken, before + 2);
+        }
+    }
+}
+
+// Names outside GB2312 (赵彧) in UTF-8, one record to a file: read as
+// written, the clerk asked about few; in GBK never asked.
+TEST(TextEncoding, NamesOutsideGb2312AreReadAsWrittenAndRarelyAsked)
+{
+    const QString given = QStringLiteral("彧姮婳渼翾玥堃镕");
+    int files = 0, asked = 0;
+    QStringList misread;
+    for (int lead = 0xB0; lead <= 0xD7; lead += 3) {
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            const QString surname = qf::AnsiCodec::decode(pair, 2);
+            if (surname.size() != 1 || surname.at(0) == QChar::ReplacementCharacter)
+                continue;
+            for (const QChar g : given) {
+                const QString name = surname + g;
+                for (const auto& [encoding, bytes] : {std::pair{TextEncoding::Gbk, qf::AnsiCodec::encode(name)},
+                                                      std::pair{TextEncoding::Utf8, name.toUtf8()}}) {
+                    const qf::TextEncodingDecision decision
+                        = qf::DecideTextEncoding("6222020200000000001|" + bytes + "|3000.00\r\n");
+                    if (decision.doubt == qf::TextEncodingDecision::Doubt::CannotTell && encoding == TextEncoding::Utf8)
+                        ++asked;
+                    else if (!decision.Decided() || decision.encoding != encoding)
+                        misread << qf::TextEncodingName(encoding) + QLatin1Char(' ') + name;
+                }
+                ++files;
+            }
+        }
+    }
+    EXPECT_EQ(misread, QStringList());
+    EXPECT_LE(asked * 20, files);
 }
 
 // Each line in the file's encoding: its text, its GBK bytes and its line
