@@ -83,12 +83,15 @@ struct ImportOutcome {
     int readError = 0;
     int lineNumber = 0;       // the file's line (or sheet row) read last
     int headingLine = 0;      // the line (or sheet row) passed by as a heading; 0: none
-    // Records the import stopped before (the one it stopped at included):
-    // what a list read in part lacks of its file besides the refused ones.
+    // Records the import stopped before, whoever stopped it (the one it
+    // stopped at included): what a list read in part lacks of its file
+    // besides the refused ones. -1: the file could not be read on to count.
     int unread = 0;
-    // -1: more than a bounded part ahead was left, and not counted.
-    // The records of the file the list did not take; 0 when not known.
-    int leftOut() const { return unread < 0 ? 0 : refused + unread; }
+    // The records of the file the list did not take; -1 when not known.
+    int leftOut() const { return unread < 0 ? -1 : refused + unread; }
+    // Nothing of the file may be taken: it could not be read through, or a
+    // line of it ends the import as a format error.
+    bool failed() const { return readFailed || badLine || formatError; }
     // Every line or row of the file became a row of the list.
     bool whole() const
     {

@@ -133,7 +133,10 @@ protected:
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
-        box.setText(text);
+        // A path holds no blank to wrap at: it may break after each '/', so
+        // a long one wraps inside the box rather than widening it past the
+        // screen. The break is not seen.
+        box.setText(QString(text).replace(QLatin1Char('/'), QStringLiteral("/\u200B")));
         switch (icon) {
         case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
         case Icon::Information: box.setIcon(QMessageBox::Information); break;

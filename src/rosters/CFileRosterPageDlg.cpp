@@ -560,15 +560,9 @@ void CFileRosterPageDlg::OnSaveRosterAs()
         Refuse(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
         return;
     }
-    qf::Prompt& prompt = qf::Prompt::instance();
-    const QString path = qf::AskTextSavePath(this, QString());
+    const QString path =
+        qf::AskTextSavePath(this, QString(), [this](const QString& chosen) { return qf::ConfirmSaveTo(this, chosen); });
     if (path.isEmpty())
-        return;
-    if (prompt.message(this, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
-                       qf::Prompt::Buttons::YesNo)
-        != qf::Prompt::Answer::Yes)
-        return;
-    if (!qf::MayWriteOverFileReadInPart(this, Document(), path))
         return;
     m_btnSave->setEnabled(true);
     if (m_table.keepFailedSaveAsPath) {
@@ -604,7 +598,7 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         return 0;
     QString path = name;
     if (ask) {
-        path = qf::AskTextSavePath(this, Document(), name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
+        path = qf::AskTextSavePath(this, name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
         if (path.isEmpty())
             return -1; // stopped by the clerk: nothing failed
     }
@@ -694,8 +688,12 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     m_readAccounts.clear();
     const qsizetype taken = load.rows.size();
     // An import that took nothing leaves the list as it was; so does a
-    // file that failed as it was read.
-    if (load.error != qf::RosterLoad::Error::Unreadable && (!userOpens || taken > 0 || load.Complete())) {
+    // file that failed as it was read, or one the user opened that a line
+    // of another form ended.
+    using Error = qf::RosterLoad::Error;
+    const bool ended = load.error == Error::BadLine || load.error == Error::HeadPipes
+        || load.error == Error::TooFewPipes || load.error == Error::TooManyPipes;
+    if (load.error != Error::Unreadable && (!userOpens || ((taken > 0 && !ended) || load.Complete()))) {
         QVector<ListRow> rows;
         rows.reserve(taken);
         for (const QStringList& columns : load.rows)

@@ -492,10 +492,11 @@ TEST_F(BatchPageCoreTest, TextImportPoliciesOfTheTable)
         {"limit empties the list", kAsTheTransferPage, tooMany, BatchPageCore::kImportLimit, 0, {limit}, {}},
         {"limit keeps the rows", [](BatchPageTable& t) { t.importLimitEmptiesList = false; }, tooMany,
          BatchPageCore::kImportLimit, 3, {limit}, {}},
-        {"format error in the notice box", kAsTheTransferPage, malformed, BatchPageCore::kImportFormatError, 1,
+        // A failed import takes nothing of its file.
+        {"format error in the notice box", kAsTheTransferPage, malformed, BatchPageCore::kImportFormatError, 0,
          {lineError}, {}},
         {"format error in a message box", [](BatchPageTable& t) { t.txtFormatErrorShownIn = ShownIn::MessageBox; },
-         malformed, BatchPageCore::kImportFormatError, 1, {}, {lineError}},
+         malformed, BatchPageCore::kImportFormatError, 0, {}, {lineError}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -507,8 +508,10 @@ TEST_F(BatchPageCoreTest, TextImportPoliciesOfTheTable)
         EXPECT_EQ(page.mainList.rowCount(), c.rows);
         EXPECT_EQ(page.notices, c.notices);
         EXPECT_EQ(prompt->messages(), c.messages);
-        // Rows kept from a file that was not taken whole count as unsaved.
+        // Rows kept from a file that was not taken whole count as unsaved; a
+        // file none of whose records is in the list is not the list's.
         EXPECT_EQ(page.core.Modified(), c.rows > 0);
+        EXPECT_EQ(page.core.File().path(), c.rows > 0 ? path : QString());
         EXPECT_EQ(page.core.CountText(), c.rows ? QString::number(c.rows) : QStringLiteral("0"));
     }
 }
