@@ -178,8 +178,11 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     // leaves the list, its file and its flag as they were.
     bool took = false;
     if (!joining) {
-        took = document.ImportEnds(outcome);
-    } else if (outcome.failed() || taken == 0) {
+        if (refusedWhole)
+            document.ImportRefused();
+        else
+            took = document.ImportEnds(outcome);
+    } else if (outcome.failed() || refusedWhole || taken == 0) {
         document.Restore(before);
     } else {
         // The list holds more than the file: no file holds it whole.

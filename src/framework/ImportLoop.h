@@ -90,8 +90,9 @@ struct ImportOutcome {
     // The records of the file the list did not take; -1 when not known.
     int leftOut() const { return unread < 0 ? -1 : refused + unread; }
     // Nothing of the file may be taken: it could not be read through, or a
-    // line of it ends the import as a format error.
-    bool failed() const { return readFailed || badLine || formatError; }
+    // line of it cannot be taken at all (too long, not well-formed, what GBK
+    // cannot write, an encoding in doubt).
+    bool failed() const { return readFailed || badLine; }
     // Every line or row of the file became a row of the list.
     bool whole() const
     {

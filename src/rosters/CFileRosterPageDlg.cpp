@@ -688,12 +688,8 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     m_readAccounts.clear();
     const qsizetype taken = load.rows.size();
     // An import that took nothing leaves the list as it was; so does a
-    // file that failed as it was read, or one the user opened that a line
-    // of another form ended.
-    using Error = qf::RosterLoad::Error;
-    const bool ended = load.error == Error::BadLine || load.error == Error::HeadPipes
-        || load.error == Error::TooFewPipes || load.error == Error::TooManyPipes;
-    if (load.error != Error::Unreadable && (!userOpens || ((taken > 0 && !ended) || load.Complete()))) {
+    // file that failed as it was read.
+    if (load.error != qf::RosterLoad::Error::Unreadable && (!userOpens || taken > 0 || load.Complete())) {
         QVector<ListRow> rows;
         rows.reserve(taken);
         for (const QStringList& columns : load.rows)

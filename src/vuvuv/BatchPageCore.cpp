@@ -866,9 +866,6 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
     const ImportOutcome outcome = ImportSheetRows(reader, import);
     const int count = int(taken.rows.size());
     EndImport(taken, outcome);
-    // A row of another form failed the import: nothing of the workbook is taken.
-    if (outcome.formatError)
-        return kImportFormatError;
     if (outcome.badCell) {
         cellNotices << SheetRowCellMessage(outcome.lineNumber);
         Show(table.cellFormatErrorShownIn,
@@ -877,7 +874,9 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
              QString());
         return kImportCancelled;
     }
-    ShowMessage(ImportSummary(outcome.read, count) + HeadingPassedNote(outcome), kCaption);
+    // A row of another form counts among the rows read.
+    ShowMessage(ImportSummary(outcome.read + (outcome.formatError ? 1 : 0), count) + HeadingPassedNote(outcome),
+                kCaption);
     return count;
 }
 

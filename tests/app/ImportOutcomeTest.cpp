@@ -100,12 +100,12 @@ protected:
     std::unique_ptr<ListWindow> window;
 };
 
-// A line longer than any line ends the import as a format error, and a read
-// that fails is no end of the file: either way nothing of the file is taken.
+// A line longer than any line cannot be taken, and a read that fails is no
+// end of the file: either way nothing of the file is taken.
 TEST_P(ImportOutcome, AFailedImportLeavesTheListItsFlagAndItsFileAsTheyWere)
 {
-    if (!window->OwnFile().isEmpty())
-        GTEST_SKIP() << "a roster reads its own file in place, its lines refused one by one";
+    if (window->KeepsReadLines())
+        GTEST_SKIP() << "a roster's load judges its lines by the roster's own rule";
     ReadAndChange();
     const ListState before = State();
     {
@@ -158,8 +158,8 @@ TEST_P(ImportOutcome, AFileOverTheLimitIsTakenInPartOrNotAtAll)
 // never read counts, blank lines not.
 TEST_P(ImportOutcome, AnImportTheClerkStopsCountsTheRefusedAndTheUnread)
 {
-    if (!window->OwnFile().isEmpty())
-        GTEST_SKIP() << "a roster reads its own file in place";
+    if (window->KeepsReadLines())
+        GTEST_SKIP() << "a roster's load counts what it leaves out by the roster's own rule";
     const QByteArray refused = window->RefusedLine() + "\r\n";
     const QByteArray source = window->WholeSource() + refused.repeated(4) + "\r\n   \r\n" + refused.repeated(2);
     const QString path = Write(QStringLiteral("refused.txt"), source);

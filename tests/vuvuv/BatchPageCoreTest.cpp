@@ -492,11 +492,10 @@ TEST_F(BatchPageCoreTest, TextImportPoliciesOfTheTable)
         {"limit empties the list", kAsTheTransferPage, tooMany, BatchPageCore::kImportLimit, 0, {limit}, {}},
         {"limit keeps the rows", [](BatchPageTable& t) { t.importLimitEmptiesList = false; }, tooMany,
          BatchPageCore::kImportLimit, 3, {limit}, {}},
-        // A failed import takes nothing of its file.
-        {"format error in the notice box", kAsTheTransferPage, malformed, BatchPageCore::kImportFormatError, 0,
+        {"format error in the notice box", kAsTheTransferPage, malformed, BatchPageCore::kImportFormatError, 1,
          {lineError}, {}},
         {"format error in a message box", [](BatchPageTable& t) { t.txtFormatErrorShownIn = ShownIn::MessageBox; },
-         malformed, BatchPageCore::kImportFormatError, 0, {}, {lineError}},
+         malformed, BatchPageCore::kImportFormatError, 1, {}, {lineError}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
