@@ -309,7 +309,7 @@ void CBaseDialog::SetImportField(int, QString) {}
 
 void CBaseDialog::SetHostDialog(CBaseDialog*) {}
 
-void CBaseDialog::RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool)
+void CBaseDialog::RememberListFile(const QString& path, qf::RememberedFile::Origin origin, int)
 {
     // A file chosen in this page's save dialog is its list's file; an import
     // into the page's own list keeps the document itself.

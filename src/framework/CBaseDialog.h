@@ -75,9 +75,10 @@ public:
     virtual int ImportTxt(CListControl* list, QString path, int amountColumn, QString* count, QString* sum);
     // The default text and workbook imports took a file into the list, or
     // the default text export wrote it to a file chosen in its dialog; a
-    // page that remembers its file takes it from here. whole: every line
-    // became a row.
-    virtual void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole);
+    // page that remembers its file takes it from here. leftOut: the file's
+    // records the list did not take (0: every one became a row; -1: not
+    // known).
+    virtual void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, int leftOut);
 
     // Whether the form may be read: the first field (of the forms given to
     // CheckLimits, in form order) whose text is longer than its limit shows

@@ -8,6 +8,7 @@
 #include "framework/FieldTable.h"
 #include "framework/ImportLoop.h"
 #include "framework/ListHelpers.h"
+#include "framework/PageTextFile.h"
 #include "framework/PageWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/FileSaver.h"
@@ -38,22 +39,15 @@ QString WrittenWorkbookPath(const QString& chosen)
     return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".xlsx");
 }
 
-// The save dialog; empty when cancelled. The dialog asked about the name it
-// gave back; a file under the longer name is replaced only when the user
-// says so too.
+// The save dialog; empty when cancelled or a question stops the save.
 QString AskWorkbookPath(QWidget* parent, const QString& proposedName)
 {
-    // A new save begins: no earlier failure is told with its outcome.
-    qf::FileSaver::ForgetFailure();
-    qf::Prompt& prompt = qf::Prompt::instance();
-    for (;;) {
-        const QString chosen = prompt.saveFile(parent, proposedName, kExportFilter, kWorkbookExtension, true);
-        if (chosen.isEmpty())
-            return QString();
-        const QString path = WrittenWorkbookPath(chosen);
-        if (path == chosen || !QFileInfo::exists(path) || prompt.AskReplace(parent, path))
-            return path;
-    }
+    qf::SaveDialog dialog;
+    dialog.proposedName = proposedName;
+    dialog.filter = kExportFilter;
+    dialog.extension = kWorkbookExtension;
+    dialog.written = WrittenWorkbookPath;
+    return qf::AskSavePath(parent, dialog);
 }
 
 // A used cell in a sheet column that the list does not have: its value would
@@ -205,7 +199,10 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     // The list took the workbook's rows, all or a part; a workbook that gave
     // none leaves the list's file as it was.
     if (rowsAdded > 0)
-        page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, false);
+        // The reader holds no row past the one beyond the limit: past it,
+        // how many the workbook holds is not known.
+        page->RememberListFile(path, RememberedFile::Origin::WorkbookImport,
+                               reader.valueRowCount() > kListImportRowLimit ? -1 : outcome.leftOut());
 
     if (outcome.badCell) {
         // The rows taken so far stay, and the totals say so.
@@ -228,8 +225,6 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     list->setFocus();
     SumListColumn(sumOut, list, amountColumn, countOut);
     prompt.message(page, QStringLiteral("总共导入%1条信息\r\n成功导入%2条信息").arg(rowsRead).arg(rowsAdded), kCaption);
-    if (rowsAdded > 0)
-        page->RememberListFile(path, RememberedFile::Origin::WorkbookImport, rowsAdded == rowsRead);
     return rowsAdded;
 }
 

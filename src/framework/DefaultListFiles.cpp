@@ -34,7 +34,7 @@ int CBaseDialog::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    const QString path = ask ? qf::AskTextSavePath(this, Document(), name + qf::Clock::format("%Y%m%d")) : name;
+    const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("%Y%m%d")) : name;
     if (path.isEmpty())
         return ask ? -1 : 0; // a dialog the clerk cancelled failed nothing
     const QByteArray bytes = qf::ListFileLines(Document(), list, [](const QStringList& row) {
@@ -55,7 +55,7 @@ int CBaseDialog::WriteListText(const QString& path, const QByteArray& bytes, boo
         return 0;
     qf::TellSaved(this, QString());
     if (chosen)
-        RememberListFile(path, qf::RememberedFile::Origin::SaveDialog, true);
+        RememberListFile(path, qf::RememberedFile::Origin::SaveDialog, 0);
     return 1;
 }
 
@@ -118,9 +118,9 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     const bool joining = document.SearchShown() && list->Model() == document.Found();
     if (!joining && list->Model() != document.Rows())
         return -2; // no list of the page's
-    // A file of another form, or one that gives no row, leaves the list, its
-    // file and its flag as they were.
-    const ListDocument::Snapshot before = document.TakeSnapshot();
+    // Rows joining a search's view are put back from here; an import into
+    // the list is the document's to settle.
+    const ListDocument::Snapshot before = joining ? document.TakeSnapshot() : ListDocument::Snapshot();
     if (!joining)
         document.ImportBegins(path, RememberedFile::Origin::TextImport);
     const int firstNew = document.Rows() ? document.Rows()->rowCount() : 0;
@@ -174,21 +174,18 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
     };
     const ImportOutcome outcome = ImportTextLines(file, import);
 
-    if (outcome.readFailed) {
-        // A file read in part is no file: the list, its file and its flag stay.
+    // The document settles what the list took of the file: a file that could
+    // not be read through, a line that ends the import, or nothing taken
+    // leaves the list, its file and its flag as they were.
+    bool took = false;
+    if (!joining) {
+        if (refusedWhole)
+            document.ImportRefused();
+        else
+            took = document.ImportEnds(outcome);
+    } else if (outcome.failed() || refusedWhole || taken == 0) {
         document.Restore(before);
-        prompt.message(page, ReadFailureMessage(path, outcome), kCaption);
-        return -2;
-    }
-    if (refusedWhole) {
-        document.Restore(before);
-        prompt.message(page, kFormatError, kCaption);
-        return -4;
-    }
-    if (taken == 0) {
-        // Nothing taken: nothing changes.
-        document.Restore(before);
-    } else if (joining) {
+    } else {
         // The list holds more than the file: no file holds it whole.
         QVector<int> added;
         for (int r = firstNew; r < document.Rows()->rowCount(); ++r)
@@ -196,12 +193,18 @@ int ImportListText(CBaseDialog* page, CListControl* list, const QString& path, b
         document.ShowFound(added);
         document.ForgetFile();
         document.RowsChanged();
-    } else {
-        // The list holds the file, or the part of it read before the import stopped.
-        document.ImportEnds(outcome.whole(), outcome.leftOut());
+        took = true;
     }
-    if (taken > 0)
-        page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.whole());
+    if (took)
+        page->RememberListFile(path, RememberedFile::Origin::TextImport, outcome.leftOut());
+    if (outcome.readFailed) {
+        prompt.message(page, ReadFailureMessage(path, outcome), kCaption);
+        return -2;
+    }
+    if (refusedWhole) {
+        prompt.message(page, kFormatError, kCaption);
+        return -4;
+    }
     if (outcome.badLine) {
         prompt.message(page, BadLineMessage(outcome), kCaption);
         return -4;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <new>
 #include <utility>
 
@@ -50,8 +51,6 @@ private:
 // How many refused records show their boxes before the clerk is asked
 // whether the import should go on (and again after as many more).
 constexpr int kRefusalBoxesBeforeAsking = 3;
-// How far past where an import stopped its records are still counted.
-constexpr qint64 kUnreadCountBytes = 1 << 20;
 
 // Shows the boxes a record's codec returned. The box of a refused record
 // gets 取消 beside 确定, which stops the import, and before the boxes of a
@@ -216,30 +215,14 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
             break;
     }
     outcome.encoding = reader.Encoding();
-    // Stopped before the end: the records after are in the file, not in the
-    // list. They are counted for the question a save over the file asks, as
-    // far as a bounded part ahead (reading stays where the page stopped):
-    // past it, or where the file cannot be read on, the count is unknown.
-    if (!outcome.readFailed && !outcome.cancelled) {
-        outcome.unread = lastLeftOut ? 1 : 0;
-        const qint64 bound = reader.Position() + kUnreadCountBytes;
-        for (;;) {
-            // A line too long is read past no further than the count looks:
-            // a file of one endless line is not read on.
-            if (!reader.SkipRestOfLine(bound)) {
-                outcome.unread = -1;
-                break;
-            }
-            const ImportLineReader::Result next = reader.Next(text);
-            if (next == ImportLineReader::Result::End)
-                break;
-            if (next == ImportLineReader::Result::ReadFailed || reader.Position() > bound) {
-                outcome.unread = -1;
-                break;
-            }
-            if (next == ImportLineReader::Result::BadLine || !text.trimmed().isEmpty())
-                ++outcome.unread;
-        }
+    // Stopped before the end, by the page or by the clerk: the records after
+    // are in the file, not in the list, and a save over the file asks about
+    // them. They are counted on the bytes, none decoded; where the file
+    // cannot be read on, the count is unknown. A failed import takes
+    // nothing, so nothing is counted: a line that never ends is not read on.
+    if (!outcome.failed()) {
+        const qint64 ahead = reader.CountFilledLinesAhead();
+        outcome.unread = ahead < 0 ? -1 : int(std::min<qint64>(ahead + (lastLeftOut ? 1 : 0), INT_MAX));
     }
     return outcome;
 } catch (const std::bad_alloc&) {

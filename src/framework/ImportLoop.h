@@ -87,12 +87,16 @@ struct ImportOutcome {
     // The lines (or sheet rows) passed by before the first record: titles
     // and the heading.
     QList<int> headingLines;
-    // Records the import stopped before (the one it stopped at included):
-    // what a list read in part lacks of its file besides the refused ones.
+    // Records the import stopped before, whoever stopped it (the one it
+    // stopped at included): what a list read in part lacks of its file
+    // besides the refused ones. -1: the file could not be read on to count.
     int unread = 0;
-    // -1: more than a bounded part ahead was left, and not counted.
-    // The records of the file the list did not take; 0 when not known.
-    int leftOut() const { return unread < 0 ? 0 : refused + unread; }
+    // The records of the file the list did not take; -1 when not known.
+    int leftOut() const { return unread < 0 ? -1 : refused + unread; }
+    // Nothing of the file may be taken: it could not be read through, or a
+    // line of it cannot be taken at all (too long, not well-formed, what GBK
+    // cannot write, an encoding in doubt).
+    bool failed() const { return readFailed || badLine; }
     // Every line or row of the file became a row of the list.
     bool whole() const
     {

@@ -1,6 +1,7 @@
 #include "framework/ListDocument.h"
 
 #include "framework/CListControl.h"
+#include "framework/ImportLoop.h"
 
 #include <algorithm>
 #include <utility>
@@ -425,19 +426,44 @@ void ListDocument::RowsChanged()
 
 void ListDocument::ImportBegins(const QString& path, RememberedFile::Origin origin)
 {
+    m_beforeImport = TakeSnapshot();
     EmptyLists();
     m_file.Imported(path, origin, false);
 }
 
-void ListDocument::ImportEnds(bool whole, int leftOut)
+bool ListDocument::ImportEnds(const ImportOutcome& outcome)
 {
+    if (outcome.failed()) {
+        ImportRefused();
+        return false;
+    }
+    return ImportEnds(outcome.whole(), outcome.leftOut());
+}
+
+bool ListDocument::ImportEnds(bool whole, int leftOut)
+{
+    // A file none of whose records is in the list is not the list's file.
+    if (m_rows && m_rows->rowCount() == 0 && m_unread.isEmpty()) {
+        ImportRefused();
+        return false;
+    }
+    m_beforeImport.reset();
     m_file.SetWhole(whole, leftOut);
     // A later save would otherwise drop the refused records without a word.
     SetModified(m_rows && m_rows->rowCount() > 0 && !whole);
+    return true;
+}
+
+void ListDocument::ImportRefused()
+{
+    if (m_beforeImport)
+        Restore(*m_beforeImport);
+    m_beforeImport.reset();
 }
 
 void ListDocument::Opened(const QString& path, bool whole, int leftOut)
 {
+    m_beforeImport.reset();
     m_entry.Reset();
     m_searchShown = false;
     m_foundSource.clear();
@@ -446,9 +472,10 @@ void ListDocument::Opened(const QString& path, bool whole, int leftOut)
     SetModified(false);
 }
 
-void ListDocument::RowsJoinedFrom(const QString& path, RememberedFile::Origin origin)
+void ListDocument::RowsJoinedFrom(const QString& path, RememberedFile::Origin origin, int leftOut)
 {
     m_file.Imported(path, origin, false);
+    m_file.SetWhole(false, leftOut);
     SetModified(true);
 }
 

@@ -8,11 +8,14 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class CListModel;
 class ListRow;
 
 namespace qf {
+
+struct ImportOutcome;
 
 // The one owner of a window's list: its rows, the view a search shows over
 // them, the entry in progress, the file the list belongs to and the unsaved
@@ -225,16 +228,31 @@ public:
 
     // An import is about to fill the list from path: the list, the found
     // rows and the entry are emptied, the file is remembered, not yet whole.
+    // What they were is kept until the import ends, for an import that
+    // fails to leave them as they were.
     void ImportBegins(const QString& path, RememberedFile::Origin origin);
-    // The import ended: whole when every line of the file became a row;
-    // leftOut: the file's records the list did not take (-1: not known).
-    // Only a list that holds its whole file counts as saved.
-    void ImportEnds(bool whole, int leftOut = -1);
+    // The import ended with the rows read appended. The list holds what it
+    // took of the file, and the file is the list's, only when the file could
+    // be read through, no line of it ended the import as a format error and
+    // at least one of its records is in the list; otherwise the rows, the
+    // file and the flag are put back as they were before it, and false is
+    // returned. A list read in part keeps what it left out of the file
+    // (refused, or never read after a stop, the clerk's included): a save
+    // over the file asks first, naming that count.
+    bool ImportEnds(const ImportOutcome& outcome);
+    // The same for a reader of its own: whole when every line of the file
+    // became a row; leftOut: the file's records the list did not take (-1:
+    // not known). Only a list that holds its whole file counts as saved.
+    bool ImportEnds(bool whole, int leftOut = -1);
+    // The import is refused whole: the list, its file and the flag are put
+    // back as they were before ImportBegins.
+    void ImportRefused();
     // A roster file was opened (read) into the list; whole as above.
     void Opened(const QString& path, bool whole, int leftOut = -1);
     // Rows read from path joined the rows already there: the list belongs to
-    // that file, which holds only part of it, and is unsaved.
-    void RowsJoinedFrom(const QString& path, RememberedFile::Origin origin);
+    // that file, which holds only part of it, and is unsaved. leftOut: the
+    // file's records the list did not take (-1: not known).
+    void RowsJoinedFrom(const QString& path, RememberedFile::Origin origin, int leftOut = -1);
     // A save dialog of this window gave the path the next writes go to.
     void Chosen(const QString& path);
     // A write of the list to path succeeded. wholeList: every committed row
@@ -271,6 +289,8 @@ private:
     int m_rowLimit = 0;
     QString m_newRowRefusal;
     QVector<FileRow> m_unread;
+    // The list as it was when the import under way began.
+    std::optional<Snapshot> m_beforeImport;
     // While WriteFirst writes: the rows the list will hold after its change,
     // and the write's own report, made good once the change is made.
     bool m_writingFirst = false;

@@ -1,5 +1,7 @@
 #include "framework/PageWorkbook.h"
 
+#include "framework/PageTextFile.h"
+
 #include "platform/FileSaver.h"
 #include "platform/Prompt.h"
 #include "platform/WorkbookWriter.h"
@@ -19,18 +21,15 @@ const QString kExtension = QStringLiteral("xlsx");
 
 QString AskWorkbookSavePath(QWidget* parent, const QString& proposedName)
 {
-    // A new save begins: no earlier failure is told with its outcome.
-    FileSaver::ForgetFailure();
-    Prompt& prompt = Prompt::instance();
-    QString path = prompt.saveFile(parent, proposedName, kSaveFilter, kExtension, true);
-    if (path.isEmpty())
-        return QString();
-    // The question names the file that will really be written.
-    path = WorkbookSavePath(path);
-    if (prompt.message(parent, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption, Prompt::Buttons::YesNo)
-        != Prompt::Answer::Yes)
-        return QString();
-    return path;
+    SaveDialog dialog;
+    dialog.proposedName = proposedName;
+    dialog.filter = kSaveFilter;
+    dialog.extension = kExtension;
+    // The questions name the file that will really be written.
+    dialog.written = [](const QString& chosen) { return WorkbookSavePath(chosen); };
+    dialog.askReplaceLonger = false;
+    dialog.confirm = [parent](const QString& path) { return ConfirmSaveTo(parent, path); };
+    return AskSavePath(parent, dialog);
 }
 
 bool ConfirmWorkbookReplace(QWidget* parent, const QString& path)

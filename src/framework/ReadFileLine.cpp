@@ -63,6 +63,16 @@ ImportLineReader::Result ImportLineReader::Next(QString& line)
     }
 }
 
+qint64 ImportLineReader::CountFilledLinesAhead()
+{
+    if (!m_lines) {
+        if (!m_file || !m_file->isReadable())
+            return 0;
+        m_lines.emplace(LinesOf(*m_file, m_source));
+    }
+    return m_lines->CountFilledLinesAhead();
+}
+
 const QByteArray& ImportLineReader::Bytes() const
 {
     static const QByteArray none;

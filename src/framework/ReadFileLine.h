@@ -79,6 +79,9 @@ public:
     bool SkipRestOfLine(qint64 until) { return !m_lines || m_lines->SkipRestOfLine(until); }
     // Bytes of the file read through: for progress.
     qint64 Position() const { return m_lines ? m_lines->Position() : 0; }
+    // The lines after the one read last that hold more than blanks, counted
+    // on the bytes to the file's end (TextFileLines); -1 when a read fails.
+    qint64 CountFilledLinesAhead();
     // The message for the line last read: LineErrorMessage of its number
     // and what made it a BadLine.
     QString LineErrorMessage() const

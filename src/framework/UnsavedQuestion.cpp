@@ -40,14 +40,8 @@ bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, c
                    .arg(path)
                    .arg(document.CommittedCount())
                    .arg(lost),
-               QStringLiteral("提示"), Prompt::Buttons::YesNo, Prompt::Icon::Warning)
+               QStringLiteral("提示"), Prompt::Buttons::YesNo, Prompt::Icon::Warning, Prompt::DefaultButton::Second)
         == Prompt::Answer::Yes;
-}
-
-QString AskTextSavePath(QWidget* parent, const ListDocument& document, const QString& proposedName)
-{
-    const QString path = AskTextSavePath(parent, proposedName);
-    return path.isEmpty() || !MayWriteOverFileReadInPart(parent, document, path) ? QString() : path;
 }
 
 LeaveAnswer LeaveAnswer::Go(std::function<void()> leave, int result)

@@ -49,12 +49,11 @@ inline bool MayGoOn(UnsavedAnswer answer) { return answer != UnsavedAnswer::Stay
 
 // A write to `path` chosen in a save dialog, when path is the file the list
 // was read from and the list did not take it whole (a limit reached, lines
-// refused): the file would keep fewer rows than it held, so the user is asked
-// first, told how many records the file would lose. True: write.
+// refused, an import stopped): the file would keep fewer rows than it held,
+// so the user is asked first, told how many records the file would lose,
+// with 否 the default. True: write. Every save dialog asks it
+// (AskSavePath), before any other question.
 bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path);
-// The text save dialog (AskTextSavePath), then MayWriteOverFileReadInPart;
-// empty when either stops.
-QString AskTextSavePath(QWidget* parent, const ListDocument& document, const QString& proposedName);
 
 // What leaving a window would do, answered once by the window as a value:
 // go on (nothing unsaved), save the list first, let its rows go, or stay.

@@ -130,7 +130,7 @@ int CPayrollCreditDlg::ExportTxt(CListControl* list, QString name, int ask)
 {
     if (!list)
         return 0;
-    const QString path = ask ? qf::AskTextSavePath(this, Document(), name + qf::Clock::format("-%Y%m%d")) : name;
+    const QString path = ask ? qf::AskTextSavePath(this, name + qf::Clock::format("-%Y%m%d")) : name;
     if (path.isEmpty())
         return ask ? -1 : 0; // a dialog the clerk cancelled failed nothing
     // A row read from a line of this form and not changed since keeps its

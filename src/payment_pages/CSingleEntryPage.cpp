@@ -557,13 +557,14 @@ void CSingleEntryPage::ClearPage()
     clearFields(false);
 }
 
-void CSingleEntryPage::RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole)
+void CSingleEntryPage::RememberListFile(const QString& path, qf::RememberedFile::Origin origin, int leftOut)
 {
     if (origin == qf::RememberedFile::Origin::SaveDialog)
-        CBaseDialog::RememberListFile(path, origin, whole);
+        CBaseDialog::RememberListFile(path, origin, leftOut);
     else
         m_importTook = true;
     m_importPath = path;
+    m_importLeftOut = leftOut;
 }
 
 bool CSingleEntryPage::ValidateExportRow(int row)
@@ -692,7 +693,7 @@ void CSingleEntryPage::afterImport(int result, bool workbook)
     if (m_importTook && workbook) {
         // The workbook's rows joined those already there: it is the list's
         // file, which holds only part of it (and no text a save could rewrite).
-        Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport);
+        Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport, m_importLeftOut);
     }
     // Rows taken before a failure stay in the list, so the totals follow it.
     UpdateTotals();

@@ -151,7 +151,7 @@ public:
     qf::RecordCheck CheckListRecord(QStringList& record, int number, bool imported) override;
     void SetHostDialog(CBaseDialog* host) override;
     int OnAccountChosen(CListControl* rosterList) override;
-    void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, bool whole) override;
+    void RememberListFile(const QString& path, qf::RememberedFile::Origin origin, int leftOut) override;
 
     // The file the list was last imported from or saved to; after a
     // workbook import no text file.
@@ -260,5 +260,6 @@ private:
     // The import put rows into the list (it took the file, whole or in part).
     bool m_importTook = false;
     QString m_importPath;
+    int m_importLeftOut = -1;
     Printer m_printer;
 };

@@ -88,6 +88,14 @@ void RememberFolder(const QString& kind, const QString& chosen)
     AppSettings()->setValue(kFolderGroup + kind, QFileInfo(chosen).absolutePath());
 }
 
+// A path holds no blank to wrap at: it may break after each '/', so a long
+// one wraps inside the box rather than widening it past the screen. The
+// break is not seen.
+QString Wrappable(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+}
+
 void SetIcon(QMessageBox& box, Prompt::Icon icon)
 {
     switch (icon) {
@@ -165,7 +173,7 @@ protected:
     {
         QMessageBox box(parent);
         box.setWindowTitle(caption);
-        box.setText(text);
+        box.setText(Wrappable(text));
         SetIcon(box, icon);
         switch (buttons) {
         case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;

@@ -151,6 +151,11 @@ public:
     QByteArrayView Ending() const { return m_ending; }
     // Bytes of the file read through.
     qint64 Position() const { return m_base + m_start; }
+    // The lines after the one read last that hold more than blanks (space,
+    // tab, CR), to the file's end: looked for on the bytes, none decoded, in
+    // the memory a line takes. Nothing can be read after. -1 when a read
+    // fails.
+    qint64 CountFilledLinesAhead();
     // The errno of the read that failed (ReadFailed), 0 while none did.
     int ReadError() const { return m_readError; }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace qf {
 namespace {
@@ -348,6 +349,39 @@ void TextFileLines::Choose(TextEncoding encoding)
     m_encoding = encoding;
     m_undecided = false;
     m_lineNumber = m_linesBeforeDoubt;
+}
+
+qint64 TextFileLines::CountFilledLinesAhead()
+{
+    const int unit = IsUtf16(m_encoding) ? 2 : 1;
+    const int low = m_encoding == TextEncoding::Utf16Be ? 1 : 0;
+    // The rest of a line too long was counted with it.
+    bool passing = std::exchange(m_skipping, false);
+    bool filled = false;
+    qint64 count = 0;
+    for (;;) {
+        if (!Fill(unit))
+            return -1;
+        const qsizetype end = m_buffer.size() - (m_buffer.size() - m_start) % unit;
+        if (end <= m_start)
+            break;
+        const char* p = m_buffer.constData();
+        for (qsizetype i = m_start; i < end; i += unit) {
+            const char c = unit == 1 ? p[i] : p[i + 1 - low] == 0 ? p[i + low] : 'x';
+            if (c == '\n') {
+                count += filled && !passing ? 1 : 0;
+                filled = passing = false;
+            } else if (c != ' ' && c != '\t' && c != '\r') {
+                filled = true;
+            }
+        }
+        m_start = end;
+        if (m_atEnd && m_buffer.size() - m_start < unit)
+            break;
+    }
+    m_start = m_buffer.size();
+    m_line = {};
+    return count + (filled && !passing ? 1 : 0);
 }
 
 const QByteArray& TextFileLines::Gbk() const

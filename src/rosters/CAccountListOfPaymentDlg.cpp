@@ -462,7 +462,7 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
         return 0;
     QString path;
     if (ask) {
-        path = qf::AskTextSavePath(this, Document(), name);
+        path = qf::AskTextSavePath(this, name);
         if (path.isEmpty())
             return -1; // stopped by the clerk: nothing failed
         Document().Chosen(path);
@@ -506,19 +506,15 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
 }
 
 void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFile::Origin origin,
-                                           QVector<QStringList>& rows, bool whole, int leftOut)
+                                           QVector<QStringList>& rows, const qf::ImportOutcome& outcome)
 {
-    // An import that took no row changes neither the list, nor its file, nor the flag.
-    if (rows.isEmpty())
-        return;
     qf::ListDocument& document = Document();
-    // The list now belongs to the file, as a whole only when every line was taken.
     document.ImportBegins(path, origin);
     for (int i = 0; i < rows.size(); ++i)
         rows[i][0] = QString::number(i + 1);
     document.AppendRead(rows);
     rows.clear();
-    document.ImportEnds(whole, leftOut);
+    document.ImportEnds(outcome);
 }
 
 void CAccountListOfPaymentDlg::ShowNoticeBox(const QString& text)
@@ -606,7 +602,7 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     }
     const int taken = int(rows.size());
     // Only a list that holds every line of its file counts as saved.
-    ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome.whole(), outcome.leftOut());
+    ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome);
     ShowLastRead(false);
 
     if (outcome.formatError || outcome.badLine) {
@@ -772,7 +768,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
     const int taken = int(rows.size());
     // A workbook is no text file: a later save without a dialog asks for one.
-    ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, outcome.whole(), outcome.leftOut());
+    ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, outcome);
     ShowLastRead(true);
     if (outcome.badCell) {
         // The rows read before the cell stay.

@@ -138,11 +138,11 @@ private:
     // After an import the form shows the last record read, as it did when
     // imports went through it: its choices, and for a workbook its texts.
     void ShowLastRead(bool texts);
-    // The rows an import took replace the list, numbered from 1; the list
-    // belongs to the file, whole when every line was taken. No row: nothing
-    // changes.
-    void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows, bool whole,
-                     int leftOut);
+    // The rows an import took replace the list, numbered from 1, and the
+    // document settles the import (ListDocument::ImportEnds): no row, or an
+    // import that failed, changes nothing.
+    void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows,
+                     const qf::ImportOutcome& outcome);
     void ShowNoticeBox(const QString& text);
     void UpdateRowCount();
 

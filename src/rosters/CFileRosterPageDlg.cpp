@@ -566,15 +566,9 @@ void CFileRosterPageDlg::OnSaveRosterAs()
         Refuse(QStringLiteral("代发信息为空,请先添加代发信息后再保存"));
         return;
     }
-    qf::Prompt& prompt = qf::Prompt::instance();
-    const QString path = qf::AskTextSavePath(this, QString());
+    const QString path =
+        qf::AskTextSavePath(this, QString(), [this](const QString& chosen) { return qf::ConfirmSaveTo(this, chosen); });
     if (path.isEmpty())
-        return;
-    if (prompt.message(this, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
-                       qf::Prompt::Buttons::YesNo)
-        != qf::Prompt::Answer::Yes)
-        return;
-    if (!qf::MayWriteOverFileReadInPart(this, Document(), path))
         return;
     m_btnSave->setEnabled(true);
     if (m_table.keepFailedSaveAsPath) {
@@ -610,7 +604,7 @@ int CFileRosterPageDlg::ExportTxt(CListControl* list, QString name, int ask)
         return 0;
     QString path = name;
     if (ask) {
-        path = qf::AskTextSavePath(this, Document(), name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
+        path = qf::AskTextSavePath(this, name + m_table.namePrefix + qf::Clock::format("%Y%m%d"));
         if (path.isEmpty())
             return -1; // stopped by the clerk: nothing failed
     }

@@ -428,7 +428,7 @@ QString BatchPageCore::UnaskedSavePath(const QString& proposedName)
     // never a bare default name in whatever the current folder is.
     if (File().MayWriteUnasked())
         return File().textPath();
-    const QString path = AskTextSavePath(m_parent, m_doc, proposedName);
+    const QString path = AskTextSavePath(m_parent, proposedName);
     if (!path.isEmpty())
         m_doc.Chosen(path);
     return path;
@@ -521,7 +521,7 @@ int BatchPageCore::WriteTxt(const TxtRows& rows, const QString& name, TxtTarget 
     QString path;
     switch (target) {
     case TxtTarget::Asked:
-        path = AskTextSavePath(m_parent, m_doc, name);
+        path = AskTextSavePath(m_parent, name);
         if (path.isEmpty())
             return -1;
         // A file that receives only the rows found is not the list's file.
@@ -576,15 +576,7 @@ bool BatchPageCore::RowsFitSave(int rows, const QString& emptyText, bool limited
 
 QString BatchPageCore::AskSavePath(const QString& proposedName)
 {
-    Prompt& prompt = Prompt::instance();
-    const QString path = AskTextSavePath(m_parent, proposedName);
-    if (path.isEmpty())
-        return QString();
-    if (prompt.message(m_parent, QStringLiteral("你确定要保存到文件: %1").arg(path), kCaption,
-                       Prompt::Buttons::YesNo) != Prompt::Answer::Yes
-        || !MayWriteOverFileReadInPart(m_parent, m_doc, path))
-        return QString();
-    return path;
+    return AskTextSavePath(m_parent, proposedName, [this](const QString& path) { return ConfirmSaveTo(m_parent, path); });
 }
 
 int BatchPageCore::SaveAsTxt()
@@ -684,7 +676,6 @@ void BatchPageCore::ClearForImport(const QString& path, RememberedFile::Origin o
 {
     // An entry left open goes with any import, taken or not.
     m_doc.CancelEntry();
-    m_beforeImport = m_doc.TakeSnapshot();
     m_totalsBeforeImport = m_totalsShown;
     m_doc.ImportBegins(path, origin);
     ClearTotals();
@@ -715,20 +706,19 @@ RecordResult BatchPageCore::TakeImported(BatchRecord& record, int number, Import
     return RecordVerdict::Taken;
 }
 
-void BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
+bool BatchPageCore::EndImport(ImportedRows& taken, const ImportOutcome& outcome)
 {
-    if (taken.accepted == 0) {
-        // Nothing taken: the list, its file and its flags are as they were.
-        m_doc.Restore(m_beforeImport);
-        m_totalsShown = m_totalsBeforeImport;
-        return;
-    }
-    if (!taken.rows.isEmpty())
-        m_totalsShown = TotalsShown::Counted;
+    const bool rowsTaken = !taken.rows.isEmpty();
     m_doc.AppendRead(std::move(taken.rows));
-    // Only a list that holds every record of its file counts as saved: a
-    // later save would otherwise drop the refused records without a word.
-    m_doc.ImportEnds(outcome.whole(), outcome.leftOut());
+    // The document decides whether the list took the file; one that did not
+    // leaves the list, its file, its flags and so the totals as they were.
+    if (!m_doc.ImportEnds(outcome)) {
+        m_totalsShown = m_totalsBeforeImport;
+        return false;
+    }
+    if (rowsTaken)
+        m_totalsShown = TotalsShown::Counted;
+    return true;
 }
 
 int BatchPageCore::OpenTxt(const QString& path)
@@ -901,7 +891,7 @@ int BatchPageCore::SaveAsExcel()
     if (path.isEmpty())
         return 0;
     m_doc.OfferSave();
-    if (!ConfirmWorkbookReplace(m_parent, path) || !MayWriteOverFileReadInPart(m_parent, m_doc, path))
+    if (!ConfirmWorkbookReplace(m_parent, path))
         return 0;
     const int written = ExportExcelFile(path);
     if (written)

@@ -307,10 +307,10 @@ private:
     // Checks an imported record and, when accepted, adds its row with the
     // line it was read from (null for a sheet row).
     RecordResult TakeImported(BatchRecord& record, int number, ImportedRows& taken);
-    // The rows go into the list; the file counts as taken whole or not. An
-    // import that took no row puts back the list, its file and its flags as
-    // they were before.
-    void EndImport(ImportedRows& taken, const ImportOutcome& outcome);
+    // The rows go into the list and the document settles the import
+    // (ListDocument::ImportEnds); false when it put back the list as it was,
+    // and the totals with it.
+    bool EndImport(ImportedRows& taken, const ImportOutcome& outcome);
     // A text of the file flows where the page shows it.
     void Show(ShownIn where, const QString& text, const QString& caption = QStringLiteral("提示"));
     bool GoOn(qint64 done, qint64 total) const { return !m_progress || m_progress(done, total); }
@@ -330,9 +330,7 @@ private:
 
     enum class TotalsShown { Counted, Reset, DeletedAll };
     TotalsShown m_totalsShown = TotalsShown::Reset;
-    // The list, its file and the totals shown before the running import
-    // emptied them.
-    ListDocument::Snapshot m_beforeImport;
+    // The totals shown before the running import emptied the list.
     TotalsShown m_totalsBeforeImport = TotalsShown::Reset;
 };
 

@@ -9,9 +9,13 @@
 #include "framework/CListControl.h"
 #include "framework/ListDocument.h"
 #include "platform/Clock.h"
+#include "framework/PageWorkbook.h"
 #include "platform/ScriptedPrompt.h"
+#include "platform/Workbook.h"
+#include "platform/WorkbookWriter.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +77,42 @@ protected:
                 told << message;
         return told;
     }
+    // A workbook of the window's own layout (its whole source saved by its
+    // workbook save) with a record after it that no window takes (every cell
+    // longer than any field), read into a fresh window by its workbook
+    // command; empty where the window writes or reads no workbook.
+    QString WorkbookReadInPart()
+    {
+        window = GetParam().make();
+        window->Open(Source(false));
+        const QString book = Path(QStringLiteral("book.xlsx"));
+        for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
+            if (d.extension != QLatin1String(".xlsx") || !d.sameLayout || !d.button->isEnabled())
+                continue;
+            prompt->clear();
+            prompt->pushFile(book);
+            d.button->click();
+            if (QFile::exists(book))
+                break;
+        }
+        qf::WorkbookReader sheet;
+        if (!QFile::exists(book) || !sheet.open(book))
+            return QString();
+        qf::WorkbookWriter writer(sheet.sheetName());
+        const int last = sheet.usedRange().lastRow();
+        for (int r = sheet.nextRowWithCells(0); r > 0; r = sheet.nextRowWithCells(r))
+            for (const qf::WorkbookReader::Entry& entry : sheet.rowCells(r))
+                writer.setText(r, qf::WorkbookReader::columnOf(entry), entry.cell.text);
+        for (const qf::WorkbookReader::Entry& entry : sheet.rowCells(last))
+            writer.setText(last + 1, qf::WorkbookReader::columnOf(entry), QString(2 * qf::kLongestSheetText, QChar(0x6C49)));
+        if (!writer.save(book).ok)
+            return QString();
+        window = GetParam().make();
+        prompt->clear();
+        if (!window->OpenWorkbook(book) || window->Document().File().whole())
+            return QString();
+        return book;
+    }
     // Answers 否 to the question about a file read in part, and the first
     // button to every other.
     void RefuseTheReadInPartQuestion()
@@ -91,7 +131,24 @@ protected:
 const QString kReadInPart = QStringLiteral("未完整读入");
 const QString kOneLost = QStringLiteral("未读入的1条记录将丢失。是否仍要保存？");
 
-TEST_P(SaveQuestions, ASaveOverTheFileReadInPartAsksNamingTheRecordsLost)
+// What a save asked after its dialog, up to the question about the file read
+// in part, which comes before any other and has 否 for Enter.
+void ExpectTheLossQuestionFirst(const qf::ScriptedPrompt& prompt)
+{
+    const QList<qf::ScriptedPrompt::Call>& calls = prompt.calls();
+    qsizetype at = 0;
+    while (at < calls.size() && calls.at(at).kind != qf::ScriptedPrompt::Kind::SaveFile)
+        ++at;
+    ASSERT_LT(++at, calls.size()) << prompt.messages().join(';').toStdString();
+    const qf::ScriptedPrompt::Call& first = calls.at(at);
+    EXPECT_TRUE(first.text.contains(kReadInPart)) << "asked first: " << first.text.toStdString();
+    EXPECT_TRUE(first.text.endsWith(kOneLost)) << first.text.toStdString();
+    EXPECT_EQ(first.defaultButton, qf::Prompt::DefaultButton::Second);
+    // 否: nothing else is asked, nothing failed.
+    EXPECT_EQ(at, calls.size() - 1) << prompt.messages().join(';').toStdString();
+}
+
+TEST_P(SaveQuestions, ASaveOverTheFileReadInPartAsksFirstNamingTheRecordsLost)
 {
     const QStringList saves = TextSaves();
     for (const QString& name : saves) {
@@ -108,11 +165,25 @@ TEST_P(SaveQuestions, ASaveOverTheFileReadInPartAsksNamingTheRecordsLost)
         RefuseTheReadInPartQuestion();
         prompt->pushFile(source);
         button->click();
-        EXPECT_EQ(Told(kReadInPart).size(), 1) << prompt->messages().join(';').toStdString();
-        EXPECT_TRUE(Told(kReadInPart).value(0).endsWith(kOneLost)) << Told(kReadInPart).value(0).toStdString();
+        ExpectTheLossQuestionFirst(*prompt);
         EXPECT_EQ(qf::test::ReadBytes(source), before);
-        EXPECT_TRUE(Told(QStringLiteral("失败")).isEmpty()) << "否 failed nothing";
         prompt->setBeforeAnswer({});
+    }
+    // A workbook read in part, each workbook save given it.
+    if (const QString book = WorkbookReadInPart(); !book.isEmpty()) {
+        for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
+            if (d.extension != QLatin1String(".xlsx") || !d.button->isEnabled())
+                continue;
+            SCOPED_TRACE(d.button->objectName().toStdString());
+            const QByteArray before = qf::test::ReadBytes(book);
+            prompt->clear();
+            RefuseTheReadInPartQuestion();
+            prompt->pushFile(book);
+            d.button->click();
+            ExpectTheLossQuestionFirst(*prompt);
+            EXPECT_EQ(qf::test::ReadBytes(book), before);
+            prompt->setBeforeAnswer({});
+        }
     }
     // The leave question's save: 是, the dialog given the same file.
     window = GetParam().make();
@@ -125,9 +196,8 @@ TEST_P(SaveQuestions, ASaveOverTheFileReadInPartAsksNamingTheRecordsLost)
     RefuseTheReadInPartQuestion();
     prompt->pushFile(source);
     EXPECT_LT(window->Page()->ConfirmLeave(), 0) << "the page stays";
-    EXPECT_EQ(Told(kOneLost).size(), 1) << prompt->messages().join(';').toStdString();
+    ExpectTheLossQuestionFirst(*prompt);
     EXPECT_EQ(qf::test::ReadBytes(source), before);
-    EXPECT_TRUE(Told(QStringLiteral("失败")).isEmpty()) << prompt->messages().join(';').toStdString();
     prompt->setBeforeAnswer({});
 }
 

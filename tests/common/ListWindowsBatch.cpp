@@ -121,11 +121,15 @@ public:
 
     CBaseDialog* Page() override { return m_page.get(); }
     QByteArray WholeSource() override { return m_source; }
-    // A data line with every field emptied: of the right form, a record no
-    // page takes.
+    // A data line with an amount of three decimals, which every page
+    // refuses as a record; where the file has no amount, every field
+    // emptied. Either is of the file's form: no line that ends the import.
     QByteArray RefusedLine() override
     {
         const QList<QByteArray> lines = m_source.trimmed().split('\n');
+        for (const FileField& field : FileFields())
+            if (field.kind == FieldKind::Amount)
+                return LineWith(field.index, QStringLiteral("1.234"), int(lines.size()) + 1);
         const QByteArray line = lines.last().trimmed();
         const QByteArray separator = line.contains("~|~") ? QByteArray("~|~") : QByteArray("|");
         QByteArray empty;

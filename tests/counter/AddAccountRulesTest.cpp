@@ -207,7 +207,8 @@ TEST_F(AddAccountCore, FormatErrorsStopTheImportInAMessageBoxNamingTheEditorLine
         {{Line(1, QStringLiteral("甲")), Line(2, QStringLiteral("乙")) + QStringLiteral("x~|~")}, 2, 1},
         // A blank line ends nothing: the line after it is read and counted.
         {{Line(1, QStringLiteral("甲")), QString(), Line(2, QStringLiteral("乙")), QStringLiteral("bad")}, 4, 2},
-        {{Line(1, QStringLiteral("甲")), Line(2, QString(1100, QLatin1Char('a')))}, 2, 1},
+        // A line too long to take takes nothing: the list the case before left.
+        {{Line(1, QStringLiteral("甲")), Line(2, QString(1100, QLatin1Char('a')))}, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -91,11 +91,12 @@ TEST_F(DefaultListFiles, ImportCases)
         {"a blank line in the middle is skipped", "|a|1|\r\n\r\n|c|2|\r\n", 2, 2,
          {{"1", "a", "1"}, {"2", "c", "2"}}, {summary.arg(2).arg(2)}},
         {"a line over 1023 bytes", "|a|1|\r\n|" + QByteArray(1030, 'x') + "|2|\r\n", 0, -4,
-         {{"1", "a", "1"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
+         {{"9", "old", "row"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
         {"lines ended by a bare LF", "|a|1|\n\n|c|2|\n", 2, 2, {{"1", "a", "1"}, {"2", "c", "2"}},
          {summary.arg(2).arg(2)}},
+        // A line that cannot be taken takes nothing of its file.
         {"an editor's line number in an LF file", "|a|1|\n\n|" + QByteArray(1030, 'x') + "|2|\n", 0, -4,
-         {{"1", "a", "1"}}, {QStringLiteral("第3行文件格式错误,导入失败!")}},
+         {{"9", "old", "row"}}, {QStringLiteral("第3行文件格式错误,导入失败!")}},
         // A file that gives no row leaves the list as it was.
         {"empty file", "", 0, 0, {{"9", "old", "row"}}, {}},
         // A field more on a later line would drop its last field or shift
@@ -111,9 +112,9 @@ TEST_F(DefaultListFiles, ImportCases)
         {"a long UTF-8 line", "|" + QString(400, QChar(0x5F20)).toUtf8() + "|1|\r\n", 2, 1,
          {{"1", QString(400, QChar(0x5F20)), "1"}}, {summary.arg(1).arg(1)}},
         {"a UTF-8 line over 1023 bytes in GBK", "|a|1|\r\n|" + QString(512, QChar(0x5F20)).toUtf8() + "|2|\r\n", 0, -4,
-         {{"1", "a", "1"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
+         {{"9", "old", "row"}}, {QStringLiteral("第2行文件格式错误,导入失败!")}},
         {"a UTF-8 file with a character GBK lacks", "|\xE5\xBC\xA0|1|\r\n|\xF0\x9F\x98\x80|2|\r\n", 0, -4,
-         {{"1", "张", "1"}}, {QStringLiteral("第2行含有无法保存的字符“\U0001F600”(U+1F600),导入失败!")}},
+         {{"9", "old", "row"}}, {QStringLiteral("第2行含有无法保存的字符“\U0001F600”(U+1F600),导入失败!")}},
         {"an empty field clears the one before", "|a|1|\r\n||2|\r\n", 0, 2, {{"1", "a", "1"}, {"2", "", "2"}}, {}},
     };
     for (const Case& c : cases) {

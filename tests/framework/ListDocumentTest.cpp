@@ -95,9 +95,19 @@ TEST_F(ListDocumentTest, TheFlagAndTheFileFollowImportsAndWrites)
     EXPECT_EQ(doc.UnaskedSavePath(), QStringLiteral("/tmp/chosen.txt"));
 
     doc.ImportBegins(path, qf::RememberedFile::Origin::WorkbookImport);
+    doc.AppendRead(QVector<QStringList>{{QStringLiteral("1")}});
     doc.ImportEnds(true);
     EXPECT_FALSE(doc.Modified());
     EXPECT_TRUE(doc.UnaskedSavePath().isEmpty()) << "a workbook is no text file to write";
+
+    // An import that brought no row leaves the list, its file and the flag
+    // as they were: the file is not the list's.
+    doc.DeleteRows({0});
+    ASSERT_TRUE(doc.Modified());
+    doc.ImportBegins(QStringLiteral("/tmp/none.txt"), qf::RememberedFile::Origin::TextImport);
+    EXPECT_FALSE(doc.ImportEnds(true));
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_EQ(doc.File().path(), path);
 }
 
 // A save while a record is open wrote the list without it: the record

@@ -273,10 +273,8 @@ TEST_F(QuickPage, TextImportRefusesBadLinesByNumberAndTotalsWhatItTookBeforeAFai
     ClickControl(page, 1131);
     EXPECT_EQ(prompt->messages().value(0), QStringLiteral("您所导入的文件中第2条，收款账户名称不能包含'|'或换行符"));
     EXPECT_EQ(prompt->messages().value(1), QStringLiteral("您所导入的文件中第3条，金额格式错误，最多保留2位小数"));
-    EXPECT_EQ(prompt->messages().size(), 3); // then the over-long line stops the import
-    EXPECT_EQ(records()->GetItemCount(), 2);
-    EXPECT_EQ(records()->GetItemText(1, 5), QStringLiteral("5.00"));
-    EXPECT_EQ(totals(), QStringLiteral("2/10.00"));
+    EXPECT_EQ(prompt->messages().size(), 3); // then the over-long line fails the import
+    EXPECT_EQ(records()->GetItemCount(), 0) << "a line that cannot be taken takes nothing of its file";
 }
 
 // The file the list belongs to: the one last saved through the dialog or
@@ -353,10 +351,12 @@ TEST_F(QuickPage, RowsAddedInTheResultViewJoinTheRecordListEvenWhenTheImportStop
     keyRecord(kZhang);
     ClickControl(page, 1137); // exact 账号 "": nothing found
     ASSERT_TRUE(page->Document().SearchShown());
+    // The clerk stops it at the refused second record.
     const QString path = writeGbk(QStringLiteral("in.txt"),
-                                  QStringLiteral("|323456789012|王五|1021|工商|3|货款||\r\n|")
-                                      + QString(1100, QLatin1Char('x')) + QStringLiteral("\r\n"));
+                                  QStringLiteral("|323456789012|王五|1021|工商|3|货款||\r\n")
+                                      + QStringLiteral("|123456789012|赵六|1021|工商|1.234|货款||\r\n"));
     prompt->pushFile(path);
+    prompt->pushAnswer(qf::Prompt::Answer::Cancel);
     ClickControl(page, 1131);
     ASSERT_EQ(results()->GetItemCount(), 1);
     ASSERT_EQ(records()->GetItemCount(), 2);

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -234,6 +236,30 @@ TEST(WidgetPrompt, AQuestionWithItsOwnButtonsAnswersByTheOnePressed)
         expected.sort();
         EXPECT_EQ(sorted, expected);
     }
+}
+
+// A long path has no blank to wrap at: the box still fits the screen, the
+// whole path shown inside it.
+TEST(WidgetPrompt, ALongPathWrapsInsideTheBox)
+{
+    const QString path = QStringLiteral("/home/clerk")
+        + QStringLiteral("/批量文件/本行批量转账-企网-20240315103005-第一批-第二次核对后-财务部-已复核/")
+        + QStringLiteral("本行批量转账-企网-20240315103005-第一批-第二次核对后-财务部-已复核-最终版本.txt");
+    const QString text = QStringLiteral("文件%1未完整读入，列表只有其中的3条记录；保存到该文件，未读入的1条记录将丢失。是否仍要保存？")
+                             .arg(path);
+    int boxWidth = 0;
+    QString shown;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+        QApplication::processEvents();
+        boxWidth = box->frameGeometry().width();
+        shown = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    Prompt::instance().message(nullptr, text, QString(), Buttons::YesNo, Icon::Warning);
+    const int screenWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    EXPECT_GT(boxWidth, 0);
+    EXPECT_LE(boxWidth, screenWidth);
+    EXPECT_EQ(shown.remove(QChar(0x200B)), text);
 }
 
 TEST(WidgetPrompt, TheFileDialogNamesTypesInChineseAndShowsItsDatesWhole)

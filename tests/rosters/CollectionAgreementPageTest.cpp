@@ -258,8 +258,9 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
          {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||本行"}, {}},
         {"a contact with blanks around, checked without them", "C4|丁|6224|01|D4| 13800138000 |1\r\n", 1,
          {"C4|丁|6224|公民身份证|D4| 13800138000 |本行"}, {}},
-        {"a line over 1023 bytes", a + "\r\n" + QString(1024, QLatin1Char('1')) + "\r\n", -4,
-         {"C1|甲|6221|公民身份证|D1|138|本行"}, "第2行文件格式错误,导入失败!"},
+        // A line too long to take takes nothing of the file.
+        {"a line over 1023 bytes", a + "\r\n" + QString(1024, QLatin1Char('1')) + "\r\n", -4, {},
+         "第2行文件格式错误,导入失败!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,8 +339,7 @@ TEST_F(CollectionAgreementPage, UnknownCodesAndCharactersGbkLacksAreRefused)
     qf::test::WriteBytes(path, QByteArray("\xEF\xBB\xBF") + (kHeader + QStringLiteral("\r\nC1|客户1|6221|01|D1|138|1\r\n")).toUtf8()
                                    + "C2|\xF0\x9F\x98\x80|6222|01|D2|139|1\r\n");
     EXPECT_EQ(page->ImportTxt(List(), path, 3, &count, &sum), CAccountListOfPaymentDlg::kFormatError);
-    ASSERT_EQ(Rows(), 1);
-    EXPECT_EQ(Row(0).mid(1).join(QLatin1Char('|')), QStringLiteral("C1|客户1|6221|公民身份证|D1|138|本行"));
+    EXPECT_EQ(Rows(), 0) << "a line that cannot be written takes nothing of its file";
     EXPECT_EQ(notice.text(), QStringLiteral("第3行含有无法保存的字符“\U0001F600”(U+1F600),导入失败!"));
 }
 

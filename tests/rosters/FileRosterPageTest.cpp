@@ -394,12 +394,12 @@ TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
     prompt->pushAnswer(Answer::No);
     page->OnSaveRoster();
     EXPECT_EQ(prompt->messages(), QStringList{partly});
+    // The loss is asked about first; 否 asks nothing more.
     prompt->clear();
     prompt->pushFile(file);
-    prompt->pushAnswer(Answer::Yes); // 你确定要保存到文件
     prompt->pushAnswer(Answer::No);
     page->OnSaveRosterAs();
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("你确定要保存到文件: %1").arg(file), partly}));
+    EXPECT_EQ(prompt->messages(), QStringList{partly});
     EXPECT_EQ(qf::test::ReadBytes(file), bytes);
 
     // 另存为名册 writes every row listed, each as it was read, and that file

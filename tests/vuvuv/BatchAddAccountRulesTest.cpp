@@ -223,9 +223,10 @@ TEST_F(AddAccountRulesTest, TwoThousandRecordsAndNotOneMore)
     EXPECT_EQ(Cell(5, ColName), QStringLiteral("改名"));
 
     lines << Line(2001);
+    const int rows = mainList.rowCount();
     EXPECT_EQ(core.ImportTxt(ImportLines(lines)), BatchPageCore::kImportLimit);
     EXPECT_EQ(notices, QStringList{QStringLiteral("已超过代发工具上限2000条!导入终止!")});
-    EXPECT_EQ(mainList.rowCount(), 0);
+    EXPECT_EQ(mainList.rowCount(), rows); // none of the file: the list as it was
 }
 
 } // namespace

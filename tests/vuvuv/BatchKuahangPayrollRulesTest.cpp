@@ -401,9 +401,10 @@ TEST_F(KuahangPayrollRulesTest, TwoThousandRecordsAndNotOneMore)
 
     // A text file with one line more keeps nothing.
     lines << Line(2001);
+    const int rows = mainList.rowCount();
     EXPECT_EQ(core.ImportTxt(ImportLines(lines)), BatchPageCore::kImportLimit);
     EXPECT_EQ(notices, QStringList{QStringLiteral("已超过代发工具上限2000条!导入终止!")});
-    EXPECT_EQ(mainList.rowCount(), 0);
+    EXPECT_EQ(mainList.rowCount(), rows); // none of the file: the list as it was
 
     // A workbook of 2001 records keeps sheet rows 2 to 2001.
     WorkbookWriter writer(QStringLiteral("TestSheet"));

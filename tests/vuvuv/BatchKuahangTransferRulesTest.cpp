@@ -571,12 +571,15 @@ TEST_F(KuahangRulesTest, TwoThousandRecordsAndNotOneMore)
     EXPECT_EQ(Cell(1999, ColAccount), Line(2001).section(QLatin1Char('|'), 0, 0));
 
     // A text file with one line more stops with the import-limit text.
+    // It keeps none of the file, and the list stays as it was.
     notices.clear();
     lines << Line(2001);
+    const int rows = mainList.rowCount();
+    const QString total = core.TotalText();
     EXPECT_EQ(core.ImportTxt(ImportLines(lines)), BatchPageCore::kImportLimit);
     EXPECT_EQ(notices, QStringList{QStringLiteral("已超过代发工具上限两千条!导入终止!")});
-    EXPECT_EQ(mainList.rowCount(), 0);
-    EXPECT_EQ(core.TotalText(), QStringLiteral("0.00"));
+    EXPECT_EQ(mainList.rowCount(), rows);
+    EXPECT_EQ(core.TotalText(), total);
 }
 
 } // namespace

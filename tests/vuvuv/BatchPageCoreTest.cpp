@@ -507,8 +507,10 @@ TEST_F(BatchPageCoreTest, TextImportPoliciesOfTheTable)
         EXPECT_EQ(page.mainList.rowCount(), c.rows);
         EXPECT_EQ(page.notices, c.notices);
         EXPECT_EQ(prompt->messages(), c.messages);
-        // Rows kept from a file that was not taken whole count as unsaved.
+        // Rows kept from a file that was not taken whole count as unsaved; a
+        // file none of whose records is in the list is not the list's.
         EXPECT_EQ(page.core.Modified(), c.rows > 0);
+        EXPECT_EQ(page.core.File().path(), c.rows > 0 ? path : QString());
         EXPECT_EQ(page.core.CountText(), c.rows ? QString::number(c.rows) : QStringLiteral("0"));
     }
 }

@@ -254,14 +254,16 @@ TEST_F(BatchTransferRulesTest, FullFileImportsAndOneRecordMoreStops)
               QStringLiteral("已超过代发工具上限一万条!"));
     EXPECT_EQ(core.CommittedRowCount(), 10000);
 
+    // A file of one more keeps none of it: the list stays as it was.
     lines << Line(10001);
     prompt->clear();
+    const QString total = core.TotalText();
     EXPECT_EQ(core.ImportTxt(ImportLines(lines)), BatchPageCore::kImportLimit);
     EXPECT_EQ(notices, QStringList{QStringLiteral("已超过代发工具上限一万条!导入终止!")});
     EXPECT_TRUE(prompt->messages().isEmpty()); // no summary
-    EXPECT_EQ(mainList.rowCount(), 0);
-    EXPECT_EQ(core.CountText(), QStringLiteral("0"));
-    EXPECT_EQ(core.TotalText(), QStringLiteral("0.00"));
+    EXPECT_EQ(mainList.rowCount(), 10000);
+    EXPECT_EQ(core.CountText(), QStringLiteral("10000"));
+    EXPECT_EQ(core.TotalText(), total);
     EXPECT_FALSE(core.Modified());
 }
 

@@ -600,7 +600,7 @@ TEST_F(BatchTransferPage, ImportPastTheLimitShowsTheNoticeAndEmptiesTheList)
     EXPECT_EQ(List(1057)->GetItemCount(), 0);
     EXPECT_EQ(Text(1421), QStringLiteral("0"));
     EXPECT_EQ(Text(1226), QStringLiteral("0.00"));
-    EXPECT_TRUE(Button(1048)->isEnabled()) << "the file was remembered before it was read";
+    EXPECT_FALSE(Button(1048)->isEnabled()) << "a file none of whose records is in the list is not the list's";
 }
 
 TEST_F(BatchTransferPage, WorkbookSaveAndOpenThroughTheButtons)
