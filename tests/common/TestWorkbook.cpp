@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -28,13 +29,20 @@ std::string Escaped(const QString& text)
 
 // The package written part by part: texts inline, numbers, and formulas
 // with no value, which the writer library always gives one.
-void MakeWorkbookWithFormulas(const QString& path, QList<PlacedCell> cells)
+void MakeWorkbookWithFormulas(const QString& path, const QList<PlacedCell>& cells)
 {
-    std::sort(cells.begin(), cells.end(),
-              [](const PlacedCell& a, const PlacedCell& b) { return std::pair(a.row, a.column) < std::pair(b.row, b.column); });
+    // The cells in sheet order, sorted by reference: the cells themselves are
+    // not moved.
+    std::vector<const PlacedCell*> ordered;
+    for (const PlacedCell& cell : cells)
+        ordered.push_back(&cell);
+    std::sort(ordered.begin(), ordered.end(), [](const PlacedCell* a, const PlacedCell* b) {
+        return std::pair(a->row, a->column) < std::pair(b->row, b->column);
+    });
     std::string sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
     int row = -1;
-    for (const PlacedCell& cell : cells) {
+    for (const PlacedCell* placed : ordered) {
+        const PlacedCell& cell = *placed;
         if (cell.row != row) {
             if (row >= 0)
                 sheet += "</row>";
