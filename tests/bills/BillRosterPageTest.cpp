@@ -5,6 +5,7 @@
 
 #include "common/TestSupport.h"
 #include "framework/CListControl.h"
+#include "framework/EntryController.h"
 #include "platform/AnsiCodec.h"
 #include "platform/ScriptedPrompt.h"
 
@@ -203,12 +204,12 @@ TEST_F(BillRosterPage, LeavingWhileAddingAsksFirst)
     // roster whose every change reached its file has nothing else to ask.
     prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
+    EXPECT_EQ(prompt->messages(), QStringList{qf::OpenEntryQuestionText()});
     EXPECT_EQ(List()->GetItemCount(), 2) << "the placeholder stays";
     prompt->clear();
     prompt->pushAnswer(Answer::Discard);
     EXPECT_EQ(page->ConfirmLeave(), 0);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
+    EXPECT_EQ(prompt->messages(), QStringList{qf::OpenEntryQuestionText()});
     EXPECT_EQ(List()->GetItemCount(), 0);
     Reshow();
     EXPECT_EQ(List()->GetItemCount(), 1);
@@ -257,7 +258,7 @@ TEST_F(BillRosterPage, AFailedWriteKeepsTheEntryOpenAndTheListAsTheFileHoldsIt)
     prompt->clear();
     prompt->pushAnswer(Answer::Cancel);
     EXPECT_EQ(page->ConfirmLeave(), -1);
-    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("当前记录尚未确定")});
+    EXPECT_EQ(prompt->messages(), QStringList{qf::OpenEntryQuestionText()});
 
     // 取消 gives back the list and the flag the file holds.
     Click(1336);
