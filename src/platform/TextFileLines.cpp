@@ -366,13 +366,40 @@ qint64 TextFileLines::CountFilledLinesAhead()
         if (end <= m_start)
             break;
         const char* p = m_buffer.constData();
-        for (qsizetype i = m_start; i < end; i += unit) {
-            const char c = unit == 1 ? p[i] : p[i + 1 - low] == 0 ? p[i + low] : 'x';
-            if (c == '\n') {
-                count += filled && !passing ? 1 : 0;
+        if (unit == 1) {
+            // A line's first byte that is not blank tells it is filled; its
+            // line feed is then found by memchr, the rest unlooked at. A file
+            // stopped far from its end is counted at the speed of the search.
+            const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+            for (qsizetype i = m_start; i < end;) {
+                if (!filled) {
+                    while (i < end && blank(p[i]))
+                        ++i;
+                    if (i == end)
+                        break;
+                    if (p[i] == '\n') {
+                        filled = passing = false;
+                        ++i;
+                        continue;
+                    }
+                    filled = true;
+                }
+                const void* lf = std::memchr(p + i, '\n', size_t(end - i));
+                if (!lf)
+                    break;
+                count += passing ? 0 : 1;
                 filled = passing = false;
-            } else if (c != ' ' && c != '\t' && c != '\r') {
-                filled = true;
+                i = static_cast<const char*>(lf) - p + 1;
+            }
+        } else {
+            for (qsizetype i = m_start; i < end; i += unit) {
+                const char c = p[i + 1 - low] == 0 ? p[i + low] : 'x';
+                if (c == '\n') {
+                    count += filled && !passing ? 1 : 0;
+                    filled = passing = false;
+                } else if (c != ' ' && c != '\t' && c != '\r') {
+                    filled = true;
+                }
             }
         }
         m_start = end;

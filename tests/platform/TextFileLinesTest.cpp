@@ -158,3 +158,40 @@ TEST(TextFileLines, AFileReadsToItsEndAndAFailedReadIsNeverTheEnd)
     EXPECT_LT(lines.LineNumber(), 20000);
     EXPECT_EQ(lines.NextBytes(line, 1023), TextFileLines::Line::ReadFailed) << "and stays failed";
 }
+
+// The records a stopped import leaves unread are counted on the bytes: a
+// line holding more than blanks counts once, whatever its length and
+// wherever a read's chunk ends; the rest of a line told too long is not a
+// record of its own.
+TEST(TextFileLines, CountsTheFilledLinesLeftUnread)
+{
+    QByteArray many;
+    for (int i = 0; i < 30000; ++i)
+        many += i % 3 == 0 ? QByteArray(" \t\r\n") : QByteArray("6222|name|1.00\r\n");
+    QByteArray longLines = QByteArray(200000, 'x') + "\n" + QByteArray(70000, ' ') + "\n" + QByteArray(70000, ' ') + "y";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int readFirst; // lines taken before the count
+        qint64 count;
+    } cases[] = {
+        {"nothing", "", 0, 0},
+        {"blank lines only", "\r\n \r\n\t\n", 0, 0},
+        {"last line without its end", "a\r\n\r\nb", 0, 2},
+        {"after the lines taken", "a\nb\nc\n", 1, 2},
+        {"across many chunks", many, 0, 20000},
+        {"long lines across chunks", longLines, 0, 2},
+        {"the rest of a line told too long", QByteArray(5000, 'z') + "\nnext\n\n", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer device;
+        device.setData(c.bytes);
+        device.open(QIODevice::ReadOnly);
+        TextFileLines lines(device, qf::TextEncoding::Gbk);
+        QByteArrayView bytes;
+        for (int i = 0; i < c.readFirst; ++i)
+            lines.NextBytes(bytes, 1023);
+        EXPECT_EQ(lines.CountFilledLinesAhead(), c.count);
+    }
+}
