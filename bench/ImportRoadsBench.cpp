@@ -1,7 +1,8 @@
 // The imports the clerk runs most, each as its command runs it: 打开TXT of
 // 10,000 records on the intra-bank batch page, the large/small-value page's
 // import of 10,000, 打开名册 of the payroll roster at 10,000, 打开Excel of
-// 10,000 rows, and a 50 MB file far past the large/small-value page's limit.
+// 10,000 rows, and a 50 MB file far past the limit of the large/small-value
+// page (which keeps what it read) and of the intra-bank page (which keeps none).
 // One iteration each, so that a road can be counted in a fresh process:
 //   valgrind --tool=callgrind --toggle-collect='*MeasuredCommand*'
 //       bench_importroads --benchmark_filter=<road>
@@ -74,6 +75,42 @@ struct BatchPage {
             state.SkipWithError("the file was not taken whole");
     }
 };
+
+// 50 MB of the intra-bank page's lines: its limit ends the import at 10,000
+// records and takes none of them.
+void BM_BatchPageOpenTxtPast50MB(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    if (!qf::bench::FolderMade(state, dir))
+        return;
+    QString text = qf::BatchTransferRules::instance().Table().txtHeader + QLatin1String("\r\n");
+    QByteArray block;
+    for (int i = 1; block.size() < (1 << 20); ++i) {
+        block += qf::AnsiCodec::encode(QStringLiteral("62220200%1|某某科技有限公司第%2分公司|%3.%4|5001|工资|%5\r\n")
+                                           .arg(i, 11, 10, QLatin1Char('0'))
+                                           .arg(i)
+                                           .arg(i % 100000 + 1)
+                                           .arg(i % 100, 2, 10, QLatin1Char('0'))
+                                           .arg(i % 2));
+    }
+    const QString path = dir.filePath(QStringLiteral("large.txt"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(qf::AnsiCodec::encode(text)) < 0) {
+        state.SkipWithError("the file was not made");
+        return;
+    }
+    for (int megabytes = 0; megabytes < 50; ++megabytes)
+        file.write(block);
+    file.close();
+    BatchPage page;
+    for (auto _ : state) {
+        page.prompt->pushFile(path);
+        MeasuredCommand([&] { page.page.OnOpenTxt(); });
+    }
+    if (page.page.Core().CommittedRowCount() != 0)
+        state.SkipWithError("the page kept records past its limit");
+}
+BENCHMARK(BM_BatchPageOpenTxtPast50MB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BatchPageOpenTxt(benchmark::State& state)
 {

@@ -49,6 +49,16 @@ ValueCodec ValueCodec::Choice(const QList<QPair<QString, QString>>& shownAndCode
     ValueCodec c;
     c.m_kind = Kind::Choice;
     c.m_choices = shownAndCode;
+    // Asked of every field of every record read: worked out once.
+    for (const auto& [shown, code] : c.m_choices) {
+        if (code.isEmpty())
+            continue;
+        if (!IsAllDigits(code) || (c.m_codeLength > 0 && code.size() != c.m_codeLength)) {
+            c.m_codeLength = 0;
+            break;
+        }
+        c.m_codeLength = int(code.size());
+    }
     c.m_otherShownCode = otherShownCode;
     c.m_otherCodeText = otherCodeText;
     return c;
@@ -137,21 +147,6 @@ QStringList ValueCodec::ShownTexts() const
             texts.append(shown);
     }
     return texts;
-}
-
-int ValueCodec::CodeLength() const
-{
-    if (m_kind != Kind::Choice)
-        return 0;
-    int length = 0;
-    for (const auto& [shown, code] : m_choices) {
-        if (code.isEmpty())
-            continue;
-        if (!IsAllDigits(code) || (length > 0 && code.size() != length))
-            return 0;
-        length = int(code.size());
-    }
-    return length;
 }
 
 std::optional<QString> ValueCodec::ReadTxt(QStringView text) const

@@ -69,7 +69,7 @@ public:
     // A choice's texts in order (what its drop-down list offers); none for any other codec.
     QStringList ShownTexts() const;
     // The one length a choice's codes of digits all have ("01", "02": 2); 0: none.
-    int CodeLength() const;
+    int CodeLength() const { return m_codeLength; }
 
     enum class Kind { Text, Amount, Choice, Fixed, Date, EmptyAs };
     Kind CodecKind() const { return m_kind; }
@@ -81,6 +81,7 @@ private:
     AmountRead m_txtAmount = AmountRead::AsIs;
     AmountRead m_sheetAmount = AmountRead::AsIs;
     QList<QPair<QString, QString>> m_choices;
+    int m_codeLength = 0; // CodeLength(), of a choice only
     QString m_otherShownCode;
     QString m_otherCodeText; // null: an unknown code is a format error
     QString m_sheetOtherText; // null: as a line's text

@@ -145,18 +145,18 @@ bool KeepsTrimmed(const FieldColumn& column)
     return column.rule.trim == Trim::Spaces || column.rule.trim == Trim::Blanks;
 }
 
-QString KeptTrimmed(const FieldColumn& column, const QString& text)
+void KeepTrimmedAround(const FieldColumn& column, QString& text)
 {
     if (!KeepsTrimmed(column))
-        return text;
-    return column.rule.trim == FieldColumn::Rule::Trim::Spaces ? TrimBlanks(text) : text.trimmed();
+        return;
+    text = column.rule.trim == FieldColumn::Rule::Trim::Spaces ? TrimBlanks(text) : text.trimmed();
 }
 
 QString CheckFieldRule(const FieldColumn& column, QString& text)
 {
     using Trim = FieldColumn::Rule::Trim;
     const FieldColumn::Rule& rule = column.rule;
-    text = KeptTrimmed(column, text);
+    KeepTrimmed(column, text);
     const QString checked = rule.trim == Trim::CheckOnly ? TrimBlanks(text) : text;
     if (checked.isEmpty())
         return rule.empty;

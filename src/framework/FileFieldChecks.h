@@ -51,8 +51,21 @@ QString CheckKeyedFieldText(const QString& fieldName, const QString& text);
 // what the file cannot carry and the limit, counted as the column counts
 // it), named without a record number; empty when the text passes.
 QString CheckField(const FieldColumn& column, QString& text);
-// The text as the record keeps it under the field's trim rule.
-QString KeptTrimmed(const FieldColumn& column, const QString& text);
+// Brings the text to what the record keeps under the field's trim rule; a
+// text with nothing to trim is left untouched (no copy). Inline: every
+// field of every record read meets it, and its ends tell at once.
+void KeepTrimmedAround(const FieldColumn& column, QString& text);
+inline void KeepTrimmed(const FieldColumn& column, QString& text)
+{
+    // Every character either trim removes (QChar::isSpace) passes this.
+    const auto maybeSpace = [](char16_t u) {
+        return u <= 0x20 || u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x205F) || u == 0x3000;
+    };
+    // Read through a view: a QString's own front() would copy a shared text.
+    const QStringView view(text);
+    if (!view.isEmpty() && (maybeSpace(view.front().unicode()) || maybeSpace(view.back().unicode())))
+        KeepTrimmedAround(column, text);
+}
 // Whether the field's rule keeps its text trimmed at all: a record's check
 // leaves the others as they stand without a call.
 bool KeepsTrimmed(const FieldColumn& column);

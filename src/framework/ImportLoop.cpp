@@ -112,6 +112,9 @@ bool Count(RecordVerdict verdict, ImportOutcome& outcome)
     case RecordVerdict::Stop:
         outcome.stopped = true;
         return false;
+    case RecordVerdict::StopTakingNone:
+        outcome.stopped = outcome.tookNone = true;
+        return false;
     }
     return false;
 }

@@ -35,6 +35,9 @@ enum class RecordVerdict {
     Refused,     // the record was refused; the import goes on
     FormatError, // the line is of another form: the import stops there
     Stop,        // the import stops before this record (a limit reached)
+    // The import stops and the window takes none of the file (a limit that
+    // empties its list): a failed import, so nothing after it is read.
+    StopTakingNone,
 };
 
 // A message box about one record that the loop shows for the codec.
@@ -78,6 +81,7 @@ struct ImportOutcome {
     TextEncoding encoding = TextEncoding::Gbk; // the file's, as it was read
     bool formatError = false; // the codec found a line of another form
     bool stopped = false;     // the codec stopped the import
+    bool tookNone = false;    // ... and the window takes none of the file
     bool badCell = false;     // a date, time, truth value or error cell stopped it
     // The file could not be read through, or what it held not kept (no
     // memory): the errno in readError. Nothing of it may be taken then.
@@ -95,8 +99,8 @@ struct ImportOutcome {
     int leftOut() const { return unread < 0 ? -1 : refused + unread; }
     // Nothing of the file may be taken: it could not be read through, or a
     // line of it cannot be taken at all (too long, not well-formed, what GBK
-    // cannot write, an encoding in doubt).
-    bool failed() const { return readFailed || badLine; }
+    // cannot write, an encoding in doubt), or the window takes none of it.
+    bool failed() const { return readFailed || badLine || tookNone; }
     // Every line or row of the file became a row of the list.
     bool whole() const
     {

@@ -3,6 +3,8 @@
 #include "platform/AnsiCodec.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qf {
 namespace {
@@ -59,10 +61,8 @@ QString TrimSpaces(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString TrimBlanks(const QString& text)
+QString TrimBlanksAround(const QString& text)
 {
-    if (text.isEmpty() || (!IsBlank(text.front()) && !IsBlank(text.back())))
-        return text;
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && IsBlank(text.at(begin)))
@@ -169,7 +169,26 @@ QDate DayOfDateText(const QString& text)
 
 bool IsAllDigits(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), IsAsciiDigit);
+    // Four characters a step, as every digit field of every record read is
+    // asked: a lane holds a digit when its value less '0' (by XOR, as '0' to
+    // '9' differ from 0x30 only in the low bits) is at most 9; adding
+    // 0x7FF6 to the lane's low 15 bits carries into its top bit otherwise,
+    // and never into the next lane.
+    const char16_t* p = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        std::uint64_t lanes;
+        std::memcpy(&lanes, p + i, sizeof lanes);
+        const std::uint64_t t = lanes ^ 0x0030003000300030ULL;
+        if ((((t & 0x7FFF7FFF7FFF7FFFULL) + 0x7FF67FF67FF67FF6ULL) | t) & 0x8000800080008000ULL)
+            return false;
+    }
+    for (; i < size; ++i) {
+        if (!IsAsciiDigit(p[i]))
+            return false;
+    }
+    return true;
 }
 
 bool IsIdNumberChars(const QString& text)

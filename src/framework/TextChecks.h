@@ -32,8 +32,15 @@ inline bool IsBlank(QChar c)
         || u == 0x3000;
 }
 // The text without blanks (IsBlank) around it; a text of blanks only
-// becomes empty.
-QString TrimBlanks(const QString& text);
+// becomes empty. Inline: every field of every record read meets it, and
+// almost none has a blank around it: TrimBlanksAround does the work then.
+QString TrimBlanksAround(const QString& text);
+inline QString TrimBlanks(const QString& text)
+{
+    if (text.isEmpty() || (!IsBlank(text.front()) && !IsBlank(text.back())))
+        return text;
+    return TrimBlanksAround(text);
+}
 // True when the text holds a blank (IsBlank) anywhere.
 bool HoldsBlank(QStringView text);
 

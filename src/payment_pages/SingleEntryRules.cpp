@@ -13,11 +13,13 @@ QString runStep(const FieldTable& fields, const CheckStep& step, QString& text, 
 {
     switch (step.kind) {
     case CheckStep::Rule: {
-        FieldColumn column = fields.ColumnShowing(step.field);
+        const FieldColumn& column = fields.ColumnShowing(step.field);
         if (wording != CheckWording::Exported)
             return CheckField(column, text);
-        column.rule.leastFirst = true;
-        return CheckFieldRule(column, text);
+        // Only an export words its length first: the copy is made there alone.
+        FieldColumn exported = column;
+        exported.rule.leastFirst = true;
+        return CheckFieldRule(exported, text);
     }
     case CheckStep::Amount: {
         text = TrimBlanks(text);

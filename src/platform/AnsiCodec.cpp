@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace qf {
 namespace {
@@ -147,13 +149,44 @@ qsizetype AnsiCodec::byteLength(const QString& text)
 
 qsizetype AnsiCodec::encodedLength(QStringView text)
 {
+    // Every field of every record read is measured: the ASCII of accounts,
+    // amounts and dates goes four units a step (none beyond 0x7F, none NUL),
+    // the rest one character at a time.
+    const char16_t* units = text.utf16();
+    const qsizetype count = text.size();
+    const GbkTables* tables = nullptr;
     qsizetype length = 0;
-    forEachGbk(text, [&length](quint16 gbk) {
-        if (gbk == 0 || length < 0)
-            length = -1;
-        else
-            length += gbk >= 0x100 ? 2 : 1;
-    });
+    for (qsizetype i = 0; i < count;) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            if (i + 4 <= count) {
+                std::uint64_t four;
+                std::memcpy(&four, units + i, sizeof four);
+                const bool ascii = (four & 0xFF80FF80FF80FF80ULL) == 0;
+                const bool nul = ((four - 0x0001000100010001ULL) & ~four & 0x8000800080008000ULL) != 0;
+                if (ascii && !nul) {
+                    length += 4;
+                    i += 4;
+                    continue;
+                }
+            }
+            if (unit == 0)
+                return -1;
+            ++length;
+            ++i;
+            continue;
+        }
+        // A character beyond the BMP (or half of one) has no GBK form.
+        if (QChar::isSurrogate(unit))
+            return -1;
+        if (!tables)
+            tables = &GbkTables::instance();
+        const quint16 gbk = tables->toGbk(unit);
+        if (gbk == 0)
+            return -1;
+        length += gbk >= 0x100 ? 2 : 1;
+        ++i;
+    }
     return length;
 }
 

@@ -205,9 +205,35 @@ struct LineWeight {
 // longer counts.
 enum class Known { Nothing, Gbk, Utf8 };
 
+// Whether the line from `from` is well-formed UTF-8 (cut off in its last
+// character where `last`): where it is not, so is its UTF-8 weight
+// impossible, found without weighing what comes before.
+bool Utf8WellFormed(const unsigned char* p, qsizetype size, qsizetype from, bool last)
+{
+    for (qsizetype i = from; i < size;) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        bool cut = false;
+        const int length = Utf8Character(p + i, size - i, &c, &cut);
+        if (length == 0)
+            return cut && last;
+        i += length;
+    }
+    return true;
+}
+
 LineWeight WeighLine(const unsigned char* p, qsizetype size, qsizetype from, bool last, Known known)
 {
     LineWeight w;
+    // In a file known to be GBK, nearly every line is no UTF-8 at all: told
+    // at its first such character.
+    if (known == Known::Gbk && !Utf8WellFormed(p, size, from, last)) {
+        w.utf8Impossible = true;
+        return w;
+    }
     const int utf8 = Utf8Weight(p, size, from, last);
     w.utf8Impossible = utf8 >= kImpossible;
     if (w.utf8Impossible && known != Known::Nothing)

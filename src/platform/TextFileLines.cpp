@@ -5,7 +5,12 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -351,6 +356,63 @@ void TextFileLines::Choose(TextEncoding encoding)
     m_lineNumber = m_linesBeforeDoubt;
 }
 
+namespace {
+
+inline bool BlankByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+// The lines of p[from, end) that end there holding more than blanks, but
+// the one `passing` (the rest of a line counted before); `filled` carries
+// the state of a line that goes on past `end` from one call to the next.
+// The line feeds are found 64 bytes a step, and a line's first byte nearly
+// always tells whether it is filled, so a file stopped far from its end is
+// counted at the speed of the search.
+qint64 CountFilledBytesLines(const char* p, qsizetype from, qsizetype end, bool& filled, bool& passing)
+{
+    qsizetype i = from;
+    if (passing) {
+        const void* lf = std::memchr(p + from, '\n', size_t(end - from));
+        if (!lf)
+            return 0;
+        passing = false;
+        filled = false;
+        i = static_cast<const char*>(lf) - p + 1;
+    }
+    qint64 count = 0;
+    qsizetype lineStart = i;
+    const auto lineEnds = [&](qsizetype feed) {
+        // A line whose first byte may be blank is looked at whole.
+        for (qsizetype k = lineStart; !filled && k < feed; ++k)
+            filled = !BlankByte(p[k]);
+        count += filled ? 1 : 0;
+        lineStart = feed + 1;
+        filled = lineStart < end && static_cast<unsigned char>(p[lineStart]) > ' ';
+    };
+#ifdef __SSE2__
+    const __m128i feedByte = _mm_set1_epi8('\n');
+    for (; i + 64 <= end; i += 64) {
+        std::uint64_t found = 0;
+        for (int k = 0; k < 64; k += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
+            found |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feedByte)))) << k;
+        }
+        for (; found; found &= found - 1)
+            lineEnds(i + __builtin_ctzll(found));
+    }
+#endif
+    for (; i < end; ++i) {
+        if (p[i] == '\n')
+            lineEnds(i);
+    }
+    for (qsizetype k = lineStart; !filled && k < end; ++k)
+        filled = !BlankByte(p[k]);
+    return count;
+}
+
+} // namespace
+
 qint64 TextFileLines::CountFilledLinesAhead()
 {
     const int unit = IsUtf16(m_encoding) ? 2 : 1;
@@ -367,30 +429,7 @@ qint64 TextFileLines::CountFilledLinesAhead()
             break;
         const char* p = m_buffer.constData();
         if (unit == 1) {
-            // A line's first byte that is not blank tells it is filled; its
-            // line feed is then found by memchr, the rest unlooked at. A file
-            // stopped far from its end is counted at the speed of the search.
-            const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-            for (qsizetype i = m_start; i < end;) {
-                if (!filled) {
-                    while (i < end && blank(p[i]))
-                        ++i;
-                    if (i == end)
-                        break;
-                    if (p[i] == '\n') {
-                        filled = passing = false;
-                        ++i;
-                        continue;
-                    }
-                    filled = true;
-                }
-                const void* lf = std::memchr(p + i, '\n', size_t(end - i));
-                if (!lf)
-                    break;
-                count += passing ? 0 : 1;
-                filled = passing = false;
-                i = static_cast<const char*>(lf) - p + 1;
-            }
+            count += CountFilledBytesLines(p, m_start, end, filled, passing);
         } else {
             for (qsizetype i = m_start; i < end; i += unit) {
                 const char c = p[i + 1 - low] == 0 ? p[i + low] : 'x';

@@ -753,9 +753,11 @@ int BatchPageCore::ImportTxt(const QString& chosenPath)
     import.record = [&](const QString& text, int number, int lineNumber) -> RecordResult {
         if (table.txtImportLimited && taken.rows.size() == table.recordLimit) {
             Notice(table.importLimitText);
-            if (table.importLimitEmptiesList)
-                taken.rows.clear();
             result = kImportLimit;
+            if (table.importLimitEmptiesList) {
+                taken.rows.clear();
+                return RecordVerdict::StopTakingNone;
+            }
             return RecordVerdict::Stop;
         }
         BatchRecord record(table.fieldCount);

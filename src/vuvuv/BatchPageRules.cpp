@@ -73,7 +73,7 @@ RecordCheck BatchPageRules::CheckRecordAndKinds(BatchRecord& record, int number,
     for (const int c : m_table.fields.TrimmedColumns()) {
         const FieldColumn& column = columns.at(c);
         if (column.field < record.fields.size())
-            record[column.field] = KeptTrimmed(column, record[column.field]);
+            KeepTrimmed(column, record[column.field]);
     }
     record.kindsChecked = 0;
     if (RecordCheck check = CheckRecord(record, number, listRows, source); !check.accepted())

@@ -80,6 +80,14 @@ TEST(TextChecks, CharacterClassesLookAtGbkBytes)
         {QStringLiteral("１２３"), false, false, false}, // full-width digits
         {QStringLiteral("\u0663"), false, false, false}, // Arabic-Indic three
         {QStringLiteral("1\u0E01"), false, false, false}, // no GBK form at all
+        // Four characters are judged at a time: a stray one anywhere in a
+        // group or its tail, the neighbours of '0' and '9', and a character
+        // whose low byte is a digit's.
+        {QStringLiteral("123456789"), true, true, true},
+        {QStringLiteral("1234567a"), false, false, false},
+        {QStringLiteral("12:45678"), false, false, false},
+        {QStringLiteral("/2345678"), false, false, false},
+        {QStringLiteral("123\u01304567"), false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsAllDigits(c.text), c.digits) << c.text.toStdString();

@@ -56,7 +56,13 @@ TEST(AnsiCodec, CountsGbkBytes)
         {QStringLiteral("😀收款"), -1},
         {QStringLiteral("收款\u20A9"), -1},
         {QString(QChar(0xD800)) + QStringLiteral("a"), -1},
+        // ASCII is measured four characters at a time, Chinese between.
+        {QStringLiteral("6222020200000000001"), 19},
+        {QStringLiteral("abcd收款efghi"), 13},
+        {QStringLiteral("abcdefg\u20A9"), -1},
     };
+    // A NUL inside a group of four is no character of the file either.
+    EXPECT_EQ(AnsiCodec::encodedLength(QStringLiteral("12") + QChar(0) + QStringLiteral("45678")), -1);
     for (const auto& c : cases) {
         EXPECT_EQ(AnsiCodec::encodedLength(c.text), c.length) << c.text.toStdString();
         EXPECT_EQ(c.length >= 0, AnsiCodec::canEncode(c.text)) << c.text.toStdString();

@@ -168,6 +168,15 @@ TEST(TextFileLines, CountsTheFilledLinesLeftUnread)
     QByteArray many;
     for (int i = 0; i < 30000; ++i)
         many += i % 3 == 0 ? QByteArray(" \t\r\n") : QByteArray("6222|name|1.00\r\n");
+    // Lines led by blanks, of every length about the 64 bytes the search
+    // takes a step, some with nothing after the blanks.
+    QByteArray led;
+    int ledFilled = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const QByteArray blanks(i % 70, i % 2 ? ' ' : '\t');
+        led += i % 5 == 0 ? blanks + "\r\n" : blanks + "6222|x\n";
+        ledFilled += i % 5 == 0 ? 0 : 1;
+    }
     QByteArray longLines = QByteArray(200000, 'x') + "\n" + QByteArray(70000, ' ') + "\n" + QByteArray(70000, ' ') + "y";
     const struct {
         const char* name;
@@ -181,6 +190,8 @@ TEST(TextFileLines, CountsTheFilledLinesLeftUnread)
         {"after the lines taken", "a\nb\nc\n", 1, 2},
         {"across many chunks", many, 0, 20000},
         {"long lines across chunks", longLines, 0, 2},
+        {"lines led by blanks", led, 0, ledFilled},
+        {"a control byte is no blank", "\x01\n \x1f\n\r\n", 0, 2},
         {"the rest of a line told too long", QByteArray(5000, 'z') + "\nnext\n\n", 1, 1},
     };
     for (const auto& c : cases) {
