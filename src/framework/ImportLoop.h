@@ -77,7 +77,10 @@ struct ImportOutcome {
     QString undecided;
     TextEncoding encoding = TextEncoding::Gbk; // the file's, as it was read
     bool formatError = false; // the codec found a line of another form
-    bool stopped = false;     // the codec stopped the import
+    // The codec stopped the import at a limit: the records taken before it
+    // stay (a page that keeps none takes them back, and a file none of whose
+    // records is in the list is no file of the list's).
+    bool stopped = false;
     bool badCell = false;     // a date, time, truth value or error cell stopped it
     // The file could not be read through, or what it held not kept (no
     // memory): the errno in readError. Nothing of it may be taken then.
@@ -93,10 +96,13 @@ struct ImportOutcome {
     int unread = 0;
     // The records of the file the list did not take; -1 when not known.
     int leftOut() const { return unread < 0 ? -1 : refused + unread; }
-    // Nothing of the file may be taken: it could not be read through, or a
+    // Nothing of the file may be taken: it could not be read through, a
     // line of it cannot be taken at all (too long, not well-formed, what GBK
-    // cannot write, an encoding in doubt).
-    bool failed() const { return readFailed || badLine; }
+    // cannot write, an encoding in doubt), or a line or cell ended the import
+    // (a line of another form, a date, time, truth value or error cell).
+    // Rows read before such a line would leave a list that, saved back,
+    // loses the file's records after it.
+    bool failed() const { return readFailed || badLine || formatError || badCell; }
     // Every line or row of the file became a row of the list.
     bool whole() const
     {
