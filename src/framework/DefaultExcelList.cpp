@@ -130,6 +130,9 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         return -1; // no list of the page's
     const int rowsBefore = list->GetItemCount();
     const int firstNew = document.Rows()->rowCount();
+    // A cell that ends the import fails it: the rows join the list as they
+    // are read, and go again with everything else they changed.
+    const ListDocument::Snapshot before = document.TakeSnapshot();
 
     // Column 1 of every row in the list, for the duplicate rule.
     QSet<QString> firstColumn;
@@ -190,6 +193,11 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         return RecordVerdict::Taken;
     };
     const ImportOutcome outcome = ImportSheetRows(reader, import);
+    if (outcome.failed()) {
+        document.Restore(before);
+        prompt.message(page, SheetRowCellMessage(outcome.lineNumber));
+        return -1;
+    }
     if (intoFound && rowsAdded > 0) {
         QVector<int> shown = document.ShownRows();
         for (int r = firstNew; r < document.Rows()->rowCount(); ++r)
@@ -204,13 +212,6 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
         page->RememberListFile(path, RememberedFile::Origin::WorkbookImport,
                                reader.valueRowCount() > kListImportRowLimit ? -1 : outcome.leftOut());
 
-    if (outcome.badCell) {
-        // The rows taken so far stay, and the totals say so.
-        if (rowsAdded > 0)
-            SumListColumn(sumOut, list, amountColumn, countOut);
-        prompt.message(page, SheetRowCellMessage(outcome.lineNumber));
-        return -1;
-    }
     // As the text import: the rows taken so far stay, and the totals say so.
     // The reader stopped at the row past the limit: rows the list never saw
     // were left in the workbook.

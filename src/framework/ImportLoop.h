@@ -80,8 +80,10 @@ struct ImportOutcome {
     QString undecided;
     TextEncoding encoding = TextEncoding::Gbk; // the file's, as it was read
     bool formatError = false; // the codec found a line of another form
-    bool stopped = false;     // the codec stopped the import
-    bool tookNone = false;    // ... and the window takes none of the file
+    // The codec stopped the import at a limit: the records taken before it
+    // stay, unless the window takes none of them (tookNone: a failed import).
+    bool stopped = false;
+    bool tookNone = false;
     bool badCell = false;     // a date, time, truth value or error cell stopped it
     // The file could not be read through, or what it held not kept (no
     // memory): the errno in readError. Nothing of it may be taken then.
@@ -97,10 +99,13 @@ struct ImportOutcome {
     int unread = 0;
     // The records of the file the list did not take; -1 when not known.
     int leftOut() const { return unread < 0 ? -1 : refused + unread; }
-    // Nothing of the file may be taken: it could not be read through, or a
+    // Nothing of the file may be taken: it could not be read through, a
     // line of it cannot be taken at all (too long, not well-formed, what GBK
-    // cannot write, an encoding in doubt), or the window takes none of it.
-    bool failed() const { return readFailed || badLine || tookNone; }
+    // cannot write, an encoding in doubt), a line or cell ended the import
+    // (a line of another form, a date, time, truth value or error cell), or
+    // the window takes none of it at a limit. Rows read before such a line
+    // would leave a list that, saved back, loses the file's records after it.
+    bool failed() const { return readFailed || badLine || formatError || badCell || tookNone; }
     // Every line or row of the file became a row of the list.
     bool whole() const
     {

@@ -232,11 +232,11 @@ public:
     // fails to leave them as they were.
     void ImportBegins(const QString& path, RememberedFile::Origin origin);
     // The import ended with the rows read appended. The list holds what it
-    // took of the file, and the file is the list's, only when the file could
-    // be read through, no line of it ended the import as a format error and
-    // at least one of its records is in the list; otherwise the rows, the
-    // file and the flag are put back as they were before it, and false is
-    // returned. A list read in part keeps what it left out of the file
+    // took of the file, and the file is the list's, only when the import did
+    // not fail (ImportOutcome::failed: the file could be read through and no
+    // line or cell ended the import) and at least one of its records is in
+    // the list; otherwise the rows, the file and the flag are put back as
+    // they were before it, and false is returned. A list read in part keeps what it left out of the file
     // (refused, or never read after a stop, the clerk's included): a save
     // over the file asks first, naming that count.
     bool ImportEnds(const ImportOutcome& outcome);

@@ -695,7 +695,7 @@ void CSingleEntryPage::afterImport(int result, bool workbook)
         // file, which holds only part of it (and no text a save could rewrite).
         Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport, m_importLeftOut);
     }
-    // Rows taken before a failure stay in the list, so the totals follow it.
+    // The totals follow the list as the import left it.
     UpdateTotals();
     if (result < 0)
         return;

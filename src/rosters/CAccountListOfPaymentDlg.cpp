@@ -601,7 +601,8 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
         return kNotOpened;
     }
     const int taken = int(rows.size());
-    // Only a list that holds every line of its file counts as saved.
+    // Only a list that holds every line of its file counts as saved; a line
+    // of another form leaves the list as it was.
     ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome);
     ShowLastRead(false);
 
@@ -771,7 +772,7 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, outcome);
     ShowLastRead(true);
     if (outcome.badCell) {
-        // The rows read before the cell stay.
+        // The cell failed the import: the list is as it was.
         prompt.message(page, qf::SheetRowCellMessage(outcome.lineNumber));
         return -1;
     }

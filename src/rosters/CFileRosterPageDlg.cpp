@@ -541,7 +541,8 @@ void CFileRosterPageDlg::OnOpenRoster()
     m_fields.Clear();
     if (result >= 0) {
         ResetForm(0);
-        m_btnModify->setEnabled(true);
+        // A file whose every line was refused leaves no row to modify.
+        m_btnModify->setEnabled(m_list->GetItemCount() > 0);
     }
     UpdateRowCount();
 }
@@ -695,8 +696,10 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     m_readAccounts.clear();
     const qsizetype taken = load.rows.size();
     // An import that took nothing leaves the list as it was; so does a
-    // file that failed as it was read.
-    if (load.error != qf::RosterLoad::Error::Unreadable && (!userOpens || taken > 0 || load.Complete())) {
+    // file that failed as it was read, or one the user opened that a line
+    // ended: saved back, it would lose the lines after that one.
+    if (load.error != qf::RosterLoad::Error::Unreadable
+        && (!userOpens || ((taken > 0 && !load.failed) || load.Complete()))) {
         QVector<ListRow> rows;
         rows.reserve(taken);
         for (const QStringList& columns : load.rows)

@@ -191,8 +191,8 @@ private:
     void UpdateRowCount();
     // Reads the roster at path into the list. userOpens (an open the user
     // asked for): each row gets 确定's checks, and a file that gives no row
-    // and was not read whole changes neither the list, nor its file, nor the
-    // flag. Otherwise (the remembered roster read afresh) it loads as it stands.
+    // and was not read whole, or that a line ended, changes neither the
+    // list, nor its file, nor the flag. Otherwise (the remembered roster read afresh) it loads as it stands.
     int ReadRoster(const QString& path, int checkColumn, QString* count, QString* sum, bool userOpens);
     // The roster file may be rewritten without a dialog; else says why not.
     bool MayRewrite();

@@ -131,10 +131,6 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
     }
     qf::ListDocument& document = Document();
     const bool appended = !replace && document.CommittedCount() > 0;
-    if (replace) {
-        m_staticRowCount->setText(QStringLiteral("0  人"));
-        Fields().Clear();
-    }
 
     // The rows join the list once the sheet was read, numbered on from its
     // last row (or from 1 when they replace it).
@@ -167,10 +163,15 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         return qf::RecordVerdict::Taken;
     };
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
-    // A workbook that gave no row changes neither the list, nor its file,
-    // nor the flag. Otherwise the list no longer holds a roster file: a later
-    // save asks for one, and until then its rows wait to be saved.
-    if (!rows.isEmpty()) {
+    // A workbook that gave no row, or that a cell failed, changes neither
+    // the list, nor its file, nor the flag. Otherwise the list no longer
+    // holds a roster file: a later save asks for one, and until then its
+    // rows wait to be saved.
+    if (replace && !outcome.failed()) {
+        m_staticRowCount->setText(QStringLiteral("0  人"));
+        Fields().Clear();
+    }
+    if (!rows.isEmpty() && !outcome.failed()) {
         if (appended) {
             ForgetFile();
             document.AppendNew(rows);
@@ -182,7 +183,7 @@ int CPayrollCreditAccountListDlg::ImportBranchWorkbook(CListControl* list, int s
         }
     }
     if (outcome.badCell) {
-        // The rows read before the cell stay; there is no summary.
+        // There is no summary.
         prompt.message(this, qf::SheetRowCellMessage(outcome.lineNumber));
         return -1;
     }

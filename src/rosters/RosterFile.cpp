@@ -216,6 +216,7 @@ RosterLoad ReadRosterLines(const RosterFormat& format, QIODevice& file, const Ro
         return load;
     }
     load.refused = outcome.refused;
+    load.failed = outcome.failed();
     load.linesAfterStop = outcome.unread;
     load.readToEnd = load.error == RosterLoad::Error::RowLimit && !outcome.badLine && !outcome.formatError
         && !outcome.stopped && !outcome.cancelled;

@@ -114,6 +114,9 @@ struct RosterLoad {
     QList<QByteArray> unread;
     QList<QStringList> unreadRows;
     bool readToEnd = false; // the limit was reached and every later line kept in `unread`
+    // A line ended the load (ImportOutcome::failed): an import of the file
+    // takes nothing of it.
+    bool failed = false;
     RosterFileState file;   // what the file held as it was read
 
     // Every row of the file is in `rows` (a missing file is an empty roster).

@@ -870,6 +870,10 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
     const ImportOutcome outcome = ImportSheetRows(reader, import);
     const int count = int(taken.rows.size());
     EndImport(taken, outcome);
+    // A row of another form failed the import, told as it was read: the
+    // list is as it was and nothing says what was imported.
+    if (outcome.formatError)
+        return kImportFormatError;
     if (outcome.badCell) {
         cellNotices << SheetRowCellMessage(outcome.lineNumber);
         Show(table.cellFormatErrorShownIn,
@@ -878,9 +882,7 @@ int BatchPageCore::ImportWorkbook(const QString& path, const WorkbookReader& rea
              QString());
         return kImportCancelled;
     }
-    // A row of another form counts among the rows read.
-    ShowMessage(ImportSummary(outcome.read + (outcome.formatError ? 1 : 0), count) + HeadingPassedNote(outcome),
-                kCaption);
+    ShowMessage(ImportSummary(outcome.read, count) + HeadingPassedNote(outcome), kCaption);
     return count;
 }
 

@@ -1,6 +1,7 @@
-// A batch file that a line of another form stopped (a format error, where
-// the catalogue's refused line is a record refused) is never overwritten by
-// 保存 / 保存数据 or the leave question's save: they ask for a file instead.
+// A batch file with a line of another form (a format error, where the
+// catalogue's refused line is a record refused) is no file of the list's:
+// the import takes nothing of it, so neither 保存 / 保存数据 nor the leave
+// question's save can write over it.
 #include "common/ListWindowCatalogue.h"
 
 #include "common/TestSupport.h"
@@ -51,25 +52,25 @@ protected:
     std::unique_ptr<qf::test::ListWindow> window;
 };
 
-TEST_P(BatchFormatError, KeepsTheSourceFile)
+TEST_P(BatchFormatError, TakesNothingOfTheFile)
 {
     const QString source = appDir.filePath(QStringLiteral("source.txt"));
     qf::test::WriteBytes(source, window->WholeSource() + "x\r\n");
     window->Open(source);
     const qf::ListDocument& doc = window->Document();
-    ASSERT_FALSE(doc.File().whole());
+    EXPECT_EQ(doc.CommittedCount(), 0);
+    EXPECT_TRUE(doc.File().empty());
+    EXPECT_FALSE(doc.Modified());
     const QByteArray before = qf::test::ReadBytes(source);
     if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
         prompt->clear();
         save->click();
-        EXPECT_TRUE(AskedForAFile()) << "保存";
         EXPECT_EQ(qf::test::ReadBytes(source), before) << "保存";
     }
-    ASSERT_TRUE(doc.Modified()) << "a list that is not the whole file is unsaved";
     prompt->clear();
     prompt->pushAnswer(Answer::Yes);
-    EXPECT_EQ(window->Page()->ConfirmLeave(), -1);
-    EXPECT_TRUE(AskedForAFile()) << "the leave question's save";
+    window->Page()->ConfirmLeave();
+    EXPECT_FALSE(AskedForAFile()) << "nothing to save on leaving";
     EXPECT_EQ(qf::test::ReadBytes(source), before) << "the leave question's save";
 }
 

@@ -1,8 +1,8 @@
 // What an import leaves in the list of every window that keeps one: an
-// import that fails (a line that ends it, a read error, a limit that keeps
-// nothing) leaves the rows, the unsaved flag and the list's file as they were
-// before it; one the clerk stops counts every record of the file the list
-// lacks, refused or never read.
+// import that fails (a line or a cell that ends it, a read error, a limit
+// that keeps nothing) leaves the rows, the unsaved flag and the list's file
+// as they were before it; one the clerk stops counts every record of the
+// file the list lacks, refused or never read.
 #include "common/ListWindowCatalogue.h"
 
 #include "common/FailingRead.h"
@@ -10,10 +10,14 @@
 #include "framework/CBaseDialog.h"
 #include "framework/CListControl.h"
 #include "framework/CMyMessageBox.h"
+#include "framework/FieldTable.h"
 #include "framework/ListDocument.h"
 #include "platform/ScriptedPrompt.h"
 
+#include <QAbstractButton>
 #include <QFile>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +127,79 @@ TEST_P(ImportOutcome, AFailedImportLeavesTheListItsFlagAndItsFileAsTheyWere)
         qf::test::FailingReads failure(failing, insideLastLine);
         window->Open(failing);
         EXPECT_EQ(State(), before) << prompt->messages().join(';').toStdString();
+    }
+    prompt->setBeforeAnswer({});
+}
+
+// A line of another form (no '|' where the file has them) or a date cell
+// ends an import: it fails like a line too long. The window tells it as
+// before, says nothing of what was imported, and the list, its flag and its
+// file stay as they were, so nothing saved back loses the file's records
+// after that line. Nothing is written over the file either.
+TEST_P(ImportOutcome, ALineOrCellThatEndsTheImportFailsIt)
+{
+    if (!window->OwnFile().isEmpty())
+        GTEST_SKIP() << "a roster of its own file keeps what it read and refuses every rewrite";
+    ReadAndChange();
+    QList<QStringList> read;
+    for (int r = 0; r < window->List()->GetItemCount(); ++r)
+        read << window->List()->Model()->RowTexts(r);
+    ListState before = State();
+    const auto expectFailed = [&](const QString& path, const QString& told) {
+        EXPECT_EQ(State(), before) << prompt->messages().join(';').toStdString();
+        const QStringList messages = prompt->messages() + QStringList{notice.text()};
+        EXPECT_TRUE(std::any_of(messages.cbegin(), messages.cend(),
+                                [&](const QString& m) { return m.contains(told); }))
+            << messages.join(';').toStdString();
+        EXPECT_TRUE(std::none_of(messages.cbegin(), messages.cend(),
+                                 [](const QString& m) { return m.contains(QStringLiteral("总共导入")); }))
+            << messages.join(';').toStdString();
+        const QByteArray bytes = qf::test::ReadBytes(path);
+        if (QAbstractButton* save = window->UnaskedSaveButton(); save && save->isEnabled()) {
+            prompt->clear();
+            save->click();
+        }
+        EXPECT_EQ(qf::test::ReadBytes(path), bytes) << "a save without a dialog wrote the file that failed";
+        before = State();
+    };
+    {
+        SCOPED_TRACE("a line of another form");
+        KeepUnsaved();
+        ShowNotice(QString());
+        const QString path = Write(QStringLiteral("form.txt"), WithLineBeforeLast("x"));
+        window->Open(path);
+        expectFailed(path, QStringLiteral("导入失败"));
+    }
+    const qf::FieldTable* table = window->Page()->ListFields();
+    const auto column = table ? std::find_if(table->Columns().cbegin(), table->Columns().cend(),
+                                             [](const qf::FieldColumn& c) { return c.sheet > 0 && c.sheetReads; })
+                              : QList<qf::FieldColumn>::const_iterator();
+    if (!table || column == table->Columns().cend())
+        return;
+    {
+        SCOPED_TRACE("a date cell");
+        // The rows read, then one with a date where a text stands.
+        QList<qf::test::PlacedCell> cells;
+        const int heading = window->WorkbookHeading() ? 1 : 0;
+        for (int r = 0; r <= read.size(); ++r) {
+            const QList<qf::test::PlacedCell> row = r < read.size()
+                ? qf::test::SheetRecord(*window, read.at(r))
+                : qf::test::SheetRecord(*window, read.at(0), column->sheet, qf::test::Date{});
+            for (qf::test::PlacedCell cell : row) {
+                if (cell.row < heading && r > 0)
+                    continue;
+                if (cell.row >= heading)
+                    cell.row += r;
+                cells << cell;
+            }
+        }
+        const QString book = appDir.filePath(QStringLiteral("date.xlsx"));
+        qf::test::MakeWorkbook(book, cells);
+        KeepUnsaved();
+        ShowNotice(QString());
+        if (!window->OpenWorkbook(book))
+            return;
+        expectFailed(book, QStringLiteral("第%1行，").arg(read.size() + 1 + heading));
     }
     prompt->setBeforeAnswer({});
 }

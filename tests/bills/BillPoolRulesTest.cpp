@@ -153,7 +153,6 @@ TEST_F(BillPoolCheck, LinesOfAnotherFormStopTheImportNamingTheLine)
         SCOPED_TRACE(c.why);
         // The blank second line counts as a line of the file.
         ExpectImportStopsAt(ImportLines({Line(1), QString(), c.line, Line(3)}), 3);
-        EXPECT_EQ(mainList.rowCount(), 1) << "the row before the bad line stays";
     }
 }
 

@@ -589,17 +589,15 @@ TEST_F(EBillCommands, AnImportSkipsBlankLinesGoesOnPastRefusedRecordsAndStopsAtA
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3条数据，金额格式不正确"),
                                                QStringLiteral("第4条数据，票面收款人名称不能超过60个字符")}));
     EXPECT_EQ(notice.text(), QStringLiteral("第7行文件格式错误,导入失败!"));
-    EXPECT_EQ(Column(1), (QStringList{"330100001", "330100001", "330100006"}));
-    EXPECT_EQ(Column(0), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(Total(), QStringLiteral("10007.50"));
+    // The format error failed the import: the list is as it was, empty.
+    EXPECT_EQ(Column(1), QStringList());
+    EXPECT_EQ(Total(), QStringLiteral("0.00"));
 
     // Without the format error the import ends with its summary, and the
     // refused records keep the page unsaved: leaving asks.
     prompt->clear();
-    prompt->pushAnswer(qf::Prompt::Answer::No);
     Open(gbk(records[0] + "\r\n" + badAmount.join('|') + "\r\n" + records[1] + "\r\n"));
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
-                                               QStringLiteral("第1条数据，金额格式不正确"),
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第1条数据，金额格式不正确"),
                                                QStringLiteral("成功导入1条信息（第1行为标题行，未导入）")}));
     prompt->clear();
     EXPECT_EQ(Leave({qf::Prompt::Answer::Cancel}), -1);
@@ -859,12 +857,14 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
     const QString cellFormat = QStringLiteral("excel格式错误，请将单元格设置成文本格式");
     const QString summary2 = QStringLiteral("总共导入%1条信息\r\n成功导入2条信息");
 
-    QList<PlacedCell> kinds = sheet({bank, commercial, bank, bank, bank, {}, notABill, bankBank});
+    QList<PlacedCell> kinds = sheet({bank, commercial, bank, bank, bank});
     kinds = put(kinds, 2, 2, 1.0);        // 票据种类 numeric 1
     kinds = put(kinds, 2, 4, 1234.56);    // 票面金额 keeps its decimals
     kinds = put(kinds, 4, 1, 330100001.0); // 客户账号 as a number: it may have lost a zero, refused
     kinds = put(kinds, 5, 27, 13800000000.0); // 手机号1 of no one length as a number: refused
     kinds = put(kinds, 6, 13, 1.5);       // a code that is no whole number: refused, its row named
+    // An empty row, then a row that is no bill (and one more after it).
+    const QList<PlacedCell> notABillAfter = kinds + TextRow(7, notABill) + TextRow(8, bankBank);
     QList<PlacedCell> dated = put(sheet({bank, commercial, bank, bank}), 4, 24, qf::test::Date{});
     QList<PlacedCell> wide = sheet({bank});
     QList<PlacedCell> widest = wide;
@@ -879,11 +879,17 @@ TEST_F(EBillCommands, WorkbookCellsByColumnKind)
         int modified;
     };
     const Case cases[] = {
-        {"cells by kind, then a row that is no bill", kinds,
+        {"cells by kind", kinds,
          {QStringLiteral("第4行，") + cellFormat, QStringLiteral("第5行，") + cellFormat, QStringLiteral("第6行，") + cellFormat,
-          QStringLiteral("第8行文件格式错误,导入失败!"), QStringLiteral("总共导入6条信息\r\n成功导入2条信息（第1行为标题行，未导入）")},
+          QStringLiteral("总共导入5条信息\r\n成功导入2条信息（第1行为标题行，未导入）")},
          2, 1},
-        {"a date after two good rows", dated, {QStringLiteral("第4行，") + cellFormat}, 2, 1},
+        // A row that is no bill, or a date, fails the import: no summary, and
+        // the list is the one before (the first case's two rows, saved).
+        {"cells by kind, then a row that is no bill", notABillAfter,
+         {QStringLiteral("第4行，") + cellFormat, QStringLiteral("第5行，") + cellFormat, QStringLiteral("第6行，") + cellFormat,
+          QStringLiteral("第8行文件格式错误,导入失败!")},
+         2, 0},
+        {"a date after two good rows", dated, {QStringLiteral("第4行，") + cellFormat}, 2, 0},
         {"34 columns", wide, {QStringLiteral("总共导入1条信息\r\n成功导入1条信息（第1行为标题行，未导入）")}, 1, 0},
         // A workbook the page cannot take leaves the list as it was.
         {"35 columns", widest, {QStringLiteral("excel文件格式与列表格式不匹配")}, 1, 0},
@@ -1003,10 +1009,12 @@ TEST_F(EBillCommands, TheLeaveQuestion)
     EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"), QStringLiteral("导出文本成功")}));
     EXPECT_EQ(qf::test::ReadBytes(Path("chosen.txt")).count("\r\n"), 3);
 
-    // A file the import did not take whole (a format error on its last
+    // A file the import did not take whole (a record refused on its last
     // line) is never written without the dialog; a cancelled dialog keeps
     // the page.
-    const QByteArray opened = Fixture() + "x\r\n";
+    QStringList refused = qf::AnsiCodec::decode(Fixture()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)[1].split('|');
+    refused[3] = QStringLiteral("12.3.4");
+    const QByteArray opened = Fixture() + qf::AnsiCodec::encode(refused.join('|')) + "\r\n";
     Open(opened, QStringLiteral("opened.txt"));
     keyOne();
     prompt->clear();

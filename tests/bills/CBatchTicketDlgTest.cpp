@@ -359,8 +359,12 @@ TEST_F(BillPoolPage, LeavingAsksAndSavesOnlyWhereAllowed)
         topView.codes.clear();
         QFile::remove(chosen);
         QFile::remove(dialogPath + QStringLiteral(".txt"));
-        // A file the import does not take whole: a format error ends it.
-        qf::test::WriteBytes(source, qf::test::ReadBytes(qf::test::FixturePath(kFixture)) + "x\r\n");
+        // A file the import does not take whole: a record with an amount of
+        // three decimals is refused.
+        const QByteArray fixture = qf::test::ReadBytes(qf::test::FixturePath(kFixture));
+        QList<QByteArray> refused = fixture.trimmed().split('\n').constFirst().trimmed().split('|');
+        refused[6] = "12.345";
+        qf::test::WriteBytes(source, fixture + refused.join('|') + "\r\n");
         if (c.importFirst)
             Open(source);
         Key({QStringLiteral("7"), QStringLiteral("7.00")});

@@ -56,8 +56,9 @@ public:
             text += QStringLiteral("|%1|N%2|1.00|5017|\r\n").arg(Account15(i)).arg(i);
         return AnsiCodec::encode(text);
     }
-    // Four '|' where five must stand: the load stops there.
-    QByteArray RefusedLine() override { return "|" + Account15(7).toLatin1() + "|R|1.00|5017"; }
+    // An account of three digits, which 确定 refuses: the open leaves the
+    // record out and reads on.
+    QByteArray RefusedLine() override { return "|123|R|1.00|5017|"; }
     void Open(const QString& path) override
     {
         if (auto* scripted = dynamic_cast<ScriptedPrompt*>(&Prompt::instance()))

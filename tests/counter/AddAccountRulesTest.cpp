@@ -202,14 +202,17 @@ TEST_F(AddAccountCore, FormatErrorsStopTheImportInAMessageBoxNamingTheEditorLine
         int line;
         int rowsKept;
     };
+    // Each fails the import: the list is the one record read before.
     const Case cases[] = {
         {{Line(1, QStringLiteral("甲")), QStringLiteral("000002~|~乙~|~01~|~1~|~")}, 2, 1},
         {{Line(1, QStringLiteral("甲")), Line(2, QStringLiteral("乙")) + QStringLiteral("x~|~")}, 2, 1},
         // A blank line ends nothing: the line after it is read and counted.
-        {{Line(1, QStringLiteral("甲")), QString(), Line(2, QStringLiteral("乙")), QStringLiteral("bad")}, 4, 2},
-        // A line too long to take takes nothing: the list the case before left.
-        {{Line(1, QStringLiteral("甲")), Line(2, QString(1100, QLatin1Char('a')))}, 2, 2},
+        {{Line(1, QStringLiteral("甲")), QString(), Line(2, QStringLiteral("乙")), QStringLiteral("bad")}, 4, 1},
+        {{Line(1, QStringLiteral("甲")), Line(2, QString(1100, QLatin1Char('a')))}, 2, 1},
     };
+    const QString first = Path(QStringLiteral("first.txt"));
+    WriteLines(first, {Line(7, QStringLiteral("丁"))});
+    ASSERT_EQ(core.ImportTxt(first), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const QString file = Path(QStringLiteral("bad.txt"));

@@ -242,7 +242,7 @@ TEST_F(AddAllAccountCore, ImportedLinesTurnCodesAndWholeTextsIntoTheListsTexts)
     EXPECT_TRUE(core.Modified()) << "lines were refused";
 }
 
-TEST_F(AddAllAccountCore, ALineOfAnotherFormStopsTheImportAndKeepsTheRowsBefore)
+TEST_F(AddAllAccountCore, ALineOfAnotherFormFailsTheImport)
 {
     QString seventeen = CodeLine(2);
     seventeen.chop(3);
@@ -250,7 +250,8 @@ TEST_F(AddAllAccountCore, ALineOfAnotherFormStopsTheImportAndKeepsTheRowsBefore)
     const QString path = ImportLines({CodeLine(1), QString(), seventeen, CodeLine(3)});
     EXPECT_EQ(core.ImportTxt(path), BatchPageCore::kImportFormatError);
     EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第3行文件格式错误,导入失败!")});
-    EXPECT_EQ(mainList.rowCount(), 1);
+    EXPECT_EQ(mainList.rowCount(), 0) << "nothing of the file, not the row before that line";
+    EXPECT_TRUE(core.File().path().isEmpty());
 }
 
 TEST_F(AddAllAccountCore, TheImportTakes2000LinesAndStopsAtThe2001st)

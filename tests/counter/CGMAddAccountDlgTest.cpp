@@ -375,7 +375,8 @@ TEST_F(AddAccountPage, WorkbookCellsRowsAndLimits)
                              {QStringLiteral("第6行，姓名不能为空"), QStringLiteral("第8行，手机号码不能为空"),
                               QStringLiteral("总共导入6条信息\r\n成功导入2条信息（第1行为标题行，未导入）")},
                              QStringLiteral("第3行，") + cellFormat + QStringLiteral("\r\n第7行，") + cellFormat, 2, 1},
-                            {"a date after two good rows", dated, {}, QStringLiteral("第4行，") + cellFormat, 2, 1},
+                            // The date fails the import: the list the case before left, saved.
+                            {"a date after two good rows", dated, {}, QStringLiteral("第4行，") + cellFormat, 2, 0},
                         }
                         + RowCountCases(header, person));
     // The rows of the first case: column B's "01" is 身份证.

@@ -641,7 +641,8 @@ TEST_F(AddAllAccountPage, WorkbookCellsRowsAndLimits)
                              QStringLiteral("第3行，") + cellFormat + QStringLiteral("\r\n第4行，") + cellFormat
                                  + QStringLiteral("\r\n第5行，") + cellFormat,
                              2, 1},
-                            {"a date after two good rows", dated, {}, QStringLiteral("第4行，") + cellFormat, 2, 1},
+                            // The date fails the import: the list the case before left, saved.
+                            {"a date after two good rows", dated, {}, QStringLiteral("第4行，") + cellFormat, 2, 0},
                         }
                         + RowCountCases(kSheetHeader, person));
     // The rows the first case took, the numbers turned into their texts.

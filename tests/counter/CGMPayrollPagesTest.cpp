@@ -555,15 +555,28 @@ TEST_P(CounterPayrollPages, WorkbookCellsThatRefuseOrStop)
     QList<Cell> date = TextCells(good);
     date[0] = Cell{Cell::Date, QString(), 0};
     const QString path = Path(QStringLiteral("cells.xlsx"));
-    WriteWorkbook(path, {QStringLiteral("h")}, {TextCells(good), numberAccount, numberAmount, date, TextCells(good)});
+    WriteWorkbook(path, {QStringLiteral("h")}, {TextCells(good), numberAccount, numberAmount});
 
+    prompt->pushFile(path);
+    ui.Click(1237);
+    EXPECT_EQ(notice.text(), QStringLiteral("第3行，") + kCellFormat);
+    ASSERT_EQ(Rows(), 2) << "the 16-digit numeric account is refused";
+    EXPECT_EQ(Row(0).value(amount + 1), QStringLiteral("1.50"));
+    EXPECT_EQ(Row(1).value(amount + 1), QStringLiteral("12.50"));
+    EXPECT_EQ(ui.Label(1435), QStringLiteral("14.00   元"));
+
+    // A date after them ends the import and fails it: no summary, and the
+    // list and its totals are the ones read before.
+    WriteWorkbook(path, {QStringLiteral("h")}, {TextCells(good), numberAccount, numberAmount, date, TextCells(good)});
+    prompt->clear();
+    prompt->pushAnswer(qf::Prompt::Answer::No); // 信息尚未保存: not saved first
     prompt->pushFile(path);
     ui.Click(1237);
     // The notice lists every refused row: the number's, then the date's.
     EXPECT_EQ(notice.text(), QStringLiteral("第3行，") + kCellFormat + QStringLiteral("\r\n第5行，") + kCellFormat);
-    EXPECT_EQ(prompt->messages(), QStringList{}) << "the date ends the import without a summary";
-    ASSERT_EQ(Rows(), 2) << "the rows before the date stay; the 16-digit numeric account is refused";
-    EXPECT_EQ(Row(0).value(amount + 1), QStringLiteral("1.50"));
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("信息尚未保存，是否导出保存?")})
+        << "the date ends the import without a summary";
+    ASSERT_EQ(Rows(), 2);
     EXPECT_EQ(Row(1).value(amount + 1), QStringLiteral("12.50"));
     EXPECT_EQ(ui.Label(1435), QStringLiteral("14.00   元"));
 }

@@ -84,8 +84,9 @@ TEST_F(DefaultListFiles, ImportCases)
         // A file of another form gives the list its rows back.
         {"wrong separator count on line 1", "|x|y|z|\r\n|p|q|\r\n", 0, -4, {{"9", "old", "row"}}, {format}},
         {"wrong count on line 2 too", "|x|y|\r\n|p|\r\n", 0, -4, {{"9", "old", "row"}}, {format}},
-        {"a short line after two rows", "|a|b|\r\n|c|d|\r\n|e\r\n", 0, -4,
-         {{"1", "a", "b"}, {"2", "c", "d"}}, {format}},
+        // A line of another form later on fails the import too: the rows
+        // before it would leave a list that, saved back, loses the rest.
+        {"a short line after two rows", "|a|b|\r\n|c|d|\r\n|e\r\n", 0, -4, {{"9", "old", "row"}}, {format}},
         {"refused line counts as read, not imported", "|a|1|\r\n|bad|2|\r\n|c|3|\r\n", 2, 2,
          {{"1", "a", "1"}, {"2", "c", "3"}}, {QStringLiteral("第2条数据有误"), summary.arg(3).arg(2)}},
         {"a blank line in the middle is skipped", "|a|1|\r\n\r\n|c|2|\r\n", 2, 2,
@@ -101,10 +102,9 @@ TEST_F(DefaultListFiles, ImportCases)
         {"empty file", "", 0, 0, {{"9", "old", "row"}}, {}},
         // A field more on a later line would drop its last field or shift
         // the fields after a '|' typed inside one.
-        {"a '|' too many on line 3", "|a|1|\r\n|c|2|\r\n|e|f|3|\r\n", 2, -4,
-         {{"1", "a", "1"}, {"2", "c", "2"}}, {QStringLiteral("第3行文件格式错误,导入失败!")}},
-        {"a '|' too few on line 3", "|a|1|\r\n|c|2|\r\n|e|\r\n", 2, -4,
-         {{"1", "a", "1"}, {"2", "c", "2"}}, {format}},
+        {"a '|' too many on line 3", "|a|1|\r\n|c|2|\r\n|e|f|3|\r\n", 2, -4, {{"9", "old", "row"}},
+         {QStringLiteral("第3行文件格式错误,导入失败!")}},
+        {"a '|' too few on line 3", "|a|1|\r\n|c|2|\r\n|e|\r\n", 2, -4, {{"9", "old", "row"}}, {format}},
         // UTF-8, with the mark or without, is read as UTF-8.
         {"a UTF-8 file with its byte-order mark", "\xEF\xBB\xBF|\xE5\xBC\xA0\xE4\xB8\x89|1|\r\n|c|2|\r\n", 2, 2,
          {{"1", "张三", "1"}, {"2", "c", "2"}}, {summary.arg(2).arg(2)}},

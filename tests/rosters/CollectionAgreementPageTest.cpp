@@ -252,8 +252,8 @@ TEST_F(CollectionAgreementPage, ImportsTextFilesLineByLine)
          {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||本行"}, {}},
         {"an empty field stays empty", a + "\r\nC3|丙|6223||D3||1\r\n", 2,
          {"C1|甲|6221|公民身份证|D1|138|本行", "C3|丙|6223||D3||本行"}, {}},
-        {"five separators", a + "\r\nC2|乙|6222|18|D2|\r\n" + b + "\r\n", -4, {"C1|甲|6221|公民身份证|D1|138|本行"},
-         "第2行文件格式错误,导入失败!"},
+        // A line of the wrong form fails the import: nothing of the file.
+        {"five separators", a + "\r\nC2|乙|6222|18|D2|\r\n" + b + "\r\n", -4, {}, "第2行文件格式错误,导入失败!"},
         {"a closing separator, and fields after the seventh", kHeader + "\r\n" + a + "|\r\n" + b + "|x|\r\n", 2,
          {"C1|甲|6221|公民身份证|D1|138|本行", "C2|乙|6222|外国护照|D2||本行"}, {}},
         {"a contact with blanks around, checked without them", "C4|丁|6224|01|D4| 13800138000 |1\r\n", 1,
@@ -775,8 +775,9 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     // Two good rows, a bare numeric account (it may have lost a leading
     // zero: refused naming its row), a numeric 1 in column 7, an empty row, a
     // row with only a contact (refused as 确定 would), a 19-digit numeric
-    // account (refused naming its row), then a date: the rows before stay.
-    // Every refusal names its sheet row.
+    // account (refused naming its row). Every refusal names its sheet row.
+    // Then the same with a date after them: it fails the import, and the
+    // list is the one read before.
     const QString kinds = Path(QStringLiteral("kinds.xlsx"));
     QList<PlacedCell> cells = TextRow(0, header);
     cells += TextRow(1, {"C1", "甲", "6221", "01", "D1", "138", "1"});
@@ -789,22 +790,37 @@ TEST_F(CollectionAgreementPage, WorkbookCellsByColumnKind)
     cells += TextRow(6, {"", "", "", "", "", "139", "0"});
     cells += TextRow(7, {"C7", "己", "", "01", "D7", "", "1"});
     cells.append({7, 2, 6222020200000000001.0});
+    MakeWorkbook(kinds, cells);
+    const QStringList refusals{QStringLiteral("第4行，excel格式错误，请将单元格设置成文本格式"),
+                               QStringLiteral("第7行，个人客户编号不能为空"),
+                               QStringLiteral("第8行，excel格式错误，请将单元格设置成文本格式")};
+    const QStringList taken{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||本行",
+                            "3|C4|12|6224||D4||本行"};
+    const auto shown = [this] {
+        QStringList rows;
+        for (int r = 0; r < Rows(); ++r)
+            rows << Row(r).join(QLatin1Char('|'));
+        return rows;
+    };
+    prompt->clear();
+    prompt->pushAnswer(Answer::No);
+    prompt->pushFile(kinds);
+    Click(1339);
+    EXPECT_EQ(prompt->messages().mid(1, 3), refusals);
+    EXPECT_EQ(shown(), taken);
+    EXPECT_TRUE(page->Modified());
+
     cells += TextRow(8, {"C8", "庚", "6228", "01", "D8", "", "1"});
     cells.append({8, 4, Date{}});
+    QFile::remove(kinds);
     MakeWorkbook(kinds, cells);
     prompt->clear();
     prompt->pushAnswer(Answer::No);
     prompt->pushFile(kinds);
     Click(1339);
-    EXPECT_EQ(prompt->messages().mid(1), (QStringList{QStringLiteral("第4行，excel格式错误，请将单元格设置成文本格式"),
-                                               QStringLiteral("第7行，个人客户编号不能为空"),
-                                               QStringLiteral("第8行，excel格式错误，请将单元格设置成文本格式"),
-                                               QStringLiteral("第9行，excel格式错误，请将单元格设置成文本格式")}));
-    QStringList rows;
-    for (int r = 0; r < Rows(); ++r)
-        rows << Row(r).join(QLatin1Char('|'));
-    EXPECT_EQ(rows, (QStringList{"1|C1|甲|6221|公民身份证|D1|138|本行", "2|C2|乙|6222|外国护照|D2||本行",
-                                 "3|C4|12|6224||D4||本行"}));
+    EXPECT_EQ(prompt->messages().mid(1),
+              refusals + QStringList{QStringLiteral("第9行，excel格式错误，请将单元格设置成文本格式")});
+    EXPECT_EQ(shown(), taken);
     EXPECT_TRUE(page->Modified());
 }
 

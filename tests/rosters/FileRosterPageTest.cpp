@@ -277,20 +277,26 @@ TEST_P(FileRosterPage, OpeningARoster)
         EXPECT_TRUE(page->LoadedWhole());
     }
 
-    // A line with four '|': the format message, the rows before it stay.
+    // A line with four '|': the format message, and the import failed: the
+    // list and its file are as they were, not the rows before that line.
+    const int rows = Rows();
+    const bool whole = page->LoadedWhole();
+    const QString other = Path(QStringLiteral("other.txt"));
     prompt->clear();
-    WriteGbk(file, QStringLiteral("|%1|N1|5|5017|\r\n|%2|N2|5|5017\r\n|%3|N3|5|5017|\r\n").arg(a, b, c));
-    Open(file);
+    WriteGbk(other, QStringLiteral("|%1|N1|5|5017|\r\n|%2|N2|5|5017\r\n|%3|N3|5|5017|\r\n").arg(a, b, c));
+    Open(other);
     EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("导入文件格式错误，导入失败！")}));
-    EXPECT_EQ(Rows(), 1);
-    EXPECT_FALSE(page->LoadedWhole());
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(page->LoadedWhole(), whole);
+    EXPECT_EQ(page->FilePath(), file);
 
     // A line over 1023 bytes is a format error of that line.
     prompt->clear();
-    WriteGbk(file, QStringLiteral("|%1|N1|5|5017|\r\n|%2|%3|5|5017|\r\n").arg(a, b, QString(1100, QLatin1Char('x'))));
-    Open(file);
+    WriteGbk(other, QStringLiteral("|%1|N1|5|5017|\r\n|%2|%3|5|5017|\r\n").arg(a, b, QString(1100, QLatin1Char('x'))));
+    Open(other);
     EXPECT_EQ(prompt->messages(), QStringList({QStringLiteral("第2行文件格式错误,导入失败!")}));
-    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(page->FilePath(), file);
 
     // A file that cannot be opened is told, and the list, its file and the
     // flag stay as they were.
@@ -300,7 +306,7 @@ TEST_P(FileRosterPage, OpeningARoster)
         prompt->clear();
         Open(Path(QString::fromUtf8(name)));
         EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("无法读取该文本文件：") + QString::fromUtf8(reason)});
-        EXPECT_EQ(Rows(), 1);
+        EXPECT_EQ(Rows(), rows);
         EXPECT_EQ(page->FilePath(), file);
         EXPECT_EQ(page->Modified(), modified);
     }
@@ -361,9 +367,9 @@ TEST_P(FileRosterPage, RowLimits)
 TEST_P(FileRosterPage, ARosterNotReadWholeIsNotRewrittenBehindTheUser)
 {
     const QString file = Path(QStringLiteral("part.txt"));
+    // The third line's account is refused: the roster holds two of its three.
     const QByteArray bytes = qf::AnsiCodec::encode(
-        QStringLiteral("|%1|N1|5|5017|\r\n|%2|N2|5|5017|\r\n|%3|N4|5|5017\r\n")
-            .arg(Account15(1), Account15(2), Account15(3)));
+        QStringLiteral("|%1|N1|5|5017|\r\n|%2|N2|5|5017|\r\n|123|N4|5|5017|\r\n").arg(Account15(1), Account15(2)));
     qf::test::WriteBytes(file, bytes);
     Open(file);
     ASSERT_EQ(Rows(), 2);
@@ -443,7 +449,8 @@ TEST_P(FileRosterPage, EveryDialoglessSaveFollowsTheRule)
         const char* what;
         QString text;
     };
-    QList<Source> partial{{"format error", RosterOf(2) + QStringLiteral("|%1|N|1.00|5017\r\n").arg(Account15(7))}};
+    // A line of another form fails the open: it is no roster read in part.
+    QList<Source> partial{{"refused account", RosterOf(2) + QStringLiteral("|123|N|1.00|5017|\r\n")}};
     // Only the payroll roster checks the rows it opens; the disbursement
     // roster's lower limit keeps its file small.
     if (page->Table().checkOnOpen)

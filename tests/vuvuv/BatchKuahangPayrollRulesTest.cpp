@@ -205,7 +205,6 @@ TEST_F(KuahangPayrollRulesTest, SevenSeparatorsExactlyAndTheOpeningBankNumberWin
     for (const Case& c : bad) {
         SCOPED_TRACE(c.label);
         ExpectImportStopsAt(ImportLines({kHeader, Line(1), c.line, Line(3)}), 3);
-        EXPECT_EQ(mainList.rowCount(), 1); // the row before stays
     }
 
     // Seven separators and text after the last: read, the text ignored. The

@@ -307,7 +307,6 @@ TEST_F(KuahangRulesTest, ModeCodesOtherThanTheThreeStopTheImportAndABadTypeRefus
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ExpectImportStopsAt(ImportLines({kHeader, Line(1), c.badLine, Line(3)}), 3);
-        EXPECT_EQ(mainList.rowCount(), 1); // the row before stays
     }
 
     // Type "2": its record is refused, the import goes on.
@@ -512,17 +511,27 @@ TEST_F(KuahangRulesTest, WorkbookBankNumberFromColumnSevenAndModeErrors)
     // Column 5 is replaced by column 7, even by an empty one.
     put(2, {"1", "甲", "0", "1", "301000000011", kShared, "301000000022", "", "工资", "0"});
     put(3, {"2", "乙", "0", "2", "301000000022", kShared, "", "", "工资", "0"});
-    put(4, {"3", "丙", "3", "3", "", kShared, "", "", "工资", "0"}); // mode 3 ends the import
-    put(5, {"4", "丁", "0", "4", "", kShared, "", "", "工资", "0"});
     ASSERT_TRUE(writer.save(Path(QStringLiteral("banks.xlsx"))).ok);
 
     ASSERT_EQ(core.OpenExcel(Path(QStringLiteral("banks.xlsx"))), 2);
     EXPECT_EQ(prompt->messages(),
-              (QStringList{QStringLiteral("第4行文件格式错误,导入失败!"),
-                           QStringLiteral("总共导入3条信息\r\n成功导入2条信息（第1行为标题行，未导入）")}));
+              (QStringList{QStringLiteral("总共导入2条信息\r\n成功导入2条信息（第1行为标题行，未导入）")}));
     EXPECT_EQ(Bank(0), (QStringList{"301000000022", kShared, "301000000022", "301000000002"}));
     EXPECT_EQ(Bank(1), (QStringList{"301000000011", kShared, "301000000011", "301000000001"}));
-    EXPECT_TRUE(core.Modified());
+
+    // Mode 3 ends the import, told by its row and followed by no summary:
+    // it fails, and the list, its file and its flag are as they were.
+    put(4, {"3", "丙", "3", "3", "", kShared, "", "", "工资", "0"});
+    put(5, {"4", "丁", "0", "4", "", kShared, "", "", "工资", "0"});
+    ASSERT_TRUE(writer.save(Path(QStringLiteral("mode.xlsx"))).ok);
+    const QList<QStringList> rows = core.CommittedRows();
+    const bool modified = core.Modified();
+    prompt->clear();
+    EXPECT_EQ(core.OpenExcel(Path(QStringLiteral("mode.xlsx"))), BatchPageCore::kImportFormatError);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第4行文件格式错误,导入失败!")});
+    EXPECT_EQ(core.CommittedRows(), rows);
+    EXPECT_EQ(core.Modified(), modified);
+    EXPECT_EQ(core.File().path(), Path(QStringLiteral("banks.xlsx")));
 }
 
 TEST_F(KuahangRulesTest, TwoThousandRecordsAndNotOneMore)

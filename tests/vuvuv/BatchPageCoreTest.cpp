@@ -492,10 +492,11 @@ TEST_F(BatchPageCoreTest, TextImportPoliciesOfTheTable)
         {"limit empties the list", kAsTheTransferPage, tooMany, BatchPageCore::kImportLimit, 0, {limit}, {}},
         {"limit keeps the rows", [](BatchPageTable& t) { t.importLimitEmptiesList = false; }, tooMany,
          BatchPageCore::kImportLimit, 3, {limit}, {}},
-        {"format error in the notice box", kAsTheTransferPage, malformed, BatchPageCore::kImportFormatError, 1,
+        // A line of the wrong form fails the import: nothing of the file.
+        {"format error in the notice box", kAsTheTransferPage, malformed, BatchPageCore::kImportFormatError, 0,
          {lineError}, {}},
         {"format error in a message box", [](BatchPageTable& t) { t.txtFormatErrorShownIn = ShownIn::MessageBox; },
-         malformed, BatchPageCore::kImportFormatError, 1, {}, {lineError}},
+         malformed, BatchPageCore::kImportFormatError, 0, {}, {lineError}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -618,7 +619,8 @@ TEST_F(BatchPageCoreTest, AWideSheetIsReadByTheCellsItsRowsHold)
         {"a value beyond", false, 2, {"1", "2"},
          {QStringLiteral("第4行，请选择企业或个人账户类型"),
           QStringLiteral("总共导入3条信息\r\n成功导入2条信息（第1行为标题行，未导入）")}},
-        {"a date beyond", true, BatchPageCore::kImportCancelled, {"1"},
+        // The date fails the import: the page's list is as it was, empty.
+        {"a date beyond", true, BatchPageCore::kImportCancelled, {},
          {QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式")}},
     };
     for (const Case& c : cases) {

@@ -69,15 +69,22 @@ protected:
         return result.check;
     }
 
-    // A text import that a line of the wrong form stops: the notice names
-    // the line, no summary follows.
+    // A text import that a line of the wrong form fails: the notice names
+    // the line, no summary follows, and the list, its total and its flag
+    // are as they were before it (not the rows before that line).
     void ExpectImportStopsAt(const QString& path, int line)
     {
         notices.clear();
         prompt->clear();
+        const QList<QStringList> rows = core.CommittedRows();
+        const QString total = core.TotalText();
+        const bool modified = core.Modified();
         EXPECT_EQ(core.ImportTxt(path), BatchPageCore::kImportFormatError);
         EXPECT_EQ(notices, QStringList{QStringLiteral("第%1行文件格式错误,导入失败!").arg(line)});
         EXPECT_TRUE(prompt->messages().isEmpty());
+        EXPECT_EQ(core.CommittedRows(), rows);
+        EXPECT_EQ(core.TotalText(), total);
+        EXPECT_EQ(core.Modified(), modified);
     }
 
     // The lines as a GBK text file with CR LF line ends; its path.

@@ -282,16 +282,14 @@ TEST_F(BatchTransferRulesTest, LinesOfTheWrongFormStopTheImport)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        notices.clear();
-        prompt->clear();
         // Line 4 as an editor counts: the header and the blank line included.
-        EXPECT_EQ(core.ImportTxt(ImportLines({kHeader, Line(1), QString(), c.badLine, Line(3)})),
-                  BatchPageCore::kImportFormatError);
-        EXPECT_EQ(notices, QStringList{QStringLiteral("第4行文件格式错误,导入失败!")});
-        EXPECT_TRUE(prompt->messages().isEmpty());
-        EXPECT_EQ(mainList.rowCount(), 1); // the rows before stay
-        EXPECT_EQ(core.TotalText(), Money::parse(Line(1).section(QLatin1Char('|'), 2, 2))->toString());
-        EXPECT_TRUE(core.Modified());
+        // The import fails: the list as it was (one record of another file).
+        ASSERT_GT(core.ImportTxt(ImportLines({kHeader, Line(1)})), 0);
+        const QString total = core.TotalText();
+        ExpectImportStopsAt(ImportLines({kHeader, Line(2), QString(), c.badLine, Line(3)}), 4);
+        EXPECT_EQ(mainList.rowCount(), 1);
+        EXPECT_EQ(core.TotalText(), total);
+        EXPECT_FALSE(core.Modified());
     }
 }
 
@@ -438,13 +436,12 @@ TEST_F(BatchTransferRulesTest, AWorkbookImportLeavesNoTextFileRemembered)
 
 TEST_F(BatchTransferRulesTest, WorkbookCellKinds)
 {
-    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_cells.xlsx"))),
-              BatchPageCore::kImportCancelled);
+    ASSERT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_cell_kinds.xlsx"))), 3);
     // Row 3: a 19-digit account stored as a number; row 4: a type stored as
-    // a number, read as its digits; row 6: a date, which ends the import (no
-    // summary). The refusals of cells name their rows.
-    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
-                                               QStringLiteral("第6行，excel格式错误，请将单元格设置成文本格式")}));
+    // a number, read as its digits. The refusals of cells name their rows.
+    EXPECT_EQ(prompt->messages(),
+              (QStringList{QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
+                           QStringLiteral("总共导入4条信息\r\n成功导入3条信息（第1行为标题行，未导入）")}));
     EXPECT_EQ(prompt->calls().at(0).caption, AppTitle());
     ASSERT_EQ(mainList.rowCount(), 3);
     EXPECT_EQ(Cell(0, ColAccount), QStringLiteral("6222020200000000001"));
@@ -453,6 +450,20 @@ TEST_F(BatchTransferRulesTest, WorkbookCellKinds)
     EXPECT_EQ(Cell(2, ColName), QStringLiteral("12345"));
     EXPECT_EQ(Cell(2, ColAmount), QStringLiteral("7.50"));
     EXPECT_EQ(Cell(2, ColPurposeCode), QStringLiteral("5003"));
+    EXPECT_EQ(core.TotalText(), QStringLiteral("110.00"));
+    EXPECT_TRUE(core.Modified());
+
+    // The same rows and then a date in row 6, which ends the import (no
+    // summary): it fails, and the list is the one read before.
+    const QList<QStringList> rows = core.CommittedRows();
+    prompt->clear();
+    prompt->pushAnswer(Answer::No); // 信息尚未保存: not saved first
+    EXPECT_EQ(core.OpenExcel(FixturePath(QStringLiteral("vuvuv/transfer_cells.xlsx"))),
+              BatchPageCore::kImportCancelled);
+    EXPECT_EQ(prompt->messages(), (QStringList{QStringLiteral("信息尚未保存，是否导出保存?"),
+                                               QStringLiteral("第3行，excel格式错误，请将单元格设置成文本格式"),
+                                               QStringLiteral("第6行，excel格式错误，请将单元格设置成文本格式")}));
+    EXPECT_EQ(core.CommittedRows(), rows);
     EXPECT_EQ(core.TotalText(), QStringLiteral("110.00"));
     EXPECT_TRUE(core.Modified());
 }
@@ -573,9 +584,10 @@ TEST_F(PickyWorkbookTest, ARowOfTheWrongFormIsNamedByItsSheetRow)
     // Row 3 is empty.
     WriteTransferSheet(Path(QStringLiteral("picky.xlsx")),
                        {{2, SheetRecord(QStringLiteral("1"))}, {4, SheetRecord(QStringLiteral("bad"))}});
-    core.OpenExcel(Path(QStringLiteral("picky.xlsx")));
-    EXPECT_EQ(prompt->messages().value(0), QStringLiteral("第4行文件格式错误,导入失败!"));
-    EXPECT_EQ(mainList.rowCount(), 1);
+    // The row of the wrong form fails the import: told alone, nothing taken.
+    EXPECT_EQ(core.OpenExcel(Path(QStringLiteral("picky.xlsx"))), BatchPageCore::kImportFormatError);
+    EXPECT_EQ(prompt->messages(), QStringList{QStringLiteral("第4行文件格式错误,导入失败!")});
+    EXPECT_EQ(mainList.rowCount(), 0);
 }
 
 } // namespace

@@ -492,6 +492,19 @@ TEST_F(ProxyReimbursementPage, ImportsAreCheckedLikeKeyedRecords)
     EXPECT_TRUE(messages.contains(QStringLiteral("第3条数据，目前暂不支持他行账号代扣业务")));
     EXPECT_TRUE(messages.contains(QStringLiteral("第4条数据，多方协议号不能为空")));
     EXPECT_EQ(messages.last(), QStringLiteral("第6行文件格式错误,导入失败!"));
+    // The line of the wrong form failed the import: nothing of the file.
+    EXPECT_EQ(Rows(), 0);
+    EXPECT_FALSE(page->Core().Modified());
+
+    // Without it the rest is taken, the refused records left out.
+    WriteGbk(path, page->Core().Table().txtHeader
+                       + QStringLiteral("\r\nXY1|C1|1001|甲|某行|102|1.00|1\r\n"
+                                        "XY2|C2|1002|乙|||2.00|1\r\n"
+                                        "XY3|C3|1003|丙|||3.00|0\r\n"
+                                        "|C4|1004|丁|||4.00|1\r\n"));
+    prompt->clear();
+    prompt->pushFile(path);
+    Click(1235);
     ASSERT_EQ(Rows(), 2);
     // An empty field is empty, never the previous line's value.
     EXPECT_EQ(page->m_listMain->GetItemText(1, 5), QString());
