@@ -21,10 +21,15 @@ UnsavedAnswer Stay(const UnsavedQuestion& question)
 
 } // namespace
 
+bool MayLoseFileReadInPart(const ListDocument& document)
+{
+    return !document.File().empty() && !document.File().whole();
+}
+
 bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path)
 {
     const RememberedFile& file = document.File();
-    if (file.empty() || file.whole() || path.isEmpty())
+    if (!MayLoseFileReadInPart(document) || path.isEmpty())
         return true;
     const QFileInfo target(path);
     const QFileInfo read(file.path());
