@@ -685,6 +685,7 @@ int CSingleEntryPage::runImport(const std::function<int(CListControl*)>& import)
     // The list shown: while a search shows its rows, the file's rows join
     // the batch and the search view shows them.
     m_importTook = false;
+    m_rowsBeforeImport = Document().CommittedCount();
     return import(CurrentList());
 }
 
@@ -693,7 +694,8 @@ void CSingleEntryPage::afterImport(int result, bool workbook)
     if (m_importTook && workbook) {
         // The workbook's rows joined those already there: it is the list's
         // file, which holds only part of it (and no text a save could rewrite).
-        Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport, m_importLeftOut);
+        Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport,
+                                  Document().CommittedCount() - m_rowsBeforeImport, m_importLeftOut);
     }
     // The totals follow the list as the import left it.
     UpdateTotals();

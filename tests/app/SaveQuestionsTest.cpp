@@ -260,6 +260,48 @@ TEST_P(SaveQuestions, AfterTheLossTheReplaceQuestionAndItsNoGoesBackToTheDialog)
     }
 }
 
+// The loss question counts the file's records the list holds: a record the
+// clerk added is none of them, and one the clerk deleted is no longer held.
+TEST_P(SaveQuestions, TheLossQuestionCountsOnlyTheFilesRecordsInTheList)
+{
+    const QStringList saves = TextSaves();
+    if (saves.isEmpty())
+        GTEST_SKIP() << "no text save of the window's own layout";
+    const QString source = Source(true);
+    window->Open(source);
+    ASSERT_FALSE(window->Document().File().whole());
+    const int read = window->Document().CommittedCount();
+    if (!window->EnterNewRecord())
+        GTEST_SKIP() << "no record to add by hand";
+    window->PressOk();
+    if (window->Document().CommittedCount() != read + 1)
+        GTEST_SKIP() << "the window adds no row to a list read in part";
+    const auto asked = [&]() -> QString {
+        QAbstractButton* button = Button(saves.constFirst());
+        if (!button->isEnabled())
+            return QString();
+        prompt->clear();
+        RefuseTheReadInPartQuestion();
+        prompt->pushFile(source);
+        button->click();
+        prompt->setBeforeAnswer({});
+        for (const QString& text : prompt->messages())
+            if (text.contains(kReadInPart))
+                return text;
+        return QStringLiteral("(not asked)");
+    };
+    const QString held = QStringLiteral("列表只有其中的%1条记录");
+    const QString added = asked();
+    if (added.isEmpty())
+        GTEST_SKIP() << "the save waits";
+    EXPECT_TRUE(added.contains(held.arg(read))) << added.toStdString();
+    // One of the file's records deleted.
+    window->DeleteRow(0, *prompt);
+    if (window->Document().CommittedCount() == read) {
+        EXPECT_TRUE(asked().contains(held.arg(read - 1))) << prompt->messages().join(';').toStdString();
+    }
+}
+
 // A save dialog the clerk cancels failed nothing: no failure is told, at a
 // command or after 是 to the leave question (the page stays).
 TEST_P(SaveQuestions, ACancelledSaveDialogIsNoFailure)
