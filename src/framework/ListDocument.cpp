@@ -313,6 +313,10 @@ QVector<int> ListDocument::DeleteRows(QVector<int> rows)
     // From the bottom up, so the rows still to go keep their places.
     for (int row : rows) {
         m_rows->DeleteItem(row);
+        if (row < m_fileRowsFirst)
+            --m_fileRowsFirst;
+        else if (row < m_fileRowsFirst + m_fileRowsHeld)
+            --m_fileRowsHeld;
         for (int f = int(m_foundSource.size()) - 1; f >= 0; --f) {
             if (m_foundSource[f] == row) {
                 if (m_found)
@@ -340,8 +344,15 @@ void ListDocument::ShowTableRows(const QVector<QStringList>& rows, bool append)
     m_rows->AppendRows(rows);
 }
 
+void ListDocument::HoldFileRows(int first, int held)
+{
+    m_fileRowsFirst = first;
+    m_fileRowsHeld = held;
+}
+
 void ListDocument::EmptyLists()
 {
+    HoldFileRows(0, 0);
     m_unread.clear();
     m_entry.Reset();
     m_searchShown = false;
@@ -384,6 +395,8 @@ ListDocument::Snapshot ListDocument::TakeSnapshot() const
     snapshot.file = m_file;
     snapshot.saveOffered = m_saveOffered;
     snapshot.askNextSave = m_askNextSave;
+    snapshot.fileRowsFirst = m_fileRowsFirst;
+    snapshot.fileRowsHeld = m_fileRowsHeld;
     return snapshot;
 }
 
@@ -415,6 +428,7 @@ void ListDocument::Restore(const Snapshot& snapshot)
     m_file = snapshot.file;
     m_saveOffered = snapshot.saveOffered;
     m_askNextSave = snapshot.askNextSave;
+    HoldFileRows(snapshot.fileRowsFirst, snapshot.fileRowsHeld);
 }
 
 void ListDocument::RowsChanged()
@@ -449,6 +463,8 @@ bool ListDocument::ImportEnds(bool whole, int leftOut)
     }
     m_beforeImport.reset();
     m_file.SetWhole(whole, leftOut);
+    // The list was emptied when the import began: its rows are the file's.
+    HoldFileRows(0, m_rows ? m_rows->rowCount() : 0);
     // A later save would otherwise drop the refused records without a word.
     SetModified(m_rows && m_rows->rowCount() > 0 && !whole);
     return true;
@@ -469,13 +485,17 @@ void ListDocument::Opened(const QString& path, bool whole, int leftOut)
     m_foundSource.clear();
     m_file.Imported(path, RememberedFile::Origin::RosterOpen, whole);
     m_file.SetWhole(whole, leftOut);
+    HoldFileRows(0, m_rows ? m_rows->rowCount() : 0);
     SetModified(false);
 }
 
-void ListDocument::RowsJoinedFrom(const QString& path, RememberedFile::Origin origin, int leftOut)
+void ListDocument::RowsJoinedFrom(const QString& path, RememberedFile::Origin origin, int joined, int leftOut)
 {
     m_file.Imported(path, origin, false);
     m_file.SetWhole(false, leftOut);
+    const int rows = CommittedCount();
+    joined = std::clamp(joined, 0, rows);
+    HoldFileRows(rows - joined, joined);
     SetModified(true);
 }
 
@@ -507,6 +527,7 @@ void ListDocument::Written(const QString& path, bool wholeList)
 void ListDocument::ForgetFile()
 {
     m_file.Clear();
+    HoldFileRows(0, 0);
 }
 
 void ListDocument::Clear()

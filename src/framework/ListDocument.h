@@ -210,6 +210,8 @@ public:
         RememberedFile file;
         bool saveOffered = false;
         bool askNextSave = false;
+        int fileRowsFirst = 0;
+        int fileRowsHeld = 0;
     };
     Snapshot TakeSnapshot() const;
     void Restore(const Snapshot& snapshot);
@@ -249,10 +251,15 @@ public:
     void ImportRefused();
     // A roster file was opened (read) into the list; whole as above.
     void Opened(const QString& path, bool whole, int leftOut = -1);
-    // Rows read from path joined the rows already there: the list belongs to
-    // that file, which holds only part of it, and is unsaved. leftOut: the
-    // file's records the list did not take (-1: not known).
-    void RowsJoinedFrom(const QString& path, RememberedFile::Origin origin, int leftOut = -1);
+    // Rows read from path joined the rows already there (the last `joined`
+    // rows of the list): the list belongs to that file, which holds only
+    // part of it, and is unsaved. leftOut: the file's records the list did
+    // not take (-1: not known).
+    void RowsJoinedFrom(const QString& path, RememberedFile::Origin origin, int joined, int leftOut = -1);
+    // The records of the list's file that the list holds: the rows the
+    // import or open took of it, less those the user deleted since. A row
+    // the user added is none of them.
+    int FileRowsHeld() const { return m_fileRowsHeld; }
     // A save dialog of this window gave the path the next writes go to.
     void Chosen(const QString& path);
     // A write of the list to path succeeded. wholeList: every committed row
@@ -273,6 +280,9 @@ private:
     void Renumber(CListModel* list, int from) const;
     // No rows, no found rows, no entry.
     void EmptyLists();
+    // The list's rows from first on (`held` of them) are the records its
+    // file holds.
+    void HoldFileRows(int first, int held);
 
     CListModel* m_rows = nullptr;
     CListModel* m_found = nullptr;
@@ -289,6 +299,10 @@ private:
     int m_rowLimit = 0;
     QString m_newRowRefusal;
     QVector<FileRow> m_unread;
+    // The rows read from the list's file: they follow one another in the
+    // list, the first of them at m_fileRowsFirst.
+    int m_fileRowsFirst = 0;
+    int m_fileRowsHeld = 0;
     // The list as it was when the import under way began.
     std::optional<Snapshot> m_beforeImport;
     // While WriteFirst writes: the rows the list will hold after its change,

@@ -28,14 +28,21 @@ QString AskSavePath(QWidget* parent, const SaveDialog& dialog)
     FileSaver::ForgetFailure();
     Prompt& prompt = Prompt::instance();
     const ListDocument* document = dialog.document ? dialog.document : DocumentOf(parent);
+    // Where the list holds a file read in part, the dialog asks nothing of
+    // its own: the loss question comes before the one about replacing the
+    // file, which is asked here, and 否 to it shows the dialog again.
+    const bool readInPart = document && MayLoseFileReadInPart(*document);
     for (;;) {
-        const QString chosen = prompt.saveFile(parent, dialog.proposedName, dialog.filter, dialog.extension, true);
+        const QString chosen =
+            prompt.saveFile(parent, dialog.proposedName, dialog.filter, dialog.extension, !readInPart);
         if (chosen.isEmpty())
             return QString();
         const QString path = dialog.written ? dialog.written(chosen) : chosen;
         // Before any question that would let the file go, the loss it means.
         if (document && !MayWriteOverFileReadInPart(parent, *document, path))
             return QString();
+        if (readInPart && QFileInfo::exists(chosen) && !prompt.AskReplace(parent, chosen))
+            continue;
         if (dialog.askReplaceLonger && path != chosen && QFileInfo::exists(path) && !prompt.AskReplace(parent, path))
             continue;
         if (dialog.confirm && !dialog.confirm(path))

@@ -21,10 +21,15 @@ UnsavedAnswer Stay(const UnsavedQuestion& question)
 
 } // namespace
 
+bool MayLoseFileReadInPart(const ListDocument& document)
+{
+    return !document.File().empty() && !document.File().whole();
+}
+
 bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path)
 {
     const RememberedFile& file = document.File();
-    if (file.empty() || file.whole() || path.isEmpty())
+    if (!MayLoseFileReadInPart(document) || path.isEmpty())
         return true;
     const QFileInfo target(path);
     const QFileInfo read(file.path());
@@ -38,7 +43,7 @@ bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, c
                parent,
                QStringLiteral("文件%1未完整读入，列表只有其中的%2条记录；保存到该文件，未读入的%3记录将丢失。是否仍要保存？")
                    .arg(path)
-                   .arg(document.CommittedCount())
+                   .arg(document.FileRowsHeld())
                    .arg(lost),
                QStringLiteral("提示"), Prompt::Buttons::YesNo, Prompt::Icon::Warning, Prompt::DefaultButton::Second)
         == Prompt::Answer::Yes;

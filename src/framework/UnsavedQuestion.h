@@ -47,12 +47,16 @@ UnsavedAnswer AskAboutUnsaved(QWidget* parent, const ListDocument& document, con
 // True unless the answer keeps the window as it is.
 inline bool MayGoOn(UnsavedAnswer answer) { return answer != UnsavedAnswer::Stay; }
 
+// The list was read from a file it did not take whole: a save dialog may be
+// given that file, and MayWriteOverFileReadInPart then asks.
+bool MayLoseFileReadInPart(const ListDocument& document);
 // A write to `path` chosen in a save dialog, when path is the file the list
 // was read from and the list did not take it whole (a limit reached, lines
 // refused, an import stopped): the file would keep fewer rows than it held,
 // so the user is asked first, told how many records the file would lose,
 // with 否 the default. True: write. Every save dialog asks it
-// (AskSavePath), before any other question.
+// (AskSavePath), before any other question, the one about replacing the
+// file included.
 bool MayWriteOverFileReadInPart(QWidget* parent, const ListDocument& document, const QString& path);
 
 // What leaving a window would do, answered once by the window as a value:

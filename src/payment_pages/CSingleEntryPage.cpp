@@ -252,8 +252,10 @@ void CSingleEntryPage::buildLists()
     m_listRecords = makeList(1141);
     m_listResults = makeList(1142);
     m_listResults->hide();
-    // A found row chosen puts it into the form.
-    EntryCommands().SettleBefore({m_listResults});
+    // A row chosen in either list puts it into the form: an open entry is
+    // settled first (确定 keeps it checked, 放弃 drops it, 取消 stays in it
+    // with the selection as it was), never ended in silence.
+    EntryCommands().SettleBefore({m_listRecords, m_listResults});
 
     auto* totals = new QHBoxLayout;
     totals->addStretch();
@@ -685,6 +687,7 @@ int CSingleEntryPage::runImport(const std::function<int(CListControl*)>& import)
     // The list shown: while a search shows its rows, the file's rows join
     // the batch and the search view shows them.
     m_importTook = false;
+    m_rowsBeforeImport = Document().CommittedCount();
     return import(CurrentList());
 }
 
@@ -693,7 +696,8 @@ void CSingleEntryPage::afterImport(int result, bool workbook)
     if (m_importTook && workbook) {
         // The workbook's rows joined those already there: it is the list's
         // file, which holds only part of it (and no text a save could rewrite).
-        Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport, m_importLeftOut);
+        Document().RowsJoinedFrom(m_importPath, qf::RememberedFile::Origin::WorkbookImport,
+                                  Document().CommittedCount() - m_rowsBeforeImport, m_importLeftOut);
     }
     // The totals follow the list as the import left it.
     UpdateTotals();
@@ -857,7 +861,8 @@ void CSingleEntryPage::listSelectionChanged(CListControl* list)
     // An open 修改 keeps its row and its form, whatever the selection does.
     if (Document().Editing())
         return;
-    // A row chosen while 新增 is open ends that entry: the form shows the row.
+    // A row chosen by the program while 新增 is open ends that entry (the
+    // clerk's click settled it first): the form shows the row.
     if (Document().Adding())
         Document().CancelEntry();
     const int row = list->GetFirstSelected();

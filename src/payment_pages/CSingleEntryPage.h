@@ -261,5 +261,7 @@ private:
     bool m_importTook = false;
     QString m_importPath;
     int m_importLeftOut = -1;
+    // The rows the list held when the import began: a workbook joins after them.
+    int m_rowsBeforeImport = 0;
     Printer m_printer;
 };

@@ -1,5 +1,7 @@
 #include "platform/ScriptedPrompt.h"
 
+#include <QFileInfo>
+
 namespace qf {
 
 QStringList ScriptedPrompt::messages() const
@@ -63,17 +65,23 @@ QString ScriptedPrompt::openFile(QWidget*, const QString& filter)
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-QString ScriptedPrompt::saveFile(QWidget*, const QString& proposedName, const QString& filter,
+QString ScriptedPrompt::saveFile(QWidget* parent, const QString& proposedName, const QString& filter,
                                  const QString& defaultExtension, bool overwritePrompt)
 {
-    Call call;
-    call.kind = Kind::SaveFile;
-    call.filter = filter;
-    call.proposedName = proposedName;
-    call.defaultExtension = defaultExtension;
-    call.overwritePrompt = overwritePrompt;
-    m_calls << call;
-    return m_files.isEmpty() ? QString() : m_files.dequeue();
+    for (;;) {
+        Call call;
+        call.kind = Kind::SaveFile;
+        call.filter = filter;
+        call.proposedName = proposedName;
+        call.defaultExtension = defaultExtension;
+        call.overwritePrompt = overwritePrompt;
+        m_calls << call;
+        if (m_files.isEmpty())
+            return QString();
+        const QString path = m_files.dequeue();
+        if (!m_asksReplace || !overwritePrompt || !QFileInfo::exists(path) || AskReplace(parent, path))
+            return path;
+    }
 }
 
 } // namespace qf

@@ -41,6 +41,12 @@ public:
     // wait there for another thread); empty for none.
     void setBeforeAnswer(std::function<void(const QString& text)> hook) { m_beforeAnswer = std::move(hook); }
 
+    // The save dialog asks its own question before it gives a file that is
+    // there, as the program's real dialog does where overwritePrompt is set:
+    // AskReplace, answered from the queue; 否 shows the dialog again (the
+    // next file of the queue). Off by default; clear() keeps it.
+    void setAsksReplace(bool on) { m_asksReplace = on; }
+
     const QList<Call>& calls() const { return m_calls; }
     // The texts of the message boxes and questions shown, in order.
     QStringList messages() const;
@@ -65,6 +71,7 @@ private:
     QQueue<int> m_choices;
     QList<Call> m_calls;
     std::function<void(const QString&)> m_beforeAnswer;
+    bool m_asksReplace = false;
 };
 
 // Installs a scripted prompt for the life of a scope (a test).

@@ -741,10 +741,12 @@ int CRosterPageDlg::ImportTxt(CListControl* list, QString path, int, QString* co
     // limit are kept and written back after the rows, so a roster made
     // longer elsewhere can still lose rows by 删除.
     const bool whole = load.WholeButUnread() && !read.leftOut;
-    document.Opened(path, whole, load.LeftOut() + read.leftOut);
-    if (load.error == qf::RosterLoad::Error::Missing)
+    if (load.error == qf::RosterLoad::Error::Missing) {
+        document.Opened(path, whole, load.LeftOut() + read.leftOut);
         return -2;
+    }
     document.AppendRead(std::move(rows), std::move(read.lines));
+    document.Opened(path, whole, load.LeftOut() + read.leftOut);
     // The lines past the limit are the roster's too: kept with what they
     // hold, so that no entry takes one's account and every rewrite keeps them.
     if (whole) {

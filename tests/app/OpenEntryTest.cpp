@@ -368,4 +368,61 @@ INSTANTIATE_TEST_SUITE_P(EveryListWindow, OpenEntry, ::testing::ValuesIn(qf::tes
                              return std::string(info.param.name);
                          });
 
+// On the single-entry pages, a click on a row of the main list during
+// 新增 asks the open-record question: 取消 stays in the record with the
+// selection as it was, 放弃 drops it and the row is chosen, 确定 keeps it
+// checked and the row is chosen.
+class MainListClick : public OpenEntry {};
+
+std::vector<ListWindowEntry> SingleEntryWindows()
+{
+    std::vector<ListWindowEntry> windows;
+    qf::test::AddSingleEntryListWindows(windows);
+    return windows;
+}
+
+TEST_P(MainListClick, DuringANewRecordAsksFirst)
+{
+    std::unique_ptr<ListWindow> window = Opened(QStringLiteral("source.txt"));
+    const int rows = window->Document().CommittedCount();
+    ASSERT_GE(rows, 3);
+    ASSERT_FALSE(window->Document().SearchShown());
+    struct Case {
+        const char* name;
+        Answer answer;
+        bool adding;
+        int rows;
+    };
+    const Case cases[] = {
+        {"取消", Answer::Cancel, true, rows},
+        {"放弃", Answer::Discard, false, rows},
+        {"确定", Answer::Ok, false, rows + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(window->EnterNewRecord());
+        const QStringList form = window->FormShown();
+        const int selected = window->List()->GetFirstSelected();
+        prompt->clear();
+        prompt->pushAnswer(c.answer);
+        window->ClickRow(1);
+        EXPECT_EQ(prompt->messages(), QStringList{kOpenRecord});
+        EXPECT_EQ(window->Document().Adding(), c.adding);
+        EXPECT_EQ(window->Document().CommittedCount(), c.rows);
+        if (c.adding) {
+            EXPECT_EQ(window->FormShown(), form) << "the row does not replace what was typed";
+            EXPECT_EQ(window->List()->GetFirstSelected(), selected) << "the selection as it was";
+            window->PressCancel();
+        } else {
+            EXPECT_EQ(window->List()->GetFirstSelected(), 1) << "the row clicked is chosen";
+        }
+        ASSERT_TRUE(window->Document().Idle());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SingleEntryWindows, MainListClick, ::testing::ValuesIn(SingleEntryWindows()),
+                         [](const ::testing::TestParamInfo<ListWindowEntry>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace

@@ -150,6 +150,9 @@ void ExpectTheLossQuestionFirst(const qf::ScriptedPrompt& prompt)
 
 TEST_P(SaveQuestions, ASaveOverTheFileReadInPartAsksFirstNamingTheRecordsLost)
 {
+    // The dialog asks about replacing a file as the real one does: the loss
+    // comes before that question too.
+    prompt->setAsksReplace(true);
     const QStringList saves = TextSaves();
     for (const QString& name : saves) {
         SCOPED_TRACE(name.toStdString());
@@ -199,6 +202,104 @@ TEST_P(SaveQuestions, ASaveOverTheFileReadInPartAsksFirstNamingTheRecordsLost)
     ExpectTheLossQuestionFirst(*prompt);
     EXPECT_EQ(qf::test::ReadBytes(source), before);
     prompt->setBeforeAnswer({});
+}
+
+// 是 to the loss, then the question about replacing the file, as the real
+// dialog asks it: 否 there shows the dialog again, and nothing is written.
+// Over a file the list holds whole, the dialog asks its own question.
+TEST_P(SaveQuestions, AfterTheLossTheReplaceQuestionAndItsNoGoesBackToTheDialog)
+{
+    prompt->setAsksReplace(true);
+    const QString replace = QStringLiteral("要替换它吗?");
+    for (const QString& name : TextSaves()) {
+        SCOPED_TRACE(name.toStdString());
+        window = GetParam().make();
+        const QString source = Source(true);
+        window->Open(source);
+        ASSERT_FALSE(window->Document().File().whole());
+        QAbstractButton* button = Button(name);
+        if (!button->isEnabled())
+            continue;
+        const QByteArray before = qf::test::ReadBytes(source);
+        prompt->clear();
+        prompt->setBeforeAnswer([&](const QString& text) {
+            if (text.contains(kReadInPart))
+                prompt->pushAnswer(Answer::Yes);
+            else if (text.contains(replace))
+                prompt->pushAnswer(Answer::No);
+        });
+        prompt->pushFile(source);
+        button->click();
+        prompt->setBeforeAnswer({});
+        QStringList asked;
+        for (const qf::ScriptedPrompt::Call& call : prompt->calls())
+            asked << (call.kind == qf::ScriptedPrompt::Kind::SaveFile ? QStringLiteral("dialog") : call.text);
+        const qsizetype first = asked.indexOf(QStringLiteral("dialog"));
+        ASSERT_GE(first, 0) << asked.join(';').toStdString();
+        ASSERT_GE(asked.size(), first + 4) << asked.join(';').toStdString();
+        EXPECT_TRUE(asked.at(first + 1).contains(kReadInPart)) << asked.join(';').toStdString();
+        EXPECT_TRUE(asked.at(first + 2).contains(replace)) << asked.join(';').toStdString();
+        EXPECT_EQ(asked.at(first + 3), QStringLiteral("dialog")) << "否 goes back to the dialog";
+        EXPECT_FALSE(prompt->calls().at(first).overwritePrompt) << "the dialog asks nothing of its own first";
+        EXPECT_EQ(qf::test::ReadBytes(source), before);
+    }
+    // Read whole, the dialog asks its own replace question.
+    window = GetParam().make();
+    window->Open(Source(false));
+    for (const ListWindow::SaveDialog& d : window->SaveDialogs()) {
+        if (d.extension == QLatin1String(".M") || !d.button->isEnabled())
+            continue;
+        SCOPED_TRACE(d.button->objectName().toStdString());
+        prompt->clear();
+        d.button->click();
+        for (const qf::ScriptedPrompt::Call& call : prompt->calls()) {
+            if (call.kind == qf::ScriptedPrompt::Kind::SaveFile) {
+                EXPECT_TRUE(call.overwritePrompt);
+            }
+        }
+    }
+}
+
+// The loss question counts the file's records the list holds: a record the
+// clerk added is none of them, and one the clerk deleted is no longer held.
+TEST_P(SaveQuestions, TheLossQuestionCountsOnlyTheFilesRecordsInTheList)
+{
+    const QStringList saves = TextSaves();
+    if (saves.isEmpty())
+        GTEST_SKIP() << "no text save of the window's own layout";
+    const QString source = Source(true);
+    window->Open(source);
+    ASSERT_FALSE(window->Document().File().whole());
+    const int read = window->Document().CommittedCount();
+    if (!window->EnterNewRecord())
+        GTEST_SKIP() << "no record to add by hand";
+    window->PressOk();
+    if (window->Document().CommittedCount() != read + 1)
+        GTEST_SKIP() << "the window adds no row to a list read in part";
+    const auto asked = [&]() -> QString {
+        QAbstractButton* button = Button(saves.constFirst());
+        if (!button->isEnabled())
+            return QString();
+        prompt->clear();
+        RefuseTheReadInPartQuestion();
+        prompt->pushFile(source);
+        button->click();
+        prompt->setBeforeAnswer({});
+        for (const QString& text : prompt->messages())
+            if (text.contains(kReadInPart))
+                return text;
+        return QStringLiteral("(not asked)");
+    };
+    const QString held = QStringLiteral("列表只有其中的%1条记录");
+    const QString added = asked();
+    if (added.isEmpty())
+        GTEST_SKIP() << "the save waits";
+    EXPECT_TRUE(added.contains(held.arg(read))) << added.toStdString();
+    // One of the file's records deleted.
+    window->DeleteRow(0, *prompt);
+    if (window->Document().CommittedCount() == read) {
+        EXPECT_TRUE(asked().contains(held.arg(read - 1))) << prompt->messages().join(';').toStdString();
+    }
 }
 
 // A save dialog the clerk cancels failed nothing: no failure is told, at a

@@ -41,6 +41,41 @@ protected:
     qf::ListDocument doc;
 };
 
+// The records of the list's file that the list holds: those read, less
+// those deleted; rows added by hand or joined from elsewhere are none.
+TEST_F(ListDocumentTest, TheFileRowsHeldAreTheRowsReadOfIt)
+{
+    const QString path = QStringLiteral("/tmp/part.txt");
+    doc.ImportBegins(path, qf::RememberedFile::Origin::TextImport);
+    doc.AppendRead(QVector<QStringList>{{QStringLiteral("1"), QStringLiteral("b0")},
+                                        {QStringLiteral("2"), QStringLiteral("b1")},
+                                        {QStringLiteral("3"), QStringLiteral("b2")}});
+    ASSERT_TRUE(doc.ImportEnds(false, 1));
+    EXPECT_EQ(doc.FileRowsHeld(), 3);
+    doc.AppendNew({{QStringLiteral("4"), QStringLiteral("new")}});
+    EXPECT_EQ(doc.FileRowsHeld(), 3) << "a row added by hand";
+    doc.DeleteRows({3});
+    EXPECT_EQ(doc.FileRowsHeld(), 3);
+    doc.DeleteRows({0});
+    EXPECT_EQ(doc.FileRowsHeld(), 2);
+
+    // An import that fails leaves the count with the list.
+    doc.ImportBegins(QStringLiteral("/tmp/other.txt"), qf::RememberedFile::Origin::TextImport);
+    doc.ImportRefused();
+    EXPECT_EQ(doc.FileRowsHeld(), 2);
+
+    // Rows joined after the list's: only they are the new file's.
+    doc.AppendNew({{QStringLiteral("3"), QStringLiteral("new")}});
+    doc.AppendRead(QVector<QStringList>{{QStringLiteral("4"), QStringLiteral("c0")},
+                                        {QStringLiteral("5"), QStringLiteral("c1")}});
+    doc.RowsJoinedFrom(QStringLiteral("/tmp/book.xlsx"), qf::RememberedFile::Origin::WorkbookImport, 2, 1);
+    EXPECT_EQ(doc.FileRowsHeld(), 2);
+    doc.DeleteRows({0, 1});
+    EXPECT_EQ(doc.FileRowsHeld(), 2) << "rows before the joined ones";
+    doc.DeleteRows({2});
+    EXPECT_EQ(doc.FileRowsHeld(), 1);
+}
+
 TEST_F(ListDocumentTest, AnEditWritesTheRowItOpenedOnAndANewRecordGoesAtTheEnd)
 {
     EXPECT_FALSE(doc.BeginEdit(5)) << "no such row";

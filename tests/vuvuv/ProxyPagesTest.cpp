@@ -564,19 +564,24 @@ TEST_F(ProxyReimbursementPage, ACancelledExportKeepsTheEarlierFileAndTheUnsavedF
     const QByteArray earlier = ReadBytes(path);
     CancelAt(40);
 
-    // 取消 answered Yes: nothing written, failure told.
+    // The list holds its file in part: the save asks about replacing
+    // another file itself (是), after its dialog. 取消 answered Yes: nothing
+    // written, failure told.
+    const QString replace = QStringLiteral("earlier.txt 已存在。\n要替换它吗?");
     prompt->clear();
     prompt->pushFile(path);
     prompt->pushAnswer(Answer::Yes);
+    prompt->pushAnswer(Answer::Yes);
     Click(1567);
     EXPECT_EQ(prompt->messages(),
-              (QStringList{QStringLiteral("是否取消任务？"), QStringLiteral("导出文本文件失败")}));
-    EXPECT_EQ(prompt->calls().at(1).caption, QStringLiteral("取消任务"));
+              (QStringList{replace, QStringLiteral("是否取消任务？"), QStringLiteral("导出文本文件失败")}));
+    EXPECT_EQ(prompt->calls().at(2).caption, QStringLiteral("取消任务"));
     EXPECT_EQ(ReadBytes(path), earlier);
     EXPECT_TRUE(page->Core().Modified());
     EXPECT_FALSE(page->m_progressDlg.isVisible());
 
     // Answered No: the export goes on to its end.
+    // (The dialog gave the list its file: the dialog asks about replacing.)
     prompt->clear();
     prompt->pushFile(path);
     prompt->pushAnswer(Answer::No);
