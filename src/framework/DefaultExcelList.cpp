@@ -195,7 +195,8 @@ int ImportExcelToList(QString* sumOut, CBaseDialog* page, CListControl* list, in
     const ImportOutcome outcome = ImportSheetRows(reader, import);
     if (outcome.failed()) {
         document.Restore(before);
-        prompt.message(page, SheetRowCellMessage(outcome.lineNumber));
+        prompt.message(page, outcome.badCell ? SheetRowCellMessage(outcome.lineNumber)
+                                             : ReadFailureMessage(path, outcome));
         return -1;
     }
     if (intoFound && rowsAdded > 0) {

@@ -70,6 +70,10 @@ public:
     QStringList ShownTexts() const;
     // The one length a choice's codes of digits all have ("01", "02": 2); 0: none.
     int CodeLength() const { return m_codeLength; }
+    // A code that is none of the choices is shown and kept as it stands
+    // (KeepingUnknownCodes, ReadingUnknownCodes); otherwise Write would make
+    // it `otherShownCode`.
+    bool TakesUnknownCodes() const { return m_keepsUnknown || m_readsUnknown; }
 
     enum class Kind { Text, Amount, Choice, Fixed, Date, EmptyAs };
     Kind CodecKind() const { return m_kind; }

@@ -104,11 +104,14 @@ QString KindProblem(const FieldColumn& column, const QString& fieldName, const Q
     if (!HasKindCheck(column) || text.isEmpty())
         return QString();
     if (column.formKind != FormFields::Kind::Digits) {
-        // A code column: one of its choices, or a code of its codes' form
-        // (the bank's own list may hold more); "1", " 1", "001" or "１"
-        // where the codes are "01" is none.
+        // A code column: one of its choices, or, where the column takes codes
+        // beyond its list (the bank's own list may hold more), a code of its
+        // codes' form; "1", " 1", "001" or "１" where the codes are "01" is
+        // none. A column that would write another code for it takes none; a
+        // record that holds the code itself writes it as it stands.
         const int length = column.codec.CodeLength();
-        if (column.codec.Codes(text) || (text.size() == length && IsAllDigits(text)))
+        const bool keptAsItStands = column.recordHoldsCode || column.codec.TakesUnknownCodes();
+        if (column.codec.Codes(text) || (keptAsItStands && text.size() == length && IsAllDigits(text)))
             return QString();
         return fieldName + QStringLiteral("不在可选列表中");
     }

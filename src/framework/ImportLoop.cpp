@@ -168,9 +168,11 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
     // The line read last is no record of the list (a bad line, one of
     // another form, the one a limit stopped at).
     bool lastLeftOut = false;
+    // The clerk stopped the reading itself at the progress box.
+    bool readingStopped = false;
     for (;;) {
         if (import.progress && !import.progress(reader.Position(), size)) {
-            outcome.cancelled = true;
+            outcome.cancelled = readingStopped = true;
             break;
         }
         const ImportLineReader::Result next = reader.Next(text);
@@ -223,8 +225,13 @@ ImportOutcome ImportTextLines(QIODevice& file, const TextImport& import) try
     // them. They are counted on the bytes, none decoded; where the file
     // cannot be read on, the count is unknown. A failed import takes
     // nothing, so nothing is counted: a line that never ends is not read on.
-    if (!outcome.failed()) {
-        const qint64 ahead = reader.CountFilledLinesAhead();
+    // Reading stops where the clerk stops it: at the progress box the count
+    // is left unknown, and the count itself goes on under that box.
+    if (readingStopped) {
+        outcome.unread = -1;
+    } else if (!outcome.failed()) {
+        const auto goOn = [&](qint64 done) { return !import.progress || import.progress(done, size); };
+        const qint64 ahead = reader.CountFilledLinesAhead(goOn);
         outcome.unread = ahead < 0 ? -1 : int(std::min<qint64>(ahead + (lastLeftOut ? 1 : 0), INT_MAX));
     }
     return outcome;

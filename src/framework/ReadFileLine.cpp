@@ -63,14 +63,14 @@ ImportLineReader::Result ImportLineReader::Next(QString& line)
     }
 }
 
-qint64 ImportLineReader::CountFilledLinesAhead()
+qint64 ImportLineReader::CountFilledLinesAhead(const std::function<bool(qint64 position)>& goOn)
 {
     if (!m_lines) {
         if (!m_file || !m_file->isReadable())
             return 0;
         m_lines.emplace(LinesOf(*m_file, m_source));
     }
-    return m_lines->CountFilledLinesAhead();
+    return m_lines->CountFilledLinesAhead(goOn);
 }
 
 const QByteArray& ImportLineReader::Bytes() const

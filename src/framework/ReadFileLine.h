@@ -80,8 +80,9 @@ public:
     // Bytes of the file read through: for progress.
     qint64 Position() const { return m_lines ? m_lines->Position() : 0; }
     // The lines after the one read last that hold more than blanks, counted
-    // on the bytes to the file's end (TextFileLines); -1 when a read fails.
-    qint64 CountFilledLinesAhead();
+    // on the bytes to the file's end (TextFileLines); -1 when a read fails
+    // or `goOn` says stop.
+    qint64 CountFilledLinesAhead(const std::function<bool(qint64 position)>& goOn = {});
     // The message for the line last read: LineErrorMessage of its number
     // and what made it a BadLine.
     QString LineErrorMessage() const

@@ -399,9 +399,14 @@ QHash<QString, QString> g_redirected;
 
 } // namespace
 
+QString AppFilePlace(const QString& windowsRelativePath)
+{
+    return GetAppDirectory() + ToLocalPath(windowsRelativePath);
+}
+
 QString AppFilePath(const QString& windowsRelativePath)
 {
-    const QString path = GetAppDirectory() + ToLocalPath(windowsRelativePath);
+    const QString path = AppFilePlace(windowsRelativePath);
     std::lock_guard lock(g_mutex);
     return g_redirected.value(path, path);
 }

@@ -95,6 +95,10 @@ QString ToLocalPath(const QString& windowsPath);
 // (RedirectDataFile).
 QString AppFilePath(const QString& windowsRelativePath);
 
+// The same file's own place, whatever it is read from meanwhile: where it is
+// written.
+QString AppFilePlace(const QString& windowsRelativePath);
+
 // From now on AppFilePath gives `actual` for the full path `path`: a table
 // that an interrupted update left in its own folder, read from there until
 // a start can put it in its place. An empty `actual` reads it from its

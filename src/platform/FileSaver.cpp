@@ -315,13 +315,13 @@ public:
     }
 
     // Nameless where the file system allows, else under a temporary name of
-    // its target. Either way what killed saves of the target left is
-    // removed first. `mode` is the mode it is made with (the umask and a
+    // its target; what killed saves of the target left under such names is
+    // removed first, on that road only (a nameless temporary leaves none, so
+    // no save lists its folder there). `mode` is the mode it is made with (the umask and a
     // default ACL apply): the replaced file's, so its content is never
     // open to more people, not even while it is written.
     bool create(mode_t mode, int& error)
     {
-        RemoveLeftovers(m_folder, m_prefix);
         if (!g_forceNamedTemporary.load()) {
             m_fd = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
             if (m_fd >= 0)
@@ -331,6 +331,7 @@ public:
                 return false;
             }
         }
+        RemoveLeftovers(m_folder, m_prefix);
         for (int attempt = 0; attempt < kNameTries; ++attempt) {
             const QByteArray name = RandomTemporaryName(m_prefix);
             m_fd = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -458,6 +459,7 @@ private:
     // instant before the rename.
     bool link(int& error)
     {
+        RemoveLeftovers(m_folder, m_prefix);
         for (int attempt = 0; attempt < kNameTries; ++attempt) {
             const QByteArray name = RandomTemporaryName(m_prefix);
             if (linkTo(name.constData()) == 0) {

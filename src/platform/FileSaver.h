@@ -41,8 +41,8 @@ struct SaveResult {
 // the whole within 255 bytes), so saves of two files never share one, even
 // where locks are not seen across machines. It is made with the mode of the
 // file it replaces before any byte goes in, and locked for as long as it has
-// its name. Every later save of the same file removes what killed saves of
-// it left (a regular file with one link, under exactly that pattern, that no
+// its name. Every later save of the same file on such a file system removes
+// what killed saves of it left (a regular file with one link, under exactly that pattern, that no
 // save holds locked), whatever the file system keeps of its mode; to find
 // them the folder's names are read, and no other file is ever removed. No
 // mode bit of the saved file changes, not even for a moment. Dozens of saves

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 namespace qf {
@@ -154,8 +156,8 @@ public:
     // The lines after the one read last that hold more than blanks (space,
     // tab, CR), to the file's end: looked for on the bytes, none decoded, in
     // the memory a line takes. Nothing can be read after. -1 when a read
-    // fails.
-    qint64 CountFilledLinesAhead();
+    // fails, or `goOn` (asked with Position() before each chunk) says stop.
+    qint64 CountFilledLinesAhead(const std::function<bool(qint64 position)>& goOn = {});
     // The errno of the read that failed (ReadFailed), 0 while none did.
     int ReadError() const { return m_readError; }
 

@@ -157,7 +157,10 @@ bool TextFileLines::SkipRestOfLine(qint64 until)
             m_start = m_buffer.size() - (m_buffer.size() - m_start) % unit;
             if (until >= 0 && Position() >= until)
                 return false;
-            if (!Fill(kSkipChunk))
+            // Toward a bound, no more than it leaves (a read's chunk at least).
+            const qsizetype want = until < 0 ? kSkipChunk
+                                             : qsizetype(std::clamp<qint64>(until - Position(), unit, kSkipChunk));
+            if (!Fill(want))
                 return false;
         }
     }
@@ -413,7 +416,7 @@ qint64 CountFilledBytesLines(const char* p, qsizetype from, qsizetype end, bool&
 
 } // namespace
 
-qint64 TextFileLines::CountFilledLinesAhead()
+qint64 TextFileLines::CountFilledLinesAhead(const std::function<bool(qint64 position)>& goOn)
 {
     const int unit = IsUtf16(m_encoding) ? 2 : 1;
     const int low = m_encoding == TextEncoding::Utf16Be ? 1 : 0;
@@ -422,6 +425,8 @@ qint64 TextFileLines::CountFilledLinesAhead()
     bool filled = false;
     qint64 count = 0;
     for (;;) {
+        if (goOn && !goOn(Position()))
+            return -1;
         if (!Fill(unit))
             return -1;
         const qsizetype end = m_buffer.size() - (m_buffer.size() - m_start) % unit;

@@ -411,6 +411,8 @@ int InstallBankData(const QString& archive, QString& reason)
         error = FileSaver::MoveIntoPlace(folder.file(swap.name), swap.target);
         if (error != 0)
             break;
+        // A copy read from an earlier update's folder gives way to it.
+        RedirectDataFile(swap.target, QString());
         swap.placed = true;
         RunStageHook(UpdateStage::TablePlaced);
     }

@@ -177,10 +177,23 @@ std::mutex& RefTableLoader::fileMutex(RefTable table)
     return mutexes[fileOf(table)];
 }
 
+namespace {
+
+QString TableFileName(bool memberFile)
+{
+    return memberFile ? QStringLiteral(".\\system\\vipcode.txt") : QStringLiteral(".\\system\\roleid.txt");
+}
+
+} // namespace
+
 QString RefTableLoader::tableFilePath(RefTable table)
 {
-    return AppFilePath(fileOf(table) == kMemberFile ? QStringLiteral(".\\system\\vipcode.txt")
-                                                    : QStringLiteral(".\\system\\roleid.txt"));
+    return AppFilePath(TableFileName(fileOf(table) == kMemberFile));
+}
+
+QString RefTableLoader::tableFilePlace(RefTable table)
+{
+    return AppFilePlace(TableFileName(fileOf(table) == kMemberFile));
 }
 
 bool RefTableLoader::parseLine(RefTable table, QStringView line, int lineNumber)
@@ -496,7 +509,10 @@ SaveResult RefTableLoader::replaceTableFile(RefTable table, const QByteArray& by
     SaveResult result;
     {
         std::lock_guard fileLock(fileMutex(table));
-        result = FileSaver::save(tableFilePath(table), bytes);
+        // Written to its place, from where it is read from now on.
+        result = FileSaver::save(tableFilePlace(table), bytes);
+        if (result.ok)
+            RedirectDataFile(tableFilePlace(table), QString());
         std::lock_guard lock(m_mutex);
         --m_replacing[file];
     }

@@ -82,6 +82,9 @@ public:
     static bool forEachFileLine(RefTable table, const std::function<void(const QString&, int)>& line);
     // Full path of the table's file in the program folder.
     static QString tableFilePath(RefTable table);
+    // Where the table's file is written (tableFilePath may read it from an
+    // interrupted update's folder meanwhile).
+    static QString tableFilePlace(RefTable table);
     // Puts one line of the table's file into the table (the member codes
     // skip line 1, their header, the first line that is not blank); an empty
     // line is ignored. Always true.

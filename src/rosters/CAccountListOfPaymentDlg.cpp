@@ -505,7 +505,7 @@ int CAccountListOfPaymentDlg::ExportTxt(CListControl* list, QString name, int as
     return 1;
 }
 
-void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFile::Origin origin,
+bool CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFile::Origin origin,
                                            QVector<QStringList>& rows, const qf::ImportOutcome& outcome)
 {
     qf::ListDocument& document = Document();
@@ -514,7 +514,7 @@ void CAccountListOfPaymentDlg::ImportTaken(const QString& path, qf::RememberedFi
         rows[i][0] = QString::number(i + 1);
     document.AppendRead(rows);
     rows.clear();
-    document.ImportEnds(outcome);
+    return document.ImportEnds(outcome);
 }
 
 void CAccountListOfPaymentDlg::ShowNoticeBox(const QString& text)
@@ -603,8 +603,9 @@ int CAccountListOfPaymentDlg::ImportTxt(CListControl* list, QString path, int am
     const int taken = int(rows.size());
     // Only a list that holds every line of its file counts as saved; a line
     // of another form leaves the list as it was.
-    ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome);
-    ShowLastRead(false);
+    // The form shows the record read last only where the list kept the file.
+    if (ImportTaken(path, qf::RememberedFile::Origin::TextImport, rows, outcome))
+        ShowLastRead(false);
 
     if (outcome.formatError || outcome.badLine) {
         ShowNoticeBox(qf::BadLineMessage(outcome));
@@ -769,8 +770,8 @@ int CAccountListOfPaymentDlg::ImportWorkbook(CBaseDialog* page, CListControl* li
     const qf::ImportOutcome outcome = qf::ImportSheetRows(reader, import);
     const int taken = int(rows.size());
     // A workbook is no text file: a later save without a dialog asks for one.
-    ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, outcome);
-    ShowLastRead(true);
+    if (ImportTaken(path, qf::RememberedFile::Origin::WorkbookImport, rows, outcome))
+        ShowLastRead(true);
     if (outcome.badCell) {
         // The cell failed the import: the list is as it was.
         prompt.message(page, qf::SheetRowCellMessage(outcome.lineNumber));

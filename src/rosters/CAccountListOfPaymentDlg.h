@@ -140,8 +140,8 @@ private:
     void ShowLastRead(bool texts);
     // The rows an import took replace the list, numbered from 1, and the
     // document settles the import (ListDocument::ImportEnds): no row, or an
-    // import that failed, changes nothing.
-    void ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows,
+    // import that failed, changes nothing (false).
+    bool ImportTaken(const QString& path, qf::RememberedFile::Origin origin, QVector<QStringList>& rows,
                      const qf::ImportOutcome& outcome);
     void ShowNoticeBox(const QString& text);
     void UpdateRowCount();

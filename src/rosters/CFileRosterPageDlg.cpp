@@ -698,7 +698,8 @@ int CFileRosterPageDlg::ReadRoster(const QString& path, int checkColumn, QString
     // An import that took nothing leaves the list as it was; so does a
     // file that failed as it was read, or one the user opened that a line
     // ended: saved back, it would lose the lines after that one.
-    if (load.error != qf::RosterLoad::Error::Unreadable
+    // 取消 at the encoding question, asked on any read, leaves it as it was too.
+    if (load.error != qf::RosterLoad::Error::Unreadable && !load.cancelled
         && (!userOpens || ((taken > 0 && !load.failed) || load.Complete()))) {
         QVector<ListRow> rows;
         rows.reserve(taken);

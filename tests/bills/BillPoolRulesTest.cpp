@@ -226,7 +226,9 @@ TEST_F(BillPoolCheck, TheTotalIsTheExactSumOfTheAmountColumn)
 
 TEST_F(BillPoolCheck, SavesRefuseRowsHoldingASeparatorNamingTheRow)
 {
-    const QStringList good = QStringList{QStringLiteral("1")} + Line(1).split(QLatin1Char('|'));
+    // List rows show the bill type's text, not the file's code.
+    QStringList good = QStringList{QStringLiteral("1")} + Line(1).split(QLatin1Char('|'));
+    good[R::BillType + 1] = qf::BillPoolBatchFile::BankAcceptance();
     QStringList bad = good;
     bad[0] = QStringLiteral("2");
     bad[R::PayeeName + 1] = QStringLiteral("乙|丙");

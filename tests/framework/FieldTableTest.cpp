@@ -1,4 +1,5 @@
 #include "framework/FieldTable.h"
+#include "framework/FileFieldChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -410,6 +411,34 @@ TEST(FieldTableTest, FieldsSplitElsewhereReadAtTheirPositions)
                                               record));
     EXPECT_EQ(record, (QStringList{"7", kCompany, "4.00"}));
     EXPECT_FALSE(reordered.TxtFieldsIntoRecord({QStringLiteral("4.00"), QString()}, record)) << "a code given empty";
+}
+
+} // namespace
+
+namespace {
+
+// A code of the codes' form that is none of the choices passes only where
+// the column keeps it as it stands; elsewhere it would reach the file as
+// another code, so it is refused by name.
+TEST(FieldTableTest, AnUnknownCodeIsTakenOnlyWhereItIsKept)
+{
+    const ValueCodec codes = ValueCodec::Choice({{QStringLiteral("身份证"), QStringLiteral("01")},
+                                                 {QStringLiteral("护照"), QStringLiteral("02")}},
+                                                QStringLiteral("99"));
+    const auto column = [](const ValueCodec& codec) {
+        return FieldColumn(QStringLiteral("身份类别"), 100, 1).Codec(codec).Entry(1, qf::FormFields::Kind::Choice);
+    };
+    const FieldColumn plain = column(codes);
+    const FieldColumn kept = column(codes.KeepingUnknownCodes());
+    const FieldColumn read = column(codes.ReadingUnknownCodes());
+    EXPECT_EQ(plain.codec.Write(QStringLiteral("07")), QStringLiteral("99")) << "why it is refused";
+    EXPECT_EQ(qf::CheckFieldKind(plain, QStringLiteral("身份类别"), QStringLiteral("07")),
+              QStringLiteral("身份类别不在可选列表中"));
+    EXPECT_EQ(qf::CheckFieldKind(plain, QStringLiteral("身份类别"), QStringLiteral("护照")), QString());
+    EXPECT_EQ(qf::CheckFieldKind(kept, QStringLiteral("身份类别"), QStringLiteral("07")), QString());
+    EXPECT_EQ(qf::CheckFieldKind(read, QStringLiteral("身份类别"), QStringLiteral("07")), QString());
+    EXPECT_EQ(qf::CheckFieldKind(kept, QStringLiteral("身份类别"), QStringLiteral("7")),
+              QStringLiteral("身份类别不在可选列表中"));
 }
 
 } // namespace

@@ -205,4 +205,12 @@ TEST(TextFileLines, CountsTheFilledLinesLeftUnread)
             lines.NextBytes(bytes, 1023);
         EXPECT_EQ(lines.CountFilledLinesAhead(), c.count);
     }
+    // Stopped where the clerk stops it: the count is then unknown.
+    QBuffer device;
+    device.setData(many);
+    device.open(QIODevice::ReadOnly);
+    TextFileLines lines(device, qf::TextEncoding::Gbk);
+    qint64 asked = 0;
+    EXPECT_EQ(lines.CountFilledLinesAhead([&asked](qint64 position) { return ++asked < 2 && position < 100000; }), -1);
+    EXPECT_EQ(asked, 2);
 }
